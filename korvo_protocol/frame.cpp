@@ -1,0 +1,1 @@
+#include "korvo_protocol/frame.h"
