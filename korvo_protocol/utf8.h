@@ -1,0 +1,11 @@
+// korvo_protocol/utf8.h — UTF-8 validation shared by the codec, paths and names.
+#pragma once
+
+#include <string_view>
+
+namespace korvo_protocol {
+
+// Whether `text` is well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
+bool is_valid_utf8(std::string_view text);
+
+}  // namespace korvo_protocol
