@@ -4,10 +4,12 @@
 //   if (auto applied = frame.apply_diff(diff); !applied) resync();
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -118,7 +120,9 @@ std::optional<Rgb> palette_rgb(std::uint8_t index);
 namespace korvo_protocol {
 
 // Terminal columns that `text` takes (Unicode 16.0 East Asian Width with ambiguous as narrow,
-// zero-width classes and emoji sequences), measured over the whole text. Not clamped: 0 for "".
+// zero-width classes, emoji sequences and a few script ligatures), measured over the whole text.
+// Not clamped: 0 for "", and more than 2 for several characters. A byte that is not part of
+// well-formed UTF-8 counts one column. Allocates nothing; safe from any thread.
 std::size_t symbol_width(std::string_view text);
 
 }  // namespace korvo_protocol
