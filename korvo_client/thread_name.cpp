@@ -17,7 +17,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
+  // Never destroyed: detached threads may still name themselves while the process exits.
+  static Registry& r = *new Registry;
   return r;
 }
 
