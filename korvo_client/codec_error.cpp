@@ -40,7 +40,9 @@ std::string DecodeError::message() const {
 std::string DecodeError::debug() const {
   return std::visit(
       Overloaded{
-          [](const UnexpectedEnd& e) { return fmt::format("UnexpectedEnd {{ needed: {} }}", e.needed); },
+          [](const UnexpectedEnd& e) {
+            return fmt::format("UnexpectedEnd {{ needed: {} }}", e.needed);
+          },
           [](const LimitExceeded&) { return std::string("LimitExceeded"); },
           [](const IntegerTooWide& e) {
             return fmt::format("IntegerTooWide {{ expected: {}, found: {} }}", e.expected, e.found);

@@ -54,7 +54,8 @@ class DecodeError {
   DecodeError(Kind kind) : kind_(kind) {}  // NOLINT: implicit from each kind
   const Kind& kind() const { return kind_; }
 
-  // The kind and its values, e.g. "invalid value: integer `21`, expected variant index 0 <= i < 21".
+  // The kind and its values, e.g. "invalid value: integer `21`, expected variant index 0 <= i <
+  // 21".
   std::string message() const;
   std::string debug() const;
 

@@ -13,6 +13,7 @@ std::string_view kind_name(IoError::Kind kind) {
     case IoError::Kind::Os: return "Os";
     case IoError::Kind::UnexpectedEof: return "UnexpectedEof";
     case IoError::Kind::WriteZero: return "WriteZero";
+    case IoError::Kind::BrokenPipe: return "BrokenPipe";
     case IoError::Kind::TimedOut: return "TimedOut";
     case IoError::Kind::InvalidData: return "InvalidData";
     case IoError::Kind::Other: return "Other";

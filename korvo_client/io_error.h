@@ -13,6 +13,7 @@ class IoError {
     Os,             // carries errno
     UnexpectedEof,  // a read ended before the bytes it needed
     WriteZero,      // a write accepted no bytes
+    BrokenPipe,     // the other end is gone
     TimedOut,
     InvalidData,
     Other,

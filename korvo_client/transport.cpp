@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -286,6 +287,36 @@ std::optional<std::string> Stream::stderr_tail() const {
 void Stream::kill_child() const {
   const auto* child = std::get_if<std::unique_ptr<Child>>(&kind_);
   if (child != nullptr && *child) (*child)->kill();
+}
+
+std::expected<bool, IoError> Stream::wait_readable(std::chrono::milliseconds timeout) const {
+  const int fd = std::visit(Overloaded{
+                                [](const UnixSocket& s) { return s.fd.get(); },
+                                [](const TcpSocket& s) { return s.fd.get(); },
+                                [](const std::unique_ptr<Child>& c) { return c->stdout_fd.get(); },
+                            },
+                            kind_);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
+    const int n = ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
+    if (n > 0) return true;
+    if (n == 0) return false;
+    if (errno != EINTR) return std::unexpected(IoError::last_os_error());
+  }
+}
+
+void Stream::shutdown() const {
+  std::visit(Overloaded{
+                 [](const UnixSocket& s) { ::shutdown(s.fd.get(), SHUT_RDWR); },
+                 [](const TcpSocket& s) { ::shutdown(s.fd.get(), SHUT_RDWR); },
+                 [](const std::unique_ptr<Child>& c) {
+                   if (c) c->kill();
+                 },
+             },
+             kind_);
 }
 
 namespace internal {

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -77,6 +78,15 @@ class Stream {
   // For a child: SIGKILL unless already reaped, then reap it. Idempotent; never signals a reaped
   // child. Nothing for a socket. Any thread, also while another thread is blocked in read().
   void kill_child() const;
+
+  // Waits until a read would not block (data, end of stream or an error are all "readable"), at
+  // most `timeout`: true when readable, false when the time ran out. For deadlines on reads that
+  // must not wait forever, such as a handshake.
+  std::expected<bool, IoError> wait_readable(std::chrono::milliseconds timeout) const;
+
+  // Ends both directions at once, so that threads blocked reading or writing return: a socket is
+  // shut down, a child killed and reaped. The descriptors stay open until the stream is dropped.
+  void shutdown() const;
 
  private:
   struct UnixSocket {

@@ -1,0 +1,35 @@
+// korvo_client/child_process.h — runs a short command to completion and collects what it printed,
+// for the daemon's own commands ("server start", "session stop"). The wait ends when the command
+// exits, not when its output pipes close: a daemon that the command started in the background
+// inherits those pipes and may hold them open for as long as it runs.
+//   auto done = child_process::run(dasko_command(binary, home, "work").arg("server").arg("start"));
+//   if (done && !done->success()) show(done->stderr_text());
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "korvo_client/command.h"
+#include "korvo_client/io_error.h"
+
+namespace korvo_client::child_process {
+
+// What a command left behind. Each stream keeps at most the first kOutputLimit bytes.
+struct Output {
+  int wait_status = 0;  // as waitpid reports it
+  std::string stdout_bytes;
+  std::string stderr_bytes;
+
+  bool success() const;
+  // Standard error as text (invalid UTF-8 replaced by U+FFFD), trimmed at both ends.
+  std::string stderr_text() const;
+};
+
+inline constexpr std::size_t kOutputLimit = 1 << 20;
+
+// Starts `command` with standard input empty and standard output and error captured, and waits
+// for it to exit. After the exit it takes only what the pipes already hold. Io when the command
+// cannot be started. Blocks: never call it on the UI thread.
+std::expected<Output, IoError> run(const Command& command);
+
+}  // namespace korvo_client::child_process

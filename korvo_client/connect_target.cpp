@@ -1,0 +1,18 @@
+#include "korvo_client/connect_target.h"
+
+#include "korvo_client/discovery.h"
+
+namespace korvo_client {
+
+std::string ConnectTarget::label() const {
+  if (session) return *session;
+  if (socket) return socket->string();
+  return "default";
+}
+
+std::filesystem::path ConnectTarget::resolve() const {
+  if (socket) return *socket;
+  return discovery::client_socket_path_under(discovery::config_dir(), session);
+}
+
+}  // namespace korvo_client

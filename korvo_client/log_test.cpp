@@ -1,0 +1,73 @@
+#include "korvo_client/log.h"
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace korvo_client::log {
+namespace {
+
+// Routes the default logger into a string for the life of the test, then puts the old one back.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+    auto logger = std::make_shared<spdlog::logger>("test", sink);
+    logger->set_pattern("%l %v");
+    logger->set_level(spdlog::level::info);
+    spdlog::set_default_logger(logger);
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST(Log, WritesTargetMessageAndFields) {
+  CapturedLog log;
+  warn("korvo_client::surface", "refused to open a URL", {{"url", "ftp://x"}, {"read", "3"}});
+  error("korvo::settings", "could not save");
+  EXPECT_EQ(log.text(),
+            "warning korvo_client::surface: refused to open a URL url=ftp://x read=3\n"
+            "error korvo::settings: could not save\n");
+}
+
+TEST(Log, LevelsBelowTheLoggersAreDropped) {
+  CapturedLog log;
+  debug("t", "hidden");
+  info("t", "shown");
+  EXPECT_EQ(log.text(), "info t: shown\n");
+}
+
+TEST(Log, QuotesValuesThatCouldForgeFieldsOrLines) {
+  const struct {
+    std::string value;
+    std::string written;
+  } kCases[] = {
+      {"plain", "plain"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"{}", "{}"},
+      {"", R"("")"},
+      {"a b", R"("a b")"},
+      {"x url=evil", R"("x url=evil")"},
+      {"say \"hi\"\\", R"("say \"hi\"\\")"},
+      {"one\ninfo two", R"("one\ninfo two")"},
+      {std::string("\x01\t\r\x7F", 4), R"("\x01\t\r\x7f")"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.value);
+    CapturedLog log;
+    info("t", "m", {{"v", c.value}});
+    EXPECT_EQ(log.text(), "info t: m v=" + c.written + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace korvo_client::log
