@@ -20,6 +20,9 @@ namespace {
 using channel::ChannelError;
 using Clock = std::chrono::steady_clock;
 
+// How long a failed handshake waits for a remote bridge's last words on stderr.
+constexpr std::chrono::milliseconds kStderrWait{200};
+
 bool is_closed(const SessionEvent& event) { return std::holds_alternative<Closed>(event); }
 
 // Reads one handshake frame, at most kHandshakeFrameWait after it was asked for.
@@ -211,7 +214,7 @@ std::expected<Connection, Error> Connection::attach(transport::Stream stream, st
   auto greeted = handshake(stream, columns, rows, version);
   if (!greeted) {
     // A remote daemon reached through ssh explains itself on stderr; its words beat ours.
-    if (auto complaint = stream.stderr_tail()) {
+    if (auto complaint = stream.final_stderr(kStderrWait)) {
       return std::unexpected(Error(error::Machine{greeted.error().message() + ": " + *complaint}));
     }
     return std::unexpected(greeted.error());

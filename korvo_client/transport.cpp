@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <condition_variable>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -43,7 +44,9 @@ constexpr std::size_t kStderrReadBlock = 8 * 1024;
 
 struct StderrBuffer {
   std::mutex mu;
-  std::string text;  // guarded by mu; valid UTF-8
+  std::condition_variable ended_cv;
+  std::string text;    // guarded by mu; valid UTF-8
+  bool ended = false;  // guarded by mu: the collector reached the end of the pipe
 };
 
 // Once a child has exited, a write to its stdin raises SIGPIPE, which by default ends this whole
@@ -122,7 +125,14 @@ void collect_stderr(UniqueFd pipe, std::shared_ptr<StderrBuffer> buffer) {
   for (;;) {
     const ssize_t n = ::read(pipe.get(), block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) {
+      {
+        std::scoped_lock lock(buffer->mu);
+        buffer->ended = true;
+      }
+      buffer->ended_cv.notify_all();
+      return;
+    }
     const auto got = static_cast<std::size_t>(n);
     for (std::size_t at = 0; at < got; at += kStderrChunk) {
       // Each chunk is converted on its own: a character split between two chunks comes out as
@@ -282,6 +292,18 @@ std::optional<std::string> Stream::stderr_tail() const {
   const std::string_view trimmed = korvo_client::internal::trim_white_space(buffer.text);
   if (trimmed.empty()) return std::nullopt;
   return std::string(trimmed);
+}
+
+std::optional<std::string> Stream::final_stderr(std::chrono::milliseconds wait) const {
+  const auto* child = std::get_if<std::unique_ptr<Child>>(&kind_);
+  if (child == nullptr || !*child) return std::nullopt;
+  (*child)->kill();
+  {
+    StderrBuffer& buffer = *(*child)->stderr_text;
+    std::unique_lock lock(buffer.mu);
+    buffer.ended_cv.wait_for(lock, wait, [&] { return buffer.ended; });
+  }
+  return stderr_tail();
 }
 
 void Stream::kill_child() const {

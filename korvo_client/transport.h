@@ -75,6 +75,12 @@ class Stream {
   // when that is empty or for a socket stream.
   std::optional<std::string> stderr_tail() const;
 
+  // For a child whose conversation has failed: ends it (kill_child), waits at most `wait` for the
+  // collector to read the rest of its stderr, then gives stderr_tail(). Without the wait, a
+  // complaint written just before the child exited could still sit in the pipe. Nothing for a
+  // socket.
+  std::optional<std::string> final_stderr(std::chrono::milliseconds wait) const;
+
   // For a child: SIGKILL unless already reaped, then reap it. Idempotent; never signals a reaped
   // child. Nothing for a socket. Any thread, also while another thread is blocked in read().
   void kill_child() const;

@@ -1,0 +1,190 @@
+#include "korvo_client/control.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "korvo_client/channel.h"
+#include "korvo_client/thread_name.h"
+#include "korvo_protocol/utf8.h"
+
+namespace korvo_client::control {
+namespace {
+
+// How long a failed request waits for an ssh child's last words on stderr.
+constexpr std::chrono::milliseconds kStderrWait{200};
+
+Error control_error(std::string text) { return Error(error::Control{std::move(text)}); }
+
+std::expected<transport::Stream, Error> open_tcp(const std::string& address) {
+  // "host:port", with the host in brackets for IPv6 ("[::1]:7878").
+  const auto colon = address.rfind(':');
+  if (colon == std::string::npos) {
+    return std::unexpected(Error(IoError::custom(IoError::Kind::InvalidData, "invalid socket address")));
+  }
+  std::string host = address.substr(0, colon);
+  const std::string port = address.substr(colon + 1);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+    return std::unexpected(Error(IoError::custom(IoError::Kind::Other, ::gai_strerror(rc))));
+  }
+  std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owner(found, &::freeaddrinfo);
+  IoError last = IoError::custom(IoError::Kind::InvalidData, "could not resolve to any addresses");
+  for (const addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    UniqueFd fd(::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (fd.get() < 0) {
+      last = IoError::last_os_error();
+      continue;
+    }
+    if (::connect(fd.get(), a->ai_addr, a->ai_addrlen) != 0) {
+      last = IoError::last_os_error();
+      continue;
+    }
+    return transport::Stream::from_tcp(std::move(fd));
+  }
+  return std::unexpected(Error(last));
+}
+
+// Reads the reply under a watchdog: after kReplyWait the watchdog ends the read (kills the ssh
+// child, shuts the TCP socket) and the request reports a time-out whatever the read returned.
+std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::Stream> stream) {
+  auto [release, released] = channel::bounded<int>(0);
+  auto timed_out = std::make_shared<std::atomic<bool>>(false);
+  try {
+    std::thread([stream, timed_out, released = std::move(released)] {
+      thread_name::set_current("korvo-control-timeout");
+      if (released.recv_timeout(kReplyWait).error() == channel::ChannelError::Timeout) {
+        timed_out->store(true, std::memory_order_seq_cst);
+        stream->shutdown();
+      }
+    }).detach();
+  } catch (const std::system_error& e) {
+    return std::unexpected(Error(IoError::from_errno(e.code().value())));
+  }
+  auto line = read_reply_line(*stream, kMaxRemoteLine);
+  { auto done = std::move(release); }  // frees the watchdog
+  if (timed_out->load(std::memory_order_acquire)) return std::unexpected(control_error("timed out"));
+  return line;
+}
+
+// The daemon's own words beat a bare read failure: a remote proxy that could not reach its
+// session explains why on stderr.
+Error fold_read_error(std::string_view method, Error failure, const transport::Stream& stream) {
+  if (const auto* c = failure.get_if<error::Control>()) {
+    if (c->text == "timed out") return control_error(fmt::format("{}: timed out", method));
+    if (c->text == "reply too large") return control_error(fmt::format("{}: reply too large", method));
+  }
+  if (auto complaint = stream.final_stderr(kStderrWait)) {
+    return control_error(fmt::format("{}: {}", method, *complaint));
+  }
+  return failure;
+}
+
+}  // namespace
+
+std::expected<transport::Stream, Error> Endpoint::open() const {
+  return std::visit(
+      [](const auto& e) -> std::expected<transport::Stream, Error> {
+        using T = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<T, UnixEndpoint>) {
+          return transport::Stream::connect(e.path);
+        } else if constexpr (std::is_same_v<T, TcpEndpoint>) {
+          return open_tcp(e.address);
+        } else {
+          return transport::Stream::spawn(e.target.multiplexed_command({"uhp", "proxy"}));
+        }
+      },
+      kind_);
+}
+
+ControlClient ControlClient::connect(std::filesystem::path path) {
+  return ControlClient(Endpoint(UnixEndpoint{std::move(path)}));
+}
+
+std::string request_line(std::uint64_t id, std::string_view method, const Json& params) {
+  Json request = Json::object();
+  request["id"] = std::to_string(id);
+  request["method"] = method;
+  request["params"] = params;
+  // Text is written as UTF-8, not escaped; invalid bytes (never in our own params) become U+FFFD.
+  return request.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::expected<std::string, Error> read_reply_line(const transport::Stream& stream,
+                                                  std::optional<std::size_t> limit) {
+  std::string line;
+  std::uint8_t byte;
+  for (;;) {
+    auto n = stream.read(std::span(&byte, 1));
+    if (!n) return std::unexpected(Error(n.error()));
+    if (*n == 0 || byte == '\n') break;
+    if (limit && line.size() >= *limit) return std::unexpected(control_error("reply too large"));
+    line.push_back(static_cast<char>(byte));
+  }
+  if (auto bad = korvo_protocol::first_invalid_utf8(line)) {
+    return std::unexpected(control_error(
+        fmt::format("control response was not UTF-8: invalid UTF-8 sequence at byte {}", *bad)));
+  }
+  return line;
+}
+
+std::expected<Json, Error> ControlClient::request(std::string_view method, const Json& params) {
+  std::scoped_lock lock(mu_);
+  const std::string line = request_line(++next_id_, method, params);
+
+  auto opened = endpoint_.open();
+  if (!opened) return std::unexpected(opened.error());
+  auto stream = std::make_shared<transport::Stream>(std::move(*opened));
+
+  const std::uint8_t newline = '\n';
+  if (auto r = stream->write_all(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size())); !r) {
+    return std::unexpected(Error(r.error()));
+  }
+  if (auto r = stream->write_all(std::span(&newline, 1)); !r) return std::unexpected(Error(r.error()));
+  if (auto r = stream->flush(); !r) return std::unexpected(Error(r.error()));
+
+  const bool local = std::holds_alternative<UnixEndpoint>(endpoint_.kind());
+  auto reply = local ? read_reply_line(*stream, std::nullopt) : read_with_watchdog(stream);
+  if (!reply) return std::unexpected(fold_read_error(method, reply.error(), *stream));
+  if (reply->empty()) {
+    // An ssh child that gave up (unknown host, refused key) closes its output without a word on
+    // it; its stderr says why, which beats "control socket closed".
+    if (auto complaint = stream->final_stderr(kStderrWait)) {
+      return std::unexpected(control_error(fmt::format("{}: {}", method, *complaint)));
+    }
+    return std::unexpected(control_error("control socket closed"));
+  }
+
+  Json parsed;
+  try {
+    parsed = Json::parse(*reply);
+  } catch (const Json::parse_error& e) {
+    return std::unexpected(control_error(std::string("bad control response: ") + e.what()));
+  }
+  if (!parsed.is_object()) return Json();
+  if (const auto error = parsed.find("error"); error != parsed.end()) {
+    const Json& e = *error;
+    const bool object = e.is_object();
+    const std::string code =
+        object && e.contains("code") && e["code"].is_string() ? e["code"].get<std::string>() : "error";
+    const std::string message = object && e.contains("message") && e["message"].is_string()
+                                    ? e["message"].get<std::string>()
+                                    : "";
+    return std::unexpected(control_error(code + ": " + message));
+  }
+  const auto result = parsed.find("result");
+  return result == parsed.end() ? Json() : *result;
+}
+
+}  // namespace korvo_client::control

@@ -1,0 +1,109 @@
+// korvo_client/control.h — the daemon's JSON request API: one request line
+// {"id":"N","method":M,"params":P} and one reply line per connection, over the session's API
+// socket, a TCP address, or an ssh child running the daemon's request proxy. Every control method
+// is a thin layer over ControlClient::request. Calls block: worker threads only.
+//   ControlClient client = ControlClient::connect(discovery::api_socket_path_for("work"));
+//   auto pane = client.request("pane.current", Json::object());
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "korvo_client/error.h"
+#include "korvo_client/json.h"
+#include "korvo_client/ssh_target.h"
+#include "korvo_client/transport.h"
+
+namespace korvo_client::control {
+
+// A TCP or SSH reply that has not arrived after this long fails the request.
+inline constexpr std::chrono::seconds kReplyWait{12};
+
+// Where the request API is reached. Plain values: a copy is independent.
+struct UnixEndpoint {
+  std::filesystem::path path;
+};
+struct TcpEndpoint {
+  std::string address;  // "host:port"
+};
+struct SshEndpoint {
+  transport::SshTarget target;
+};
+
+class Endpoint {
+ public:
+  using Kind = std::variant<UnixEndpoint, TcpEndpoint, SshEndpoint>;
+
+  Endpoint(Kind kind) : kind_(std::move(kind)) {}  // NOLINT: implicit from each kind
+  const Kind& kind() const { return kind_; }
+
+  // A fresh stream: the Unix socket, the first resolved TCP address that accepts (TCP_NODELAY
+  // set), or "<daemon> [--session S] uhp proxy" over ssh.
+  std::expected<transport::Stream, Error> open() const;
+
+ private:
+  Kind kind_;
+};
+
+class ControlClient {
+ public:
+  explicit ControlClient(Endpoint endpoint) : endpoint_(std::move(endpoint)) {}
+  // A client of the Unix socket at `path`; touches nothing until the first request.
+  static ControlClient connect(std::filesystem::path path);
+
+  ControlClient(const ControlClient& other) : endpoint_(other.endpoint_) {}
+  ControlClient& operator=(const ControlClient&) = delete;
+
+  // One exchange on a connection of its own: the reply's `result` (null when it has none), or
+  // Control "<code>: <message>" for a reply with `error`. TCP and SSH replies are awaited at most
+  // kReplyWait ("<method>: timed out"). Requests of one client are serialised (the id advances
+  // by one each); different clients run in parallel.
+  std::expected<Json, Error> request(std::string_view method, const Json& params);
+
+  const Endpoint& endpoint() const { return endpoint_; }
+
+ private:
+  Endpoint endpoint_;
+  std::mutex mu_;               // serialises requests: guards next_id_
+  std::uint64_t next_id_ = 0;
+};
+
+// The request line, without its line feed: {"id":"<id>","method":...,"params":...}.
+std::string request_line(std::uint64_t id, std::string_view method, const Json& params);
+
+// A line from a TCP or SSH peer may be at most this long: a hostile peer must not make the
+// client allocate without bound. A local socket's replies have no limit.
+inline constexpr std::size_t kMaxRemoteLine = 64 * 1024 * 1024;
+
+// Reads one reply line from `stream` (without its line feed; up to the end of the stream when
+// none comes), one byte per read so that nothing after it is consumed. Control "control response
+// was not UTF-8: ..." for invalid bytes; Control "reply too large" past `limit` bytes.
+std::expected<std::string, Error> read_reply_line(const transport::Stream& stream,
+                                                  std::optional<std::size_t> limit);
+
+// The outcome of a read that ran on its own thread: the value, or the error's text; "the read
+// panicked" when the thread ended with an exception instead of a result.
+template <class T>
+std::expected<T, std::string> join_read(std::future<std::expected<T, Error>> read) {
+  try {
+    auto outcome = read.get();
+    if (!outcome) return std::unexpected(outcome.error().message());
+    return std::move(*outcome);
+  } catch (...) {
+    return std::unexpected(std::string("the read panicked"));
+  }
+}
+
+}  // namespace korvo_client::control
+
+namespace korvo_client {
+using control::ControlClient;
+}  // namespace korvo_client

@@ -1,0 +1,176 @@
+#include "korvo_client/control.h"
+
+#include <sys/stat.h>
+
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "testing/json_line_server.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace korvo_client::control {
+namespace {
+
+using namespace std::chrono_literals;
+using korvo_testing::JsonLineServer;
+using korvo_testing::Reply;
+using korvo_testing::TempDir;
+
+struct LocalApi {
+  TempDir dir;
+  JsonLineServer server;
+  ControlClient client;
+
+  explicit LocalApi(JsonLineServer::Handler handler)
+      : server(dir.path() / "dasko.sock", std::move(handler)),
+        client(ControlClient::connect(dir.path() / "dasko.sock")) {}
+};
+
+TEST(ControlClient, RequestLinesAreCompactAndNumberedPerClient) {
+  LocalApi api([](const korvo_testing::Request&) { return Reply::result(nullptr); });
+  ASSERT_TRUE(api.client.request("pane.current", Json::object()));
+  ASSERT_TRUE(api.client.request("pane.focus", Json{{"pane", "%3"}, {"zoom", true}}));
+  ASSERT_TRUE(api.client.request("tab.list", Json::object()));
+  EXPECT_EQ(api.server.lines(), (std::vector<std::string>{
+                                    R"({"id":"1","method":"pane.current","params":{}})",
+                                    R"({"id":"2","method":"pane.focus","params":{"pane":"%3","zoom":true}})",
+                                    R"({"id":"3","method":"tab.list","params":{}})",
+                                }));
+  // A copy is a new client: its ids start again.
+  ControlClient copy(api.client);
+  ASSERT_TRUE(copy.request("x", Json::object()));
+  EXPECT_EQ(api.server.lines().back(), R"({"id":"1","method":"x","params":{}})");
+  EXPECT_EQ(request_line(7, "a", Json{{"text", "caf\xc3\xa9 \"q\""}}),
+            "{\"id\":\"7\",\"method\":\"a\",\"params\":{\"text\":\"caf\xc3\xa9 \\\"q\\\"\"}}");
+}
+
+TEST(ControlClient, RepliesFollowTheEnvelopeRules) {
+  const struct {
+    std::string reply;  // the bytes the peer writes before it closes
+    std::optional<Json> result;
+    std::string error;
+  } kCases[] = {
+      {"{\"id\":\"1\",\"result\":{\"pane\":\"%1\"}}\n", Json{{"pane", "%1"}}, ""},
+      {"{\"id\":\"99\",\"result\":[1,2]}\n", Json{1, 2}, ""},
+      {"{}\n", Json(), ""},
+      {"[1]\n", Json(), ""},
+      {"null\n", Json(), ""},
+      {"{\"result\":5}", Json(5), ""},  // no line feed before the close
+      {"{\"result\":5}\n{\"result\":6}\n", Json(5), ""},
+      {"{\"error\":{\"code\":\"not_found\",\"message\":\"no pane %9\"}}\n", std::nullopt,
+       "control API error: not_found: no pane %9"},
+      {"{\"error\":{}}\n", std::nullopt, "control API error: error: "},
+      {"{\"result\":1,\"error\":null}\n", std::nullopt, "control API error: error: "},
+      {"{\"error\":{\"code\":7,\"message\":[\"x\"]}}\n", std::nullopt, "control API error: error: "},
+      {"", std::nullopt, "control API error: control socket closed"},
+      {"\n", std::nullopt, "control API error: control socket closed"},
+      {"{\"result\":\"\xff\"}\n", std::nullopt,
+       "control API error: control response was not UTF-8: invalid UTF-8 sequence at byte 11"},
+      {"{\"result\":\n", std::nullopt, "control API error: bad control response: "},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.reply);
+    LocalApi api([&](const korvo_testing::Request&) { return Reply::raw(c.reply); });
+    auto result = api.client.request("pane.current", Json::object());
+    if (c.result) {
+      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_EQ(*result, *c.result);
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_TRUE(result.error().message().starts_with(c.error)) << result.error().message();
+    }
+  }
+}
+
+TEST(ControlClient, MissingSocketIsNotFoundBeforeAnythingIsWritten) {
+  TempDir dir;
+  ControlClient client = ControlClient::connect(dir.path() / "dasko.sock");
+  auto result = client.request("pane.current", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "no Dasko server at " + (dir.path() / "dasko.sock").string());
+}
+
+TEST(ControlClient, TcpPeerThatNeverAnswersTimesOut) {
+  JsonLineServer server([](const korvo_testing::Request&) { return Reply::silence(); });
+  ControlClient client(Endpoint(TcpEndpoint{"127.0.0.1:" + std::to_string(server.port())}));
+  const auto start = std::chrono::steady_clock::now();
+  auto result = client.request("agent.list", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "control API error: agent.list: timed out");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kReplyWait);
+}
+
+TEST(ControlClient, TcpRequestsWorkAndRefusalsAreIo) {
+  JsonLineServer server([](const korvo_testing::Request& r) { return Reply::result(r.params); });
+  ControlClient client(Endpoint(TcpEndpoint{"127.0.0.1:" + std::to_string(server.port())}));
+  auto result = client.request("echo", Json{{"a", 1}});
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(*result, (Json{{"a", 1}}));
+
+  ControlClient nobody(Endpoint(TcpEndpoint{"127.0.0.1:1"}));
+  auto refused = nobody.request("echo", Json::object());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "transport error: Connection refused (os error 111)");
+}
+
+// An ssh stand-in that ignores its arguments and runs `body`.
+std::filesystem::path fake_ssh(const TempDir& dir, const std::string& body) {
+  const auto path = dir.path() / "ssh";
+  korvo_testing::write_file(path, "#!/bin/sh\n" + body + "\n");
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(ControlClient, SshChildsComplaintBecomesTheError) {
+  TempDir dir;
+  korvo_testing::ScopedEnv env(
+      {{"DASKO_SSH", fake_ssh(dir, "echo '  Permission denied (publickey).' >&2; exit 255").string()}});
+  ControlClient client(Endpoint(SshEndpoint{transport::SshTarget{"box", "dasko", "work"}}));
+  auto result = client.request("tab.list", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "control API error: tab.list: Permission denied (publickey).");
+}
+
+TEST(ControlClient, SshChildThatNeverAnswersIsKilledAfterTheWait) {
+  TempDir dir;
+  korvo_testing::ScopedEnv env({{"DASKO_SSH", fake_ssh(dir, "exec sleep 60").string()}});
+  ControlClient client(Endpoint(SshEndpoint{transport::SshTarget{"box", "dasko", std::nullopt}}));
+  const auto start = std::chrono::steady_clock::now();
+  auto result = client.request("tab.list", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "control API error: tab.list: timed out");
+  // The read returned because the child was killed, long before its 60 s sleep ended.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kReplyWait + 5s);
+}
+
+TEST(ReadReplyLine, StopsAtTheLimit) {
+  // The remote limit is 64 MiB; the rule is the same at any size.
+  for (const auto& [limit, text, ok] : {std::tuple{std::size_t{5}, "hello\n", true},
+                                        std::tuple{std::size_t{5}, "hello!\n", false}}) {
+    SCOPED_TRACE(text);
+    auto stream = transport::Stream::spawn(Command("/bin/sh").arg("-c").arg(std::string("printf '") + text + "'"));
+    ASSERT_TRUE(stream);
+    auto line = read_reply_line(*stream, limit);
+    if (ok) {
+      EXPECT_EQ(line.value(), "hello");
+    } else {
+      ASSERT_FALSE(line);
+      EXPECT_EQ(line.error().message(), "control API error: reply too large");
+    }
+  }
+}
+
+TEST(JoinRead, GivesTheValueTheErrorTextOrPanicked) {
+  std::promise<std::expected<int, Error>> ok, failed, thrown;
+  ok.set_value(3);
+  failed.set_value(std::unexpected(Error(error::Control{"agent.list: timed out"})));
+  thrown.set_exception(std::make_exception_ptr(std::runtime_error("boom")));
+  EXPECT_EQ(join_read(ok.get_future()), 3);
+  EXPECT_EQ(join_read(failed.get_future()).error(), "control API error: agent.list: timed out");
+  EXPECT_EQ(join_read(thrown.get_future()).error(), "the read panicked");
+}
+
+}  // namespace
+}  // namespace korvo_client::control

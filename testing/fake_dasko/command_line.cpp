@@ -1,0 +1,422 @@
+// testing/fake_dasko/command_line.cpp — the verbs of `fake-dasko`: starting the server (in the
+// background or the foreground), and stopping or deleting a session. Process-level work lives
+// here — forking, signals, the pid file — so that the serving code stays free of it.
+#include "testing/fake_dasko/command_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "korvo_client/discovery.h"
+#include "korvo_client/unique_fd.h"
+#include "testing/fake_dasko/event_log.h"
+#include "testing/fake_dasko/script.h"
+#include "testing/fake_dasko/session_server.h"
+#include "testing/fake_dasko/unix_listener.h"
+
+namespace korvo_testing::fake_dasko {
+namespace {
+
+namespace fs = std::filesystem;
+namespace discovery = korvo_client::discovery;
+using korvo_client::UniqueFd;
+
+constexpr std::string_view kUsage =
+    "usage: fake-dasko [--session NAME] server start|run\n"
+    "       fake-dasko session stop|delete NAME";
+constexpr std::string_view kPidFileName = "fake-dasko.pid";
+constexpr std::string_view kLogFileName = "fake-dasko.log";
+// What `server start` sends its caller once the server listens; anything else is a failure text.
+constexpr std::string_view kReadyWord = "ready";
+// The descriptor the background server reports on (the first after stdin, stdout and stderr).
+constexpr int kReportFd = 3;
+// `session stop` gives a server this long to clean up and exit.
+constexpr std::chrono::seconds kStopWait{3};
+constexpr std::chrono::milliseconds kStopPoll{10};
+
+void complain(std::string_view text) { fmt::print(stderr, "{}\n", text); }
+
+std::optional<std::string_view> env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::optional<std::string_view>(value) : std::nullopt;
+}
+
+// Everything the server needs, worked out before it leaves the caller's working directory.
+struct ServerPlan {
+  fs::path socket;
+  fs::path pid_file;
+  fs::path log_file;
+  Script script;
+};
+
+// Where the background server tells `server start` how it went; in the foreground, stderr.
+class Reporter {
+ public:
+  explicit Reporter(UniqueFd pipe) : pipe_(std::move(pipe)) {}
+  void ready() { send(kReadyWord); }
+  void failed(std::string_view reason) { send(reason); }
+
+ private:
+  void send(std::string_view text) {
+    if (done_) return;
+    done_ = true;
+    if (pipe_.get() < 0) {
+      if (text != kReadyWord) complain(text);
+      return;
+    }
+    while (!text.empty()) {
+      const ssize_t n = ::write(pipe_.get(), text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    pipe_ = UniqueFd();  // the caller reads until end of file
+  }
+
+  UniqueFd pipe_;
+  bool done_ = false;
+};
+
+// A file the server made and removes when it ends: the socket, the pid file.
+class OwnedFile {
+ public:
+  explicit OwnedFile(fs::path path) : path_(std::move(path)) {}
+  OwnedFile(const OwnedFile&) = delete;
+  OwnedFile& operator=(const OwnedFile&) = delete;
+  ~OwnedFile() { remove(); }
+  void remove() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove(path_, ec);
+    path_.clear();
+  }
+
+ private:
+  fs::path path_;
+};
+
+std::optional<pid_t> read_pid(const fs::path& file) {
+  std::ifstream in(file);
+  long long pid = 0;
+  if (!(in >> pid) || pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+  return static_cast<pid_t>(pid);
+}
+
+std::expected<void, std::string> write_pid(const fs::path& file) {
+  UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  const std::string text = fmt::format("{}\n", ::getpid());
+  if (fd.get() < 0 ||
+      ::write(fd.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    return std::unexpected(
+        fmt::format("cannot write the pid file {}: {}", file.string(), std::strerror(errno)));
+  }
+  return {};
+}
+
+// The program a process runs, as the kernel names it; a binary replaced by a rebuild keeps
+// running under its old name with " (deleted)" after it.
+std::optional<fs::path> executable_of(const fs::path& proc_link) {
+  std::error_code ec;
+  fs::path target = fs::read_symlink(proc_link, ec);
+  if (ec) return std::nullopt;
+  std::string text = target.string();
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (text.ends_with(kDeleted)) text.resize(text.size() - kDeleted.size());
+  return fs::path(text);
+}
+
+// A pid file may outlive its server, and the number may since belong to someone else's process:
+// only a live process of this very program is ever signalled. A zombie has no executable link,
+// so it counts as gone.
+bool runs_this_program(pid_t pid) {
+  const auto theirs = executable_of(fmt::format("/proc/{}/exe", pid));
+  const auto ours = executable_of("/proc/self/exe");
+  return theirs && ours && *theirs == *ours;
+}
+
+// Blocks SIGTERM and SIGINT in this thread (and every thread it starts) and returns a signalfd
+// that reads them, so that the server ends through its normal clean-up.
+UniqueFd termination_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  return UniqueFd(::signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK));
+}
+
+// Waits until one of `fds` is readable or `timeout` passes (-1: no limit); true when one was.
+bool wait_readable(std::initializer_list<int> fds, int timeout_ms) {
+  std::vector<pollfd> polled;
+  for (int fd : fds) polled.push_back({fd, POLLIN, 0});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    int left = timeout_ms;
+    if (timeout_ms >= 0) {
+      left = static_cast<int>(std::max<std::int64_t>(
+          0,
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+              .count()));
+    }
+    const int ready = ::poll(polled.data(), polled.size(), left);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+// The server itself: binds, writes the pid file, reports, serves until SIGTERM, SIGINT or a
+// script's exit step, then removes its socket and pid file.
+int run_server(const ServerPlan& plan, Reporter reporter) {
+  const UniqueFd signals = termination_signals();
+  auto log = EventLog::open(plan.log_file);
+  if (!log) {
+    reporter.failed(log.error());
+    return 1;
+  }
+  const StopSignal stop;
+  if (signals.get() < 0 || !stop.valid()) {
+    reporter.failed("cannot watch for signals");
+    return 1;
+  }
+
+  std::optional<OwnedFile> pid_file;
+  auto make_pid_file = [&]() -> bool {
+    if (auto written = write_pid(plan.pid_file); !written) {
+      log->line("error " + written.error());
+      reporter.failed(written.error());
+      return false;
+    }
+    pid_file.emplace(plan.pid_file);
+    return true;
+  };
+
+  // A slow daemon: the start command returns at once, the socket comes later.
+  if (plan.script.start.kind == StartBehaviour::Kind::BindDelay) {
+    if (!make_pid_file()) return 1;
+    reporter.ready();
+    if (wait_readable({signals.get()}, static_cast<int>(plan.script.start.delay.count()))) {
+      return 0;
+    }
+  }
+
+  auto listener = listen_unix(plan.socket);
+  if (!listener) {
+    log->line("error " + listener.error());
+    reporter.failed(listener.error());
+    return 1;
+  }
+  OwnedFile socket_file(plan.socket);
+  if (!pid_file && !make_pid_file()) return 1;
+  auto server = SessionServer::start(*std::move(listener), plan.script, *log, stop);
+  if (!server) {
+    log->line("error " + server.error());
+    reporter.failed(server.error());
+    return 1;
+  }
+  log->line(fmt::format("listening {}", plan.socket.string()));
+  reporter.ready();
+
+  wait_readable({signals.get(), stop.fd()}, -1);
+  // Gone from the file system first, so nobody new connects while the connections end.
+  socket_file.remove();
+  pid_file.reset();
+  server->reset();
+  log->line("stopped");
+  return 0;
+}
+
+// Closes every descriptor from `first` on.
+void close_from(int first) {
+  if (::close_range(static_cast<unsigned>(first), ~0U, 0) == 0) return;
+  const long max = ::sysconf(_SC_OPEN_MAX);
+  for (long fd = first; fd < (max > 0 ? max : 1024); ++fd) ::close(static_cast<int>(fd));
+}
+
+// Runs in the grandchild of `server start`: a new session without a terminal, "/" as working
+// directory, /dev/null as stdin, stdout and stderr, and no inherited descriptor but the report
+// pipe. Never returns.
+[[noreturn]] void become_daemon(const ServerPlan& plan, int report_fd) {
+  // Moved above the standard descriptors first: the caller may have run us with one closed.
+  const int report = ::fcntl(report_fd, F_DUPFD, kReportFd);
+  if (report < 0 || ::chdir("/") != 0) _exit(1);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0) _exit(1);
+  for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+  if (report != kReportFd && ::dup2(report, kReportFd) < 0) _exit(1);
+  close_from(kReportFd + 1);
+  ::fcntl(kReportFd, F_SETFD, FD_CLOEXEC);
+  _exit(run_server(plan, Reporter(UniqueFd(kReportFd))));
+}
+
+int start_in_background(const ServerPlan& plan) {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) {
+    complain(fmt::format("cannot make a pipe: {}", std::strerror(errno)));
+    return 1;
+  }
+  UniqueFd read_end(ends[0]);
+  const int write_end = ends[1];
+  const pid_t child = ::fork();
+  if (child < 0) {
+    complain(fmt::format("cannot fork: {}", std::strerror(errno)));
+    ::close(write_end);
+    return 1;
+  }
+  if (child == 0) {
+    // A new session, then a second fork, so the server is no session leader and can never
+    // acquire a controlling terminal.
+    if (::setsid() < 0) _exit(1);
+    const pid_t grandchild = ::fork();
+    if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+    become_daemon(plan, write_end);
+  }
+  ::close(write_end);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  std::string report;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(read_end.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    report.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (report == kReadyWord) return 0;
+  complain(report.empty() ? "the server exited before it was ready" : report);
+  return 1;
+}
+
+int serve(std::span<const std::string> args, const std::optional<std::string>& session,
+          bool background) {
+  if (session) {
+    if (auto valid = discovery::validate_session(*session); !valid) {
+      complain(valid.error().message());
+      return 2;
+    }
+  }
+  const fs::path home = discovery::config_dir();
+  std::error_code ec;
+  const fs::path session_dir = fs::absolute(discovery::session_dir_for(session), ec);
+  if (!ec) fs::create_directories(session_dir, ec);
+  if (ec) {
+    complain(fmt::format("cannot create the session directory {}: {}",
+                         discovery::session_dir_for(session).string(), ec.message()));
+    return 1;
+  }
+
+  ServerPlan plan;
+  // The socket path is worked out from the home as given, exactly as the client does, since a
+  // long path is shortened by a hash of its text; only then is it made absolute.
+  plan.socket = fs::absolute(discovery::client_socket_path_under(home, session), ec);
+  plan.pid_file = session_dir / kPidFileName;
+  const auto log_override = env("FAKE_DASKO_LOG");
+  plan.log_file = log_override && !log_override->empty() ? fs::absolute(*log_override, ec)
+                                                         : session_dir / kLogFileName;
+  {
+    auto log = EventLog::open(plan.log_file);
+    if (!log) {
+      complain(log.error());
+      return 1;
+    }
+    log->line(start_line(args, env("DASKO_HOME"), env("DASKO_SESSION"), env("COLORTERM")));
+  }
+
+  const std::string served = session.value_or("default");
+  const auto script_file = env("FAKE_DASKO_SCRIPT");
+  auto script = script_file && !script_file->empty()
+                    ? load_script(*script_file, served)
+                    : std::expected<Script, std::string>(demo_script(served));
+  if (!script) {
+    complain(script.error());
+    return 1;
+  }
+  plan.script = *std::move(script);
+
+  switch (plan.script.start.kind) {
+    case StartBehaviour::Kind::Fail:
+      complain(plan.script.start.message);
+      return 1;
+    case StartBehaviour::Kind::ExitWithoutSocket:
+      return 0;
+    case StartBehaviour::Kind::Serve:
+    case StartBehaviour::Kind::BindDelay:
+      break;
+  }
+  return background ? start_in_background(plan) : run_server(plan, Reporter(UniqueFd()));
+}
+
+int stop_session(std::string_view name, bool remove) {
+  if (auto valid = discovery::validate_session(name); !valid) {
+    complain(valid.error().message());
+    return 2;
+  }
+  const fs::path dir = discovery::session_dir_for(name);
+  const auto pid = read_pid(dir / kPidFileName);
+  if (pid && runs_this_program(*pid)) {
+    ::kill(*pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+    while (runs_this_program(*pid)) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        complain(fmt::format("the server of session {} did not stop within {} seconds", name,
+                             kStopWait.count()));
+        return 1;
+      }
+      std::this_thread::sleep_for(kStopPoll);
+    }
+  } else if (!remove) {
+    complain(fmt::format("no server is running for session {}", name));
+    return 1;
+  }
+  if (remove) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    if (ec) {
+      complain(fmt::format("cannot remove {}: {}", dir.string(), ec.message()));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_command_line(std::span<const std::string> args) {
+  std::optional<std::string> session;
+  std::span<const std::string> rest = args;
+  if (rest.size() >= 2 && rest[0] == "--session") {
+    session = rest[1];
+    rest = rest.subspan(2);
+  }
+  if (rest.size() == 2 && rest[0] == "server" && (rest[1] == "start" || rest[1] == "run")) {
+    return serve(args, session, rest[1] == "start");
+  }
+  if (!session && rest.size() == 3 && rest[0] == "session" &&
+      (rest[1] == "stop" || rest[1] == "delete")) {
+    return stop_session(rest[2], rest[1] == "delete");
+  }
+  complain(kUsage);
+  return 2;
+}
+
+}  // namespace korvo_testing::fake_dasko

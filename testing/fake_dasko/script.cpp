@@ -1,0 +1,455 @@
+// testing/fake_dasko/script.cpp — reading a fake-daemon script from JSON. Strict on purpose: a
+// misspelt member would otherwise make a test pass for the wrong reason.
+#include "testing/fake_dasko/script.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "korvo_client/codec.h"
+#include "testing/fake_dasko/screen.h"
+
+namespace korvo_testing::fake_dasko {
+namespace {
+
+namespace frame = korvo_protocol::frame;
+namespace sm = korvo_client::server_message;
+using Json = nlohmann::ordered_json;
+
+template <class T>
+using Parsed = std::expected<T, std::string>;
+
+// The place of a value in the script, for error texts: "steps[2].frame.rows[0]".
+std::string member_of(std::string_view where, std::string_view name) {
+  return where.empty() ? std::string(name) : fmt::format("{}.{}", where, name);
+}
+std::string element_of(std::string_view where, std::size_t index) {
+  return fmt::format("{}[{}]", where, index);
+}
+
+std::unexpected<std::string> fail(std::string_view where, std::string_view what) {
+  if (where.empty()) return std::unexpected(std::string(what));
+  return std::unexpected(fmt::format("{}: {}", where, what));
+}
+
+Parsed<const Json*> object(const Json& value, std::string_view where,
+                           std::initializer_list<std::string_view> members) {
+  if (!value.is_object()) return fail(where, "expected an object");
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (std::find(members.begin(), members.end(), it.key()) == members.end()) {
+      return fail(where, fmt::format("unknown member \"{}\"", it.key()));
+    }
+  }
+  return &value;
+}
+
+const Json* find(const Json& object, std::string_view name) {
+  auto it = object.find(name);
+  return it == object.end() ? nullptr : &*it;
+}
+
+Parsed<std::uint64_t> unsigned_number(const Json& value, std::string_view where,
+                                      std::uint64_t max) {
+  if (!value.is_number_unsigned()) return fail(where, "expected an unsigned integer");
+  const auto n = value.get<std::uint64_t>();
+  if (n > max) return fail(where, fmt::format("{} is out of range (at most {})", n, max));
+  return n;
+}
+
+template <class T>
+Parsed<T> unsigned_as(const Json& value, std::string_view where) {
+  auto n = unsigned_number(value, where, std::numeric_limits<T>::max());
+  if (!n) return std::unexpected(n.error());
+  return static_cast<T>(*n);
+}
+
+Parsed<std::string> text(const Json& value, std::string_view where) {
+  if (!value.is_string()) return fail(where, "expected a string");
+  return value.get<std::string>();
+}
+
+Parsed<bool> boolean(const Json& value, std::string_view where) {
+  if (!value.is_boolean()) return fail(where, "expected true or false");
+  return value.get<bool>();
+}
+
+// Members such as "close": true exist only to be present; false would read as "don't".
+Parsed<bool> only_true(const Json& value, std::string_view where) {
+  if (!value.is_boolean() || !value.get<bool>()) return fail(where, "expected true");
+  return true;
+}
+
+// An optional member of `object`: its default when absent, else `parse` of it.
+template <class T, class Parse>
+Parsed<T> optional_member(const Json& object, std::string_view where, std::string_view name,
+                          T fallback, Parse parse) {
+  const Json* value = find(object, name);
+  if (value == nullptr) return fallback;
+  return parse(*value, member_of(where, name));
+}
+
+Parsed<std::optional<frame::Cursor>> cursor(const Json& object, std::string_view where) {
+  const Json* value = find(object, "cursor");
+  if (value == nullptr) return std::nullopt;
+  const std::string at = member_of(where, "cursor");
+  if (!value->is_array() || value->size() != 2) return fail(at, "expected [column, row]");
+  auto column = unsigned_as<std::uint16_t>((*value)[0], element_of(at, 0));
+  if (!column) return std::unexpected(column.error());
+  auto row = unsigned_as<std::uint16_t>((*value)[1], element_of(at, 1));
+  if (!row) return std::unexpected(row.error());
+  return frame::Cursor{*column, *row};
+}
+
+Parsed<const Json*> array(const Json& value, std::string_view where) {
+  if (!value.is_array()) return fail(where, "expected an array");
+  return &value;
+}
+
+Parsed<std::vector<std::string>> texts(const Json& value, std::string_view where) {
+  auto list = array(value, where);
+  if (!list) return std::unexpected(list.error());
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    auto t = text(value[i], element_of(where, i));
+    if (!t) return std::unexpected(t.error());
+    out.push_back(*std::move(t));
+  }
+  return out;
+}
+
+Parsed<std::vector<frame::FrameHyperlink>> hyperlinks(const Json& value, std::string_view where) {
+  auto list = array(value, where);
+  if (!list) return std::unexpected(list.error());
+  std::vector<frame::FrameHyperlink> out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const std::string at = element_of(where, i);
+    auto link = object(value[i], at, {"start", "end", "uri"});
+    if (!link) return std::unexpected(link.error());
+    auto start =
+        optional_member(value[i], at, "start", std::uint32_t{0}, unsigned_as<std::uint32_t>);
+    if (!start) return std::unexpected(start.error());
+    auto end = optional_member(value[i], at, "end", std::uint32_t{0}, unsigned_as<std::uint32_t>);
+    if (!end) return std::unexpected(end.error());
+    auto uri = optional_member(value[i], at, "uri", std::string(), text);
+    if (!uri) return std::unexpected(uri.error());
+    out.push_back({*start, *end, *std::move(uri)});
+  }
+  return out;
+}
+
+// The screen size of a frame or diff: 80 x 24 unless given.
+struct Size {
+  std::uint16_t width;
+  std::uint16_t height;
+};
+Parsed<Size> size(const Json& object, std::string_view where) {
+  auto width =
+      optional_member(object, where, "width", std::uint16_t{80}, unsigned_as<std::uint16_t>);
+  if (!width) return std::unexpected(width.error());
+  auto height =
+      optional_member(object, where, "height", std::uint16_t{24}, unsigned_as<std::uint16_t>);
+  if (!height) return std::unexpected(height.error());
+  return Size{*width, *height};
+}
+
+Parsed<Step> frame_step(const Json& value, std::string_view where) {
+  auto checked =
+      object(value, where,
+             {"width", "height", "rows", "cursor", "cursor_visible", "hyperlinks", "sequenced"});
+  if (!checked) return std::unexpected(checked.error());
+  auto dims = size(value, where);
+  if (!dims) return std::unexpected(dims.error());
+  auto rows = optional_member(value, where, "rows", std::vector<std::string>{}, texts);
+  if (!rows) return std::unexpected(rows.error());
+  auto at = cursor(value, where);
+  if (!at) return std::unexpected(at.error());
+  auto visible = optional_member(value, where, "cursor_visible", false, boolean);
+  if (!visible) return std::unexpected(visible.error());
+  auto links =
+      optional_member(value, where, "hyperlinks", std::vector<frame::FrameHyperlink>{}, hyperlinks);
+  if (!links) return std::unexpected(links.error());
+  auto built = text_frame(dims->width, dims->height, *rows, *at, *visible);
+  if (!built) return fail(where, built.error());
+  built->hyperlinks = *std::move(links);
+  if (const Json* sequenced = find(value, "sequenced")) {
+    auto number = unsigned_as<std::uint64_t>(*sequenced, member_of(where, "sequenced"));
+    if (!number) return std::unexpected(number.error());
+    return step::Send{sm::SequencedFrame{*number, *std::move(built)}};
+  }
+  return step::Send{sm::FrameData{*std::move(built)}};
+}
+
+Parsed<frame::DiffRun> run(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"start", "fg", "bg", "mods", "symbols"});
+  if (!checked) return std::unexpected(checked.error());
+  frame::DiffRun out;
+  auto start = optional_member(value, where, "start", std::uint32_t{0}, unsigned_as<std::uint32_t>);
+  if (!start) return std::unexpected(start.error());
+  auto fg = optional_member(value, where, "fg", std::uint32_t{0}, unsigned_as<std::uint32_t>);
+  if (!fg) return std::unexpected(fg.error());
+  auto bg = optional_member(value, where, "bg", std::uint32_t{0}, unsigned_as<std::uint32_t>);
+  if (!bg) return std::unexpected(bg.error());
+  auto mods = optional_member(value, where, "mods", std::uint16_t{0}, unsigned_as<std::uint16_t>);
+  if (!mods) return std::unexpected(mods.error());
+  auto symbols = optional_member(value, where, "symbols", std::vector<std::string>{}, texts);
+  if (!symbols) return std::unexpected(symbols.error());
+  return frame::DiffRun{*start, *fg, *bg, *mods, *std::move(symbols)};
+}
+
+Parsed<Step> diff_step(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"width", "height", "runs", "cursor", "cursor_visible"});
+  if (!checked) return std::unexpected(checked.error());
+  auto dims = size(value, where);
+  if (!dims) return std::unexpected(dims.error());
+  frame::FrameDiff diff;
+  diff.width = dims->width;
+  diff.height = dims->height;
+  if (const Json* runs = find(value, "runs")) {
+    const std::string at = member_of(where, "runs");
+    auto list = array(*runs, at);
+    if (!list) return std::unexpected(list.error());
+    for (std::size_t i = 0; i < runs->size(); ++i) {
+      auto parsed = run((*runs)[i], element_of(at, i));
+      if (!parsed) return std::unexpected(parsed.error());
+      diff.runs.push_back(*std::move(parsed));
+    }
+  }
+  auto at = cursor(value, where);
+  if (!at) return std::unexpected(at.error());
+  diff.cursor = *at;
+  auto visible = optional_member(value, where, "cursor_visible", false, boolean);
+  if (!visible) return std::unexpected(visible.error());
+  diff.cursor_visible = *visible;
+  return step::Send{sm::FrameDiff{std::move(diff)}};
+}
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+Parsed<Step> raw_step(const Json& value, std::string_view where) {
+  auto hex = text(value, where);
+  if (!hex) return std::unexpected(hex.error());
+  step::Raw raw;
+  int high = -1;
+  for (char c : *hex) {
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    const int digit = hex_digit(c);
+    if (digit < 0) return fail(where, fmt::format("'{}' is not a hexadecimal digit", c));
+    if (high < 0) {
+      high = digit;
+    } else {
+      raw.bytes.push_back(static_cast<std::uint8_t>(high << 4 | digit));
+      high = -1;
+    }
+  }
+  if (high >= 0) return fail(where, "odd number of hexadecimal digits");
+  return raw;
+}
+
+Parsed<Step> padded_notice_step(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"text", "frame_length"});
+  if (!checked) return std::unexpected(checked.error());
+  auto notice_text = optional_member(value, where, "text", std::string(), text);
+  if (!notice_text) return std::unexpected(notice_text.error());
+  const Json* length = find(value, "frame_length");
+  if (length == nullptr) return fail(where, "missing member \"frame_length\"");
+  auto frame_length = unsigned_as<std::uint32_t>(*length, member_of(where, "frame_length"));
+  if (!frame_length) return std::unexpected(frame_length.error());
+  std::vector<std::uint8_t> payload;
+  korvo_client::codec::encode(sm::Notice{*notice_text}, payload);
+  if (payload.size() > *frame_length) {
+    return fail(member_of(where, "frame_length"),
+                fmt::format("the notice alone takes {} bytes", payload.size()));
+  }
+  return step::PaddedNotice{*std::move(notice_text), *frame_length};
+}
+
+Parsed<Step> text_step(const Json& value, std::string_view where, std::string_view kind) {
+  auto t = text(value, where);
+  if (!t) return std::unexpected(t.error());
+  if (kind == "notice") return step::Send{sm::Notice{*std::move(t)}};
+  if (kind == "clipboard") return step::Send{sm::Clipboard{*std::move(t)}};
+  return step::Send{sm::OpenUrl{*std::move(t)}};
+}
+
+Parsed<Step> parse_step(const Json& value, std::string_view where) {
+  if (!value.is_object()) return fail(where, "expected an object");
+  // Every step is one member naming its kind; only a wait carries a second one, its time-out.
+  if (const Json* count = find(value, "wait_client_frames")) {
+    auto checked = object(value, where, {"wait_client_frames", "timeout_ms"});
+    if (!checked) return std::unexpected(checked.error());
+    auto n = unsigned_as<std::uint64_t>(*count, member_of(where, "wait_client_frames"));
+    if (!n) return std::unexpected(n.error());
+    auto timeout = optional_member(value, where, "timeout_ms", std::uint32_t{5000},
+                                   unsigned_as<std::uint32_t>);
+    if (!timeout) return std::unexpected(timeout.error());
+    return step::WaitClientFrames{*n, std::chrono::milliseconds(*timeout)};
+  }
+  if (value.size() != 1) {
+    return fail(where, fmt::format("a step has exactly one member, found {}", value.size()));
+  }
+  const auto first = value.begin();
+  const std::string& kind = first.key();
+  const Json& body = first.value();
+  const std::string at = member_of(where, kind);
+  if (kind == "frame") return frame_step(body, at);
+  if (kind == "diff") return diff_step(body, at);
+  if (kind == "notice" || kind == "clipboard" || kind == "open_url") {
+    return text_step(body, at, kind);
+  }
+  if (kind == "raw_hex") return raw_step(body, at);
+  if (kind == "padded_notice") return padded_notice_step(body, at);
+  if (kind == "sleep_ms") {
+    auto ms = unsigned_as<std::uint32_t>(body, at);
+    if (!ms) return std::unexpected(ms.error());
+    return step::Sleep{std::chrono::milliseconds(*ms)};
+  }
+  if (kind == "close" || kind == "exit") {
+    auto yes = only_true(body, at);
+    if (!yes) return std::unexpected(yes.error());
+    if (kind == "close") return step::Close{};
+    return step::Exit{};
+  }
+  return fail(where, fmt::format("unknown step \"{}\"", kind));
+}
+
+Parsed<StartBehaviour> start_behaviour(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"fail", "exit_without_socket", "bind_delay_ms"});
+  if (!checked) return std::unexpected(checked.error());
+  if (value.size() != 1) {
+    return fail(where,
+                "expected exactly one of \"fail\", \"exit_without_socket\", \"bind_delay_ms\"");
+  }
+  const auto first = value.begin();
+  const std::string& kind = first.key();
+  const Json& body = first.value();
+  const std::string at = member_of(where, kind);
+  if (kind == "fail") {
+    auto message = text(body, at);
+    if (!message) return std::unexpected(message.error());
+    StartBehaviour start;
+    start.kind = StartBehaviour::Kind::Fail;
+    start.message = *std::move(message);
+    return start;
+  }
+  if (kind == "exit_without_socket") {
+    auto yes = only_true(body, at);
+    if (!yes) return std::unexpected(yes.error());
+    StartBehaviour start;
+    start.kind = StartBehaviour::Kind::ExitWithoutSocket;
+    return start;
+  }
+  auto ms = unsigned_as<std::uint32_t>(body, at);
+  if (!ms) return std::unexpected(ms.error());
+  StartBehaviour start;
+  start.kind = StartBehaviour::Kind::BindDelay;
+  start.delay = std::chrono::milliseconds(*ms);
+  return start;
+}
+
+Parsed<std::vector<std::uint32_t>> versions(const Json& value, std::string_view where) {
+  auto list = array(value, where);
+  if (!list) return std::unexpected(list.error());
+  if (value.empty()) return fail(where, "expected at least one version");
+  std::vector<std::uint32_t> out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    auto v = unsigned_as<std::uint32_t>(value[i], element_of(where, i));
+    if (!v) return std::unexpected(v.error());
+    out.push_back(*v);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::expected<Script, std::string> parse_script(std::string_view json_text,
+                                                std::string_view served_session) {
+  Json root;
+  try {
+    root = Json::parse(json_text);
+  } catch (const Json::exception& e) {
+    return std::unexpected(std::string(e.what()));
+  }
+  auto checked = object(
+      root, "",
+      {"versions", "answer_version", "reject", "ready", "session", "boot_id", "start", "steps"});
+  if (!checked) return std::unexpected(checked.error());
+
+  Script script;
+  auto accepted = optional_member(root, "", "versions", script.versions, versions);
+  if (!accepted) return std::unexpected(accepted.error());
+  script.versions = *std::move(accepted);
+  if (const Json* answer = find(root, "answer_version")) {
+    auto v = unsigned_as<std::uint32_t>(*answer, "answer_version");
+    if (!v) return std::unexpected(v.error());
+    script.answer_version = *v;
+  }
+  if (const Json* reject = find(root, "reject")) {
+    auto t = text(*reject, "reject");
+    if (!t) return std::unexpected(t.error());
+    script.reject = *std::move(t);
+  }
+  auto ready = optional_member(root, "", "ready", false, boolean);
+  if (!ready) return std::unexpected(ready.error());
+  script.ready = *ready;
+  auto session = optional_member(root, "", "session", std::string(served_session), text);
+  if (!session) return std::unexpected(session.error());
+  script.session = *std::move(session);
+  auto boot_id = optional_member(root, "", "boot_id", std::uint64_t{1}, unsigned_as<std::uint64_t>);
+  if (!boot_id) return std::unexpected(boot_id.error());
+  script.boot_id = *boot_id;
+  auto start = optional_member(root, "", "start", StartBehaviour{}, start_behaviour);
+  if (!start) return std::unexpected(start.error());
+  script.start = *std::move(start);
+  if (const Json* steps = find(root, "steps")) {
+    auto list = array(*steps, "steps");
+    if (!list) return std::unexpected(list.error());
+    for (std::size_t i = 0; i < steps->size(); ++i) {
+      auto parsed = parse_step((*steps)[i], element_of("steps", i));
+      if (!parsed) return std::unexpected(parsed.error());
+      script.steps.push_back(*std::move(parsed));
+    }
+  }
+  return script;
+}
+
+std::expected<Script, std::string> load_script(const std::filesystem::path& path,
+                                               std::string_view served_session) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(fmt::format("script {}: cannot be read", path.string()));
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  auto script = parse_script(contents.str(), served_session);
+  if (!script) return std::unexpected(fmt::format("script {}: {}", path.string(), script.error()));
+  return script;
+}
+
+Script demo_script(std::string_view served_session) {
+  Script script;
+  script.session = std::string(served_session);
+  script.steps.push_back(step::Send{sm::FrameData{demo_frame(served_session)}});
+  script.echo = true;
+  return script;
+}
+
+sm::Welcome welcome_for(const Script& script, std::uint32_t offered) {
+  if (script.reject) return {offered, script.reject};
+  if (script.answer_version) return {*script.answer_version, std::nullopt};
+  if (std::ranges::find(script.versions, offered) != script.versions.end()) {
+    return {offered, std::nullopt};
+  }
+  const std::uint32_t expected = script.versions.front();
+  return {expected,
+          fmt::format("protocol version mismatch: expected {}, got {}", expected, offered)};
+}
+
+}  // namespace korvo_testing::fake_dasko

@@ -1,0 +1,78 @@
+// testing/json_line_server.h — a stand-in for the daemon's request API in tests: listens on a
+// Unix socket (or on 127.0.0.1), logs every request line exactly as received, and answers each
+// with the reply its handler gives. One connection per request, as the real API.
+//   JsonLineServer server(dir.path() / "dasko.sock", [](const Request& r) {
+//     return Reply::line(R"({"result":{"pane":"%1"}})");
+//   });
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "korvo_client/json.h"
+
+namespace korvo_testing {
+
+struct Request {
+  std::string line;  // exactly as received, without the line feed
+  std::string method;  // "" when the line is not a JSON object with a string "method"
+  korvo_client::Json params;
+};
+
+// What the server does with one request.
+struct Reply {
+  std::optional<std::string> bytes;  // written as they are; nullopt: never answer
+  bool close_after = true;           // close the connection after writing
+
+  // `text` followed by one line feed.
+  static Reply line(std::string text) { return Reply{std::move(text) + "\n", true}; }
+  // `text` without a line feed, then the connection closes.
+  static Reply raw(std::string text) { return Reply{std::move(text), true}; }
+  // Nothing at all: the connection stays open until the server is destroyed.
+  static Reply silence() { return Reply{std::nullopt, false}; }
+  // {"id":..,"result":<result>} as one line.
+  static Reply result(const korvo_client::Json& result);
+  // {"id":..,"error":{"code":..,"message":..}} as one line.
+  static Reply error(std::string_view code, std::string_view message);
+};
+
+class JsonLineServer {
+ public:
+  using Handler = std::function<Reply(const Request&)>;
+
+  // Listens on the Unix socket at `path`.
+  JsonLineServer(std::filesystem::path path, Handler handler);
+  // Listens on 127.0.0.1 at a free port; see port().
+  explicit JsonLineServer(Handler handler);
+  JsonLineServer(const JsonLineServer&) = delete;
+  JsonLineServer& operator=(const JsonLineServer&) = delete;
+  // Stops accepting, ends silent connections and joins every thread.
+  ~JsonLineServer();
+
+  int port() const { return port_; }
+  // Every request line received so far, in arrival order.
+  std::vector<std::string> lines() const;
+
+ private:
+  void serve();
+  void answer(int fd);
+
+  Handler handler_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::filesystem::path path_;
+  std::atomic<bool> stopping_ = false;
+  mutable std::mutex mu_;
+  std::vector<std::string> lines_;  // guarded by mu_
+  std::vector<int> open_fds_;       // guarded by mu_: connections kept open
+  std::vector<std::thread> workers_;  // guarded by mu_
+  std::thread acceptor_;
+};
+
+}  // namespace korvo_testing
