@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Any failure to connect, a refusal or a permission problem included, means "not running".
-bool server_answers(const fs::path& socket) { return transport::Stream::connect(socket).has_value(); }
+bool server_answers(const fs::path& socket) {
+  return transport::Stream::connect(socket).has_value();
+}
 
 }  // namespace
 

@@ -90,13 +90,14 @@ TEST(Autostart, SocketThatAppearsLateIsFound) {
 
 TEST(Autostart, NoDaemonBinaryIsNotFound) {
   FakeDaemonFixture fake;
-  ScopedEnv env({{"DASKO_BIN", std::nullopt}, {"PATH", fake.home().string()},
+  ScopedEnv env({{"DASKO_BIN", std::nullopt},
+                 {"PATH", fake.home().string()},
                  {"HOME", fake.home().string()}});
   auto started = ensure_server_for(fake.home(), "work");
   ASSERT_FALSE(started);
-  EXPECT_EQ(started.error().message(),
-            "no Dasko server at " +
-                discovery::client_socket_path_under(fake.home(), "work").string());
+  EXPECT_EQ(
+      started.error().message(),
+      "no Dasko server at " + discovery::client_socket_path_under(fake.home(), "work").string());
   auto stopped = run_session_command(fake.home(), "stop", "work");
   ASSERT_FALSE(stopped);
   EXPECT_EQ(stopped.error().message(), "no Dasko server at " + fake.home().string());
@@ -110,12 +111,12 @@ TEST(Autostart, SessionCommands) {
 
   auto idle = run_session_command(fake.home(), "stop", "work");
   ASSERT_FALSE(idle);
-  EXPECT_EQ(idle.error().message(),
-            "control API error: no server is running for session work");
+  EXPECT_EQ(idle.error().message(), "control API error: no server is running for session work");
 
   ASSERT_TRUE(ensure_server_for(fake.home(), "work"));
   ASSERT_TRUE(run_session_command(fake.home(), "stop", "work"));
-  EXPECT_FALSE(transport::Stream::connect(discovery::client_socket_path_under(fake.home(), "work")));
+  EXPECT_FALSE(
+      transport::Stream::connect(discovery::client_socket_path_under(fake.home(), "work")));
   ASSERT_TRUE(run_session_command(fake.home(), "delete", "work"));
   EXPECT_FALSE(std::filesystem::exists(fake.home() / "sessions" / "work"));
 }

@@ -83,7 +83,8 @@ class State final : public StateBase {
   std::expected<void, ChannelError> send(T value, std::optional<Clock::time_point> deadline,
                                          bool wait) {
     std::unique_lock lock(mu_);
-    if (capacity_ && *capacity_ == 0) return rendezvous_send(lock, std::move(value), deadline, wait);
+    if (capacity_ && *capacity_ == 0)
+      return rendezvous_send(lock, std::move(value), deadline, wait);
     auto has_room = [&] { return !receiver_alive_ || !capacity_ || queue_.size() < *capacity_; };
     if (!has_room()) {
       if (!wait) return std::unexpected(ChannelError::Full);
@@ -152,8 +153,11 @@ class State final : public StateBase {
     tickets_.push_back(ticket);
     changed(lock);
     if (!wait) return {};
-    auto queued = [&] { return std::find(tickets_.begin(), tickets_.end(), ticket) != tickets_.end(); };
-    wait_until(lock, [&] { return !queued() || !receiver_alive_; }, deadline);
+    auto queued = [&] {
+      return std::find(tickets_.begin(), tickets_.end(), ticket) != tickets_.end();
+    };
+    wait_until(
+        lock, [&] { return !queued() || !receiver_alive_; }, deadline);
     if (!receiver_alive_) return std::unexpected(ChannelError::Disconnected);
     const auto it = std::find(tickets_.begin(), tickets_.end(), ticket);
     if (it == tickets_.end()) return {};
@@ -181,13 +185,13 @@ class State final : public StateBase {
 
   const std::optional<std::size_t> capacity_;  // nullopt: unbounded
   std::condition_variable cv_;
-  std::deque<T> queue_;                 // guarded by mu_
-  std::size_t senders_ = 0;             // guarded by mu_
-  bool receiver_alive_ = true;          // guarded by mu_
-  std::size_t waiting_receivers_ = 0;   // guarded by mu_
+  std::deque<T> queue_;                // guarded by mu_
+  std::size_t senders_ = 0;            // guarded by mu_
+  bool receiver_alive_ = true;         // guarded by mu_
+  std::size_t waiting_receivers_ = 0;  // guarded by mu_
   // Capacity 0 only: the ticket of each queued value, so its sender knows when it was taken.
-  std::deque<std::uint64_t> tickets_;   // guarded by mu_
-  std::uint64_t next_ticket_ = 0;       // guarded by mu_
+  std::deque<std::uint64_t> tickets_;  // guarded by mu_
+  std::uint64_t next_ticket_ = 0;      // guarded by mu_
 };
 
 }  // namespace internal

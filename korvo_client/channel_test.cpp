@@ -24,8 +24,9 @@ TEST(Channel, UnboundedKeepsOrderAndReportsEmptyThenDisconnected) {
 }
 
 TEST(Channel, SendingToADroppedReceiverFails) {
-  for (std::optional<std::size_t> capacity : {std::optional<std::size_t>(), std::optional<std::size_t>(0),
-                                              std::optional<std::size_t>(1)}) {
+  for (std::optional<std::size_t> capacity :
+       {std::optional<std::size_t>(), std::optional<std::size_t>(0),
+        std::optional<std::size_t>(1)}) {
     SCOPED_TRACE(capacity ? std::to_string(*capacity) : "unbounded");
     auto [tx, rx] = capacity ? bounded<int>(*capacity) : unbounded<int>();
     { auto dropped = std::move(rx); }

@@ -87,9 +87,9 @@ std::expected<Output, IoError> run(const Command& command) {
   auto err = make_pipe();
   if (!err) return std::unexpected(err.error());
 
-  auto pid = transport::internal::spawn_process(
-      transport::internal::exec_image(command),
-      {null_input.get(), out->second.get(), err->second.get()});
+  auto pid =
+      transport::internal::spawn_process(transport::internal::exec_image(command),
+                                         {null_input.get(), out->second.get(), err->second.get()});
   if (!pid) return std::unexpected(pid.error());
   ChildGuard child(*pid);
   out->second = UniqueFd();
@@ -110,8 +110,10 @@ std::expected<Output, IoError> run(const Command& command) {
     }};
     const int n = ::poll(watch.data(), watch.size(), exit_fd.get() >= 0 ? -1 : kExitPollMs);
     if (n < 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
-    if (stdout_open && watch[0].revents) stdout_open = read_available(out->first.get(), output.stdout_bytes);
-    if (stderr_open && watch[1].revents) stderr_open = read_available(err->first.get(), output.stderr_bytes);
+    if (stdout_open && watch[0].revents)
+      stdout_open = read_available(out->first.get(), output.stdout_bytes);
+    if (stderr_open && watch[1].revents)
+      stderr_open = read_available(err->first.get(), output.stderr_bytes);
     if (auto status = child.try_reap()) {
       output.wait_status = *status;
       break;

@@ -54,7 +54,8 @@ std::expected<Handshake, Error> handshake(const transport::Stream& stream, std::
   auto first = read_handshake_frame(stream, version);
   if (!first) return std::unexpected(first.error());
   const auto* welcome = std::get_if<server_message::Welcome>(&*first);
-  if (welcome == nullptr) return std::unexpected(Error(error::Rejected{"expected a welcome frame"}));
+  if (welcome == nullptr)
+    return std::unexpected(Error(error::Rejected{"expected a welcome frame"}));
   if (welcome->error) {
     if (welcome->error->find("protocol version mismatch") != std::string::npos) {
       return std::unexpected(Error(error::VersionMismatch{version, welcome->version}));
@@ -170,11 +171,13 @@ void Connection::Shared::run_coalescer(Receiver<SessionEvent> from_reader,
       if (now >= deadline) {
         // A frame already being read joins the batch, but a stalled one may not hold it back.
         if (more) {
-          if (auto event = from_reader.recv_timeout(kBatchWindow)) batch.push_back(std::move(*event));
+          if (auto event = from_reader.recv_timeout(kBatchWindow))
+            batch.push_back(std::move(*event));
         }
         break;
       }
-      const auto wait = more ? deadline - now : std::min<Clock::duration>(deadline - now, kBatchIdleGap);
+      const auto wait =
+          more ? deadline - now : std::min<Clock::duration>(deadline - now, kBatchIdleGap);
       auto event = from_reader.recv_timeout(wait);
       if (event) {
         batch.push_back(std::move(*event));
@@ -258,7 +261,8 @@ std::expected<Connection, Error> Connection::open(const ConnectTarget& target,
   auto retried = attach(std::move(*retry_stream), path.string(), columns, rows,
                         codec::kFallbackProtocolVersion);
   if (const auto* mismatch = retried ? nullptr : retried.error().get_if<error::VersionMismatch>()) {
-    return std::unexpected(Error(error::VersionMismatch{codec::kProtocolVersion, mismatch->server}));
+    return std::unexpected(
+        Error(error::VersionMismatch{codec::kProtocolVersion, mismatch->server}));
   }
   return retried;
 }

@@ -230,7 +230,8 @@ TEST(Connection, HandshakeThatNeverAnswersFailsAfterTenSeconds) {
   ASSERT_EQ(::listen(listener.get(), 4), 0);
 
   const auto start = std::chrono::steady_clock::now();
-  auto connection = Connection::open(ConnectTarget{.session = std::nullopt, .socket = path}, 80, 24);
+  auto connection =
+      Connection::open(ConnectTarget{.session = std::nullopt, .socket = path}, 80, 24);
   ASSERT_FALSE(connection);
   EXPECT_EQ(connection.error().message(),
             "server rejected the connection: the daemon did not answer the handshake");

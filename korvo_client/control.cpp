@@ -26,11 +26,13 @@ std::expected<transport::Stream, Error> open_tcp(const std::string& address) {
   // "host:port", with the host in brackets for IPv6 ("[::1]:7878").
   const auto colon = address.rfind(':');
   if (colon == std::string::npos) {
-    return std::unexpected(Error(IoError::custom(IoError::Kind::InvalidData, "invalid socket address")));
+    return std::unexpected(
+        Error(IoError::custom(IoError::Kind::InvalidData, "invalid socket address")));
   }
   std::string host = address.substr(0, colon);
   const std::string port = address.substr(colon + 1);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
 
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -74,7 +76,8 @@ std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::
   }
   auto line = read_reply_line(*stream, kMaxRemoteLine);
   { auto done = std::move(release); }  // frees the watchdog
-  if (timed_out->load(std::memory_order_acquire)) return std::unexpected(control_error("timed out"));
+  if (timed_out->load(std::memory_order_acquire))
+    return std::unexpected(control_error("timed out"));
   return line;
 }
 
@@ -83,7 +86,8 @@ std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::
 Error fold_read_error(std::string_view method, Error failure, const transport::Stream& stream) {
   if (const auto* c = failure.get_if<error::Control>()) {
     if (c->text == "timed out") return control_error(fmt::format("{}: timed out", method));
-    if (c->text == "reply too large") return control_error(fmt::format("{}: reply too large", method));
+    if (c->text == "reply too large")
+      return control_error(fmt::format("{}: reply too large", method));
   }
   if (auto complaint = stream.final_stderr(kStderrWait)) {
     return control_error(fmt::format("{}: {}", method, *complaint));
@@ -148,10 +152,13 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
   auto stream = std::make_shared<transport::Stream>(std::move(*opened));
 
   const std::uint8_t newline = '\n';
-  if (auto r = stream->write_all(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size())); !r) {
+  if (auto r = stream->write_all(
+          std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+      !r) {
     return std::unexpected(Error(r.error()));
   }
-  if (auto r = stream->write_all(std::span(&newline, 1)); !r) return std::unexpected(Error(r.error()));
+  if (auto r = stream->write_all(std::span(&newline, 1)); !r)
+    return std::unexpected(Error(r.error()));
   if (auto r = stream->flush(); !r) return std::unexpected(Error(r.error()));
 
   const bool local = std::holds_alternative<UnixEndpoint>(endpoint_.kind());
@@ -176,8 +183,9 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
   if (const auto error = parsed.find("error"); error != parsed.end()) {
     const Json& e = *error;
     const bool object = e.is_object();
-    const std::string code =
-        object && e.contains("code") && e["code"].is_string() ? e["code"].get<std::string>() : "error";
+    const std::string code = object && e.contains("code") && e["code"].is_string()
+                                 ? e["code"].get<std::string>()
+                                 : "error";
     const std::string message = object && e.contains("message") && e["message"].is_string()
                                     ? e["message"].get<std::string>()
                                     : "";

@@ -11,8 +11,8 @@
 #include <expected>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,7 +72,7 @@ class ControlClient {
 
  private:
   Endpoint endpoint_;
-  std::mutex mu_;               // serialises requests: guards next_id_
+  std::mutex mu_;  // serialises requests: guards next_id_
   std::uint64_t next_id_ = 0;
 };
 

@@ -33,11 +33,12 @@ TEST(ControlClient, RequestLinesAreCompactAndNumberedPerClient) {
   ASSERT_TRUE(api.client.request("pane.current", Json::object()));
   ASSERT_TRUE(api.client.request("pane.focus", Json{{"pane", "%3"}, {"zoom", true}}));
   ASSERT_TRUE(api.client.request("tab.list", Json::object()));
-  EXPECT_EQ(api.server.lines(), (std::vector<std::string>{
-                                    R"({"id":"1","method":"pane.current","params":{}})",
-                                    R"({"id":"2","method":"pane.focus","params":{"pane":"%3","zoom":true}})",
-                                    R"({"id":"3","method":"tab.list","params":{}})",
-                                }));
+  EXPECT_EQ(api.server.lines(),
+            (std::vector<std::string>{
+                R"({"id":"1","method":"pane.current","params":{}})",
+                R"({"id":"2","method":"pane.focus","params":{"pane":"%3","zoom":true}})",
+                R"({"id":"3","method":"tab.list","params":{}})",
+            }));
   // A copy is a new client: its ids start again.
   ControlClient copy(api.client);
   ASSERT_TRUE(copy.request("x", Json::object()));
@@ -63,7 +64,8 @@ TEST(ControlClient, RepliesFollowTheEnvelopeRules) {
        "control API error: not_found: no pane %9"},
       {"{\"error\":{}}\n", std::nullopt, "control API error: error: "},
       {"{\"result\":1,\"error\":null}\n", std::nullopt, "control API error: error: "},
-      {"{\"error\":{\"code\":7,\"message\":[\"x\"]}}\n", std::nullopt, "control API error: error: "},
+      {"{\"error\":{\"code\":7,\"message\":[\"x\"]}}\n", std::nullopt,
+       "control API error: error: "},
       {"", std::nullopt, "control API error: control socket closed"},
       {"\n", std::nullopt, "control API error: control socket closed"},
       {"{\"result\":\"\xff\"}\n", std::nullopt,
@@ -126,11 +128,13 @@ std::filesystem::path fake_ssh(const TempDir& dir, const std::string& body) {
 TEST(ControlClient, SshChildsComplaintBecomesTheError) {
   TempDir dir;
   korvo_testing::ScopedEnv env(
-      {{"DASKO_SSH", fake_ssh(dir, "echo '  Permission denied (publickey).' >&2; exit 255").string()}});
+      {{"DASKO_SSH",
+        fake_ssh(dir, "echo '  Permission denied (publickey).' >&2; exit 255").string()}});
   ControlClient client(Endpoint(SshEndpoint{transport::SshTarget{"box", "dasko", "work"}}));
   auto result = client.request("tab.list", Json::object());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().message(), "control API error: tab.list: Permission denied (publickey).");
+  EXPECT_EQ(result.error().message(),
+            "control API error: tab.list: Permission denied (publickey).");
 }
 
 TEST(ControlClient, SshChildThatNeverAnswersIsKilledAfterTheWait) {
@@ -150,7 +154,8 @@ TEST(ReadReplyLine, StopsAtTheLimit) {
   for (const auto& [limit, text, ok] : {std::tuple{std::size_t{5}, "hello\n", true},
                                         std::tuple{std::size_t{5}, "hello!\n", false}}) {
     SCOPED_TRACE(text);
-    auto stream = transport::Stream::spawn(Command("/bin/sh").arg("-c").arg(std::string("printf '") + text + "'"));
+    auto stream = transport::Stream::spawn(
+        Command("/bin/sh").arg("-c").arg(std::string("printf '") + text + "'"));
     ASSERT_TRUE(stream);
     auto line = read_reply_line(*stream, limit);
     if (ok) {

@@ -44,7 +44,8 @@ bool is_regular_file_following_links(const fs::path& path) {
 }
 
 bool session_running(const fs::path& dir) {
-  return exists_following_links(dir / "dasko-client.sock") || exists_following_links(dir / "dasko.sock");
+  return exists_following_links(dir / "dasko-client.sock") ||
+         exists_following_links(dir / "dasko.sock");
 }
 
 // 128-bit linear congruential generator of the session-name draw.
@@ -65,9 +66,10 @@ class NameGenerator {
 constexpr std::string_view kAdjectives[20] = {
     "brave", "clever", "cosmic", "daring", "eager", "elite", "fancy", "gentle", "happy", "jolly",
     "kind",  "lively", "lucky",  "nimble", "noble", "proud", "quick", "quiet",  "swift", "witty"};
-constexpr std::string_view kNouns[20] = {
-    "badger", "comet",   "dancer", "energy", "falcon", "fan",   "forest", "glider", "harbor", "kite",
-    "lantern", "meadow", "nomad",  "otter",  "pilot",  "quill", "rider",  "sailor", "signal", "voyager"};
+constexpr std::string_view kNouns[20] = {"badger",  "comet",  "dancer", "energy", "falcon",
+                                         "fan",     "forest", "glider", "harbor", "kite",
+                                         "lantern", "meadow", "nomad",  "otter",  "pilot",
+                                         "quill",   "rider",  "sailor", "signal", "voyager"};
 
 // Attempts at a two-word name before falling back to numbered names.
 constexpr int kNameAttempts = 100;
@@ -113,18 +115,18 @@ std::optional<std::string> active_session() {
   const char* value = std::getenv("DASKO_SESSION");
   if (value == nullptr) return std::nullopt;
   std::string_view name(value);
-  if (!korvo_protocol::is_valid_utf8(name) || name == "default" || !validate_session(name)) return std::nullopt;
+  if (!korvo_protocol::is_valid_utf8(name) || name == "default" || !validate_session(name))
+    return std::nullopt;
   return std::string(name);
 }
 
 std::expected<void, Error> validate_session(std::string_view name) {
   if (name == "default") return {};
-  const bool valid =
-      !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
-      std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '-' || c == '.' || c == '_';
-      });
+  const bool valid = !name.empty() && name.size() <= 64 && name != "." && name != ".." &&
+                     std::all_of(name.begin(), name.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                              (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_';
+                     });
   if (!valid) return std::unexpected(Error(error::InvalidSession{std::string(name)}));
   return {};
 }
@@ -139,7 +141,8 @@ std::vector<SessionInfo> list_session_infos(const fs::path& home) {
     if (ec) break;
     const fs::path& entry = it->path();
     std::string name = entry.filename().native();
-    if (!is_directory_following_links(entry) || !korvo_protocol::is_valid_utf8(name) || !validate_session(name)) {
+    if (!is_directory_following_links(entry) || !korvo_protocol::is_valid_utf8(name) ||
+        !validate_session(name)) {
       continue;
     }
     names.push_back(std::move(name));
@@ -159,18 +162,19 @@ std::optional<std::pair<fs::path, std::optional<std::string>>> split_client_sock
   const fs::path last = dir.filename();
   const fs::path above = dir.parent_path();
   const bool normal_component = !last.empty() && last != "." && last != ".." && last != "/";
-  if (normal_component && korvo_protocol::is_valid_utf8(last.native()) && validate_session(last.native()) &&
-      above.filename() == "sessions") {
+  if (normal_component && korvo_protocol::is_valid_utf8(last.native()) &&
+      validate_session(last.native()) && above.filename() == "sessions") {
     return std::pair{above.parent_path(), std::optional<std::string>(last.native())};
   }
-  if (is_directory_following_links(dir / "sessions") || exists_following_links(dir / "dasko.sock")) {
+  if (is_directory_following_links(dir / "sessions") ||
+      exists_following_links(dir / "dasko.sock")) {
     return std::pair{dir, std::optional<std::string>()};
   }
   return std::nullopt;
 }
 
 std::string generate_session_name(std::span<const std::string> in_use) {
-  struct timespec now{};
+  struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   unsigned __int128 nanos = 0;
   if (now.tv_sec >= 0) {

@@ -50,7 +50,8 @@ TEST(Discovery, SessionDirectoriesAndApiSocket) {
 TEST(Discovery, SocketPathsOfAHundredBytesAreShortened) {
   // A home whose client socket path is exactly `length` bytes long.
   auto home_for = [](std::size_t length) {
-    return fs::path("/h/" + std::string(length - 3 - std::string("/dasko-client.sock").size(), 'x'));
+    return fs::path("/h/" +
+                    std::string(length - 3 - std::string("/dasko-client.sock").size(), 'x'));
   };
   const fs::path kept = client_socket_path_under(home_for(99), std::nullopt);
   EXPECT_EQ(kept.native().size(), 99u);
@@ -58,7 +59,8 @@ TEST(Discovery, SocketPathsOfAHundredBytesAreShortened) {
 
   const fs::path shortened = client_socket_path_under(home_for(100), std::nullopt);
   // FNV-1a 64 of the 100-byte path, worked out independently.
-  EXPECT_EQ(shortened, fs::path(fmt::format("/tmp/dasko-{}/982c6ff4bcb620b6-client.sock", ::geteuid())));
+  EXPECT_EQ(shortened,
+            fs::path(fmt::format("/tmp/dasko-{}/982c6ff4bcb620b6-client.sock", ::geteuid())));
   EXPECT_EQ(shortened.parent_path(), short_socket_dir());
 
   const fs::path api = shorten_socket_path(home_for(100) / "sessions/w/dasko.sock", "api");
@@ -78,9 +80,9 @@ TEST(Discovery, ValidatesSessionNames) {
     std::string name;
     bool ok;
   } kCases[] = {
-      {"default", true}, {"w", true}, {"a.b_c-1", true}, {std::string(64, 'n'), true},
-      {"", false}, {".", false}, {"..", false}, {std::string(65, 'n'), false},
-      {"a b", false}, {"a/b", false}, {"caf\xc3\xa9", false},
+      {"default", true}, {"w", true},    {"a.b_c-1", true},      {std::string(64, 'n'), true},
+      {"", false},       {".", false},   {"..", false},          {std::string(65, 'n'), false},
+      {"a b", false},    {"a/b", false}, {"caf\xc3\xa9", false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -117,7 +119,8 @@ TEST(Discovery, ListsDefaultThenValidSessionDirectoriesSorted) {
   }
   write_file(home.path() / "sessions" / "file", "");
   write_file(home.path() / "sessions" / "work" / "dasko-client.sock", "");
-  fs::create_directory_symlink(home.path() / "sessions" / "alpha", home.path() / "sessions" / "linked");
+  fs::create_directory_symlink(home.path() / "sessions" / "alpha",
+                               home.path() / "sessions" / "linked");
 
   EXPECT_EQ(list_session_infos(home.path()), (std::vector<SessionInfo>{{"default", true},
                                                                        {"Zeta", false},
@@ -162,9 +165,10 @@ std::vector<std::string> all_two_word_names() {
   static constexpr const char* kAdjectives[] = {
       "brave", "clever", "cosmic", "daring", "eager", "elite", "fancy", "gentle", "happy", "jolly",
       "kind",  "lively", "lucky",  "nimble", "noble", "proud", "quick", "quiet",  "swift", "witty"};
-  static constexpr const char* kNouns[] = {
-      "badger",  "comet",  "dancer", "energy", "falcon", "fan",   "forest", "glider", "harbor", "kite",
-      "lantern", "meadow", "nomad",  "otter",  "pilot",  "quill", "rider",  "sailor", "signal", "voyager"};
+  static constexpr const char* kNouns[] = {"badger",  "comet",  "dancer", "energy", "falcon",
+                                           "fan",     "forest", "glider", "harbor", "kite",
+                                           "lantern", "meadow", "nomad",  "otter",  "pilot",
+                                           "quill",   "rider",  "sailor", "signal", "voyager"};
   std::vector<std::string> names;
   for (const char* a : kAdjectives) {
     for (const char* n : kNouns) names.push_back(fmt::format("{}-{}", a, n));

@@ -66,7 +66,9 @@ std::string Error::debug() const {
       Overloaded{
           [](const Io& e) { return fmt::format("Io({})", e.error.debug()); },
           [](const Protocol& e) { return fmt::format("Protocol({})", e.error.debug()); },
-          [](const NotFound& e) { return fmt::format("NotFound {{ path: \"{}\" }}", e.path.string()); },
+          [](const NotFound& e) {
+            return fmt::format("NotFound {{ path: \"{}\" }}", e.path.string());
+          },
           [](const VersionMismatch& e) {
             return fmt::format("VersionMismatch {{ client: {}, server: {} }}", e.client, e.server);
           },

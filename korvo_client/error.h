@@ -20,9 +20,9 @@ class ProtocolError {
  public:
   using Variant = std::variant<IoError, codec::EncodeError, codec::DecodeError>;
 
-  ProtocolError(IoError e) : v_(std::move(e)) {}              // NOLINT: implicit
-  ProtocolError(codec::EncodeError e) : v_(std::move(e)) {}   // NOLINT: implicit
-  ProtocolError(codec::DecodeError e) : v_(std::move(e)) {}   // NOLINT: implicit
+  ProtocolError(IoError e) : v_(std::move(e)) {}             // NOLINT: implicit
+  ProtocolError(codec::EncodeError e) : v_(std::move(e)) {}  // NOLINT: implicit
+  ProtocolError(codec::DecodeError e) : v_(std::move(e)) {}  // NOLINT: implicit
 
   const Variant& variant() const { return v_; }
   std::string message() const;
@@ -74,10 +74,10 @@ class Error {
                                InvalidSession, ServerStart, Control, Machine, Connector>;
 
   template <class T>
-    requires std::is_constructible_v<Variant, T&&>
-  Error(T&& v) : v_(std::forward<T>(v)) {}  // NOLINT: implicit from each variant
-  Error(IoError e) : v_(Io{std::move(e)}) {}                     // NOLINT: implicit conversion
-  Error(ProtocolError e) : v_(Protocol{std::move(e)}) {}         // NOLINT: implicit conversion
+  requires std::is_constructible_v<Variant, T&&> Error(T&& v)
+      : v_(std::forward<T>(v)) {}                         // NOLINT: implicit from each variant
+  Error(IoError e) : v_(Io{std::move(e)}) {}              // NOLINT: implicit conversion
+  Error(ProtocolError e) : v_(Protocol{std::move(e)}) {}  // NOLINT: implicit conversion
 
   const Variant& variant() const { return v_; }
   template <class T>

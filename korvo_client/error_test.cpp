@@ -41,8 +41,9 @@ TEST(Error, ProtocolErrorsPrefixCodecAndDecodeButNotIo) {
   EXPECT_EQ(Error(eof).message(), "transport error: failed to fill whole buffer");
   EXPECT_EQ(Error(ProtocolError(codec::EncodeError{"frame too large"})).message(),
             "protocol codec error: frame too large");
-  EXPECT_EQ(Error(ProtocolError(codec::DecodeError(codec::VariantOutOfRange{21, 21}))).message(),
-            "protocol decode error: invalid value: integer `21`, expected variant index 0 <= i < 21");
+  EXPECT_EQ(
+      Error(ProtocolError(codec::DecodeError(codec::VariantOutOfRange{21, 21}))).message(),
+      "protocol decode error: invalid value: integer `21`, expected variant index 0 <= i < 21");
 }
 
 TEST(Error, SourceIsTheUnderlyingCause) {

@@ -20,7 +20,8 @@ std::uint32_t little_endian(std::span<const std::uint8_t, 4> bytes) {
 // The length is checked before a single payload byte is read, so a hostile length costs nothing.
 std::expected<std::size_t, IoError> checked_length(std::span<const std::uint8_t, 4> header) {
   const std::uint32_t length = little_endian(header);
-  if (length > kMaxFrame) return std::unexpected(IoError::custom(IoError::Kind::InvalidData, "frame too large"));
+  if (length > kMaxFrame)
+    return std::unexpected(IoError::custom(IoError::Kind::InvalidData, "frame too large"));
   return length;
 }
 
@@ -34,9 +35,9 @@ std::expected<std::size_t, error::ProtocolError> write_frame(const transport::St
     return std::unexpected(IoError::custom(IoError::Kind::InvalidData, "frame exceeds MAX_FRAME"));
   }
   const auto length = static_cast<std::uint32_t>(payload.size());
-  const std::uint8_t header[4] = {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-                                  static_cast<std::uint8_t>(length >> 16),
-                                  static_cast<std::uint8_t>(length >> 24)};
+  const std::uint8_t header[4] = {
+      static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+      static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24)};
   if (auto r = stream.write_all(header); !r) return std::unexpected(r.error());
   if (auto r = stream.write_all(payload); !r) return std::unexpected(r.error());
   if (auto r = stream.flush(); !r) return std::unexpected(r.error());

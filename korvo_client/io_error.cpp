@@ -10,13 +10,20 @@ namespace {
 
 std::string_view kind_name(IoError::Kind kind) {
   switch (kind) {
-    case IoError::Kind::Os: return "Os";
-    case IoError::Kind::UnexpectedEof: return "UnexpectedEof";
-    case IoError::Kind::WriteZero: return "WriteZero";
-    case IoError::Kind::BrokenPipe: return "BrokenPipe";
-    case IoError::Kind::TimedOut: return "TimedOut";
-    case IoError::Kind::InvalidData: return "InvalidData";
-    case IoError::Kind::Other: return "Other";
+    case IoError::Kind::Os:
+      return "Os";
+    case IoError::Kind::UnexpectedEof:
+      return "UnexpectedEof";
+    case IoError::Kind::WriteZero:
+      return "WriteZero";
+    case IoError::Kind::BrokenPipe:
+      return "BrokenPipe";
+    case IoError::Kind::TimedOut:
+      return "TimedOut";
+    case IoError::Kind::InvalidData:
+      return "InvalidData";
+    case IoError::Kind::Other:
+      return "Other";
   }
   return "Other";
 }
@@ -36,7 +43,8 @@ IoError IoError::last_os_error() { return from_errno(errno); }
 IoError IoError::custom(Kind kind, std::string text) { return IoError(kind, 0, std::move(text)); }
 
 std::string IoError::message() const {
-  if (kind_ == Kind::Os) return fmt::format("{} (os error {})", os_description(os_error_), os_error_);
+  if (kind_ == Kind::Os)
+    return fmt::format("{} (os error {})", os_description(os_error_), os_error_);
   return text_;
 }
 

@@ -16,9 +16,9 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <condition_variable>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -323,7 +323,8 @@ std::expected<bool, IoError> Stream::wait_readable(std::chrono::milliseconds tim
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
-    const int n = ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
+    const int n =
+        ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
     if (n > 0) return true;
     if (n == 0) return false;
     if (errno != EINTR) return std::unexpected(IoError::last_os_error());

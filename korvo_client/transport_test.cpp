@@ -65,9 +65,7 @@ UniqueFd listen_at(const fs::path& path) {
   return fd;
 }
 
-Command sh(std::string script) {
-  return Command("/bin/sh").arg("-c").arg(std::move(script));
-}
+Command sh(std::string script) { return Command("/bin/sh").arg("-c").arg(std::move(script)); }
 
 std::string read_to_end(const Stream& stream) {
   std::string out;

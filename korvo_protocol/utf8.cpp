@@ -7,7 +7,9 @@ namespace korvo_protocol {
 std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
-  const auto at = [&](const unsigned char* q) { return static_cast<std::size_t>(q - reinterpret_cast<const unsigned char*>(text.data())); };
+  const auto at = [&](const unsigned char* q) {
+    return static_cast<std::size_t>(q - reinterpret_cast<const unsigned char*>(text.data()));
+  };
   while (p < end) {
     // Skip ASCII eight bytes at a time: most text the client handles is ASCII.
     while (end - p >= 8) {

@@ -20,7 +20,7 @@
 namespace korvo_testing {
 
 struct Request {
-  std::string line;  // exactly as received, without the line feed
+  std::string line;    // exactly as received, without the line feed
   std::string method;  // "" when the line is not a JSON object with a string "method"
   korvo_client::Json params;
 };
@@ -69,8 +69,8 @@ class JsonLineServer {
   std::filesystem::path path_;
   std::atomic<bool> stopping_ = false;
   mutable std::mutex mu_;
-  std::vector<std::string> lines_;  // guarded by mu_
-  std::vector<int> open_fds_;       // guarded by mu_: connections kept open
+  std::vector<std::string> lines_;    // guarded by mu_
+  std::vector<int> open_fds_;         // guarded by mu_: connections kept open
   std::vector<std::thread> workers_;  // guarded by mu_
   std::thread acceptor_;
 };
