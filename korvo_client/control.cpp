@@ -195,4 +195,10 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
   return result == parsed.end() ? Json() : *result;
 }
 
+std::expected<void, Error> ControlClient::call(std::string_view method, const Json& params) {
+  auto result = request(method, params);
+  if (!result) return std::unexpected(result.error());
+  return {};
+}
+
 }  // namespace korvo_client::control

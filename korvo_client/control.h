@@ -68,6 +68,9 @@ class ControlClient {
   // by one each); different clients run in parallel.
   std::expected<Json, Error> request(std::string_view method, const Json& params);
 
+  // A request whose result is not read: for the methods that only act.
+  std::expected<void, Error> call(std::string_view method, const Json& params);
+
   const Endpoint& endpoint() const { return endpoint_; }
 
  private:

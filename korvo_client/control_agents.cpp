@@ -14,13 +14,6 @@ namespace {
 
 namespace json_read = internal::json_read;
 
-// A request whose result is not read.
-std::expected<void, Error> call(ControlClient& client, std::string_view method,
-                                const Json& params) {
-  auto result = client.request(method, params);
-  if (!result) return std::unexpected(result.error());
-  return {};
-}
 
 Json string_array(const std::vector<std::string>& items) {
   Json array = Json::array();
@@ -155,7 +148,7 @@ std::expected<void, Error> start_agent(ControlClient& client, std::string_view n
   params["kind"] = kind;
   params["args"] = string_array(args);
   if (pane) params["pane"] = *pane;
-  return call(client, "agent.start", params);
+  return client.call("agent.start", params);
 }
 
 std::expected<void, Error> prompt_agent(ControlClient& client, std::string_view target,
@@ -163,14 +156,14 @@ std::expected<void, Error> prompt_agent(ControlClient& client, std::string_view 
   Json params = Json::object();
   params["target"] = target;
   params["text"] = text;
-  return call(client, "agent.prompt", params);
+  return client.call("agent.prompt", params);
 }
 
 std::expected<void, Error> interrupt_agent(ControlClient& client, std::string_view target) {
   Json params = Json::object();
   params["target"] = target;
   params["keys"] = Json::array({"escape"});
-  return call(client, "agent.keys", params);
+  return client.call("agent.keys", params);
 }
 
 std::expected<void, Error> name_agent(ControlClient& client, std::string_view pane,
@@ -178,14 +171,14 @@ std::expected<void, Error> name_agent(ControlClient& client, std::string_view pa
   Json params = Json::object();
   params["pane"] = pane;
   params["name"] = name;
-  return call(client, "agent.name", params);
+  return client.call("agent.name", params);
 }
 
 std::expected<void, Error> clear_agent_name(ControlClient& client, std::string_view pane) {
   Json params = Json::object();
   params["pane"] = pane;
   params["clear"] = true;
-  return call(client, "agent.name", params);
+  return client.call("agent.name", params);
 }
 
 std::expected<Appearance, Error> appearance(ControlClient& client) {
@@ -202,7 +195,7 @@ std::expected<Appearance, Error> appearance(ControlClient& client) {
 std::expected<void, Error> select_theme(ControlClient& client, std::string_view id) {
   Json params = Json::object();
   params["id"] = id;
-  return call(client, "theme.use", params);
+  return client.call("theme.use", params);
 }
 
 std::expected<std::vector<BarWidget>, Error> bar_widgets(ControlClient& client) {
@@ -252,14 +245,14 @@ std::expected<void, Error> start_task(ControlClient& client, std::string_view id
   params["focus"] = false;
   params["workspace_id"] = workspace_id;
   if (agent) params["agent"] = *agent;
-  return call(client, "task.start", params);
+  return client.call("task.start", params);
 }
 
 std::expected<void, Error> task_action(ControlClient& client, TaskAction action,
                                        std::string_view id) {
   Json params = Json::object();
   params["id"] = id;
-  return call(client, task_action_method(action), params);
+  return client.call(task_action_method(action), params);
 }
 
 std::expected<void, Error> set_task_deps(ControlClient& client, std::string_view id,
@@ -267,7 +260,7 @@ std::expected<void, Error> set_task_deps(ControlClient& client, std::string_view
   Json params = Json::object();
   params["id"] = id;
   params["deps"] = string_array(deps);
-  return call(client, "task.update", params);
+  return client.call("task.update", params);
 }
 
 std::expected<AutomationSummary, Error> automation_summary(ControlClient& client) {

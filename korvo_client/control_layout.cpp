@@ -18,13 +18,6 @@ namespace {
 
 namespace json_read = internal::json_read;
 
-// A request whose result is not read.
-std::expected<void, Error> call(ControlClient& client, std::string_view method,
-                                const Json& params) {
-  auto result = client.request(method, params);
-  if (!result) return std::unexpected(result.error());
-  return {};
-}
 
 // Tab numbers of the `tab` and `to` keys travel as decimal text.
 std::string tab_text(std::uint16_t tab) { return std::to_string(tab); }
@@ -176,19 +169,19 @@ std::string Tab::label() const {
 std::expected<void, Error> focus_pane(ControlClient& client, std::string_view pane) {
   Json params = Json::object();
   params["pane"] = pane;
-  return call(client, "pane.focus", params);
+  return client.call("pane.focus", params);
 }
 
 std::expected<void, Error> close_pane(ControlClient& client, std::string_view pane) {
   Json params = Json::object();
   params["pane"] = pane;
-  return call(client, "pane.close", params);
+  return client.call("pane.close", params);
 }
 
 std::expected<void, Error> split_pane(ControlClient& client, std::string_view direction) {
   Json params = Json::object();
   params["direction"] = direction;
-  return call(client, "pane.split", params);
+  return client.call("pane.split", params);
 }
 
 std::expected<bool, Error> zoom_pane(ControlClient& client, std::string_view pane) {
@@ -210,7 +203,7 @@ std::expected<void, Error> move_pane(ControlClient& client, std::string_view pan
   } else {
     params["new_tab"] = true;
   }
-  return call(client, "pane.move", params);
+  return client.call("pane.move", params);
 }
 
 std::expected<std::string, Error> focused_pane(ControlClient& client) {
@@ -252,13 +245,13 @@ std::expected<std::vector<Tab>, Error> tabs(ControlClient& client) {
 std::expected<void, Error> focus_tab(ControlClient& client, std::uint16_t tab) {
   Json params = Json::object();
   params["tab"] = tab_text(tab);
-  return call(client, "tab.focus", params);
+  return client.call("tab.focus", params);
 }
 
 std::expected<void, Error> close_tab(ControlClient& client, std::uint16_t tab) {
   Json params = Json::object();
   params["tab"] = tab_text(tab);
-  return call(client, "tab.close", params);
+  return client.call("tab.close", params);
 }
 
 std::expected<void, Error> rename_tab(ControlClient& client, std::uint16_t tab,
@@ -266,26 +259,26 @@ std::expected<void, Error> rename_tab(ControlClient& client, std::uint16_t tab,
   Json params = Json::object();
   params["tab"] = tab_text(tab);
   params["name"] = name;
-  return call(client, "tab.rename", params);
+  return client.call("tab.rename", params);
 }
 
 std::expected<void, Error> move_tab(ControlClient& client, std::uint16_t tab, std::uint16_t to) {
   Json params = Json::object();
   params["tab"] = tab_text(tab);
   params["to"] = tab_text(to);
-  return call(client, "tab.move", params);
+  return client.call("tab.move", params);
 }
 
 std::expected<void, Error> open_workspace(ControlClient& client, std::string_view path) {
   Json params = Json::object();
   params["path"] = path;
-  return call(client, "workspace.open", params);
+  return client.call("workspace.open", params);
 }
 
 std::expected<void, Error> close_workspace(ControlClient& client, std::string_view workspace_id) {
   Json params = Json::object();
   params["workspace_id"] = workspace_id;
-  return call(client, "workspace.close", params);
+  return client.call("workspace.close", params);
 }
 
 std::expected<void, Error> rename_workspace(ControlClient& client, std::string_view workspace_id,
@@ -293,13 +286,13 @@ std::expected<void, Error> rename_workspace(ControlClient& client, std::string_v
   Json params = Json::object();
   params["workspace_id"] = workspace_id;
   params["name"] = name;
-  return call(client, "workspace.rename", params);
+  return client.call("workspace.rename", params);
 }
 
 std::expected<void, Error> create_worktree(ControlClient& client, std::string_view branch) {
   Json params = Json::object();
   params["branch"] = branch;
-  return call(client, "worktree.create", params);
+  return client.call("worktree.create", params);
 }
 
 std::expected<void, Error> create_worktree_for(ControlClient& client, std::uint16_t workspace,
@@ -307,7 +300,7 @@ std::expected<void, Error> create_worktree_for(ControlClient& client, std::uint1
   Json params = Json::object();
   params["workspace"] = workspace;
   params["branch"] = branch;
-  return call(client, "worktree.create", params);
+  return client.call("worktree.create", params);
 }
 
 std::expected<void, Error> remove_worktree(ControlClient& client, std::string_view path,
@@ -315,7 +308,7 @@ std::expected<void, Error> remove_worktree(ControlClient& client, std::string_vi
   Json params = Json::object();
   params["path"] = path;
   params["force"] = force;
-  return call(client, "worktree.remove", params);
+  return client.call("worktree.remove", params);
 }
 
 std::expected<std::vector<WorktreeInfo>, Error> worktrees(ControlClient& client,

@@ -2,6 +2,8 @@
 // checks and failures. The per-cell fast paths stay inline in wire.h.
 #include "korvo_client/wire.h"
 
+#include "korvo_protocol/utf8.h"
+
 namespace korvo_client::wire {
 
 namespace {
@@ -10,8 +12,6 @@ namespace {
 void put_le(std::vector<std::uint8_t>& out, std::uint64_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-
-bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // Bytes in the UTF-8 sequence that `lead` starts, or 0 when no well-formed sequence starts with
 // it (a continuation byte, the overlong leads C0 and C1, or a lead past U+10FFFF).
@@ -118,33 +118,8 @@ bool Reader::bad_marker(std::uint8_t marker, std::uint8_t width) {
   return fail(codec::ReservedMarker{width});
 }
 
-// Well-formed UTF-8 as Unicode defines it (table 3-7): no overlong forms, no surrogates, nothing
-// past U+10FFFF, no truncated sequence.
 bool Reader::is_utf8_slow(const std::uint8_t* p, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    const std::uint8_t lead = p[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    const int len = sequence_length(lead);
-    if (len == 0 || n - i < static_cast<std::size_t>(len)) return false;
-    const std::uint8_t second = p[i + 1];
-    // The second byte's range is narrower after the leads that could start an overlong form, a
-    // surrogate or a value past U+10FFFF.
-    std::uint8_t lo = 0x80, hi = 0xBF;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
-    if (second < lo || second > hi) return false;
-    for (int k = 2; k < len; ++k) {
-      if (!is_continuation(p[i + k])) return false;
-    }
-    i += len;
-  }
-  return true;
+  return korvo_protocol::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(p), n));
 }
 
 bool Reader::fail(codec::DecodeError::Kind kind) {
