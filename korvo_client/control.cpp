@@ -152,14 +152,18 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
   auto stream = std::make_shared<transport::Stream>(std::move(*opened));
 
   const std::uint8_t newline = '\n';
-  if (auto r = stream->write_all(
-          std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
-      !r) {
-    return std::unexpected(Error(r.error()));
+  auto sent = stream->write_all(
+      std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  if (sent) sent = stream->write_all(std::span(&newline, 1));
+  if (sent) sent = stream->flush();
+  if (!sent) {
+    // An ssh child that gave up before reading the request leaves a broken pipe; what it said on
+    // stderr explains it. Socket failures stand as they are.
+    if (auto complaint = stream->final_stderr(kStderrWait)) {
+      return std::unexpected(control_error(fmt::format("{}: {}", method, *complaint)));
+    }
+    return std::unexpected(Error(sent.error()));
   }
-  if (auto r = stream->write_all(std::span(&newline, 1)); !r)
-    return std::unexpected(Error(r.error()));
-  if (auto r = stream->flush(); !r) return std::unexpected(Error(r.error()));
 
   const bool local = std::holds_alternative<UnixEndpoint>(endpoint_.kind());
   auto reply = local ? read_reply_line(*stream, std::nullopt) : read_with_watchdog(stream);
