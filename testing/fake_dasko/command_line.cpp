@@ -1,12 +1,15 @@
 // testing/fake_dasko/command_line.cpp — the verbs of `fake-dasko`: starting the server (in the
-// background or the foreground), and stopping or deleting a session. Process-level work lives
-// here — forking, signals, the pid file — so that the serving code stays free of it.
+// background or the foreground), stopping or deleting a session, and the request proxy that ssh
+// runs on the remote side. Process-level work lives here — forking, signals, the pid file — so
+// that the serving code stays free of it.
 #include "testing/fake_dasko/command_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +30,7 @@
 
 #include "korvo_client/discovery.h"
 #include "korvo_client/unique_fd.h"
+#include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
 #include "testing/fake_dasko/script.h"
 #include "testing/fake_dasko/session_server.h"
@@ -41,6 +45,7 @@ using korvo_client::UniqueFd;
 
 constexpr std::string_view kUsage =
     "usage: fake-dasko [--session NAME] server start|run\n"
+    "       fake-dasko [--session NAME] uhp proxy\n"
     "       fake-dasko session stop|delete NAME";
 constexpr std::string_view kPidFileName = "fake-dasko.pid";
 constexpr std::string_view kLogFileName = "fake-dasko.log";
@@ -62,6 +67,7 @@ std::optional<std::string_view> env(const char* name) {
 // Everything the server needs, worked out before it leaves the caller's working directory.
 struct ServerPlan {
   fs::path socket;
+  fs::path api_socket;
   fs::path pid_file;
   fs::path log_file;
   Script script;
@@ -225,7 +231,20 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
     return 1;
   }
   OwnedFile socket_file(plan.socket);
+  auto api_listener = listen_unix(plan.api_socket);
+  if (!api_listener) {
+    log->line("error " + api_listener.error());
+    reporter.failed(api_listener.error());
+    return 1;
+  }
+  OwnedFile api_socket_file(plan.api_socket);
   if (!pid_file && !make_pid_file()) return 1;
+  auto api_server = ApiServer::start(*std::move(api_listener), plan.script.api, *log);
+  if (!api_server) {
+    log->line("error " + api_server.error());
+    reporter.failed(api_server.error());
+    return 1;
+  }
   auto server = SessionServer::start(*std::move(listener), plan.script, *log, stop);
   if (!server) {
     log->line("error " + server.error());
@@ -233,13 +252,16 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
     return 1;
   }
   log->line(fmt::format("listening {}", plan.socket.string()));
+  log->line(fmt::format("listening {}", plan.api_socket.string()));
   reporter.ready();
 
   wait_readable({signals.get(), stop.fd()}, -1);
   // Gone from the file system first, so nobody new connects while the connections end.
   socket_file.remove();
+  api_socket_file.remove();
   pid_file.reset();
   server->reset();
+  api_server->reset();
   log->line("stopped");
   return 0;
 }
@@ -329,6 +351,7 @@ int serve(std::span<const std::string> args, const std::optional<std::string>& s
   // The socket path is worked out from the home as given, exactly as the client does, since a
   // long path is shortened by a hash of its text; only then is it made absolute.
   plan.socket = fs::absolute(discovery::client_socket_path_under(home, session), ec);
+  plan.api_socket = fs::absolute(discovery::api_socket_path_for(session), ec);
   plan.pid_file = session_dir / kPidFileName;
   const auto log_override = env("FAKE_DASKO_LOG");
   plan.log_file = log_override && !log_override->empty() ? fs::absolute(*log_override, ec)
@@ -364,6 +387,81 @@ int serve(std::span<const std::string> args, const std::optional<std::string>& s
       break;
   }
   return background ? start_in_background(plan) : run_server(plan, Reporter(UniqueFd()));
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The request line from standard input, without its line feed; read a byte at a time so that
+// nothing after it is taken. None when it is over the server's limit or the read fails.
+std::optional<std::string> read_stdin_line() {
+  std::string line;
+  for (;;) {
+    char c = 0;
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0 || c == '\n') return line;
+    if (line.size() == kMaxRequestLine) return std::nullopt;
+    line += c;
+  }
+}
+
+// The daemon's request proxy: one request line from stdin to the session's API socket, and every
+// byte of the answer back to stdout until the server closes.
+int uhp_proxy(const std::optional<std::string>& session) {
+  if (session) {
+    if (auto valid = discovery::validate_session(*session); !valid) {
+      complain(valid.error().message());
+      return 2;
+    }
+  }
+  // Read before connecting: a client whose request was taken in full reads the reason for a
+  // failure on stderr, instead of failing its write.
+  const auto line = read_stdin_line();
+  if (!line) {
+    complain(fmt::format("no request line of at most {} bytes on standard input", kMaxRequestLine));
+    return 1;
+  }
+  const std::string name = session.value_or("default");
+  const fs::path path = discovery::api_socket_path_for(session);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof addr.sun_path) {
+    complain(fmt::format("socket path too long: {}", path.string()));
+    return 1;
+  }
+  std::memcpy(addr.sun_path, path.c_str(), path.native().size());
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0 ||
+      ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    if (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTDIR) {
+      complain(fmt::format("no Dasko server for session {}", name));
+    } else {
+      complain(fmt::format("cannot connect to {}: {}", path.string(), std::strerror(errno)));
+    }
+    return 1;
+  }
+  // A peer that goes away ends the proxy with EPIPE instead of a signal.
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!write_all(fd.get(), *line + "\n")) {
+    complain(fmt::format("cannot send the request: {}", std::strerror(errno)));
+    return 1;
+  }
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? 0 : 1;
+    if (!write_all(STDOUT_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)))) return 1;
+  }
 }
 
 int stop_session(std::string_view name, bool remove) {
@@ -411,6 +509,7 @@ int run_command_line(std::span<const std::string> args) {
   if (rest.size() == 2 && rest[0] == "server" && (rest[1] == "start" || rest[1] == "run")) {
     return serve(args, session, rest[1] == "start");
   }
+  if (rest.size() == 2 && rest[0] == "uhp" && rest[1] == "proxy") return uhp_proxy(session);
   if (!session && rest.size() == 3 && rest[0] == "session" &&
       (rest[1] == "stop" || rest[1] == "delete")) {
     return stop_session(rest[2], rest[1] == "delete");

@@ -1,6 +1,7 @@
 // testing/fake_dasko/fake_dasko_test.cpp — the fake daemon's script reader, screens and log texts,
 // and the program itself over real sockets.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -28,11 +29,14 @@
 
 #include "korvo_client/codec.h"
 #include "korvo_client/command.h"
+#include "korvo_client/control.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/unique_fd.h"
+#include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
 #include "testing/fake_dasko/screen.h"
 #include "testing/fake_dasko/script.h"
+#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_testing::fake_dasko {
@@ -101,6 +105,21 @@ TEST(FakeDaskoScript, RefusesMistakesNamingThePlace) {
       {R"({"steps": [{"padded_notice": {"text": "hello", "frame_length": 6}}]})",
        "steps[0].padded_notice.frame_length: the notice alone takes 7 bytes"},
       {R"({"steps": [{"wait_client_frames": 1, "timeout": 5}]})", R"(unknown member "timeout")"},
+      {R"({"api": {"reply": {}}})", R"(api: unknown member "reply")"},
+      {R"({"api": {"replies": []}})", "api.replies: expected an object"},
+      {R"({"api": {"replies": {"a.b": {"reslt": 1}}}})",
+       R"(api.replies.a.b: unknown reply "reslt")"},
+      {R"({"api": {"replies": {"a": {"result": 1, "line": "x"}}}})",
+       "api.replies.a: expected exactly one of"},
+      {R"({"api": {"default": {"error": {"code": 1}}}})",
+       "api.default.error.code: expected a string"},
+      {R"({"api": {"default": {"error": {"text": "x"}}}})", R"(unknown member "text")"},
+      {R"({"api": {"default": {"silence": false}}})", "api.default.silence: expected true"},
+      {R"({"api": {"default": {"lines": ["a", 2]}}})", "api.default.lines[1]: expected a string"},
+      {R"({"api": {"default": {"lines": [], "keep_open": 1}}})",
+       "api.default.keep_open: expected true or false"},
+      {R"({"api": {"default": {"raw": "x", "keep_open": true}}})",
+       "api.default: expected exactly one"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.json);
@@ -246,6 +265,76 @@ TEST(FakeDaskoWelcome, AnswersAsTheScriptSays) {
   }
 }
 
+TEST(FakeDaskoScript, ApiRepliesByMethodThenDefault) {
+  auto script = parse_script(R"({"api": {"replies": {
+      "a": {"result": {"x": [1, null]}}, "b": {"error": {"code": "not_found", "message": "gone"}},
+      "c": {"line": "{oops"}, "d": {"raw": "no feed"}, "e": {"silence": true},
+      "f": {"lines": ["1", "2"], "keep_open": true}, "g": {"lines": []}},
+    "default": {"error": {}}}})",
+                             "work");
+  ASSERT_TRUE(script) << script.error();
+  const ApiScript& api = script->api;
+  EXPECT_EQ(api_reply_for(api, "a"),
+            ApiReply(api_reply::Result{korvo_client::Json::parse(R"({"x": [1, null]})")}));
+  EXPECT_EQ(api_reply_for(api, "b"), ApiReply(api_reply::Failure{"not_found", "gone"}));
+  EXPECT_EQ(api_reply_for(api, "c"), ApiReply(api_reply::Line{"{oops"}));
+  EXPECT_EQ(api_reply_for(api, "d"), ApiReply(api_reply::Raw{"no feed"}));
+  EXPECT_EQ(api_reply_for(api, "e"), ApiReply(api_reply::Silence{}));
+  EXPECT_EQ(api_reply_for(api, "f"), ApiReply(api_reply::Lines{{"1", "2"}, true}));
+  EXPECT_EQ(api_reply_for(api, "g"), ApiReply(api_reply::Lines{{}, false}));
+  EXPECT_EQ(api_reply_for(api, "zzz"), ApiReply(api_reply::Failure{"", ""}));
+
+  // Without a script member, nothing is known; the demo knows "pane.current".
+  EXPECT_EQ(api_reply_for(parse_script("{}", "work")->api, "pane.current"),
+            ApiReply(api_reply::Failure{"unknown_method", "unknown method pane.current"}));
+  EXPECT_EQ(api_reply_for(demo_script("work").api, "pane.current"),
+            ApiReply(api_reply::Result{korvo_client::Json{{"pane", "%1"}}}));
+}
+
+TEST(FakeDaskoApi, AnswersEchoTheRequestId) {
+  auto script = parse_script(R"({"api": {"replies": {
+      "r": {"result": [1]}, "e": {"error": {"code": "busy", "message": "try later"}},
+      "l": {"line": "not json"}, "w": {"raw": "{\"id\""}, "s": {"silence": true},
+      "f": {"lines": ["{\"event\":\"a\"}", ""], "keep_open": true}}}})",
+                             "work");
+  ASSERT_TRUE(script) << script.error();
+  const struct {
+    std::string_view line;
+    ApiAnswer answer;
+  } kCases[] = {
+      {R"({"id":"7","method":"r","params":{}})", {"{\"id\":\"7\",\"result\":[1]}\n", false}},
+      {R"({"method":"r"})", {"{\"id\":null,\"result\":[1]}\n", false}},
+      {R"({"id":3,"method":"e"})",
+       {R"({"id":3,"error":{"code":"busy","message":"try later"}})"
+        "\n",
+        false}},
+      {R"({"id":"1","method":"nope"})",
+       {R"({"id":"1","error":{"code":"unknown_method","message":"unknown method nope"}})"
+        "\n",
+        false}},
+      {R"({"id":"1","method":"l"})", {"not json\n", false}},
+      {R"({"id":"1","method":"w"})", {R"({"id")", false}},
+      {R"({"id":"1","method":"s"})", {"", true}},
+      {R"({"id":"1","method":"f"})", {"{\"event\":\"a\"}\n\n", true}},
+      {R"({"id":"2","method":7})",
+       {R"({"id":"2","error":{"code":"bad_request","message":"expected a JSON object with a text \"method\""}})"
+        "\n",
+        false}},
+      {"not json",
+       {R"({"id":null,"error":{"code":"bad_request","message":"expected a JSON object with a text \"method\""}})"
+        "\n",
+        false}},
+      {"\xff\"",
+       {R"({"id":null,"error":{"code":"bad_request","message":"expected a JSON object with a text \"method\""}})"
+        "\n",
+        false}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(answer_request(script->api, c.line), c.answer);
+  }
+}
+
 // ---- screens ----
 
 TEST(FakeDaskoScreen, DemoFrameGreetsTheSession) {
@@ -338,10 +427,24 @@ TEST(FakeDaskoLog, StartLineMarksUnsetVariables) {
 struct Finished {
   int status = -1;
   std::string err;
+  std::string out;
 };
 
-// Runs fake-dasko with `args` and its environment changed as given; waits for it to exit.
-Finished run_fake_dasko(const korvo_client::Command& command) {
+std::string read_to_end(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// Runs fake-dasko with `args` and its environment changed as given, `input` on its stdin (small
+// enough for a pipe's buffer); waits for it to exit.
+Finished run_fake_dasko(const korvo_client::Command& command, std::string_view input = {}) {
   const auto argv_text = command.argv();
   const auto env_text = command.environment();
   std::vector<char*> argv, envp;
@@ -350,26 +453,31 @@ Finished run_fake_dasko(const korvo_client::Command& command) {
   argv.push_back(nullptr);
   envp.push_back(nullptr);
 
-  int err_pipe[2];
-  if (::pipe2(err_pipe, O_CLOEXEC) != 0) return {};
+  int err_pipe[2], out_pipe[2], in_pipe[2];
+  if (::pipe2(err_pipe, O_CLOEXEC) != 0 || ::pipe2(out_pipe, O_CLOEXEC) != 0 ||
+      ::pipe2(in_pipe, O_CLOEXEC) != 0) {
+    return {};
+  }
+  if (::write(in_pipe[1], input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    return {};
+  }
+  ::close(in_pipe[1]);
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
     ::dup2(err_pipe[1], 2);
     ::execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  ::close(in_pipe[0]);
+  ::close(out_pipe[1]);
   ::close(err_pipe[1]);
   Finished out;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(err_pipe[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    out.err.append(buffer, static_cast<std::size_t>(n));
-  }
+  // Outputs are small: stdout to its end first cannot block the child on a full stderr.
+  out.out = read_to_end(out_pipe[0]);
+  out.err = read_to_end(err_pipe[0]);
+  ::close(out_pipe[0]);
   ::close(err_pipe[0]);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -504,8 +612,8 @@ class FakeDaskoProgram : public ::testing::Test {
     }
     return cmd;
   }
-  Finished run(std::initializer_list<std::string> args) const {
-    return run_fake_dasko(command(args));
+  Finished run(std::initializer_list<std::string> args, std::string_view input = {}) const {
+    return run_fake_dasko(command(args), input);
   }
   void use_script(std::string_view json) {
     script_ = home_ / "script.json";
@@ -514,6 +622,7 @@ class FakeDaskoProgram : public ::testing::Test {
 
   fs::path session_dir(std::string_view name) const { return home_ / "sessions" / name; }
   fs::path socket(std::string_view name) const { return session_dir(name) / "dasko-client.sock"; }
+  fs::path api_socket(std::string_view name) const { return session_dir(name) / "dasko.sock"; }
   std::string log_of(const fs::path& dir) const {
     std::ifstream in(dir / "fake-dasko.log");
     std::stringstream text;
@@ -699,10 +808,11 @@ TEST_F(FakeDaskoProgram, StartThatNeverBindsExitsZero) {
 }
 
 TEST_F(FakeDaskoProgram, SlowStartBindsAfterItsDelay) {
-  use_script(R"({"start": {"bind_delay_ms": 300}})");
+  // Long enough that the start command (slow under the sanitizers) is surely back before it.
+  use_script(R"({"start": {"bind_delay_ms": 2500}})");
   const auto before = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"--session", "work", "server", "start"}).status, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(250));
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(2000));
   EXPECT_FALSE(fs::exists(socket("work")));
   EXPECT_TRUE(eventually([&] { return Peer::connect(socket("work")).has_value(); }));
   EXPECT_EQ(run({"session", "stop", "work"}).status, 0);
@@ -759,6 +869,162 @@ TEST_F(FakeDaskoProgram, DeleteStopsTheServerAndRemovesTheSession) {
   fs::create_directories(session_dir("idle"));
   EXPECT_EQ(run({"session", "delete", "idle"}).status, 0);
   EXPECT_FALSE(fs::exists(session_dir("idle")));
+}
+
+// A client end of the API socket: writes bytes and reads what comes back, with time limits.
+class ApiPeer {
+ public:
+  static std::optional<ApiPeer> connect(const fs::path& path) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      return std::nullopt;
+    }
+    return ApiPeer(std::move(fd));
+  }
+  bool send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+  // What arrives within `wait` of the last byte; `closed` when the server ended the stream.
+  struct Got {
+    std::string bytes;
+    bool closed = false;
+  };
+  Got read_for(std::chrono::milliseconds wait) {
+    Got got;
+    pollfd p{fd_.get(), POLLIN, 0};
+    while (::poll(&p, 1, static_cast<int>(wait.count())) > 0) {
+      char buffer[4096];
+      const ssize_t n = ::recv(fd_.get(), buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        got.closed = true;
+        break;
+      }
+      got.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+
+ private:
+  explicit ApiPeer(UniqueFd fd) : fd_(std::move(fd)) {}
+  UniqueFd fd_;
+};
+
+// Long enough for a local server to answer; a reply that stays away this long is taken as none.
+constexpr std::chrono::milliseconds kQuiet{150};
+constexpr std::chrono::milliseconds kReplyWait{5000};
+
+TEST_F(FakeDaskoProgram, ApiSocketAnswersEachReplyKindAndLogsTheRequest) {
+  use_script(R"({"api": {"replies": {
+      "r": {"result": {"ok": true}}, "e": {"error": {"code": "busy", "message": "later"}},
+      "l": {"line": "{broken"}, "w": {"raw": "{\"id\":\"1\"}"}, "s": {"silence": true},
+      "f": {"lines": ["{\"event\":\"a\",\"sequence\":4}", "{\"event\":\"b\"}"], "keep_open": true},
+      "g": {"lines": ["x", "y"]}}}})");
+  ASSERT_EQ(run({"--session", "work", "server", "start"}).status, 0);
+  const struct {
+    std::string_view method;
+    std::string_view reply;
+    bool closed;
+  } kCases[] = {
+      {"r", "{\"id\":\"1\",\"result\":{\"ok\":true}}\n", true},
+      {"e", "{\"id\":\"1\",\"error\":{\"code\":\"busy\",\"message\":\"later\"}}\n", true},
+      {"l", "{broken\n", true},
+      {"w", "{\"id\":\"1\"}", true},
+      {"s", "", false},
+      {"f", "{\"event\":\"a\",\"sequence\":4}\n{\"event\":\"b\"}\n", false},
+      {"g", "x\ny\n", true},
+      {"other",
+       "{\"id\":\"1\",\"error\":{\"code\":\"unknown_method\",\"message\":\"unknown method "
+       "other\"}}\n",
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.method);
+    auto peer = ApiPeer::connect(api_socket("work"));
+    ASSERT_TRUE(peer);
+    ASSERT_TRUE(
+        peer->send(fmt::format("{{\"id\":\"1\",\"method\":\"{}\",\"params\":{{}}}}\n", c.method)));
+    const auto got = peer->read_for(c.closed ? kReplyWait : kQuiet);
+    EXPECT_EQ(got.bytes, c.reply);
+    EXPECT_EQ(got.closed, c.closed);
+  }
+  // Logged exactly as sent, bytes after the line feed left out, numbered per API connection.
+  auto peer = ApiPeer::connect(api_socket("work"));
+  ASSERT_TRUE(peer);
+  ASSERT_TRUE(peer->send("{ \"method\" : \"r\" }\nextra"));
+  EXPECT_EQ(peer->read_for(kReplyWait).bytes, "{\"id\":null,\"result\":{\"ok\":true}}\n");
+  const std::string text = log("work");
+  EXPECT_THAT(text, HasSubstr("\napi 1 {\"id\":\"1\",\"method\":\"r\",\"params\":{}}\n"));
+  EXPECT_THAT(text, HasSubstr("\napi 9 { \"method\" : \"r\" }\n"));
+  // Silent and open connections do not keep the server from stopping.
+  EXPECT_EQ(run({"session", "stop", "work"}).status, 0);
+  EXPECT_FALSE(fs::exists(api_socket("work")));
+}
+
+TEST_F(FakeDaskoProgram, OverlongRequestLineIsClosedUnanswered) {
+  ASSERT_EQ(run({"--session", "work", "server", "start"}).status, 0);
+  for (std::size_t size : {kMaxRequestLine, kMaxRequestLine + 1}) {
+    SCOPED_TRACE(size);
+    auto peer = ApiPeer::connect(api_socket("work"));
+    ASSERT_TRUE(peer);
+    // The server may close before the whole line is in; a failed send is part of the outcome.
+    peer->send(std::string(size, ' ') + "\n");
+    const auto got = peer->read_for(kReplyWait);
+    EXPECT_TRUE(got.closed);
+    // Blanks are no request, but a line within the limit still gets its answer.
+    EXPECT_EQ(got.bytes.empty(), size > kMaxRequestLine);
+  }
+  EXPECT_THAT(log("work"), HasSubstr("api 2 refused: request line longer than 1048576 bytes\n"));
+}
+
+TEST_F(FakeDaskoProgram, DemoAnswersTheCurrentPane) {
+  ASSERT_EQ(run({"server", "start"}).status, 0);
+  auto peer = ApiPeer::connect(home_ / "dasko.sock");
+  ASSERT_TRUE(peer);
+  ASSERT_TRUE(peer->send("{\"id\":\"5\",\"method\":\"pane.current\",\"params\":{}}\n"));
+  EXPECT_EQ(peer->read_for(kReplyWait).bytes, "{\"id\":\"5\",\"result\":{\"pane\":\"%1\"}}\n");
+}
+
+TEST_F(FakeDaskoProgram, UhpProxyRelaysOneRequest) {
+  use_script(R"({"api": {"replies": {"g": {"lines": ["one", "two"]}}}})");
+  ASSERT_EQ(run({"--session", "work", "server", "start"}).status, 0);
+  const Finished relayed =
+      run({"--session", "work", "uhp", "proxy"}, "{\"id\":\"1\",\"method\":\"g\"}\nnot sent\n");
+  EXPECT_EQ(relayed.status, 0) << relayed.err;
+  EXPECT_EQ(relayed.out, "one\ntwo\n");
+  EXPECT_EQ(relayed.err, "");
+  EXPECT_THAT(log("work"), HasSubstr("\napi 1 {\"id\":\"1\",\"method\":\"g\"}\n"));
+  EXPECT_THAT(log("work"), ::testing::Not(HasSubstr("not sent")));
+
+  const Finished missing = run({"--session", "idle", "uhp", "proxy"}, "{}\n");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "no Dasko server for session idle");
+  EXPECT_EQ(missing.out, "");
+  const Finished no_default = run({"uhp", "proxy"}, "{}\n");
+  EXPECT_EQ(no_default.err, "no Dasko server for session default");
+}
+
+// The SSH endpoint for real: ssh is the stand-in, the remote daemon binary is fake-dasko, and the
+// request travels through its proxy to the session's API socket.
+TEST_F(FakeDaskoProgram, ControlRequestOverSshReachesTheRemoteSession) {
+  use_script(R"({"api": {"replies": {"pane.current": {"result": {"pane": "%7"}}}}})");
+  ASSERT_EQ(run({"--session", "work", "server", "start"}).status, 0);
+  ScopedEnv env({{"DASKO_SSH", FAKE_SSH_PATH}, {"DASKO_HOME", home_.string()}});
+  namespace control = korvo_client::control;
+  control::ControlClient client(control::Endpoint(
+      control::SshEndpoint{korvo_client::transport::SshTarget{"host", FAKE_DASKO_PATH, "work"}}));
+  auto reply = client.request("pane.current", korvo_client::Json::object());
+  ASSERT_TRUE(reply) << reply.error().message();
+  EXPECT_EQ(*reply, (korvo_client::Json{{"pane", "%7"}}));
+  EXPECT_THAT(log("work"),
+              HasSubstr("\napi 1 {\"id\":\"1\",\"method\":\"pane.current\",\"params\":{}}\n"));
 }
 
 }  // namespace
