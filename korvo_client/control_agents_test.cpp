@@ -1,48 +1,19 @@
 #include "korvo_client/control_agents.h"
 
 #include <functional>
-#include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "testing/json_line_server.h"
-#include "testing/temp_dir.h"
+#include "testing/scripted_api.h"
 
 namespace korvo_client::control {
 namespace {
 
-using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
-using korvo_testing::TempDir;
 using tasks::Task;
 
-// The request API of a session, answering every request with the reply the test last set.
-class ScriptedApi {
- public:
-  ScriptedApi()
-      : server_(dir_.path() / "dasko.sock",
-                [this](const korvo_testing::Request&) {
-                  std::scoped_lock lock(mu_);
-                  return reply_;
-                }),
-        client(ControlClient::connect(dir_.path() / "dasko.sock")) {}
-
-  void answer(Reply reply) {
-    std::scoped_lock lock(mu_);
-    reply_ = std::move(reply);
-  }
-  void answer_result(const char* result_json) { answer(Reply::result(Json::parse(result_json))); }
-  std::vector<std::string> lines() const { return server_.lines(); }
-
- private:
-  TempDir dir_;
-  std::mutex mu_;
-  Reply reply_ = Reply::result(nullptr);  // guarded by mu_
-  JsonLineServer server_;
-
- public:
-  ControlClient client;
-};
+using korvo_testing::ScriptedApi;
 
 // A method call reduced to whether it succeeded and, when it failed, the error's text.
 using Call = std::function<std::expected<void, Error>(ControlClient&)>;

@@ -2,51 +2,18 @@
 
 #include <functional>
 #include <map>
-#include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "testing/json_line_server.h"
-#include "testing/temp_dir.h"
+#include "testing/scripted_api.h"
 
 namespace korvo_client::control {
 namespace {
 
-using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
-using korvo_testing::TempDir;
 
-// The request API of a session, answering each method with the reply the test set for it and
-// every other method with a null result.
-class ScriptedApi {
- public:
-  ScriptedApi()
-      : server_(dir_.path() / "dasko.sock",
-                [this](const korvo_testing::Request& request) {
-                  std::scoped_lock lock(mu_);
-                  auto it = replies_.find(request.method);
-                  return it == replies_.end() ? Reply::result(nullptr) : it->second;
-                }),
-        client(ControlClient::connect(dir_.path() / "dasko.sock")) {}
-
-  void answer(const std::string& method, Reply reply) {
-    std::scoped_lock lock(mu_);
-    replies_.insert_or_assign(method, std::move(reply));
-  }
-  void answer_result(const std::string& method, const char* result_json) {
-    answer(method, Reply::result(Json::parse(result_json)));
-  }
-  std::vector<std::string> lines() const { return server_.lines(); }
-
- private:
-  TempDir dir_;
-  std::mutex mu_;
-  std::map<std::string, Reply> replies_;  // guarded by mu_
-  JsonLineServer server_;
-
- public:
-  ControlClient client;
-};
+using korvo_testing::ScriptedApi;
 
 std::string control_text(const Error& error) {
   const auto* control = error.get_if<error::Control>();

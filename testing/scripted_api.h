@@ -1,0 +1,61 @@
+// testing/scripted_api.h — a session's request API for one test: a JsonLineServer on a socket in
+// a fresh directory, answering each method with the reply the test set for it (or the default
+// reply, a null result until set), and a ControlClient connected to it.
+//   ScriptedApi api;
+//   api.answer_result("tab.list", R"({"tabs":[]})");
+//   auto tabs = control::tabs(api.client);
+//   EXPECT_EQ(api.lines()[0], R"({"id":"1","method":"tab.list","params":{}})");
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvo_client/control.h"
+#include "testing/json_line_server.h"
+#include "testing/temp_dir.h"
+
+namespace korvo_testing {
+
+class ScriptedApi {
+ public:
+  ScriptedApi()
+      : server_(dir_.path() / "dasko.sock",
+                [this](const Request& request) {
+                  std::scoped_lock lock(mu_);
+                  auto it = replies_.find(request.method);
+                  return it == replies_.end() ? default_ : it->second;
+                }),
+        client(korvo_client::ControlClient::connect(dir_.path() / "dasko.sock")) {}
+
+  // The reply to every method without a reply of its own.
+  void answer(Reply reply) {
+    std::scoped_lock lock(mu_);
+    default_ = std::move(reply);
+  }
+  void answer(const std::string& method, Reply reply) {
+    std::scoped_lock lock(mu_);
+    replies_.insert_or_assign(method, std::move(reply));
+  }
+  void answer_result(const std::string& result_json) {
+    answer(Reply::result(korvo_client::Json::parse(result_json)));
+  }
+  void answer_result(const std::string& method, const std::string& result_json) {
+    answer(method, Reply::result(korvo_client::Json::parse(result_json)));
+  }
+  // Every request line received so far, exactly as sent.
+  std::vector<std::string> lines() const { return server_.lines(); }
+
+ private:
+  TempDir dir_;
+  std::mutex mu_;
+  Reply default_ = Reply::result(nullptr);  // guarded by mu_
+  std::map<std::string, Reply> replies_;    // guarded by mu_
+  JsonLineServer server_;
+
+ public:
+  korvo_client::ControlClient client;
+};
+
+}  // namespace korvo_testing
