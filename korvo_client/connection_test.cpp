@@ -3,7 +3,9 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 
 #include <fstream>
 
@@ -206,7 +208,14 @@ TEST(Connection, FramesCloseTogetherArriveInOneBatchAndWakeOnce) {
   ASSERT_TRUE(batch);
   ASSERT_EQ(batch->size(), 2u);
   EXPECT_EQ(message_as<server_message::Notice>((*batch)[1])->text, "b");
-  EXPECT_TRUE(wait.poll([] {}));
+  // The coalescer raises the signal just after it queued the batch.
+  auto woken = std::make_shared<std::atomic<bool>>(false);
+  bool ready = wait.poll([woken] { *woken = true; });
+  for (int i = 0; i < 200 && !ready && !*woken; ++i) std::this_thread::sleep_for(5ms);
+  if (!ready) {
+    ASSERT_TRUE(*woken);
+    EXPECT_TRUE(wait.poll([] {}));
+  }
   EXPECT_FALSE(wait.poll([] {}));  // one wake for the whole batch
 
   ASSERT_TRUE(connection->send(ClientMessage{client_message::Paste{"again"}}));
