@@ -3,6 +3,8 @@
 // which wakes a read or write in progress, so a silent connection never holds the server up.
 #include "testing/fake_dasko/api_server.h"
 
+#include "testing/fake_dasko/unix_listener.h"
+
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -193,23 +195,7 @@ ApiServer::~ApiServer() {
 
 void ApiServer::accept_loop() {
   korvo_client::thread_name::set_current("fake-dasko-api");
-  // When out of descriptors the pending connection stays queued; wait a little instead of spinning.
-  constexpr int kBusyRetryMs = 100;
-  int timeout_ms = -1;
-  for (;;) {
-    pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout_ms);
-    if (ready < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) return;
-    timeout_ms = -1;
-    if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (fd.get() < 0) {
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        timeout_ms = kBusyRetryMs;
-      }
-      continue;
-    }
+  accept_until_woken(listener_.get(), wake_.get(), [this](UniqueFd fd) {
     reap_finished();
     const std::uint64_t number = next_number_++;
     auto& served = connections_.emplace_back();
@@ -220,7 +206,7 @@ void ApiServer::accept_loop() {
       log_.line(fmt::format("api {} refused: cannot start a thread", number));
       connections_.pop_back();
     }
-  }
+  });
 }
 
 void ApiServer::reap_finished() {

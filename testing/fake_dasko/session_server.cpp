@@ -3,6 +3,8 @@
 // per connection, so nothing is shared between connections but the read-only script and the log.
 #include "testing/fake_dasko/session_server.h"
 
+#include "testing/fake_dasko/unix_listener.h"
+
 #include <fmt/format.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -290,26 +292,10 @@ SessionServer::~SessionServer() {
 
 void SessionServer::accept_loop() {
   korvo_client::thread_name::set_current("fake-dasko-accept");
-  // When out of descriptors the pending connection stays queued; wait a little instead of spinning.
-  constexpr int kBusyRetryMs = 100;
-  int timeout_ms = -1;
-  for (;;) {
-    pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
-    const int ready = ::poll(fds, 2, timeout_ms);
-    if (ready < 0 && errno != EINTR) return;
-    if (fds[1].revents != 0) return;
-    timeout_ms = -1;
-    if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
-    UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (fd.get() < 0) {
-      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
-        timeout_ms = kBusyRetryMs;
-      }
-      continue;
-    }
+  accept_until_woken(listener_.get(), wake_.get(), [this](UniqueFd fd) {
     reap_finished();
     serve(std::move(fd));
-  }
+  });
 }
 
 void SessionServer::serve(UniqueFd fd) {

@@ -1,6 +1,8 @@
 // testing/fake_dasko/unix_listener.cpp — binding the daemon's sockets.
 #include "testing/fake_dasko/unix_listener.h"
 
+#include <poll.h>
+
 #include <fmt/format.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -93,6 +95,28 @@ void StopSignal::trigger() const {
   const std::uint64_t one = 1;
   // Only fails when the counter would overflow, and then it is readable already.
   [[maybe_unused]] const ssize_t n = ::write(fd_.get(), &one, sizeof one);
+}
+
+void accept_until_woken(int listener, int wake,
+                        const std::function<void(korvo_client::UniqueFd)>& on_accept) {
+  constexpr int kBusyRetryMs = 100;
+  int timeout_ms = -1;
+  for (;;) {
+    pollfd fds[2] = {{listener, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, timeout_ms);
+    if (ready < 0 && errno != EINTR) return;
+    if (fds[1].revents != 0) return;
+    timeout_ms = -1;
+    if (ready <= 0 || (fds[0].revents & POLLIN) == 0) continue;
+    korvo_client::UniqueFd fd(::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC));
+    if (fd.get() < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        timeout_ms = kBusyRetryMs;
+      }
+      continue;
+    }
+    on_accept(std::move(fd));
+  }
 }
 
 }  // namespace korvo_testing::fake_dasko

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "korvo_client/unique_fd.h"
@@ -17,6 +18,12 @@ namespace korvo_testing::fake_dasko {
 // nobody listens on is removed first; a live one, or a file of another kind, is refused. The reason
 // is one line that names the path.
 std::expected<korvo_client::UniqueFd, std::string> listen_unix(const std::filesystem::path& path);
+
+// Accepts connections on `listener` and hands each to `on_accept` until `wake` becomes readable
+// (or polling fails). When out of descriptors a pending connection stays queued and the loop waits
+// a little instead of spinning.
+void accept_until_woken(int listener, int wake,
+                        const std::function<void(korvo_client::UniqueFd)>& on_accept);
 
 // An eventfd that anything may trigger to end the server: a script's exit step, or the signal
 // watcher. Any thread.
