@@ -13,16 +13,11 @@ namespace {
 using korvo_testing::Reply;
 using tasks::Task;
 
+using korvo_testing::discard;
 using korvo_testing::ScriptedApi;
 
 // A method call reduced to whether it succeeded and, when it failed, the error's text.
 using Call = std::function<std::expected<void, Error>(ControlClient&)>;
-
-template <class T>
-std::expected<void, Error> discard(std::expected<T, Error> outcome) {
-  if (!outcome) return std::unexpected(outcome.error());
-  return {};
-}
 
 const struct {
   const char* name;

@@ -13,6 +13,7 @@ namespace {
 
 using korvo_testing::Reply;
 
+using korvo_testing::discard;
 using korvo_testing::ScriptedApi;
 
 std::string control_text(const Error& error) {
@@ -21,12 +22,6 @@ std::string control_text(const Error& error) {
 }
 
 using Call = std::function<std::expected<void, Error>(ControlClient&)>;
-
-template <class T>
-std::expected<void, Error> discard(std::expected<T, Error> outcome) {
-  if (!outcome) return std::unexpected(outcome.error());
-  return {};
-}
 
 const struct {
   const char* name;

@@ -17,15 +17,10 @@ using diff::DiffLayer;
 using diff::DiffList;
 using korvo_testing::Reply;
 
+using korvo_testing::discard;
 using korvo_testing::ScriptedApi;
 
 using Call = std::function<std::expected<void, Error>(ControlClient&)>;
-
-template <class T>
-std::expected<void, Error> discard(std::expected<T, Error> outcome) {
-  if (!outcome) return std::unexpected(outcome.error());
-  return {};
-}
 
 const struct {
   const char* name;

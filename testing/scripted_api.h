@@ -7,6 +7,7 @@
 //   EXPECT_EQ(api.lines()[0], R"({"id":"1","method":"tab.list","params":{}})");
 #pragma once
 
+#include <expected>
 #include <map>
 #include <mutex>
 #include <string>
@@ -57,5 +58,12 @@ class ScriptedApi {
  public:
   korvo_client::ControlClient client;
 };
+
+// A method's outcome reduced to success or its error, so that tables can hold every method.
+template <class T>
+std::expected<void, korvo_client::Error> discard(std::expected<T, korvo_client::Error> outcome) {
+  if (!outcome) return std::unexpected(outcome.error());
+  return {};
+}
 
 }  // namespace korvo_testing
