@@ -1,0 +1,454 @@
+// korvo_client/model_discovery.cpp — detection of installed agents and their model lists on this
+// machine. Each probe that runs a program owns its child for the whole call and kills and reaps it
+// before returning, so no agent program outlives discovery.
+#include "korvo_client/model_discovery.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "korvo_client/command.h"
+#include "korvo_client/internal/json_read.h"
+#include "korvo_client/internal/path_lookup.h"
+#include "korvo_client/internal/utf8.h"
+#include "korvo_client/transport.h"
+#include "korvo_client/unique_fd.h"
+
+namespace korvo_client::agents {
+namespace {
+
+namespace json_read = korvo_client::internal::json_read;
+using Clock = std::chrono::steady_clock;
+
+// What the Codex app-server is told about its client.
+constexpr std::string_view kClientVersion = "2026.11.2";
+
+// Bounds on what a probe keeps of a program's output or a file. A model list is some kilobytes;
+// these only stop a broken or hostile program from growing the client's memory without end.
+constexpr std::size_t kMaxCodexLine = 16 * 1024 * 1024;
+constexpr std::size_t kMaxListing = 16 * 1024 * 1024;
+constexpr std::size_t kMaxHomeJson = 16 * 1024 * 1024;
+constexpr std::size_t kReadChunk = 8192;
+
+bool is_valid_utf8(std::string_view text) {
+  return korvo_client::internal::from_utf8_lossy(text) == text;
+}
+
+std::chrono::milliseconds until(Clock::time_point deadline) {
+  const auto left = deadline - Clock::now();
+  if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
+  return std::chrono::ceil<std::chrono::milliseconds>(left);
+}
+
+// A file below `home` as one JSON document; nothing on any failure.
+std::optional<Json> read_home_json(const std::filesystem::path& home, std::string_view relative) {
+  std::ifstream in(home / relative, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  std::array<char, kReadChunk> block;
+  while (in.read(block.data(), block.size()) || in.gcount() > 0) {
+    text.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxHomeJson) return std::nullopt;
+  }
+  if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
+  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+// Lines of a child's stdout, each without its "\n" or "\r\n", read on the calling thread with a
+// deadline per call. Ends for good at end of output, a read error, a line that is not UTF-8 or
+// one longer than kMaxCodexLine.
+class LineReader {
+ public:
+  explicit LineReader(const transport::Stream& stream) : stream_(stream) {}
+
+  // The next line, or nothing once the deadline passed or the output ended.
+  std::optional<std::string> next(Clock::time_point deadline) {
+    for (;;) {
+      if (const auto nl = pending_.find('\n', scanned_); nl != std::string::npos) {
+        std::string line = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        scanned_ = 0;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return checked(std::move(line));
+      }
+      scanned_ = pending_.size();
+      if (ended_) {
+        if (pending_.empty()) return std::nullopt;
+        return checked(std::exchange(pending_, {}));  // a last line without its line end
+      }
+      if (pending_.size() > kMaxCodexLine) return stop();
+      const auto wait = until(deadline);
+      if (wait.count() == 0) return std::nullopt;
+      auto readable = stream_.wait_readable(wait);
+      if (!readable) return stop();
+      if (!*readable) return std::nullopt;
+      std::array<std::uint8_t, kReadChunk> block;
+      auto n = stream_.read(block);
+      if (!n || *n == 0) {
+        ended_ = true;
+        continue;
+      }
+      pending_.append(reinterpret_cast<const char*>(block.data()), *n);
+    }
+  }
+
+ private:
+  std::optional<std::string> checked(std::string line) {
+    if (!is_valid_utf8(line)) return stop();
+    return line;
+  }
+  std::optional<std::string> stop() {
+    ended_ = true;
+    pending_.clear();
+    return std::nullopt;
+  }
+
+  const transport::Stream& stream_;
+  std::string pending_;
+  std::size_t scanned_ = 0;  // bytes of pending_ known to hold no line end
+  bool ended_ = false;
+};
+
+// The result of the reply to request `id`; nothing on an error reply, a reply without result, a
+// timeout or the end of output. Notifications and other replies are skipped.
+std::optional<Json> wait_reply(LineReader& lines, std::uint64_t id,
+                               std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    auto line = lines.next(deadline);
+    if (!line) return std::nullopt;
+    Json message = Json::parse(*line, nullptr, /*allow_exceptions=*/false);
+    if (message.is_discarded() || !message.is_object()) continue;
+    const auto got = json_read::unsigned_int<std::uint64_t>(message, "id");
+    if (!got || *got != id) continue;
+    if (message.contains("error")) return std::nullopt;
+    const Json* result = json_read::member(message, "result");
+    if (result == nullptr) return std::nullopt;
+    return *result;
+  }
+}
+
+std::optional<ModelChoice> read_codex_row(const Json& row) {
+  auto model = json_read::optional_text(row, "model");
+  if (!model) return std::nullopt;
+  ModelChoice choice;
+  choice.label = json_read::non_empty_text(row, "displayName").value_or(*model);
+  if (choice.label.empty()) return std::nullopt;
+  choice.model = std::move(*model);
+  std::vector<std::string> efforts;
+  if (const Json* supported = json_read::array(row, "supportedReasoningEfforts")) {
+    for (const Json& item : *supported) {
+      if (auto word = json_read::optional_text(item, "reasoningEffort")) {
+        efforts.push_back(effort_label(*word));
+      }
+    }
+  }
+  choice.efforts = sort_efforts(std::move(efforts));
+  if (auto word = json_read::optional_text(row, "defaultReasoningEffort")) {
+    choice.default_effort = effort_label(*word);
+  }
+  choice.is_default = json_read::boolean(row, "isDefault");
+  return choice;
+}
+
+bool write_line(const transport::Stream& stream, const Json& request) {
+  const std::string line = request.dump() + "\n";
+  return stream.write_all({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()})
+      .has_value();
+}
+
+// The Codex app-server's model list; empty when it cannot be started, fails or does not answer.
+// Dropping the stream kills and reaps the child on every way out.
+std::vector<ModelChoice> codex_models(std::chrono::milliseconds reply_limit) {
+  const auto program = korvo_client::internal::find_on_path("codex");
+  if (!program) return {};
+  auto stream = transport::Stream::spawn(Command(*program).arg("app-server"));
+  if (!stream) return {};
+  LineReader lines(*stream);
+
+  Json initialize = Json::object();
+  initialize["id"] = 1;
+  initialize["method"] = "initialize";
+  initialize["params"]["clientInfo"] = {
+      {"name", "korvo"}, {"title", "korvo"}, {"version", kClientVersion}};
+  if (!write_line(*stream, initialize)) return {};
+  if (!wait_reply(lines, 1, reply_limit)) return {};
+
+  Json list = Json::object();
+  list["id"] = 2;
+  list["method"] = "model/list";
+  list["params"] = Json::object();
+  if (!write_line(*stream, list)) return {};
+  const auto result = wait_reply(lines, 2, reply_limit);
+  if (!result) return {};
+  return json_read::object_rows(*result, "data", read_codex_row);
+}
+
+// Kills and reaps a child unless it was reaped already.
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  ~ChildGuard() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  // True once the child has exited and been reaped.
+  bool try_reap() {
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return false;
+    pid_ = -1;
+    return true;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// How often the exit of an OpenCode child that has closed its output is checked.
+constexpr auto kExitPoll = std::chrono::milliseconds(5);
+
+// The whole of `opencode models --verbose`, or nothing when it cannot be started, does not finish
+// its output in time, writes too much or writes text that is not UTF-8.
+std::optional<std::string> opencode_listing(std::chrono::milliseconds limit) {
+  const auto program = korvo_client::internal::find_on_path("opencode");
+  if (!program) return std::nullopt;
+  UniqueFd null_in(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+  UniqueFd null_err(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (null_in.get() < 0 || null_err.get() < 0) return std::nullopt;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  UniqueFd read_end(fds[0]);
+  UniqueFd write_end(fds[1]);
+  auto pid = transport::internal::spawn_process(
+      transport::internal::exec_image(Command(*program).arg("models").arg("--verbose")),
+      {null_in.get(), write_end.get(), null_err.get()});
+  if (!pid) return std::nullopt;
+  ChildGuard child(*pid);
+  write_end = UniqueFd();
+
+  const auto deadline = Clock::now() + limit;
+  std::string text;
+  for (;;) {
+    const auto wait = until(deadline);
+    if (wait.count() == 0) return std::nullopt;
+    pollfd watch{.fd = read_end.get(), .events = POLLIN, .revents = 0};
+    const int ready = ::poll(&watch, 1, static_cast<int>(wait.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return std::nullopt;
+    std::array<char, kReadChunk> block;
+    const ssize_t n = ::read(read_end.get(), block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::nullopt;
+    if (n == 0) break;
+    text.append(block.data(), static_cast<std::size_t>(n));
+    if (text.size() > kMaxListing) return std::nullopt;
+  }
+  // The exit status does not matter, but the child is reaped here. One that closed its output
+  // and lingers gets the rest of the time limit, then the guard kills it.
+  while (!child.try_reap() && until(deadline).count() > 0) std::this_thread::sleep_for(kExitPoll);
+  if (!is_valid_utf8(text)) text.clear();
+  return text;
+}
+
+std::optional<std::string> find_installed(const std::filesystem::path& home,
+                                          const AgentSpec& spec) {
+  for (std::string_view dir : spec.dirs) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(home / dir, ec)) return "~/" + std::string(dir);
+  }
+  for (std::string_view binary : spec.binaries) {
+    if (korvo_client::internal::find_on_path(binary)) return "bin:" + std::string(binary);
+  }
+  return std::nullopt;
+}
+
+std::optional<AgentConfig> detect_local(const std::filesystem::path& home, const AgentSpec& spec,
+                                        const internal::ProbeLimits& limits) {
+  auto source = find_installed(home, spec);
+  if (!source) return std::nullopt;
+  AgentConfig config = AgentConfig::make(spec, std::move(*source));
+  if (config.kind == "pi") {
+    apply_pi_models(config, read_home_json(home, ".pi/agent/models-store.json"),
+                    read_home_json(home, ".pi/agent/settings.json"));
+  } else if (config.kind == "codex") {
+    config.models = codex_models(limits.codex_reply);
+    config.discovered = !config.models.empty();
+    pick_default_model(config);
+  } else if (config.kind == "claude") {
+    claude_models(config);
+  } else if (config.kind == "opencode") {
+    if (auto text = opencode_listing(limits.opencode_listing)) {
+      config.models = parse_opencode_models(*text);
+      config.discovered = !config.models.empty();
+      pick_default_model(config);
+    }
+  }
+  return config;
+}
+
+bool is_header(std::string_view trimmed) {
+  if (trimmed.empty() || trimmed.front() == '{') return false;
+  if (trimmed.find('/') == std::string_view::npos) return false;
+  // Any white space inside, Unicode included, makes it a body line; trimming leaves none at the
+  // ends, so a header is exactly a line that trimming cannot split.
+  for (std::size_t i = 0; i < trimmed.size();) {
+    std::size_t j = i + 1;
+    while (j < trimmed.size() && (static_cast<unsigned char>(trimmed[j]) & 0xC0) == 0x80) ++j;
+    const std::string_view tail = trimmed.substr(i);
+    if (korvo_client::internal::trim_white_space(tail).size() != tail.size()) return false;
+    i = j;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<AgentConfig> discover_models_for(const std::filesystem::path& home) {
+  return internal::discover_models_for(home, internal::ProbeLimits{});
+}
+
+std::vector<AgentConfig> internal::discover_models_for(const std::filesystem::path& home,
+                                                       const ProbeLimits& limits) {
+  std::vector<AgentConfig> found;
+  for (const AgentSpec& spec : kKnownAgents) {
+    if (auto config = detect_local(home, spec, limits)) found.push_back(std::move(*config));
+  }
+  return found;
+}
+
+std::vector<ModelChoice> parse_opencode_models(std::string_view text) {
+  std::vector<ModelChoice> models;
+  std::optional<std::string> header;
+  std::string body;
+  auto finish = [&] {
+    if (!header) return;
+    const auto slash = header->rfind('/');
+    ModelChoice choice;
+    choice.model = header->substr(slash + 1);
+    choice.provider = header->substr(0, slash);
+    const Json parsed = Json::parse(korvo_client::internal::trim_white_space(body), nullptr,
+                                    /*allow_exceptions=*/false);
+    choice.label = json_read::non_empty_text(parsed, "name").value_or(choice.model);
+    const bool seen = std::any_of(models.begin(), models.end(),
+                                  [&](const ModelChoice& m) { return m.model == choice.model; });
+    if (!seen) models.push_back(std::move(choice));
+    header.reset();
+    body.clear();
+  };
+
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view trimmed = korvo_client::internal::trim_white_space(line);
+    if (is_header(trimmed)) {
+      finish();
+      header = std::string(trimmed);
+    } else if (header) {
+      body.append(line);
+    }
+  }
+  finish();
+  return models;
+}
+
+void apply_pi_models(AgentConfig& config, const std::optional<Json>& models_store,
+                     const std::optional<Json>& settings) {
+  std::optional<std::string> default_provider;
+  std::optional<std::string> default_model;
+  std::optional<std::string> default_thinking;
+  if (settings && settings->is_object()) {
+    default_provider = json_read::optional_text(*settings, "defaultProvider");
+    default_model = json_read::optional_text(*settings, "defaultModel");
+    if (auto level = json_read::optional_text(*settings, "defaultThinkingLevel")) {
+      default_thinking = effort_label(*level);
+    }
+  }
+
+  std::vector<ModelChoice> first;
+  std::vector<ModelChoice> rest;
+  if (models_store && models_store->is_object()) {
+    for (const auto& [provider, entry] : models_store->items()) {
+      const Json* items = json_read::array(entry, "models");
+      if (items == nullptr) continue;
+      auto& group = (default_provider && provider == *default_provider) ? first : rest;
+      for (const Json& item : *items) {
+        auto id = json_read::non_empty_text(item, "id");
+        if (!id) continue;
+        const bool seen = std::any_of(group.begin(), group.end(),
+                                      [&](const ModelChoice& m) { return m.model == *id; });
+        if (seen) continue;
+        ModelChoice choice;
+        choice.provider = provider;
+        choice.label = json_read::non_empty_text(item, "name").value_or(*id);
+        choice.model = std::move(*id);
+        const Json* reasoning = json_read::member(item, "reasoning");
+        const Json* levels = json_read::member(item, "thinkingLevelMap");
+        if (reasoning != nullptr && reasoning->is_boolean() && !reasoning->get<bool>()) {
+          choice.efforts.emplace();
+        } else if (levels != nullptr && levels->is_object()) {
+          std::vector<std::string> efforts;
+          for (const auto& [word, value] : levels->items()) {
+            if (!value.is_null()) efforts.push_back(effort_label(word));
+          }
+          choice.efforts = sort_efforts(std::move(efforts));
+        }
+        choice.context_window = json_read::unsigned_int<std::uint64_t>(item, "contextWindow");
+        group.push_back(std::move(choice));
+      }
+    }
+  }
+  config.models = std::move(first);
+  config.models.insert(config.models.end(), std::make_move_iterator(rest.begin()),
+                       std::make_move_iterator(rest.end()));
+  config.discovered = !config.models.empty();
+
+  if (default_model && !config.models.empty()) {
+    auto picked = std::find_if(config.models.begin(), config.models.end(),
+                               [&](const ModelChoice& m) { return m.model == *default_model; });
+    if (picked != config.models.end()) {
+      picked->is_default = true;
+      picked->default_effort = default_thinking;
+      const std::string label = picked->label;
+      auto same_label = std::find_if(config.models.begin(), config.models.end(),
+                                     [&](const ModelChoice& m) { return m.label == label; });
+      std::rotate(config.models.begin(), same_label, std::next(same_label));
+    }
+  }
+  const auto marked = std::find_if(config.models.begin(), config.models.end(),
+                                   [](const ModelChoice& m) { return m.is_default; });
+  if (marked != config.models.end()) {
+    config.default_model = marked->label;
+  } else if (!config.models.empty()) {
+    config.default_model = config.models.front().label;
+  } else {
+    config.default_model.reset();
+  }
+}
+
+}  // namespace korvo_client::agents
