@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 
+#include "korvo_client/internal/child_guard.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/transport.h"
 #include "korvo_client/unique_fd.h"
@@ -42,35 +43,6 @@ bool read_available(int fd, std::string& out) {
   }
 }
 
-// Kills and reaps the child unless it was reaped already, whatever way `run` leaves.
-class ChildGuard {
- public:
-  explicit ChildGuard(pid_t pid) : pid_(pid) {}
-  ChildGuard(const ChildGuard&) = delete;
-  ChildGuard& operator=(const ChildGuard&) = delete;
-  ~ChildGuard() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  // The wait status once the child has exited; nullopt while it runs.
-  std::optional<int> try_reap() {
-    int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (r == 0) return std::nullopt;
-    pid_ = -1;  // reaped (or not ours any more): never signal it again
-    return status;
-  }
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_;
-};
-
 }  // namespace
 
 bool Output::success() const { return WIFEXITED(wait_status) && WEXITSTATUS(wait_status) == 0; }
@@ -91,7 +63,7 @@ std::expected<Output, IoError> run(const Command& command) {
       transport::internal::spawn_process(transport::internal::exec_image(command),
                                          {null_input.get(), out->second.get(), err->second.get()});
   if (!pid) return std::unexpected(pid.error());
-  ChildGuard child(*pid);
+  internal::ChildGuard child(*pid);
   out->second = UniqueFd();
   err->second = UniqueFd();
   for (int fd : {out->first.get(), err->first.get()}) {

@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "korvo_client/command.h"
+#include "korvo_client/internal/child_guard.h"
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/path_lookup.h"
 #include "korvo_client/internal/utf8.h"
@@ -198,34 +199,6 @@ std::vector<ModelChoice> codex_models(std::chrono::milliseconds reply_limit) {
   return json_read::object_rows(*result, "data", read_codex_row);
 }
 
-// Kills and reaps a child unless it was reaped already.
-class ChildGuard {
- public:
-  explicit ChildGuard(pid_t pid) : pid_(pid) {}
-  ChildGuard(const ChildGuard&) = delete;
-  ChildGuard& operator=(const ChildGuard&) = delete;
-  ~ChildGuard() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    int status;
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  // True once the child has exited and been reaped.
-  bool try_reap() {
-    int status = 0;
-    pid_t r;
-    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-    }
-    if (r == 0) return false;
-    pid_ = -1;
-    return true;
-  }
-
- private:
-  pid_t pid_;
-};
-
 // How often the exit of an OpenCode child that has closed its output is checked.
 constexpr auto kExitPoll = std::chrono::milliseconds(5);
 
@@ -245,7 +218,7 @@ std::optional<std::string> opencode_listing(std::chrono::milliseconds limit) {
       transport::internal::exec_image(Command(*program).arg("models").arg("--verbose")),
       {null_in.get(), write_end.get(), null_err.get()});
   if (!pid) return std::nullopt;
-  ChildGuard child(*pid);
+  korvo_client::internal::ChildGuard child(*pid);
   write_end = UniqueFd();
 
   const auto deadline = Clock::now() + limit;

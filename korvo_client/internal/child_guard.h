@@ -1,0 +1,46 @@
+// korvo_client/internal/child_guard.h — the one owner of a started child's pid: it is killed and
+// reaped when the guard goes, however the code that started it leaves.
+//   ChildGuard child(pid);
+//   while (!child.try_reap()) ...;  // or let the guard kill it
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <optional>
+
+namespace korvo_client::internal {
+
+class ChildGuard {
+ public:
+  explicit ChildGuard(pid_t pid) : pid_(pid) {}
+  ChildGuard(const ChildGuard&) = delete;
+  ChildGuard& operator=(const ChildGuard&) = delete;
+  ~ChildGuard() {
+    // A pid of 0 or -1 would signal a whole process group or every process.
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  // The wait status once the child has exited (it is then reaped and never signalled again);
+  // nullopt while it runs.
+  std::optional<int> try_reap() {
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r == 0) return std::nullopt;
+    pid_ = -1;
+    return status;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+}  // namespace korvo_client::internal
