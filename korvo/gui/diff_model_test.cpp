@@ -1,0 +1,378 @@
+#include "korvo/gui/diff_model.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "korvo_client/diffs.h"
+#include "testing/scripted_api.h"
+
+namespace korvo::gui::diff_model {
+namespace {
+
+namespace diff = korvo_client::diff;
+
+std::string read_testdata(const std::string& name) {
+  std::ifstream in(std::string(KORVO_GUI_TESTDATA) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(in) << "missing test data " << name;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string optional_number(const std::optional<std::uint32_t>& n) {
+  return n ? std::to_string(*n) : "-";
+}
+
+std::string join(const std::vector<std::size_t>& values) {
+  std::string out;
+  for (std::size_t v : values) out += fmt::format(" {}", v);
+  return out;
+}
+
+const char* row_kind_name(RowKind kind) {
+  switch (kind) {
+    case RowKind::HunkHeader:
+      return "header";
+    case RowKind::Context:
+      return "context";
+    case RowKind::Addition:
+      return "addition";
+    case RowKind::Deletion:
+      return "deletion";
+  }
+  return "?";
+}
+
+std::string render_display(const DisplayList& list, const char* title) {
+  std::string out = fmt::format("{}\n", title);
+  for (const DisplayRow& row : list.rows) {
+    if (auto* h = std::get_if<HeaderEntry>(&row)) out += fmt::format("  header {}\n", h->row);
+    if (auto* l = std::get_if<LineEntry>(&row)) out += fmt::format("  line {}\n", l->row);
+    if (auto* p = std::get_if<PairEntry>(&row)) {
+      auto side = [](const std::optional<std::size_t>& r) {
+        return r ? std::to_string(*r) : std::string("-");
+      };
+      out += fmt::format("  pair {} {}\n", side(p->old_row), side(p->new_row));
+    }
+    if (auto* n = std::get_if<NoteEntry>(&row)) out += fmt::format("  note {}\n", n->note);
+    if (std::holds_alternative<EditorEntry>(row)) out += "  editor\n";
+  }
+  out += fmt::format("{} map{}\n", title, join(list.row_to_display));
+  return out;
+}
+
+// The model of the fixture as text, in the golden file's form.
+std::string render_model(const DiffState& state) {
+  const auto& files = state.changes->files;
+  std::string out = fmt::format("files {}\n", files.size());
+  out +=
+      fmt::format("list{}\n", join(group_files(files, state.filter, state.search, state.viewed)));
+  auto grouped = group_files(files, state.filter, state.search, state.viewed);
+  for (Layer layer : kGroupOrder) {
+    out += fmt::format("tree {}\n", diff::layer_wire_name(layer));
+    auto of_layer = files_of_layer(files, grouped, layer);
+    for (const TreeRow& row : build_tree(files, of_layer, layer, state.collapsed, false)) {
+      if (auto* d = std::get_if<TreeDirectory>(&row)) {
+        out += fmt::format("  dir {} name {} depth {} {}\n", d->path, d->name, d->depth,
+                           d->expanded ? "expanded" : "collapsed");
+      } else {
+        const auto& f = std::get<TreeFile>(row);
+        out += fmt::format("  file {} {} depth {}\n", f.file, files[f.file].path, f.depth);
+      }
+    }
+  }
+  DiffState tree_state = state;
+  tree_state.display = FileDisplay::Tree;
+  out += fmt::format("visible tree{}\n", join(visible_files(tree_state)));
+
+  const auto& flat = state.loaded->flat;
+  out += "rows\n";
+  for (std::size_t r = 0; r < flat.rows.size(); ++r) {
+    const RowLine& row = flat.rows[r];
+    if (row.kind == RowKind::HunkHeader) {
+      out += fmt::format("  {} header \"{}\"\n", r, row.text);
+    } else {
+      out += fmt::format("  {} {} {} {} \"{}\"\n", r, row_kind_name(row.kind),
+                         optional_number(row.old_line), optional_number(row.new_line), row.text);
+    }
+  }
+  out += fmt::format("hunk starts{}\n", join(flat.hunk_starts));
+  out += "file notes";
+  for (const LineNote& note : state.file_notes) out += " " + note.id;
+  out += "\nopen notes";
+  for (const std::string& id : open_note_ids(state.file_notes)) out += " " + id;
+  out += "\nnote rows";
+  for (auto [note, row] : note_rows(state.file_notes, flat.rows)) {
+    out += fmt::format(" {}:{}", note, row);
+  }
+  out += "\n";
+  out += render_display(display_rows(flat.rows, true, state.file_notes, std::nullopt), "split");
+  out += render_display(display_rows(flat.rows, false, state.file_notes, std::nullopt), "unified");
+  return out;
+}
+
+// The golden file without its comment lines.
+std::string golden(const std::string& name) {
+  std::istringstream in(read_testdata(name));
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("#")) out += line + "\n";
+  }
+  return out;
+}
+
+TEST(DiffModelTest, FixtureMatchesGolden) {
+  korvo_testing::ScriptedApi api;
+  api.answer_result("diff.list", read_testdata("diff_list.json"));
+  api.answer_result("diff.get", read_testdata("diff_get.json"));
+  api.answer_result("diff.note.list", read_testdata("diff_notes.json"));
+
+  DiffState state;
+  auto changes = diff::diff_list(api.client);
+  ASSERT_TRUE(changes) << changes.error().message();
+  state.changes = std::move(*changes);
+  auto notes = diff::diff_notes(api.client, std::nullopt);
+  ASSERT_TRUE(notes) << notes.error().message();
+  state.notes = std::move(*notes);
+  state.collapsed.insert({Layer::Worktree, "src/util"});
+  state.selection = LayerPath{Layer::Staged, "src/Main.rs"};
+  refresh_file_notes(state);
+  auto file = diff::diff_get(api.client, "src/Main.rs", Layer::Staged);
+  ASSERT_TRUE(file) << file.error().message();
+  state.loaded = LoadedFile{{Layer::Staged, "src/Main.rs", "f-main"}, *file, {}};
+  state.loaded->flat = flatten_diff(*file, {});
+
+  EXPECT_EQ(render_model(state), golden("diff_model.golden"));
+}
+
+ChangedFile file_at(std::string path, Layer layer = Layer::Worktree) {
+  ChangedFile file;
+  file.old_path = path;
+  file.path = std::move(path);
+  file.layer = layer;
+  file.fingerprint = "fp-" + file.path;
+  return file;
+}
+
+TEST(DiffModelTest, FileMatches) {
+  ChangedFile main_rs = file_at("src/Main.rs");
+  ChangedFile renamed = file_at("docs/new.md");
+  renamed.old_path = "docs/Old.md";
+  ChangedFile main_rs_changed = main_rs;  // its diff changed after it was marked viewed
+  main_rs_changed.fingerprint = "fp-later";
+  ChangedFile daemon_viewed = file_at("v.txt");
+  daemon_viewed.viewed = true;
+  ChangedFile reviewed = file_at("r.txt");
+  reviewed.modified_since_review = true;
+  ChangedFile noted = file_at("n.txt");
+  noted.notes = 3;
+  const ViewedSet viewed_here = {"fp-src/Main.rs"};
+
+  const struct {
+    const char* name;
+    const ChangedFile& file;
+    Layer group;
+    FileFilter filter;
+    const char* search;
+    const ViewedSet& viewed;
+    bool want;
+  } kCases[] = {
+      {"words in any case", main_rs, Layer::Worktree, FileFilter::All, "SRC  main", {}, true},
+      {"every word must occur", main_rs, Layer::Worktree, FileFilter::All, "src lib", {}, false},
+      {"blank search matches", main_rs, Layer::Worktree, FileFilter::All, " \t ", {}, true},
+      {"other layer's group", main_rs, Layer::Staged, FileFilter::All, "", {}, false},
+      {"rename by old path", renamed, Layer::Worktree, FileFilter::All, "old", {}, true},
+      {"rename by new path", renamed, Layer::Worktree, FileFilter::All, "NEW", {}, true},
+      {"viewed in this window", main_rs, Layer::Worktree, FileFilter::Unviewed, "", viewed_here,
+       false},
+      {"fingerprint changed since", main_rs_changed, Layer::Worktree, FileFilter::Unviewed, "",
+       viewed_here, true},
+      {"viewed by the daemon", daemon_viewed, Layer::Worktree, FileFilter::Unviewed, "", {}, false},
+      {"modified since review",
+       reviewed,
+       Layer::Worktree,
+       FileFilter::ModifiedSinceReview,
+       "",
+       {},
+       true},
+      {"not modified since review",
+       main_rs,
+       Layer::Worktree,
+       FileFilter::ModifiedSinceReview,
+       "",
+       {},
+       false},
+      {"with notes", noted, Layer::Worktree, FileFilter::WithNotes, "", {}, true},
+      {"without notes", main_rs, Layer::Worktree, FileFilter::WithNotes, "", {}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(file_matches(c.file, c.group, c.filter, c.search, c.viewed), c.want);
+  }
+}
+
+TEST(DiffModelTest, SearchTextExpandsCollapsedDirectories) {
+  std::vector<ChangedFile> files = {file_at("a/b/c.txt"), file_at("a/b/d.txt", Layer::Staged)};
+  DiffState state;
+  state.changes = ChangeList{};
+  state.changes->files = files;
+  state.display = FileDisplay::Tree;
+  state.collapsed = {{Layer::Worktree, "a/b"}};
+
+  std::vector<std::size_t> worktree = {0};
+  auto rows = build_tree(files, worktree, Layer::Worktree, state.collapsed, false);
+  EXPECT_EQ(rows, (std::vector<TreeRow>{TreeDirectory{"a/b", "a/b", 0, false}}));
+  // The same directory in another layer is another key.
+  EXPECT_EQ(visible_files(state), (std::vector<std::size_t>{1}));
+
+  state.search = "c";
+  rows = build_tree(files, worktree, Layer::Worktree, state.collapsed, true);
+  EXPECT_EQ(rows, (std::vector<TreeRow>{TreeDirectory{"a/b", "a/b", 0, true}, TreeFile{0, 1}}));
+  EXPECT_EQ(visible_files(state), (std::vector<std::size_t>{0}));
+}
+
+TEST(DiffModelTest, DeepPathMergesIntoOneRowWithoutRecursion) {
+  // 200,000 nested directories from a hostile listing: one merged row, no stack exhaustion.
+  std::string deep;
+  for (int i = 0; i < 200'000; ++i) deep += "d/";
+  std::vector<ChangedFile> files = {file_at(deep + "f"), file_at("top")};
+  std::vector<std::size_t> all = {0, 1};
+
+  auto rows = build_tree(files, all, Layer::Worktree, {}, false);
+  ASSERT_EQ(rows.size(), 3u);
+  const auto& dir = std::get<TreeDirectory>(rows[0]);
+  EXPECT_EQ(dir.path, deep.substr(0, deep.size() - 1));
+  EXPECT_EQ(dir.name, dir.path);
+  EXPECT_EQ(rows[1], (TreeRow{TreeFile{0, 1}}));
+  EXPECT_EQ(rows[2], (TreeRow{TreeFile{1, 0}}));
+}
+
+// One hunk of `count` context lines.
+FileDiff context_lines(std::size_t count) {
+  FileDiff diff;
+  diff.hunks.push_back({"@@", {}});
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    diff.hunks[0].lines.push_back({LineKind::Context, i, i, "x\ty"});
+  }
+  return diff;
+}
+
+TEST(DiffModelTest, LongDiffsAreNotHighlighted) {
+  LineHighlighter highlight = [](std::string_view text) {
+    return std::vector<HighlightSpan>{{0, text.size(), 3}};
+  };
+  const struct {
+    std::size_t lines;
+    bool highlighted;
+  } kCases[] = {{4000, true}, {4001, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.lines);
+    auto flat = flatten_diff(context_lines(c.lines), highlight);
+    ASSERT_EQ(flat.rows.size(), c.lines + 1);
+    EXPECT_TRUE(flat.rows[0].spans.empty());  // the header
+    EXPECT_EQ(flat.rows[1].text, "x    y");
+    // Spans cover the expanded text.
+    auto want =
+        c.highlighted ? std::vector<HighlightSpan>{{0, 6, 3}} : std::vector<HighlightSpan>{};
+    EXPECT_EQ(flat.rows[1].spans, want);
+    EXPECT_EQ(flat.rows.back().spans, want);
+  }
+  EXPECT_TRUE(flatten_diff(context_lines(3), {}).rows[1].spans.empty());
+}
+
+RowLine numbered_row(RowKind kind, std::optional<std::uint32_t> old_line,
+                     std::optional<std::uint32_t> new_line) {
+  return RowLine{"", {}, old_line, new_line, kind};
+}
+
+LineNote note_on(NoteSide side, std::uint32_t start, std::uint32_t end) {
+  LineNote note;
+  note.id = fmt::format("{}-{}", start, end);
+  note.side = side;
+  note.start_line = start;
+  note.end_line = end;
+  return note;
+}
+
+TEST(DiffModelTest, EditorStandsAfterItsRowsNotes) {
+  const std::vector<RowLine> rows = {numbered_row(RowKind::HunkHeader, {}, {}),
+                                     numbered_row(RowKind::Context, 1, 1),
+                                     numbered_row(RowKind::Addition, {}, 2)};
+  const std::vector<LineNote> notes = {note_on(NoteSide::New, 1, 1)};
+  const struct {
+    const char* name;
+    bool split;
+    std::optional<std::size_t> editor;
+    std::vector<DisplayRow> want;
+  } kCases[] = {
+      {"unified",
+       false,
+       1,
+       {HeaderEntry{0}, LineEntry{1}, NoteEntry{0}, EditorEntry{}, LineEntry{2}}},
+      {"split",
+       true,
+       2,
+       {HeaderEntry{0}, PairEntry{1, 1}, NoteEntry{0}, PairEntry{{}, 2}, EditorEntry{}}},
+      {"anchor past the rows",
+       false,
+       7,
+       {HeaderEntry{0}, LineEntry{1}, NoteEntry{0}, LineEntry{2}, EditorEntry{}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(display_rows(rows, c.split, notes, c.editor).rows, c.want);
+  }
+}
+
+TEST(DiffModelTest, NoteAtCursor) {
+  DiffState state;
+  state.loaded = LoadedFile{};
+  state.loaded->flat.rows = {
+      numbered_row(RowKind::HunkHeader, {}, {}), numbered_row(RowKind::Context, 4, 5),
+      numbered_row(RowKind::Deletion, 5, {}), numbered_row(RowKind::Addition, {}, 6)};
+  state.file_notes = {note_on(NoteSide::New, 5, 6), note_on(NoteSide::Old, 4, 5)};
+  const struct {
+    const char* name;
+    std::size_t cursor;
+    std::optional<std::size_t> want;
+  } kCases[] = {
+      {"hunk header, though a note covers the next line", 0, std::nullopt},
+      {"both numbers: first note of either side", 1, 0},
+      {"old number only: old-side notes", 2, 1},
+      {"new number only: new-side notes", 3, 0},
+      {"past the last row", 4, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    state.cursor = c.cursor;
+    EXPECT_EQ(note_at_cursor(state), c.want);
+  }
+  state.loaded.reset();
+  state.cursor = 1;
+  EXPECT_EQ(note_at_cursor(state), std::nullopt);
+}
+
+TEST(DiffModelTest, RefreshFileNotesFollowsTheSelection) {
+  DiffState state;
+  LineNote staged = note_on(NoteSide::New, 1, 1);
+  staged.path = "a";
+  staged.layer = Layer::Staged;
+  LineNote worktree = staged;
+  worktree.layer = Layer::Worktree;
+  state.notes = {staged, worktree};
+
+  refresh_file_notes(state);
+  EXPECT_TRUE(state.file_notes.empty());
+  EXPECT_EQ(state.notes_revision, 1u);
+
+  state.selection = LayerPath{Layer::Worktree, "a"};
+  refresh_file_notes(state);
+  EXPECT_EQ(state.file_notes, std::vector<LineNote>{worktree});
+  EXPECT_EQ(state.notes_revision, 2u);
+}
+
+}  // namespace
+}  // namespace korvo::gui::diff_model
