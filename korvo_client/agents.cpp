@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "korvo_client/internal/unicode_text.h"
+#include "korvo_client/unicode.h"
 
 namespace korvo_client::agents {
 
@@ -118,7 +118,7 @@ std::string effort_label(std::string_view text) {
   if (lower.empty()) return {};
   if (lower == "none") return "None";
   if (lower == "xhigh" || lower == "extra-high" || lower == "extra_high") return "Extra High";
-  return internal::upper_first(lower);
+  return unicode::upper_first(lower);
 }
 
 std::string thinking_level(std::string_view label) {

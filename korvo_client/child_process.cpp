@@ -27,14 +27,14 @@ std::expected<std::pair<UniqueFd, UniqueFd>, IoError> make_pipe() {
   return std::pair{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-// Appends what `fd` holds now to `out` (up to the limit; the rest is read and dropped).
+// Appends what `fd` holds now to `out` (up to `limit`; the rest is read and dropped).
 // False once the pipe reached end of file or failed.
-bool read_available(int fd, std::string& out) {
+bool read_available(int fd, std::string& out, std::size_t limit) {
   std::array<char, 8192> block;
   for (;;) {
     const ssize_t n = ::read(fd, block.data(), block.size());
     if (n > 0) {
-      const std::size_t room = kOutputLimit - std::min(out.size(), kOutputLimit);
+      const std::size_t room = limit - std::min(out.size(), limit);
       out.append(block.data(), std::min<std::size_t>(room, static_cast<std::size_t>(n)));
       continue;
     }
@@ -51,7 +51,7 @@ std::string Output::stderr_text() const {
   return std::string(internal::trim_white_space(internal::from_utf8_lossy(stderr_bytes)));
 }
 
-std::expected<Output, IoError> run(const Command& command) {
+std::expected<Output, IoError> run(const Command& command, std::size_t output_limit) {
   UniqueFd null_input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   if (null_input.get() < 0) return std::unexpected(IoError::last_os_error());
   auto out = make_pipe();
@@ -83,9 +83,9 @@ std::expected<Output, IoError> run(const Command& command) {
     const int n = ::poll(watch.data(), watch.size(), exit_fd.get() >= 0 ? -1 : kExitPollMs);
     if (n < 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
     if (stdout_open && watch[0].revents)
-      stdout_open = read_available(out->first.get(), output.stdout_bytes);
+      stdout_open = read_available(out->first.get(), output.stdout_bytes, output_limit);
     if (stderr_open && watch[1].revents)
-      stderr_open = read_available(err->first.get(), output.stderr_bytes);
+      stderr_open = read_available(err->first.get(), output.stderr_bytes, output_limit);
     if (auto status = child.try_reap()) {
       output.wait_status = *status;
       break;
@@ -93,8 +93,8 @@ std::expected<Output, IoError> run(const Command& command) {
   }
   // Whatever the command wrote before it exited is in the pipes now; a background process that
   // inherited them may write more, but that is not this command's output.
-  if (stdout_open) read_available(out->first.get(), output.stdout_bytes);
-  if (stderr_open) read_available(err->first.get(), output.stderr_bytes);
+  if (stdout_open) read_available(out->first.get(), output.stdout_bytes, output_limit);
+  if (stderr_open) read_available(err->first.get(), output.stderr_bytes, output_limit);
   return output;
 }
 

@@ -14,7 +14,8 @@
 
 namespace korvo_client::child_process {
 
-// What a command left behind. Each stream keeps at most the first kOutputLimit bytes.
+// What a command left behind. Each stream keeps at most the first `output_limit` bytes given to
+// run(); the rest is read and dropped, so the command never blocks on a full pipe.
 struct Output {
   int wait_status = 0;  // as waitpid reports it
   std::string stdout_bytes;
@@ -30,6 +31,6 @@ inline constexpr std::size_t kOutputLimit = 1 << 20;
 // Starts `command` with standard input empty and standard output and error captured, and waits
 // for it to exit. After the exit it takes only what the pipes already hold. Io when the command
 // cannot be started. Blocks: never call it on the UI thread.
-std::expected<Output, IoError> run(const Command& command);
+std::expected<Output, IoError> run(const Command& command, std::size_t output_limit = kOutputLimit);
 
 }  // namespace korvo_client::child_process

@@ -6,17 +6,13 @@
 #include <map>
 #include <unordered_map>
 
+#include "korvo_client/unicode.h"
+
 namespace korvo::gui::diff_model {
 namespace {
 
-// Paths and search words are compared in ASCII lower case.
-std::string lowercase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
+// Paths and search words are compared in lower case, by the full Unicode mapping.
+std::string lowercase(std::string_view text) { return korvo_client::unicode::to_lower(text); }
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
@@ -96,11 +92,15 @@ void flatten_tree(const std::vector<DirNode>& nodes, const TreeContext& ctx,
   std::vector<Item> stack;
   // Pushes a directory's contents so that they pop in display order.
   auto push_contents = [&](std::size_t node, const std::string& path, std::size_t depth) {
-    std::vector<std::pair<std::string, std::size_t>> dirs;
-    for (const auto& [name, child] : nodes[node].dirs) dirs.emplace_back(name, child);
-    std::stable_sort(dirs.begin(), dirs.end(), [](const auto& a, const auto& b) {
-      return lowercase(a.first) < lowercase(b.first);
-    });
+    struct Dir {
+      std::string key, name;
+      std::size_t child;
+    };
+    std::vector<Dir> dirs;
+    for (const auto& [name, child] : nodes[node].dirs)
+      dirs.push_back({lowercase(name), name, child});
+    std::stable_sort(dirs.begin(), dirs.end(),
+                     [](const Dir& a, const Dir& b) { return a.key < b.key; });
     std::vector<std::pair<std::string, std::size_t>> files;
     for (std::size_t file : nodes[node].files) {
       files.emplace_back(lowercase(ctx.files[file].path), file);
@@ -111,7 +111,7 @@ void flatten_tree(const std::vector<DirNode>& nodes, const TreeContext& ctx,
       stack.push_back({true, it->second, {}, {}, depth});
     }
     for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
-      stack.push_back({false, it->second, path, it->first, depth});
+      stack.push_back({false, it->child, path, it->name, depth});
     }
   };
 
