@@ -1,0 +1,161 @@
+#include "korvo/gui/text_input/find.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "korvo_client/unicode.h"
+
+namespace korvo::gui::text_input {
+namespace {
+
+namespace unicode = korvo_client::unicode;
+using korvo_client::diff::DiffHunk;
+using korvo_client::diff::LineKind;
+
+bool has_uppercase(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = unicode::decode_at(text, i);
+    if (unicode::is_uppercase(d.code_point)) return true;
+    i += d.length;
+  }
+  return false;
+}
+
+// Lowers ASCII letters only, so that every byte offset stays where it was.
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// `line` with each tab as four spaces, and `spans` moved along with the text they cover.
+DiffRow expand_tabs(std::string_view line, std::vector<HighlightSpan> spans, DiffRowKind kind) {
+  DiffRow row;
+  row.kind = kind;
+  std::vector<std::size_t> shift_at(line.size() + 1, 0);  // added bytes before each offset
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    shift_at[i] = added;
+    if (line[i] == '\t') {
+      row.text += "    ";
+      added += 3;
+    } else {
+      row.text += line[i];
+    }
+  }
+  shift_at[line.size()] = added;
+  for (HighlightSpan& span : spans) {
+    const std::size_t start = std::min(span.start, line.size());
+    const std::size_t end = std::min(std::max(span.end, start), line.size());
+    // A span that ends just after a tab covers all four of its spaces.
+    span.start = start + shift_at[start];
+    span.end = end + shift_at[end];
+  }
+  row.spans = std::move(spans);
+  return row;
+}
+
+}  // namespace
+
+FindResult find_matches(std::string_view text, std::string_view query) {
+  FindResult result;
+  if (query.empty()) return result;
+  std::string lowered_text, lowered_query;
+  if (!has_uppercase(query)) {
+    lowered_text = ascii_lower(text);
+    lowered_query = ascii_lower(query);
+    text = lowered_text;
+    query = lowered_query;
+  }
+  for (std::size_t at = text.find(query); at != std::string_view::npos;
+       at = text.find(query, at + query.size())) {
+    if (result.matches.size() == kMatchLimit) {
+      result.truncated = true;
+      break;
+    }
+    result.matches.push_back({at, at + query.size()});
+  }
+  return result;
+}
+
+ChangeMarks change_marks(std::span<const DiffHunk> hunks) {
+  ChangeMarks marks;
+  for (const DiffHunk& hunk : hunks) {
+    std::uint32_t first_new = 0;
+    for (const auto& line : hunk.lines) {
+      if (line.new_line) {
+        first_new = *line.new_line;
+        break;
+      }
+    }
+    std::uint32_t d = first_new > 0 ? first_new - 1 : 0;
+    bool run_open = false;
+    std::uint32_t run_start = 0;
+    std::uint64_t removed = 0, added = 0;
+    const auto end_run = [&] {
+      if (run_open && added > 0) marks.changed.push_back({run_start, d});
+      if (added < removed) marks.removed_at.push_back(d);
+      marks.removed_total += removed;
+      marks.added_total += added;
+      removed = added = 0;
+      run_open = false;
+    };
+    for (const auto& line : hunk.lines) {
+      switch (line.kind) {
+        case LineKind::Addition:
+          d = line.new_line ? *line.new_line : d + 1;
+          if (!run_open) {
+            run_open = true;
+            run_start = d > 0 ? d - 1 : 0;
+          }
+          ++added;
+          break;
+        case LineKind::Deletion:
+          ++removed;
+          break;
+        case LineKind::Context:
+          end_run();
+          if (line.new_line) d = *line.new_line;
+          break;
+      }
+    }
+    end_run();
+  }
+  return marks;
+}
+
+DiffRows diff_rows(std::string_view path, std::span<const DiffHunk> hunks,
+                   const LineHighlighter& highlighter) {
+  std::size_t total = 0;
+  for (const DiffHunk& hunk : hunks) total += hunk.lines.size();
+  std::vector<std::vector<HighlightSpan>> spans;
+  if (total <= kHighlightLineLimit && highlighter.knows(path)) {
+    std::vector<std::string_view> lines;
+    lines.reserve(total);
+    for (const DiffHunk& hunk : hunks) {
+      for (const auto& line : hunk.lines) lines.push_back(line.text);
+    }
+    spans = highlighter.highlight(path, lines);
+  }
+  DiffRows out;
+  out.rows.reserve(total + hunks.size());
+  std::size_t line_index = 0;
+  for (const DiffHunk& hunk : hunks) {
+    out.header_rows.push_back(out.rows.size());
+    out.rows.push_back(DiffRow{hunk.header, {}, DiffRowKind::Header});
+    for (const auto& line : hunk.lines) {
+      std::vector<HighlightSpan> line_spans;
+      if (line_index < spans.size()) line_spans = std::move(spans[line_index]);
+      ++line_index;
+      const DiffRowKind kind = line.kind == LineKind::Addition   ? DiffRowKind::Added
+                               : line.kind == LineKind::Deletion ? DiffRowKind::Removed
+                                                                 : DiffRowKind::Context;
+      out.rows.push_back(expand_tabs(line.text, std::move(line_spans), kind));
+    }
+  }
+  return out;
+}
+
+}  // namespace korvo::gui::text_input

@@ -1,0 +1,114 @@
+#include "korvo/gui/text_input/picker_query.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <utility>
+
+#include "korvo_client/unicode.h"
+
+namespace korvo::gui::text_input {
+namespace {
+
+bool has_non_white_space(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = korvo_client::unicode::decode_at(text, i);
+    if (!korvo_client::unicode::is_white_space(d.code_point)) return true;
+    i += d.length;
+  }
+  return false;
+}
+
+void reset(PickerQuery& picker) {
+  picker.query->reset_to("", false);
+  picker.last_query.clear();
+  picker.selected = 0;
+}
+
+// Orders (score, index) pairs best first; equal scores keep list order.
+std::vector<std::size_t> best_first(std::vector<std::pair<std::int64_t, std::size_t>> scored,
+                                    std::size_t limit) {
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::size_t> out;
+  for (std::size_t i = 0; i < scored.size() && i < limit; ++i) out.push_back(scored[i].second);
+  return out;
+}
+
+}  // namespace
+
+void open_with_mode(PickerQuery& picker, std::uint8_t mode) {
+  picker.open = true;
+  picker.mode = std::min<std::uint8_t>(mode, 2);
+  reset(picker);
+}
+
+void close(PickerQuery& picker) {
+  picker.open = false;
+  picker.mode = 0;
+  reset(picker);
+}
+
+std::vector<std::size_t> palette_matches(const PickerQuery& picker, std::size_t count,
+                                         const CandidateScorer& score) {
+  const std::string query = picker.query->text();
+  std::vector<std::pair<std::int64_t, std::size_t>> scored;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (const Score s = score(query, i)) scored.emplace_back(*s, i);
+  }
+  return best_first(std::move(scored), kPaletteRowLimit);
+}
+
+void sync_query(PickerQuery& picker) {
+  const std::string& query = picker.query->text();
+  if (query != picker.last_query) {
+    picker.last_query = query;
+    picker.selected = 0;
+  }
+}
+
+void refresh_quick_open(QuickOpenList& list, const std::optional<std::string>& root,
+                        const FileScorer& score) {
+  sync_query(list.picker);
+  const std::string query = list.picker.query->text();
+  if (list.computed_for && list.computed_for->query == query &&
+      list.computed_for->listing_version == list.listing_version) {
+    return;
+  }
+  static const std::vector<std::string> kNoFiles;
+  const std::vector<std::string>& files = list.files ? *list.files : kNoFiles;
+
+  std::vector<std::size_t> results;
+  if (has_non_white_space(query)) {
+    std::vector<std::pair<std::int64_t, std::size_t>> scored;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (const Score s = score(query, files[i], i)) scored.emplace_back(*s, i);
+    }
+    results = best_first(std::move(scored), kQuickOpenRowLimit);
+  } else {
+    std::unordered_set<std::size_t> listed;
+    const auto add = [&](std::size_t index) {
+      if (results.size() < kQuickOpenRowLimit && listed.insert(index).second) {
+        results.push_back(index);
+      }
+    };
+    if (root) {
+      std::string prefix = *root;
+      while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+      prefix += '/';
+      for (const std::string& path : list.recent) {
+        if (!path.starts_with(prefix)) continue;
+        const std::string_view relative = std::string_view(path).substr(prefix.size());
+        const auto found = std::lower_bound(files.begin(), files.end(), relative);
+        if (found != files.end() && *found == relative) {
+          add(static_cast<std::size_t>(found - files.begin()));
+        }
+      }
+    }
+    for (std::size_t i = 0; i < files.size() && results.size() < kQuickOpenRowLimit; ++i) add(i);
+  }
+  list.results = std::move(results);
+  list.shown = std::min(list.results.size(), kQuickOpenRowLimit);
+  list.computed_for = QuickOpenList::ComputedFor{query, list.listing_version};
+}
+
+}  // namespace korvo::gui::text_input

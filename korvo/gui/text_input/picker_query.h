@@ -1,0 +1,73 @@
+// korvo/gui/text_input/picker_query.h — the query state that the command palette and the
+// quick-open picker keep beside their input field, and the visible result lists computed from
+// it: at most 40 palette rows and at most 50 quick-open files. The scorers are the palette's;
+// they are passed in.
+//   open_with_mode(palette, 1);
+//   auto rows = palette_matches(palette, commands.size(), score_command);
+// UI thread only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvo/gui/text_input/shared_text.h"
+
+namespace korvo::gui::text_input {
+
+inline constexpr std::size_t kPaletteRowLimit = 40;
+inline constexpr std::size_t kQuickOpenRowLimit = 50;
+
+struct PickerQuery {
+  std::string last_query;  // the query as `sync_query` last saw it
+  std::shared_ptr<SharedText> query = std::make_shared<SharedText>();
+  std::size_t selected = 0;  // the highlighted row
+  bool open = false;
+  std::uint8_t mode = 0;  // which of the palette's lists is shown, 0 to 2
+};
+
+// A score for a candidate, higher is better; none when the candidate does not match.
+using Score = std::optional<std::int64_t>;
+// The palette's matcher: scores candidate `index` against the query.
+using CandidateScorer = std::function<Score(std::string_view query, std::size_t index)>;
+// The quick-open scorer: scores a workspace-relative file path (and its index) against the query.
+using FileScorer =
+    std::function<Score(std::string_view query, std::string_view path, std::size_t index)>;
+
+// Shows the picker with list `mode` (clamped to 0..2) and an empty query, first row highlighted.
+void open_with_mode(PickerQuery& picker, std::uint8_t mode);
+// Hides the picker and empties its query.
+void close(PickerQuery& picker);
+// Indices of the accepted candidates among `count`, best first, equal scores in list order;
+// at most kPaletteRowLimit.
+std::vector<std::size_t> palette_matches(const PickerQuery& picker, std::size_t count,
+                                         const CandidateScorer& score);
+// Takes a changed query into `last_query` and highlights the first row again.
+void sync_query(PickerQuery& picker);
+
+struct QuickOpenList {
+  PickerQuery picker;
+  std::vector<std::size_t> results;  // indices into `files`, best first
+  std::size_t shown = 0;             // min(results, kQuickOpenRowLimit)
+  std::vector<std::string> recent;   // full paths, in the picker's order
+  struct ComputedFor {
+    std::string query;
+    std::uint64_t listing_version = 0;
+  };
+  std::optional<ComputedFor> computed_for;
+  // Workspace-relative paths sorted by path; none while the listing is not loaded.
+  std::optional<std::vector<std::string>> files;
+  std::uint64_t listing_version = 0;
+};
+
+// Recomputes `results` when the query or the listing changed since the last time. An empty
+// query lists the recent files that lie inside `root` first, then the rest in listing order.
+void refresh_quick_open(QuickOpenList& list, const std::optional<std::string>& root,
+                        const FileScorer& score);
+
+}  // namespace korvo::gui::text_input

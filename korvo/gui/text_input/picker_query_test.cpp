@@ -1,0 +1,106 @@
+#include "korvo/gui/text_input/picker_query.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvo::gui::text_input {
+namespace {
+
+void type(PickerQuery& picker, std::string_view text) {
+  auto& field = *picker.query;
+  field.replace_range(field.head(), field.head(), text, false, Instant{});
+}
+
+TEST(PickerQuery, OpeningAndTypingHighlightTheFirstRow) {
+  PickerQuery palette;
+  open_with_mode(palette, 1);
+  type(palette, "git");
+  sync_query(palette);
+  palette.selected = 3;
+  sync_query(palette);  // unchanged query keeps the highlight
+  EXPECT_EQ(palette.selected, 3u);
+  type(palette, "h");
+  sync_query(palette);
+  EXPECT_EQ(palette.selected, 0u);
+  EXPECT_EQ(palette.last_query, "gith");
+  palette.selected = 2;
+  open_with_mode(palette, 2);
+  EXPECT_TRUE(palette.open);
+  EXPECT_EQ(palette.mode, 2);
+  EXPECT_EQ(palette.query->text(), "");
+  EXPECT_EQ(palette.selected, 0u);
+  EXPECT_TRUE(palette.query->undo_history().empty());
+  close(palette);
+  EXPECT_FALSE(palette.open);
+  EXPECT_EQ(palette.mode, 0);
+}
+
+TEST(PickerQuery, PaletteMatchesKeepListOrderForEqualScoresAndStopAtForty) {
+  PickerQuery palette;
+  type(palette, "x");
+  const std::vector<std::int64_t> scores = {5, 9, 5, -1, 9};
+  const auto matches =
+      palette_matches(palette, scores.size(), [&](std::string_view q, std::size_t i) -> Score {
+        EXPECT_EQ(q, "x");
+        if (scores[i] < 0) return std::nullopt;
+        return scores[i];
+      });
+  EXPECT_EQ(matches, (std::vector<std::size_t>{1, 4, 0, 2}));
+  const auto many =
+      palette_matches(palette, 100, [](std::string_view, std::size_t) -> Score { return 1; });
+  EXPECT_EQ(many.size(), 40u);
+}
+
+struct QuickOpen : ::testing::Test {
+  QuickOpenList list;
+  int scored = 0;
+  FileScorer scorer = [this](std::string_view query, std::string_view path, std::size_t) -> Score {
+    ++scored;
+    if (path.find(query) == std::string_view::npos) return std::nullopt;
+    return -static_cast<std::int64_t>(path.size());
+  };
+
+  void SetUp() override {
+    std::vector<std::string> files;
+    for (int i = 0; i < 100; ++i) files.push_back("f" + std::to_string(100 + i));
+    list.files = files;
+    list.recent = {"/ws/f150", "/elsewhere/f101", "/ws/gone", "/ws/f120"};
+  }
+};
+
+TEST_F(QuickOpen, EmptyQueryListsRecentFilesFirstAndFiftyInAll) {
+  refresh_quick_open(list, "/ws/", scorer);
+  ASSERT_EQ(list.results.size(), 50u);
+  EXPECT_EQ(list.shown, 50u);
+  EXPECT_EQ(list.results[0], 50u);  // f150
+  EXPECT_EQ(list.results[1], 20u);  // f120; "gone" is not in the listing
+  EXPECT_EQ(list.results[2], 0u);
+  EXPECT_EQ(list.results[3], 1u);  // f101 lies outside the root: listed in order only
+}
+
+TEST_F(QuickOpen, QueryScoresOnceForTheSameQueryAndListing) {
+  type(list.picker, "f19");
+  refresh_quick_open(list, "/ws", scorer);
+  EXPECT_EQ(list.results.size(), 10u);
+  EXPECT_EQ(list.results[0], 90u);
+  const int after_first = scored;
+  refresh_quick_open(list, "/ws", scorer);
+  EXPECT_EQ(scored, after_first);
+  ++list.listing_version;
+  refresh_quick_open(list, "/ws", scorer);
+  EXPECT_GT(scored, after_first);
+}
+
+TEST(QuickOpenList, WithoutAListingShowsNothing) {
+  QuickOpenList list;
+  list.recent = {"/ws/a"};
+  refresh_quick_open(list, "/ws",
+                     [](std::string_view, std::string_view, std::size_t) -> Score { return 1; });
+  EXPECT_TRUE(list.results.empty());
+  EXPECT_EQ(list.shown, 0u);
+}
+
+}  // namespace
+}  // namespace korvo::gui::text_input
