@@ -1,0 +1,43 @@
+// korvo_client/relay.h — the `relay` object of settings.json: the relay servers of the
+// peer-to-peer endpoints and an optional secret shared with them. Its `url` member is read in
+// either of two forms (one string, or an array of strings) and always written as an array.
+//   auto relay = relay::read_settings(*member_value);  // "url": "https://r" reads as one URL
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvo_client/json.h"
+#include "korvo_client/strict_json.h"
+
+namespace korvo_client::relay {
+
+struct RelaySettings {
+  std::vector<std::string> url;       // possibly empty
+  std::optional<std::string> secret;  // never logged or shown
+  friend bool operator==(const RelaySettings&, const RelaySettings&) = default;
+};
+
+// The refusal of a `url` value that is neither a string nor an array of strings.
+inline constexpr std::string_view kUrlsMismatch =
+    "data did not match any variant of untagged enum Urls";
+
+// The relay URL list from the value of a `url` member: one string gives a list of one, an array
+// of strings gives that list in order; anything else fails with kUrlsMismatch.
+struct Urls {
+  static std::expected<std::vector<std::string>, std::string> read(const strict_json::Value& value);
+};
+
+// A `relay` object: `secret` (string or null) and `url` (as Urls) where present, other members
+// skipped. Fails on a value that is not an object, a repeated member, or a member of the wrong
+// type, with the error's text.
+std::expected<RelaySettings, std::string> read_settings(const strict_json::Value& value);
+
+// {"secret": ..., "url": [...]}: `secret` only when present, `url` only when not empty (then always
+// an array), so the default settings give the empty object.
+Json to_json(const RelaySettings& relay);
+
+}  // namespace korvo_client::relay

@@ -1,0 +1,316 @@
+#include "korvo_db/db.h"
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <fstream>
+#include <latch>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "korvo_db/schema.h"
+#include "testing/temp_dir.h"
+
+namespace korvo_db {
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_client::Json;
+using korvo_testing::TempDir;
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A plain connection to a database file, beside the one under test.
+sqlite::Connection raw(const fs::path& file) {
+  auto conn = sqlite::Connection::open(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  EXPECT_TRUE(conn.has_value());
+  return std::move(*conn);
+}
+
+std::string text_of(sqlite::Connection& conn, const std::string& sql) {
+  auto st = conn.prepare(sql);
+  EXPECT_TRUE(st.has_value()) << sql;
+  auto row = st->step();
+  EXPECT_TRUE(row && *row) << sql;
+  return std::string(st->column_text(0));
+}
+
+std::vector<std::string> schema_objects(sqlite::Connection& conn) {
+  auto st = conn.prepare("SELECT type || ' ' || name FROM sqlite_master ORDER BY type, name");
+  std::vector<std::string> out;
+  while (auto row = st->step()) {
+    if (!*row) break;
+    std::string name(st->column_text(0));
+    if (name.find("sqlite_autoindex") == std::string::npos) out.push_back(name);
+  }
+  return out;
+}
+
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+    auto logger = std::make_shared<spdlog::logger>("test", sink);
+    logger->set_pattern("%l %v");
+    spdlog::set_default_logger(logger);
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST(DbAt, FreshDirectoryGetsAnOwnerOnlyWalDatabaseAtVersionOne) {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "home";
+  Db db = Db::at(dir);
+  EXPECT_TRUE(db.on_disk());
+  EXPECT_FALSE(db.fallback_reason().has_value());
+  EXPECT_EQ(mode_of(dir), 0700);
+  EXPECT_EQ(mode_of(dir / "korvo.db"), 0600);
+
+  auto conn = raw(dir / "korvo.db");
+  EXPECT_EQ(text_of(conn, "PRAGMA user_version"), "1");
+  EXPECT_EQ(text_of(conn, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(schema_objects(conn),
+            (std::vector<std::string>{"index chat_requests_by_request", "index md_notes_by_file",
+                                      "table chat_cursors", "table chat_lines",
+                                      "table chat_requests", "table chat_threads", "table docs",
+                                      "table github_cache", "table imports", "table md_notes"}));
+}
+
+// The connection a handle shares with its copies.
+const sqlite::Connection* connection_of(Db& db) { return &db.conn().connection(); }
+
+TEST(DbAt, OneHandlePerDirectoryWhateverTheSpelling) {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "home";
+  Db a = Db::at(dir);
+  Db b = Db::at(dir.string() + "/");
+  Db c = Db::at(tmp.path() / "." / "home");
+  EXPECT_EQ(connection_of(a), connection_of(b));
+  EXPECT_EQ(connection_of(a), connection_of(c));
+  Db other = Db::at(tmp.path() / "elsewhere");
+  EXPECT_NE(connection_of(a), connection_of(other));
+}
+
+TEST(DbAt, NewerSchemaIsRefusedLoggedAndLeftUntouchedWhileMemoryStandsIn) {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "home";
+  fs::create_directory(dir);
+  {
+    auto conn = raw(dir / "korvo.db");
+    ASSERT_TRUE(conn.exec("CREATE TABLE keep (x); PRAGMA user_version = 2").has_value());
+  }
+  const std::string before = read_all(dir / "korvo.db");
+
+  auto opened = Db::open(dir / "korvo.db");
+  ASSERT_FALSE(opened.has_value());
+  const auto* newer = opened.error().get_if<error::Newer>();
+  ASSERT_NE(newer, nullptr);
+  EXPECT_EQ(newer->found, 2);
+  EXPECT_EQ(newer->known, 1);
+  EXPECT_EQ(opened.error().message(),
+            "korvo.db is from a newer korvo (schema 2, this one knows 1)");
+
+  CapturedLog log;
+  Db db = Db::at(dir);
+  EXPECT_FALSE(db.on_disk());
+  const std::string reason = "could not open " + (dir / "korvo.db").string() +
+                             ": korvo.db is from a newer korvo (schema 2, this one knows 1)";
+  EXPECT_EQ(db.fallback_reason(), reason);
+  EXPECT_EQ(log.text(), "warning korvo_db: " + reason + "\n");
+
+  // The stand-in serves, and a second call gets it again without touching the file.
+  ASSERT_TRUE(db.put("n", Json(7)).has_value());
+  Db again = Db::at(dir);
+  EXPECT_FALSE(again.on_disk());
+  EXPECT_EQ(again.get<Json>("n").value(), Json(7));
+  EXPECT_EQ(log.text(), "warning korvo_db: " + reason + "\n");
+  EXPECT_TRUE(read_all(dir / "korvo.db") == before) << "the newer database was changed";
+}
+
+TEST(DbOpen, TightensAnExistingFileAndKeepsItsContent) {
+  TempDir tmp;
+  fs::path file = tmp.path() / "korvo.db";
+  {
+    auto conn = raw(file);
+    ASSERT_TRUE(conn.exec("CREATE TABLE keep (x); INSERT INTO keep VALUES (42)").has_value());
+  }
+  ::chmod(file.c_str(), 0644);
+  auto db = Db::open(file);
+  ASSERT_TRUE(db.has_value()) << db.error().message();
+  EXPECT_EQ(mode_of(file), 0600);
+  auto held = db->conn();
+  EXPECT_EQ(text_of(held.connection(), "SELECT x FROM keep"), "42");
+}
+
+TEST(DbOpen, AtVersionOneRunsNoScriptAndAFailedScriptLeavesVersionZero) {
+  TempDir tmp;
+  {
+    auto conn = raw(tmp.path() / "v1.db");
+    ASSERT_TRUE(conn.exec("CREATE TABLE mine (x); PRAGMA user_version = 1").has_value());
+  }
+  ASSERT_TRUE(Db::open(tmp.path() / "v1.db").has_value());
+  {
+    auto conn = raw(tmp.path() / "v1.db");
+    EXPECT_EQ(schema_objects(conn), std::vector<std::string>{"table mine"});
+  }
+
+  {
+    auto conn = raw(tmp.path() / "v0.db");
+    ASSERT_TRUE(conn.exec("CREATE TABLE docs (x)").has_value());
+  }
+  auto failed = Db::open(tmp.path() / "v0.db");
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_TRUE(failed.error().is<error::Sqlite>()) << failed.error().message();
+  EXPECT_EQ(failed.error().message().rfind("database: ", 0), 0u);
+  auto conn = raw(tmp.path() / "v0.db");
+  EXPECT_EQ(text_of(conn, "PRAGMA user_version"), "0");
+  EXPECT_EQ(schema_objects(conn), std::vector<std::string>{"table docs"});
+}
+
+TEST(Documents, ReadWriteAndReplaceWhole) {
+  Db db = Db::in_memory();
+  EXPECT_FALSE(db.on_disk());
+  EXPECT_EQ(db.get<Json>("missing").value(), std::nullopt);
+
+  ASSERT_TRUE(db.put("doc", Json::object({{"b", 1}, {"a", "x y"}})).has_value());
+  {
+    auto held = db.conn();
+    EXPECT_EQ(text_of(held.connection(), "SELECT body FROM docs WHERE name = 'doc'"),
+              R"({"b":1,"a":"x y"})");
+    ASSERT_TRUE(held->exec("UPDATE docs SET updated = 0").has_value());
+  }
+  ASSERT_TRUE(db.put("doc", Json(2)).has_value());
+  auto held = db.conn();
+  EXPECT_EQ(text_of(held.connection(), "SELECT COUNT(*) || ' ' || body FROM docs"), "1 2");
+  EXPECT_NE(text_of(held.connection(), "SELECT updated FROM docs"), "0");
+}
+
+TEST(Documents, BodyThatIsNotJsonIsAJsonError) {
+  Db db = Db::in_memory();
+  ASSERT_TRUE(put_text(db.conn().connection(), "bad", "{not json").has_value());
+  auto got = db.get<Json>("bad");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_TRUE(got.error().is<error::Json>());
+  EXPECT_EQ(got.error().message().rfind("stored document: ", 0), 0u);
+}
+
+TEST(QueryRowText, NeedsOneParameterAndATextColumn) {
+  Db db = Db::in_memory();
+  auto held = db.conn();
+  auto two = held->prepare("SELECT ?1 || ?2");
+  EXPECT_FALSE(query_row_text(*two, "x").has_value());
+  auto number = held->prepare("SELECT length(?1)");
+  EXPECT_FALSE(query_row_text(*number, "abc").has_value());
+  auto none = held->prepare("SELECT body FROM docs WHERE name = ?1");
+  EXPECT_EQ(query_row_text(*none, "absent").value(), std::nullopt);
+}
+
+TEST(Import, RunsTheFillerOnceAndRollsBackAFailure) {
+  Db db = Db::in_memory();
+  int calls = 0;
+  auto failing = [&](sqlite::Transaction& tx) -> std::expected<void, Error> {
+    ++calls;
+    if (auto put = korvo_db::put(tx.connection(), "half", Json(1)); !put) return put;
+    return std::unexpected(error::Json{"bad line"});
+  };
+  auto failed = db.import("chats", failing);
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error().message(), "stored document: bad line");
+  EXPECT_FALSE(db.imported("chats"));
+  EXPECT_EQ(db.get<Json>("half").value(), std::nullopt);
+
+  auto filling = [&](sqlite::Transaction& tx) -> std::expected<void, Error> {
+    ++calls;
+    return korvo_db::put(tx.connection(), "whole", Json(2));
+  };
+  EXPECT_EQ(db.import("chats", filling).value(), true);
+  EXPECT_TRUE(db.imported("chats"));
+  EXPECT_EQ(db.get<Json>("whole").value(), Json(2));
+  EXPECT_EQ(db.import("chats", filling).value(), false);
+  EXPECT_EQ(calls, 2);
+}
+
+// Two processes (here: two connections to one file) importing one tag at once: the second waits
+// for the first's write lock and then finds the tag, instead of filling a second time.
+TEST(Import, TwoConnectionsImportingOneTagFillOnlyOnce) {
+  TempDir tmp;
+  auto first = Db::open(tmp.path() / "korvo.db");
+  auto second = Db::open(tmp.path() / "korvo.db");
+  ASSERT_TRUE(first && second);
+  std::atomic<int> calls{0};
+  std::latch first_filling(1);
+  std::latch release_first(1);
+  std::expected<bool, Error> first_result = false;
+  std::expected<bool, Error> second_result = false;
+  {
+    std::jthread a([&] {
+      first_result = first->import("md_notes", [&](sqlite::Transaction&) {
+        ++calls;
+        first_filling.count_down();
+        release_first.wait();
+        return std::expected<void, Error>();
+      });
+    });
+    first_filling.wait();
+    std::jthread b([&] {
+      second_result = second->import("md_notes", [&](sqlite::Transaction&) {
+        ++calls;
+        return std::expected<void, Error>();
+      });
+    });
+    // Long enough for the second import to reach its transaction, well under the busy time-out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    release_first.count_down();
+  }
+  ASSERT_TRUE(first_result.has_value()) << first_result.error().message();
+  ASSERT_TRUE(second_result.has_value()) << second_result.error().message();
+  EXPECT_TRUE(*first_result);
+  EXPECT_FALSE(*second_result);
+  EXPECT_EQ(calls.load(), 1);
+}
+
+TEST(DbError, TextsAndIoConversion) {
+  const struct {
+    Error error;
+    std::string text;
+  } kCases[] = {
+      {error::Sqlite{1, "no such table: x"}, "database: no such table: x"},
+      {korvo_client::IoError::from_errno(ENOENT),
+       "database file: No such file or directory (os error 2)"},
+      {error::Json{"expected value"}, "stored document: expected value"},
+      {error::NoTable{"nope"}, "no table named nope"},
+      {error::Newer{3, 1}, "korvo.db is from a newer korvo (schema 3, this one knows 1)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.error.message(), c.text);
+  }
+  EXPECT_EQ(Error(korvo_client::IoError::from_errno(EACCES)).to_io_error(),
+            korvo_client::IoError::from_errno(EACCES));
+  auto other = Error(error::NoTable{"t"}).to_io_error();
+  EXPECT_EQ(other.kind(), korvo_client::IoError::Kind::Other);
+  EXPECT_EQ(other.message(), "no table named t");
+}
+
+}  // namespace
+}  // namespace korvo_db

@@ -1,0 +1,170 @@
+#include "korvo_db/private_files.h"
+
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+
+namespace korvo_db {
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_testing::TempDir;
+using korvo_testing::write_file;
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mode & 07777;
+}
+
+std::string read_all(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  return names;
+}
+
+TEST(PrivateDir, NewDirectoriesAreOwnerOnlyAndExistingOnesKeepTheirModeUnlessDotKorvo) {
+  TempDir tmp;
+  ASSERT_TRUE(private_dir(tmp.path() / "a" / "b").has_value());
+  EXPECT_EQ(mode_of(tmp.path() / "a" / "b"), 0700);
+
+  const struct {
+    const char* name;
+    mode_t after;
+  } kCases[] = {{"shared", 0755}, {".korvo", 0700}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::path dir = tmp.path() / c.name;
+    fs::create_directory(dir);
+    ::chmod(dir.c_str(), 0755);
+    ASSERT_TRUE(private_dir(dir).has_value());
+    EXPECT_EQ(mode_of(dir), c.after);
+  }
+  // A trailing slash names the same directory.
+  fs::path slashed = tmp.path() / "other" / ".korvo";
+  fs::create_directories(slashed);
+  ::chmod(slashed.c_str(), 0755);
+  ASSERT_TRUE(private_dir(slashed.string() + "/").has_value());
+  EXPECT_EQ(mode_of(slashed), 0700);
+}
+
+TEST(PrivateDir, FailsWhereAFileStands) {
+  TempDir tmp;
+  write_file(tmp.path() / "f", "x");
+  EXPECT_FALSE(private_dir(tmp.path() / "f" / "sub").has_value());
+}
+
+TEST(CreatePrivate, CreatesOwnerOnlyAndTightensWithoutTruncating) {
+  TempDir tmp;
+  fs::path fresh = tmp.path() / "fresh";
+  ASSERT_TRUE(create_private(fresh).has_value());
+  EXPECT_EQ(mode_of(fresh), 0600);
+
+  fs::path loose = tmp.path() / "loose";
+  write_file(loose, "kept");
+  ::chmod(loose.c_str(), 0644);
+  ASSERT_TRUE(create_private(loose).has_value());
+  EXPECT_EQ(mode_of(loose), 0600);
+  EXPECT_EQ(read_all(loose), "kept");
+
+  EXPECT_FALSE(create_private(tmp.path() / "missing" / "f").has_value());
+}
+
+TEST(WritePrivate, ReplacesTheWholeFileOwnerOnlyAndLeavesNoTemporaryFile) {
+  TempDir tmp;
+  fs::path file = tmp.path() / "settings.json";
+  write_file(file, "an older and longer content");
+  ::chmod(file.c_str(), 0644);
+  ASSERT_TRUE(write_private(file, std::string_view("new")).has_value());
+  EXPECT_EQ(read_all(file), "new");
+  EXPECT_EQ(mode_of(file), 0600);
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"settings.json"});
+}
+
+TEST(WritePrivate, IntoAMissingDirectoryFailsAndLeavesNothing) {
+  TempDir tmp;
+  auto written = write_private(tmp.path() / "missing" / "f", std::string_view("x"));
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error().os_error(), ENOENT);
+  EXPECT_TRUE(names_in(tmp.path()).empty());
+}
+
+TEST(WritePrivate, ThreadsWritingOneTargetNeverShareATemporaryFile) {
+  TempDir tmp;
+  fs::path file = tmp.path() / "shared.json";
+  constexpr int kThreads = 8;
+  constexpr int kWrites = 40;
+  std::vector<std::string> contents;
+  for (int t = 0; t < kThreads; ++t) contents.push_back(std::string(4096, char('a' + t)));
+  std::vector<int> failures(kThreads, 0);
+  {
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kWrites; ++i) {
+          if (!write_private(file, std::string_view(contents[t]))) ++failures[t];
+        }
+      });
+    }
+  }
+  EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
+  std::string final_text = read_all(file);
+  EXPECT_NE(std::find(contents.begin(), contents.end(), final_text), contents.end());
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"shared.json"});
+}
+
+// Routes the default logger into a string for the life of the test, then puts the old one back.
+class CapturedLog {
+ public:
+  CapturedLog() : previous_(spdlog::default_logger()) {
+    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
+    auto logger = std::make_shared<spdlog::logger>("test", sink);
+    logger->set_pattern("%l %v");
+    spdlog::set_default_logger(logger);
+  }
+  ~CapturedLog() { spdlog::set_default_logger(previous_); }
+  std::string text() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+  std::shared_ptr<spdlog::logger> previous_;
+};
+
+TEST(Retire, RenamesWithMigratedSuffixAndOnlyLogsAFailure) {
+  TempDir tmp;
+  write_file(tmp.path() / "chats.jsonl", "x");
+  retire(tmp.path() / "chats.jsonl");
+  EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"chats.jsonl.migrated"});
+
+  CapturedLog log;
+  fs::path missing = tmp.path() / "gone.json";
+  retire(missing);
+  EXPECT_NE(log.text().find("warning korvo_db: could not set " + missing.string() + " aside: "),
+            std::string::npos)
+      << log.text();
+}
+
+TEST(Now, IsSecondsSinceTheEpoch) {
+  // 2020-01-01 lies in the past of every machine that runs this.
+  EXPECT_GT(now(), 1577836800);
+}
+
+}  // namespace
+}  // namespace korvo_db
