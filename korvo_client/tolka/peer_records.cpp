@@ -1,0 +1,113 @@
+// korvo_client/tolka/peer_records.cpp — the key tables of the peer and agent records.
+#include "korvo_client/tolka/peer_records.h"
+
+#include <utility>
+
+namespace korvo_client::tolka {
+
+Health Health::own(std::string version, bool allowed, std::string nickname) {
+  Health h;
+  h.name = "tolka";
+  h.kind = NodeKind::Korvo;
+  h.version = std::move(version);
+  h.api = kTolkaApi;
+  h.allowed = allowed;
+  h.nickname = std::move(nickname);
+  return h;
+}
+
+const Table<Health>& Health::table() {
+  static const auto t = Table<Health>()
+                            .required("name", &Health::name)
+                            .defaulted("kind", &Health::kind)
+                            .required("version", &Health::version)
+                            .required("api", &Health::api)
+                            .defaulted("allowed", &Health::allowed)
+                            .optional("nickname", &Health::nickname, Write::WhenPresent)
+                            .optional("label", &Health::label, Write::WhenPresent);
+  return t;
+}
+
+const Table<ModelDetail>& ModelDetail::table() {
+  static const auto t = Table<ModelDetail>()
+                            .defaulted("provider", &ModelDetail::provider)
+                            .defaulted("providerName", &ModelDetail::provider_name)
+                            .defaulted("modelId", &ModelDetail::model_id)
+                            .defaulted("name", &ModelDetail::name);
+  return t;
+}
+
+const Table<AgentDetail>& AgentDetail::table() {
+  static const auto t = Table<AgentDetail>()
+                            .required("id", &AgentDetail::id)
+                            .required("name", &AgentDetail::name)
+                            .required("role", &AgentDetail::role)
+                            .defaulted("summary", &AgentDetail::summary)
+                            .defaulted("instructions", &AgentDetail::instructions)
+                            .defaulted("tools", &AgentDetail::tools)
+                            .defaulted("extensions", &AgentDetail::extensions)
+                            .optional("model", &AgentDetail::model, Write::Always);
+  return t;
+}
+
+const Table<About>& About::table() {
+  static const auto t = Table<About>()
+                            .defaulted("name", &About::name)
+                            .defaulted("hostname", &About::hostname)
+                            .defaulted("platform", &About::platform)
+                            .defaulted("deviceId", &About::device_id)
+                            .defaulted("version", &About::version)
+                            .defaulted("workspace", &About::workspace)
+                            .defaulted("home", &About::home)
+                            .optional("model", &About::model, Write::Always)
+                            .defaulted("agents", &About::agents)
+                            .optional("logo", &About::logo, Write::Always);
+  return t;
+}
+
+const Table<ModelRef>& ModelRef::table() {
+  static const auto t = Table<ModelRef>()
+                            .required("provider", &ModelRef::provider)
+                            .required("modelId", &ModelRef::model_id);
+  return t;
+}
+
+const Table<Agent>& Agent::table() {
+  // The positional form keeps the model's place even without a model: at least five values.
+  static const auto t = Table<Agent>()
+                            .required("id", &Agent::id)
+                            .required("name", &Agent::name)
+                            .required("role", &Agent::role)
+                            .required("status", &Agent::status)
+                            .optional("model", &Agent::model, Write::Always)
+                            .optional("error", &Agent::error, Write::Always)
+                            .shortest(5);
+  return t;
+}
+
+const Table<Agents>& Agents::table() {
+  static const auto t = Table<Agents>().required("agents", &Agents::agents);
+  return t;
+}
+
+const Table<Session>& Session::table() {
+  static const auto t = Table<Session>()
+                            .required("id", &Session::id)
+                            .required("title", &Session::title)
+                            .required("status", &Session::status)
+                            .optional("model", &Session::model, Write::Always)
+                            .optional("error", &Session::error, Write::Always);
+  return t;
+}
+
+const Table<Sessions>& Sessions::table() {
+  static const auto t = Table<Sessions>().required("sessions", &Sessions::sessions);
+  return t;
+}
+
+const Table<Ack>& Ack::table() {
+  static const Table<Ack> t;
+  return t;
+}
+
+}  // namespace korvo_client::tolka

@@ -1,0 +1,431 @@
+// korvo_client/tolka/record_io.h — the one reader and writer behind every tolka record. A record
+// declares its key table once (key, presence class, how the writer treats it); this file turns
+// that table into the object reader, the positional reader, the duplicate rule of the input's
+// source and the compact writer, so no record reads JSON by hand.
+//   const Table<Quote>& Quote::table() {
+//     static const auto t = Table<Quote>().required("who", &Quote::who).required("text",
+//     &Quote::text); return t;
+//   }
+//   auto quote = read_text<Quote>(body, Source::Stored);  // expected<Quote, ReadError>
+//   std::string json = write_text(*quote);                // {"who":"…","text":"…"}
+#pragma once
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "korvo_client/json.h"
+#include "korvo_client/strict_json.h"
+
+namespace korvo_client::tolka {
+
+using strict_json::Value;
+
+// Where a value came from. The sources differ in two rules only: a key repeated in one object,
+// and the payload of an enumeration given as an object with one member.
+enum class Source {
+  // The parsed `result` or `params` of a peer's message. Its parser kept one member per key, so a
+  // repeated key counts once with its last value.
+  Reply,
+  // A line of a watch stream: as Reply, and `{"working":{}}` reads like `{"working":null}`.
+  Watch,
+  // Text or bytes this client stored itself: a key of a record's table given twice refuses it.
+  Stored,
+};
+
+// Why a value did not read as a record. Callers of the agents' chat API show their own sentence
+// instead; stored-document openers log `to_string()`.
+struct ReadError {
+  std::string problem;  // e.g. "missing field `id`"
+  std::string path;     // where, from the outermost record: "items[2].role"; empty at the top
+
+  // "missing field `id` at items[2]" (no " at …" for the outermost value).
+  std::string to_string() const;
+  // This error seen from the record that holds it under `key` (or at list index `index`).
+  ReadError under(std::string_view key) &&;
+  ReadError at_index(std::size_t index) &&;
+
+  friend bool operator==(const ReadError&, const ReadError&) = default;
+};
+
+template <class T>
+using Read = std::expected<T, ReadError>;
+
+// "invalid type: <describe(value)>, expected <expected>".
+ReadError invalid_type(const Value& value, std::string_view expected);
+
+// A peer's parsed JSON as a reader input. Objects come one member per key already. Nesting deeper
+// than strict_json::kDepthLimit is refused, so a hostile reply cannot exhaust the stack.
+Read<Value> from_json(const Json& json);
+
+// Appends `text` as a JSON string. Text that is not valid UTF-8 is written with U+FFFD in place of
+// each bad sequence, so the writers' output is always valid JSON.
+void write_string(std::string& out, std::string_view text);
+
+// How a value of type T reads and writes. Specialised below for the value kinds; records get
+// theirs from their table, enumerations from `EnumNames`.
+template <class T>
+struct Codec;
+
+template <>
+struct Codec<std::string> {
+  static Read<std::string> read(const Value& v, Source s);
+  static void write(std::string& out, const std::string& v) { write_string(out, v); }
+};
+template <>
+struct Codec<std::uint64_t> {
+  static Read<std::uint64_t> read(const Value& v, Source s);
+  static void write(std::string& out, std::uint64_t v);
+};
+template <>
+struct Codec<std::uint32_t> {
+  static Read<std::uint32_t> read(const Value& v, Source s);
+  static void write(std::string& out, std::uint32_t v);
+};
+template <>
+struct Codec<bool> {
+  static Read<bool> read(const Value& v, Source s);
+  static void write(std::string& out, bool v) { out += v ? "true" : "false"; }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static Read<std::vector<T>> read(const Value& v, Source s) {
+    const auto* array = v.as_array();
+    if (!array) return std::unexpected(invalid_type(v, "a sequence"));
+    std::vector<T> out;
+    out.reserve(array->size());  // bounded by the parsed input, not by a count it claims
+    for (std::size_t i = 0; i < array->size(); ++i) {
+      auto element = Codec<T>::read((*array)[i], s);
+      if (!element) return std::unexpected(std::move(element.error()).at_index(i));
+      out.push_back(std::move(*element));
+    }
+    return out;
+  }
+  static void write(std::string& out, const std::vector<T>& v) {
+    out += '[';
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      Codec<T>::write(out, v[i]);
+    }
+    out += ']';
+  }
+};
+
+// A map is a plain JSON object whose member names are data, not record keys: a name given twice
+// keeps the value given last, whatever the source. Written in ascending byte order of the names.
+template <class T>
+struct Codec<std::map<std::string, T>> {
+  static Read<std::map<std::string, T>> read(const Value& v, Source s) {
+    const auto* object = v.as_object();
+    if (!object) return std::unexpected(invalid_type(v, "a map"));
+    std::map<std::string, T> out;
+    for (const auto& member : *object) {
+      auto element = Codec<T>::read(member.value, s);
+      if (!element) return std::unexpected(std::move(element.error()).under(member.key));
+      out.insert_or_assign(member.key, std::move(*element));
+    }
+    return out;
+  }
+  static void write(std::string& out, const std::map<std::string, T>& v) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : v) {
+      if (!first) out += ',';
+      first = false;
+      write_string(out, key);
+      out += ':';
+      Codec<T>::write(out, value);
+    }
+    out += '}';
+  }
+};
+
+// Enumerations: specialise EnumNames<E> with `kNames`, the values' texts in declaration order;
+// the enumerators must be 0, 1, … in the same order.
+template <class E>
+struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+  EnumNames<E>::kNames;
+};
+
+// The index of the enumeration value `v` names: a string equal to a name, or an object with
+// exactly one member named so whose value is null (or `{}` in a watch line).
+Read<std::size_t> read_enum_index(const Value& v, Source s,
+                                  std::span<const std::string_view> names);
+
+template <NamedEnum E>
+std::string_view to_string(E e) {
+  return EnumNames<E>::kNames[static_cast<std::size_t>(e)];
+}
+
+template <NamedEnum E>
+struct Codec<E> {
+  static Read<E> read(const Value& v, Source s) {
+    auto index = read_enum_index(v, s, EnumNames<E>::kNames);
+    if (!index) return std::unexpected(std::move(index.error()));
+    return static_cast<E>(*index);
+  }
+  static void write(std::string& out, E e) { write_string(out, to_string(e)); }
+};
+
+// How the writer treats a key.
+enum class Write {
+  Always,         // always written (optional keys: null when there is no value)
+  UnlessDefault,  // left out while it holds its default (the empty list, false, …)
+  WhenPresent,    // optional keys: left out when there is no value
+};
+
+// A record's key table. Built once per record (a function-local static) and read-only after.
+template <class R>
+class Table {
+ public:
+  // The key must be present with a value of its kind.
+  template <class T, class C = Codec<T>>
+  Table&& required(std::string_view key, T R::*member, C = {}) && {
+    add(key, Presence::Required, member, Write::Always, C{});
+    return std::move(*this);
+  }
+  // A missing key keeps the member's value in a default-constructed R; null refuses.
+  template <class T, class C = Codec<T>>
+  Table&& defaulted(std::string_view key, T R::*member, Write write = Write::Always, C = {}) && {
+    add(key, Presence::Default, member, write, C{});
+    return std::move(*this);
+  }
+  // Missing and null both give no value.
+  template <class T, class C = Codec<T>>
+  Table&& optional(std::string_view key, std::optional<T> R::*member, Write write, C = {}) && {
+    Field f{key, Presence::Optional, {}, {}, {}};
+    f.read = [member](R& r, const Value& v, Source s) -> Read<void> {
+      if (v.is_null()) {
+        (r.*member).reset();
+        return {};
+      }
+      auto value = C::read(v, s);
+      if (!value) return std::unexpected(std::move(value.error()));
+      r.*member = std::move(*value);
+      return {};
+    };
+    f.omit = [member, write](const R& r) {
+      return write == Write::WhenPresent && !(r.*member).has_value();
+    };
+    f.write = [member](std::string& out, const R& r) {
+      if (r.*member) {
+        C::write(out, *(r.*member));
+      } else {
+        out += "null";
+      }
+    };
+    fields_.push_back(std::move(f));
+    return std::move(*this);
+  }
+  // The positional form's shortest length when it is longer than the leading keys that cannot be
+  // left out (an `Agent` needs its `model` position).
+  Table&& shortest(std::size_t n) && {
+    shortest_ = n;
+    return std::move(*this);
+  }
+  // A record that only comes as an object.
+  Table&& objects_only() && {
+    positional_ = false;
+    return std::move(*this);
+  }
+
+  // The record from an object or, unless objects_only, the positional array form.
+  Read<R> read(const Value& v, Source s) const {
+    R r{};
+    if (const auto* object = v.as_object()) {
+      auto done = read_members(*object, s, r);
+      if (!done) return std::unexpected(std::move(done.error()));
+      return r;
+    }
+    if (const auto* array = v.as_array(); array && positional_) {
+      auto done = read_positional(*array, s, r);
+      if (!done) return std::unexpected(std::move(done.error()));
+      return r;
+    }
+    return std::unexpected(invalid_type(v, positional_ ? "a map or a sequence" : "a map"));
+  }
+
+  // The table's keys among `members` into `r`; other members are skipped. Tagged records read
+  // their variant's keys from the object that holds the tag with this.
+  Read<void> read_members(const Value::Object& members, Source s, R& r) const {
+    std::vector<const Value*> slots(fields_.size(), nullptr);
+    for (const auto& member : members) {
+      const std::size_t i = index_of(member.key);
+      if (i == fields_.size()) continue;
+      if (slots[i] && s == Source::Stored) {
+        return std::unexpected(ReadError{fmt_duplicate(member.key), {}});
+      }
+      slots[i] = &member.value;  // a parsed peer value: the last one counts
+    }
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (!slots[i]) continue;
+      auto done = fields_[i].read(r, *slots[i], s);
+      if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
+    }
+    for (const auto& f : fields_) {
+      if (f.presence != Presence::Required) continue;
+      if (!slots[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
+    }
+    return {};
+  }
+
+  // Element i as the value of the i-th key, down to the shortest length.
+  Read<void> read_positional(std::span<const Value> values, Source s, R& r) const {
+    if (values.size() < shortest_length() || values.size() > fields_.size()) {
+      return std::unexpected(ReadError{fmt_length(values.size()), {}});
+    }
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      auto done = fields_[i].read(r, values[i], s);
+      if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
+    }
+    return {};
+  }
+
+  // Compact JSON object, keys in table order.
+  void write(std::string& out, const R& r) const {
+    out += '{';
+    bool first = true;
+    for (const auto& f : fields_) {
+      if (f.omit(r)) continue;
+      if (!first) out += ',';
+      first = false;
+      write_string(out, f.key);
+      out += ':';
+      f.write(out, r);
+    }
+    out += '}';
+  }
+
+  // The number of leading keys the positional form cannot leave out.
+  std::size_t shortest_length() const {
+    if (shortest_) return *shortest_;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].presence == Presence::Required) n = i + 1;
+    }
+    return n;
+  }
+  std::size_t size() const { return fields_.size(); }
+
+ private:
+  enum class Presence { Required, Default, Optional };
+  struct Field {
+    std::string_view key;
+    Presence presence;
+    std::function<Read<void>(R&, const Value&, Source)> read;
+    std::function<bool(const R&)> omit;
+    std::function<void(std::string&, const R&)> write;
+  };
+
+  template <class T, class C>
+  void add(std::string_view key, Presence presence, T R::*member, Write write, C) {
+    Field f{key, presence, {}, {}, {}};
+    f.read = [member](R& r, const Value& v, Source s) -> Read<void> {
+      auto value = C::read(v, s);
+      if (!value) return std::unexpected(std::move(value.error()));
+      r.*member = std::move(*value);
+      return {};
+    };
+    f.omit = [member, write](const R& r) {
+      if (write != Write::UnlessDefault) return false;
+      static const R kDefault{};
+      return r.*member == kDefault.*member;
+    };
+    f.write = [member](std::string& out, const R& r) { C::write(out, r.*member); };
+    fields_.push_back(std::move(f));
+  }
+
+  std::size_t index_of(std::string_view key) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i].key == key) return i;
+    }
+    return fields_.size();
+  }
+  std::string fmt_length(std::size_t got) const;
+
+  static std::string fmt_duplicate(std::string_view key);
+  static std::string fmt_missing(std::string_view key);
+
+  std::vector<Field> fields_;
+  std::optional<std::size_t> shortest_;
+  bool positional_ = true;
+};
+
+std::string duplicate_field(std::string_view key);
+std::string missing_field(std::string_view key);
+std::string invalid_length(std::size_t got, std::size_t shortest, std::size_t longest);
+
+template <class R>
+std::string Table<R>::fmt_length(std::size_t got) const {
+  return invalid_length(got, shortest_length(), fields_.size());
+}
+template <class R>
+std::string Table<R>::fmt_duplicate(std::string_view key) {
+  return duplicate_field(key);
+}
+template <class R>
+std::string Table<R>::fmt_missing(std::string_view key) {
+  return missing_field(key);
+}
+
+// A record: a type with `static const Table<R>& table()`.
+template <class R>
+concept TableRecord = requires {
+  { R::table() } -> std::same_as<const Table<R>&>;
+};
+
+template <TableRecord R>
+struct Codec<R> {
+  static Read<R> read(const Value& v, Source s) { return R::table().read(v, s); }
+  static void write(std::string& out, const R& r) { R::table().write(out, r); }
+};
+
+// Reading and writing whole values of any kind above.
+template <class T>
+Read<T> read_value(const Value& v, Source s) {
+  return Codec<T>::read(v, s);
+}
+// From a peer's parsed JSON (a reply's result, a request's params).
+template <class T>
+Read<T> read_json(const Json& json) {
+  auto value = from_json(json);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return Codec<T>::read(*value, Source::Reply);
+}
+// From JSON text: one value with white space around it and nothing else.
+Read<Value> parse_text(std::string_view text);
+template <class T>
+Read<T> read_text(std::string_view text, Source s) {
+  auto value = parse_text(text);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return Codec<T>::read(*value, s);
+}
+template <class T>
+std::string write_text(const T& v) {
+  std::string out;
+  Codec<T>::write(out, v);
+  return out;
+}
+// The written record as a JSON value (request params, a reply's result, a settings member).
+template <class T>
+Json write_json(const T& v) {
+  // The writer emits valid UTF-8 JSON, so this parse does not fail.
+  return Json::parse(write_text(v), nullptr, false);
+}
+
+}  // namespace korvo_client::tolka
