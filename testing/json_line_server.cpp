@@ -22,6 +22,51 @@ Reply Reply::error(std::string_view code, std::string_view message) {
   return line(Json{{"id", "1"}, {"error", {{"code", code}, {"message", message}}}}.dump());
 }
 
+bool LiveReply::push(std::string_view text, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mu_);
+  if (!cv_.wait_for(lock, timeout, [&] { return fd_ >= 0 || closed_; }) || closed_) return false;
+  std::string out(text);
+  out.push_back('\n');
+  for (std::size_t at = 0; at < out.size();) {
+    const ssize_t n = ::send(fd_, out.data() + at, out.size() - at, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    at += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool LiveReply::wait_open(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mu_);
+  return cv_.wait_for(lock, timeout, [&] { return fd_ >= 0 || closed_; }) && !closed_;
+}
+
+bool LiveReply::wait_closed(std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mu_);
+  return cv_.wait_for(lock, timeout, [&] { return closed_; });
+}
+
+bool LiveReply::closed() const {
+  std::scoped_lock lock(mu_);
+  return closed_;
+}
+
+void LiveReply::opened(int fd) {
+  {
+    std::scoped_lock lock(mu_);
+    fd_ = fd;
+  }
+  cv_.notify_all();
+}
+
+void LiveReply::ended() {
+  {
+    std::scoped_lock lock(mu_);
+    fd_ = -1;
+    closed_ = true;
+  }
+  cv_.notify_all();
+}
+
 JsonLineServer::JsonLineServer(std::filesystem::path path, Handler handler)
     : handler_(std::move(handler)), path_(std::move(path)) {
   listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -108,9 +153,12 @@ void JsonLineServer::answer(int fd) {
     std::scoped_lock lock(mu_);
     open_fds_.push_back(fd);
   }
+  if (reply.live) reply.live->opened(fd);
   // Held open until the server goes: wait for the peer to close or the shutdown.
   while (::read(fd, &c, 1) > 0) {
   }
+  // No more pushes from here on, so the descriptor is not reused under a test's write.
+  if (reply.live) reply.live->ended();
   std::scoped_lock lock(mu_);
   std::erase(open_fds_, fd);
   ::close(fd);

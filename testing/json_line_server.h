@@ -7,8 +7,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,10 +28,41 @@ struct Request {
   korvo_client::Json params;
 };
 
+// One connection held open after its request, that the test writes to whenever it likes: a live
+// subscription. Made by the test, handed to the server in Reply::stream, shared by both.
+class LiveReply {
+ public:
+  // Writes `text` and a line feed, waiting until the connection is open; false when the client
+  // has closed it (or it did not open within `timeout`).
+  bool push(std::string_view text, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Waits until the server holds the connection; true when it did within `timeout`.
+  bool wait_open(std::chrono::milliseconds timeout) const;
+  // Waits until the client has closed its end (or the server ended); true within `timeout`.
+  bool wait_closed(std::chrono::milliseconds timeout) const;
+  bool closed() const;
+
+ private:
+  friend class JsonLineServer;
+  void opened(int fd);
+  void ended();
+
+  mutable std::mutex mu_;
+  mutable std::condition_variable cv_;
+  int fd_ = -1;          // guarded by mu_: the open connection
+  bool closed_ = false;  // guarded by mu_
+};
+
 // What the server does with one request.
 struct Reply {
-  std::optional<std::string> bytes;  // written as they are; nullopt: never answer
-  bool close_after = true;           // close the connection after writing
+  std::optional<std::string> bytes;   // written as they are; nullopt: never answer
+  bool close_after = true;            // close the connection after writing
+  std::shared_ptr<LiveReply> live{};  // set: keep the connection open for the test to write to
+
+  // `first` (as it stands) at once, then whatever the test pushes through `live`, until the
+  // client closes the connection.
+  static Reply stream(std::shared_ptr<LiveReply> live, std::string first = "") {
+    return Reply{std::move(first), false, std::move(live)};
+  }
 
   // `text` followed by one line feed.
   static Reply line(std::string text) { return Reply{std::move(text) + "\n", true}; }
