@@ -1,0 +1,130 @@
+// korvo_ui/app.cpp — timers, posting to the UI thread, background work, entity notification.
+#include "korvo_ui/app.h"
+
+#include "korvo_ui/window.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
+
+#include <pthread.h>
+
+#include <algorithm>
+
+namespace korvo_ui {
+
+struct UiPoster::State {
+  std::mutex mu;  // guards target against the app's destruction
+  QObject* target = nullptr;
+};
+
+void UiPoster::post(std::function<void()> f) const {
+  std::scoped_lock lock(state_->mu);
+  if (state_->target == nullptr) return;
+  // Queued into the UI thread's event loop; QMetaObject::invokeMethod is thread-safe.
+  QMetaObject::invokeMethod(state_->target, std::move(f), Qt::QueuedConnection);
+}
+
+App::App(const Clock* clock)
+    : clock_(clock ? clock : &system_clock_),
+      real_time_(clock == nullptr),
+      context_(std::make_unique<QObject>()),
+      poster_(std::make_shared<UiPoster::State>()) {
+  poster_->target = context_.get();
+  qtimer_ = new QTimer(context_.get());  // owned by context_
+  qtimer_->setSingleShot(true);
+  QObject::connect(qtimer_, &QTimer::timeout, context_.get(), [this] { run_due_tasks(); });
+}
+
+App::~App() {
+  {
+    std::scoped_lock lock(poster_->mu);
+    poster_->target = nullptr;
+  }
+  context_.reset();
+}
+
+bool App::dispatch_global_action(const AnyAction& a, Window& w) {
+  auto it = global_actions_.find(a.id());
+  if (it == global_actions_.end() || it->second.empty()) return false;
+  // The handler registered last is the most specific; it alone runs.
+  it->second.back()(a, w);
+  return true;
+}
+
+Task App::run_after(Duration delay, std::function<void()> f) {
+  auto cancelled = std::make_shared<bool>(false);
+  timers_.emplace(now() + std::max(delay, Duration::zero()), Timer{cancelled, std::move(f)});
+  arm_timer();
+  return Task(cancelled);
+}
+
+void App::run_due_tasks() {
+  Instant t = now();
+  // Timers added by the ones that run are for later calls, even when already due.
+  std::vector<Timer> due;
+  while (!timers_.empty() && timers_.begin()->first <= t) {
+    due.push_back(std::move(timers_.begin()->second));
+    timers_.erase(timers_.begin());
+  }
+  for (auto& d : due) {
+    if (!*d.cancelled) {
+      *d.cancelled = true;  // done: the Task reports it as no longer pending
+      d.fn();
+    }
+  }
+  arm_timer();
+}
+
+std::optional<Instant> App::next_deadline() const {
+  for (const auto& [at, timer] : timers_) {
+    if (!*timer.cancelled) return at;
+  }
+  return std::nullopt;
+}
+
+void App::arm_timer() {
+  if (!real_time_) return;
+  while (!timers_.empty() && *timers_.begin()->second.cancelled) timers_.erase(timers_.begin());
+  if (timers_.empty()) {
+    qtimer_->stop();
+    return;
+  }
+  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timers_.begin()->first - now());
+  qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1 << 30)));
+}
+
+void App::run_in_background(std::function<void()> f) {
+  QThreadPool::globalInstance()->start([f = std::move(f)]() mutable {
+    // Linux keeps 15 bytes of a thread name.
+    pthread_setname_np(pthread_self(), "korvo-ui-worker");
+    f();
+  });
+}
+
+void App::wait_for_background() { QThreadPool::globalInstance()->waitForDone(); }
+
+void App::register_window(Window* w) { windows_.push_back(w); }
+
+void App::unregister_window(Window* w) {
+  windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+}
+
+void App::notify_entity(std::uint64_t entity_id) {
+  for (Window* w : windows_) {
+    if (w->renders_entity(entity_id)) w->request_frame();
+  }
+}
+
+std::vector<ScreenInfo> App::screens() {
+  std::vector<ScreenInfo> out;
+  for (QScreen* s : QGuiApplication::screens()) {
+    out.push_back(ScreenInfo{s->name().toStdString(), s->geometry(), s->devicePixelRatio()});
+  }
+  return out;
+}
+
+}  // namespace korvo_ui

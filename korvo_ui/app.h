@@ -1,0 +1,152 @@
+// korvo_ui/app.h — what all windows of the process share: the clock, the keymap and the global
+// action handlers, timers on the UI thread, background work whose results come back to the UI
+// thread, and change notification of entities. Lives on the UI thread; only post() and the
+// background executor may be called from other threads.
+#pragma once
+
+#include "korvo_ui/action.h"
+#include "korvo_ui/clock.h"
+
+#include <QtCore/QRect>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+class QObject;
+class QTimer;
+
+namespace korvo_ui {
+
+class Window;
+class EventContext;
+
+struct ScreenInfo {
+  std::string name;
+  QRect geometry;  // logical pixels
+  double device_pixel_ratio = 1;
+};
+
+// Cancels its timer when dropped (or on cancel()); detach() lets it run regardless.
+class Task {
+ public:
+  Task() = default;
+  explicit Task(std::shared_ptr<bool> cancelled) : cancelled_(std::move(cancelled)) {}
+  Task(Task&&) noexcept = default;
+  Task& operator=(Task&& o) noexcept {
+    cancel();
+    cancelled_ = std::move(o.cancelled_);
+    return *this;
+  }
+  ~Task() { cancel(); }
+  void cancel() {
+    if (cancelled_) *cancelled_ = true;
+    cancelled_.reset();
+  }
+  void detach() { cancelled_.reset(); }
+  bool pending() const { return cancelled_ != nullptr && !*cancelled_; }
+
+ private:
+  std::shared_ptr<bool> cancelled_;
+};
+
+// A copyable, thread-safe way to queue work on the UI thread; after the app is gone, posting
+// does nothing. Workers keep one instead of a reference to the app.
+class UiPoster {
+ public:
+  struct State;
+  explicit UiPoster(std::shared_ptr<State> s) : state_(std::move(s)) {}
+  void post(std::function<void()> f) const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+class App {
+ public:
+  // `clock` (not owned) drives frames, animations and timers; null means the system clock, with
+  // timers run by a QTimer. With an injected clock, timers run from run_due_tasks().
+  explicit App(const Clock* clock = nullptr);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  const Clock& clock() const { return *clock_; }
+  Instant now() const { return clock_->now(); }
+
+  Keymap& keymap() { return keymap_; }
+  // A handler for action A that runs when no element on the focus path took it.
+  template <class A, class F>
+  void on_action(F f) {
+    global_actions_[action_id<A>()].push_back([f = std::move(f)](const AnyAction& a, Window& w) {
+      if (const A* v = a.as<A>()) f(*v, w);
+    });
+  }
+  // True when a global handler took the action.
+  bool dispatch_global_action(const AnyAction& a, Window& w);
+
+  // Runs `f` on the UI thread after `delay` (of this app's clock).
+  Task run_after(Duration delay, std::function<void()> f);
+  // Runs the timers that are due. Called by the QTimer with the system clock, by tests otherwise.
+  void run_due_tasks();
+  std::optional<Instant> next_deadline() const;
+
+  // Queues `f` to run on the UI thread. Call from the UI thread (or hand ui_poster() to workers).
+  void post(std::function<void()> f) const { ui_poster().post(std::move(f)); }
+  UiPoster ui_poster() const { return UiPoster(poster_); }
+  // Runs `work()` on a worker thread and then `done(result)` on the UI thread.
+  template <class W, class D>
+  void spawn(W work, D done) {
+    UiPoster poster = ui_poster();
+    run_in_background([poster, work = std::move(work), done = std::move(done)]() mutable {
+      if constexpr (std::is_void_v<std::invoke_result_t<W&>>) {
+        work();
+        poster.post([done = std::move(done)]() mutable { done(); });
+      } else {
+        auto result = std::make_shared<std::invoke_result_t<W&>>(work());
+        poster.post([done = std::move(done), result]() mutable { done(std::move(*result)); });
+      }
+    });
+  }
+
+  // Windows register themselves; notify() asks each window that rendered the entity to redraw.
+  void register_window(Window* w);
+  void unregister_window(Window* w);
+  void notify_entity(std::uint64_t entity_id);
+  std::uint64_t next_entity_id() { return ++last_entity_id_; }
+
+  // The screens' names and sizes.
+  static std::vector<ScreenInfo> screens();
+
+  // Finishes the background tasks started so far (tests and shutdown).
+  static void wait_for_background();
+
+ private:
+  static void run_in_background(std::function<void()> f);
+  void arm_timer();
+
+  SystemClock system_clock_;
+  const Clock* clock_;
+  bool real_time_;
+  Keymap keymap_;
+  std::unordered_map<ActionId, std::vector<std::function<void(const AnyAction&, Window&)>>>
+      global_actions_;
+  struct Timer {
+    std::shared_ptr<bool> cancelled;
+    std::function<void()> fn;
+  };
+  std::multimap<Instant, Timer> timers_;
+  std::unique_ptr<QObject> context_;  // receiver of posted calls, on the UI thread
+  QTimer* qtimer_ = nullptr;          // child of context_
+  std::shared_ptr<UiPoster::State> poster_;
+  std::vector<Window*> windows_;
+  std::uint64_t last_entity_id_ = 0;
+};
+
+}  // namespace korvo_ui

@@ -1,0 +1,473 @@
+// korvo_ui/dispatch.cpp — hit testing and event dispatch through the last frame's tree: pointer
+// events in a capture phase (root to target) and a bubble phase (target to root), with
+// stop-propagation; clicks with click counts; press-outside; hover; drags with typed payloads;
+// wheel scrolling; keys through bindings, then key listeners along the focus path; IME.
+#include "korvo_ui/window.h"
+
+#include <QtCore/QLineF>
+
+#include <algorithm>
+
+namespace korvo_ui {
+
+using internal::kNone;
+using internal::Node;
+
+namespace {
+
+bool inside(const QRectF& r, QPointF p) {
+  return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
+}
+
+double distance(QPointF a, QPointF b) { return QLineF(a, b).length(); }
+
+template <class E>
+bool button_matches(const Listener<E>& l, MouseButton b) {
+  return !l.button || *l.button == b;
+}
+
+// Runs the listeners of `member` along `path` for `e`: capture root→target, then bubble
+// target→root. Returns false when a listener stopped propagation.
+template <class E, class Member>
+bool run_phases(const internal::Frame& frame, const std::vector<int>& path, const E& e,
+                EventContext& cx, Member member, std::optional<MouseButton> button) {
+  cx.set_phase(DispatchPhase::Capture);
+  for (int n : path) {
+    ElementExtras* x = frame.nodes[n].element->extras_if();
+    if (!x) continue;
+    for (auto& l : x->*member) {
+      if (l.phase != DispatchPhase::Capture || (button && !button_matches(l, *button))) continue;
+      cx.set_bounds(frame.nodes[n].bounds);
+      l.fn(e, cx);
+      if (!cx.propagating()) return false;
+    }
+  }
+  cx.set_phase(DispatchPhase::Bubble);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    ElementExtras* x = frame.nodes[*it].element->extras_if();
+    if (!x) continue;
+    for (auto& l : x->*member) {
+      if (l.phase != DispatchPhase::Bubble || (button && !button_matches(l, *button))) continue;
+      cx.set_bounds(frame.nodes[*it].bounds);
+      l.fn(e, cx);
+      if (!cx.propagating()) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int Window::hit_children(int first, QPointF p) const {
+  // Later siblings paint on top, so they are tested first.
+  if (first == kNone) return kNone;
+  int later = hit_children(frame_.nodes[first].next_sibling, p);
+  if (later != kNone) return later;
+  if (frame_.nodes[first].deferred) return kNone;  // tested with the overlay layers
+  return hit_node(first, p);
+}
+
+int Window::hit_node(int n, QPointF p) const {
+  const Node& nd = frame_.nodes[n];
+  if (!nd.style->visible) return kNone;
+  int c = hit_children(nd.first_child, p);
+  if (c != kNone) return c;
+  if (inside(nd.bounds, p) && inside(nd.clip, p)) return n;
+  return kNone;
+}
+
+std::vector<int> Window::hit_path(QPointF p) const {
+  std::vector<int> path;
+  if (frame_.root == kNone) return path;
+  int hit = kNone;
+  std::vector<internal::DeferredLayer> layers = frame_.deferred;
+  std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
+    return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
+  });
+  for (const auto& layer : layers) {
+    hit = hit_node(layer.node, p);
+    if (hit != kNone) break;
+  }
+  if (hit == kNone) hit = hit_node(frame_.root, p);
+  for (int n = hit; n != kNone; n = frame_.nodes[n].parent) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+std::vector<int> Window::focus_path() const {
+  std::vector<int> path;
+  if (frame_.root == kNone) return path;
+  int target = frame_.root;
+  if (focused_) {
+    for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
+      const ElementExtras* x = frame_.nodes[i].element->extras_if();
+      if (x && x->focus && x->focus->id() == *focused_) {
+        target = i;
+        break;
+      }
+    }
+  }
+  for (int n = target; n != kNone; n = frame_.nodes[n].parent) path.push_back(n);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+void Window::update_hover(QPointF p, bool from_frame) {
+  std::vector<int> path = mouse_inside_ ? hit_path(p) : std::vector<int>{};
+  std::unordered_set<std::uint64_t> now;
+  for (int n : path) now.insert(frame_.nodes[n].path);
+  if (now != hovered_) {
+    bool restyle = false;
+    std::vector<std::pair<std::function<void(bool, Window&)>*, bool>> changes;
+    for (const Node& nd : frame_.nodes) {
+      ElementExtras* x = nd.element->extras_if();
+      if (!x) continue;
+      bool was = hovered_.contains(nd.path), is = now.contains(nd.path);
+      if (was == is) continue;
+      if (x->hover_style || x->active_style || !x->drag_over.empty() || x->tooltip) restyle = true;
+      for (auto& f : x->hover_change) changes.emplace_back(&f, is);
+    }
+    hovered_ = std::move(now);
+    for (auto& [f, is] : changes) (*f)(is, *this);
+    if (restyle) request_frame();
+  }
+  CursorStyle cursor = CursorStyle::Arrow;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (frame_.nodes[*it].style->cursor_set) {
+      cursor = frame_.nodes[*it].style->cursor_style;
+      break;
+    }
+  }
+  if (drag_ && drag_->active && !drag_->external) cursor = CursorStyle::Grabbing;
+  platform_->set_cursor(cursor);
+  if (!from_frame) update_tooltip(path);
+}
+
+void Window::update_tooltip(const std::vector<int>& path) {
+  std::optional<std::uint64_t> want;
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    if (x && x->tooltip) {
+      want = frame_.nodes[*it].path;
+      break;
+    }
+  }
+  if (drag_ && drag_->active) want.reset();
+  if (tooltip_path_ && want == tooltip_path_) return;  // shown; it stays where it appeared
+  if (tooltip_path_) {
+    tooltip_path_.reset();
+    request_frame();
+  }
+  if (want == tooltip_candidate_ && tooltip_timer_.pending()) return;
+  tooltip_candidate_ = want;
+  tooltip_timer_.cancel();
+  if (!want) return;
+  tooltip_timer_ = app_.run_after(kTooltipDelay, [this, p = *want] {
+    if (tooltip_candidate_ == p && hovered_.contains(p)) {
+      tooltip_path_ = p;
+      tooltip_at_ = mouse_;
+      request_frame();
+    }
+  });
+}
+
+void Window::mouse_down(QPointF pos, MouseButton button, Modifiers mods) {
+  mouse_ = pos;
+  mouse_inside_ = true;
+  const Instant now = app_.now();
+  int count = 1;
+  if (last_down_ && last_down_->button == button && now - last_down_at_ <= kMultiClickInterval &&
+      distance(last_down_->position, pos) <= kMultiClickDistance) {
+    count = last_down_->click_count + 1;
+  }
+  MouseDownEvent ev{pos, button, mods, count};
+  last_down_ = ev;
+  last_down_at_ = now;
+  held_button_ = button;
+  update_hover(pos, false);
+  tooltip_timer_.cancel();
+  if (tooltip_path_) {
+    tooltip_path_.reset();
+    request_frame();
+  }
+  const std::vector<int> path = hit_path(pos);
+
+  for (const Node& nd : frame_.nodes) {
+    ElementExtras* x = nd.element->extras_if();
+    if (!x || x->mouse_down_out.empty() || inside(nd.bounds, pos)) continue;
+    for (auto& f : x->mouse_down_out) {
+      EventContext ocx(*this, DispatchPhase::Bubble);
+      ocx.set_bounds(nd.bounds);
+      f(ev, ocx);
+    }
+  }
+
+  EventContext cx(*this, DispatchPhase::Capture);
+  bool went_through = run_phases(frame_, path, ev, cx, &ElementExtras::mouse_down, button);
+
+  press_ = Press{ev, {}, now};
+  for (int n : path) press_->paths.insert(frame_.nodes[n].path);
+  drag_.reset();
+  if (button == MouseButton::Left) {
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+      if (x && x->focus) {
+        focus(*x->focus);
+        break;
+      }
+    }
+    if (went_through) {
+      for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+        if (!x) continue;
+        if (x->drag) {
+          drag_ = Drag{*x->drag, frame_.nodes[*it].path,
+                       pos,      pos - frame_.nodes[*it].bounds.topLeft(),
+                       false,    false,
+                       nullptr};
+          break;
+        }
+        if (x->window_move_area) {
+          start_window_move();
+          break;
+        }
+      }
+    }
+  }
+  request_frame();
+}
+
+void Window::mouse_up(QPointF pos, MouseButton button, Modifiers mods) {
+  mouse_ = pos;
+  held_button_.reset();
+  MouseUpEvent ev{pos, button, mods, last_down_ ? last_down_->click_count : 1};
+  for (const Node& nd : frame_.nodes) {
+    ElementExtras* x = nd.element->extras_if();
+    if (!x) continue;
+    for (auto& f : x->window_mouse_up) {
+      EventContext wcx(*this, DispatchPhase::Bubble);
+      wcx.set_bounds(nd.bounds);
+      f(ev, wcx);
+    }
+  }
+  if (drag_ && drag_->active) {
+    dispatch_drop(pos);
+    drag_.reset();
+    press_.reset();
+    update_hover(pos, false);
+    request_frame();
+    return;
+  }
+  drag_.reset();
+  const std::vector<int> path = hit_path(pos);
+  EventContext cx(*this, DispatchPhase::Capture);
+  bool went_through = run_phases(frame_, path, ev, cx, &ElementExtras::mouse_up, button);
+  if (went_through && press_ && press_->event.button == button) {
+    ClickEvent click{press_->event, ev};
+    EventContext ccx(*this, DispatchPhase::Bubble);
+    for (auto it = path.rbegin(); it != path.rend() && ccx.propagating(); ++it) {
+      const Node& nd = frame_.nodes[*it];
+      ElementExtras* x = nd.element->extras_if();
+      if (!x || x->click.empty() || !press_->paths.contains(nd.path)) continue;
+      ccx.set_bounds(nd.bounds);
+      for (auto& f : x->click) {
+        f(click, ccx);
+        if (!ccx.propagating()) break;
+      }
+    }
+  }
+  press_.reset();
+  request_frame();
+}
+
+void Window::mouse_move(QPointF pos, std::optional<MouseButton> pressed, Modifiers mods) {
+  mouse_ = pos;
+  mouse_inside_ = true;
+  MouseMoveEvent ev{pos, pressed, mods};
+  if (drag_ && !drag_->active && !drag_->external && pressed == MouseButton::Left &&
+      distance(drag_->start, pos) > kDragThreshold) {
+    drag_->active = true;
+    tooltip_timer_.cancel();
+    tooltip_path_.reset();
+  }
+  update_hover(pos, false);
+  for (const Node& nd : frame_.nodes) {
+    ElementExtras* x = nd.element->extras_if();
+    if (!x) continue;
+    for (auto& f : x->window_mouse_move) {
+      EventContext wcx(*this, DispatchPhase::Bubble);
+      wcx.set_bounds(nd.bounds);
+      f(ev, wcx);
+    }
+  }
+  const std::vector<int> path = hit_path(pos);
+  EventContext cx(*this, DispatchPhase::Capture);
+  run_phases(frame_, path, ev, cx, &ElementExtras::mouse_move, std::nullopt);
+  if (drag_ && drag_->active) request_frame();  // the preview follows the pointer
+}
+
+void Window::mouse_leave() {
+  mouse_inside_ = false;
+  update_hover(mouse_, false);
+}
+
+bool Window::dispatch_drop(QPointF pos) {
+  if (!drag_) return false;
+  const std::vector<int> path = hit_path(pos);
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    if (!x) continue;
+    for (auto& d : x->drops) {
+      if (d.type != drag_->source.type) continue;
+      EventContext cx(*this, DispatchPhase::Bubble);
+      cx.set_bounds(frame_.nodes[*it].bounds);
+      d.fn(drag_->source.payload.get(), cx);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Window::scroll_wheel(const ScrollWheelEvent& e) {
+  mouse_ = e.position;
+  mouse_inside_ = true;
+  const std::vector<int> path = hit_path(e.position);
+  EventContext cx(*this, DispatchPhase::Capture);
+  if (!run_phases(frame_, path, e, cx, &ElementExtras::wheel, std::nullopt)) return;
+  QPointF d = e.pixel_delta(kWheelLineHeight);
+  // The innermost container that can still move in that direction takes the scroll.
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    if (scroll_node_by(*it, d)) return;
+  }
+}
+
+bool Window::scroll_node_by(int n, QPointF d) {
+  Node& nd = frame_.nodes[n];
+  if (nd.element->kind() == Element::Kind::List) {
+    auto& st = std::get<ListContent>(nd.element->content()).state.state();
+    if (d.y() == 0 || st.count == 0) return false;
+    bool at_top = st.top.item == 0 && st.top.offset <= 0;
+    bool at_end =
+        st.visible.second >= st.count && !st.rendered.empty() && st.rendered.back() + 1 == st.count;
+    if ((d.y() > 0 && at_top) ||
+        (d.y() < 0 && at_end && st.top.offset >= 0 && st.visible.first + 1 >= st.count)) {
+      return false;
+    }
+    st.pending_scroll -= static_cast<float>(d.y());
+    request_frame();
+    return true;
+  }
+  const Style& s = *nd.style;
+  bool sx = s.overflow_x == Overflow::Scroll, sy = s.overflow_y == Overflow::Scroll;
+  if (!sx && !sy) return false;
+  QPointF max_off(sx ? std::max(0.0f, nd.content_w - nd.w) : 0,
+                  sy ? std::max(0.0f, nd.content_h - nd.h) : 0);
+  QPointF next(std::clamp(nd.scroll.x() - d.x(), 0.0, max_off.x()),
+               std::clamp(nd.scroll.y() - d.y(), 0.0, max_off.y()));
+  if (next == nd.scroll) return false;
+  nd.scroll = next;
+  ElementExtras* x = nd.element->extras_if();
+  if (x && x->scroll) x->scroll->set_offset(next);
+  path_state_[nd.path].scroll = next;
+  request_frame();
+  return true;
+}
+
+bool Window::key_down(const KeyDownEvent& e) {
+  if (const KeyBinding* b = app_.keymap().match(e.keystroke, context_path())) {
+    if (dispatch_action(b->make_action())) return true;
+  }
+  const std::vector<int> path = focus_path();
+  bool any = false;
+  for (int n : path) {
+    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    if (x && !x->key_down.empty()) any = true;
+  }
+  EventContext cx(*this, DispatchPhase::Capture);
+  run_phases(frame_, path, e, cx, &ElementExtras::key_down, std::nullopt);
+  return any;
+}
+
+void Window::key_up(const KeyUpEvent& e) {
+  const std::vector<int> path = focus_path();
+  EventContext cx(*this, DispatchPhase::Capture);
+  run_phases(frame_, path, e, cx, &ElementExtras::key_up, std::nullopt);
+}
+
+bool Window::dispatch_action(const AnyAction& action) {
+  const std::vector<int> path = focus_path();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    if (!x) continue;
+    for (auto& l : x->actions) {
+      if (l.action != action.id()) continue;
+      EventContext cx(*this, DispatchPhase::Bubble);
+      cx.set_bounds(frame_.nodes[*it].bounds);
+      l.fn(action, cx);
+      if (!cx.declined()) return true;
+    }
+  }
+  return app_.dispatch_global_action(action, *this);
+}
+
+void Window::ime(const ImeEvent& e) {
+  const std::vector<int> path = focus_path();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    if (x && x->ime) {
+      EventContext cx(*this, DispatchPhase::Bubble);
+      cx.set_bounds(frame_.nodes[*it].bounds);
+      x->ime(e, cx);
+      return;
+    }
+  }
+}
+
+bool Window::has_ime_target() const {
+  for (int n : focus_path()) {
+    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    if (x && x->ime) return true;
+  }
+  return false;
+}
+
+std::optional<QRectF> Window::ime_cursor_rect() const {
+  const std::vector<int> path = focus_path();
+  for (auto it = path.rbegin(); it != path.rend(); ++it) {
+    const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    if (x && x->ime) return x->ime_cursor ? x->ime_cursor() : frame_.nodes[*it].bounds;
+  }
+  return std::nullopt;
+}
+
+void Window::external_drag_move(ExternalPaths paths, QPointF pos) {
+  if (!drag_ || !drag_->external) {
+    drag_ = Drag{};
+    drag_->external = true;
+    drag_->active = true;
+    drag_->source.type = payload_type<ExternalPaths>();
+    drag_->source.payload = std::make_shared<const ExternalPaths>(std::move(paths));
+  }
+  mouse_ = pos;
+  mouse_inside_ = true;
+  update_hover(pos, false);
+  request_frame();
+}
+
+bool Window::external_drop(QPointF pos) {
+  if (!drag_ || !drag_->external) return false;
+  mouse_ = pos;
+  bool taken = dispatch_drop(pos);
+  drag_.reset();
+  request_frame();
+  return taken;
+}
+
+void Window::external_drag_leave() {
+  if (drag_ && drag_->external) {
+    drag_.reset();
+    request_frame();
+  }
+}
+
+}  // namespace korvo_ui

@@ -1,0 +1,469 @@
+// korvo_ui/element.h — the per-frame element tree. A view's render returns a fresh tree each
+// frame; the window lays it out, paints it and dispatches the next events through it.
+//   return div().id("korvo-row").flex().items_center().gap(px(4)).px(px(8)).h(px(24))
+//       .hover([=](Style& s) { s.bg(hover_bg); })
+//       .on_click([this](const ClickEvent&, EventContext& cx) { open(); notify(); })
+//       .child(text("Settings").truncate());
+// Builders: div, text, styled_text, svg, img, canvas, native_child, deferred, anchored, list.
+#pragma once
+
+#include "korvo_ui/action.h"
+#include "korvo_ui/animation.h"
+#include "korvo_ui/events.h"
+#include "korvo_ui/handles.h"
+#include "korvo_ui/list_state.h"
+#include "korvo_ui/style.h"
+
+#include <QtGui/QImage>
+
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace korvo_ui {
+
+class Element;
+class Window;
+
+// A drag payload's type tag (as ActionId, one per type).
+using PayloadType = const void*;
+template <class T>
+PayloadType payload_type() {
+  static const char tag = 0;
+  return &tag;
+}
+
+// Files dragged in from outside the program.
+struct ExternalPaths {
+  std::vector<std::filesystem::path> paths;
+};
+
+enum class ObjectFit : std::uint8_t { Fill, Contain, Cover, ScaleDown, None };
+enum class Corner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight };
+
+struct TextRun {
+  std::string text;
+  TextStyle style;  // refines the element's text style for this run
+};
+
+struct TextContent {
+  std::vector<TextRun> runs;  // one run for plain text
+};
+
+struct SvgContent {
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // the document, or
+  std::filesystem::path path;                              // a file to read it from
+  std::optional<Hsla> tint;  // replaces every painted colour, keeping coverage
+};
+
+struct ImgContent {
+  QImage image;
+  ObjectFit fit = ObjectFit::Contain;
+};
+
+struct CanvasContent {
+  std::function<std::shared_ptr<void>(QRectF, Window&)> prepaint;
+  std::function<void(QRectF, void*, QPainter&, Window&)> paint;
+};
+
+struct NativeContent {
+  QWidget* widget = nullptr;  // owned by the view; placed and shown while rendered
+};
+
+struct ListContent {
+  ListState state;
+  std::function<Element(std::size_t, Window&)> render_item;
+};
+
+struct AnchoredContent {
+  std::optional<QPointF> position;  // window coordinates; unset: where the element sits
+  Corner anchor = Corner::TopLeft;  // which corner of the content sits at the position
+  float margin = 8;                 // kept inside the window by at least this much
+};
+
+using ElementContent = std::variant<std::monostate, TextContent, SvgContent, ImgContent,
+                                    CanvasContent, NativeContent, ListContent, AnchoredContent>;
+
+template <class E>
+struct Listener {
+  DispatchPhase phase = DispatchPhase::Bubble;
+  std::optional<MouseButton> button;  // mouse listeners: only this button (unset: any)
+  std::function<void(const E&, EventContext&)> fn;
+};
+
+struct ActionListener {
+  ActionId action;
+  std::function<void(const AnyAction&, EventContext&)> fn;
+};
+
+struct DragSource {
+  PayloadType type = nullptr;
+  std::shared_ptr<const void> payload;
+  std::function<Element(Window&)> preview;
+};
+
+struct DropTarget {
+  PayloadType type = nullptr;
+  std::function<void(const void*, EventContext&)> fn;
+};
+
+struct DragOverStyle {
+  PayloadType type = nullptr;
+  StyleRefinement refine;
+};
+
+struct ElementAnimation {
+  std::string id;
+  Animation animation;
+  std::function<Element(Element, float)> apply;
+};
+
+// Everything an element has only sometimes: listeners, state-dependent styles, focus and
+// key contexts. Allocated on first use so plain boxes stay small.
+struct ElementExtras {
+  std::vector<Listener<MouseDownEvent>> mouse_down;
+  std::vector<Listener<MouseUpEvent>> mouse_up;
+  std::vector<Listener<MouseMoveEvent>> mouse_move;
+  std::vector<Listener<ScrollWheelEvent>> wheel;
+  std::vector<Listener<KeyDownEvent>> key_down;
+  std::vector<Listener<KeyUpEvent>> key_up;
+  std::vector<std::function<void(const ClickEvent&, EventContext&)>> click;
+  std::vector<std::function<void(bool, Window&)>> hover_change;
+  std::vector<std::function<void(const MouseDownEvent&, EventContext&)>> mouse_down_out;
+  std::vector<std::function<void(const MouseMoveEvent&, EventContext&)>> window_mouse_move;
+  std::vector<std::function<void(const MouseUpEvent&, EventContext&)>> window_mouse_up;
+  std::function<void(const ImeEvent&, EventContext&)> ime;
+  std::function<QRectF()> ime_cursor;
+  std::vector<ActionListener> actions;
+  std::optional<DragSource> drag;
+  std::vector<DropTarget> drops;
+  std::vector<DragOverStyle> drag_over;
+  StyleRefinement hover_style, active_style, focus_style;
+  std::function<Element(Window&)> tooltip;
+  std::optional<FocusHandle> focus;
+  std::string key_context;
+  std::optional<ScrollHandle> scroll;
+  std::optional<ElementAnimation> animation;
+  std::optional<int> deferred_priority;
+  bool window_move_area = false;
+};
+
+class Element : public Styled<Element> {
+ public:
+  enum class Kind : std::uint8_t { Div, Text, Svg, Img, Canvas, Native, List, Anchored };
+
+  explicit Element(Kind kind = Kind::Div) : kind_(kind) {}
+  Element(Element&&) noexcept = default;
+  Element& operator=(Element&&) noexcept = default;
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  Style& style_mut() { return style_; }
+
+#define KORVO_UI_RV(name)                                     \
+  template <class... A>                                       \
+  Element&& name(A&&... a)&& {                                \
+    static_cast<Element&>(*this).name(std::forward<A>(a)...); \
+    return std::move(*this);                                  \
+  }
+
+  // The element's id. State (hover, scroll, animations, view state) is keyed by the path of ids
+  // from the root, so an id must be stable across frames and unique among its siblings.
+  Element& id(std::string id) & {
+    id_ = std::move(id);
+    return *this;
+  }
+  KORVO_UI_RV(id)
+  Element& child(Element e) & {
+    children_.push_back(std::move(e));
+    return *this;
+  }
+  Element& child(std::string_view s) &;
+  Element& child(const char* s) & { return child(std::string_view(s)); }
+  KORVO_UI_RV(child)
+  Element& children(std::vector<Element> es) & {
+    for (auto& e : es) children_.push_back(std::move(e));
+    return *this;
+  }
+  KORVO_UI_RV(children)
+  // Applies `f(element)` when `cond` holds, so conditional styling stays inside the chain.
+  template <class F>
+  Element& when(bool cond, F&& f) & {
+    if (cond) f(*this);
+    return *this;
+  }
+  KORVO_UI_RV(when)
+
+  // State-dependent styles (refinements of this element's style).
+  Element& hover(StyleRefinement f) & {
+    extras().hover_style = std::move(f);
+    return *this;
+  }
+  KORVO_UI_RV(hover)
+  Element& active(StyleRefinement f) & {
+    extras().active_style = std::move(f);
+    return *this;
+  }
+  KORVO_UI_RV(active)
+  Element& focus_style(StyleRefinement f) & {
+    extras().focus_style = std::move(f);
+    return *this;
+  }
+  KORVO_UI_RV(focus_style)
+
+  // Pointer listeners (bubble phase unless named capture_*). Handlers run on the UI thread.
+  Element& on_mouse_down(MouseButton b,
+                         std::function<void(const MouseDownEvent&, EventContext&)> f) & {
+    extras().mouse_down.push_back({DispatchPhase::Bubble, b, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_mouse_down)
+  Element& capture_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
+    extras().mouse_down.push_back({DispatchPhase::Capture, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(capture_any_mouse_down)
+  Element& on_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
+    extras().mouse_down.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_any_mouse_down)
+  Element& on_mouse_up(MouseButton b, std::function<void(const MouseUpEvent&, EventContext&)> f) & {
+    extras().mouse_up.push_back({DispatchPhase::Bubble, b, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_mouse_up)
+  Element& on_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) & {
+    extras().mouse_move.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_mouse_move)
+  Element& on_click(std::function<void(const ClickEvent&, EventContext&)> f) & {
+    extras().click.push_back(std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(on_click)
+  Element& on_scroll_wheel(std::function<void(const ScrollWheelEvent&, EventContext&)> f) & {
+    extras().wheel.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_scroll_wheel)
+  // Called with true when the pointer enters the element and false when it leaves.
+  Element& on_hover(std::function<void(bool, Window&)> f) & {
+    extras().hover_change.push_back(std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(on_hover)
+  // A press anywhere outside this element's bounds (menus close on it).
+  Element& on_mouse_down_out(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
+    extras().mouse_down_out.push_back(std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(on_mouse_down_out)
+  // Window-wide: every move and release, wherever the pointer is (drags of dividers use them).
+  Element& on_window_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) & {
+    extras().window_mouse_move.push_back(std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(on_window_mouse_move)
+  Element& on_window_mouse_up(std::function<void(const MouseUpEvent&, EventContext&)> f) & {
+    extras().window_mouse_up.push_back(std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(on_window_mouse_up)
+
+  // Keyboard: key listeners run along the focus path when no binding took the press.
+  Element& on_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
+    extras().key_down.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_key_down)
+  Element& capture_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
+    extras().key_down.push_back({DispatchPhase::Capture, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(capture_key_down)
+  Element& on_key_up(std::function<void(const KeyUpEvent&, EventContext&)> f) & {
+    extras().key_up.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_key_up)
+  // Input-method composition while this element (or one inside it) has focus; `cursor` gives the
+  // caret rectangle in window coordinates for the candidate window.
+  Element& on_ime(std::function<void(const ImeEvent&, EventContext&)> f,
+                  std::function<QRectF()> cursor = {}) & {
+    extras().ime = std::move(f);
+    extras().ime_cursor = std::move(cursor);
+    return *this;
+  }
+  KORVO_UI_RV(on_ime)
+  Element& track_focus(FocusHandle h) & {
+    extras().focus = std::move(h);
+    return *this;
+  }
+  KORVO_UI_RV(track_focus)
+  Element& key_context(std::string name) & {
+    extras().key_context = std::move(name);
+    return *this;
+  }
+  KORVO_UI_RV(key_context)
+  // Takes action A when it is dispatched through this element. A handler that calls
+  // cx.propagate() declines it, and the action goes on outwards.
+  template <class A, class F>
+  Element& on_action(F f) & {
+    extras().actions.push_back(
+        {action_id<A>(), [f = std::move(f)](const AnyAction& a, EventContext& cx) {
+           if (const A* v = a.as<A>()) f(*v, cx);
+         }});
+    return *this;
+  }
+  template <class A, class F>
+  Element&& on_action(F f) && {
+    on_action<A>(std::move(f));
+    return std::move(*this);
+  }
+
+  // Scrolling: the offset lives in the handle (or, without one, in the element's state).
+  Element& track_scroll(ScrollHandle h) & {
+    extras().scroll = std::move(h);
+    return *this;
+  }
+  KORVO_UI_RV(track_scroll)
+
+  // Drag and drop with a typed payload. A drag starts after the pointer moves kDragThreshold
+  // while pressed; the preview follows the pointer; a target sees only payloads of its type.
+  template <class T, class P>
+  Element& on_drag(T payload, P preview) & {
+    extras().drag = DragSource{payload_type<T>(), std::make_shared<const T>(std::move(payload)),
+                               std::function<Element(Window&)>(std::move(preview))};
+    return *this;
+  }
+  template <class T, class P>
+  Element&& on_drag(T payload, P preview) && {
+    on_drag<T>(std::move(payload), std::move(preview));
+    return std::move(*this);
+  }
+  template <class T, class F>
+  Element& on_drop(F f) & {
+    extras().drops.push_back(
+        {payload_type<T>(), [f = std::move(f)](const void* p, EventContext& cx) {
+           f(*static_cast<const T*>(p), cx);
+         }});
+    return *this;
+  }
+  template <class T, class F>
+  Element&& on_drop(F f) && {
+    on_drop<T>(std::move(f));
+    return std::move(*this);
+  }
+  // The style while a drag of payload type T is over this element.
+  template <class T>
+  Element& drag_over(StyleRefinement f) & {
+    extras().drag_over.push_back({payload_type<T>(), std::move(f)});
+    return *this;
+  }
+  template <class T>
+  Element&& drag_over(StyleRefinement f) && {
+    drag_over<T>(std::move(f));
+    return std::move(*this);
+  }
+
+  // A tooltip built when the pointer has rested on the element for kTooltipDelay.
+  Element& tooltip(std::function<Element(Window&)> build) & {
+    extras().tooltip = std::move(build);
+    return *this;
+  }
+  KORVO_UI_RV(tooltip)
+  // Dragging on this element moves the window (the header strip).
+  Element& window_move_area() & {
+    extras().window_move_area = true;
+    return *this;
+  }
+  KORVO_UI_RV(window_move_area)
+  // A one-shot animation keyed by `anim_id` (see animation.h).
+  Element& with_animation(std::string anim_id, Animation a,
+                          std::function<Element(Element, float)> f) & {
+    extras().animation = ElementAnimation{std::move(anim_id), a, std::move(f)};
+    return *this;
+  }
+  KORVO_UI_RV(with_animation)
+#undef KORVO_UI_RV
+
+  // Read access for the window.
+  Kind kind() const { return kind_; }
+  const std::string& element_id() const { return id_; }
+  const Style& style() const { return style_; }
+  std::vector<Element>& child_elements() { return children_; }
+  ElementContent& content() { return content_; }
+  const ElementContent& content() const { return content_; }
+  ElementExtras* extras_if() const { return extras_.get(); }
+  ElementExtras& extras() {
+    if (!extras_) extras_ = std::make_unique<ElementExtras>();
+    return *extras_;
+  }
+
+ private:
+  Kind kind_;
+  std::string id_;
+  Style style_;
+  std::vector<Element> children_;
+  ElementContent content_;
+  std::unique_ptr<ElementExtras> extras_;
+};
+
+inline Element div() { return Element(Element::Kind::Div); }
+Element text(std::string s);
+Element styled_text(std::vector<TextRun> runs);
+Element svg_from_bytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
+                       std::optional<Hsla> tint = std::nullopt);
+Element svg_from_file(std::filesystem::path path, std::optional<Hsla> tint = std::nullopt);
+Element img(QImage image, ObjectFit fit = ObjectFit::Contain);
+// A canvas: after layout, `prepaint(bounds, window)` runs and returns this frame's data; then
+// `paint(bounds, data, painter, window)` draws with it. Either may keep what it needs.
+template <class P, class F>
+Element canvas(P prepaint, F paint) {
+  using T = std::invoke_result_t<P&, QRectF, Window&>;
+  Element e(Element::Kind::Canvas);
+  CanvasContent c;
+  if constexpr (std::is_void_v<T>) {
+    c.prepaint = [p = std::move(prepaint)](QRectF b, Window& w) mutable -> std::shared_ptr<void> {
+      p(b, w);
+      return nullptr;
+    };
+    c.paint = [f = std::move(paint)](QRectF b, void*, QPainter& painter, Window& w) mutable {
+      f(b, painter, w);
+    };
+  } else {
+    c.prepaint = [p = std::move(prepaint)](QRectF b, Window& w) mutable -> std::shared_ptr<void> {
+      return std::make_shared<T>(p(b, w));
+    };
+    c.paint = [f = std::move(paint)](QRectF b, void* data, QPainter& painter, Window& w) mutable {
+      f(b, *static_cast<T*>(data), painter, w);
+    };
+  }
+  e.content() = std::move(c);
+  return e;
+}
+// Places `widget` (a web view) at this element's bounds while the element is rendered; hides it
+// in frames that do not render the element.
+Element native_child(QWidget* widget);
+// A virtual list over `state`; `render_item(i, window)` is called only for the rows near the
+// viewport. The list element needs a definite height (size it, or let flex give it one).
+Element list(ListState state, std::function<Element(std::size_t, Window&)> render_item);
+// Paints (and hit-tests) `child` after the rest of the tree, above it; higher priority on top.
+Element deferred(Element child, int priority = 0);
+// Content placed at a window point (or where the element sits), anchored by a corner and kept
+// `margin` inside the window. Usually wrapped in deferred().
+Element anchored(std::optional<QPointF> position = std::nullopt, Corner anchor = Corner::TopLeft,
+                 float margin = 8);
+
+}  // namespace korvo_ui

@@ -1,0 +1,95 @@
+// korvo_ui/harness.cpp — the headless test window.
+#include "korvo_ui/harness.h"
+
+#include <QtGui/QPainter>
+
+namespace korvo_ui {
+
+TestWindow::TestWindow(QSizeF size)
+    : app_(std::make_unique<App>(&clock_)), window_(std::make_unique<Window>(*app_, size, this)) {
+  native_host_.resize(size.toSize());
+}
+
+TestWindow::~TestWindow() {
+  window_.reset();
+  app_.reset();
+}
+
+void TestWindow::settle() {
+  // A frame may ask for another (hover restyles after a layout change); a few suffice.
+  for (int i = 0; i < 3 && window_->frame_requested() && !window_->animating(); ++i) draw();
+}
+
+void TestWindow::advance(Duration d) {
+  clock_.advance(d);
+  app_->run_due_tasks();
+  if (window_->frame_requested()) draw();
+}
+
+QImage TestWindow::render_image(double dpr, QColor clear) {
+  QSize px = (window_->size() * dpr).toSize();
+  QImage image(px, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(clear);
+  QPainter p(&image);
+  window_->draw(&p);
+  p.end();
+  return image;
+}
+
+QPointF TestWindow::center_of(std::string_view id) const {
+  auto b = window_->bounds_of(id);
+  return b ? b->center() : QPointF(0, 0);
+}
+
+void TestWindow::click(std::string_view id, MouseButton b, Modifiers m) {
+  click_at(center_of(id), b, m);
+}
+
+void TestWindow::click_at(QPointF p, MouseButton b, Modifiers m) {
+  mouse_down_at(p, b, m);
+  mouse_up_at(p, b, m);
+}
+
+void TestWindow::mouse_down_at(QPointF p, MouseButton b, Modifiers m) {
+  window_->mouse_down(p, b, m);
+  settle();
+}
+
+void TestWindow::mouse_up_at(QPointF p, MouseButton b, Modifiers m) {
+  window_->mouse_up(p, b, m);
+  settle();
+}
+
+void TestWindow::mouse_move_to(QPointF p, std::optional<MouseButton> held) {
+  window_->mouse_move(p, held, {});
+  settle();
+}
+
+void TestWindow::scroll_at(QPointF p, QPointF pixels) {
+  ScrollWheelEvent e;
+  e.position = p;
+  e.delta = pixels;
+  e.precise = true;
+  window_->scroll_wheel(e);
+  settle();
+}
+
+bool TestWindow::key(std::string_view chord) {
+  auto k = parse_keystroke(chord);
+  if (!k) return false;
+  KeyDownEvent e;
+  e.keystroke.modifiers = k->modifiers;
+  e.keystroke.key = k->key;
+  if (k->key.size() == 1 && !k->modifiers.control && !k->modifiers.alt) e.text = k->key;
+  bool taken = window_->key_down(e);
+  settle();
+  return taken;
+}
+
+void TestWindow::ime(const ImeEvent& e) {
+  window_->ime(e);
+  settle();
+}
+
+}  // namespace korvo_ui

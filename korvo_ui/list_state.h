@@ -1,0 +1,64 @@
+// korvo_ui/list_state.h — the state of a virtual list: which item is at the top, the measured
+// heights of the rows seen so far, and requests to scroll. Only the rows near the viewport (plus
+// an overdraw margin) are built and measured each frame, so a list of 10,000 rows costs what its
+// visible rows cost.
+//   ListState rows(10'000, px_overdraw);  ...  list(rows, [&](size_t i, Window&) { return row(i);
+//   })
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace korvo_ui {
+
+class ListState {
+ public:
+  // `overdraw` pixels of rows are built above and below the viewport.
+  explicit ListState(std::size_t item_count = 0, float overdraw = 200.0f);
+
+  std::size_t item_count() const;
+  // All items replaced by `count` new ones; the top item index is kept (clamped), so the view
+  // stays where it was when the list is refreshed with the same rows.
+  void reset(std::size_t count);
+  // Items [start, start + old_count) replaced by `new_count` items. The rows on screen keep their
+  // place: an edit above the top item moves the top index with it.
+  void splice(std::size_t start, std::size_t old_count, std::size_t new_count);
+  // Puts item `ix` at the top of the viewport at the next layout (clamped at the end).
+  void scroll_to_item(std::size_t ix);
+  // Scrolls by `dy` pixels (positive: towards the end), at the next layout.
+  void scroll_by(float dy);
+
+  // The first visible item and how far it is scrolled past its top, in pixels.
+  struct ScrollTop {
+    std::size_t item = 0;
+    float offset = 0;
+  };
+  ScrollTop scroll_top() const;
+  // The items built in the last frame, in order (visible rows plus the overdraw).
+  const std::vector<std::size_t>& rendered_items() const;
+  // Items whose rows were inside the viewport in the last frame.
+  std::pair<std::size_t, std::size_t> visible_range() const;
+
+  struct State;
+  State& state() const { return *state_; }
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+struct ListState::State {
+  std::size_t count = 0;
+  float overdraw = 200;
+  ScrollTop top;
+  float pending_scroll = 0;
+  std::optional<std::size_t> pending_item;
+  std::vector<float> heights;  // measured row heights; < 0 unknown
+  std::vector<std::size_t> rendered;
+  std::pair<std::size_t, std::size_t> visible{0, 0};
+  float last_viewport_height = 0;
+  float last_viewport_width = -1;  // heights are valid for this width
+};
+
+}  // namespace korvo_ui

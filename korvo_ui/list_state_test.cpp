@@ -1,0 +1,92 @@
+// korvo_ui/list_state_test.cpp — the virtual list builds only the rows near the viewport, keeps
+// its place across edits, and scrolls to items.
+#include "korvo_ui/list_state.h"
+
+#include "korvo_ui/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace korvo_ui {
+namespace {
+
+constexpr float kRow = 20, kViewport = 400, kOverdraw = 100;
+
+class VirtualList : public ::testing::Test {
+ protected:
+  VirtualList() : t(QSizeF(300, 600)), rows(10'000, kOverdraw) {
+    t.set_root_render([this](Window&) {
+      return div().child(
+          list(rows,
+               [this](std::size_t i, Window&) {
+                 built.insert(i);
+                 return div().id("row-" + std::to_string(i)).h(px(kRow)).child(std::to_string(i));
+               })
+              .id("list")
+              .h(px(kViewport)));
+    });
+  }
+  std::size_t drawn() {
+    built.clear();
+    t.draw();
+    return built.size();
+  }
+  TestWindow t;
+  ListState rows;
+  std::set<std::size_t> built;
+};
+
+TEST_F(VirtualList, BuildsOnlyTheVisibleRowsPlusTheOverdraw) {
+  EXPECT_EQ(drawn(), static_cast<std::size_t>((kViewport + kOverdraw) / kRow));
+  EXPECT_EQ(*built.begin(), 0u);
+  EXPECT_EQ(rows.visible_range(), (std::pair<std::size_t, std::size_t>{0, 20}));
+  EXPECT_EQ(t.bounds("row-19")->y(), 19 * kRow);
+  EXPECT_FALSE(t.bounds("row-30").has_value());
+}
+
+TEST_F(VirtualList, ScrollToItemShowsIt) {
+  t.draw();
+  rows.scroll_to_item(5000);
+  std::size_t n = drawn();
+  auto b = t.bounds("row-5000");
+  ASSERT_TRUE(b.has_value());
+  EXPECT_DOUBLE_EQ(b->y(), 0);
+  // Overdraw above and below, never the whole list.
+  EXPECT_LE(n, static_cast<std::size_t>((kViewport + 2 * kOverdraw) / kRow) + 1);
+  EXPECT_TRUE(built.contains(4999));
+}
+
+TEST_F(VirtualList, WheelScrollsByPixelsAndStopsAtTheStart) {
+  t.draw();
+  t.scroll("list", QPointF(0, -50));
+  EXPECT_EQ(rows.scroll_top().item, 2u);
+  EXPECT_FLOAT_EQ(rows.scroll_top().offset, 10);
+  EXPECT_DOUBLE_EQ(t.bounds("row-2")->y(), -10);
+  t.scroll("list", QPointF(0, 500));
+  EXPECT_EQ(rows.scroll_top().item, 0u);
+  EXPECT_FLOAT_EQ(rows.scroll_top().offset, 0);
+}
+
+TEST_F(VirtualList, TheEndOfTheListSitsAtTheBottom) {
+  rows.scroll_to_item(9999);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-9999")->bottom(), kViewport);
+}
+
+TEST_F(VirtualList, EditsAboveTheTopKeepTheRowsOnScreenInPlace) {
+  rows.scroll_to_item(100);
+  t.draw();
+  rows.splice(10, 0, 5);  // five rows inserted above
+  EXPECT_EQ(rows.scroll_top().item, 105u);
+  rows.splice(0, 20, 0);  // twenty removed above
+  EXPECT_EQ(rows.scroll_top().item, 85u);
+  rows.reset(50);  // fewer rows than the top index: clamped
+  EXPECT_EQ(rows.scroll_top().item, 49u);
+  rows.reset(0);
+  EXPECT_EQ(drawn(), 0u);
+}
+
+}  // namespace
+}  // namespace korvo_ui

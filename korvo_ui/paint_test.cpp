@@ -1,0 +1,122 @@
+// korvo_ui/paint_test.cpp — pixels of views rendered to a QImage on the offscreen platform.
+#include "korvo_ui/paint.h"
+
+#include "korvo_ui/harness.h"
+#include "korvo_ui/svg.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvo_ui {
+namespace {
+
+QRgb pixel(const QImage& im, double x, double y) {
+  double dpr = im.devicePixelRatio();
+  return im.pixel(static_cast<int>(x * dpr), static_cast<int>(y * dpr)) | 0xff000000u;
+}
+
+TEST(Paint, BackgroundRoundedCornerAndBorderHaveTheirColours) {
+  for (double dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    TestWindow t(QSizeF(200, 150));
+    t.set_root_render([](Window&) {
+      return div()
+          .size_full()
+          .bg(rgb(0xff0000))
+          .p(px(10))
+          .child(div()
+                     .id("card")
+                     .w(px(100))
+                     .h(px(100))
+                     .rounded(px(20))
+                     .bg(rgb(0x0000ff))
+                     .border(4)
+                     .border_color(rgb(0x00ff00)));
+    });
+    QImage im = t.render_image(dpr);
+    EXPECT_EQ(pixel(im, 150, 140), qRgb(255, 0, 0));  // window background
+    EXPECT_EQ(pixel(im, 11, 11), qRgb(255, 0, 0));    // outside the rounded corner
+    EXPECT_EQ(pixel(im, 60, 11), qRgb(0, 255, 0));    // top border
+    EXPECT_EQ(pixel(im, 11, 60), qRgb(0, 255, 0));    // left border
+    EXPECT_EQ(pixel(im, 60, 60), qRgb(0, 0, 255));    // inside
+  }
+}
+
+TEST(Paint, OpacityBlendsAndOverflowHiddenClips) {
+  TestWindow t(QSizeF(100, 100));
+  t.set_root_render([](Window&) {
+    return div()
+        .size_full()
+        .bg(rgb(0x000000))
+        .child(div().w(px(50)).h(px(50)).overflow_hidden().child(
+            div().w(px(100)).h(px(100)).bg(rgb(0xffffff)).opacity(0.5f)));
+  });
+  QImage im = t.render_image();
+  EXPECT_NEAR(qRed(pixel(im, 25, 25)), 128, 2);
+  EXPECT_EQ(pixel(im, 75, 75), qRgb(0, 0, 0));
+}
+
+TEST(Paint, TextUsesTheTextColour) {
+  TestWindow t(QSizeF(100, 40));
+  t.set_root_render([](Window&) {
+    return div()
+        .size_full()
+        .bg(rgb(0xffffff))
+        .child(div().id("t").text_color(rgb(0xff0000)).text_size(px(30)).child("\u2588\u2588"));
+  });
+  QImage im = t.render_image();
+  auto b = t.bounds("t");
+  ASSERT_TRUE(b);
+  // A full block glyph covers the middle of its line.
+  QRgb c = pixel(im, 8, b->center().y());
+  EXPECT_GT(qRed(c), 200);
+  EXPECT_LT(qGreen(c), 60);
+}
+
+TEST(Paint, CanvasPrepaintDataReachesPaint) {
+  TestWindow t(QSizeF(100, 100));
+  QRectF seen;
+  t.set_root_render([&](Window&) {
+    return div().size_full().child(div().id("c").w(px(40)).h(px(40)).child(
+        canvas(
+            [&](QRectF b, Window&) {
+              seen = b;
+              return QColor(Qt::green);
+            },
+            [](QRectF b, QColor& c, QPainter& p, Window&) { p.fillRect(b, c); })
+            .size_full()));
+  });
+  QImage im = t.render_image();
+  EXPECT_EQ(seen, QRectF(0, 0, 40, 40));
+  EXPECT_EQ(pixel(im, 20, 20), qRgb(0, 255, 0));
+}
+
+TEST(Paint, SvgIsRasterisedTintedAndCached) {
+  auto doc = std::make_shared<std::vector<std::uint8_t>>();
+  std::string s =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+      "<rect width='10' height='10' fill='black'/></svg>";
+  doc->assign(s.begin(), s.end());
+  TestWindow t(QSizeF(50, 50));
+  t.set_root_render([&](Window&) {
+    return div().size_full().child(svg_from_bytes(doc, rgb(0x00ff00)).w(px(20)).h(px(20)));
+  });
+  QImage im = t.render_image();
+  EXPECT_EQ(pixel(im, 10, 10), qRgb(0, 255, 0));
+  t.render_image();
+  EXPECT_EQ(t.window().svg_cache().raster_count(), 1u);
+}
+
+TEST(Svg, HostileDocumentsGiveNullImages) {
+  std::string bad = "<svg";
+  std::vector<std::uint8_t> b(bad.begin(), bad.end());
+  EXPECT_TRUE(rasterize_svg(b, QSize(10, 10)).isNull());
+  std::string ok = "<svg xmlns='http://www.w3.org/2000/svg'/>";
+  std::vector<std::uint8_t> o(ok.begin(), ok.end());
+  EXPECT_TRUE(rasterize_svg(o, QSize(kMaxSvgSide + 1, 10)).isNull());
+  EXPECT_TRUE(rasterize_svg(o, QSize(0, 10)).isNull());
+}
+
+}  // namespace
+}  // namespace korvo_ui

@@ -1,0 +1,242 @@
+// korvo_ui/text_layout.cpp — shaping through QTextLayout and the shaping cache.
+#include "korvo_ui/text_layout.h"
+
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QPainter>
+#include <QtGui/QTextCharFormat>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace korvo_ui {
+namespace {
+
+constexpr float kUnbounded = 1e7f;
+constexpr char32_t kEllipsis = U'\u2026';
+
+// Keys hold the raw bytes of numbers: exact, and far cheaper than formatting them.
+template <class T>
+void put(std::string& key, T v) {
+  key.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+void append_style_key(std::string& key, const ResolvedTextStyle& s) {
+  // The base colour is not part of the key: it is the painter's pen, set at paint time.
+  key += s.font_family;
+  key += '\x1f';
+  put(key, s.font_size);
+  put(key, s.font_weight);
+  put(key, s.line_height);
+  put(key, s.line_clamp);
+  key += static_cast<char>((s.italic ? 1 : 0) | (s.underline ? 2 : 0) | (s.strikethrough ? 4 : 0) |
+                           (s.white_space == WhiteSpace::Nowrap ? 8 : 0) |
+                           (s.text_overflow == TextOverflow::Ellipsis ? 16 : 0));
+}
+
+void append_run_key(std::string& key, const TextRun& r) {
+  put(key, r.text.size());
+  key += r.text;
+  const TextStyle& s = r.style;
+  if (s.color) {
+    key += 'c';
+    put(key, *s.color);
+  }
+  if (s.font_weight) {
+    key += 'w';
+    put(key, *s.font_weight);
+  }
+  if (s.italic) key += *s.italic ? "I" : "i";
+  if (s.underline) key += *s.underline ? "U" : "u";
+  if (s.strikethrough) key += *s.strikethrough ? "S" : "s";
+  if (s.font_family) {
+    key += 'f';
+    put(key, s.font_family->size());
+    key += *s.font_family;
+  }
+  if (s.font_size) {
+    key += 'z';
+    put(key, s.font_size->kind);  // field by field: Length has padding bytes
+    put(key, s.font_size->value);
+  }
+  key += '\x1c';
+}
+
+QTextCharFormat format_for(const TextStyle& s, const ResolvedTextStyle& base, float rem_size) {
+  QTextCharFormat f;
+  ResolvedTextStyle r = base.inherit(s, rem_size);
+  f.setFont(font_for(r));
+  if (s.color) f.setForeground(s.color->to_qcolor());
+  return f;
+}
+
+// Lays `layout` out in lines of `width` (unbounded when wrapping is off), spaced `lh` apart,
+// each centred in its line box. At most `max_lines` lines when > 0.
+int lay_out_lines(QTextLayout& layout, float width, float lh, int max_lines) {
+  layout.beginLayout();
+  int n = 0;
+  while (true) {
+    if (max_lines > 0 && n >= max_lines) break;
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    double natural_h = line.ascent() + line.descent();
+    line.setPosition(QPointF(0, n * lh + (lh - natural_h) / 2));
+    ++n;
+  }
+  layout.endLayout();
+  return n;
+}
+
+}  // namespace
+
+QFont font_for(const ResolvedTextStyle& s) {
+  QFont f(QString::fromStdString(s.font_family));
+  f.setPixelSize(std::max(1, static_cast<int>(std::lround(s.font_size))));
+  f.setWeight(static_cast<QFont::Weight>(std::clamp(s.font_weight, 100, 900)));
+  f.setItalic(s.italic);
+  f.setUnderline(s.underline);
+  f.setStrikeOut(s.strikethrough);
+  // Glyph positions in fractional pixels, so measured widths match QFontMetricsF.
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+void ShapedText::paint(QPainter& p, QPointF origin, float box_width, TextAlign align,
+                       float /*opacity*/) const {
+  if (!layout) return;
+  if (align == TextAlign::Left) {
+    layout->draw(&p, origin);
+    return;
+  }
+  float factor = align == TextAlign::Center ? 0.5f : 1.0f;
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    QTextLine line = layout->lineAt(i);
+    double dx = (box_width - line.naturalTextWidth()) * factor;
+    line.draw(&p, origin + QPointF(dx, 0));
+  }
+}
+
+const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
+                                         const ResolvedTextStyle& style, float width,
+                                         float rem_size) {
+  bool wraps = style.white_space == WhiteSpace::Normal && width >= 0;
+  bool elides = style.text_overflow == TextOverflow::Ellipsis && width >= 0;
+  if (!wraps && !elides) width = -1;  // the width cannot change the result
+  key_.clear();
+  append_style_key(key_, style);
+  put(key_, width < 0 ? -1.0f : std::floor(width * 64) / 64);
+  for (const auto& r : runs) append_run_key(key_, r);
+
+  auto [it, inserted] = entries_.try_emplace(key_);
+  it->second.last_used = frame_;
+  if (!inserted) return *it->second.shaped;
+
+  ++shape_count_;
+  auto out = std::make_unique<ShapedText>();
+  QFont font = font_for(style);
+  float lh = style.effective_line_height();
+  out->line_height = lh;
+
+  QString text;
+  QList<QTextLayout::FormatRange> formats;
+  for (const auto& r : runs) {
+    QString piece = QString::fromStdString(r.text);
+    bool styled = r.style.color || r.style.font_weight || r.style.italic || r.style.underline ||
+                  r.style.strikethrough || r.style.font_family || r.style.font_size;
+    if (styled) {
+      QTextLayout::FormatRange fr;
+      fr.start = static_cast<int>(text.size());
+      fr.length = static_cast<int>(piece.size());
+      fr.format = format_for(r.style, style, rem_size);
+      formats.push_back(fr);
+    }
+    text += piece;
+  }
+  // Line breaks inside a one-line text would start new lines; show them as spaces.
+  if (!wraps) text.replace(QChar('\n'), QChar(' '));
+
+  auto layout = std::make_unique<QTextLayout>(text, font);
+  QTextOption opt;
+  opt.setWrapMode(wraps ? QTextOption::WordWrap : QTextOption::NoWrap);
+  opt.setUseDesignMetrics(true);
+  layout->setTextOption(opt);
+  layout->setFormats(formats);
+  layout->setCacheEnabled(true);
+  int max_lines = wraps ? style.line_clamp : 1;
+  float line_width = wraps ? width : kUnbounded;
+  int n = lay_out_lines(*layout, line_width, lh, max_lines);
+
+  bool truncated_lines = false;
+  if (n > 0) {
+    QTextLine last = layout->lineAt(n - 1);
+    truncated_lines = last.textStart() + last.textLength() < text.size();
+  }
+  float natural = 0;
+  for (int i = 0; i < n; ++i)
+    natural = std::max<float>(natural, layout->lineAt(i).naturalTextWidth());
+
+  if (elides && (natural > width + 0.01f || truncated_lines)) {
+    // Keep the full lines before the last shown one and cut the last one with an ellipsis.
+    QString kept;
+    int last_start = 0;
+    if (n > 1) {
+      last_start = layout->lineAt(n - 1).textStart();
+      kept = text.left(last_start);
+    }
+    QString tail = text.mid(last_start);
+    QFontMetricsF fm(font);
+    QString cut = fm.elidedText(tail, Qt::ElideRight, width);
+    if (cut == tail && truncated_lines) {
+      cut = fm.elidedText(tail + QString::fromUcs4(&kEllipsis, 1), Qt::ElideRight, width);
+    }
+    QString shown = kept + cut;
+    layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption o2 = opt;
+    if (n <= 1) o2.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(o2);
+    layout->setCacheEnabled(true);
+    n = lay_out_lines(*layout, n <= 1 ? kUnbounded : width, lh, n);
+    natural = 0;
+    for (int i = 0; i < n; ++i)
+      natural = std::max<float>(natural, layout->lineAt(i).naturalTextWidth());
+    out->elided = true;
+    out->shown = shown.toStdString();
+  } else {
+    out->shown = text.toStdString();
+  }
+  out->line_count = std::max(n, 1);
+  out->width = natural;
+  out->height = out->line_count * lh;
+  out->layout = std::move(layout);
+  it->second.shaped = std::move(out);
+  return *it->second.shaped;
+}
+
+float TextLayoutCache::min_content_width(const std::vector<TextRun>& runs,
+                                         const ResolvedTextStyle& style, float rem_size) {
+  if (style.text_overflow == TextOverflow::Ellipsis) return 0;
+  if (style.white_space == WhiteSpace::Nowrap) return shape(runs, style, -1, rem_size).width;
+  // Wrapping at width 0 puts each unbreakable piece on its own line.
+  ResolvedTextStyle s = style;
+  s.line_clamp = 0;
+  const ShapedText& t = shape(runs, s, 0, rem_size);
+  float widest = 0;
+  for (int i = 0; i < t.layout->lineCount(); ++i) {
+    widest = std::max<float>(widest, t.layout->lineAt(i).naturalTextWidth());
+  }
+  return widest;
+}
+
+void TextLayoutCache::end_frame() {
+  ++frame_;
+  if (frame_ % 8 != 0) return;  // sweeping every frame would cost more than it frees
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.last_used > kEvictAfterFrames + 8)
+      it = entries_.erase(it);
+    else
+      ++it;
+  }
+}
+
+}  // namespace korvo_ui

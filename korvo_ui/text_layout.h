@@ -1,0 +1,66 @@
+// korvo_ui/text_layout.h — text shaped with QTextLayout: wrapping at a width, an ellipsis on one
+// line, line height, styled runs; and a cache keyed by (runs, style, width) so steady frames do
+// not shape again. Entries not used for kEvictAfterFrames frames are dropped.
+#pragma once
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/style.h"
+
+#include <QtGui/QTextLayout>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace korvo_ui {
+
+// A shaped text. Immutable once built; shared between the cache and the frame that paints it.
+struct ShapedText {
+  std::unique_ptr<QTextLayout> layout;
+  float width = 0;   // widest line
+  float height = 0;  // lines × line height
+  float line_height = 0;
+  int line_count = 0;
+  bool elided = false;
+  std::string shown;  // the text as laid out (with "…" when elided), UTF-8
+
+  // Draws with the top-left corner of the text box at `origin`, aligned in `box_width`.
+  void paint(QPainter& p, QPointF origin, float box_width, TextAlign align, float opacity) const;
+};
+
+class TextLayoutCache {
+ public:
+  // The text of `runs` in `style`, wrapped at `width` (unbounded when < 0 or nowrap) and, with an
+  // ellipsis overflow, cut to one line of at most `width` ending in "…".
+  const ShapedText& shape(const std::vector<TextRun>& runs, const ResolvedTextStyle& style,
+                          float width, float rem_size);
+  // Width of the widest unbreakable piece (the smallest width the text can take).
+  float min_content_width(const std::vector<TextRun>& runs, const ResolvedTextStyle& style,
+                          float rem_size);
+  // Called once per frame; drops what the last kEvictAfterFrames frames did not use.
+  void end_frame();
+  std::size_t size() const { return entries_.size(); }
+  // Shapings done since construction (tests check that steady frames add none).
+  std::uint64_t shape_count() const { return shape_count_; }
+
+  static constexpr int kEvictAfterFrames = 2;
+
+ private:
+  struct Entry {
+    std::unique_ptr<ShapedText> shaped;
+    std::uint64_t last_used = 0;
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  std::string key_;  // reused buffer for building keys
+  std::uint64_t frame_ = 0;
+  std::uint64_t shape_count_ = 0;
+};
+
+// The QFont for a resolved style (size in logical pixels).
+QFont font_for(const ResolvedTextStyle& style);
+
+}  // namespace korvo_ui

@@ -1,0 +1,258 @@
+// korvo_ui/window.cpp — the window's frame entry point, queries of the last frame, focus, and
+// the window's own properties. Frame steps are in build.cpp, input in dispatch.cpp.
+#include "korvo_ui/window.h"
+
+#include "korvo_ui/paint.h"
+
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
+#include <cstdlib>
+
+namespace korvo_ui {
+
+using internal::kNone;
+using internal::Node;
+
+FocusHandle::FocusHandle() {
+  static std::uint64_t next = 0;  // UI thread only
+  id_ = std::make_shared<const std::uint64_t>(++next);
+}
+
+void FocusHandle::focus(Window& window) const { window.focus(*this); }
+bool FocusHandle::is_focused(const Window& window) const { return window.is_focused(id()); }
+bool FocusHandle::contains_focused(const Window& window) const {
+  return window.contains_focused(id());
+}
+
+ScrollHandle::ScrollHandle() : state_(std::make_shared<State>()) {}
+
+std::optional<QRectF> ScrollHandle::bounds_for_item(std::size_t ix) const {
+  if (ix >= state_->child_bounds.size()) return std::nullopt;
+  return state_->child_bounds[ix];
+}
+
+Window::Window(App& app, QSizeF size, WindowPlatform* platform)
+    : app_(app), platform_(platform ? platform : &default_platform_), size_(size) {
+  app_.register_window(this);
+  if (const char* path = std::getenv("KORVO_DEBUG_TREE"); path && *path) {
+    set_debug_tree_path(path);
+  }
+}
+
+Window::~Window() {
+  app_.unregister_window(this);
+  // Native children belong to their views: hide them and take them off the host, which would
+  // otherwise delete them with itself.
+  for (const auto& w : native_shown_) {
+    if (!w) continue;
+    w->hide();
+    w->setParent(nullptr);
+  }
+}
+
+void Window::resize(QSizeF size) {
+  if (size == size_) return;
+  size_ = size;
+  request_frame();
+}
+
+void Window::draw(QPainter* painter) {
+  frame_requested_ = false;
+  animating_ = false;
+  ++frame_number_;
+  frame_time_ = app_.now();
+  build_frame();
+  if (painter) paint_frame(frame_, *painter, *this);
+  write_debug_tree();
+  // A running animation needs the next frame.
+  if (animating_) request_frame();
+}
+
+void Window::request_frame() {
+  if (frame_requested_) return;
+  frame_requested_ = true;
+  platform_->request_redraw();
+}
+
+int Window::find_node(std::string_view id) const {
+  bool is_path = id.find('/') != std::string_view::npos;
+  for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
+    const Node& nd = frame_.nodes[i];
+    if (nd.element->element_id() != (is_path ? id.substr(id.rfind('/') + 1) : id)) continue;
+    if (!is_path) return i;
+    // Walk up comparing the path's ids from the end; elements without ids are skipped.
+    std::string_view rest = id.substr(0, id.rfind('/'));
+    int p = nd.parent;
+    bool ok = true;
+    while (!rest.empty()) {
+      std::size_t slash = rest.rfind('/');
+      std::string_view want = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+      while (p != kNone && frame_.nodes[p].element->element_id().empty())
+        p = frame_.nodes[p].parent;
+      if (p == kNone || frame_.nodes[p].element->element_id() != want) {
+        ok = false;
+        break;
+      }
+      p = frame_.nodes[p].parent;
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
+    }
+    if (ok) return i;
+  }
+  return kNone;
+}
+
+int Window::find_path(std::uint64_t path) const {
+  for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
+    if (frame_.nodes[i].path == path) return i;
+  }
+  return kNone;
+}
+
+std::optional<QRectF> Window::bounds_of(std::string_view id) const {
+  int n = find_node(id);
+  if (n == kNone) return std::nullopt;
+  return frame_.nodes[n].bounds;
+}
+
+std::optional<std::string> Window::text_of(std::string_view id) const {
+  int n = find_node(id);
+  if (n == kNone) return std::nullopt;
+  // The element's own text, or the texts inside it joined.
+  std::string out;
+  std::vector<int> stack{n};
+  while (!stack.empty()) {
+    int k = stack.back();
+    stack.pop_back();
+    const Node& nd = frame_.nodes[k];
+    if (nd.shaped) out += nd.shaped->shown;
+    std::vector<int> kids;
+    for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling) kids.push_back(c);
+    stack.insert(stack.end(), kids.rbegin(), kids.rend());
+  }
+  return out;
+}
+
+const Style* Window::painted_style_of(std::string_view id) const {
+  int n = find_node(id);
+  return n == kNone ? nullptr : frame_.nodes[n].style;
+}
+
+std::vector<std::string> Window::ids_at(QPointF point) const {
+  std::vector<std::string> out;
+  for (int n : hit_path(point)) {
+    const auto& id = frame_.nodes[n].element->element_id();
+    if (!id.empty()) out.push_back(id);
+  }
+  return out;
+}
+
+void Window::focus(const FocusHandle& h) {
+  if (focused_ == h.id()) return;
+  focused_ = h.id();
+  request_frame();
+  platform_->ime_update();
+}
+
+void Window::blur() {
+  if (!focused_) return;
+  focused_.reset();
+  request_frame();
+  platform_->ime_update();
+}
+
+bool Window::contains_focused(std::uint64_t id) const {
+  for (int n : focus_path()) {
+    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    if (x && x->focus && x->focus->id() == id) return true;
+  }
+  return false;
+}
+
+void Window::focus_next() {
+  std::vector<const FocusHandle*> chain;
+  for (const Node& nd : frame_.nodes) {
+    const ElementExtras* x = nd.element->extras_if();
+    if (x && x->focus) chain.push_back(&*x->focus);
+  }
+  if (chain.empty()) return;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (focused_ == chain[i]->id()) next = (i + 1) % chain.size();
+  }
+  focus(*chain[next]);
+}
+
+void Window::focus_prev() {
+  std::vector<const FocusHandle*> chain;
+  for (const Node& nd : frame_.nodes) {
+    const ElementExtras* x = nd.element->extras_if();
+    if (x && x->focus) chain.push_back(&*x->focus);
+  }
+  if (chain.empty()) return;
+  std::size_t prev = chain.size() - 1;
+  for (std::size_t i = 0; i < chain.size(); ++i) {
+    if (focused_ == chain[i]->id()) prev = (i + chain.size() - 1) % chain.size();
+  }
+  focus(*chain[prev]);
+}
+
+std::vector<std::string_view> Window::context_path() const {
+  std::vector<std::string_view> out;
+  for (int n : focus_path()) {
+    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    if (x && !x->key_context.empty()) out.push_back(x->key_context);
+  }
+  return out;
+}
+
+void Window::set_title(std::string title) {
+  title_ = std::move(title);
+  platform_->set_title(title_);
+}
+
+void Window::set_minimum_size(QSizeF s) {
+  min_size_ = s;
+  platform_->set_minimum_size(s);
+}
+
+void Window::start_window_move() { platform_->start_move(); }
+
+std::optional<QRectF> Window::tooltip_bounds() const {
+  if (tooltip_node_ == kNone) return std::nullopt;
+  int content = frame_.nodes[tooltip_node_].first_child;
+  return content == kNone ? frame_.nodes[tooltip_node_].bounds : frame_.nodes[content].bounds;
+}
+
+void Window::set_debug_tree_path(const std::string& path) {
+  debug_tree_.reset(path.empty() ? nullptr : std::fopen(path.c_str(), "a"));
+}
+
+void Window::write_debug_tree() {
+  if (!debug_tree_) return;
+  QJsonArray elements;
+  for (const Node& nd : frame_.nodes) {
+    const auto& id = nd.element->element_id();
+    if (id.empty() && !nd.shaped) continue;
+    QJsonObject o;
+    if (!id.empty()) o["id"] = QString::fromStdString(id);
+    o["x"] = nd.bounds.x();
+    o["y"] = nd.bounds.y();
+    o["w"] = nd.bounds.width();
+    o["h"] = nd.bounds.height();
+    if (nd.shaped) o["text"] = QString::fromStdString(nd.shaped->shown);
+    elements.append(o);
+  }
+  QJsonObject line;
+  line["frame"] = static_cast<qint64>(frame_number_);
+  line["width"] = size_.width();
+  line["height"] = size_.height();
+  line["elements"] = elements;
+  QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact);
+  bytes.append('\n');
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), debug_tree_.get());
+  std::fflush(debug_tree_.get());
+}
+
+}  // namespace korvo_ui

@@ -1,0 +1,290 @@
+// korvo_ui/window.h — one window's frame loop: renders the root view into a fresh element tree,
+// lays it out, paints it, keeps element state keyed by id paths, and dispatches input through
+// the last frame's tree. Independent of QWidget: WindowHost puts it on screen, TestWindow runs
+// it headless. UI thread only.
+#pragma once
+
+#include "korvo_ui/app.h"
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+#include "korvo_ui/internal/frame.h"
+#include "korvo_ui/layout.h"
+#include "korvo_ui/svg.h"
+#include "korvo_ui/text_layout.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QSizeF>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class QPainter;
+class QWidget;
+
+namespace korvo_ui {
+
+// Movement while pressed before a press on a drag source becomes a drag.
+inline constexpr float kDragThreshold = 4.0f;
+// How long the pointer rests on an element before its tooltip shows.
+inline constexpr std::chrono::milliseconds kTooltipDelay{500};
+// Presses of the same button within this time and distance count as one multi-click.
+inline constexpr std::chrono::milliseconds kMultiClickInterval{500};
+inline constexpr float kMultiClickDistance = 4.0f;
+// Pixels per wheel line (a notch of three lines scrolls 60 px, as browsers do).
+inline constexpr float kWheelLineHeight = 20.0f;
+
+// What the window asks of the surface that shows it. The default does nothing (headless).
+class WindowPlatform {
+ public:
+  virtual ~WindowPlatform() = default;
+  virtual void request_redraw() {}
+  virtual void set_cursor(CursorStyle) {}
+  virtual void set_title(const std::string&) {}
+  virtual void set_minimum_size(QSizeF) {}
+  virtual void start_move() {}
+  // Parent for native children (web views); null when they cannot be shown.
+  virtual QWidget* native_parent() { return nullptr; }
+  virtual double device_pixel_ratio() const { return 1.0; }
+  // The input-method state changed (focus moved or the caret rectangle did).
+  virtual void ime_update() {}
+  // Shows a tooltip above native children, at `bounds` (window coordinates); hide when null.
+  virtual void show_floating_tooltip(std::optional<QRectF> bounds) { (void)bounds; }
+};
+
+class Window {
+ public:
+  Window(App& app, QSizeF size, WindowPlatform* platform = nullptr);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  App& app() { return app_; }
+
+  // The root view: an entity whose `Element render(Window&, Context&)` builds the tree.
+  template <class V>
+  void set_root(Entity<V> view) {
+    root_render_ = [view](Window& w) { return w.render_view(view); };
+    request_frame();
+  }
+  void set_root_render(std::function<Element(Window&)> render) {
+    root_render_ = std::move(render);
+    request_frame();
+  }
+  // Renders a child view inline; its notify() redraws this window.
+  template <class V>
+  Element render_view(const Entity<V>& view) {
+    observed_.insert(view.id());
+    Context cx(app_, view.id());
+    return view->render(*this, cx);
+  }
+  bool renders_entity(std::uint64_t id) const { return observed_.contains(id); }
+
+  QSizeF size() const { return size_; }
+  void resize(QSizeF size);
+  float rem_size() const { return rem_size_; }
+  void set_rem_size(float px) {
+    rem_size_ = px;
+    request_frame();
+  }
+  // The time this frame is rendered at (the app's clock at its start).
+  Instant frame_time() const { return frame_time_; }
+  std::uint64_t frame_number() const { return frame_number_; }
+
+  // One frame: render, layout, prepaint, and paint into `painter` when given (in logical pixels;
+  // the painter's device carries the pixel ratio).
+  void draw(QPainter* painter);
+  void request_frame();
+  bool frame_requested() const { return frame_requested_; }
+  // True while an animation runs: the next frame must follow soon.
+  bool animating() const { return animating_; }
+
+  // Queries of the last frame. `id` is an element id (the last one of its path matches) or a
+  // full path of ids joined by "/".
+  std::optional<QRectF> bounds_of(std::string_view id) const;
+  std::optional<std::string> text_of(std::string_view id) const;
+  // The style painted for the element (after hover, active, focus and drag-over refinements).
+  const Style* painted_style_of(std::string_view id) const;
+  // Ids along the path of the topmost element at `point`, root first.
+  std::vector<std::string> ids_at(QPointF point) const;
+  std::size_t node_count() const { return frame_.nodes.size(); }
+
+  // Input, in logical window coordinates.
+  void mouse_down(QPointF pos, MouseButton button, Modifiers mods);
+  void mouse_up(QPointF pos, MouseButton button, Modifiers mods);
+  void mouse_move(QPointF pos, std::optional<MouseButton> pressed, Modifiers mods);
+  void mouse_leave();
+  void scroll_wheel(const ScrollWheelEvent& e);
+  // True when a binding or a listener took the key.
+  bool key_down(const KeyDownEvent& e);
+  void key_up(const KeyUpEvent& e);
+  void ime(const ImeEvent& e);
+  std::optional<QRectF> ime_cursor_rect() const;
+  bool has_ime_target() const;
+  // Dispatches along the focus path, then to the app's global handlers. True when taken.
+  bool dispatch_action(const AnyAction& action);
+  // Files dragged in from outside: move (highlights targets), drop, or leave.
+  void external_drag_move(ExternalPaths paths, QPointF pos);
+  bool external_drop(QPointF pos);
+  void external_drag_leave();
+  QPointF mouse_position() const { return mouse_; }
+
+  // Focus.
+  void focus(const FocusHandle& h);
+  void blur();
+  std::optional<std::uint64_t> focused() const { return focused_; }
+  bool is_focused(std::uint64_t id) const { return focused_ == id; }
+  bool contains_focused(std::uint64_t id) const;
+  // Moves focus along the focus chain (tree order of the focusable elements), wrapping.
+  void focus_next();
+  void focus_prev();
+  // The key contexts from the root to the focused element.
+  std::vector<std::string_view> context_path() const;
+
+  // State a view keeps for an element: kept while an element with id `key` is rendered or the
+  // state is read in each frame, dropped after a frame that does neither.
+  template <class T, class Init>
+  T& element_state(const std::string& key, Init init) {
+    auto& slot = view_state_[key];
+    slot.last_frame = frame_number_;
+    if (!slot.value || slot.type != payload_type<T>()) {
+      slot.value = std::make_shared<T>(init());
+      slot.type = payload_type<T>();
+    }
+    return *static_cast<T*>(slot.value.get());
+  }
+
+  // The payload of the drag in progress when it is of type T.
+  template <class T>
+  const T* active_drag() const {
+    if (!drag_ || !drag_->active || drag_->source.type != payload_type<T>()) return nullptr;
+    return static_cast<const T*>(drag_->source.payload.get());
+  }
+  bool has_active_drag() const { return drag_ && drag_->active; }
+
+  // The window itself.
+  void set_title(std::string title);
+  const std::string& title() const { return title_; }
+  void set_minimum_size(QSizeF s);
+  QSizeF minimum_size() const { return min_size_; }
+  void start_window_move();
+  double device_pixel_ratio() const { return platform_->device_pixel_ratio(); }
+
+  TextLayoutCache& text_cache() { return text_cache_; }
+  SvgCache& svg_cache() { return svg_cache_; }
+
+  // Writes each frame's ids, bounds and texts as JSON lines to `path` (empty: off). The
+  // KORVO_DEBUG_TREE environment variable sets it when the window is created.
+  void set_debug_tree_path(const std::string& path);
+
+  // The tooltip being shown: its anchor element's path and bounds, if any.
+  std::optional<QRectF> tooltip_bounds() const;
+  // The last frame's nodes, for the paint and dispatch steps (internal).
+  const internal::Frame& frame() const { return frame_; }
+
+ private:
+  struct PathState {
+    QPointF scroll;
+    std::uint64_t last_frame = 0;
+  };
+  struct AnimState {
+    Instant start;
+    std::uint64_t last_frame = 0;
+  };
+  struct ViewState {
+    std::shared_ptr<void> value;
+    PayloadType type = nullptr;
+    std::uint64_t last_frame = 0;
+  };
+  struct Drag {
+    DragSource source;
+    std::uint64_t source_path = 0;
+    QPointF start, grab_offset;
+    bool active = false;
+    bool external = false;
+    std::shared_ptr<ExternalPaths> external_paths;
+  };
+  struct Press {
+    MouseDownEvent event;
+    std::unordered_set<std::uint64_t> paths;
+    Instant at;
+  };
+
+  // Steps of a frame (build.cpp).
+  void build_frame();
+  int flatten(Element& e, int parent, std::uint64_t parent_path, std::size_t index, int text_style);
+  void lay_out_lists(internal::LayoutEngine& engine);
+  int build_row(internal::LayoutEngine& engine, int list, std::size_t item, float width,
+                float viewport_h);
+  void compute_bounds(int n, QPointF origin, QRectF clip);
+  void update_scroll_handles();
+  void place_native_children();
+  void collect_garbage();
+  void write_debug_tree();
+
+  // Dispatch helpers (dispatch.cpp).
+  std::vector<int> hit_path(QPointF p) const;
+  int hit_node(int n, QPointF p) const;
+  std::vector<int> focus_path() const;
+  void update_hover(QPointF p, bool from_frame);
+  void update_tooltip(const std::vector<int>& path);
+  int find_node(std::string_view id) const;
+  int find_path(std::uint64_t path) const;
+  bool scroll_node_by(int n, QPointF delta);
+  bool dispatch_drop(QPointF pos);
+  int hit_children(int first, QPointF p) const;
+
+  App& app_;
+  WindowPlatform default_platform_;
+  WindowPlatform* platform_;
+  QSizeF size_;
+  float rem_size_ = kDefaultRemSize;
+  std::function<Element(Window&)> root_render_;
+  Element root_element_;
+  internal::Frame frame_;
+  TextLayoutCache text_cache_;
+  SvgCache svg_cache_;
+  std::unordered_set<std::uint64_t> observed_;
+
+  std::uint64_t frame_number_ = 0;
+  Instant frame_time_;
+  bool frame_requested_ = false;
+  bool animating_ = false;
+
+  std::unordered_map<std::uint64_t, PathState> path_state_;
+  std::unordered_map<std::uint64_t, AnimState> anim_state_;
+  std::unordered_map<std::string, ViewState> view_state_;
+  std::unordered_set<std::string_view> rendered_ids_;  // into this frame's elements
+
+  QPointF mouse_{-1e9, -1e9};
+  bool mouse_inside_ = false;
+  std::unordered_set<std::uint64_t> hovered_;  // paths on the hit path of the pointer
+  std::optional<MouseButton> held_button_;
+  std::optional<Press> press_;
+  std::optional<MouseDownEvent> last_down_;
+  Instant last_down_at_;
+  std::optional<Drag> drag_;
+  std::optional<std::uint64_t> focused_;
+  // Weak: the views own their native children and may drop them first.
+  std::vector<QPointer<QWidget>> native_shown_;
+
+  std::optional<std::uint64_t> tooltip_candidate_;  // path waiting for the delay
+  std::optional<std::uint64_t> tooltip_path_;       // path whose tooltip is shown
+  QPointF tooltip_at_;
+  Task tooltip_timer_;
+  int tooltip_node_ = internal::kNone;
+
+  std::string title_;
+  QSizeF min_size_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> debug_tree_{nullptr, &std::fclose};
+};
+
+}  // namespace korvo_ui

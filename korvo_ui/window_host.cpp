@@ -1,0 +1,283 @@
+// korvo_ui/window_host.cpp — Qt events in, QPainter frames out.
+#include "korvo_ui/window_host.h"
+
+#include "korvo_ui/paint.h"
+
+#include <QtCore/QMimeData>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QInputMethod>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QWindow>
+
+namespace korvo_ui {
+namespace {
+
+// Frames while animating come at most this often (a little above 60 Hz).
+constexpr int kAnimationFrameMs = 15;
+
+std::optional<MouseButton> button_of(Qt::MouseButton b) {
+  switch (b) {
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    case Qt::BackButton:
+      return MouseButton::Back;
+    case Qt::ForwardButton:
+      return MouseButton::Forward;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<MouseButton> held_of(Qt::MouseButtons b) {
+  if (b & Qt::LeftButton) return MouseButton::Left;
+  if (b & Qt::RightButton) return MouseButton::Right;
+  if (b & Qt::MiddleButton) return MouseButton::Middle;
+  return std::nullopt;
+}
+
+Modifiers modifiers_of(Qt::KeyboardModifiers m) {
+  return Modifiers{(m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0,
+                   (m & Qt::ShiftModifier) != 0, (m & Qt::MetaModifier) != 0};
+}
+
+Qt::CursorShape shape_of(CursorStyle c) {
+  switch (c) {
+    case CursorStyle::Arrow:
+      return Qt::ArrowCursor;
+    case CursorStyle::Pointer:
+      return Qt::PointingHandCursor;
+    case CursorStyle::Text:
+      return Qt::IBeamCursor;
+    case CursorStyle::ResizeLeftRight:
+      return Qt::SizeHorCursor;
+    case CursorStyle::ResizeUpDown:
+      return Qt::SizeVerCursor;
+    case CursorStyle::Grab:
+      return Qt::OpenHandCursor;
+    case CursorStyle::Grabbing:
+      return Qt::ClosedHandCursor;
+    case CursorStyle::NotAllowed:
+      return Qt::ForbiddenCursor;
+    case CursorStyle::Crosshair:
+      return Qt::CrossCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+ExternalPaths paths_of(const QMimeData* m) {
+  ExternalPaths out;
+  for (const QUrl& u : m->urls()) {
+    if (u.isLocalFile()) out.paths.emplace_back(u.toLocalFile().toStdString());
+  }
+  return out;
+}
+
+}  // namespace
+
+// A tool-tip window that paints the host's tooltip layer, so it floats above native children.
+class WindowHost::TooltipPopup final : public QWidget {
+ public:
+  explicit TooltipPopup(WindowHost& host)
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), host_(host) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  void show_at(QRectF bounds) {
+    bounds_ = bounds;
+    setGeometry(QRect(host_.mapToGlobal(bounds.topLeft().toPoint()), bounds.size().toSize()));
+    if (isHidden()) show();
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.translate(-bounds_.topLeft());
+    // The whole frame would be wasteful; the tooltip layer is the last one painted, and the
+    // painter clips to this small widget.
+    paint_frame(const_cast<internal::Frame&>(host_.window().frame()), p, host_.window());
+  }
+
+ private:
+  WindowHost& host_;
+  QRectF bounds_;
+};
+
+WindowHost::WindowHost(App& app, QSize size, QWidget* parent) : QWidget(parent) {
+  resize(size);
+  setMouseTracking(true);
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  window_ = std::make_unique<Window>(app, QSizeF(size), this);
+}
+
+WindowHost::~WindowHost() {
+  tooltip_.reset();
+  window_.reset();
+}
+
+void WindowHost::request_redraw() { update(); }
+
+void WindowHost::set_cursor(CursorStyle c) {
+  if (cursor().shape() != shape_of(c)) setCursor(shape_of(c));
+}
+
+void WindowHost::set_title(const std::string& title) {
+  setWindowTitle(QString::fromStdString(title));
+}
+
+void WindowHost::set_minimum_size(QSizeF s) { setMinimumSize(s.toSize()); }
+
+void WindowHost::start_move() {
+  if (QWindow* w = QWidget::window()->windowHandle()) w->startSystemMove();
+}
+
+void WindowHost::ime_update() {
+  setAttribute(Qt::WA_InputMethodEnabled, window_->has_ime_target());
+  if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+}
+
+void WindowHost::show_floating_tooltip(std::optional<QRectF> bounds) {
+  if (!bounds) {
+    if (tooltip_) tooltip_->hide();
+    return;
+  }
+  if (!tooltip_) tooltip_ = std::make_unique<TooltipPopup>(*this);
+  tooltip_->show_at(*bounds);
+}
+
+bool WindowHost::event(QEvent* e) {
+  // Tab belongs to the views (focus chain, indent), not to Qt's widget focus chain.
+  if (e->type() == QEvent::KeyPress) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+      keyPressEvent(k);
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
+void WindowHost::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::black);
+  window_->draw(&p);
+  if (window_->animating() && !animation_tick_pending_) {
+    animation_tick_pending_ = true;
+    QTimer::singleShot(kAnimationFrameMs, this, [this] {
+      animation_tick_pending_ = false;
+      update();
+    });
+  }
+}
+
+void WindowHost::resizeEvent(QResizeEvent*) { window_->resize(QSizeF(size())); }
+
+void WindowHost::mousePressEvent(QMouseEvent* e) {
+  if (auto b = button_of(e->button())) {
+    window_->mouse_down(e->position(), *b, modifiers_of(e->modifiers()));
+  }
+}
+
+// The window counts clicks itself (with its clock), so a double click is one more press.
+void WindowHost::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
+
+void WindowHost::mouseReleaseEvent(QMouseEvent* e) {
+  if (auto b = button_of(e->button())) {
+    window_->mouse_up(e->position(), *b, modifiers_of(e->modifiers()));
+  }
+}
+
+void WindowHost::mouseMoveEvent(QMouseEvent* e) {
+  window_->mouse_move(e->position(), held_of(e->buttons()), modifiers_of(e->modifiers()));
+}
+
+void WindowHost::wheelEvent(QWheelEvent* e) {
+  ScrollWheelEvent w;
+  w.position = e->position();
+  w.modifiers = modifiers_of(e->modifiers());
+  if (!e->pixelDelta().isNull()) {
+    w.precise = true;
+    w.delta = QPointF(e->pixelDelta());
+  } else {
+    // 120 units are one notch of three lines.
+    w.delta = QPointF(e->angleDelta()) / 120.0 * 3.0;
+  }
+  window_->scroll_wheel(w);
+}
+
+void WindowHost::keyPressEvent(QKeyEvent* e) {
+  KeyDownEvent k;
+  std::string text = e->text().toStdString();
+  k.keystroke = key_press_from_qt(e->key(), static_cast<int>(e->modifiers()), text);
+  if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
+    k.text = text;
+  k.is_held = e->isAutoRepeat();
+  if (!window_->key_down(k)) e->ignore();
+}
+
+void WindowHost::keyReleaseEvent(QKeyEvent* e) {
+  KeyUpEvent k;
+  k.keystroke =
+      key_press_from_qt(e->key(), static_cast<int>(e->modifiers()), e->text().toStdString());
+  window_->key_up(k);
+}
+
+void WindowHost::inputMethodEvent(QInputMethodEvent* e) {
+  ImeEvent ime;
+  ime.commit = e->commitString().toStdString();
+  QString pre = e->preeditString();
+  ime.preedit = pre.toStdString();
+  ime.replacement_start = e->replacementStart();
+  ime.replacement_length = e->replacementLength();
+  for (const auto& a : e->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) {
+      ime.preedit_cursor = a.length > 0 ? static_cast<int>(pre.left(a.start).toUtf8().size()) : -1;
+    }
+  }
+  window_->ime(ime);
+}
+
+QVariant WindowHost::inputMethodQuery(Qt::InputMethodQuery q) const {
+  switch (q) {
+    case Qt::ImEnabled:
+      return window_->has_ime_target();
+    case Qt::ImCursorRectangle: {
+      auto r = window_->ime_cursor_rect();
+      return r ? QVariant(*r) : QVariant(QRectF());
+    }
+    default:
+      return QWidget::inputMethodQuery(q);
+  }
+}
+
+void WindowHost::leaveEvent(QEvent*) { window_->mouse_leave(); }
+
+void WindowHost::dragEnterEvent(QDragEnterEvent* e) {
+  if (!e->mimeData()->hasUrls()) return;
+  e->acceptProposedAction();
+  window_->external_drag_move(paths_of(e->mimeData()), e->position());
+}
+
+void WindowHost::dragMoveEvent(QDragMoveEvent* e) {
+  if (!e->mimeData()->hasUrls()) return;
+  e->acceptProposedAction();
+  window_->external_drag_move(paths_of(e->mimeData()), e->position());
+}
+
+void WindowHost::dragLeaveEvent(QDragLeaveEvent*) { window_->external_drag_leave(); }
+
+void WindowHost::dropEvent(QDropEvent* e) {
+  if (window_->external_drop(e->position())) e->acceptProposedAction();
+}
+
+}  // namespace korvo_ui

@@ -1,0 +1,60 @@
+// korvo_ui/window_host.h — puts a Window on screen: one QWidget painted with QPainter (device
+// pixel ratio aware) that turns Qt's input into the window's events, places native children,
+// shows floating tooltips above them, and carries title, minimum size and system moves.
+//   WindowHost host(app, QSize(1200, 800));
+//   host.window().set_root(root_view);  host.show();
+#pragma once
+
+#include "korvo_ui/window.h"
+
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+namespace korvo_ui {
+
+class WindowHost final : public QWidget, public WindowPlatform {
+ public:
+  WindowHost(App& app, QSize size, QWidget* parent = nullptr);
+  ~WindowHost() override;
+
+  Window& window() { return *window_; }
+
+  // WindowPlatform.
+  void request_redraw() override;
+  void set_cursor(CursorStyle c) override;
+  void set_title(const std::string& title) override;
+  void set_minimum_size(QSizeF s) override;
+  void start_move() override;
+  QWidget* native_parent() override { return this; }
+  double device_pixel_ratio() const override { return devicePixelRatioF(); }
+  void ime_update() override;
+  void show_floating_tooltip(std::optional<QRectF> bounds) override;
+
+ protected:
+  bool event(QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
+  void leaveEvent(QEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+
+ private:
+  class TooltipPopup;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<TooltipPopup> tooltip_;
+  bool animation_tick_pending_ = false;
+};
+
+}  // namespace korvo_ui
