@@ -1,10 +1,299 @@
+// korvo_client/agent_service.cpp — running the agent's service actions, the admin-socket
+// exchanges and their lenient reply readers, the log tail, and the small text helpers.
 #include "korvo_client/agent_service.h"
 
-#include <algorithm>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "korvo_client/child_process.h"
+#include "korvo_client/command.h"
+#include "korvo_client/connector.h"
+#include "korvo_client/discovery.h"
+#include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/strict_json.h"
+#include "korvo_client/unique_fd.h"
 
 namespace korvo_client::agent_service {
+namespace {
+
+namespace fs = std::filesystem;
+namespace json_read = internal::json_read;
+constexpr std::string_view kRefused = "the connector refused the request";
+
+Error connector(std::string text) { return Error(error::Connector{std::move(text)}); }
+
+std::string exit_status_text(int wait_status) {
+  if (WIFEXITED(wait_status)) return fmt::format("exit status: {}", WEXITSTATUS(wait_status));
+  if (WIFSIGNALED(wait_status)) return fmt::format("signal: {}", WTERMSIG(wait_status));
+  return fmt::format("wait status: {}", wait_status);
+}
+
+std::expected<void, Error> send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(Error(IoError::last_os_error()));
+    if (n == 0) {
+      return std::unexpected(
+          Error(IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer")));
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return {};
+}
+
+// One line (without its line feed), or what came before the end of the connection.
+std::expected<std::string, Error> receive_line(int fd) {
+  std::string line;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(Error(IoError::last_os_error()));
+    if (n == 0) return line;
+    const std::string_view got(buffer, static_cast<std::size_t>(n));
+    if (const std::size_t feed = got.find('\n'); feed != std::string_view::npos) {
+      line.append(got.substr(0, feed));
+      return line;
+    }
+    line.append(got);
+    if (line.size() > kMaxReplyLine) {
+      return std::unexpected(
+          Error(IoError::custom(IoError::Kind::InvalidData, "the reply line is too long")));
+    }
+  }
+}
+
+bool is_error_reply(const Json& reply) {
+  return reply.is_object() && json_read::optional_text(reply, "type") == "error";
+}
+
+std::string message_or_refused(const Json& reply) {
+  return json_read::optional_text(reply, "message").value_or(std::string(kRefused));
+}
+
+AgentDevice read_device(const Json& row) {
+  AgentDevice d;
+  d.endpoint_id = json_read::text(row, "endpoint_id");
+  d.label = json_read::text(row, "label");
+  d.enrolled_at = json_read::unsigned_int<std::uint64_t>(row, "enrolled_at").value_or(0);
+  const Json* level = json_read::member(row, "level");
+  d.level = level ? read_level(*level) : Level::Control;
+  return d;
+}
+
+// Code point by code point over valid UTF-8 (what from_utf8_lossy gives).
+template <class F>
+void each_code_point(std::string_view text, F&& f) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    length = std::min(length, text.size() - i);
+    char32_t cp = length == 1 ? c : c & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    f(cp, text.substr(i, length));
+    i += length;
+  }
+}
+
+}  // namespace
+
+std::string_view level_word(Level level) {
+  switch (level) {
+    case Level::View:
+      return "view";
+    case Level::Control:
+      return "control";
+    case Level::Operate:
+      return "operate";
+  }
+  return "control";
+}
+
+Level read_level(const Json& word) {
+  if (word.is_string()) {
+    if (word == "view") return Level::View;
+    if (word == "operate") return Level::Operate;
+  }
+  return Level::Control;
+}
+
+fs::path admin_socket() { return discovery::korvo_config_dir() / "agent" / "agent.sock"; }
+fs::path log_path() { return discovery::korvo_config_dir() / "agent" / "agent.log"; }
+
+std::expected<std::string, Error> run_agent(std::string_view first, std::string_view second) {
+  const auto exe = connector::agent_binary();
+  if (!exe) {
+    return std::unexpected(
+        connector("korvo-agent not found; set KORVO_AGENT_BIN or install it beside korvo"));
+  }
+  auto done = child_process::run(Command(*exe).arg(std::string(first)).arg(std::string(second)));
+  if (!done) return std::unexpected(Error(done.error()));
+  if (done->success()) {
+    return std::string(internal::trim_white_space(internal::from_utf8_lossy(done->stdout_bytes)));
+  }
+  const std::string err = done->stderr_text();
+  constexpr std::string_view kMarker = "Error: ";
+  if (const std::size_t at = err.find(kMarker);
+      at != std::string::npos && at + kMarker.size() < err.size()) {
+    return std::unexpected(connector(err.substr(at + kMarker.size())));
+  }
+  return std::unexpected(connector(fmt::format("korvo-agent {} {} failed ({})", first, second,
+                                               exit_status_text(done->wait_status))));
+}
+
+std::expected<Json, Error> request(const Json& request) {
+  const fs::path path = admin_socket();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (path.native().size() >= sizeof address.sun_path || fd.get() < 0) {
+    return std::unexpected(connector("the connector is not running"));
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.native().size());
+  if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return std::unexpected(connector("the connector is not running"));
+  }
+  timeval wait{};
+  wait.tv_sec = kSocketWait.count();
+  if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0 ||
+      ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0) {
+    return std::unexpected(Error(IoError::last_os_error()));
+  }
+  if (auto sent =
+          send_all(fd.get(), request.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+      !sent) {
+    return std::unexpected(sent.error());
+  }
+  auto line = receive_line(fd.get());
+  if (!line) return std::unexpected(line.error());
+  const std::string_view text = internal::trim_white_space(*line);
+  if (auto checked = strict_json::parse(text); !checked) {
+    return std::unexpected(
+        connector(fmt::format("unreadable reply: {}", checked.error().to_string())));
+  }
+  Json reply = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (reply.is_discarded()) return std::unexpected(connector("unreadable reply: invalid JSON"));
+  if (is_error_reply(reply)) return std::unexpected(connector(message_or_refused(reply)));
+  return reply;
+}
+
+std::optional<AgentStatus> status() {
+  auto reply = request(Json{{"type", "status"}});
+  if (!reply || !reply->is_object() || json_read::optional_text(*reply, "type") != "status") {
+    return std::nullopt;
+  }
+  AgentStatus s;
+  s.label = json_read::text(*reply, "label");
+  s.endpoint_id = json_read::text(*reply, "endpoint_id");
+  s.ticket = json_read::text(*reply, "ticket");
+  if (const Json* gateway = json_read::member(*reply, "gateway"); gateway && gateway->is_object()) {
+    s.up = json_read::boolean(*gateway, "up");
+    s.error = json_read::optional_text(*gateway, "error");
+  }
+  if (const Json* devices = json_read::array(*reply, "devices")) {
+    for (const Json& row : *devices) s.devices.push_back(read_device(row));
+  }
+  s.strict = json_read::boolean(*reply, "strict");
+  s.restart_needed = json_read::boolean(*reply, "restart_needed");
+  s.linger = json_read::optional_boolean(*reply, "linger");
+  return s;
+}
+
+std::expected<NewCode, Error> new_code(Level level) {
+  Json req = Json::object();
+  req["type"] = "new_code";
+  req["level"] = level_word(level);
+  auto reply = request(req);
+  if (!reply) return std::unexpected(reply.error());
+  if (!reply->is_object()) return std::unexpected(connector(std::string(kRefused)));
+  if (json_read::optional_text(*reply, "type") != "code") {
+    return std::unexpected(connector(message_or_refused(*reply)));
+  }
+  NewCode code;
+  code.code = json_read::text(*reply, "code");
+  code.link = json_read::text(*reply, "link");
+  code.expires_at = json_read::unsigned_int<std::uint64_t>(*reply, "expires_at").value_or(0);
+  const Json* word = json_read::member(*reply, "level");
+  code.level = word ? read_level(*word) : Level::Control;
+  return code;
+}
+
+std::expected<bool, Error> revoke(std::string_view endpoint_id) {
+  Json req = Json::object();
+  req["type"] = "revoke";
+  req["endpoint_id"] = endpoint_id;
+  auto reply = request(req);
+  if (!reply) return std::unexpected(reply.error());
+  if (auto removed = json_read::optional_boolean(*reply, "removed")) return *removed;
+  return std::unexpected(connector("unexpected reply to revoke"));
+}
+
+std::expected<void, Error> lower_level(std::string_view endpoint_id, Level level) {
+  Json req = Json::object();
+  req["type"] = "set_level";
+  req["endpoint_id"] = endpoint_id;
+  req["level"] = level_word(level);
+  auto reply = request(req);
+  if (!reply) return std::unexpected(reply.error());
+  return {};
+}
+
+std::expected<void, Error> retry() {
+  auto reply = request(Json{{"type", "retry"}});
+  if (!reply) return std::unexpected(reply.error());
+  return {};
+}
+
+std::vector<std::string> log_tail(std::size_t n) {
+  std::ifstream in(log_path(), std::ios::binary);
+  if (!in) return {};
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(log_path(), ec);
+  const std::uintmax_t start = !ec && size >= kLogTailBytes ? size - kLogTailBytes : 0;
+  in.seekg(static_cast<std::streamoff>(start));
+  if (!in) return {};
+  std::string bytes(kLogTailBytes, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) return {};
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string text = internal::from_utf8_lossy(bytes);
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t feed = text.find('\n', at);
+    std::string line = text.substr(at, feed == std::string::npos ? std::string::npos : feed - at);
+    if (feed != std::string::npos && line.ends_with('\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    if (feed == std::string::npos) break;
+    at = feed + 1;
+  }
+  if (start > 0 && !lines.empty()) lines.erase(lines.begin());
+  if (lines.size() > n) lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(n));
+  for (auto& line : lines) line = printable_line(line);
+  return lines;
+}
+
+std::string printable_line(std::string_view line) {
+  std::string out;
+  each_code_point(internal::from_utf8_lossy(line), [&](char32_t cp, std::string_view bytes) {
+    if (cp >= 32 && (cp < 127 || cp >= 160)) out.append(bytes);
+  });
+  return out;
+}
 
 std::optional<std::int32_t> parse_utc_offset(std::string_view text) {
   const std::string_view offset = internal::trim_white_space(text);

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "korvo_client/unique_fd.h"
 #include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
+#include "testing/fake_dasko/gateway.h"
 #include "testing/fake_dasko/script.h"
 #include "testing/fake_dasko/session_server.h"
 #include "testing/fake_dasko/unix_listener.h"
@@ -46,6 +48,8 @@ using korvo_client::UniqueFd;
 constexpr std::string_view kUsage =
     "usage: fake-dasko [--session NAME] server start|run\n"
     "       fake-dasko [--session NAME] uhp proxy\n"
+    "       fake-dasko [--session NAME] uhp access [--machines] [--control] [--ttl N] "
+    "[--no-expiry]\n"
     "       fake-dasko session stop|delete NAME";
 constexpr std::string_view kPidFileName = "fake-dasko.pid";
 constexpr std::string_view kLogFileName = "fake-dasko.log";
@@ -464,6 +468,34 @@ int uhp_proxy(const std::optional<std::string>& session) {
   }
 }
 
+// The daemon's gateway: `uhp access` and its options, in any order.
+int uhp_access(const std::optional<std::string>& session, std::span<const std::string> words) {
+  GatewayOptions options;
+  options.session = session;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--machines") {
+      options.machines = true;
+    } else if (words[i] == "--control") {
+      options.control = true;
+    } else if (words[i] == "--no-expiry") {
+      options.no_expiry = true;
+    } else if (words[i] == "--ttl" && i + 1 < words.size()) {
+      const std::string& value = words[++i];
+      std::uint32_t ttl = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ttl);
+      if (ec != std::errc() || end != value.data() + value.size() || ttl < 1 || ttl > 86400) {
+        complain("--ttl takes 1..=86400 seconds");
+        return 2;
+      }
+      options.ttl = ttl;
+    } else {
+      complain(kUsage);
+      return 2;
+    }
+  }
+  return run_gateway(options);
+}
+
 int stop_session(std::string_view name, bool remove) {
   if (auto valid = discovery::validate_session(name); !valid) {
     complain(valid.error().message());
@@ -510,6 +542,9 @@ int run_command_line(std::span<const std::string> args) {
     return serve(args, session, rest[1] == "start");
   }
   if (rest.size() == 2 && rest[0] == "uhp" && rest[1] == "proxy") return uhp_proxy(session);
+  if (rest.size() >= 2 && rest[0] == "uhp" && rest[1] == "access") {
+    return uhp_access(session, rest.subspan(2));
+  }
   if (!session && rest.size() == 3 && rest[0] == "session" &&
       (rest[1] == "stop" || rest[1] == "delete")) {
     return stop_session(rest[2], rest[1] == "delete");
