@@ -22,37 +22,16 @@
 
 #include "korvo_client/log.h"
 #include "korvo_client/thread_name.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::logging {
 namespace {
 
+using korvo_testing::read_file;
+
 namespace fs = std::filesystem;
 
-// A fresh directory for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "korvo-logging-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-unsigned mode_of(const fs::path& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
-}
+using korvo_testing::TempDir;
 
 // Runs `body` in a forked child and returns its wait status, or nullopt when the child had not
 // ended after `limit` (it is killed then): a crash record that blocks shows up as a hang.
@@ -112,8 +91,8 @@ TEST(RotatingFile, ARecordPastTheLimitMovesTheFileAsideFirst) {
   ASSERT_TRUE((*file)->write("0123456789").has_value());
 
   EXPECT_EQ(fs::file_size(aside), 4194300u);
-  EXPECT_EQ(read_all(log), "0123456789");
-  EXPECT_EQ(mode_of(log), 0600u);
+  EXPECT_EQ(read_file(log), "0123456789");
+  EXPECT_EQ(korvo_testing::file_mode(log), 0600);
 }
 
 TEST(RotatingFile, FillsUpToTheLimitAndWritesLongRecordsWhole) {
@@ -132,7 +111,7 @@ TEST(RotatingFile, FillsUpToTheLimitAndWritesLongRecordsWhole) {
   ASSERT_TRUE((*file)->write(big).has_value());
   EXPECT_EQ(fs::file_size(log), big.size());
   ASSERT_TRUE((*file)->write("c").has_value());
-  EXPECT_EQ(read_all(log), "c");
+  EXPECT_EQ(read_file(log), "c");
 }
 
 TEST(RotatingFile, AFailedRotationKeepsAppendingToTheOpenFile) {
@@ -148,7 +127,7 @@ TEST(RotatingFile, AFailedRotationKeepsAppendingToTheOpenFile) {
   // The next record tries again and succeeds once the way is clear.
   fs::remove_all(dir.path() / "korvo.log.1");
   ASSERT_TRUE((*file)->write("x").has_value());
-  EXPECT_EQ(read_all(log), "x");
+  EXPECT_EQ(read_file(log), "x");
 }
 
 TEST(Init, AppendsToTheExistingFileOwnerOnly) {
@@ -169,13 +148,13 @@ TEST(Init, AppendsToTheExistingFileOwnerOnly) {
   });
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  const std::string text = read_all(logs / "korvo.log");
+  const std::string text = read_file(logs / "korvo.log");
   EXPECT_TRUE(text.starts_with("from the last run\n")) << text;
   EXPECT_NE(text.find("[debug] korvo::test: a debug record n=1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[warning] korvo::test: a warning\n"), std::string::npos) << text;
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
-  EXPECT_EQ(mode_of(logs / "korvo.log"), 0600u);
-  EXPECT_EQ(read_all(err), "");  // not a terminal: no stderr copy
+  EXPECT_EQ(korvo_testing::file_mode(logs / "korvo.log"), 0600);
+  EXPECT_EQ(read_file(err), "");  // not a terminal: no stderr copy
 }
 
 TEST(Init, PreparesAnOwnerOnlyLogsFolder) {
@@ -186,8 +165,8 @@ TEST(Init, PreparesAnOwnerOnlyLogsFolder) {
     korvo_client::log::error("korvo::test", "dropped");
   });
   ASSERT_TRUE(status.has_value());
-  EXPECT_EQ(mode_of(dir.path() / "home" / "logs"), 0700u);
-  EXPECT_EQ(read_all(dir.path() / "home" / "logs" / "korvo.log"), "");
+  EXPECT_EQ(korvo_testing::file_mode(dir.path() / "home" / "logs"), 0700);
+  EXPECT_EQ(read_file(dir.path() / "home" / "logs" / "korvo.log"), "");
 }
 
 // How each forced crash ends the child, and the record it must leave.
@@ -250,7 +229,7 @@ TEST(CrashRecord, IsWrittenWithABacktraceAndTheProcessEnds) {
     EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
     EXPECT_FALSE(WIFEXITED(*status) && WEXITSTATUS(*status) == 4);
 
-    const std::string text = read_all(log);
+    const std::string text = read_file(log);
     const std::string header =
         fmt::format(" korvo 2026.11.2 panicked on thread {}: {}\n", c.thread, c.what);
     const auto at = text.find(header);

@@ -1,7 +1,6 @@
 #include "korvo/settings.h"
 
 #include <signal.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,22 +15,18 @@
 #include <gtest/gtest.h>
 
 #include "korvo_db/db.h"
+#include "testing/captured_log.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::settings {
 namespace {
 
+using korvo_testing::read_file;
+
 namespace fs = std::filesystem;
 using korvo_client::Json;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> keys_of(const std::string& json_text) {
   std::vector<std::string> keys;
@@ -57,21 +52,7 @@ std::optional<std::string> document(const fs::path& dir, std::string_view name =
   return *text;
 }
 
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-    auto logger = std::make_shared<spdlog::logger>("test", sink);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using korvo_testing::CapturedLog;
 
 TEST(SettingsReadFile, ReadsKnownKeysAndRefusesTheWholeFileOnOneFault) {
   Settings font;
@@ -171,7 +152,7 @@ TEST(SettingsSave, SplitsUiStateIntoTheDocumentInTheSwapRemovalOrder) {
   s.relay.secret = "hush";
   Settings::save(s, tmp.path());
   const fs::path file = tmp.path() / "settings.json";
-  const std::string text = read_all(file);
+  const std::string text = read_file(file);
   EXPECT_EQ(keys_of(text), (std::vector<std::string>{"ui_font",
                                                      "ui_font_size",
                                                      "terminal_font",
@@ -229,7 +210,7 @@ TEST(SettingsSave, WithoutTheDatabaseFileWritesAll49KeysInRecordOrder) {
   Settings s;
   s.right_sidebar_width = 0.85f;
   Settings::save(s, tmp.path());
-  const std::string text = read_all(tmp.path() / "settings.json");
+  const std::string text = read_file(tmp.path() / "settings.json");
   EXPECT_EQ(keys_of(text), all_keys());
   EXPECT_EQ(all_keys().size(), 49u);
   EXPECT_NE(text.find("\"right_sidebar_width\": 0.8500000238418579,"), std::string::npos);
@@ -257,17 +238,17 @@ TEST(SettingsSave, KeepsAnUnacceptableFileAsSettingsJsonBadBeforeReplacingIt) {
   write_file(file, first);
   CapturedLog log;
   Settings::save(Settings::load(tmp.path()), tmp.path());
-  EXPECT_EQ(read_all(bad), first);
+  EXPECT_EQ(read_file(bad), first);
   EXPECT_NE(log.text().find("warning korvo::settings: kept the unacceptable settings file"),
             std::string::npos);
   EXPECT_EQ(Settings::read_file(tmp.path()), Settings{});  // the new file is acceptable
 
   // An acceptable file is not kept; a newer unacceptable one replaces the older copy.
   Settings::save(Settings{}, tmp.path());
-  EXPECT_EQ(read_all(bad), first);
+  EXPECT_EQ(read_file(bad), first);
   write_file(file, "{ trailing");
   Settings::save(Settings{}, tmp.path());
-  EXPECT_EQ(read_all(bad), "{ trailing");
+  EXPECT_EQ(read_file(bad), "{ trailing");
   struct stat st {};
   ASSERT_EQ(::stat(bad.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600);
@@ -307,7 +288,7 @@ TEST(SettingsSave, KilledMidSaveNeverLeavesATruncatedFile) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string text = read_all(dir / "settings.json");
+    const std::string text = read_file(dir / "settings.json");
     auto parsed = parse_settings(text);
     ASSERT_TRUE(parsed.has_value()) << parsed.error();
     EXPECT_TRUE(*parsed == small || *parsed == large);

@@ -1,6 +1,5 @@
 #include "korvo_client/agent_feed.h"
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo_client/process.h"
+#include "testing/captured_log.h"
 #include "testing/json_line_server.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
@@ -211,30 +211,7 @@ struct SlowdownGuard {
 
 // Routes the default logger into a string. Set up before the feed starts and torn down only
 // after its threads ended, so that no thread logs while the logger is replaced.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto logger = std::make_shared<spdlog::logger>(
-        "test", std::make_shared<spdlog::sinks::ostream_sink_mt>(out_));
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() {
-    spdlog::default_logger()->flush();
-    return out_.str();
-  }
-  std::size_t count(std::string_view needle) {
-    const std::string all = text();
-    std::size_t n = 0;
-    for (auto at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) ++n;
-    return n;
-  }
-
- private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using korvo_testing::CapturedLog;
 
 // Timers so slow that only events cause passes within a test.
 constexpr FeedTiming kNoTimers{.scale = 100};

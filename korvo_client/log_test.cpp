@@ -1,6 +1,6 @@
 #include "korvo_client/log.h"
+#include "testing/captured_log.h"
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 
 #include <memory>
@@ -13,22 +13,7 @@ namespace korvo_client::log {
 namespace {
 
 // Routes the default logger into a string for the life of the test, then puts the old one back.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-    auto logger = std::make_shared<spdlog::logger>("test", sink);
-    logger->set_pattern("%l %v");
-    logger->set_level(spdlog::level::info);
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using korvo_testing::CapturedLog;
 
 TEST(Log, WritesTargetMessageAndFields) {
   CapturedLog log;

@@ -15,6 +15,8 @@
 namespace korvo_client::agents {
 namespace {
 
+using korvo_testing::read_file;
+
 using Strings = std::vector<std::string>;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -48,13 +50,6 @@ class FakeMachine {
   korvo_testing::TempDir root_;
   korvo_testing::ScopedEnv env_;
 };
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::pair<std::string, std::string>> kinds_and_sources(
     const std::vector<AgentConfig>& agents) {
@@ -156,7 +151,7 @@ while read -r line; do :; done
   EXPECT_EQ(codex->models[0].default_effort, "Medium");
   EXPECT_EQ(codex->efforts_for("gpt-b"), Strings{"Default"});
   EXPECT_EQ(
-      read_all(log),
+      read_file(log),
       R"({"id":1,"method":"initialize","params":{"clientInfo":{"name":"korvo","title":"korvo","version":"2026.11.2"}}})"
       "\n"
       R"({"id":2,"method":"model/list","params":{}})"

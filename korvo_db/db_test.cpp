@@ -1,6 +1,5 @@
 #include "korvo_db/db.h"
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
@@ -13,27 +12,17 @@
 #include <gtest/gtest.h>
 
 #include "korvo_db/schema.h"
+#include "testing/captured_log.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_db {
 namespace {
 
+using korvo_testing::read_file;
+
 namespace fs = std::filesystem;
 using korvo_client::Json;
 using korvo_testing::TempDir;
-
-mode_t mode_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // A plain connection to a database file, beside the one under test.
 sqlite::Connection raw(const fs::path& file) {
@@ -61,21 +50,7 @@ std::vector<std::string> schema_objects(sqlite::Connection& conn) {
   return out;
 }
 
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-    auto logger = std::make_shared<spdlog::logger>("test", sink);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using korvo_testing::CapturedLog;
 
 TEST(DbAt, FreshDirectoryGetsAnOwnerOnlyWalDatabaseAtVersionOne) {
   TempDir tmp;
@@ -83,8 +58,8 @@ TEST(DbAt, FreshDirectoryGetsAnOwnerOnlyWalDatabaseAtVersionOne) {
   Db db = Db::at(dir);
   EXPECT_TRUE(db.on_disk());
   EXPECT_FALSE(db.fallback_reason().has_value());
-  EXPECT_EQ(mode_of(dir), 0700);
-  EXPECT_EQ(mode_of(dir / "korvo.db"), 0600);
+  EXPECT_EQ(korvo_testing::file_mode(dir), 0700);
+  EXPECT_EQ(korvo_testing::file_mode(dir / "korvo.db"), 0600);
 
   auto conn = raw(dir / "korvo.db");
   EXPECT_EQ(text_of(conn, "PRAGMA user_version"), "1");
@@ -119,7 +94,7 @@ TEST(DbAt, NewerSchemaIsRefusedLoggedAndLeftUntouchedWhileMemoryStandsIn) {
     auto conn = raw(dir / "korvo.db");
     ASSERT_TRUE(conn.exec("CREATE TABLE keep (x); PRAGMA user_version = 2").has_value());
   }
-  const std::string before = read_all(dir / "korvo.db");
+  const std::string before = read_file(dir / "korvo.db");
 
   auto opened = Db::open(dir / "korvo.db");
   ASSERT_FALSE(opened.has_value());
@@ -144,7 +119,7 @@ TEST(DbAt, NewerSchemaIsRefusedLoggedAndLeftUntouchedWhileMemoryStandsIn) {
   EXPECT_FALSE(again.on_disk());
   EXPECT_EQ(again.get<Json>("n").value(), Json(7));
   EXPECT_EQ(log.text(), "warning korvo_db: " + reason + "\n");
-  EXPECT_TRUE(read_all(dir / "korvo.db") == before) << "the newer database was changed";
+  EXPECT_TRUE(read_file(dir / "korvo.db") == before) << "the newer database was changed";
 }
 
 TEST(DbOpen, TightensAnExistingFileAndKeepsItsContent) {
@@ -157,7 +132,7 @@ TEST(DbOpen, TightensAnExistingFileAndKeepsItsContent) {
   ::chmod(file.c_str(), 0644);
   auto db = Db::open(file);
   ASSERT_TRUE(db.has_value()) << db.error().message();
-  EXPECT_EQ(mode_of(file), 0600);
+  EXPECT_EQ(korvo_testing::file_mode(file), 0600);
   auto held = db->conn();
   EXPECT_EQ(text_of(held.connection(), "SELECT x FROM keep"), "42");
 }

@@ -1,6 +1,5 @@
 #include "korvo_db/private_files.h"
 
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
@@ -12,27 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/captured_log.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_db {
 namespace {
 
+using korvo_testing::read_file;
+
 namespace fs = std::filesystem;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
-
-mode_t mode_of(const fs::path& p) {
-  struct stat st {};
-  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
-  return st.st_mode & 07777;
-}
-
-std::string read_all(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> names_in(const fs::path& dir) {
   std::vector<std::string> names;
@@ -43,7 +32,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 TEST(PrivateDir, NewDirectoriesAreOwnerOnlyAndExistingOnesKeepTheirModeUnlessDotKorvo) {
   TempDir tmp;
   ASSERT_TRUE(private_dir(tmp.path() / "a" / "b").has_value());
-  EXPECT_EQ(mode_of(tmp.path() / "a" / "b"), 0700);
+  EXPECT_EQ(korvo_testing::file_mode(tmp.path() / "a" / "b"), 0700);
 
   const struct {
     const char* name;
@@ -55,14 +44,14 @@ TEST(PrivateDir, NewDirectoriesAreOwnerOnlyAndExistingOnesKeepTheirModeUnlessDot
     fs::create_directory(dir);
     ::chmod(dir.c_str(), 0755);
     ASSERT_TRUE(private_dir(dir).has_value());
-    EXPECT_EQ(mode_of(dir), c.after);
+    EXPECT_EQ(korvo_testing::file_mode(dir), c.after);
   }
   // A trailing slash names the same directory.
   fs::path slashed = tmp.path() / "other" / ".korvo";
   fs::create_directories(slashed);
   ::chmod(slashed.c_str(), 0755);
   ASSERT_TRUE(private_dir(slashed.string() + "/").has_value());
-  EXPECT_EQ(mode_of(slashed), 0700);
+  EXPECT_EQ(korvo_testing::file_mode(slashed), 0700);
 }
 
 TEST(PrivateDir, FailsWhereAFileStands) {
@@ -75,14 +64,14 @@ TEST(CreatePrivate, CreatesOwnerOnlyAndTightensWithoutTruncating) {
   TempDir tmp;
   fs::path fresh = tmp.path() / "fresh";
   ASSERT_TRUE(create_private(fresh).has_value());
-  EXPECT_EQ(mode_of(fresh), 0600);
+  EXPECT_EQ(korvo_testing::file_mode(fresh), 0600);
 
   fs::path loose = tmp.path() / "loose";
   write_file(loose, "kept");
   ::chmod(loose.c_str(), 0644);
   ASSERT_TRUE(create_private(loose).has_value());
-  EXPECT_EQ(mode_of(loose), 0600);
-  EXPECT_EQ(read_all(loose), "kept");
+  EXPECT_EQ(korvo_testing::file_mode(loose), 0600);
+  EXPECT_EQ(read_file(loose), "kept");
 
   EXPECT_FALSE(create_private(tmp.path() / "missing" / "f").has_value());
 }
@@ -93,8 +82,8 @@ TEST(WritePrivate, ReplacesTheWholeFileOwnerOnlyAndLeavesNoTemporaryFile) {
   write_file(file, "an older and longer content");
   ::chmod(file.c_str(), 0644);
   ASSERT_TRUE(write_private(file, std::string_view("new")).has_value());
-  EXPECT_EQ(read_all(file), "new");
-  EXPECT_EQ(mode_of(file), 0600);
+  EXPECT_EQ(read_file(file), "new");
+  EXPECT_EQ(korvo_testing::file_mode(file), 0600);
   EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"settings.json"});
 }
 
@@ -125,27 +114,13 @@ TEST(WritePrivate, ThreadsWritingOneTargetNeverShareATemporaryFile) {
     }
   }
   EXPECT_EQ(failures, std::vector<int>(kThreads, 0));
-  std::string final_text = read_all(file);
+  std::string final_text = read_file(file);
   EXPECT_NE(std::find(contents.begin(), contents.end(), final_text), contents.end());
   EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"shared.json"});
 }
 
 // Routes the default logger into a string for the life of the test, then puts the old one back.
-class CapturedLog {
- public:
-  CapturedLog() : previous_(spdlog::default_logger()) {
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out_);
-    auto logger = std::make_shared<spdlog::logger>("test", sink);
-    logger->set_pattern("%l %v");
-    spdlog::set_default_logger(logger);
-  }
-  ~CapturedLog() { spdlog::set_default_logger(previous_); }
-  std::string text() const { return out_.str(); }
-
- private:
-  std::ostringstream out_;
-  std::shared_ptr<spdlog::logger> previous_;
-};
+using korvo_testing::CapturedLog;
 
 TEST(Retire, RenamesWithMigratedSuffixAndOnlyLogsAFailure) {
   TempDir tmp;
