@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include "korvo/ctl/client.h"
+#include "korvo/ctl/command_line.h"
 #include "korvo/logging.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
@@ -37,8 +39,8 @@ constexpr std::string_view kHelpBlock =
     "\n"
     "CTL (drives the running window):\n";
 
-// The ctl command line's usage text, appended to the help; empty until that command line exists.
-constexpr std::string_view kCtlUsage = "";
+// The ctl command line's usage text, appended to the help.
+const std::string_view kCtlUsage = ctl::kUsage;
 
 korvo_client::ConnectTarget target_of(const CliOptions& o) {
   korvo_client::ConnectTarget target;
@@ -207,8 +209,8 @@ std::expected<void, cli::Failure> main(std::span<const std::string> words, std::
                         [](const mode::TestSound&) -> std::expected<void, cli::Failure> {
                           return std::unexpected(cli::not_built("--test-sound"));
                         },
-                        [](const mode::Ctl&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("korvo ctl"));
+                        [out](const mode::Ctl& m) -> std::expected<void, cli::Failure> {
+                          return ctl::run(m.words, out);
                         },
                     },
                     *chosen);

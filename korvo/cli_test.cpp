@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/ctl/command_line.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::cli {
@@ -171,21 +172,23 @@ TEST(Entry, HelpPrintsTheBlockAndSucceeds) {
   EXPECT_NE(
       run.out.find("\n    --probe-machine ID  Attach to a saved machine over SSH and print it\n"),
       std::string::npos);
-  EXPECT_TRUE(
-      run.out.ends_with("    -h, --help       Print this help\n\nCTL (drives the running "
-                        "window):\n\n"));
-  EXPECT_EQ(run.out, help_text(""));
+  EXPECT_NE(run.out.find("    -h, --help       Print this help\n\nCTL (drives the running "
+                         "window):\nUSAGE:\n    korvo ctl ping\n"),
+            std::string::npos);
+  EXPECT_TRUE(run.out.ends_with("\n    korvo ctl browser back|forward|reload\n"));
+  EXPECT_EQ(run.out, help_text(ctl::kUsage));
 }
 
 TEST(Entry, FailuresArePrintedAfterThePrefix) {
   const struct {
     std::vector<std::string> args;
-    std::string_view err;
+    std::string err;
   } kCases[] = {
       {{"--session"}, "korvo: --session needs a name\n"},
       {{"--bogus", "--test-sound"}, "korvo: unrecognized argument: --bogus\n"},
       {{"--test-sound", "--bogus"}, "korvo: --test-sound is not built yet\n"},
-      {{"ctl", "ping"}, "korvo: korvo ctl is not built yet\n"},
+      {{"ctl", "ping", "extra"},
+       fmt::format("korvo: unrecognized command: ping extra\n\n{}\n", ctl::kUsage)},
       {{"--probe", "\xff"}, "korvo: argument 2 is not valid UTF-8\n"},
       {{"--channel", "preview"},
        "korvo: --channel and --feed-url apply to --check-updates; for the window, set "
