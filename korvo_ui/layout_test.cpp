@@ -13,6 +13,14 @@
 namespace korvo_ui {
 namespace {
 
+// "prefix" + std::to_string(i) trips GCC 12's -Wstringop-overflow at -O3 (a false positive);
+// appending keeps Release builds warning-free.
+std::string numbered(const char* prefix, int i) {
+  std::string s = prefix;
+  s += std::to_string(i);
+  return s;
+}
+
 struct Expect {
   const char* id;
   double x, y, w, h;
@@ -181,10 +189,10 @@ TEST(Layout, GoldenBoundsOfFlexCases) {
        [] {
          Element inner =
              div().id("inner").h(px(100)).overflow_y_scroll().track_scroll(inner_scroll());
-         for (int i = 0; i < 5; ++i) inner.child(div().id("i" + std::to_string(i)).h(px(40)));
+         for (int i = 0; i < 5; ++i) inner.child(div().id(numbered("i", i)).h(px(40)));
          Element outer = div().id("outer").w(px(100)).h(px(100)).overflow_y_scroll().track_scroll(
              outer_scroll());
-         for (int i = 0; i < 3; ++i) outer.child(div().id("o" + std::to_string(i)).h(px(50)));
+         for (int i = 0; i < 3; ++i) outer.child(div().id(numbered("o", i)).h(px(50)));
          outer.child(std::move(inner));
          return outer;
        },
@@ -332,7 +340,7 @@ TEST(ScrollHandle, ScrollToItemRevealsTheChild) {
   TestWindow t(QSizeF(100, 300));
   t.set_root_render([&](Window&) {
     Element s = div().id("s").h(px(100)).overflow_y_scroll().track_scroll(h);
-    for (int i = 0; i < 10; ++i) s.child(div().id("c" + std::to_string(i)).h(px(30)));
+    for (int i = 0; i < 10; ++i) s.child(div().id(numbered("c", i)).h(px(30)));
     return div().child(std::move(s));
   });
   t.draw();

@@ -1,4 +1,8 @@
-// korvo_ui/paint.cpp — painting a frame.
+// korvo_ui/paint.cpp — painting a frame. Steady frames repaint every node, so the common shapes
+// take Qt's cheap routes: axis-aligned rectangles on whole device pixels are filled without
+// antialiasing (the same pixels, no coverage pass), rounded rectangles with one radius go through
+// drawRoundedRect (no QPainterPath to build), and only per-corner radii build a path. Painter state
+// (opacity, pen, brush) is set only when it changes.
 #include "korvo_ui/paint.h"
 
 #include "korvo_ui/window.h"
@@ -6,6 +10,8 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace korvo_ui {
 
@@ -26,6 +32,12 @@ Corners clamp_radii(const QRectF& r, Corners c) {
   return c;
 }
 
+bool equal_radii(const Corners& c) {
+  return c.top_left == c.top_right && c.top_left == c.bottom_right && c.top_left == c.bottom_left;
+}
+
+bool whole(double v) { return std::abs(v - std::round(v)) < 1e-6; }
+
 Corners shrink(Corners c, const Edges<float>& b) {
   c.top_left = std::max(0.0f, c.top_left - std::max(b.top, b.left));
   c.top_right = std::max(0.0f, c.top_right - std::max(b.top, b.right));
@@ -36,7 +48,15 @@ Corners shrink(Corners c, const Edges<float>& b) {
 
 class Painter {
  public:
-  Painter(internal::Frame& f, QPainter& p, Window& w) : f_(f), p_(p), w_(w) {}
+  Painter(internal::Frame& f, QPainter& p, Window& w) : f_(f), p_(p), w_(w) {
+    const QTransform& t = p.deviceTransform();
+    // Translation and scaling keep rectangles axis-aligned; whole-pixel steps keep them on the
+    // pixel grid when their logical edges are.
+    grid_aligned_ = t.type() <= QTransform::TxScale && whole(t.m11()) && whole(t.m22()) &&
+                    whole(t.dx()) && whole(t.dy());
+    scale_x_ = t.m11(), scale_y_ = t.m22(), dx_ = t.dx(), dy_ = t.dy();
+    forget_state();
+  }
 
   void node(int n, float opacity, bool layer_root) {
     Node& nd = f_.nodes[n];
@@ -49,17 +69,17 @@ class Painter {
         s.overflow_y != Overflow::Visible) {
       return;  // clipped away entirely, and so are its children
     }
-    p_.setOpacity(op);
+    if (nd.first_child == kNone && s.shadows.empty() && !visible_leaf(nd)) return;
+    set_opacity(op);
     const QRectF r = nd.bounds;
     const Corners radii = clamp_radii(r, s.radii);
 
     for (const BoxShadow& sh : s.shadows) paint_shadow(r, radii, sh);
     if (s.background.is_visible()) {
-      QBrush brush = s.background.to_brush(r, 1.0f);
-      if (radii.any())
-        p_.fillPath(rounded_path(r, radii), brush);
+      if (s.background.is_gradient())
+        fill_shape(r, radii, s.background.to_brush(r, 1.0f));
       else
-        p_.fillRect(r, brush);
+        fill_shape(r, radii, s.background.color.to_qcolor());
     }
     paint_border(r, radii, s);
     paint_content(nd, r, s);
@@ -78,9 +98,16 @@ class Painter {
         }
       }
       for (int c = nd.first_child; c != kNone; c = f_.nodes[c].next_sibling) node(c, op, false);
-      if (clips) p_.restore();
-      p_.setOpacity(op);
+      if (clips) restore();
+      set_opacity(op);
     }
+  }
+
+  // The painter's state may have been changed behind our back (overlay layers reset the clip).
+  void forget_state() {
+    opacity_ = -1;
+    pen_ = PenState::Unknown;
+    brush_known_ = false;
   }
 
  private:
@@ -95,7 +122,11 @@ class Painter {
       QRectF g = base.adjusted(-grow, -grow, grow, grow);
       Corners cr = radii;
       cr.top_left += grow, cr.top_right += grow, cr.bottom_right += grow, cr.bottom_left += grow;
-      p_.fillPath(rounded_path(g, clamp_radii(g, cr)), c);
+      Corners grown = clamp_radii(g, cr);
+      if (equal_radii(grown) && grown.any())
+        fill_shape(g, grown, c);
+      else
+        p_.fillPath(rounded_path(g, grown), c);  // a square shadow keeps its path's antialiasing
     }
   }
 
@@ -107,12 +138,11 @@ class Painter {
     }
     QColor c = s.border_hsla.to_qcolor();
     if (!radii.any()) {
-      if (b.top > 0) p_.fillRect(QRectF(r.left(), r.top(), r.width(), b.top), c);
-      if (b.bottom > 0)
-        p_.fillRect(QRectF(r.left(), r.bottom() - b.bottom, r.width(), b.bottom), c);
+      if (b.top > 0) fill_rect(QRectF(r.left(), r.top(), r.width(), b.top), c);
+      if (b.bottom > 0) fill_rect(QRectF(r.left(), r.bottom() - b.bottom, r.width(), b.bottom), c);
       float inner_top = r.top() + b.top, inner_h = r.height() - b.top - b.bottom;
-      if (b.left > 0) p_.fillRect(QRectF(r.left(), inner_top, b.left, inner_h), c);
-      if (b.right > 0) p_.fillRect(QRectF(r.right() - b.right, inner_top, b.right, inner_h), c);
+      if (b.left > 0) fill_rect(QRectF(r.left(), inner_top, b.left, inner_h), c);
+      if (b.right > 0) fill_rect(QRectF(r.right() - b.right, inner_top, b.right, inner_h), c);
       return;
     }
     // The ring between the outer outline and the inner one (odd-even fill leaves the middle).
@@ -136,7 +166,7 @@ class Painter {
       case Element::Kind::Text: {
         if (!nd.shaped) return;
         const ResolvedTextStyle& ts = f_.text_styles[nd.text_style];
-        p_.setPen(ts.color.to_qcolor());
+        set_pen(ts.color);
         // An elided text already fits; only text wider than its box needs the clip.
         bool clip = s.overflow_x != Overflow::Visible && nd.shaped->width > content.width() + 0.5;
         if (clip) {
@@ -145,7 +175,7 @@ class Painter {
         }
         nd.shaped->paint(p_, content.topLeft(), static_cast<float>(content.width()), ts.text_align,
                          1.0f);
-        if (clip) p_.restore();
+        if (clip) restore();
         return;
       }
       case Element::Kind::Img: {
@@ -180,7 +210,7 @@ class Painter {
         p_.setClipRect(content, Qt::IntersectClip);
         p_.setRenderHint(QPainter::SmoothPixmapTransform);
         p_.drawImage(target, ic.image, source);
-        p_.restore();
+        restore();
         return;
       }
       case Element::Kind::Svg: {
@@ -197,7 +227,7 @@ class Painter {
         if (!cc.paint) return;
         p_.save();
         cc.paint(r, nd.canvas_data.get(), p_, w_);
-        p_.restore();
+        restore();
         return;
       }
       default:
@@ -205,9 +235,108 @@ class Painter {
     }
   }
 
+  // Whether a node without children can leave a mark inside its clip. A text may reach past its
+  // box (when it is not clipped), so its reach is grown by the text's own size on every side.
+  bool visible_leaf(const Node& nd) const {
+    QRectF reach = nd.bounds;
+    if (nd.element->kind() == Element::Kind::Canvas) return true;  // a canvas paints where it likes
+    if (nd.shaped) {
+      reach.adjust(-nd.shaped->width, -nd.shaped->height, nd.shaped->width, nd.shaped->height);
+    }
+    return nd.clip.intersects(reach);
+  }
+
+  void fill_shape(const QRectF& r, const Corners& radii, const QBrush& brush) {
+    if (!radii.any()) {
+      if (brush.style() == Qt::SolidPattern)
+        fill_rect(r, brush.color());
+      else
+        p_.fillRect(r, brush);
+      return;
+    }
+    if (!equal_radii(radii)) {
+      p_.fillPath(rounded_path(r, radii), brush);
+      return;
+    }
+    set_no_pen();
+    if (brush.style() == Qt::SolidPattern) {
+      set_brush(brush.color());
+    } else {
+      p_.setBrush(brush);
+      brush_known_ = false;
+    }
+    p_.drawRoundedRect(r, radii.top_left, radii.top_left);
+  }
+
+  void fill_shape(const QRectF& r, const Corners& radii, const QColor& c) {
+    if (!radii.any()) {
+      fill_rect(r, c);
+    } else if (!equal_radii(radii)) {
+      p_.fillPath(rounded_path(r, radii), c);
+    } else {
+      set_no_pen();
+      set_brush(c);
+      p_.drawRoundedRect(r, radii.top_left, radii.top_left);
+    }
+  }
+
+  // A rectangle whose edges fall on device pixels covers whole pixels: antialiasing would compute
+  // full coverage everywhere, so it is skipped.
+  void fill_rect(const QRectF& r, const QColor& c) {
+    if (grid_aligned_ && whole(r.left() * scale_x_ + dx_) && whole(r.top() * scale_y_ + dy_) &&
+        whole(r.width() * scale_x_) && whole(r.height() * scale_y_)) {
+      p_.setRenderHint(QPainter::Antialiasing, false);
+      p_.fillRect(r, c);
+      p_.setRenderHint(QPainter::Antialiasing, true);
+      return;
+    }
+    p_.fillRect(r, c);
+  }
+
+  void set_opacity(float op) {
+    if (op == opacity_) return;
+    opacity_ = op;
+    p_.setOpacity(op);
+  }
+
+  void set_pen(const Hsla& c) {
+    if (pen_ == PenState::Colour && pen_colour_ == c) return;
+    pen_ = PenState::Colour;
+    pen_colour_ = c;
+    p_.setPen(c.to_qcolor());
+  }
+
+  void set_no_pen() {
+    if (pen_ == PenState::None) return;
+    pen_ = PenState::None;
+    p_.setPen(Qt::NoPen);
+  }
+
+  void set_brush(const QColor& c) {
+    if (brush_known_ && brush_colour_ == c) return;
+    brush_known_ = true;
+    brush_colour_ = c;
+    p_.setBrush(c);
+  }
+
+  // restore() brings back the state of the matching save(), which the tracking no longer knows.
+  void restore() {
+    p_.restore();
+    forget_state();
+  }
+
+  enum class PenState : std::uint8_t { Unknown, None, Colour };
+
   internal::Frame& f_;
   QPainter& p_;
   Window& w_;
+  bool grid_aligned_ = false;
+  double scale_x_ = 1, scale_y_ = 1, dx_ = 0, dy_ = 0;
+  float opacity_ = -1;
+  PenState pen_ = PenState::Unknown;
+  Hsla pen_colour_;
+  bool brush_known_ = false;
+  QColor brush_colour_;
 };
 
 }  // namespace
@@ -250,6 +379,7 @@ void paint_frame(internal::Frame& frame, QPainter& painter, Window& window) {
   });
   for (const auto& layer : layers) {
     painter.setClipping(false);
+    p.forget_state();
     p.node(layer.node, 1.0f, true);
   }
   painter.restore();

@@ -5,6 +5,9 @@
 #include "korvo_ui/svg.h"
 
 #include <gtest/gtest.h>
+#include <QtGui/QPainter>
+
+#include <algorithm>
 
 #include <string>
 
@@ -40,6 +43,57 @@ TEST(Paint, BackgroundRoundedCornerAndBorderHaveTheirColours) {
     EXPECT_EQ(pixel(im, 60, 11), qRgb(0, 255, 0));    // top border
     EXPECT_EQ(pixel(im, 11, 60), qRgb(0, 255, 0));    // left border
     EXPECT_EQ(pixel(im, 60, 60), qRgb(0, 0, 255));    // inside
+  }
+}
+
+// Shapes take cheaper routes (fills without antialiasing on whole pixels, drawRoundedRect for one
+// radius); each must paint exactly the pixels of the antialiased fill it replaces (fillRect for a
+// plain rectangle, the outline path for rounded ones), on and off the pixel grid.
+TEST(Paint, ShapeFastPathsPaintThePixelsOfThePathFill) {
+  struct Case {
+    const char* name;
+    float offset, w, h;
+    Corners radii;
+    double dpr;
+  };
+  const Case cases[] = {
+      {"plain rect on whole pixels", 4, 30, 12, {}, 1.0},
+      {"plain rect off the grid", 4.3f, 30.4f, 12.6f, {}, 1.0},
+      {"half pixels made whole by the scale", 4.5f, 30.5f, 12.5f, {}, 2.0},
+      {"plain rect off the scaled grid", 4.3f, 30.4f, 12.6f, {}, 1.5},
+      {"one radius", 4, 30, 12, {3, 3, 3, 3}, 1.0},
+      {"one radius off the grid", 4.6f, 30.2f, 12.7f, {5, 5, 5, 5}, 2.0},
+      {"a pill", 4, 40, 10, {99, 99, 99, 99}, 1.0},
+      {"per-corner radii", 4.25f, 30, 12, {0, 6, 2, 0}, 2.0},
+  };
+  const Hsla colour = rgba(0x3366ccd0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow t(QSizeF(60, 30));
+    t.set_root_render([&](Window&) {
+      return div()
+          .size_full()
+          .p(px(c.offset))
+          .child(div().id("shape").w(px(c.w)).h(px(c.h)).rounded_corners(c.radii).bg(colour));
+    });
+    QImage got = t.render_image(c.dpr, Qt::white);
+    auto b = t.bounds("shape");
+    ASSERT_TRUE(b);
+
+    QImage want(got.size(), got.format());
+    want.setDevicePixelRatio(c.dpr);
+    want.fill(Qt::white);
+    QPainter p(&want);
+    p.setRenderHint(QPainter::Antialiasing);
+    float limit = static_cast<float>(std::min(b->width(), b->height()) / 2);
+    Corners r{std::min(c.radii.top_left, limit), std::min(c.radii.top_right, limit),
+              std::min(c.radii.bottom_right, limit), std::min(c.radii.bottom_left, limit)};
+    if (r.any())
+      p.fillPath(rounded_path(*b, r), colour.to_qcolor());
+    else
+      p.fillRect(*b, QBrush(colour.to_qcolor()));
+    p.end();
+    EXPECT_EQ(got, want);
   }
 }
 

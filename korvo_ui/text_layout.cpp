@@ -88,6 +88,73 @@ int lay_out_lines(QTextLayout& layout, float width, float lh, int max_lines) {
   return n;
 }
 
+// Takes the glyph runs of every line of `layout` once, split where a run of `formats` brings its
+// own colour, so painting needs neither QTextLayout's per-draw item walk nor its format merging.
+void take_glyphs(ShapedText& out, const QTextLayout& layout,
+                 const QList<QTextLayout::FormatRange>& formats) {
+  struct Coloured {
+    int start, end;
+    QPen pen;
+  };
+  std::vector<Coloured> coloured;
+  for (const auto& f : formats) {
+    // As QTextLayout::draw does: a run's foreground colour becomes the pen for its glyphs.
+    if (f.length > 0 && f.format.hasProperty(QTextFormat::ForegroundBrush) &&
+        f.format.foreground().style() != Qt::NoBrush) {
+      coloured.push_back({f.start, f.start + f.length, QPen(f.format.foreground().color())});
+    }
+  }
+  std::sort(coloured.begin(), coloured.end(),
+            [](const Coloured& a, const Coloured& b) { return a.start < b.start; });
+  auto add = [&](int line, const QList<QGlyphRun>& runs, const QPen* pen) {
+    for (const QGlyphRun& run : runs) {
+      if (run.glyphIndexes().isEmpty()) continue;
+      if (run.flags() & (QGlyphRun::Underline | QGlyphRun::Overline | QGlyphRun::StrikeOut))
+        out.decorated = true;
+      ShapedText::GlyphPiece g;
+      g.run = run;
+      g.line = line;
+      if (pen) {
+        g.own_pen = true;
+        g.pen = *pen;
+      }
+      out.pieces.push_back(std::move(g));
+    }
+  };
+  for (int i = 0; i < layout.lineCount(); ++i) {
+    QTextLine line = layout.lineAt(i);
+    out.line_widths.push_back(line.naturalTextWidth());
+    if (coloured.empty()) {
+      add(i, line.glyphRuns(), nullptr);
+      continue;
+    }
+    // Walk the line in pieces that are either one coloured run or the text between them.
+    int at = line.textStart(), end = line.textStart() + line.textLength();
+    for (const Coloured& c : coloured) {
+      if (at >= end) break;
+      if (c.end <= at) continue;
+      int from = std::max(c.start, at);
+      if (from >= end) break;
+      if (from > at) add(i, line.glyphRuns(at, from - at), nullptr);
+      int to = std::min(c.end, end);
+      add(i, line.glyphRuns(from, to - from), &c.pen);
+      at = to;
+    }
+    if (at < end) add(i, line.glyphRuns(at, end - at), nullptr);
+  }
+  if (out.decorated) {  // paint() goes through the layout; the runs would only take memory
+    out.pieces.clear();
+    out.line_widths.clear();
+  }
+}
+
+// QTextLayout::draw converts the origin to its fixed-point unit (1/64 px, truncating) before
+// adding the glyph offsets, and drawGlyphRun does not; converting first puts every glyph at the
+// same sub-pixel position, so both draw the same pixels.
+QPointF fixed_point(QPointF p) {
+  return QPointF(std::trunc(p.x() * 64) / 64, std::trunc(p.y() * 64) / 64);
+}
+
 }  // namespace
 
 QFont font_for(const ResolvedTextStyle& s) {
@@ -104,16 +171,33 @@ QFont font_for(const ResolvedTextStyle& s) {
 
 void ShapedText::paint(QPainter& p, QPointF origin, float box_width, TextAlign align,
                        float /*opacity*/) const {
-  if (!layout) return;
-  if (align == TextAlign::Left) {
-    layout->draw(&p, origin);
+  if (decorated) {
+    if (!layout) return;
+    if (align == TextAlign::Left) {
+      layout->draw(&p, origin);
+      return;
+    }
+    float factor = align == TextAlign::Center ? 0.5f : 1.0f;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      QTextLine line = layout->lineAt(i);
+      double dx = (box_width - line.naturalTextWidth()) * factor;
+      line.draw(&p, origin + QPointF(dx, 0));
+    }
     return;
   }
-  float factor = align == TextAlign::Center ? 0.5f : 1.0f;
-  for (int i = 0; i < layout->lineCount(); ++i) {
-    QTextLine line = layout->lineAt(i);
-    double dx = (box_width - line.naturalTextWidth()) * factor;
-    line.draw(&p, origin + QPointF(dx, 0));
+  float factor = align == TextAlign::Center ? 0.5f : align == TextAlign::Right ? 1.0f : 0.0f;
+  for (const GlyphPiece& g : pieces) {
+    QPointF at = origin;
+    if (factor > 0) at.rx() += (box_width - line_widths[g.line]) * factor;
+    at = fixed_point(at);
+    if (!g.own_pen) {
+      p.drawGlyphRun(at, g.run);
+      continue;
+    }
+    QPen base = p.pen();
+    p.setPen(g.pen);
+    p.drawGlyphRun(at, g.run);
+    p.setPen(base);
   }
 }
 
@@ -202,8 +286,10 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
       natural = std::max<float>(natural, layout->lineAt(i).naturalTextWidth());
     out->elided = true;
     out->shown = shown.toStdString();
+    take_glyphs(*out, *layout, {});
   } else {
     out->shown = text.toStdString();
+    take_glyphs(*out, *layout, formats);
   }
   out->line_count = std::max(n, 1);
   out->width = natural;

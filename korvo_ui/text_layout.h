@@ -1,11 +1,14 @@
 // korvo_ui/text_layout.h — text shaped with QTextLayout: wrapping at a width, an ellipsis on one
 // line, line height, styled runs; and a cache keyed by (runs, style, width) so steady frames do
-// not shape again. Entries not used for kEvictAfterFrames frames are dropped.
+// not shape again. Entries not used for kEvictAfterFrames frames are dropped. A shaped text keeps
+// its glyph runs, so painting it again blits glyphs instead of walking the QTextLayout.
 #pragma once
 
 #include "korvo_ui/element.h"
 #include "korvo_ui/style.h"
 
+#include <QtGui/QGlyphRun>
+#include <QtGui/QPen>
 #include <QtGui/QTextLayout>
 
 #include <cstdint>
@@ -20,7 +23,20 @@ namespace korvo_ui {
 
 // A shaped text. Immutable once built; shared between the cache and the frame that paints it.
 struct ShapedText {
+  // Glyphs of one line in one font and colour, positioned relative to the text box's top-left.
+  struct GlyphPiece {
+    QGlyphRun run;
+    int line = 0;
+    bool own_pen = false;  // a run's own colour; otherwise the painter's pen (the base colour)
+    QPen pen;
+  };
+
   std::unique_ptr<QTextLayout> layout;
+  std::vector<GlyphPiece> pieces;  // what paint() draws: the layout's glyph runs, taken once
+  std::vector<qreal> line_widths;  // natural width of each line, for alignment
+  // Underlined or struck-through text is drawn by the layout itself: QPainter::drawGlyphRun
+  // misplaces those lines (at the run's origin, and scaled twice under a scaling transform).
+  bool decorated = false;
   float width = 0;   // widest line
   float height = 0;  // lines × line height
   float line_height = 0;

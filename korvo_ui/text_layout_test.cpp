@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <string>
 
@@ -69,6 +71,67 @@ TEST(TextLayoutCache, LineClampEndsTheLastLineInAnEllipsis) {
   EXPECT_EQ(t.line_count, 2);
   EXPECT_TRUE(t.elided);
   EXPECT_TRUE(t.shown.ends_with("\u2026"));
+}
+
+// A cached text paints its stored glyph runs; they must give exactly the pixels QTextLayout::draw
+// gives for the same layout, at fractional origins, under device scales, in every alignment and
+// with coloured runs (decorated text is drawn by the layout itself and is checked the same way).
+TEST(ShapedText, GlyphRunsPaintThePixelsOfTheLayout) {
+  TextStyle red;
+  red.color = rgb(0xff0000);
+  TextStyle decorated;
+  decorated.underline = true;
+  struct Case {
+    const char* name;
+    std::vector<TextRun> runs;
+    TextAlign align;
+    float width;  // wrap width, < 0 for one line
+  };
+  const Case cases[] = {
+      {"plain", {{"Session 12 \u00b7 agent output", {}}}, TextAlign::Left, -1},
+      {"coloured run inside", {{"one ", {}}, {"red", red}, {" three", {}}}, TextAlign::Left, -1},
+      {"wrapped and centred", {{"centred text that wraps onto lines", {}}}, TextAlign::Center, 90},
+      {"right aligned", {{"right", {}}}, TextAlign::Right, 120},
+      {"underlined run", {{"plain ", {}}, {"underlined", decorated}}, TextAlign::Left, -1},
+  };
+  for (const Case& c : cases) {
+    for (double dpr : {1.0, 1.5, 2.0}) {
+      SCOPED_TRACE(std::string(c.name) + " @" + std::to_string(dpr));
+      TextLayoutCache cache;
+      ResolvedTextStyle s;
+      s.font_size = 13;
+      if (c.width < 0) s.white_space = WhiteSpace::Nowrap;
+      const ShapedText& t = cache.shape(c.runs, s, c.width, 16);
+      float box = c.width < 0 ? 150 : c.width;
+      QPointF origin(3.37, 2.71);
+      auto canvas = [&] {
+        QImage im((QSizeF(160, 60) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        im.setDevicePixelRatio(dpr);
+        im.fill(Qt::white);
+        return im;
+      };
+      QImage got = canvas(), want = canvas();
+      {
+        QPainter p(&got);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(Qt::black);
+        t.paint(p, origin, box, c.align, 1.0f);
+      }
+      {
+        QPainter p(&want);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setPen(Qt::black);
+        float factor = c.align == TextAlign::Center ? 0.5f : c.align == TextAlign::Right ? 1 : 0;
+        for (int i = 0; i < t.layout->lineCount(); ++i) {
+          QTextLine line = t.layout->lineAt(i);
+          line.draw(&p, origin + QPointF((box - line.naturalTextWidth()) * factor, 0));
+        }
+      }
+      EXPECT_EQ(got, want);
+      // Something was drawn at all: a test of two blank images would prove nothing.
+      EXPECT_NE(got, canvas());
+    }
+  }
 }
 
 }  // namespace
