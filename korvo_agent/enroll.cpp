@@ -1,19 +1,7 @@
-// korvo_agent/enroll.cpp — the words of the access levels.
+// korvo_agent/enroll.cpp — reading the words of the access levels.
 #include "korvo_agent/enroll.h"
 
 namespace korvo_agent::enroll {
-
-std::string_view level_word(Level level) {
-  switch (level) {
-    case Level::View:
-      return "view";
-    case Level::Control:
-      return "control";
-    case Level::Operate:
-      return "operate";
-  }
-  return "control";
-}
 
 std::optional<Level> parse_level(std::string_view word) {
   if (word == "view") return Level::View;
