@@ -49,6 +49,18 @@ function(korvo_add_test name)
     PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
+# korvo_add_ui_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
+# A test program for Qt code: runs under an offscreen QApplication and reuses korvo_ui's
+# precompiled Qt header.
+function(korvo_add_ui_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvo_ui_test_main)
+  target_precompile_headers(${name} REUSE_FROM korvo_ui)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
 # korvo_add_benchmark(NAME SOURCES ... LIBS ...): built only with -DKORVO_BENCH=ON.
 function(korvo_add_benchmark name)
   if(NOT KORVO_BENCH)
