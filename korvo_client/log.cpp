@@ -3,6 +3,10 @@
 
 #include <spdlog/spdlog.h>
 
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
 #include <fmt/format.h>
 
 namespace korvo_client::log {
@@ -68,11 +72,46 @@ void append_value(std::string& out, std::string_view value) {
   out.push_back('"');
 }
 
+// Detached threads (a ctl client, a feed reader) may still log while the program ends, after
+// spdlog's registry and its default logger are gone. Writers hold `mu` shared while they log; at
+// exit `closed` is set under the exclusive lock before the registry is destroyed, so a late event
+// is dropped instead of touching freed memory. Never freed: it must outlive every static.
+struct ExitGate {
+  std::shared_mutex mu;
+  bool closed = false;  // guarded by mu
+};
+
+class ExitGateCloser {
+ public:
+  explicit ExitGateCloser(ExitGate* gate) : gate_(gate) {}
+  ~ExitGateCloser() {
+    std::unique_lock lock(gate_->mu);
+    gate_->closed = true;
+  }
+
+ private:
+  ExitGate* gate_;
+};
+
+ExitGate& exit_gate() {
+  // The registry is built first, so the closer, built after it, is destroyed before it.
+  static ExitGate* const gate = [] {
+    (void)spdlog::default_logger_raw();
+    return new ExitGate;
+  }();
+  static const ExitGateCloser closer(gate);
+  return *gate;
+}
+
 }  // namespace
 
 void write(Level level, std::string_view target, std::string_view message,
            std::initializer_list<Field> fields) {
-  spdlog::logger* logger = spdlog::default_logger_raw();
+  ExitGate& gate = exit_gate();
+  std::shared_lock lock(gate.mu);
+  if (gate.closed) return;
+  // A copy, not the raw pointer: another thread may replace the default logger meanwhile.
+  const std::shared_ptr<spdlog::logger> logger = spdlog::default_logger();
   const auto spd_level = to_spdlog(level);
   if (logger == nullptr || !logger->should_log(spd_level)) return;
   std::string line;

@@ -1,7 +1,12 @@
 #include "korvo_client/log.h"
 #include "testing/captured_log.h"
 
+#include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #include <memory>
 #include <sstream>
@@ -52,6 +57,25 @@ TEST(Log, QuotesValuesThatCouldForgeFieldsOrLines) {
     info("t", "m", {{"v", c.value}});
     EXPECT_EQ(log.text(), "info t: m v=" + c.written + "\n");
   }
+}
+
+TEST(LogDeathTest, DetachedThreadsLoggingWhileTheProgramExitsDoNotTouchFreedLoggers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+            "exit", std::make_shared<spdlog::sinks::null_sink_mt>()));
+        std::atomic<int> started = 0;
+        for (int i = 0; i < 4; ++i) {
+          std::thread([&started] {
+            started.fetch_add(1);
+            while (true) warn("t", "still here", {{"n", "1"}});
+          }).detach();
+        }
+        while (started.load() < 4) std::this_thread::yield();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
