@@ -27,15 +27,20 @@ std::expected<std::pair<UniqueFd, UniqueFd>, IoError> make_pipe() {
   return std::pair{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-// Appends what `fd` holds now to `out` (up to `limit`; the rest is read and dropped).
-// False once the pipe reached end of file or failed.
-bool read_available(int fd, std::string& out, std::size_t limit) {
+// Appends what `fd` holds now to `out` (up to `limit`; the rest is read and dropped, and
+// `*past_limit` is set when a byte was dropped). False once the pipe reached end of file or failed.
+bool read_available(int fd, std::string& out, std::size_t limit, bool* past_limit = nullptr) {
   std::array<char, 8192> block;
   for (;;) {
     const ssize_t n = ::read(fd, block.data(), block.size());
     if (n > 0) {
       const std::size_t room = limit - std::min(out.size(), limit);
-      out.append(block.data(), std::min<std::size_t>(room, static_cast<std::size_t>(n)));
+      const std::size_t got = static_cast<std::size_t>(n);
+      out.append(block.data(), std::min(room, got));
+      if (got > room && past_limit != nullptr) {
+        *past_limit = true;
+        return true;
+      }
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -51,7 +56,8 @@ std::string Output::stderr_text() const {
   return std::string(internal::trim_white_space(internal::from_utf8_lossy(stderr_bytes)));
 }
 
-std::expected<Output, IoError> run(const Command& command, std::size_t output_limit) {
+std::expected<Output, IoError> run(const Command& command, std::size_t output_limit,
+                                   Overflow overflow) {
   UniqueFd null_input(::open("/dev/null", O_RDONLY | O_CLOEXEC));
   if (null_input.get() < 0) return std::unexpected(IoError::last_os_error());
   auto out = make_pipe();
@@ -82,10 +88,15 @@ std::expected<Output, IoError> run(const Command& command, std::size_t output_li
     }};
     const int n = ::poll(watch.data(), watch.size(), exit_fd.get() >= 0 ? -1 : kExitPollMs);
     if (n < 0 && errno != EINTR) return std::unexpected(IoError::last_os_error());
+    bool* cut = overflow == Overflow::Kill ? &output.stdout_cut : nullptr;
     if (stdout_open && watch[0].revents)
-      stdout_open = read_available(out->first.get(), output.stdout_bytes, output_limit);
+      stdout_open = read_available(out->first.get(), output.stdout_bytes, output_limit, cut);
     if (stderr_open && watch[1].revents)
       stderr_open = read_available(err->first.get(), output.stderr_bytes, output_limit);
+    if (output.stdout_cut) {
+      output.wait_status = child.kill_and_reap();
+      return output;
+    }
     if (auto status = child.try_reap()) {
       output.wait_status = *status;
       break;

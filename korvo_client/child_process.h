@@ -20,6 +20,8 @@ struct Output {
   int wait_status = 0;  // as waitpid reports it
   std::string stdout_bytes;
   std::string stderr_bytes;
+  // Standard output went past the limit and the command was killed (Overflow::Kill only).
+  bool stdout_cut = false;
 
   bool success() const;
   // Standard error as text (invalid UTF-8 replaced by U+FFFD), trimmed at both ends.
@@ -28,9 +30,15 @@ struct Output {
 
 inline constexpr std::size_t kOutputLimit = 1 << 20;
 
+// What happens when standard output passes the limit: read on and drop the rest, or kill the
+// command at once so that a huge output costs no more than the limit (standard error is always
+// drained).
+enum class Overflow { Drain, Kill };
+
 // Starts `command` with standard input empty and standard output and error captured, and waits
 // for it to exit. After the exit it takes only what the pipes already hold. Io when the command
 // cannot be started. Blocks: never call it on the UI thread.
-std::expected<Output, IoError> run(const Command& command, std::size_t output_limit = kOutputLimit);
+std::expected<Output, IoError> run(const Command& command, std::size_t output_limit = kOutputLimit,
+                                   Overflow overflow = Overflow::Drain);
 
 }  // namespace korvo_client::child_process

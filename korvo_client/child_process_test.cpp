@@ -49,6 +49,21 @@ TEST(ChildProcess, OutputIsBoundedButDrained) {
   EXPECT_EQ(done->stdout_bytes.size(), kOutputLimit);
 }
 
+TEST(ChildProcess, OverflowKillStopsTheCommandAtTheLimit) {
+  // `yes` never ends on its own: only the kill at the limit lets run() return.
+  auto endless = run(sh("yes"), 1000, Overflow::Kill);
+  ASSERT_TRUE(endless);
+  EXPECT_TRUE(endless->stdout_cut);
+  EXPECT_EQ(endless->stdout_bytes.size(), 1000u);
+  EXPECT_TRUE(WIFSIGNALED(endless->wait_status));
+
+  auto exact = run(sh("head -c 1000 /dev/zero"), 1000, Overflow::Kill);
+  ASSERT_TRUE(exact);
+  EXPECT_FALSE(exact->stdout_cut);
+  EXPECT_TRUE(exact->success());
+  EXPECT_EQ(exact->stdout_bytes.size(), 1000u);
+}
+
 TEST(ChildProcess, MissingProgramIsAnError) {
   auto done = run(Command("/nonexistent/dasko"));
   ASSERT_FALSE(done);

@@ -18,13 +18,18 @@ class ChildGuard {
   explicit ChildGuard(pid_t pid) : pid_(pid) {}
   ChildGuard(const ChildGuard&) = delete;
   ChildGuard& operator=(const ChildGuard&) = delete;
-  ~ChildGuard() {
+  ~ChildGuard() { (void)kill_and_reap(); }
+
+  // Kills the child and waits for it; its wait status (0 once it was reaped before).
+  int kill_and_reap() {
     // A pid of 0 or -1 would signal a whole process group or every process.
-    if (pid_ <= 0) return;
+    if (pid_ <= 0) return 0;
     ::kill(pid_, SIGKILL);
-    int status;
+    int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    pid_ = -1;
+    return status;
   }
 
   // The wait status once the child has exited (it is then reaped and never signalled again);
