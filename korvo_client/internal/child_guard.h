@@ -32,6 +32,16 @@ class ChildGuard {
     return status;
   }
 
+  // Waits for the child to exit; its wait status (0 once it was reaped before).
+  int wait() {
+    if (pid_ <= 0) return 0;
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+    return status;
+  }
+
   // The wait status once the child has exited (it is then reaped and never signalled again);
   // nullopt while it runs.
   std::optional<int> try_reap() {
