@@ -14,6 +14,7 @@
 #include "korvo_client/git.h"
 #include "korvo_client/internal/child_guard.h"
 #include "korvo_client/internal/file_copy.h"
+#include "korvo_client/internal/path_name.h"
 #include "korvo_client/io_error.h"
 #include "korvo_client/transport.h"
 #include "korvo_client/unique_fd.h"
@@ -124,10 +125,9 @@ std::expected<void, std::string> upload_file_remote(const transport::SshTarget& 
 }  // namespace
 
 std::optional<std::string> entry_name(std::string_view source) {
-  const auto parts = components(source);
-  if (parts.empty() || parts.back() == "..") return std::nullopt;
-  if (!korvo_protocol::is_valid_utf8(parts.back())) return std::nullopt;
-  return std::string(parts.back());
+  const auto name = internal::final_name(source);
+  if (!name || !korvo_protocol::is_valid_utf8(*name)) return std::nullopt;
+  return std::string(*name);
 }
 
 std::expected<std::string, std::string> upload_path(const transport::SshTarget* host,

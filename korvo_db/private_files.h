@@ -1,43 +1,16 @@
-// korvo_db/private_files.h — files and folders that only their owner may read: the client's
-// configuration directory, korvo.db, settings.json, logs, sockets' folders. Files get 0600,
-// fresh directories 0700, and whole-file writes replace the target atomically so that a crash
-// never leaves a half-written file behind.
-//   if (auto ok = korvo_db::write_private(dir / "settings.json", text); !ok) log(ok.error());
+// korvo_db/private_files.h — the owner-only file helpers now live in the client library; these
+// names stay while their callers move over.
 #pragma once
 
-#include <cstdint>
-#include <expected>
-#include <filesystem>
-#include <span>
-#include <string_view>
-
-#include "korvo_client/io_error.h"
+#include "korvo_client/private_files.h"
 
 namespace korvo_db {
 
-using IoResult = std::expected<void, korvo_client::IoError>;
-
-// Creates the directory and its missing parents. A directory that existed keeps its mode unless
-// it is named ".korvo"; a new one (or ".korvo") with group or other bits is tightened to 0700,
-// and a failure to tighten is ignored.
-IoResult private_dir(const std::filesystem::path& dir);
-
-// Creates the file with 0600 when absent (never truncating it) and tightens an existing one
-// with group or other bits to 0600.
-IoResult create_private(const std::filesystem::path& file);
-
-// Replaces the file with exactly `bytes`: written to a hidden temporary sibling whose name is
-// unique per call, synced to disk, then renamed over the target. On failure the temporary file
-// is removed and the target is left as it was. Safe to call from several threads, also for one
-// target (the last rename wins).
-IoResult write_private(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
-IoResult write_private(const std::filesystem::path& file, std::string_view text);
-
-// Seconds since 1970-01-01 UTC by the wall clock; 0 for a clock set before then.
-std::int64_t now();
-
-// Sets a flat file that was read into the database aside as "<name>.migrated". A failure is only
-// logged: the database's import record already keeps the file from being read twice.
-void retire(const std::filesystem::path& file);
+using korvo_client::private_files::create_private;
+using korvo_client::private_files::IoResult;
+using korvo_client::private_files::now;
+using korvo_client::private_files::private_dir;
+using korvo_client::private_files::retire;
+using korvo_client::private_files::write_private;
 
 }  // namespace korvo_db

@@ -1,4 +1,4 @@
-#include "korvo_db/private_files.h"
+#include "korvo_client/private_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,10 +15,8 @@
 #include "korvo_client/log.h"
 #include "korvo_client/unicode.h"
 
-namespace korvo_db {
+namespace korvo_client::private_files {
 namespace {
-
-using korvo_client::IoError;
 
 constexpr std::string_view kTarget = "korvo_db";
 
@@ -150,4 +148,4 @@ void retire(const std::filesystem::path& file) {
   }
 }
 
-}  // namespace korvo_db
+}  // namespace korvo_client::private_files

@@ -1,4 +1,4 @@
-#include "korvo_db/private_files.h"
+#include "korvo_client/private_files.h"
 
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include "testing/captured_log.h"
 #include "testing/temp_dir.h"
 
-namespace korvo_db {
+namespace korvo_client::private_files {
 namespace {
 
 using korvo_testing::read_file;
@@ -142,4 +142,4 @@ TEST(Now, IsSecondsSinceTheEpoch) {
 }
 
 }  // namespace
-}  // namespace korvo_db
+}  // namespace korvo_client::private_files
