@@ -143,7 +143,7 @@ std::expected<Output, IoError> run(const Command& command, const RunOptions& opt
       stdout_open =
           read_available(from_stdout.get(), output.stdout_bytes, options.output_limit, cut);
     if (stderr_open && watch[3].revents)
-      stderr_open = read_available(err->first.get(), output.stderr_bytes, options.output_limit);
+      stderr_open = read_available(err->first.get(), output.stderr_bytes, options.error_limit);
     if (output.stdout_cut) {
       output.wait_status = child.kill_and_reap();
       return output;
@@ -156,7 +156,7 @@ std::expected<Output, IoError> run(const Command& command, const RunOptions& opt
   // Whatever the command wrote before it exited is in the pipes now; a background process that
   // inherited them may write more, but that is not this command's output.
   if (stdout_open) read_available(from_stdout.get(), output.stdout_bytes, options.output_limit);
-  if (stderr_open) read_available(err->first.get(), output.stderr_bytes, options.output_limit);
+  if (stderr_open) read_available(err->first.get(), output.stderr_bytes, options.error_limit);
   return output;
 }
 

@@ -42,7 +42,8 @@ inline constexpr std::size_t kOutputLimit = 1 << 20;
 enum class Overflow { Drain, Kill };
 
 struct RunOptions {
-  std::size_t output_limit = kOutputLimit;
+  std::size_t output_limit = kOutputLimit;  // standard output
+  std::size_t error_limit = kOutputLimit;   // standard error
   Overflow overflow = Overflow::Drain;
   // Standard input: these bytes, or else what `input_fd` holds up to its end (copied here, so
   // that a read error is seen), or else nothing. A command that stops reading ends the copy
@@ -63,6 +64,7 @@ inline std::expected<Output, IoError> run(const Command& command,
                                           Overflow overflow = Overflow::Drain) {
   RunOptions options;
   options.output_limit = output_limit;
+  options.error_limit = output_limit;
   options.overflow = overflow;
   return run(command, options);
 }
