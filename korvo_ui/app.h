@@ -121,6 +121,12 @@ class App {
   void notify_entity(std::uint64_t entity_id);
   std::uint64_t next_entity_id() { return ++last_entity_id_; }
 
+  // The application-wide animation switch: while motion is reduced, custom elements show their
+  // targets at once and ask for no frames to move. The program sets it (from its energy mode) and
+  // then redraws its windows.
+  void set_reduced_motion(bool on) { reduced_motion_ = on; }
+  bool reduced_motion() const { return reduced_motion_; }
+
   // The screens' names and sizes.
   static std::vector<ScreenInfo> screens();
 
@@ -147,6 +153,7 @@ class App {
   std::shared_ptr<UiPoster::State> poster_;
   std::vector<Window*> windows_;
   std::uint64_t last_entity_id_ = 0;
+  bool reduced_motion_ = false;
 };
 
 }  // namespace korvo_ui

@@ -7,6 +7,8 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdio>
 #include <functional>
 
 namespace korvo_ui {
@@ -77,13 +79,32 @@ void Window::build_frame() {
     auto& c = std::get<CanvasContent>(nd.element->content());
     if (c.prepaint) {
       QRectF b = nd.bounds;
+      prepainting_canvas_ = static_cast<int>(i);
       frame_.nodes[i].canvas_data = c.prepaint(b, *this);
+      prepainting_canvas_ = kNone;
     }
   }
   place_native_children();
   collect_garbage();
   text_cache_.end_frame();
   svg_cache_.end_frame();
+}
+
+std::string Window::canvas_key() const {
+  assert(prepainting_canvas_ != kNone && "canvas_key outside a canvas's prepaint");
+  if (prepainting_canvas_ == kNone) return {};
+  char key[24];
+  std::snprintf(key, sizeof key, "canvas:%016llx",
+                static_cast<unsigned long long>(frame_.nodes[prepainting_canvas_].path));
+  return key;
+}
+
+Hitbox Window::canvas_hitbox() const {
+  assert(prepainting_canvas_ != kNone && "canvas_hitbox outside a canvas's prepaint");
+  if (prepainting_canvas_ == kNone) return {};
+  const Node& nd = frame_.nodes[prepainting_canvas_];
+  const Node& owner = nd.parent == kNone ? nd : frame_.nodes[nd.parent];
+  return Hitbox{owner.path, nd.bounds.intersected(nd.clip)};
 }
 
 int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size_t index,

@@ -76,6 +76,10 @@ int Window::hit_node(int n, QPointF p) const {
   return kNone;
 }
 
+bool Window::is_hovered(const Hitbox& h) const {
+  return mouse_inside_ && inside(h.bounds, mouse_) && hovered_.contains(h.owner);
+}
+
 std::vector<int> Window::hit_path(QPointF p) const {
   std::vector<int> path;
   if (frame_.root == kNone) return path;

@@ -63,6 +63,9 @@ struct SvgContent {
   std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // the document, or
   std::filesystem::path path;                              // a file to read it from
   std::optional<Hsla> tint;  // replaces every painted colour, keeping coverage
+  // Tints with the element's own text colour instead, so that a one-colour icon drawn in
+  // currentColor takes the colour of the text around it.
+  bool tint_with_text = false;
 };
 
 struct ImgContent {

@@ -1,10 +1,16 @@
-// korvo_ui/keystroke.cpp — chord parsing with the Linux Command mapping, and Qt key names.
+// korvo_ui/keystroke.cpp — chord parsing with the Linux Command mapping, Qt key names, and the
+// key without Shift read from the X server's keyboard mapping.
 #include "korvo_ui/keystroke.h"
 
+#include <xcb/xcb.h>
 #include <QtCore/Qt>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace korvo_ui {
@@ -60,6 +66,68 @@ std::string_view named_key(int k) {
     default:
       return {};
   }
+}
+
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// A keysym's key name as key_press_from_qt() spells printable keys; empty for the keysyms that
+// type nothing (modifiers, dead keys, function keys), which have no form to match.
+std::string name_of_keysym(std::uint32_t keysym) {
+  if (keysym == 0x20) return "space";
+  char32_t c = 0;
+  if ((keysym > 0x20 && keysym < 0x7f) || (keysym >= 0xa0 && keysym <= 0xff)) {
+    c = keysym;  // Latin-1 keysyms are their code points
+  } else if (keysym >= 0x01000100 && keysym <= 0x0110ffff) {
+    c = keysym - 0x01000000;  // the Unicode keysyms
+    if (c >= 0xD800 && c <= 0xDFFF) return {};
+  } else {
+    return {};
+  }
+  std::string out;
+  append_utf8(out, c);
+  return lower(out);
+}
+
+void apply_us_pairs(KeyPress& p) {
+  for (const auto& pair : kShiftedPairs) {
+    if (p.key == pair[0]) p.key_unshifted = pair[1];
+  }
+}
+
+// One request to the X server per shifted press: the mapping changes under the running program
+// (setxkbmap, a layout switch), so a copy kept here would go stale.
+std::optional<std::uint32_t> x11_keysym(xcb_connection_t* conn, std::uint32_t keycode,
+                                        std::uint32_t state) {
+  if (keycode < 8 || keycode > 255) return std::nullopt;
+  auto cookie = xcb_get_keyboard_mapping(conn, static_cast<xcb_keycode_t>(keycode), 1);
+  std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> reply(
+      xcb_get_keyboard_mapping_reply(conn, cookie, nullptr), &std::free);
+  if (!reply) return std::nullopt;
+  const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(reply.get());
+  const int count = xcb_get_keyboard_mapping_keysyms_length(reply.get());
+  // The core mapping lists group 1 level 1, group 1 level 2, group 2 level 1, ...; the state's
+  // bits 13 and 14 carry the group. Groups past the second fall back to the first.
+  const int group = static_cast<int>((state >> 13) & 3);
+  int index = group == 1 ? 2 : 0;
+  if (index >= count || syms[index] == 0) index = 0;
+  if (count == 0) return 0;
+  return syms[index];
 }
 
 }  // namespace
@@ -147,10 +215,33 @@ KeyPress key_press_from_qt(int qt_key, int qt_modifiers, std::string_view text) 
   } else if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x20) {
     p.key = lower(text);
   }
-  for (const auto& pair : kShiftedPairs) {
-    if (p.key == pair[0]) p.key_unshifted = pair[1];
+  apply_us_pairs(p);
+  return p;
+}
+
+KeyPress key_press_from_qt(const QKeyEvent& event, const KeyboardMapping& mapping) {
+  KeyPress p = key_press_from_qt(event.key(), static_cast<int>(event.modifiers()),
+                                 event.text().toStdString());
+  if (mapping && p.modifiers.shift) {
+    if (auto keysym = mapping(event.nativeScanCode(), event.nativeModifiers())) {
+      p.key_unshifted = name_of_keysym(*keysym);
+      if (p.key_unshifted == p.key) p.key_unshifted.clear();
+    }
   }
   return p;
+}
+
+KeyPress key_press_from_qt(const QKeyEvent& event) {
+  return key_press_from_qt(event, display_keyboard_mapping());
+}
+
+KeyboardMapping display_keyboard_mapping() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* conn = x11 ? x11->connection() : nullptr;
+  if (!conn) return {};
+  return [conn](std::uint32_t keycode, std::uint32_t state) {
+    return x11_keysym(conn, keycode, state);
+  };
 }
 
 }  // namespace korvo_ui

@@ -218,7 +218,9 @@ class Painter {
         double dpr = w_.device_pixel_ratio();
         QSize px(static_cast<int>(std::ceil(content.width() * dpr)),
                  static_cast<int>(std::ceil(content.height() * dpr)));
-        const QImage& im = w_.svg_cache().raster(sc.bytes, sc.path, px, sc.tint);
+        std::optional<Hsla> tint = sc.tint;
+        if (sc.tint_with_text) tint = f_.text_styles[nd.text_style].color;
+        const QImage& im = w_.svg_cache().raster(sc.bytes, sc.path, px, tint);
         if (!im.isNull()) p_.drawImage(QRectF(content.topLeft(), QSizeF(px) / dpr), im);
         return;
       }

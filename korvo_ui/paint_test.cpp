@@ -162,6 +162,21 @@ TEST(Paint, SvgIsRasterisedTintedAndCached) {
   EXPECT_EQ(t.window().svg_cache().raster_count(), 1u);
 }
 
+TEST(Paint, SvgTintedWithTextTakesTheInheritedTextColour) {
+  auto doc = std::make_shared<std::vector<std::uint8_t>>();
+  std::string s =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+      "<rect width='10' height='10' fill='currentColor'/></svg>";
+  doc->assign(s.begin(), s.end());
+  TestWindow t(QSizeF(50, 50));
+  t.set_root_render([&](Window&) {
+    Element icon = svg_from_bytes(doc);
+    std::get<SvgContent>(icon.content()).tint_with_text = true;
+    return div().size_full().text_color(rgb(0xff0000)).child(std::move(icon).w(px(20)).h(px(20)));
+  });
+  EXPECT_EQ(pixel(t.render_image(), 10, 10), qRgb(255, 0, 0));
+}
+
 TEST(Svg, HostileDocumentsGiveNullImages) {
   std::string bad = "<svg";
   std::vector<std::uint8_t> b(bad.begin(), bad.end());

@@ -60,6 +60,15 @@ class WindowPlatform {
   virtual void show_floating_tooltip(std::optional<QRectF> bounds) { (void)bounds; }
 };
 
+// What a custom element (a canvas) tests for hover: its bounds within its clip, and the element
+// whose place on the pointer's hit path counts (the canvas's parent). Siblings drawn above the
+// canvas therefore do not hide it, as they would a plain element, but an overlay above the parent
+// does.
+struct Hitbox {
+  std::uint64_t owner = 0;  // path hash of the element that must lie on the hit path
+  QRectF bounds;            // window coordinates
+};
+
 class Window {
  public:
   Window(App& app, QSizeF size, WindowPlatform* platform = nullptr);
@@ -106,6 +115,16 @@ class Window {
   bool frame_requested() const { return frame_requested_; }
   // True while an animation runs: the next frame must follow soon.
   bool animating() const { return animating_; }
+  // Called during a frame's prepaint or paint by a custom element that is still moving: the next
+  // frame follows, as for a running animation.
+  void request_animation_frame() { animating_ = true; }
+
+  // While a canvas's prepaint runs: a key naming the canvas's element-id path, stable across
+  // frames (custom elements keep their element_state under it), and the canvas's hitbox.
+  std::string canvas_key() const;
+  Hitbox canvas_hitbox() const;
+  // Whether the pointer hovers `h` now: inside its bounds with its owner on the hit path.
+  bool is_hovered(const Hitbox& h) const;
 
   // Queries of the last frame. `id` is an element id (the last one of its path matches) or a
   // full path of ids joined by "/".
@@ -258,6 +277,7 @@ class Window {
   Instant frame_time_;
   bool frame_requested_ = false;
   bool animating_ = false;
+  int prepainting_canvas_ = internal::kNone;  // the canvas node whose prepaint runs
 
   std::unordered_map<std::uint64_t, PathState> path_state_;
   std::unordered_map<std::uint64_t, AnimState> anim_state_;

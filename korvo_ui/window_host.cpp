@@ -218,7 +218,7 @@ void WindowHost::wheelEvent(QWheelEvent* e) {
 void WindowHost::keyPressEvent(QKeyEvent* e) {
   KeyDownEvent k;
   std::string text = e->text().toStdString();
-  k.keystroke = key_press_from_qt(e->key(), static_cast<int>(e->modifiers()), text);
+  k.keystroke = key_press_from_qt(*e);
   if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
     k.text = text;
   k.is_held = e->isAutoRepeat();
@@ -227,8 +227,7 @@ void WindowHost::keyPressEvent(QKeyEvent* e) {
 
 void WindowHost::keyReleaseEvent(QKeyEvent* e) {
   KeyUpEvent k;
-  k.keystroke =
-      key_press_from_qt(e->key(), static_cast<int>(e->modifiers()), e->text().toStdString());
+  k.keystroke = key_press_from_qt(*e);
   window_->key_up(k);
 }
 

@@ -230,5 +230,84 @@ TEST(Window, BoundsByFullIdPath) {
   EXPECT_EQ(t.window().ids_at(QPointF(70, 5)), (std::vector<std::string>{"root", "right", "item"}));
 }
 
+// A covering canvas behind a row's text, as custom elements draw backgrounds: it counts as hovered
+// wherever the pointer is over the row, also over the text above it, but not under an overlay.
+TEST(CanvasHitbox, HoveredThroughItsParentAndKeyedByItsPath) {
+  TestWindow t(QSizeF(200, 100));
+  struct Seen {
+    std::string key;
+    Hitbox hitbox;
+  };
+  std::vector<Seen> seen;
+  bool overlay = false;
+  auto covering = [&] {
+    return canvas(
+               [&](QRectF, Window& w) {
+                 seen.push_back({w.canvas_key(), w.canvas_hitbox()});
+               },
+               [](QRectF, QPainter&, Window&) {})
+        .id("fill")
+        .absolute()
+        .inset(px(0));
+  };
+  t.set_root_render([&](Window&) {
+    return div()
+        .id("root")
+        .size_full()
+        .child(div()
+                   .id("row-a")
+                   .relative()
+                   .h(px(20))
+                   .child(covering())
+                   .child(div().id("label").w(px(50)).h(px(20))))
+        .child(div().id("row-b").relative().h(px(20)).child(covering()))
+        .when(overlay, [](Element& e) {
+          e.child(deferred(div().id("menu").size(px(30))).absolute().top(px(0)).left(px(0)));
+        });
+  });
+  t.draw();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[0].key, seen[1].key);
+  EXPECT_EQ(seen[0].hitbox.bounds, QRectF(0, 0, 200, 20));
+  std::string first_key = seen[0].key;
+
+  t.mouse_move_to(QPointF(10, 10));  // over the label, which is drawn above the canvas
+  EXPECT_TRUE(t.window().is_hovered(seen[0].hitbox));
+  EXPECT_FALSE(t.window().is_hovered(seen[1].hitbox));
+  t.mouse_move_to(QPointF(100, 30));
+  EXPECT_FALSE(t.window().is_hovered(seen[0].hitbox));
+  EXPECT_TRUE(t.window().is_hovered(seen[1].hitbox));
+
+  overlay = true;
+  seen.clear();
+  t.window().request_frame();
+  t.draw();
+  EXPECT_EQ(seen[0].key, first_key);  // same path, same key in the next frame
+  t.mouse_move_to(QPointF(10, 10));
+  EXPECT_FALSE(t.window().is_hovered(seen[0].hitbox));
+  t.window().mouse_leave();
+  EXPECT_FALSE(t.window().is_hovered(seen[1].hitbox));
+}
+
+TEST(CanvasHitbox, AnimationFrameRequestedDuringPrepaintAsksForTheNextFrame) {
+  TestWindow t(QSizeF(100, 100));
+  bool moving = true;
+  t.set_root_render([&](Window&) {
+    return canvas(
+               [&](QRectF, Window& w) {
+                 if (moving) w.request_animation_frame();
+               },
+               [](QRectF, QPainter&, Window&) {})
+        .size_full();
+  });
+  t.draw();
+  EXPECT_TRUE(t.window().animating());
+  EXPECT_TRUE(t.window().frame_requested());
+  moving = false;
+  t.draw();
+  EXPECT_FALSE(t.window().animating());
+  EXPECT_FALSE(t.window().frame_requested());
+}
+
 }  // namespace
 }  // namespace korvo_ui
