@@ -1,0 +1,142 @@
+// korvo/gui/terminal/pane_surface.cpp — incremental repaint of a pane's rows.
+#include "korvo/gui/terminal/pane_surface.h"
+
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace korvo::gui::terminal {
+
+QSizeF PaneSurface::size() const {
+  const double dpr = geometry_.dpr > 0 ? geometry_.dpr : 1;
+  return QSizeF(image_.width() / dpr, image_.height() / dpr);
+}
+
+PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
+  Stats stats;
+  const auto& f = *s.frame;
+  const bool shifted = s.layout && !s.layout->frames.empty();
+  float max_shift = 0;
+  if (shifted) {
+    for (const auto& pf : s.layout->frames) max_shift = std::max(max_shift, pf.shift + pf.room);
+  }
+  const float cols = static_cast<float>(std::max(f.width - s.first_col, 0));
+  const float logical_w = s.left_pad + cols * s.cell_width + max_shift + s.right_pad;
+  const float logical_h = s.rows * s.cell_height;
+
+  Geometry g;
+  g.width = std::max(1, static_cast<int>(std::ceil(logical_w * dpr)));
+  g.height = std::max(1, static_cast<int>(std::ceil(logical_h * dpr)));
+  g.dpr = dpr;
+  g.first_row = s.first_row;
+  g.first_col = s.first_col;
+  g.rows = s.rows;
+  g.cell_width = s.cell_width;
+  g.cell_height = s.cell_height;
+  g.left_pad = s.left_pad;
+  g.font_size = s.font_size;
+  g.font_family = s.font_family;
+  const bool recreate = image_.isNull() || !(g == geometry_);
+  if (recreate) {
+    // Everything moved: rebuild every row rather than trust lists painted somewhere else.
+    geometry_ = g;
+    image_ = QImage(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
+    cache_.clear();
+    font_.emplace(s.font_family, s.font_size, s.cell_height);
+    stats.recreated = true;
+  }
+  left_pad_ = s.left_pad;
+
+  QPainter p(&image_);
+  RowRequest req;
+  req.frame = s.frame;
+  req.frames = s.frames;
+  req.frames_bounds = s.frames_bounds;
+  req.theme = s.theme;
+  req.font_size = s.font_size;
+  req.selection = s.selection;
+  req.framed = s.framed;
+  req.cell_width = s.cell_width;
+  req.cell_height = s.cell_height;
+  req.opacity = s.opacity;
+  req.cursor_phase = s.cursor_phase;
+  req.corner_radius = s.corner_radius;
+
+  const float image_w = static_cast<float>(g.width / dpr);
+  for (std::uint16_t i = 0; i < s.rows; ++i) {
+    const std::uint32_t row = std::uint32_t{s.first_row} + i;
+    if (row >= f.height) break;
+    const float y = i * s.cell_height;
+    segments_.clear();
+    if (shifted) {
+      segments_ = pane_rects_with_gaps(*s.layout, static_cast<std::uint16_t>(row), s.first_col,
+                                       std::max(f.width, s.first_col));
+    }
+    if (segments_.empty() ||
+        std::all_of(segments_.begin(), segments_.end(), [](auto& x) { return x.shift == 0; })) {
+      segments_.assign(1, RowSegment{s.first_col, std::max(f.width, s.first_col), 0});
+    }
+    // Look every segment up first: the row is repainted whole if any of them changed.
+    auto& got = looked_up_;
+    got.resize(segments_.size());
+    const std::size_t n = segments_.size();
+    RowCache::Change worst = RowCache::Change::None;
+    for (std::size_t k = 0; k < n; ++k) {
+      const RowSegment& seg = segments_[k];
+      req.row = static_cast<std::uint16_t>(row);
+      req.segment_start = seg.start;
+      req.segment_count = static_cast<std::uint16_t>(seg.end - seg.start);
+      req.left_pad = k == 0 ? s.left_pad : 0;
+      req.right_pad = k + 1 == n ? s.right_pad : 0;
+      const auto r = cache_.get(req);
+      const float x = s.left_pad + seg.shift + s.cell_width * (seg.start - s.first_col);
+      got[k] = LookedUp{&r.list, r.change, QPointF(x, y)};
+      worst = std::max(worst, r.change);
+    }
+    if (recreate) worst = RowCache::Change::Full;
+    if (worst == RowCache::Change::None) continue;
+
+    auto repaint = [&](const QRectF& clip) {
+      p.setClipRect(clip);
+      if (!recreate) {  // a new image is transparent already
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(clip, Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      }
+      for (std::size_t k = 0; k < n; ++k) paint_row(p, *got[k].list, got[k].origin, *font_);
+    };
+    if (worst == RowCache::Change::Full) {
+      // Glyphs may reach past their row; clipping to it keeps a repaint identical to a full one.
+      repaint(QRectF(0, y, image_w, s.cell_height));
+      ++stats.rows_painted;
+    } else {
+      for (std::size_t k = 0; k < n; ++k) {
+        if (got[k].change != RowCache::Change::Cursor || !got[k].list->cursor) continue;
+        const RectF& c = got[k].list->cursor->rect;
+        repaint(QRectF(got[k].origin.x() + c.left, y, c.right - c.left, s.cell_height));
+        ++stats.cursor_cells;
+      }
+    }
+  }
+  p.end();
+  cache_.end_frame();
+  return stats;
+}
+
+void PaneSurface::paint(QPainter& p, QPointF grid_origin) const {
+  if (image_.isNull()) return;
+  p.drawImage(QPointF(grid_origin.x() - left_pad_, grid_origin.y()), image_);
+}
+
+korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface) {
+  return korvo_ui::canvas(
+      [](QRectF, korvo_ui::Window&) {},
+      [surface = std::move(surface)](QRectF bounds, QPainter& p, korvo_ui::Window&) {
+        surface->paint(p, bounds.topLeft());
+      });
+}
+
+}  // namespace korvo::gui::terminal

@@ -1,0 +1,96 @@
+// korvo/gui/terminal/pane_surface.h — one terminal pane's rows kept as pixels between frames.
+// Each frame the surface asks its row cache for every visible row segment and repaints into its
+// backing image only the rows whose display lists changed; a cursor whose blink phase alone
+// moved repaints its one cell. Painting the pane is then one image blit, however many cells it
+// has. UI thread only.
+//   PaneSurface surface;
+//   surface.update(scene, window.device_pixel_ratio());
+//   surface.paint(painter, grid_origin);
+#pragma once
+
+#include "korvo/gui/terminal/pane_frames.h"
+#include "korvo/gui/terminal/row_cache.h"
+#include "korvo/gui/terminal/row_painter.h"
+#include "korvo_ui/element.h"
+
+#include <QtGui/QImage>
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+class QPainter;
+
+namespace korvo::gui::terminal {
+
+// What one pane shows this frame. Pointers are borrowed for the update() call.
+struct PaneScene {
+  const korvo_protocol::frame::FrameData* frame = nullptr;
+  std::span<const FrameRect> frames;
+  std::optional<FrameRect> frames_bounds;
+  const FrameLayout* layout = nullptr;  // the framed style's shifts; null or empty: none
+  const ThemeTokens* theme = nullptr;
+  std::string font_family = "DejaVu Sans Mono";
+  float font_size = 13;
+  Selection selection;
+  bool framed = false;
+  float cell_width = 8, cell_height = 16;
+  float opacity = 1;
+  float left_pad = 0, right_pad = 0;  // the pane's inner padding left and right of the grid
+  float cursor_phase = 1;
+  float corner_radius = 8;
+  std::uint16_t first_row = 0, first_col = 0;
+  std::uint16_t rows = 0;  // visible rows from first_row
+};
+
+class PaneSurface {
+ public:
+  struct Stats {
+    int rows_painted = 0;    // rows repainted whole
+    int cursor_cells = 0;    // cursor cells repainted alone
+    bool recreated = false;  // the image was made anew (size, ratio or font changed)
+  };
+
+  // Brings the backing image up to date with `scene` at `dpr` device pixels per logical pixel.
+  Stats update(const PaneScene& scene, double dpr);
+
+  // Draws the pane with the grid's top-left corner (column first_col, row first_row) at
+  // `grid_origin`; the left padding lies left of it.
+  void paint(QPainter& p, QPointF grid_origin) const;
+
+  // The backing image: its x 0 is the grid's left edge minus the left padding.
+  const QImage& image() const { return image_; }
+  float left_pad() const { return left_pad_; }
+  // The painted width and height in logical px.
+  QSizeF size() const;
+
+ private:
+  struct Geometry {
+    int width = 0, height = 0;  // device pixels
+    double dpr = 1;
+    std::uint16_t first_row = 0, first_col = 0, rows = 0;
+    float cell_width = 0, cell_height = 0, left_pad = 0, font_size = 0;
+    std::string font_family;
+    friend bool operator==(const Geometry&, const Geometry&) = default;
+  };
+
+  struct LookedUp {
+    const RowDisplayList* list;
+    RowCache::Change change;
+    QPointF origin;  // the segment's left edge in the image
+  };
+
+  RowCache cache_;
+  std::optional<GridFont> font_;
+  Geometry geometry_;
+  QImage image_;
+  float left_pad_ = 0;
+  std::vector<RowSegment> segments_;  // scratch
+  std::vector<LookedUp> looked_up_;   // scratch
+};
+
+// A canvas element that paints `surface` at its bounds (the grid's top-left corner).
+korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface);
+
+}  // namespace korvo::gui::terminal

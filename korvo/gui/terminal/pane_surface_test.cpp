@@ -1,0 +1,120 @@
+// Tests of the pane surface: incremental repaints match a full paint, and the pixels of glyph
+// shapes and ASCII runs land on their cells.
+#include "korvo/gui/terminal/pane_surface.h"
+
+#include "korvo/gui/terminal/internal/frame_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::gui::terminal {
+namespace {
+
+using korvo_protocol::frame::FrameData;
+
+class SurfaceTest : public ::testing::Test {
+ protected:
+  void set_frame(FrameData f) {
+    frame_ = std::move(f);
+    scene_.frame = &frame_;
+    scene_.theme = &theme_;
+    scene_.rows = frame_.height;
+  }
+  // The image a brand-new surface paints for the current scene.
+  QImage fresh(double dpr = 1) const {
+    PaneSurface s;
+    s.update(scene_, dpr);
+    return s.image();
+  }
+
+  FrameData frame_;
+  ThemeTokens theme_ = default_theme_tokens();
+  PaneScene scene_;
+};
+
+TEST_F(SurfaceTest, BlinkRepaintsOnlyTheCursorCell) {
+  set_frame(internal::frame_from_lines({"hello world", "second line", "third"}));
+  frame_.cursor = korvo_protocol::frame::Cursor{4, 1};
+  frame_.cursor_visible = true;
+  PaneSurface s;
+  EXPECT_TRUE(s.update(scene_, 1).recreated);
+  const auto steady = s.update(scene_, 1);
+  EXPECT_EQ(steady.rows_painted, 0);
+  EXPECT_EQ(steady.cursor_cells, 0);
+  for (float phase : {0.5f, 0.0f, 1.0f}) {
+    SCOPED_TRACE(phase);
+    scene_.cursor_phase = phase;
+    const auto st = s.update(scene_, 1);
+    EXPECT_EQ(st.rows_painted, 0);
+    EXPECT_EQ(st.cursor_cells, 1);
+    EXPECT_EQ(s.image(), fresh());
+  }
+}
+
+TEST_F(SurfaceTest, OneChangedRowRepaintsThatRowOnly) {
+  set_frame(internal::frame_from_lines({"aaaa", "bbbb", "cccc", "dddd"}));
+  PaneSurface s;
+  s.update(scene_, 2);
+  frame_.cells[2 * 4 + 1].symbol = "Z";
+  frame_.cells[2 * 4 + 1].bg = 0x01000001;
+  const auto st = s.update(scene_, 2);
+  EXPECT_EQ(st.rows_painted, 1);
+  EXPECT_FALSE(st.recreated);
+  EXPECT_EQ(s.image(), fresh(2));
+  // A new pixel ratio makes the image anew.
+  EXPECT_TRUE(s.update(scene_, 1).recreated);
+}
+
+TEST_F(SurfaceTest, FullBlocksOfOneColourHaveNoSeam) {
+  set_frame(internal::frame_from_lines({"██▀▄"}));
+  frame_.cells[0].fg = frame_.cells[1].fg = 0x0200FF00;
+  for (double dpr : {1.0, 2.0}) {
+    for (float cw : {7.5f, 8.3f}) {
+      SCOPED_TRACE(cw);
+      scene_.cell_width = cw;
+      const QImage img = fresh(dpr);
+      const int y = static_cast<int>(img.height() / 2);
+      const int end = static_cast<int>(std::round(2 * cw) * dpr);
+      for (int x = 0; x < end; ++x) {
+        ASSERT_EQ(img.pixelColor(x, y), QColor(0, 255, 0)) << "x " << x << " dpr " << dpr;
+      }
+      EXPECT_NE(img.pixelColor(end, img.height() - 2), QColor(0, 255, 0));
+    }
+  }
+}
+
+// The cells (of width `cell_w` px) whose pixels hold green ink.
+std::vector<int> green_cells(const QImage& img, int cell_w) {
+  std::vector<int> cells;
+  for (int x = 0; x < img.width(); ++x) {
+    for (int y = 0; y < img.height(); ++y) {
+      const QColor c = img.pixelColor(x, y);
+      if (c.alpha() > 0 && c.green() > 128) {
+        if (cells.empty() || cells.back() != x / cell_w) cells.push_back(x / cell_w);
+        break;
+      }
+    }
+  }
+  return cells;
+}
+
+TEST_F(SurfaceTest, AsciiGlyphsSitOnTheirOwnCells) {
+  set_frame(internal::frame_from_lines({"x  .   W"}));
+  for (auto& c : frame_.cells) c.fg = 0x0200FF00;
+  scene_.cell_width = 10;
+  scene_.cell_height = 20;
+  scene_.font_size = 14;
+  const QImage img = fresh();
+  EXPECT_EQ(green_cells(img, 10), (std::vector<int>{0, 3, 7}));
+}
+
+TEST_F(SurfaceTest, BoxLinesRunUnbrokenAcrossCells) {
+  set_frame(internal::frame_from_lines({"───┼──"}));
+  for (auto& c : frame_.cells) c.fg = 0x02FFFFFF;
+  scene_.cell_width = 7.5f;
+  const QImage img = fresh();
+  // cy = round(8 - 0.5) + 0.5: the 1 px line covers pixel row 8.
+  for (int x = 0; x < 45; ++x) ASSERT_EQ(img.pixelColor(x, 8), QColor(255, 255, 255)) << x;
+}
+
+}  // namespace
+}  // namespace korvo::gui::terminal

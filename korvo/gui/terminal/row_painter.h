@@ -1,0 +1,55 @@
+// korvo/gui/terminal/row_painter.h — paints a row segment's display list with QPainter. Runs of
+// ASCII are drawn as glyph runs from per-style glyph tables, one glyph per cell at the cell's
+// own x, so columns stay aligned whatever the font's advances; other text goes through Qt's
+// shaping with font fallback. UI thread only.
+//   GridFont font("DejaVu Sans Mono", 13, cell_height);
+//   paint_row(painter, list, QPointF(x, y), font);
+#pragma once
+
+#include "korvo/gui/terminal/row_display.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QRawFont>
+
+#include <array>
+#include <string>
+
+class QPainter;
+
+namespace korvo::gui::terminal {
+
+QColor to_qcolor(const Rgba& c);
+
+// The terminal font in its four styles, with the glyph indexes of printable ASCII.
+class GridFont {
+ public:
+  GridFont(std::string family, float size_px, float cell_height);
+
+  const std::string& family() const { return family_; }
+  float size() const { return size_; }
+  // The baseline's distance from the row's top: the line box is one cell tall and centred.
+  float baseline() const { return baseline_; }
+  float underline_offset() const { return underline_offset_; }
+
+  struct Style {
+    QFont font;
+    QRawFont raw;
+    std::array<quint32, 95> ascii{};  // glyph indexes of U+0020..U+007E
+  };
+  // bold: mods bit 0, italic: bit 2.
+  const Style& style(std::uint16_t mods) const;
+
+ private:
+  std::string family_;
+  float size_ = 0;
+  float baseline_ = 0;
+  float underline_offset_ = 0;
+  std::array<Style, 4> styles_;
+};
+
+// Draws `list` with the segment's top-left corner at `origin`, in the stacking order of the
+// list. The caller's clip (a row, or one cursor cell) limits what is touched.
+void paint_row(QPainter& p, const RowDisplayList& list, QPointF origin, const GridFont& font);
+
+}  // namespace korvo::gui::terminal
