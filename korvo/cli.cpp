@@ -6,6 +6,9 @@
 #include "korvo/ctl/client.h"
 #include "korvo/ctl/command_line.h"
 #include "korvo/logging.h"
+#include "korvo/probe.h"
+#include "korvo/release_check.h"
+#include "korvo/test_sound.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_protocol/utf8.h"
@@ -191,23 +194,28 @@ std::expected<void, cli::Failure> main(std::span<const std::string> words, std::
                           logging::init(korvo_client::discovery::korvo_config_dir());
                           return std::unexpected(cli::not_built("the menu bar item"));
                         },
-                        [](const mode::Probe&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--probe"));
+                        [out](const mode::Probe& m) -> std::expected<void, cli::Failure> {
+                          probe::drop_library_log();
+                          return probe::run_probe(m.target, m.probe_workspaces, m.probe_menu, out);
                         },
-                        [](const mode::ProbeUhp&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--probe-uhp"));
+                        [out](const mode::ProbeUhp& m) -> std::expected<void, cli::Failure> {
+                          probe::drop_library_log();
+                          return probe::run_probe_uhp(m.target, m.pane, out);
                         },
-                        [](const mode::ProbeFeed&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--probe-feed"));
+                        [out](const mode::ProbeFeed& m) -> std::expected<void, cli::Failure> {
+                          probe::drop_library_log();
+                          return probe::run_probe_feed(m.target, out);
                         },
-                        [](const mode::ProbeMachine&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--probe-machine"));
+                        [out](const mode::ProbeMachine& m) -> std::expected<void, cli::Failure> {
+                          probe::drop_library_log();
+                          return probe::run_probe_machine(m.machine_id, out);
                         },
-                        [](const mode::CheckUpdates&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--check-updates"));
+                        [out](const mode::CheckUpdates& m) -> std::expected<void, cli::Failure> {
+                          return release_check::run(m.channel, m.feed_url, out);
                         },
-                        [](const mode::TestSound&) -> std::expected<void, cli::Failure> {
-                          return std::unexpected(cli::not_built("--test-sound"));
+                        [out](const mode::TestSound&) -> std::expected<void, cli::Failure> {
+                          test_sound::run(out);
+                          return {};
                         },
                         [out](const mode::Ctl& m) -> std::expected<void, cli::Failure> {
                           return ctl::run(m.words, out);

@@ -186,7 +186,7 @@ TEST(Entry, FailuresArePrintedAfterThePrefix) {
   } kCases[] = {
       {{"--session"}, "korvo: --session needs a name\n"},
       {{"--bogus", "--test-sound"}, "korvo: unrecognized argument: --bogus\n"},
-      {{"--test-sound", "--bogus"}, "korvo: --test-sound is not built yet\n"},
+      {{"--check-updates", "--feed-url"}, "korvo: --feed-url needs a URL\n"},
       {{"ctl", "ping", "extra"},
        fmt::format("korvo: unrecognized command: ping extra\n\n{}\n", ctl::kUsage)},
       {{"--probe", "\xff"}, "korvo: argument 2 is not valid UTF-8\n"},

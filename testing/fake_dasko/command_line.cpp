@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -50,6 +51,7 @@ constexpr std::string_view kUsage =
     "       fake-dasko [--session NAME] uhp proxy\n"
     "       fake-dasko [--session NAME] uhp access [--machines] [--control] [--ttl N] "
     "[--no-expiry]\n"
+    "       fake-dasko [--session NAME] remote-client-bridge\n"
     "       fake-dasko session stop|delete NAME";
 constexpr std::string_view kPidFileName = "fake-dasko.pid";
 constexpr std::string_view kLogFileName = "fake-dasko.log";
@@ -468,6 +470,81 @@ int uhp_proxy(const std::optional<std::string>& session) {
   }
 }
 
+// Connects to the Unix socket at `path`; an invalid descriptor with errno set when that fails.
+UniqueFd connect_unix(const fs::path& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.native().size() >= sizeof addr.sun_path) {
+    errno = ENAMETOOLONG;
+    return UniqueFd();
+  }
+  std::memcpy(addr.sun_path, path.c_str(), path.native().size());
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() < 0 ||
+      ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+    return UniqueFd();
+  }
+  return fd;
+}
+
+// The daemon's client bridge, as ssh runs it on a remote machine: the session's client socket
+// joined to standard input and output, byte for byte, until the server closes. Starts the
+// session's server first when none listens, as the real bridge does for a window that attaches.
+int remote_client_bridge(std::span<const std::string> args,
+                         const std::optional<std::string>& session) {
+  if (session) {
+    if (auto valid = discovery::validate_session(*session); !valid) {
+      complain(valid.error().message());
+      return 2;
+    }
+  }
+  const fs::path path = discovery::client_socket_path_under(discovery::config_dir(), session);
+  UniqueFd fd = connect_unix(path);
+  if (fd.get() < 0) {
+    if (errno != ENOENT && errno != ECONNREFUSED) {
+      complain(fmt::format("cannot connect to {}: {}", path.string(), std::strerror(errno)));
+      return 1;
+    }
+    if (const int started = serve(args, session, true); started != 0) return started;
+    fd = connect_unix(path);
+    if (fd.get() < 0) {
+      complain(fmt::format("cannot connect to {}: {}", path.string(), std::strerror(errno)));
+      return 1;
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  // Under the stand-in ssh the bridge is the child of a shell; when the client kills that "ssh",
+  // the bridge must end with it, as a real remote command does when its connection drops.
+  ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+  if (::getppid() == 1) return 0;
+  bool input_open = true;
+  char buffer[8192];
+  for (;;) {
+    pollfd polled[2] = {{fd.get(), POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (::poll(polled, input_open ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return 1;
+    }
+    if (polled[0].revents != 0) {
+      const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n == 0 ? 0 : 1;
+      if (!write_all(STDOUT_FILENO, std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        return 1;
+      }
+    }
+    if (input_open && polled[1].revents != 0) {
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !write_all(fd.get(), std::string_view(buffer, static_cast<std::size_t>(n)))) {
+        // The client is gone: tell the server, and keep passing on what it still says.
+        input_open = false;
+        ::shutdown(fd.get(), SHUT_WR);
+      }
+    }
+  }
+}
+
 // The daemon's gateway: `uhp access` and its options, in any order.
 int uhp_access(const std::optional<std::string>& session, std::span<const std::string> words) {
   GatewayOptions options;
@@ -542,6 +619,9 @@ int run_command_line(std::span<const std::string> args) {
     return serve(args, session, rest[1] == "start");
   }
   if (rest.size() == 2 && rest[0] == "uhp" && rest[1] == "proxy") return uhp_proxy(session);
+  if (rest.size() == 1 && rest[0] == "remote-client-bridge") {
+    return remote_client_bridge(args, session);
+  }
   if (rest.size() >= 2 && rest[0] == "uhp" && rest[1] == "access") {
     return uhp_access(session, rest.subspan(2));
   }

@@ -3,6 +3,7 @@
 //   fake-dasko [--session NAME] server start   # starts the server in the background
 //   fake-dasko [--session NAME] server run     # the same server in the foreground
 //   fake-dasko [--session NAME] uhp access [--control] ...  # the gateway (gateway.h)
+//   fake-dasko [--session NAME] remote-client-bridge  # stdin and stdout joined to the session
 //   fake-dasko session stop|delete NAME
 // DASKO_HOME gives the daemon home, FAKE_DASKO_SCRIPT a script (script.h), FAKE_DASKO_LOG the event
 // log's path (default: "fake-dasko.log" in the session directory).

@@ -640,6 +640,25 @@ TEST_F(FakeDaskoProgram, UhpProxyRelaysOneRequest) {
   EXPECT_EQ(no_default.err, "no Dasko server for session default");
 }
 
+// The bridge a remote window attaches through: no server runs yet, so it starts one, then passes
+// the handshake both ways and ends when the server closes after the client went away.
+TEST_F(FakeDaskoProgram, RemoteClientBridgeStartsTheServerAndRelaysBothWays) {
+  use_script(R"({"steps": [{"notice": "hi"}]})");
+  const std::string hello(kHello20.begin(), kHello20.end());
+  const Finished bridged = run({"--session", "work", "remote-client-bridge"}, hello);
+  EXPECT_EQ(bridged.status, 0) << bridged.err;
+  const auto handshake = bytes_of({3,   0, 0, 0, 0x00, 0x14, 0x00,  // Welcome 20
+                                   2,   0, 0, 0, 0x0b, 0x00,        // Ready
+                                   7,   0, 0, 0, 0x12, 0x01, 0x04, 'w', 'o', 'r',
+                                   'k', 4, 0, 0, 0,    0x04, 0x02, 'h', 'i'});  // Notice "hi"
+  EXPECT_EQ(bridged.out, std::string(handshake.begin(), handshake.end()));
+  EXPECT_THAT(log("work"), HasSubstr("recv 1 00149f2b Hello version=20 columns=159 rows=43\n"));
+  EXPECT_TRUE(fs::exists(socket("work")));  // the server it started keeps running
+
+  const Finished bad = run({"--session", "a b", "remote-client-bridge"});
+  EXPECT_EQ(bad.status, 2);
+}
+
 // The SSH endpoint for real: ssh is the stand-in, the remote daemon binary is fake-dasko, and the
 // request travels through its proxy to the session's API socket.
 TEST_F(FakeDaskoProgram, ControlRequestOverSshReachesTheRemoteSession) {

@@ -91,6 +91,12 @@ TEST(FakeDaskoScript, RefusesMistakesNamingThePlace) {
       {R"({"steps": [{"padded_notice": {"text": "hello", "frame_length": 6}}]})",
        "steps[0].padded_notice.frame_length: the notice alone takes 7 bytes"},
       {R"({"steps": [{"wait_client_frames": 1, "timeout": 5}]})", R"(unknown member "timeout")"},
+      {R"({"steps": [{"sidebars": {"left": {"docks": ["a"], "sizes": [-1]}}}]})",
+       "steps[0].sidebars.left.sizes[0]: expected an unsigned integer"},
+      {R"({"steps": [{"dock_rect": {"button": [1, 2, 3]}}]})",
+       "steps[0].dock_rect.button: expected [x, y, w, h]"},
+      {R"({"steps": [{"workspaces": [{"id": "w", "nmae": "x"}]}]})",
+       R"(steps[0].workspaces[0]: unknown member "nmae")"},
       {R"({"api": {"reply": {}}})", R"(api: unknown member "reply")"},
       {R"({"api": {"replies": []}})", "api.replies: expected an object"},
       {R"({"api": {"replies": {"a.b": {"reslt": 1}}}})",
@@ -202,6 +208,49 @@ TEST(FakeDaskoScript, ReadsEveryMemberAndStep) {
   EXPECT_EQ(script->steps[10], Step(step::WaitClientFrames{1, std::chrono::milliseconds(10)}));
   EXPECT_EQ(script->steps[11], Step(step::Close{}));
   EXPECT_EQ(script->steps[12], Step(step::Exit{}));
+}
+
+TEST(FakeDaskoScript, ReadsTheShellSideMessages) {
+  auto script = parse_script(R"({"steps": [
+      {"sidebars": {"revision": 4, "left": {"visible": true, "width": 30,
+                    "docks": ["files", "agents"], "sizes": [10, 20]},
+                    "right": {"docks": ["agents"]}, "workspace_paths": true}},
+      {"dock_rect": {"x": 1, "y": 2, "w": 30, "h": 4, "paths": true,
+                     "session_slot": [1, 2, 3, 4]}},
+      {"dock_rect": null},
+      {"workspaces": [{"id": "w1", "name": "api", "cwd": "/src/api", "branch": "main",
+                       "index": 2, "active": true}, {"id": "w2"}]}]})",
+                             "work");
+  ASSERT_TRUE(script) << script.error();
+  ASSERT_EQ(script->steps.size(), 4u);
+
+  korvo_client::ShellSidebars sidebars;
+  sidebars.revision = 4;
+  sidebars.layout.left = {true, 30, {"files", "agents"}, {10, 20}};
+  sidebars.layout.right = {false, 0, {"agents"}, {}};
+  sidebars.workspace_paths = true;
+  EXPECT_EQ(script->steps[0], Step(step::Send{sm::ShellSidebars{sidebars}}));
+
+  korvo_client::ShellDockRect rect;
+  rect.x = 1;
+  rect.y = 2;
+  rect.w = 30;
+  rect.h = 4;
+  rect.paths = true;
+  rect.session_slot = korvo_client::ShellDockBlock{1, 2, 3, 4};
+  EXPECT_EQ(script->steps[1], Step(step::Send{sm::DockRect{rect}}));
+  EXPECT_EQ(script->steps[2], Step(step::Send{sm::DockRect{std::nullopt}}));
+
+  korvo_client::ShellWorkspace first;
+  first.id = "w1";
+  first.name = "api";
+  first.cwd = "/src/api";
+  first.branch = "main";
+  first.index = 2;
+  first.active = true;
+  korvo_client::ShellWorkspace second;
+  second.id = "w2";
+  EXPECT_EQ(script->steps[3], Step(step::Send{sm::Workspaces{{first, second}}}));
 }
 
 TEST(FakeDaskoScript, StartBehaviours) {

@@ -1,0 +1,51 @@
+// korvo/gui/updater/test_http_server.h — test support: a tiny HTTP/1.1 server on a loopback
+// port chosen by the system, serving fixed bodies by path and recording every path asked for,
+// for tests of the release check that must not touch the network.
+//   korvo::gui::updater::TestHttpServer server;
+//   server.serve("/m.json", manifest);
+//   run("--feed-url", server.url("/m.json"));
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "korvo_client/unique_fd.h"
+
+namespace korvo::gui::updater {
+
+class TestHttpServer {
+ public:
+  // Listens on 127.0.0.1 and answers on its own thread until destroyed. Unknown paths get 404.
+  TestHttpServer();
+  TestHttpServer(const TestHttpServer&) = delete;
+  TestHttpServer& operator=(const TestHttpServer&) = delete;
+  ~TestHttpServer();
+
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string url(std::string_view path) const;
+  // Answers GET `path` with `status` and `body` from now on.
+  void serve(std::string path, std::string body, int status = 200);
+  // The paths of the requests answered so far, in order.
+  std::vector<std::string> requested() const;
+
+ private:
+  void run();
+  void answer(int client);
+
+  korvo_client::UniqueFd listener_;
+  korvo_client::UniqueFd wake_read_;  // readable once the destructor asks the thread to end
+  korvo_client::UniqueFd wake_write_;
+  std::uint16_t port_ = 0;
+  mutable std::mutex mu_;  // guards routes_ and requested_
+  std::map<std::string, std::pair<int, std::string>> routes_;
+  std::vector<std::string> requested_;
+  std::thread thread_;  // last: started after everything it reads exists
+};
+
+}  // namespace korvo::gui::updater
