@@ -24,7 +24,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
-#include "korvo_db/private_files.h"
+#include "korvo_client/private_files.h"
 #include "korvo_protocol/utf8.h"
 
 namespace korvo::logging {
@@ -75,7 +75,8 @@ std::expected<void, IoError> write_all(int fd, std::string_view bytes, std::uint
 }
 
 std::expected<int, IoError> open_for_append(const std::filesystem::path& path) {
-  if (auto made = korvo_db::create_private(path); !made) return std::unexpected(made.error());
+  if (auto made = korvo_client::private_files::create_private(path); !made)
+    return std::unexpected(made.error());
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return std::unexpected(IoError::last_os_error());
   return fd;
@@ -361,7 +362,7 @@ void init(const std::filesystem::path& config_dir) {
 
   std::shared_ptr<RotatingFile> file;
   const std::filesystem::path logs = config_dir / "logs";
-  if (korvo_db::private_dir(logs)) {
+  if (korvo_client::private_files::private_dir(logs)) {
     if (auto opened = RotatingFile::open(logs / "korvo.log")) file = std::move(*opened);
   }
 

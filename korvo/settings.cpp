@@ -9,8 +9,8 @@
 
 #include "korvo/internal/settings_json.h"
 #include "korvo_client/log.h"
+#include "korvo_client/private_files.h"
 #include "korvo_db/db.h"
-#include "korvo_db/private_files.h"
 
 namespace korvo::settings {
 namespace {
@@ -174,16 +174,16 @@ std::optional<Read<void>> read_key(Settings& s, const JsonReader& r, std::string
 void keep_bad_file(const fs::path& file, const FileText& found) {
   fs::path bad = file;
   bad += ".bad";
-  korvo_db::IoResult kept;
+  korvo_client::private_files::IoResult kept;
   if (found.state == FileText::State::Read) {
-    kept = korvo_db::write_private(bad, found.text);
+    kept = korvo_client::private_files::write_private(bad, found.text);
   } else {
     std::error_code ec;
     fs::copy_file(file, bad, fs::copy_options::overwrite_existing, ec);
     if (ec) {
       kept = std::unexpected(korvo_client::IoError::from_errno(ec.value()));
     } else {
-      kept = korvo_db::create_private(bad);
+      kept = korvo_client::private_files::create_private(bad);
     }
   }
   if (kept) {
@@ -389,7 +389,7 @@ void Settings::save(const Settings& s, const fs::path& dir) {
   korvo_db::Db db = korvo_db::Db::at(dir);
   bool document_written = db.on_disk() && save_document(db, s);
   std::string text = settings_json_text(s, document_written);
-  (void)korvo_db::private_dir(dir);  // the write below reports what matters
+  (void)korvo_client::private_files::private_dir(dir);  // the write below reports what matters
 
   fs::path file = dir / kFile;
   // Saving over a file the reader refused would lose what the user wrote there (the relay
@@ -399,7 +399,7 @@ void Settings::save(const Settings& s, const fs::path& dir) {
       (found.state == FileText::State::Read && !parse_settings(found.text))) {
     keep_bad_file(file, found);
   }
-  if (auto written = korvo_db::write_private(file, text); !written) {
+  if (auto written = korvo_client::private_files::write_private(file, text); !written) {
     korvo_client::log::warn(kTarget, "could not save the settings: " + written.error().message());
   }
 }

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "korvo_client/log.h"
-#include "korvo_db/private_files.h"
+#include "korvo_client/private_files.h"
 #include "korvo_db/schema.h"
 
 namespace korvo_db {
 namespace {
+
+using korvo_client::private_files::create_private;
+using korvo_client::private_files::now;
+using korvo_client::private_files::private_dir;
 
 constexpr std::string_view kTarget = "korvo_db";
 constexpr int kOpenFlags =

@@ -39,7 +39,7 @@ struct Document<korvo_client::Json> {
 // Db::conn, or inside its transaction). No row gives no value.
 std::expected<std::optional<std::string>, Error> get_text(sqlite::Connection& conn,
                                                           std::string_view name);
-// Inserts or replaces the document's text, stamped with korvo_db::now().
+// Inserts or replaces the document's text, stamped with korvo_client::private_files::now().
 std::expected<void, Error> put_text(sqlite::Connection& conn, std::string_view name,
                                     std::string_view body);
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "korvo_db/private_files.h"
+#include "korvo_client/private_files.h"
 #include "korvo_index/internal/index_state.h"
 
 namespace korvo_index::internal {
@@ -161,13 +161,13 @@ std::expected<Index, Error> Index::open(const std::filesystem::path& path) {
     return std::unexpected(Error(korvo_client::IoError::from_errno(EINVAL)));
   }
   if (path.has_parent_path()) {
-    if (auto made = korvo_db::private_dir(path.parent_path()); !made) {
+    if (auto made = korvo_client::private_files::private_dir(path.parent_path()); !made) {
       return std::unexpected(Error(made.error()));
     }
   }
   // Creates the file 0600 without truncating it, or tightens a looser existing one to 0600;
   // SQLite then gives its -wal and -shm files the same mode.
-  if (auto made = korvo_db::create_private(path); !made)
+  if (auto made = korvo_client::private_files::create_private(path); !made)
     return std::unexpected(Error(made.error()));
 
   auto conn = Connection::open(path.string(), kOpenFlags);

@@ -16,8 +16,8 @@
 
 #include "korvo/ctl/internal/line_socket.h"
 #include "korvo_client/log.h"
+#include "korvo_client/private_files.h"
 #include "korvo_client/thread_name.h"
-#include "korvo_db/private_files.h"
 
 namespace korvo::ctl {
 namespace {
@@ -206,7 +206,7 @@ void refuse_client(UniqueFd connection, std::string_view message,
 std::expected<Requests, cli::Failure> listen(const std::filesystem::path& path, ServerTimes times) {
   std::filesystem::path parent = path.parent_path();
   if (parent.empty()) parent = ".";
-  if (auto made = korvo_db::private_dir(parent); !made) {
+  if (auto made = korvo_client::private_files::private_dir(parent); !made) {
     return std::unexpected(failure(fmt::format("create {}", parent.string()), made.error()));
   }
   // The socket file gets its 0600 only after bind; until then the folder keeps others out.
