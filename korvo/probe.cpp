@@ -14,6 +14,7 @@
 #include "korvo_client/control_layout.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/strict_json.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::probe {
@@ -66,37 +67,7 @@ std::string debug_list(std::span<const std::string> texts) {
   std::string out = "[";
   for (std::size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) out += ", ";
-    out += '"';
-    for (const char c : texts[i]) {
-      const auto byte = static_cast<unsigned char>(c);
-      switch (c) {
-        case '"':
-          out += "\\\"";
-          break;
-        case '\\':
-          out += "\\\\";
-          break;
-        case '\n':
-          out += "\\n";
-          break;
-        case '\r':
-          out += "\\r";
-          break;
-        case '\t':
-          out += "\\t";
-          break;
-        case '\0':
-          out += "\\0";
-          break;
-        default:
-          if (byte < 0x20 || byte == 0x7f) {
-            out += fmt::format("\\u{{{:x}}}", byte);
-          } else {
-            out += c;
-          }
-      }
-    }
-    out += '"';
+    korvo_client::strict_json::append_debug_quoted(out, texts[i]);
   }
   out += ']';
   return out;

@@ -94,4 +94,8 @@ const Value* find_last(const Value::Object& object, std::string_view key);
 // as it is. Appends to `out`.
 void append_quoted(std::string& out, std::string_view text);
 
+// `text` the way error messages show it: in double quotes, with backslash escapes for the quote,
+// the backslash, \n \r \t \0 and other control characters (C0, DEL, C1) as \u{xx}.
+void append_debug_quoted(std::string& out, std::string_view text);
+
 }  // namespace korvo_client::strict_json
