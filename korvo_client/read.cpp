@@ -61,15 +61,19 @@ std::expected<std::string, std::string> head(const transport::SshTarget* host,
 
 std::expected<std::string, std::string> staged_bytes(const transport::SshTarget* host,
                                                      const StagedFile& staged) {
-  const std::string object = ":" + staged.path;
+  // Stage 0 spelled out: a path such as "1:x" must not be read as stage 1 of "x". No text
+  // conversion filters: a repository's attributes must not make git run programs.
+  const std::string object = ":0:" + staged.path;
   // Only the first kTextLimit + 1 bytes decide the result, so the rest is not kept.
   if (host == nullptr) {
-    return command_output(Command("git").arg("-C").arg(staged.repo).arg("show").arg(object),
-                          "read the staged file", kTextLimit + 1);
+    return command_output(
+        Command("git").arg("-C").arg(staged.repo).arg("show").arg("--no-textconv").arg(object),
+        "read the staged file", kTextLimit + 1);
   }
-  return command_output(host->shell(fmt::format("git -C {} show {}", git::shell_quote(staged.repo),
-                                                git::shell_quote(object))),
-                        "read the staged file", kTextLimit + 1);
+  return command_output(
+      host->shell(fmt::format("git -C {} show --no-textconv {}", git::shell_quote(staged.repo),
+                              git::shell_quote(object))),
+      "read the staged file", kTextLimit + 1);
 }
 
 }  // namespace

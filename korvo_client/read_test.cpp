@@ -103,6 +103,11 @@ TEST_P(HostRead, StagedTextIsTheIndexVersion) {
   auto missing = read_text(host(), StagedFile{repo.string(), "nope"});
   ASSERT_FALSE(missing.has_value());
   EXPECT_TRUE(missing.error().starts_with("fatal:")) << missing.error();
+
+  // A name that looks like a stage number is still the file of that name.
+  write_file(repo / "1:x", "colon\n");
+  ASSERT_TRUE(git::run(nullptr, repo.string(), {"--literal-pathspecs", "add", "--"}, {"1:x"}, "x"));
+  EXPECT_EQ(read_text(host(), StagedFile{repo.string(), "1:x"}), (TextFile{"colon\n", false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostRead, ::testing::Values(false, true),
