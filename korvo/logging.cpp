@@ -169,7 +169,9 @@ namespace {
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 
-std::shared_ptr<RotatingFile>* g_crash_file = nullptr;  // owned for the life of the process
+// Owned for the life of the process. Nothing reads it after it is set, so without `volatile` the
+// compiler may drop the store, and the leak checker then takes the file for lost at exit.
+std::shared_ptr<RotatingFile>* volatile g_crash_file = nullptr;
 std::atomic<RotatingFile*> g_crash_target{nullptr};
 std::atomic<bool> g_crash_recorded{false};
 std::terminate_handler g_previous_terminate = nullptr;
