@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -270,18 +271,26 @@ TEST(RefreshMachines, PutsThisComputerFirstAndFillsInHealth) {
 }
 
 TEST(RefreshMachines, ACheckThatHangsStaysUnknownAndTheRefreshReturnsOnTime) {
-  ScriptedDaemon daemon(R"(case "$*" in
-      *list*) echo '{"machines": [{"id": "slow"}]}';;
-      *status*) sleep 3;;
-    esac)");
-  const auto started = std::chrono::steady_clock::now();
-  const auto machines =
-      internal::refresh_machines(daemon.home, std::nullopt, std::chrono::milliseconds(300));
-  const auto took = std::chrono::steady_clock::now() - started;
-  ASSERT_EQ(machines.size(), 2u);
-  EXPECT_EQ(machines[0].online, Online::Offline);  // no local daemon answers
-  EXPECT_EQ(machines[1].online, Online::Unknown);
-  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  // In a process of its own: the hung check's thread outlives the refresh, and must not meet the
+  // environment changes of later tests.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ScriptedDaemon daemon(R"(case "$*" in
+            *list*) echo '{"machines": [{"id": "slow"}]}';;
+            *status*) sleep 3;;
+          esac)");
+        const auto started = std::chrono::steady_clock::now();
+        const auto machines =
+            internal::refresh_machines(daemon.home, std::nullopt, std::chrono::milliseconds(300));
+        const auto took = std::chrono::steady_clock::now() - started;
+        const bool ok = machines.size() == 2 &&
+                        machines[0].online == Online::Offline &&  // no local daemon answers
+                        machines[1].online == Online::Unknown &&
+                        took < std::chrono::milliseconds(2500);
+        std::_Exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 // The bridge for real: the stand-in ssh runs fake-dasko's remote-client-bridge, which starts the
