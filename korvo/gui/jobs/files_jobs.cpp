@@ -1,0 +1,127 @@
+#include "korvo/gui/jobs/files_jobs.h"
+
+#include <utility>
+
+#include "korvo_client/download.h"
+#include "korvo_client/entries.h"
+#include "korvo_client/upload.h"
+#include "korvo_client/write.h"
+
+namespace korvo::gui::jobs {
+namespace {
+
+namespace read = korvo_client::read;
+
+std::optional<std::string> error_of(const std::expected<void, std::string>& done) {
+  return done ? std::nullopt : std::optional(done.error());
+}
+
+}  // namespace
+
+FilesMessage open_in_daemon(ControlTarget target, std::string path,
+                            korvo_client::files::OpenTarget where) {
+  if (!target) return FilesOpenOutcome{std::string(kNoDaemon)};
+  auto done = korvo_client::files::files_open(*target, path, where);
+  return FilesOpenOutcome{done ? std::nullopt : std::optional(done.error().message())};
+}
+
+FilesMessage load_document(HostTarget host, std::string path) {
+  auto stamp = read::file_stamp(host_of(host), path);
+  auto text = read::read_text(host_of(host), read::FilePath{path});
+  return Document{stamp ? std::optional(std::move(*stamp)) : std::nullopt, std::move(text)};
+}
+
+FilesMessage stamp_only(HostTarget host, std::string path) {
+  return Stamp{read::file_stamp(host_of(host), path)};
+}
+
+FilesMessage save_document(HostTarget host, std::string path, std::string text) {
+  auto written = korvo_client::write::write_text(host_of(host), path, text);
+  if (!written) return Saved{std::unexpected(written.error())};
+  return Saved{read::file_stamp(host_of(host), path)};
+}
+
+FilesMessage refresh_folder(ControlTarget target, korvo_client::Json params) {
+  if (!target) return RefreshRows{std::unexpected(std::string(kNoDaemon))};
+  if (auto done = target->call("files.refresh", params); !done) {
+    return RefreshRows{std::unexpected(done.error().message())};
+  }
+  auto tree = korvo_client::files::files_tree(*target);
+  if (!tree) return RefreshRows{std::unexpected(tree.error().message())};
+  return RefreshRows{std::move(*tree)};
+}
+
+FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder) {
+  auto made = korvo_client::entries::create_entry(host_of(host), parent, name, folder);
+  if (!made) return EntryOperation{EntryOperation::Kind::Failed, made.error()};
+  return EntryOperation{EntryOperation::Kind::Created, std::move(*made)};
+}
+
+FilesMessage rename_entry(HostTarget host, std::string path, std::string new_name) {
+  auto renamed = korvo_client::entries::rename_entry(host_of(host), path, new_name);
+  if (!renamed) return EntryOperation{EntryOperation::Kind::Failed, renamed.error()};
+  return EntryOperation{EntryOperation::Kind::Renamed, std::move(*renamed)};
+}
+
+FilesMessage delete_entry(HostTarget host, std::string path) {
+  auto gone = korvo_client::entries::delete_entry(host_of(host), path);
+  if (!gone) return EntryOperation{EntryOperation::Kind::Failed, gone.error()};
+  return EntryOperation{EntryOperation::Kind::Deleted, std::move(path)};
+}
+
+FilesMessage upload(HostTarget host, std::vector<std::string> sources, std::string folder) {
+  UploadDone done;
+  for (const auto& source : sources) {
+    done.uploaded.push_back(korvo_client::upload::upload_path(host_of(host), source, folder));
+  }
+  return done;
+}
+
+FilesMessage download(HostTarget host, std::string path, bool folder,
+                      std::filesystem::path destination) {
+  return DownloadDone{
+      error_of(korvo_client::download::download_path(host_of(host), path, folder, destination))};
+}
+
+FilesMessage staged_version(HostTarget host, std::string path) {
+  const auto slash = path.rfind('/');
+  std::string repo = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return TextRead{read::read_text(host_of(host), read::StagedFile{std::move(repo), "./" + name})};
+}
+
+FilesMessage list_files(HostTarget host, std::string folder) {
+  return FileListing{korvo_client::walk::list_files(host_of(host), folder)};
+}
+
+std::string join_cell_path(std::string_view folder, std::string_view path) {
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  while (path.starts_with("./")) path.remove_prefix(2);
+  std::string out(folder);
+  out += '/';
+  out += path;
+  return out;
+}
+
+FilesMessage open_path_at_cell(HostTarget host, ControlTarget target,
+                               std::optional<std::string> pane_folder, std::string path,
+                               bool flag) {
+  // Screen text is data: a path with a NUL or a line break names no file, and nothing runs.
+  const bool plain = path.find_first_of(std::string_view("\0\n\r", 3)) == std::string::npos;
+  if (path.starts_with("/")) {
+    const bool file = plain && read::is_file(host_of(host), path);
+    return PathToOpen{std::move(path), file, flag};
+  }
+  std::optional<std::string> folder = std::move(pane_folder);
+  if (!folder && target) {
+    if (auto tree = korvo_client::files::files_tree(*target); tree && !tree->root.empty()) {
+      folder = std::move(tree->root);
+    }
+  }
+  if (!folder) return PathToOpen{std::string(), false, flag};
+  std::string joined = join_cell_path(*folder, path);
+  const bool file = plain && !joined.empty() && read::is_file(host_of(host), joined);
+  return PathToOpen{std::move(joined), file, flag};
+}
+
+}  // namespace korvo::gui::jobs

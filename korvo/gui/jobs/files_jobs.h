@@ -1,0 +1,45 @@
+// korvo/gui/jobs/files_jobs.h — the Files tab's jobs: documents read and saved with their change
+// stamps, the folder refresh and file list, entries created, renamed and deleted, uploads and
+// downloads, the staged version of a file, and the path under a terminal cell. Host operations
+// run here (no host) or on the saved machine over ssh. They block: worker threads only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/jobs/job_target.h"
+#include "korvo/gui/jobs/topics.h"
+
+namespace korvo::gui::jobs {
+
+FilesMessage open_in_daemon(ControlTarget target, std::string path,
+                            korvo_client::files::OpenTarget where);
+// The stamp first, then the text; the stamp is absent when it could not be read.
+FilesMessage load_document(HostTarget host, std::string path);
+FilesMessage stamp_only(HostTarget host, std::string path);
+// The text written, then the new stamp.
+FilesMessage save_document(HostTarget host, std::string path, std::string text);
+// "files.refresh" with the tab's params, then the tree.
+FilesMessage refresh_folder(ControlTarget target, korvo_client::Json params);
+FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder);
+FilesMessage rename_entry(HostTarget host, std::string path, std::string new_name);
+FilesMessage delete_entry(HostTarget host, std::string path);
+FilesMessage upload(HostTarget host, std::vector<std::string> sources, std::string folder);
+FilesMessage download(HostTarget host, std::string path, bool folder,
+                      std::filesystem::path destination);
+// The version of the open file in the repository's index: its folder as the repository and
+// "./{name}" as the path.
+FilesMessage staged_version(HostTarget host, std::string path);
+FilesMessage list_files(HostTarget host, std::string folder);
+
+// The path under a terminal cell: absolute as it stands, else joined to the pane's folder (or
+// the daemon's file-tree root when the pane's folder is unknown; none without a target). A path
+// holding a NUL or a line feed is never a file and nothing runs for it.
+FilesMessage open_path_at_cell(HostTarget host, ControlTarget target,
+                               std::optional<std::string> pane_folder, std::string path, bool flag);
+// The join rule: trailing "/" off the folder, leading "./" off the path, "{folder}/{path}".
+std::string join_cell_path(std::string_view folder, std::string_view path);
+
+}  // namespace korvo::gui::jobs

@@ -1,0 +1,20 @@
+// korvo/gui/jobs/session_jobs.h — attaching the window to a session or to a saved machine: the
+// connection, or why there is none. Blocks (the connect waits for a starting daemon): worker
+// threads only.
+#pragma once
+
+#include <cstdint>
+
+#include "korvo/gui/jobs/topics.h"
+#include "korvo_client/connect_target.h"
+
+namespace korvo::gui::jobs {
+
+// The connection; or the error's text, flagged when no daemon listens there and no daemon binary
+// can be found to start one.
+ConnectionMessage attach_session(korvo_client::ConnectTarget target, std::uint16_t columns,
+                                 std::uint16_t rows);
+ConnectionMessage attach_machine(korvo_client::machines::MachineInfo machine, std::uint16_t columns,
+                                 std::uint16_t rows);
+
+}  // namespace korvo::gui::jobs
