@@ -17,6 +17,11 @@ if(KORVO_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
 elseif(KORVO_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  # GCC warns that ThreadSanitizer does not instrument std::atomic_thread_fence, which Asio's
+  # headers use; it is a note about the tool, and -Werror would stop every Asio user.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-tsan)
+  endif()
   add_link_options(-fsanitize=thread)
 elseif(NOT KORVO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KORVO_SANITIZE must be empty, address or thread")

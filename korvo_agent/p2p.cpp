@@ -1,0 +1,270 @@
+// korvo_agent/p2p.cpp — the identity key file, the relay settings and the relay configuration
+// of the agent's endpoint.
+#include "korvo_agent/p2p.h"
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "korvo_agent/gateway.h"
+#include "korvo_client/relay.h"
+#include "korvo_client/strict_json.h"
+#include "korvo_client/unique_fd.h"
+#include "korvo_p2p/relay_proto.h"
+
+namespace korvo_agent::p2p {
+namespace {
+
+using korvo_client::IoError;
+using korvo_client::UniqueFd;
+namespace strict_json = korvo_client::strict_json;
+
+constexpr std::string_view kKeyLengthError = "identity key is not 32 bytes";
+
+std::string trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n\f\v");
+  return std::string(s.substr(first, last - first + 1));
+}
+
+// The relay settings of settings.json in `dir`: the least of the client's settings reader that
+// the agent needs (the file's syntax and its `relay` member).
+std::expected<korvo_client::relay::RelaySettings, std::string> read_relay_settings(
+    const std::filesystem::path& dir) {
+  const auto path = dir / "settings.json";
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return korvo_client::relay::RelaySettings{};
+    return std::unexpected(
+        fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
+  }
+  std::string text;
+  char buf[8192];
+  while (true) {
+    const auto n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      return std::unexpected(
+          fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  const auto parse_error = [&](const strict_json::ParseError& e) {
+    return std::unexpected(fmt::format("could not parse {}: {}", path.string(), e.to_string()));
+  };
+  auto value = strict_json::parse(text);
+  if (!value) return parse_error(value.error());
+  const auto* object = value->as_object();
+  if (!object) {
+    return parse_error(strict_json::error_at(
+        text, value->end,
+        fmt::format("invalid type: {}, expected a map", strict_json::describe(*value))));
+  }
+  korvo_client::relay::RelaySettings relay;
+  bool seen = false;
+  for (const auto& member : *object) {
+    if (member.key != "relay") continue;
+    if (std::exchange(seen, true)) {
+      return parse_error(strict_json::error_at(text, member.key_end, "duplicate field `relay`"));
+    }
+    if (member.value.is_null()) continue;
+    auto read = korvo_client::relay::read_settings(member.value);
+    if (!read) return parse_error(strict_json::error_at(text, member.value.end, read.error()));
+    relay = std::move(*read);
+  }
+  if (relay.secret) {
+    relay.secret = trim(*relay.secret);
+    if (relay.secret->empty()) relay.secret.reset();
+  }
+  return relay;
+}
+
+enum class ReadKey { Ok, Missing };
+
+// Reads the key file; `Missing` when it does not exist. At most 33 bytes are read: that is
+// enough to tell a 32-byte file from any other, however large the file is.
+std::expected<ReadKey, Error> read_key(const std::filesystem::path& path,
+                                       korvo_p2p::SecretKey::Seed& seed, std::size_t& length) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return ReadKey::Missing;
+    return std::unexpected(Error(IoError::last_os_error()));
+  }
+  std::array<std::uint8_t, korvo_p2p::SecretKey::kSeedSize + 1> buf{};
+  length = 0;
+  while (length < buf.size()) {
+    const auto n = ::read(fd.get(), buf.data() + length, buf.size() - length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return std::unexpected(Error(IoError::last_os_error()));
+    if (n == 0) break;
+    length += static_cast<std::size_t>(n);
+  }
+  if (length == seed.size()) std::copy_n(buf.begin(), seed.size(), seed.begin());
+  sodium_memzero(buf.data(), buf.size());
+  return ReadKey::Ok;
+}
+
+std::expected<korvo_p2p::SecretKey, Error> key_of(const korvo_p2p::SecretKey::Seed& seed,
+                                                  std::size_t length) {
+  if (length != seed.size())
+    return std::unexpected(Error(error::P2p{std::string(kKeyLengthError)}));
+  return korvo_p2p::SecretKey::from_seed(seed);
+}
+
+// Creates `path` holding `bytes` unless it exists (then false). The bytes go into a private
+// temporary sibling first, which is then hard-linked to `path`: the link fails when the name is
+// taken, like an exclusive create, and a concurrent reader never sees the file half-written.
+// Where the file system has no hard links, the file is created exclusively in place.
+std::expected<bool, IoError> create_exclusively(const std::filesystem::path& path,
+                                                std::span<const std::uint8_t> bytes) {
+  std::array<std::uint8_t, 8> nonce{};
+  randombytes_buf(nonce.data(), nonce.size());
+  std::string suffix;
+  for (auto b : nonce) suffix += fmt::format("{:02x}", b);
+  auto temp = path;
+  temp.replace_filename(fmt::format(".{}.{}.tmp", path.filename().string(), suffix));
+  auto written = write_private_file(temp, bytes);
+  if (!written) return std::unexpected(written.error());
+  const int rc = ::link(temp.c_str(), path.c_str());
+  const int link_errno = errno;
+  ::unlink(temp.c_str());
+  if (rc == 0) return true;
+  if (link_errno == EEXIST) return false;
+  if (link_errno != EPERM && link_errno != ENOTSUP && link_errno != EOPNOTSUPP) {
+    return std::unexpected(IoError::from_errno(link_errno));
+  }
+  auto direct = write_private_file(path, bytes);
+  if (direct) return true;
+  if (direct.error().os_error() == EEXIST) return false;
+  return std::unexpected(direct.error());
+}
+
+}  // namespace
+
+std::expected<RelayConfig, Error> RelayConfig::load(const std::filesystem::path& config_dir,
+                                                    std::vector<std::string> cli_relays) {
+  auto settings = read_relay_settings(config_dir);
+  if (!settings) return std::unexpected(Error(error::P2p{std::move(settings.error())}));
+  RelayConfig config;
+  config.urls = cli_relays.empty() ? std::move(settings->url) : std::move(cli_relays);
+  config.secret = std::move(settings->secret);
+  return config;
+}
+
+std::expected<korvo_p2p::SecretKey, Error> load_or_create_key(const std::filesystem::path& path) {
+  korvo_p2p::SecretKey::Seed seed{};
+  std::size_t length = 0;
+  struct Wipe {
+    korvo_p2p::SecretKey::Seed& s;
+    ~Wipe() { sodium_memzero(s.data(), s.size()); }
+  } wipe{seed};
+
+  auto read = read_key(path, seed, length);
+  if (!read) return std::unexpected(read.error());
+  if (*read == ReadKey::Ok) return key_of(seed, length);
+
+  if (path.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    if (ec) return std::unexpected(Error(IoError::from_errno(ec.value())));
+  }
+  auto key = korvo_p2p::SecretKey::generate();
+  auto created = create_exclusively(path, key.seed());
+  if (!created) return std::unexpected(Error(created.error()));
+  if (*created) return key;
+
+  // Another process created the file first: its key is the one, ours is dropped.
+  read = read_key(path, seed, length);
+  if (!read) return std::unexpected(read.error());
+  if (*read == ReadKey::Missing) return std::unexpected(Error(IoError::from_errno(ENOENT)));
+  return key_of(seed, length);
+}
+
+std::expected<void, std::string> HostedRelayPreset::api_secret(std::string secret) {
+  if (secret.size() > korvo_p2p::relay_proto::kMaxSecret) {
+    return std::unexpected(
+        fmt::format("the secret is longer than {} bytes", korvo_p2p::relay_proto::kMaxSecret));
+  }
+  secret_ = std::move(secret);
+  return {};
+}
+
+korvo_p2p::EndpointConfig HostedRelayPreset::build() && {
+  korvo_p2p::EndpointConfig config;
+  config.key = std::move(key_);
+  config.relays.mode =
+      relays_.empty() ? korvo_p2p::RelayMode::Default : korvo_p2p::RelayMode::Custom;
+  config.relays.urls = std::move(relays_);
+  config.relays.secret = std::move(secret_);
+  return config;
+}
+
+namespace {
+
+// Parses in order into a set keyed by the URL's normal form, kept in first-given order; the
+// URL as written and the reason of the first that does not parse.
+std::expected<std::vector<korvo_p2p::RelayUrl>, std::pair<std::string, std::string>> parse_urls(
+    const std::vector<std::string>& urls) {
+  std::vector<korvo_p2p::RelayUrl> out;
+  for (const auto& text : urls) {
+    auto url = korvo_p2p::RelayUrl::parse(text);
+    if (!url) return std::unexpected(std::pair(text, url.error().message()));
+    if (std::find(out.begin(), out.end(), *url) == out.end()) out.push_back(std::move(*url));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::expected<HostedRelayPreset, std::string> relay_builder(HostedRelayPreset preset,
+                                                            const std::vector<std::string>& urls) {
+  auto parsed = parse_urls(urls);
+  if (!parsed) {
+    return std::unexpected(
+        fmt::format("relay URL `{}` is invalid: {}", parsed.error().first, parsed.error().second));
+  }
+  preset.set_relays(std::move(*parsed));
+  return preset;
+}
+
+std::expected<korvo_p2p::EndpointConfig, Error> configure_relays(const RelayConfig& relays,
+                                                                 korvo_p2p::SecretKey key) {
+  const auto p2p_error = [](std::string text) {
+    return std::unexpected(Error(error::P2p{std::move(text)}));
+  };
+  if (!relays.secret) {
+    korvo_p2p::EndpointConfig config;
+    config.key = std::move(key);
+    if (relays.urls.empty()) return config;  // the default relays
+    auto parsed = parse_urls(relays.urls);
+    if (!parsed) {
+      return p2p_error(
+          fmt::format("invalid relay `{}`: {}", parsed.error().first, parsed.error().second));
+    }
+    config.relays.mode = korvo_p2p::RelayMode::Custom;
+    config.relays.urls = std::move(*parsed);
+    return config;
+  }
+
+  HostedRelayPreset preset(std::move(key));
+  if (auto ok = preset.api_secret(*relays.secret); !ok) {
+    return p2p_error(fmt::format("invalid relay.secret in settings.json: {}", ok.error()));
+  }
+  if (!relays.urls.empty()) {
+    auto with_urls = relay_builder(std::move(preset), relays.urls);
+    if (!with_urls) return p2p_error(fmt::format("invalid relay: {}", with_urls.error()));
+    preset = std::move(*with_urls);
+  }
+  return std::move(preset).build();
+}
+
+}  // namespace korvo_agent::p2p

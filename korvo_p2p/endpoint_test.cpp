@@ -1,0 +1,136 @@
+// Tests of the QUIC endpoint beyond the shared transport contract (quic_contract_test.cpp): the
+// exact texts of its failures, its address and ticket, and the wait for a home relay.
+#include "korvo_p2p/endpoint.h"
+
+#include <gtest/gtest.h>
+
+#include <asio/ip/address_v4.hpp>
+#include <asio/ip/tcp.hpp>
+#include <chrono>
+#include <future>
+
+#include "korvo_p2p/ticket.h"
+
+namespace korvo_p2p {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kAlpn = "korvo/test/1";
+constexpr auto kGenerous = 10s;
+
+Deadline in(Clock::duration d) { return Clock::now() + d; }
+
+EndpointConfig loopback(std::vector<std::string> alpns = {}) {
+  EndpointConfig config;
+  config.serve.alpns = std::move(alpns);
+  config.bind_addr = asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0);
+  return config;
+}
+
+std::shared_ptr<Endpoint> bind_or_fail(EndpointConfig config) {
+  auto ep = Endpoint::bind(std::move(config));
+  EXPECT_TRUE(ep.has_value()) << ep.error().message();
+  return ep ? *ep : nullptr;
+}
+
+TEST(Endpoint, BindFailureIsAUdpTransportError) {
+  auto first = bind_or_fail(loopback());
+  ASSERT_TRUE(first);
+  EndpointConfig again = loopback();
+  again.bind_addr = first->local_udp();
+  auto second = Endpoint::bind(std::move(again));
+  ASSERT_FALSE(second.has_value());
+  const auto* transport = second.error().get_if<Error::Transport>();
+  ASSERT_NE(transport, nullptr) << second.error().message();
+  EXPECT_EQ(transport->layer, "udp");
+  const std::string port = std::to_string(first->local_udp()->port());
+  EXPECT_EQ(second.error().message(),
+            "udp transport error: cannot bind 127.0.0.1:" + port + ": Address already in use");
+}
+
+TEST(Endpoint, AddressAndTicketNameTheBoundSocket) {
+  auto ep = bind_or_fail(loopback());
+  ASSERT_TRUE(ep);
+  const EndpointAddr addr = ep->addr();
+  EXPECT_EQ(addr.id, ep->id());
+  EXPECT_EQ(addr.relay, std::nullopt);  // no relay configured
+  ASSERT_EQ(addr.direct.size(), 1u);
+  EXPECT_EQ(addr.direct[0], *ep->local_udp());
+  EXPECT_EQ(addr.direct[0].address().to_string(), "127.0.0.1");
+  auto parsed = parse_ticket(ep->ticket());
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
+  EXPECT_EQ(*parsed, addr);
+}
+
+TEST(Endpoint, HandshakeFailuresSayWhy) {
+  auto server = bind_or_fail(loopback({std::string(kAlpn)}));
+  auto client = bind_or_fail(loopback());
+  ASSERT_TRUE(server && client);
+  EndpointAddr impostor = server->addr();
+  impostor.id = SecretKey::generate().public_id();
+  const struct {
+    const char* name;
+    EndpointAddr addr;
+    std::string_view alpn;
+    std::string message;
+  } kCases[] = {
+      {"wrong id", impostor, kAlpn,
+       "handshake failed: the peer is " + server->id().to_string() + ", not the dialled " +
+           impostor.id.to_string()},
+      {"unserved ALPN", server->addr(), "korvo/other/1",
+       "handshake failed: the peer does not serve the protocol \"korvo/other/1\""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto conn = client->connect(c.addr, c.alpn, in(kGenerous));
+    ASSERT_FALSE(conn.has_value());
+    EXPECT_TRUE(conn.error().is<Error::Handshake>());
+    EXPECT_EQ(conn.error().message(), c.message);
+  }
+  // A refused dial leaves nothing half-made: the server still serves the right one.
+  auto accepted = std::async(std::launch::async, [&] { return server->accept(in(kGenerous)); });
+  auto good = client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(good.has_value()) << good.error().message();
+  auto conn = accepted.get();
+  ASSERT_TRUE(conn.has_value()) << conn.error().message();
+  EXPECT_EQ((*conn)->remote_id(), client->id());
+}
+
+TEST(Endpoint, DialWithNowhereToSendIsRefusedAtOnce) {
+  auto client = bind_or_fail(loopback());
+  ASSERT_TRUE(client);
+  EndpointAddr nowhere{SecretKey::generate().public_id(), std::nullopt, {}};
+  auto conn = client->connect(nowhere, kAlpn, in(kGenerous));
+  ASSERT_FALSE(conn.has_value());
+  EXPECT_EQ(conn.error().message(), "the address has neither a relay nor a direct address");
+}
+
+TEST(Endpoint, HomeRelayWaitWithoutRelaysReturnsAtOnceAndAnUnreachableOneTimesOut) {
+  auto plain = bind_or_fail(loopback());
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->wait_home_relay(in(5s)).has_value());
+
+  // A port that refuses connections: bound, never listened on, so nothing else can take it.
+  asio::io_context io;
+  asio::ip::tcp::socket taken(io);
+  taken.open(asio::ip::tcp::v4());
+  taken.bind({asio::ip::address_v4::loopback(), 0});
+  EndpointConfig config = loopback();
+  config.relays.mode = RelayMode::Custom;
+  config.relays.urls = {
+      RelayUrl::parse("http://127.0.0.1:" + std::to_string(taken.local_endpoint().port())).value()};
+  auto ep = bind_or_fail(std::move(config));
+  ASSERT_TRUE(ep);
+  const auto start = Clock::now();
+  auto waited = ep->wait_home_relay(start + 5s);
+  ASSERT_FALSE(waited.has_value());
+  EXPECT_GE(Clock::now() - start, 5s);
+  EXPECT_TRUE(waited.error().is<Error::TimedOut>());
+  EXPECT_EQ(waited.error().message(), "waiting for a home relay timed out");
+  EXPECT_EQ(ep->addr().relay, std::nullopt);
+}
+
+}  // namespace
+}  // namespace korvo_p2p

@@ -1,0 +1,396 @@
+// korvo_p2p/relay_server.cpp — the relay's event loop: one io_context on one thread, a
+// coroutine per client that reads and answers its frames, a writer per client that drains its
+// bounded queue, and a timer per client that pings it and drops it when silent.
+#include "korvo_p2p/relay_server.h"
+
+#include <sodium.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/experimental/as_tuple.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/udp.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <deque>
+#include <thread>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "korvo_client/thread_name.h"
+#include "korvo_p2p/relay_proto.h"
+
+namespace korvo_p2p {
+namespace {
+
+namespace proto = relay_proto;
+using asio::ip::tcp;
+using asio::ip::udp;
+using Clock = std::chrono::steady_clock;
+constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
+
+// Frames a writer takes from its queue for one write call: enough to amortise the system call,
+// few enough that the queue bound still means something.
+constexpr std::size_t kWriteBatch = 32;
+
+// The secret is compared through fixed-size digests so that the comparison takes the same time
+// whatever the lengths and contents: no timing tells how much of a guess was right.
+bool secret_matches(const std::string& expected, const std::string& given) {
+  std::array<std::uint8_t, crypto_generichash_BYTES> a{};
+  std::array<std::uint8_t, crypto_generichash_BYTES> b{};
+  crypto_generichash(a.data(), a.size(), reinterpret_cast<const unsigned char*>(expected.data()),
+                     expected.size(), nullptr, 0);
+  crypto_generichash(b.data(), b.size(), reinterpret_cast<const unsigned char*>(given.data()),
+                     given.size(), nullptr, 0);
+  return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
+
+struct RelayServer::Impl {
+  struct Client : std::enable_shared_from_this<Client> {
+    explicit Client(tcp::socket s)
+        : sock(std::move(s)), wake(sock.get_executor()), ticker(sock.get_executor()) {}
+    tcp::socket sock;
+    asio::steady_timer wake;    // cancelled to wake the writer
+    asio::steady_timer ticker;  // pings and the silence check
+    std::deque<std::vector<std::uint8_t>> queue;
+    std::optional<EndpointId> id;  // set once welcomed
+    Clock::time_point last_heard = Clock::now();
+    bool closed = false;
+    bool close_when_flushed = false;
+  };
+
+  RelayServerConfig config;
+  asio::io_context ctx{1};
+  tcp::acceptor acceptor{ctx};
+  udp::socket probe_socket{ctx};
+  std::unordered_map<EndpointId, std::shared_ptr<Client>> clients;  // io thread only
+  tcp::endpoint bound;  // set before the thread starts, then only read
+  std::thread thread;
+
+  explicit Impl(RelayServerConfig c) : config(std::move(c)) {}
+
+  void enqueue(const std::shared_ptr<Client>& c, std::vector<std::uint8_t> frame) {
+    if (c->closed) return;
+    if (c->queue.size() >= config.max_queued_frames) c->queue.pop_front();
+    c->queue.push_back(std::move(frame));
+    c->wake.cancel();
+  }
+
+  void close(const std::shared_ptr<Client>& c) {
+    if (c->closed) return;
+    c->closed = true;
+    std::error_code ignored;
+    c->sock.shutdown(tcp::socket::shutdown_both, ignored);
+    c->sock.close(ignored);
+    c->wake.cancel();
+    c->ticker.cancel();
+    if (c->id) {
+      auto it = clients.find(*c->id);
+      if (it != clients.end() && it->second == c) clients.erase(it);
+    }
+  }
+
+  // Sends the refusal and closes once it is written.
+  void refuse(const std::shared_ptr<Client>& c, std::string reason) {
+    enqueue(c, proto::encode(proto::Refused{std::move(reason)}));
+    c->close_when_flushed = true;
+  }
+
+  asio::awaitable<void> accept_loop() {
+    while (acceptor.is_open()) {
+      auto [ec, sock] = co_await acceptor.async_accept(kNoThrow);
+      if (ec) {
+        if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+        continue;  // a failed accept (out of descriptors, a reset) must not stop the relay
+      }
+      std::error_code ignored;
+      sock.set_option(tcp::no_delay(true), ignored);
+      auto client = std::make_shared<Client>(std::move(sock));
+      asio::co_spawn(ctx, serve(client), asio::detached);
+    }
+  }
+
+  asio::awaitable<void> probe_loop() {
+    std::array<std::uint8_t, 64> buf{};
+    udp::endpoint from;
+    while (probe_socket.is_open()) {
+      auto [ec, n] = co_await probe_socket.async_receive_from(asio::buffer(buf), from, kNoThrow);
+      if (ec) {
+        if (ec == asio::error::operation_aborted || !probe_socket.is_open()) co_return;
+        continue;
+      }
+      const auto tx = proto::parse_probe(std::span(buf.data(), n));
+      if (!tx) continue;
+      const auto reply = proto::encode_probe_reply({*tx, from});
+      std::error_code send_ec;
+      probe_socket.send_to(asio::buffer(reply), from, 0, send_ec);  // UDP: never blocks long
+    }
+  }
+
+  asio::awaitable<void> writer(std::shared_ptr<Client> c) {
+    std::vector<std::vector<std::uint8_t>> batch;
+    std::vector<asio::const_buffer> buffers;
+    while (!c->closed) {
+      if (c->queue.empty()) {
+        if (c->close_when_flushed) break;
+        c->wake.expires_at(Clock::time_point::max());
+        co_await c->wake.async_wait(kNoThrow);
+        continue;
+      }
+      batch.clear();
+      buffers.clear();
+      while (!c->queue.empty() && batch.size() < kWriteBatch) {
+        batch.push_back(std::move(c->queue.front()));
+        c->queue.pop_front();
+      }
+      for (const auto& f : batch) buffers.emplace_back(asio::buffer(f));
+      auto [ec, n] = co_await asio::async_write(c->sock, buffers, kNoThrow);
+      if (ec) break;
+    }
+    close(c);
+  }
+
+  asio::awaitable<void> ticker(std::shared_ptr<Client> c) {
+    const auto started = Clock::now();
+    std::uint64_t sequence = 0;
+    while (!c->closed) {
+      c->ticker.expires_after(c->id ? config.ping_interval
+                                    : std::min(config.ping_interval, config.handshake_timeout));
+      co_await c->ticker.async_wait(kNoThrow);
+      if (c->closed) break;
+      const auto now = Clock::now();
+      if (!c->id) {
+        if (now - started >= config.handshake_timeout) close(c);
+        continue;
+      }
+      if (now - c->last_heard >= config.silent_timeout) {
+        close(c);
+        break;
+      }
+      proto::PingData data{};
+      ++sequence;
+      for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(sequence >> (8 * i));
+      enqueue(c, proto::encode(proto::Ping{data}));
+    }
+  }
+
+  // Reads the HTTP head; the bytes after it stay in `reader`.
+  asio::awaitable<bool> upgrade(const std::shared_ptr<Client>& c, proto::FrameReader& reader) {
+    std::string head;
+    std::array<char, 2048> buf{};
+    std::size_t end = std::string::npos;
+    while (end == std::string::npos) {
+      auto [ec, n] = co_await c->sock.async_read_some(asio::buffer(buf), kNoThrow);
+      if (ec) co_return false;
+      head.append(buf.data(), n);
+      end = head.find("\r\n\r\n");
+      if (end == std::string::npos && head.size() > proto::kMaxHttpHead) {
+        const auto answer = proto::upgrade_response(400);
+        co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
+        co_return false;
+      }
+    }
+    const auto rest = std::span(reinterpret_cast<const std::uint8_t*>(head.data()) + end + 4,
+                                head.size() - end - 4);
+    reader.feed(rest);
+    const int status = proto::check_upgrade_request(std::string_view(head).substr(0, end + 4));
+    const auto answer = proto::upgrade_response(status);
+    auto [ec, n] = co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
+    co_return !ec && status == 101;
+  }
+
+  // The login: a refusal reason, or none when welcomed.
+  std::optional<std::string> check_auth(const proto::Frame& frame, const proto::Nonce& nonce) {
+    const auto* auth = std::get_if<proto::Auth>(&frame);
+    if (!auth) return "expected a login";
+    if (!auth->id.is_valid() || !verify(auth->id, proto::auth_message(nonce), auth->signature)) {
+      return "authentication failed";
+    }
+    if (config.secret) {
+      if (!auth->secret) return "relay secret required";
+      if (!secret_matches(*config.secret, *auth->secret)) return "wrong relay secret";
+    }
+    return std::nullopt;
+  }
+
+  void welcome(const std::shared_ptr<Client>& c, const EndpointId& id) {
+    auto& slot = clients[id];
+    if (slot && slot != c) {
+      auto older = slot;
+      older->id.reset();  // it no longer owns the slot
+      refuse(older, "replaced by a newer login");
+    }
+    slot = c;
+    c->id = id;
+    enqueue(c, proto::encode(proto::Welcome{}));
+  }
+
+  // One frame of a welcomed client; false when the client broke the protocol.
+  bool handle(const std::shared_ptr<Client>& c, const proto::RawFrame& raw) {
+    switch (static_cast<proto::FrameType>(raw.type)) {
+      case proto::FrameType::Send: {
+        if (raw.body.size() < EndpointId::kSize ||
+            raw.body.size() - EndpointId::kSize > proto::kMaxDatagram) {
+          return false;
+        }
+        EndpointId::Bytes dest{};
+        std::copy_n(raw.body.begin(), dest.size(), dest.begin());
+        const auto it = clients.find(EndpointId::from_bytes(dest));
+        if (it == clients.end()) {
+          enqueue(c, proto::encode(proto::Gone{EndpointId::from_bytes(dest)}));
+          return true;
+        }
+        // Recv has the Send's layout with the sender's id in place of the destination: the
+        // source is always the id this connection proved, never anything the sender wrote.
+        std::vector<std::uint8_t> out(proto::kHeaderSize + raw.body.size());
+        out[0] = static_cast<std::uint8_t>(proto::FrameType::Recv);
+        const auto len = static_cast<std::uint32_t>(raw.body.size());
+        out[1] = static_cast<std::uint8_t>(len >> 24);
+        out[2] = static_cast<std::uint8_t>(len >> 16);
+        out[3] = static_cast<std::uint8_t>(len >> 8);
+        out[4] = static_cast<std::uint8_t>(len);
+        const auto& src = c->id->bytes();
+        std::copy(src.begin(), src.end(), out.begin() + proto::kHeaderSize);
+        std::copy(raw.body.begin() + EndpointId::kSize, raw.body.end(),
+                  out.begin() + proto::kHeaderSize + EndpointId::kSize);
+        enqueue(it->second, std::move(out));
+        return true;
+      }
+      case proto::FrameType::Ping: {
+        auto f = proto::decode(raw.type, raw.body);
+        if (!f) return false;
+        enqueue(c, proto::encode(proto::Pong{std::get<proto::Ping>(*f).data}));
+        return true;
+      }
+      case proto::FrameType::Pong:
+        return raw.body.size() == proto::kPingSize;
+      case proto::FrameType::Lookup: {
+        auto f = proto::decode(raw.type, raw.body);
+        if (!f) return false;
+        const auto& id = std::get<proto::Lookup>(*f).id;
+        enqueue(c, proto::encode(proto::Found{id, clients.contains(id)}));
+        return true;
+      }
+      default:
+        return false;  // frames only the relay sends, a second login, unknown types
+    }
+  }
+
+  asio::awaitable<void> serve(std::shared_ptr<Client> c) {
+    asio::co_spawn(ctx, ticker(c), asio::detached);
+    proto::FrameReader reader;
+    if (!co_await upgrade(c, reader)) {
+      close(c);
+      co_return;
+    }
+    proto::Nonce nonce{};
+    randombytes_buf(nonce.data(), nonce.size());
+    enqueue(c, proto::encode(proto::Challenge{nonce}));
+    asio::co_spawn(ctx, writer(c), asio::detached);
+
+    std::vector<std::uint8_t> buf(64 * 1024);
+    while (!c->closed) {
+      bool more = true;
+      while (more && !c->closed) {
+        auto raw = reader.next_raw();
+        if (!raw) {
+          close(c);
+          co_return;
+        }
+        if (!*raw) {
+          more = false;
+          break;
+        }
+        c->last_heard = Clock::now();
+        if (!c->id) {
+          if (c->close_when_flushed) continue;  // refused: ignore the rest
+          auto frame = proto::decode((*raw)->type, (*raw)->body);
+          if (!frame) {
+            close(c);
+            co_return;
+          }
+          if (auto reason = check_auth(*frame, nonce)) {
+            refuse(c, *reason);
+          } else {
+            welcome(c, std::get<proto::Auth>(*frame).id);
+          }
+          continue;
+        }
+        if (!handle(c, **raw)) {
+          close(c);
+          co_return;
+        }
+      }
+      auto [ec, n] = co_await c->sock.async_read_some(asio::buffer(buf), kNoThrow);
+      if (ec) break;
+      reader.feed(std::span(buf.data(), n));
+    }
+    close(c);
+  }
+};
+
+std::expected<std::unique_ptr<RelayServer>, Error> RelayServer::start(RelayServerConfig config) {
+  if (sodium_init() < 0) return std::unexpected(Error::transport("relay", "no random source"));
+  auto impl = std::make_unique<Impl>(std::move(config));
+  std::error_code ec;
+  const auto fail = [&](std::string_view what) {
+    return std::unexpected(Error::transport(
+        "relay", fmt::format("cannot {} {}: {}", what,
+                             fmt::format("{}:{}", impl->config.listen.address().to_string(),
+                                         impl->config.listen.port()),
+                             ec.message())));
+  };
+  impl->acceptor.open(impl->config.listen.protocol(), ec);
+  if (ec) return fail("listen on");
+  impl->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  impl->acceptor.bind(impl->config.listen, ec);
+  if (ec) return fail("listen on");
+  impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return fail("listen on");
+  const auto bound = impl->acceptor.local_endpoint(ec);
+  if (ec) return fail("listen on");
+  impl->bound = bound;
+  impl->probe_socket.open(bound.protocol() == tcp::v4() ? udp::v4() : udp::v6(), ec);
+  if (!ec) impl->probe_socket.bind(udp::endpoint(bound.address(), bound.port()), ec);
+  if (ec) return fail("bind the probe socket on");
+
+  Impl* raw = impl.get();
+  asio::co_spawn(raw->ctx, raw->accept_loop(), asio::detached);
+  asio::co_spawn(raw->ctx, raw->probe_loop(), asio::detached);
+  raw->thread = std::thread([raw] {
+    korvo_client::thread_name::set_current(raw->config.thread_name);
+    raw->ctx.run();
+  });
+  return std::make_unique<RelayServer>(std::move(impl));
+}
+
+RelayServer::RelayServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+RelayServer::~RelayServer() {
+  if (!impl_) return;
+  asio::post(impl_->ctx, [impl = impl_.get()] {
+    std::error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->probe_socket.close(ignored);
+    auto clients = impl->clients;
+    for (auto& [id, c] : clients) impl->close(c);
+    impl->ctx.stop();
+  });
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+asio::ip::tcp::endpoint RelayServer::local_endpoint() const { return impl_->bound; }
+
+std::string RelayServer::url() const {
+  const auto ep = local_endpoint();
+  const auto addr = ep.address();
+  return addr.is_v6() ? fmt::format("http://[{}]:{}/", addr.to_string(), ep.port())
+                      : fmt::format("http://{}:{}/", addr.to_string(), ep.port());
+}
+
+}  // namespace korvo_p2p
