@@ -23,6 +23,9 @@ float ease_out_quint(float t);
 struct Animation {
   Duration duration = std::chrono::milliseconds(200);
   Easing easing = linear;
+  // While the app's motion is reduced the animation is left out: the element renders as built,
+  // its step is not applied and no frames are asked for (a loading pulse, which only decorates).
+  bool still_when_reduced = false;
 
   // The eased progress at `elapsed` since the start, in 0..1; 1 at and after the duration.
   float progress(Duration elapsed) const;

@@ -78,5 +78,32 @@ TEST(Animation, AnElementThatWasNotRenderedPlaysAgainWhenItReturns) {
   EXPECT_FLOAT_EQ(t.window().painted_style_of("x")->opacity_factor, 0);
 }
 
+TEST(Animation, OneThatStaysStillUnderReducedMotionIsLeftOutUntilMotionReturns) {
+  TestWindow t(QSizeF(100, 100));
+  t.set_root_render([&](Window&) {
+    Animation pulse{1s, linear};
+    pulse.still_when_reduced = true;
+    return div().child(div().id("pulse").w(px(10)).h(px(10)).with_animation(
+        "pulse", pulse, [](Element e, float v) { return std::move(e).opacity(0.5f + v / 2); }));
+  });
+  auto opacity = [&] { return t.window().painted_style_of("pulse")->opacity_factor; };
+  t.app().set_reduced_motion(true);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 1);  // as built: the step never ran
+  EXPECT_FALSE(t.window().animating());
+  t.clock().advance(300ms);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 1);
+
+  // With motion back it plays from its first frame then.
+  t.app().set_reduced_motion(false);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 0.5f);
+  EXPECT_TRUE(t.window().animating());
+  t.clock().advance(500ms);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 0.75f);
+}
+
 }  // namespace
 }  // namespace korvo_ui

@@ -113,7 +113,8 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
   const std::uint64_t path = internal::mix_path(
       parent_path,
       e.element_id().empty() ? (0x100000000ull + index) : std::hash<std::string>{}(e.element_id()));
-  if (ElementExtras* x = e.extras_if(); x && x->animation) {
+  if (ElementExtras* x = e.extras_if();
+      x && x->animation && !(x->animation->animation.still_when_reduced && app_.reduced_motion())) {
     ElementAnimation anim = std::move(*x->animation);
     x->animation.reset();
     auto key = internal::mix_path(path, std::hash<std::string>{}(anim.id));

@@ -1,7 +1,8 @@
 // korvo_ui/dispatch.cpp — hit testing and event dispatch through the last frame's tree: pointer
 // events in a capture phase (root to target) and a bubble phase (target to root), with
 // stop-propagation; clicks with click counts; press-outside; hover; drags with typed payloads;
-// wheel scrolling; keys through bindings, then key listeners along the focus path; IME.
+// wheel scrolling; keys through the first listeners, bindings, then key listeners along the
+// focus path (IME and typed text are in input_method.cpp).
 #include "korvo_ui/window.h"
 
 #include <QtCore/QLineF>
@@ -378,17 +379,30 @@ bool Window::scroll_node_by(int n, QPointF d) {
 }
 
 bool Window::key_down(const KeyDownEvent& e) {
+  const std::vector<int> path = focus_path();
+  {
+    EventContext first(*this, DispatchPhase::Bubble);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      ElementExtras* x = frame_.nodes[*it].element->extras_if();
+      if (!x) continue;
+      for (auto& l : x->key_down_first) {
+        first.set_bounds(frame_.nodes[*it].bounds);
+        l.fn(e, first);
+        if (!first.propagating()) return true;
+      }
+    }
+  }
   if (const KeyBinding* b = app_.keymap().match(e.keystroke, context_path())) {
     if (dispatch_action(b->make_action())) return true;
   }
-  const std::vector<int> path = focus_path();
   bool any = false;
   for (int n : path) {
     const ElementExtras* x = frame_.nodes[n].element->extras_if();
     if (x && !x->key_down.empty()) any = true;
   }
   EventContext cx(*this, DispatchPhase::Capture);
-  run_phases(frame_, path, e, cx, &ElementExtras::key_down, std::nullopt);
+  bool went_through = run_phases(frame_, path, e, cx, &ElementExtras::key_down, std::nullopt);
+  if (went_through && deliver_typed_text(e)) return true;
   return any;
 }
 
@@ -412,36 +426,6 @@ bool Window::dispatch_action(const AnyAction& action) {
     }
   }
   return app_.dispatch_global_action(action, *this);
-}
-
-void Window::ime(const ImeEvent& e) {
-  const std::vector<int> path = focus_path();
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    ElementExtras* x = frame_.nodes[*it].element->extras_if();
-    if (x && x->ime) {
-      EventContext cx(*this, DispatchPhase::Bubble);
-      cx.set_bounds(frame_.nodes[*it].bounds);
-      x->ime(e, cx);
-      return;
-    }
-  }
-}
-
-bool Window::has_ime_target() const {
-  for (int n : focus_path()) {
-    const ElementExtras* x = frame_.nodes[n].element->extras_if();
-    if (x && x->ime) return true;
-  }
-  return false;
-}
-
-std::optional<QRectF> Window::ime_cursor_rect() const {
-  const std::vector<int> path = focus_path();
-  for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    const ElementExtras* x = frame_.nodes[*it].element->extras_if();
-    if (x && x->ime) return x->ime_cursor ? x->ime_cursor() : frame_.nodes[*it].bounds;
-  }
-  return std::nullopt;
 }
 
 void Window::external_drag_move(ExternalPaths paths, QPointF pos) {

@@ -11,6 +11,7 @@
 #include "korvo_ui/animation.h"
 #include "korvo_ui/events.h"
 #include "korvo_ui/handles.h"
+#include "korvo_ui/input_handler.h"
 #include "korvo_ui/list_state.h"
 #include "korvo_ui/style.h"
 
@@ -66,6 +67,9 @@ struct SvgContent {
   // Tints with the element's own text colour instead, so that a one-colour icon drawn in
   // currentColor takes the colour of the text around it.
   bool tint_with_text = false;
+  // Turns the drawn image about the element's centre, in radians, clockwise on screen (a
+  // disclosure arrow pointing down is a right arrow turned by π/2). Layout is not affected.
+  float rotation = 0;
 };
 
 struct ImgContent {
@@ -138,6 +142,7 @@ struct ElementExtras {
   std::vector<Listener<MouseMoveEvent>> mouse_move;
   std::vector<Listener<ScrollWheelEvent>> wheel;
   std::vector<Listener<KeyDownEvent>> key_down;
+  std::vector<Listener<KeyDownEvent>> key_down_first;
   std::vector<Listener<KeyUpEvent>> key_up;
   std::vector<std::function<void(const ClickEvent&, EventContext&)>> click;
   std::vector<std::function<void(bool, Window&)>> hover_change;
@@ -146,6 +151,7 @@ struct ElementExtras {
   std::vector<std::function<void(const MouseUpEvent&, EventContext&)>> window_mouse_up;
   std::function<void(const ImeEvent&, EventContext&)> ime;
   std::function<QRectF()> ime_cursor;
+  std::shared_ptr<InputHandler> input;
   std::vector<ActionListener> actions;
   std::optional<DragSource> drag;
   std::vector<DropTarget> drops;
@@ -295,6 +301,14 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(capture_key_down)
+  // Runs before the window's key bindings, innermost element first: a text field's editing keys
+  // win over the window's chords. A listener that stops propagation takes the press; otherwise
+  // the bindings and the other key listeners follow.
+  Element& on_key_down_first(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
+    extras().key_down_first.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
+    return *this;
+  }
+  KORVO_UI_RV(on_key_down_first)
   Element& on_key_up(std::function<void(const KeyUpEvent&, EventContext&)> f) & {
     extras().key_up.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
     return *this;
@@ -309,6 +323,14 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(on_ime)
+  // Makes this element editable text for the platform: typed text that no key handler took,
+  // input-method commits and compositions, and the input method's queries go to `handler` while
+  // this element (or one inside it) has focus. Takes precedence over on_ime.
+  Element& input_handler(std::shared_ptr<InputHandler> handler) & {
+    extras().input = std::move(handler);
+    return *this;
+  }
+  KORVO_UI_RV(input_handler)
   Element& track_focus(FocusHandle h) & {
     extras().focus = std::move(h);
     return *this;
@@ -392,6 +414,12 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(window_move_area)
+  // SVG elements: the turn of the drawn image (see SvgContent::rotation). Other kinds ignore it.
+  Element& with_rotation(float radians) & {
+    if (auto* svg = std::get_if<SvgContent>(&content_)) svg->rotation = radians;
+    return *this;
+  }
+  KORVO_UI_RV(with_rotation)
   // A one-shot animation keyed by `anim_id` (see animation.h).
   Element& with_animation(std::string anim_id, Animation a,
                           std::function<Element(Element, float)> f) & {

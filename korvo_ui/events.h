@@ -64,6 +64,9 @@ struct KeyDownEvent {
   KeyPress keystroke;
   std::string text;      // what the key typed, UTF-8; empty for control keys
   bool is_held = false;  // auto-repeat
+  // AltGr (the third level of the layout) was held: the text is a character of the layout even
+  // when Ctrl or Alt is reported with it.
+  bool alt_graph = false;
 };
 
 struct KeyUpEvent {

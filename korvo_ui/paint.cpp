@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace korvo_ui {
 
@@ -221,7 +222,19 @@ class Painter {
         std::optional<Hsla> tint = sc.tint;
         if (sc.tint_with_text) tint = f_.text_styles[nd.text_style].color;
         const QImage& im = w_.svg_cache().raster(sc.bytes, sc.path, px, tint);
-        if (!im.isNull()) p_.drawImage(QRectF(content.topLeft(), QSizeF(px) / dpr), im);
+        if (im.isNull()) return;
+        const QRectF target(content.topLeft(), QSizeF(px) / dpr);
+        if (sc.rotation == 0) {
+          p_.drawImage(target, im);
+          return;
+        }
+        p_.save();
+        p_.translate(target.center());
+        p_.rotate(sc.rotation * 180.0 / std::numbers::pi);
+        p_.translate(-target.center());
+        p_.setRenderHint(QPainter::SmoothPixmapTransform);
+        p_.drawImage(target, im);
+        restore();
         return;
       }
       case Element::Kind::Canvas: {

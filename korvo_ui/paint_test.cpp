@@ -8,7 +8,8 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
-
+#include <numbers>
+#include <optional>
 #include <string>
 
 namespace korvo_ui {
@@ -175,6 +176,74 @@ TEST(Paint, SvgTintedWithTextTakesTheInheritedTextColour) {
     return div().size_full().text_color(rgb(0xff0000)).child(std::move(icon).w(px(20)).h(px(20)));
   });
   EXPECT_EQ(pixel(t.render_image(), 10, 10), qRgb(255, 0, 0));
+}
+
+TEST(Paint, SvgRotationTurnsTheImageClockwiseAboutItsCentre) {
+  // A black bar over the top half of the view box: turned a quarter clockwise it covers the right
+  // half; unturned it stays on top. Layout does not move.
+  auto doc = std::make_shared<std::vector<std::uint8_t>>();
+  std::string s =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+      "<rect width='10' height='5' fill='black'/></svg>";
+  doc->assign(s.begin(), s.end());
+  const struct {
+    float rotation;
+    QPointF painted, clear;
+  } kCases[] = {{0, {10, 4}, {10, 16}}, {std::numbers::pi_v<float> / 2, {16, 10}, {4, 10}}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.rotation);
+    TestWindow t(QSizeF(40, 40));
+    t.set_root_render([&](Window&) {
+      return div()
+          .size_full()
+          .bg(rgb(0xffffff))
+          .child(svg_from_bytes(doc).id("icon").w(px(20)).h(px(20)).with_rotation(c.rotation));
+    });
+    QImage im = t.render_image();
+    EXPECT_EQ(t.bounds("icon"), QRectF(0, 0, 20, 20));
+    EXPECT_EQ(pixel(im, c.painted.x(), c.painted.y()), qRgb(0, 0, 0));
+    EXPECT_EQ(pixel(im, c.clear.x(), c.clear.y()), qRgb(255, 255, 255));
+  }
+}
+
+TEST(Paint, TextRunAlphaScaleFadesTheInheritedColourPerRun) {
+  // Three full blocks in red on white: the second run at half alpha, the third invisible, the
+  // first as the element draws it. A run with a colour of its own is scaled too.
+  const struct {
+    std::optional<Hsla> own;
+    QRgb full;
+  } kCases[] = {{std::nullopt, qRgb(255, 0, 0)}, {rgb(0x0000ff), qRgb(0, 0, 255)}};
+  for (const auto& c : kCases) {
+    TestWindow t(QSizeF(200, 40));
+    t.set_root_render([&](Window&) {
+      TextStyle half, gone;
+      half.alpha_scale = 0.5f;
+      gone.alpha_scale = 0.0f;
+      half.color = gone.color = c.own;
+      TextStyle plain;
+      plain.color = c.own;
+      return div()
+          .size_full()
+          .flex()
+          .items_start()
+          .bg(rgb(0xffffff))
+          .child(styled_text({{"\u2588", plain}, {"\u2588", half}, {"\u2588", gone}})
+                     .id("t")
+                     .text_color(rgb(0xff0000))
+                     .text_size(px(30)));
+    });
+    QImage im = t.render_image();
+    auto b = t.bounds("t");
+    ASSERT_TRUE(b);
+    const double third = b->width() / 3, y = b->center().y();
+    EXPECT_EQ(pixel(im, third * 0.5, y), c.full);
+    QRgb halfway = pixel(im, third * 1.5, y);
+    EXPECT_NEAR(qGreen(halfway), 128, 3);  // white under a half-transparent colour
+    EXPECT_EQ(pixel(im, third * 2.5, y), qRgb(255, 255, 255));
+    const auto shaped = t.window().text_cache().shape_count();
+    t.render_image();
+    EXPECT_EQ(t.window().text_cache().shape_count(), shaped);  // steady frames reuse the shape
+  }
 }
 
 TEST(Svg, HostileDocumentsGiveNullImages) {

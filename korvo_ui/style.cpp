@@ -16,6 +16,7 @@ void TextStyle::refine(const TextStyle& over) {
   if (over.text_overflow) text_overflow = over.text_overflow;
   if (over.text_align) text_align = over.text_align;
   if (over.line_clamp) line_clamp = over.line_clamp;
+  if (over.alpha_scale) alpha_scale = over.alpha_scale;
 }
 
 ResolvedTextStyle ResolvedTextStyle::inherit(const TextStyle& s, float rem_size) const {
@@ -35,6 +36,7 @@ ResolvedTextStyle ResolvedTextStyle::inherit(const TextStyle& s, float rem_size)
   if (s.text_overflow) r.text_overflow = *s.text_overflow;
   if (s.text_align) r.text_align = *s.text_align;
   if (s.line_clamp) r.line_clamp = *s.line_clamp;
+  if (s.alpha_scale) r.color = r.color.opacity(*s.alpha_scale);
   return r;
 }
 

@@ -112,6 +112,9 @@ struct TextStyle {
   std::optional<TextOverflow> text_overflow;
   std::optional<TextAlign> text_align;
   std::optional<int> line_clamp;
+  // Multiplies the alpha of the colour the text would have (its own or the inherited one): a run
+  // at 0.5 draws its characters half transparent in whatever colour the element's text takes.
+  std::optional<float> alpha_scale;
 
   // Copies every set property of `over` onto this one.
   void refine(const TextStyle& over);

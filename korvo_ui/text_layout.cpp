@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace korvo_ui {
 namespace {
 
 constexpr float kUnbounded = 1e7f;
 constexpr char32_t kEllipsis = U'\u2026';
+// The char format property that carries a run's alpha scale to take_glyphs.
+constexpr int kAlphaScaleProperty = QTextFormat::UserProperty + 1;
 
 // Keys hold the raw bytes of numbers: exact, and far cheaper than formatting them.
 template <class T>
@@ -42,6 +45,10 @@ void append_run_key(std::string& key, const TextRun& r) {
     key += 'c';
     put(key, *s.color);
   }
+  if (s.alpha_scale) {
+    key += 'a';
+    put(key, *s.alpha_scale);
+  }
   if (s.font_weight) {
     key += 'w';
     put(key, *s.font_weight);
@@ -66,7 +73,9 @@ QTextCharFormat format_for(const TextStyle& s, const ResolvedTextStyle& base, fl
   QTextCharFormat f;
   ResolvedTextStyle r = base.inherit(s, rem_size);
   f.setFont(font_for(r));
-  if (s.color) f.setForeground(s.color->to_qcolor());
+  if (s.color) f.setForeground(r.color.to_qcolor());
+  // Without a colour of its own the run scales the painter's pen, which is set at paint time.
+  if (s.alpha_scale && !s.color) f.setProperty(kAlphaScaleProperty, *s.alpha_scale);
   return f;
 }
 
@@ -94,19 +103,24 @@ void take_glyphs(ShapedText& out, const QTextLayout& layout,
                  const QList<QTextLayout::FormatRange>& formats) {
   struct Coloured {
     int start, end;
-    QPen pen;
+    std::optional<QPen> pen;  // unset: the painter's pen with its alpha scaled
+    float alpha_scale = 1;
   };
   std::vector<Coloured> coloured;
   for (const auto& f : formats) {
+    if (f.length <= 0) continue;
     // As QTextLayout::draw does: a run's foreground colour becomes the pen for its glyphs.
-    if (f.length > 0 && f.format.hasProperty(QTextFormat::ForegroundBrush) &&
+    if (f.format.hasProperty(QTextFormat::ForegroundBrush) &&
         f.format.foreground().style() != Qt::NoBrush) {
       coloured.push_back({f.start, f.start + f.length, QPen(f.format.foreground().color())});
+    } else if (f.format.hasProperty(kAlphaScaleProperty)) {
+      coloured.push_back({f.start, f.start + f.length, std::nullopt,
+                          static_cast<float>(f.format.doubleProperty(kAlphaScaleProperty))});
     }
   }
   std::sort(coloured.begin(), coloured.end(),
             [](const Coloured& a, const Coloured& b) { return a.start < b.start; });
-  auto add = [&](int line, const QList<QGlyphRun>& runs, const QPen* pen) {
+  auto add = [&](int line, const QList<QGlyphRun>& runs, const Coloured* c) {
     for (const QGlyphRun& run : runs) {
       if (run.glyphIndexes().isEmpty()) continue;
       if (run.flags() & (QGlyphRun::Underline | QGlyphRun::Overline | QGlyphRun::StrikeOut))
@@ -114,9 +128,11 @@ void take_glyphs(ShapedText& out, const QTextLayout& layout,
       ShapedText::GlyphPiece g;
       g.run = run;
       g.line = line;
-      if (pen) {
+      if (c && c->pen) {
         g.own_pen = true;
-        g.pen = *pen;
+        g.pen = *c->pen;
+      } else if (c) {
+        g.alpha_scale = c->alpha_scale;
       }
       out.pieces.push_back(std::move(g));
     }
@@ -137,7 +153,7 @@ void take_glyphs(ShapedText& out, const QTextLayout& layout,
       if (from >= end) break;
       if (from > at) add(i, line.glyphRuns(at, from - at), nullptr);
       int to = std::min(c.end, end);
-      add(i, line.glyphRuns(from, to - from), &c.pen);
+      add(i, line.glyphRuns(from, to - from), &c);
       at = to;
     }
     if (at < end) add(i, line.glyphRuns(at, end - at), nullptr);
@@ -190,12 +206,20 @@ void ShapedText::paint(QPainter& p, QPointF origin, float box_width, TextAlign a
     QPointF at = origin;
     if (factor > 0) at.rx() += (box_width - line_widths[g.line]) * factor;
     at = fixed_point(at);
-    if (!g.own_pen) {
+    if (!g.own_pen && g.alpha_scale == 1) {
       p.drawGlyphRun(at, g.run);
       continue;
     }
     QPen base = p.pen();
-    p.setPen(g.pen);
+    if (g.own_pen) {
+      p.setPen(g.pen);
+    } else {
+      QPen faded = base;
+      QColor c = base.color();
+      c.setAlphaF(std::clamp(c.alphaF() * g.alpha_scale, 0.0f, 1.0f));
+      faded.setColor(c);
+      p.setPen(faded);
+    }
     p.drawGlyphRun(at, g.run);
     p.setPen(base);
   }
@@ -227,7 +251,8 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
   for (const auto& r : runs) {
     QString piece = QString::fromStdString(r.text);
     bool styled = r.style.color || r.style.font_weight || r.style.italic || r.style.underline ||
-                  r.style.strikethrough || r.style.font_family || r.style.font_size;
+                  r.style.strikethrough || r.style.font_family || r.style.font_size ||
+                  r.style.alpha_scale;
     if (styled) {
       QTextLayout::FormatRange fr;
       fr.start = static_cast<int>(text.size());

@@ -29,6 +29,7 @@ struct ShapedText {
     int line = 0;
     bool own_pen = false;  // a run's own colour; otherwise the painter's pen (the base colour)
     QPen pen;
+    float alpha_scale = 1;  // without an own pen: the painter's pen with its alpha scaled
   };
 
   std::unique_ptr<QTextLayout> layout;

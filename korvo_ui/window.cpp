@@ -66,6 +66,10 @@ void Window::draw(QPainter* painter) {
   build_frame();
   if (painter) paint_frame(frame_, *painter, *this);
   write_debug_tree();
+  if (ime_changed_) {
+    ime_changed_ = false;
+    platform_->ime_update();
+  }
   // A running animation needs the next frame.
   if (animating_) request_frame();
 }

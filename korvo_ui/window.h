@@ -41,6 +41,9 @@ inline constexpr std::chrono::milliseconds kMultiClickInterval{500};
 inline constexpr float kMultiClickDistance = 4.0f;
 // Pixels per wheel line (a notch of three lines scrolls 60 px, as browsers do).
 inline constexpr float kWheelLineHeight = 20.0f;
+// How much text either side of the caret the input method is given: enough for its context
+// (reconversion, auto-correction), bounded so that a large document is not copied on each query.
+inline constexpr std::size_t kSurroundingTextUnits = 1000;
 
 // What the window asks of the surface that shows it. The default does nothing (headless).
 class WindowPlatform {
@@ -96,6 +99,12 @@ class Window {
     return view->render(*this, cx);
   }
   bool renders_entity(std::uint64_t id) const { return observed_.contains(id); }
+  // Redraws this window when `entity` notifies, as render_view does: for an entity that a render
+  // function draws without being a view itself (a text field inside a form). For this frame.
+  template <class T>
+  void observe(const Entity<T>& entity) {
+    observed_.insert(entity.id());
+  }
 
   QSizeF size() const { return size_; }
   void resize(QSizeF size);
@@ -145,9 +154,17 @@ class Window {
   // True when a binding or a listener took the key.
   bool key_down(const KeyDownEvent& e);
   void key_up(const KeyUpEvent& e);
+  // Input-method composition and commits (input_method.cpp): to the focused input handler, else
+  // to the focused on_ime listener.
   void ime(const ImeEvent& e);
   std::optional<QRectF> ime_cursor_rect() const;
   bool has_ime_target() const;
+  // The focused element's input handler (innermost on the focus path), or null.
+  InputHandler* input_target() const;
+  // Answers the input method's query from the focused input handler: the text around the caret
+  // (at most kSurroundingTextUnits either side), caret and anchor, selection, caret rectangle and
+  // hints. Invalid when nothing editable has focus or the query is not one of these.
+  QVariant input_method_query(Qt::InputMethodQuery query) const;
   // Dispatches along the focus path, then to the app's global handlers. True when taken.
   bool dispatch_action(const AnyAction& action);
   // Files dragged in from outside: move (highlights targets), drop, or leave.
@@ -248,6 +265,8 @@ class Window {
   void place_native_children();
   void collect_garbage();
   void write_debug_tree();
+  // Typed text that no key handler took goes to the focused input handler (input_method.cpp).
+  bool deliver_typed_text(const KeyDownEvent& e);
 
   // Dispatch helpers (dispatch.cpp).
   std::vector<int> hit_path(QPointF p) const;
@@ -293,6 +312,9 @@ class Window {
   Instant last_down_at_;
   std::optional<Drag> drag_;
   std::optional<std::uint64_t> focused_;
+  // An input handler's text or selection changed: the input method is told after the next frame,
+  // once the caret has been laid out again.
+  bool ime_changed_ = false;
   // Weak: the views own their native children and may drop them first.
   std::vector<QPointer<QWidget>> native_shown_;
 

@@ -222,6 +222,8 @@ void WindowHost::keyPressEvent(QKeyEvent* e) {
   if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7f)
     k.text = text;
   k.is_held = e->isAutoRepeat();
+  // Some layouts report AltGr as Ctrl+Alt; Qt marks the third level with the group switch.
+  k.alt_graph = (e->modifiers() & Qt::GroupSwitchModifier) != 0;
   if (!window_->key_down(k)) e->ignore();
 }
 
@@ -247,16 +249,10 @@ void WindowHost::inputMethodEvent(QInputMethodEvent* e) {
 }
 
 QVariant WindowHost::inputMethodQuery(Qt::InputMethodQuery q) const {
-  switch (q) {
-    case Qt::ImEnabled:
-      return window_->has_ime_target();
-    case Qt::ImCursorRectangle: {
-      auto r = window_->ime_cursor_rect();
-      return r ? QVariant(*r) : QVariant(QRectF());
-    }
-    default:
-      return QWidget::inputMethodQuery(q);
-  }
+  QVariant v = window_->input_method_query(q);
+  if (v.isValid() || window_->input_target()) return v;
+  if (q == Qt::ImCursorRectangle) return QRectF();
+  return QWidget::inputMethodQuery(q);
 }
 
 void WindowHost::leaveEvent(QEvent*) { window_->mouse_leave(); }
