@@ -1,6 +1,8 @@
 // korvo/gui/style/appearance.cpp — the interface font and the corner-radius setting.
 #include "korvo/gui/style/appearance.h"
 
+#include "korvo/gui/corner_radius.h"
+
 #include <QtGui/QFontDatabase>
 
 #include <algorithm>
@@ -28,9 +30,7 @@ std::string ui_font_name(const Appearance& appearance) { return appearance.font_
 float corner_radius() { return g_corner_radius.load(std::memory_order_relaxed); }
 
 void set_corner_radius(float chosen, bool energy) {
-  float r =
-      std::isfinite(chosen) ? std::clamp(chosen, 0.0f, kMaxCornerRadius) : kDefaultCornerRadius;
-  g_corner_radius.store(energy ? 0.0f : r, std::memory_order_relaxed);
+  g_corner_radius.store(corner_radius_for(chosen, energy), std::memory_order_relaxed);
 }
 
 }  // namespace korvo::gui::style

@@ -1,6 +1,8 @@
 // korvo/gui/style/motion.cpp — the curves, the fade wrappers and colour blending.
 #include "korvo/gui/style/motion.h"
 
+#include "korvo/gui/layout_springs.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +23,7 @@ float ease_out_cubic(float t) {
   return 1 - u * u * u;
 }
 
-float spring_ease(float t) {
-  // 8/9 as the 32-bit float the curve is defined with.
-  constexpr float kSineWeight = 0.8888889f;
-  return 1 - std::exp(-8 * t) * (std::cos(9 * t) + kSineWeight * std::sin(9 * t));
-}
+float spring_ease(float t) { return spring_progress(t); }
 
 float progress(Instant now, Instant start, Duration duration) {
   if (now <= start) return 0;

@@ -1,6 +1,8 @@
 // korvo/gui/terminal/row_painter.cpp — QPainter drawing of row display lists.
 #include "korvo/gui/terminal/row_painter.h"
 
+#include "korvo/gui/terminal/box_line_paint.h"
+
 #include "korvo_ui/paint.h"
 
 #include <QtGui/QFontMetricsF>
@@ -110,19 +112,11 @@ void stroke_all(QPainter& p, const std::vector<StrokeItem>& strokes, QPointF o) 
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setBrush(Qt::NoBrush);
-  auto pt = [&](const PointF& q) { return QPointF(o.x() + q.x, o.y() + q.y); };
   for (const auto& s : strokes) {
-    QPainterPath path;
-    path.moveTo(pt(s.path.points[0]));
-    path.lineTo(pt(s.path.points[1]));
-    if (s.path.kind == BoxPath::Kind::Corner) {
-      path.cubicTo(pt(s.path.points[2]), pt(s.path.points[3]), pt(s.path.points[4]));
-      path.lineTo(pt(s.path.points[5]));
-    }
     QPen pen(to_qcolor(s.color), s.width);
     pen.setCapStyle(Qt::FlatCap);
     p.setPen(pen);
-    p.drawPath(path);
+    p.drawPath(box_path(s.path, o));
   }
   p.restore();
 }

@@ -1,0 +1,129 @@
+#include "korvo/gui/style/appearance_handlers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "korvo/gui/style/appearance.h"
+
+namespace korvo::gui::style {
+namespace {
+
+constexpr float kStep = 0.05f;
+constexpr float kMinFont = 9, kMaxFont = 32;
+
+float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+void apply_and_save(AppearanceEdits& edits) {
+  edits.apply();
+  edits.save();
+}
+
+}  // namespace
+
+float radius_smaller(float radius) {
+  if (!std::isfinite(radius)) return 7;
+  return std::max(std::clamp(radius, 0.0f, kMaxCornerRadius) - 1, 0.0f);
+}
+
+float radius_larger(float radius) {
+  if (!std::isfinite(radius)) return 9;
+  return std::min(std::clamp(radius, 0.0f, kMaxCornerRadius) + 1, kMaxCornerRadius);
+}
+
+float opacity_smaller(float opacity) {
+  if (!std::isfinite(opacity) || opacity > 1) return 0.95f;
+  return std::clamp(std::max(opacity, 0.0f) - kStep, 0.0f, 1.0f);
+}
+
+float opacity_larger(float opacity) {
+  if (!std::isfinite(opacity) || opacity > 1) return 1;
+  return std::min(std::max(opacity, 0.0f) + kStep, 1.0f);
+}
+
+float blur_smaller(float blur) {
+  return std::clamp(std::clamp(blur, 0.0f, 1.0f) - kStep, 0.0f, 1.0f);
+}
+
+float blur_larger(float blur) { return std::min(std::clamp(blur, 0.0f, 1.0f) + kStep, 1.0f); }
+
+float font_size_step(float size, int delta) {
+  return std::clamp(size + static_cast<float>(delta), kMinFont, kMaxFont);
+}
+
+bool is_light_theme(const Theme& theme) { return luminance(theme.window_bg) > luminance(theme.fg); }
+
+void on_appearance_step(AppearanceStep step, AppearanceEdits& edits, FontRow row) {
+  settings::Settings& s = edits.edited();
+  float& font = row == FontRow::Interface ? s.ui_font_size : s.terminal_font_size;
+  switch (step) {
+    case AppearanceStep::RadiusSmaller:
+      s.corner_radius = radius_smaller(s.corner_radius);
+      break;
+    case AppearanceStep::RadiusLarger:
+      s.corner_radius = radius_larger(s.corner_radius);
+      break;
+    case AppearanceStep::OpacitySmaller:
+      if (is_light_theme(edits.theme())) return;
+      s.opacity = opacity_smaller(s.opacity);
+      break;
+    case AppearanceStep::OpacityLarger:
+      if (is_light_theme(edits.theme())) return;
+      s.opacity = opacity_larger(s.opacity);
+      break;
+    case AppearanceStep::BlurSmaller:
+      s.blur = blur_smaller(s.blur);
+      break;
+    case AppearanceStep::BlurLarger:
+      s.blur = blur_larger(s.blur);
+      break;
+    case AppearanceStep::FontSmaller:
+      font = font_size_step(font, -1);
+      break;
+    case AppearanceStep::FontLarger:
+      font = font_size_step(font, +1);
+      break;
+  }
+  apply_and_save(edits);
+}
+
+void on_appearance_switch(AppearanceSwitch which, AppearanceEdits& edits) {
+  settings::Settings& s = edits.edited();
+  bool& flag = which == AppearanceSwitch::TerminalTopSpacing        ? s.terminal_top_spacing
+               : which == AppearanceSwitch::LocalTerminalTopSpacing ? s.local_terminal_top_spacing
+                                                                    : s.cursor_blink;
+  flag = !flag;
+  apply_and_save(edits);
+}
+
+void on_corners_choice(CornersChoice choice, AppearanceEdits& edits, bool& custom_corners) {
+  if (choice == CornersChoice::Custom) {
+    custom_corners = true;
+    edits.repaint();
+    return;
+  }
+  edits.edited().corner_radius = choice == CornersChoice::Square ? 0.0f : kDefaultCornerRadius;
+  custom_corners = false;
+  apply_and_save(edits);
+}
+
+void on_pane_style_choice(PaneStyleChoice choice, AppearanceEdits& edits) {
+  edits.edited().pane_gaps = choice == PaneStyleChoice::Comfortable;
+  apply_and_save(edits);
+}
+
+void on_color_scheme_choice(settings::ColorScheme scheme, AppearanceEdits& edits) {
+  settings::Settings& s = edits.edited();
+  if (s.color_scheme == scheme) return;
+  s.color_scheme = scheme;
+  apply_and_save(edits);
+}
+
+float sidebar_drag_start_width(bool open, float current_width, float window_width,
+                               float ui_font_size) {
+  if (!open) return std::max(ui_font_size + 267, 8.0f);
+  constexpr float kMin = 180;
+  const float upper = std::max(window_width - 360, kMin);
+  return std::clamp(current_width, kMin, upper);
+}
+
+}  // namespace korvo::gui::style

@@ -1,0 +1,222 @@
+// korvo/gui/style/layout_widgets.cpp — the layout and text builders and the connector layer.
+#include "korvo/gui/style/layout_widgets.h"
+
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPen>
+#include <QtGui/QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "korvo/gui/style/fill.h"
+#include "korvo/gui/style/icons.h"
+
+namespace korvo::gui::style {
+namespace {
+
+using korvo_ui::px;
+using korvo_ui::rem;
+
+// The default interface font size: fixed table columns are stated for it.
+constexpr float kBaseFontSize = 13;
+// The narrowest a fixed table cell or a status dot's box gets.
+constexpr float kMinSide = 8;
+// Two connectors close together still bow out by this much, so their curves stay apart.
+constexpr float kMinControlOffset = 36;
+constexpr float kDashLength = 4;
+
+korvo_ui::Element bold_text(std::string text, float size, Rgba color) {
+  return korvo_ui::text(std::move(text))
+      .text_size(px(size))
+      .font_weight(700)
+      .text_color(to_hsla(color));
+}
+
+}  // namespace
+
+korvo_ui::Element section_title(const Theme& theme, std::string text, float size) {
+  return bold_text(std::move(text), size, theme.fg);
+}
+
+korvo_ui::Element muted_label(const Theme& theme, std::string text, float size) {
+  return bold_text(std::move(text), size, theme.muted);
+}
+
+korvo_ui::Element key_value_row(const Theme& theme, std::string text, float size) {
+  return bold_text(std::move(text), size, theme.fg);
+}
+
+korvo_ui::Element status_dot(Rgba color, float size) {
+  return korvo_ui::div()
+      .flex()
+      .items_center()
+      .justify_center()
+      .flex_shrink_0()
+      .size(px(std::max(size, kMinSide)))
+      .child(korvo_ui::div().size(px(8)).flex_shrink_0().rounded_full().bg(to_hsla(color)));
+}
+
+korvo_ui::Element divider_line(const Theme& theme) {
+  return korvo_ui::div().flex().flex_row().border_b(1).border_l(1).border_color(
+      to_hsla(theme.border));
+}
+
+korvo_ui::Element table_cell(const Appearance& appearance, const Theme& theme, bool fixed,
+                             float width, bool last) {
+  auto cell = korvo_ui::div().flex().items_center().px(rem(0.5)).min_w(px(0)).flex_shrink_0();
+  if (fixed) {
+    cell.w(px(std::max(width - kBaseFontSize + appearance.ui_font_size, kMinSide)));
+  } else {
+    cell.flex_grow(1).flex_shrink(1).flex_basis(px(0));
+  }
+  if (!last) cell.border_r(1).border_color(to_hsla(theme.border));
+  return cell;
+}
+
+korvo_ui::Element outline_tag(korvo_ui::Element content, const Theme& theme, float size) {
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .flex_shrink_0()
+      .h(px(1.7f * size))
+      .px(px(6))
+      .rounded(px(2 * corner_radius() / 3))
+      .border_1()
+      .border_color(to_hsla(theme.border))
+      .text_size(px(size))
+      .text_color(to_hsla(theme.muted))
+      .child(std::move(content));
+}
+
+korvo_ui::Element outline_tag(std::string label, const Theme& theme, float size) {
+  return outline_tag(korvo_ui::text(std::move(label)), theme, size);
+}
+
+korvo_ui::Element branch_label(const Theme& theme, std::string name, float size) {
+  auto row =
+      korvo_ui::div()
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(px(4))
+          .min_w(px(0))
+          .child(icon("git-branch").size(px(size)).flex_shrink_0().text_color(to_hsla(theme.muted)))
+          .child(korvo_ui::text(std::move(name)).truncate().min_w(px(0)));
+  return outline_tag(std::move(row), theme, size);
+}
+
+korvo_ui::Element section_card(const Theme& theme) {
+  return korvo_ui::div()
+      .flex()
+      .flex_col()
+      .mx(rem(0.75))
+      .py(rem(0.75))
+      .rounded(px(corner_radius()))
+      .bg(to_hsla(theme.panel_dim))
+      .border_1()
+      .border_color(to_hsla(theme.border));
+}
+
+korvo_ui::Element bordered_box(const Theme& theme, std::optional<Rgba> hover) {
+  auto box = korvo_ui::div()
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .rounded(px(corner_radius()))
+                 .border_1()
+                 .border_color(to_hsla(theme.border));
+  if (!hover) return box;
+  return tinted_child(std::move(box), korvo_ui::transparent(), *hover, 2);
+}
+
+korvo_ui::Element empty_state_titled(const Theme& theme, const TextScale& sizes,
+                                     korvo_ui::Element icon_element, std::string title,
+                                     std::string text) {
+  return korvo_ui::div()
+      .flex()
+      .flex_col()
+      .items_center()
+      .justify_center()
+      .gap(rem(0.75))
+      .px(rem(1.5))
+      .text_center()
+      .child(std::move(icon_element))
+      .child(section_title(theme, std::move(title), sizes.second))
+      .child(korvo_ui::text(std::move(text))
+                 .text_size(px(sizes.third))
+                 .text_color(to_hsla(theme.muted))
+                 .max_w(px(30 * sizes.third)));
+}
+
+korvo_ui::Element clip_reveal(korvo_ui::Element content, float amount, float unit) {
+  // A NaN or negative amount would give a nonsense width; it reveals nothing instead.
+  const float shown = amount > 0 ? amount : 0.0f;
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .flex_shrink_0()
+      .overflow_hidden()
+      .w(px(shown * unit))
+      .child(korvo_ui::div()
+                 .flex()
+                 .flex_row()
+                 .flex_shrink_0()
+                 .w(px(std::max(shown, 1.0f) * unit))
+                 .h_full()
+                 .child(std::move(content)));
+}
+
+ConnectorShape connector_shape(const Connector& c, float line_width) {
+  const double length = std::max(line_width / 1.5, 1.0) * 7;
+  const double half_base = 0.55 * length;
+  const double u = std::max(std::abs(c.end.x() - c.start.x()) * 0.5, double{kMinControlOffset});
+  ConnectorShape s;
+  s.start = c.start;
+  s.tip = c.end;
+  const double base_x = c.arrives_right ? c.end.x() + length : c.end.x() - length;
+  s.base = QPointF(base_x, c.end.y());
+  s.base_upper = QPointF(base_x, c.end.y() - half_base);
+  s.base_lower = QPointF(base_x, c.end.y() + half_base);
+  s.control1 = QPointF(c.leaves_right ? c.start.x() + u : c.start.x() - u, c.start.y());
+  s.control2 = QPointF(c.arrives_right ? base_x + u : base_x - u, c.end.y());
+  return s;
+}
+
+korvo_ui::Element connector_layer(std::vector<Connector> connectors, float line_width) {
+  auto paint = [connectors = std::move(connectors), line_width](QRectF b, QPainter& p,
+                                                                korvo_ui::Window&) {
+    if (connectors.empty()) return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.translate(b.topLeft());
+    for (const Connector& c : connectors) {
+      const ConnectorShape s = connector_shape(c, line_width);
+      const QColor color = c.color.to_qcolor();
+      QPainterPath curve(s.start);
+      curve.cubicTo(s.control1, s.control2, s.base);
+      QPen pen(color, line_width);
+      pen.setCapStyle(Qt::FlatCap);
+      if (c.dashed && line_width > 0) {
+        // Qt states dash patterns in pen widths.
+        const double unit = kDashLength / line_width;
+        pen.setDashPattern({unit, unit});
+      }
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(curve);
+      p.setPen(Qt::NoPen);
+      p.setBrush(color);
+      p.drawPolygon(QPolygonF({s.tip, s.base_upper, s.base_lower}));
+    }
+    p.restore();
+  };
+  return korvo_ui::canvas([](QRectF, korvo_ui::Window&) {}, std::move(paint))
+      .absolute()
+      .top(px(0))
+      .left(px(0))
+      .size_full();
+}
+
+}  // namespace korvo::gui::style
