@@ -1,0 +1,87 @@
+// korvo/gui/text_input/field_render.cpp — the field's element and caret placement by the pointer.
+#include "korvo/gui/text_input/field_render.h"
+
+#include "korvo/gui/text_input/input_handler.h"
+#include "korvo/gui/text_input/text_paint.h"
+#include "korvo_ui/window.h"
+
+#include <algorithm>
+
+namespace korvo::gui::text_input {
+
+RenderInput render_input(const TextInput& field, bool focused) {
+  const SharedText& st = *field.shared_text;
+  RenderInput in;
+  in.text = st.text();
+  in.anchor = st.anchor();
+  in.head = st.head();
+  in.placeholder = field.placeholder;
+  in.font.family = field.font.family;
+  in.font.fallbacks = field.font.fallbacks;
+  in.font.weight = field.font.weight;
+  in.font.italic = field.font.italic;
+  in.font.size = field.font_size;
+  in.font.line_height = field.line_height;
+  in.theme = field.theme;
+  in.multi_line = field.multi_line;
+  in.masked = field.masked;
+  in.focused = focused;
+  in.caret_visible = field.caret_visible;
+  in.composition = field.marked_range;
+  // No highlight spans yet: the highlighter fills them for fields that show a document.
+  return in;
+}
+
+korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
+                                    korvo_ui::Window& window) {
+  TextInput& t = *field;
+  if (!t.layout) t.layout = std::make_shared<LayoutRecord>();
+  const bool focused = t.focus.is_focused(window);
+  t.set_focused(focused);  // before the snapshot, so a caret just focused is drawn solid
+  TextPaintSnapshot snap = render_text(render_input(t, focused), *t.layout);
+  const float height = snap.height;
+  korvo_ui::Element e = korvo_ui::div()
+                            .flex()
+                            .items_center()
+                            .w_full()
+                            .h(korvo_ui::px(height))
+                            .child(text_area_element(std::move(snap), t.layout));
+  attach_input(e, field, window);
+  const auto weak = field.downgrade();
+  e.on_mouse_down(korvo_ui::MouseButton::Left, [weak](const korvo_ui::MouseDownEvent& ev,
+                                                      korvo_ui::EventContext& ecx) {
+     auto f = weak.upgrade();
+     if (!f) return;
+     if (!(*f)->focus.is_focused(ecx.window())) (*f)->focus.focus(ecx.window());
+     f->update([&](TextInput& ti, korvo_ui::Context& cx) {
+       place_caret(ti, ev.position, ev.modifiers.shift, cx);
+     });
+   }).on_mouse_move([weak](const korvo_ui::MouseMoveEvent& ev, korvo_ui::EventContext&) {
+    if (!ev.dragging()) return;
+    if (auto f = weak.upgrade()) {
+      f->update(
+          [&](TextInput& ti, korvo_ui::Context& cx) { place_caret(ti, ev.position, true, cx); });
+    }
+  });
+  // The page keys move by what is visible: the part of the text inside the window at the last
+  // layout.
+  if (t.layout->text_bounds) {
+    const QRectF b = *t.layout->text_bounds;
+    const double window_h = window.size().height();
+    const double shown = std::min(b.bottom(), window_h) - std::max(b.top(), 0.0);
+    t.visible_height = static_cast<float>(std::clamp(shown, 0.0, b.height()));
+  }
+  return e;
+}
+
+void place_caret(TextInput& field, QPointF point, bool extend, korvo_ui::Context& cx) {
+  if (!field.layout) return;
+  auto pos = position_at_point(*field.layout, point);
+  if (!pos) return;
+  SharedText& st = *field.shared_text;
+  st.set_selection(extend ? st.anchor() : *pos, *pos);
+  field.marked_range.reset();
+  cx.notify();
+}
+
+}  // namespace korvo::gui::text_input
