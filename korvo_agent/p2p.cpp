@@ -15,7 +15,6 @@
 
 #include "korvo_agent/gateway.h"
 #include "korvo_client/relay.h"
-#include "korvo_client/strict_json.h"
 #include "korvo_client/unique_fd.h"
 #include "korvo_p2p/relay_proto.h"
 
@@ -24,69 +23,8 @@ namespace {
 
 using korvo_client::IoError;
 using korvo_client::UniqueFd;
-namespace strict_json = korvo_client::strict_json;
 
 constexpr std::string_view kKeyLengthError = "identity key is not 32 bytes";
-
-std::string trim(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n\f\v");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n\f\v");
-  return std::string(s.substr(first, last - first + 1));
-}
-
-// The relay settings of settings.json in `dir`: the least of the client's settings reader that
-// the agent needs (the file's syntax and its `relay` member).
-std::expected<korvo_client::relay::RelaySettings, std::string> read_relay_settings(
-    const std::filesystem::path& dir) {
-  const auto path = dir / "settings.json";
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return korvo_client::relay::RelaySettings{};
-    return std::unexpected(
-        fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
-  }
-  std::string text;
-  char buf[8192];
-  while (true) {
-    const auto n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      return std::unexpected(
-          fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  const auto parse_error = [&](const strict_json::ParseError& e) {
-    return std::unexpected(fmt::format("could not parse {}: {}", path.string(), e.to_string()));
-  };
-  auto value = strict_json::parse(text);
-  if (!value) return parse_error(value.error());
-  const auto* object = value->as_object();
-  if (!object) {
-    return parse_error(strict_json::error_at(
-        text, value->end,
-        fmt::format("invalid type: {}, expected a map", strict_json::describe(*value))));
-  }
-  korvo_client::relay::RelaySettings relay;
-  bool seen = false;
-  for (const auto& member : *object) {
-    if (member.key != "relay") continue;
-    if (std::exchange(seen, true)) {
-      return parse_error(strict_json::error_at(text, member.key_end, "duplicate field `relay`"));
-    }
-    if (member.value.is_null()) continue;
-    auto read = korvo_client::relay::read_settings(member.value);
-    if (!read) return parse_error(strict_json::error_at(text, member.value.end, read.error()));
-    relay = std::move(*read);
-  }
-  if (relay.secret) {
-    relay.secret = trim(*relay.secret);
-    if (relay.secret->empty()) relay.secret.reset();
-  }
-  return relay;
-}
 
 enum class ReadKey { Ok, Missing };
 
@@ -152,7 +90,7 @@ std::expected<bool, IoError> create_exclusively(const std::filesystem::path& pat
 
 std::expected<RelayConfig, Error> RelayConfig::load(const std::filesystem::path& config_dir,
                                                     std::vector<std::string> cli_relays) {
-  auto settings = read_relay_settings(config_dir);
+  auto settings = korvo_client::relay::load_settings(config_dir);
   if (!settings) return std::unexpected(Error(error::P2p{std::move(settings.error())}));
   RelayConfig config;
   config.urls = cli_relays.empty() ? std::move(settings->url) : std::move(cli_relays);

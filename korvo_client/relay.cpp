@@ -1,6 +1,16 @@
 #include "korvo_client/relay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
 #include <fmt/format.h>
+
+#include "korvo_client/io_error.h"
+#include "korvo_client/unicode.h"
+#include "korvo_client/unique_fd.h"
 
 namespace korvo_client::relay {
 
@@ -53,6 +63,56 @@ Json to_json(const RelaySettings& relay) {
   if (relay.secret) out["secret"] = *relay.secret;
   if (!relay.url.empty()) out["url"] = relay.url;
   return out;
+}
+
+std::expected<RelaySettings, std::string> load_settings(const std::filesystem::path& dir) {
+  const auto path = dir / "settings.json";
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return RelaySettings{};
+    return std::unexpected(
+        fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
+  }
+  std::string text;
+  char buf[8192];
+  while (true) {
+    const auto n = ::read(fd.get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      return std::unexpected(
+          fmt::format("could not read {}: {}", path.string(), IoError::last_os_error().message()));
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+  }
+  const auto parse_error = [&](const strict_json::ParseError& e) {
+    return std::unexpected(fmt::format("could not parse {}: {}", path.string(), e.to_string()));
+  };
+  auto value = strict_json::parse(text);
+  if (!value) return parse_error(value.error());
+  const auto* object = value->as_object();
+  if (!object) {
+    return parse_error(strict_json::error_at(
+        text, value->end,
+        fmt::format("invalid type: {}, expected a map", strict_json::describe(*value))));
+  }
+  RelaySettings relay;
+  bool seen = false;
+  for (const auto& member : *object) {
+    if (member.key != "relay") continue;
+    if (std::exchange(seen, true)) {
+      return parse_error(strict_json::error_at(text, member.key_end, "duplicate field `relay`"));
+    }
+    if (member.value.is_null()) continue;
+    auto read = read_settings(member.value);
+    if (!read) return parse_error(strict_json::error_at(text, member.value.end, read.error()));
+    relay = std::move(*read);
+  }
+  if (relay.secret) {
+    relay.secret = std::string(unicode::trim_white_space(*relay.secret));
+    if (relay.secret->empty()) relay.secret.reset();
+  }
+  return relay;
 }
 
 }  // namespace korvo_client::relay

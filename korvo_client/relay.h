@@ -5,6 +5,7 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ struct Urls {
 // skipped. Fails on a value that is not an object, a repeated member, or a member of the wrong
 // type, with the error's text.
 std::expected<RelaySettings, std::string> read_settings(const strict_json::Value& value);
+
+// The `relay` object of settings.json in `dir`, with the secret trimmed of white space (blank
+// counts as absent). A missing file gives the defaults; a file that cannot be read or parsed
+// fails with "could not read {path}: {}" or "could not parse {path}: {}".
+std::expected<RelaySettings, std::string> load_settings(const std::filesystem::path& dir);
 
 // {"secret": ..., "url": [...]}: `secret` only when present, `url` only when not empty (then always
 // an array), so the default settings give the empty object.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "testing/temp_dir.h"
+
 namespace korvo_client::relay {
 namespace {
 
@@ -54,6 +58,34 @@ TEST(RelaySettings, WritesSecretFirstAndUrlAlwaysAsAnArray) {
   auto read = read_text(R"({"url":"https://r"})");
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(to_json(*read).dump(), R"({"url":["https://r"]})");
+}
+
+}  // namespace
+}  // namespace korvo_client::relay
+
+namespace korvo_client::relay {
+namespace {
+
+TEST(RelaySettingsFile, LoadsTheRelayMemberOfSettingsJson) {
+  korvo_testing::TempDir dir;
+  EXPECT_EQ(load_settings(dir.path()), RelaySettings{});  // no file: the defaults
+
+  std::ofstream(dir.path() / "settings.json")
+      << R"({"theme":"x","relay":{"url":"https://r.example","secret":"  \t "}})";
+  auto blank = load_settings(dir.path());
+  ASSERT_TRUE(blank) << blank.error();
+  EXPECT_EQ(blank->url, std::vector<std::string>{"https://r.example"});
+  EXPECT_FALSE(blank->secret);  // white space only counts as absent
+
+  std::ofstream(dir.path() / "settings.json") << R"({"relay":{"secret":" s3cret "}})";
+  EXPECT_EQ(load_settings(dir.path())->secret, "s3cret");
+
+  std::ofstream(dir.path() / "settings.json") << "{";
+  auto broken = load_settings(dir.path());
+  ASSERT_FALSE(broken);
+  EXPECT_TRUE(broken.error().starts_with("could not parse " +
+                                         (dir.path() / "settings.json").string() + ": "))
+      << broken.error();
 }
 
 }  // namespace
