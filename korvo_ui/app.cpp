@@ -1,6 +1,7 @@
 // korvo_ui/app.cpp — timers, posting to the UI thread, background work, entity notification.
 #include "korvo_ui/app.h"
 
+#include "korvo_ui/internal/screen_id.h"
 #include "korvo_ui/window.h"
 
 #include <QtCore/QMetaObject>
@@ -107,7 +108,10 @@ void App::run_in_background(std::function<void()> f) {
 
 void App::wait_for_background() { QThreadPool::globalInstance()->waitForDone(); }
 
-void App::register_window(Window* w) { windows_.push_back(w); }
+void App::register_window(Window* w) {
+  windows_.push_back(w);
+  if (!menus_.empty()) w->install_menus(menus_);
+}
 
 void App::unregister_window(Window* w) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
@@ -119,10 +123,26 @@ void App::notify_entity(std::uint64_t entity_id) {
   }
 }
 
+Window* App::active_window() const {
+  auto it = std::ranges::find_if(windows_, [](Window* w) { return w->is_active(); });
+  return it == windows_.end() ? nullptr : *it;
+}
+
+void App::refresh_windows() {
+  for (Window* w : windows_) w->request_frame();
+}
+
+void App::set_menus(std::vector<Menu> menus) {
+  menus_ = std::move(menus);
+  for (Window* w : windows_) w->install_menus(menus_);
+}
+
 std::vector<ScreenInfo> App::screens() {
   std::vector<ScreenInfo> out;
+  const QScreen* primary = QGuiApplication::primaryScreen();
   for (QScreen* s : QGuiApplication::screens()) {
-    out.push_back(ScreenInfo{s->name().toStdString(), s->geometry(), s->devicePixelRatio()});
+    out.push_back(ScreenInfo{s->name().toStdString(), s->geometry(), s->devicePixelRatio(),
+                             internal::screen_id(*s), s == primary});
   }
   return out;
 }

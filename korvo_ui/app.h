@@ -6,6 +6,7 @@
 
 #include "korvo_ui/action.h"
 #include "korvo_ui/clock.h"
+#include "korvo_ui/menu.h"
 
 #include <QtCore/QRect>
 
@@ -31,6 +32,10 @@ struct ScreenInfo {
   std::string name;
   QRect geometry;  // logical pixels
   double device_pixel_ratio = 1;
+  // The connector name, then "/" and the monitor's serial number when it reports one; what
+  // Placement::display holds.
+  std::string id;
+  bool primary = false;
 };
 
 // Cancels its timer when dropped (or on cancel()); detach() lets it run regardless.
@@ -99,6 +104,10 @@ class App {
 
   // Queues `f` to run on the UI thread. Call from the UI thread (or hand ui_poster() to workers).
   void post(std::function<void()> f) const { ui_poster().post(std::move(f)); }
+  // Runs `f` on the UI thread once the event being handled has been dispatched: for work that
+  // must not run inside an action's dispatch or Qt's menu handling, such as closing the window
+  // the action came from.
+  void defer(std::function<void()> f) const { post(std::move(f)); }
   UiPoster ui_poster() const { return UiPoster(poster_); }
   // Runs `work()` on a worker thread and then `done(result)` on the UI thread.
   template <class W, class D>
@@ -119,6 +128,17 @@ class App {
   void register_window(Window* w);
   void unregister_window(Window* w);
   void notify_entity(std::uint64_t entity_id);
+  // The registered windows, in the order they opened.
+  const std::vector<Window*>& windows() const { return windows_; }
+  // The window whose platform reports it active, or null.
+  Window* active_window() const;
+  // Asks every window for a frame (after a change that all of them show).
+  void refresh_windows();
+
+  // The application's one menu model, handed to every window's platform now and to each window
+  // that registers later.
+  void set_menus(std::vector<Menu> menus);
+  const std::vector<Menu>& menus() const { return menus_; }
   std::uint64_t next_entity_id() { return ++last_entity_id_; }
 
   // The application-wide animation switch: while motion is reduced, custom elements show their
@@ -127,7 +147,7 @@ class App {
   void set_reduced_motion(bool on) { reduced_motion_ = on; }
   bool reduced_motion() const { return reduced_motion_; }
 
-  // The screens' names and sizes.
+  // The screens' names, ids and sizes, and which one is primary.
   static std::vector<ScreenInfo> screens();
 
   // Finishes the background tasks started so far (tests and shutdown).
@@ -152,6 +172,7 @@ class App {
   QTimer* qtimer_ = nullptr;          // child of context_
   std::shared_ptr<UiPoster::State> poster_;
   std::vector<Window*> windows_;
+  std::vector<Menu> menus_;
   std::uint64_t last_entity_id_ = 0;
   bool reduced_motion_ = false;
 };

@@ -6,13 +6,41 @@
 namespace korvo_ui {
 
 TestWindow::TestWindow(QSizeF size)
-    : app_(std::make_unique<App>(&clock_)), window_(std::make_unique<Window>(*app_, size, this)) {
+    : owned_app_(std::make_unique<App>(&clock_)),
+      app_(owned_app_.get()),
+      window_(std::make_unique<Window>(*app_, size, this)) {
+  native_host_.resize(size.toSize());
+}
+
+TestWindow::TestWindow(App& app, QSizeF size)
+    : app_(&app), window_(std::make_unique<Window>(app, size, this)) {
   native_host_.resize(size.toSize());
 }
 
 TestWindow::~TestWindow() {
   window_.reset();
-  app_.reset();
+  owned_app_.reset();
+}
+
+void TestWindow::set_placement(Placement p) {
+  placement_ = std::move(p);
+  window_->placement_changed();
+}
+
+void TestWindow::set_active(bool active) {
+  active_ = active;
+  window_->activation_changed();
+}
+
+void TestWindow::set_geometry(QRectF bounds, WindowState state) {
+  placement_.bounds = bounds;
+  placement_.state = state;
+  window_->placement_changed();
+}
+
+void TestWindow::install_menus(const std::vector<Menu>& menus) {
+  installed_menus_ = menus;
+  ++menu_installs_;
 }
 
 void TestWindow::settle() {
@@ -21,6 +49,7 @@ void TestWindow::settle() {
 }
 
 void TestWindow::advance(Duration d) {
+  assert(owned_app_ && "a window of a shared App runs on that App's clock");
   clock_.advance(d);
   app_->run_due_tasks();
   if (window_->frame_requested()) draw();

@@ -5,6 +5,8 @@
 //   TestWindow t(QSizeF(400, 300));
 //   t.set_root_render([&](Window&) { return my_view(); });
 //   t.draw();  t.click("korvo-ok");  EXPECT_EQ(t.bounds("korvo-ok")->width(), 80);
+// Several windows of one app share it:
+//   FakeClock clock;  App app(&clock);  TestWindow a(app, size), b(app, size);
 #pragma once
 
 #include "korvo_ui/window.h"
@@ -12,21 +14,31 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include <cassert>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvo_ui {
 
 class TestWindow : public WindowPlatform {
  public:
+  // A window with an App of its own, driven by clock().
   explicit TestWindow(QSizeF size);
+  // A window of `app`, which must outlive it. Its time is the clock `app` was built with: drive
+  // that clock and app.run_due_tasks() instead of clock() and advance(), which belong to the
+  // window's own App.
+  TestWindow(App& app, QSizeF size);
   ~TestWindow() override;
 
   App& app() { return *app_; }
   Window& window() { return *window_; }
-  FakeClock& clock() { return clock_; }
+  FakeClock& clock() {
+    assert(owned_app_ && "a window of a shared App runs on that App's clock");
+    return clock_;
+  }
 
   template <class V>
   void set_root(Entity<V> view) {
@@ -68,24 +80,53 @@ class TestWindow : public WindowPlatform {
   int window_moves() const { return moves_; }
   QWidget* native_host() { return &native_host_; }
   std::optional<QRectF> floating_tooltip() const { return floating_tooltip_; }
+  int minimize_calls() const { return minimize_calls_; }
+  int zoom_calls() const { return zoom_calls_; }
+  int close_calls() const { return close_calls_; }
+  int activate_calls() const { return activate_calls_; }
+  const std::vector<Menu>& installed_menus() const { return installed_menus_; }
+  int menu_installs() const { return menu_installs_; }
+
+  // The desktop's side: stores the state and tells the window, as a real window manager would.
+  void set_placement(Placement p);
+  void set_active(bool active);
 
   void request_redraw() override { ++redraw_requests_; }
   void set_cursor(CursorStyle c) override { cursor_ = c; }
   void start_move() override { ++moves_; }
   QWidget* native_parent() override { return &native_host_; }
   void show_floating_tooltip(std::optional<QRectF> b) override { floating_tooltip_ = b; }
+  Placement placement() const override { return placement_; }
+  bool is_active() const override { return active_; }
+  void minimize() override { ++minimize_calls_; }
+  void toggle_zoom() override { ++zoom_calls_; }
+  void close_window() override { ++close_calls_; }
+  void activate() override { ++activate_calls_; }
+  void set_geometry(QRectF bounds, WindowState state) override;
+  void install_menus(const std::vector<Menu>& menus) override;
 
  private:
   void settle();
 
   FakeClock clock_;
-  std::unique_ptr<App> app_;
+  std::unique_ptr<App> owned_app_;  // null for a window of a shared App
+  App* app_;
   QWidget native_host_;
-  std::unique_ptr<Window> window_;
   int redraw_requests_ = 0;
   CursorStyle cursor_ = CursorStyle::Arrow;
   int moves_ = 0;
   std::optional<QRectF> floating_tooltip_;
+  Placement placement_;
+  bool active_ = false;
+  int minimize_calls_ = 0;
+  int zoom_calls_ = 0;
+  int close_calls_ = 0;
+  int activate_calls_ = 0;
+  std::vector<Menu> installed_menus_;
+  int menu_installs_ = 0;
+  // Last: the window calls this platform while it is constructed (the app hands it its menus),
+  // so every other member must exist by then.
+  std::unique_ptr<Window> window_;
 };
 
 }  // namespace korvo_ui

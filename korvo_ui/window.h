@@ -9,6 +9,8 @@
 #include "korvo_ui/entity.h"
 #include "korvo_ui/internal/frame.h"
 #include "korvo_ui/layout.h"
+#include "korvo_ui/menu.h"
+#include "korvo_ui/subscription.h"
 #include "korvo_ui/svg.h"
 #include "korvo_ui/text_layout.h"
 
@@ -45,6 +47,16 @@ inline constexpr float kWheelLineHeight = 20.0f;
 // (reconversion, auto-correction), bounded so that a large document is not copied on each query.
 inline constexpr std::size_t kSurroundingTextUnits = 1000;
 
+enum class WindowState { Windowed, Maximized, FullScreen };
+
+// Where a window sits on the desktop, as the platform reports it and as it is restored.
+struct Placement {
+  QRectF bounds;  // the top-level window's geometry without its frame, global logical pixels
+  WindowState state = WindowState::Windowed;
+  std::optional<std::string> display;  // ScreenInfo::id of the screen holding the window
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 // What the window asks of the surface that shows it. The default does nothing (headless).
 class WindowPlatform {
  public:
@@ -61,6 +73,22 @@ class WindowPlatform {
   virtual void ime_update() {}
   // Shows a tooltip above native children, at `bounds` (window coordinates); hide when null.
   virtual void show_floating_tooltip(std::optional<QRectF> bounds) { (void)bounds; }
+
+  // The top-level window. A platform tells its Window of changes through placement_changed()
+  // and activation_changed().
+  virtual Placement placement() const { return {}; }
+  virtual bool is_active() const { return false; }
+  virtual void minimize() {}
+  // Maximises a window that is not maximised, restores one that is.
+  virtual void toggle_zoom() {}
+  virtual void close_window() {}
+  virtual void activate() {}
+  virtual void set_geometry(QRectF bounds, WindowState state) {
+    (void)bounds;
+    (void)state;
+  }
+  // The application's menu model (App::set_menus); a surface without a menu bar ignores it.
+  virtual void install_menus(const std::vector<Menu>& menus) { (void)menus; }
 };
 
 // What a custom element (a canvas) tests for hover: its bounds within its clip, and the element
@@ -214,6 +242,31 @@ class Window {
   void start_window_move();
   double device_pixel_ratio() const { return platform_->device_pixel_ratio(); }
 
+  // The top-level window on the desktop.
+  Placement placement() const { return platform_->placement(); }
+  bool is_active() const { return platform_->is_active(); }
+  void minimize() { platform_->minimize(); }
+  void toggle_zoom() { platform_->toggle_zoom(); }
+  // A closed MainWindow deletes itself, and with it this window and its root view, once control
+  // is back in the event loop. From this window's own action, close through App::defer.
+  void close() { platform_->close_window(); }
+  void activate() { platform_->activate(); }
+  void set_geometry(QRectF bounds, WindowState state) { platform_->set_geometry(bounds, state); }
+  // `f` runs after the window's bounds, state or screen changed, while the Subscription is held.
+  Subscription observe_placement(std::function<void()> f) {
+    return placement_observers_.add(std::move(f));
+  }
+  // `f` runs after the window became active or inactive, while the Subscription is held.
+  Subscription observe_activation(std::function<void()> f) {
+    return activation_observers_.add(std::move(f));
+  }
+  // Called by the platform when its window moved, resized, changed state or screen, or was
+  // (de)activated.
+  void placement_changed() { placement_observers_.notify(); }
+  void activation_changed() { activation_observers_.notify(); }
+  // Hands the app's menu model to the platform (App::set_menus and App::register_window).
+  void install_menus(const std::vector<Menu>& menus) { platform_->install_menus(menus); }
+
   TextLayoutCache& text_cache() { return text_cache_; }
   SvgCache& svg_cache() { return svg_cache_; }
 
@@ -326,6 +379,8 @@ class Window {
 
   std::string title_;
   QSizeF min_size_;
+  ObserverList placement_observers_;
+  ObserverList activation_observers_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> debug_tree_{nullptr, &std::fclose};
 };
 

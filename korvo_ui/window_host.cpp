@@ -1,6 +1,8 @@
 // korvo_ui/window_host.cpp — Qt events in, QPainter frames out.
 #include "korvo_ui/window_host.h"
 
+#include "korvo_ui/internal/screen_id.h"
+#include "korvo_ui/main_window.h"
 #include "korvo_ui/paint.h"
 
 #include <QtCore/QMimeData>
@@ -118,9 +120,11 @@ WindowHost::WindowHost(App& app, QSize size, QWidget* parent) : QWidget(parent) 
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   window_ = std::make_unique<Window>(app, QSizeF(size), this);
+  watch_top_level();
 }
 
 WindowHost::~WindowHost() {
+  if (watched_top_level_) watched_top_level_->removeEventFilter(this);
   tooltip_.reset();
   window_.reset();
 }
@@ -132,10 +136,11 @@ void WindowHost::set_cursor(CursorStyle c) {
 }
 
 void WindowHost::set_title(const std::string& title) {
-  setWindowTitle(QString::fromStdString(title));
+  QWidget::window()->setWindowTitle(QString::fromStdString(title));
 }
 
-void WindowHost::set_minimum_size(QSizeF s) { setMinimumSize(s.toSize()); }
+// On the top-level widget, so that the window manager's size hints carry exactly this size.
+void WindowHost::set_minimum_size(QSizeF s) { QWidget::window()->setMinimumSize(s.toSize()); }
 
 void WindowHost::start_move() {
   if (QWindow* w = QWidget::window()->windowHandle()) w->startSystemMove();
@@ -155,7 +160,92 @@ void WindowHost::show_floating_tooltip(std::optional<QRectF> bounds) {
   tooltip_->show_at(*bounds);
 }
 
+Placement WindowHost::placement() const {
+  const QWidget* top = QWidget::window();
+  Placement p;
+  p.bounds = QRectF(top->geometry());
+  Qt::WindowStates state = top->windowState();
+  if (state & Qt::WindowFullScreen) {
+    p.state = WindowState::FullScreen;
+  } else if (state & Qt::WindowMaximized) {
+    p.state = WindowState::Maximized;
+  }
+  if (const QScreen* screen = top->screen()) p.display = internal::screen_id(*screen);
+  return p;
+}
+
+bool WindowHost::is_active() const { return QWidget::window()->isActiveWindow(); }
+
+void WindowHost::minimize() { QWidget::window()->showMinimized(); }
+
+void WindowHost::toggle_zoom() {
+  QWidget* top = QWidget::window();
+  if (top->isMaximized()) {
+    top->showNormal();
+  } else {
+    top->showMaximized();
+  }
+}
+
+void WindowHost::close_window() { QWidget::window()->close(); }
+
+void WindowHost::activate() {
+  QWidget* top = QWidget::window();
+  top->raise();
+  top->activateWindow();
+}
+
+void WindowHost::set_geometry(QRectF bounds, WindowState state) {
+  QWidget* top = QWidget::window();
+  constexpr Qt::WindowStates kZoom = Qt::WindowMaximized | Qt::WindowFullScreen;
+  Qt::WindowStates kept = top->windowState() & ~kZoom;
+  // Geometry set while unzoomed is what the window returns to from a maximised or full-screen
+  // state, as it would after the user's own restore.
+  top->setWindowState(kept);
+  top->setGeometry(bounds.toRect());
+  if (state == WindowState::Maximized) top->setWindowState(kept | Qt::WindowMaximized);
+  if (state == WindowState::FullScreen) top->setWindowState(kept | Qt::WindowFullScreen);
+}
+
+void WindowHost::install_menus(const std::vector<Menu>& menus) {
+  if (auto* main = dynamic_cast<MainWindow*>(QWidget::window())) main->install_menus(menus);
+}
+
+void WindowHost::watch_top_level() {
+  // A top-level host sees its own events in event().
+  QWidget* top = isWindow() ? nullptr : QWidget::window();
+  if (top == watched_top_level_) return;
+  if (watched_top_level_) watched_top_level_->removeEventFilter(this);
+  watched_top_level_ = top;
+  if (top) top->installEventFilter(this);
+}
+
+void WindowHost::on_top_level_event(const QEvent& e) {
+  // Events can arrive while the Window is being made or dropped.
+  if (!window_) return;
+  switch (e.type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::ScreenChangeInternal:
+      window_->placement_changed();
+      break;
+    case QEvent::ActivationChange:
+      window_->activation_changed();
+      break;
+    default:
+      break;
+  }
+}
+
+bool WindowHost::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == watched_top_level_) on_top_level_event(*e);
+  return QWidget::eventFilter(watched, e);
+}
+
 bool WindowHost::event(QEvent* e) {
+  if (e->type() == QEvent::ParentChange) watch_top_level();
+  if (isWindow()) on_top_level_event(*e);
   // Tab belongs to the views (focus chain, indent), not to Qt's widget focus chain.
   if (e->type() == QEvent::KeyPress) {
     auto* k = static_cast<QKeyEvent*>(e);

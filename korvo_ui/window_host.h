@@ -1,12 +1,15 @@
 // korvo_ui/window_host.h — puts a Window on screen: one QWidget painted with QPainter (device
 // pixel ratio aware) that turns Qt's input into the window's events, places native children,
-// shows floating tooltips above them, and carries title, minimum size and system moves.
+// shows floating tooltips above them, and carries title, minimum size, system moves, placement
+// and activation. Those belong to its top-level widget: the host itself, or the MainWindow whose
+// central widget it is (which also shows the app's menus).
 //   WindowHost host(app, QSize(1200, 800));
 //   host.window().set_root(root_view);  host.show();
 #pragma once
 
 #include "korvo_ui/window.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 #include <memory>
@@ -30,9 +33,19 @@ class WindowHost final : public QWidget, public WindowPlatform {
   double device_pixel_ratio() const override { return devicePixelRatioF(); }
   void ime_update() override;
   void show_floating_tooltip(std::optional<QRectF> bounds) override;
+  Placement placement() const override;
+  bool is_active() const override;
+  void minimize() override;
+  void toggle_zoom() override;
+  void close_window() override;
+  void activate() override;
+  void set_geometry(QRectF bounds, WindowState state) override;
+  // Forwarded to the MainWindow holding this host; a bare host has no menu bar.
+  void install_menus(const std::vector<Menu>& menus) override;
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
@@ -52,9 +65,14 @@ class WindowHost final : public QWidget, public WindowPlatform {
 
  private:
   class TooltipPopup;
+  // Follows the top-level widget, which changes when the host is put into another window.
+  void watch_top_level();
+  void on_top_level_event(const QEvent& e);
+
   std::unique_ptr<Window> window_;
   std::unique_ptr<TooltipPopup> tooltip_;
   bool animation_tick_pending_ = false;
+  QPointer<QWidget> watched_top_level_;  // an ancestor, filtered; null while the host is top-level
 };
 
 }  // namespace korvo_ui
