@@ -364,7 +364,10 @@ void init(const std::filesystem::path& config_dir) {
 
   std::shared_ptr<RotatingFile> file;
   const std::filesystem::path logs = config_dir / "logs";
-  if (korvo_client::private_files::private_dir(logs)) {
+  // The configuration directory first, so that a new one is owner-only too (it holds the
+  // settings, the database and the control socket), not only its logs folder.
+  if (korvo_client::private_files::private_dir(config_dir) &&
+      korvo_client::private_files::private_dir(logs)) {
     if (auto opened = RotatingFile::open(logs / "korvo.log")) file = std::move(*opened);
   }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <sys/stat.h>
 
+#include <cassert>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -331,6 +332,22 @@ std::string settings_json_text(const Settings& s, bool without_ui_state) {
   Json object = Json::object();
   for (auto& [key, value] : members) object[key] = std::move(value);
   return object.dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+void merge_changed_fields(const Settings& mine, const Settings& base, Settings& shared) {
+  if (mine == base) return;
+  auto members = shared.json_members();
+  auto mine_members = mine.json_members();
+  auto base_members = base.json_members();
+  Json object = Json::object();
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const bool changed = mine_members[i].second != base_members[i].second;
+    object[members[i].first] = changed ? std::move(mine_members[i].second)
+                                       : std::move(members[i].second);
+  }
+  auto merged = parse_settings(object.dump());
+  assert(merged && "a settings record must read back from its own keys");
+  shared = merged ? std::move(*merged) : mine;
 }
 
 Settings Settings::read_file(const fs::path& dir) {

@@ -117,6 +117,12 @@ struct Settings {
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// Writes into `shared` the settings.json keys whose values differ between `mine` and `base`, the
+// copy `mine` started from; keys that only another window changed keep that window's values. Key
+// by key of the file's form, so that no field can be missed; a record that would not read back
+// (never expected) is copied whole instead.
+void merge_changed_fields(const Settings& mine, const Settings& base, Settings& shared);
+
 // A workspace's label: its trimmed name, else the last component of its path.
 std::string workspace_label(const SavedWorkspace& workspace);
 

@@ -297,3 +297,42 @@ TEST(SettingsSave, KilledMidSaveNeverLeavesATruncatedFile) {
 
 }  // namespace
 }  // namespace korvo::settings
+
+namespace korvo::settings {
+namespace {
+
+// Two windows start from one shared copy; each changes other fields. The second push must not
+// take back what the first pushed, whatever kind of field either touched.
+TEST(MergeChangedFields, KeepsTheOtherWindowsChangesFieldByField) {
+  const Settings base;
+  Settings first = base;
+  first.energy_mode = true;
+  first.session_labels["work"] = "Work";
+  first.relay.secret = "s3cret";
+  Settings second = base;
+  second.window = WindowGeometry{10, 20, 800, 600, false, std::string("HDMI-1")};
+  second.ui_font_size = 15;
+  second.init = std::nullopt;
+
+  Settings shared = base;
+  merge_changed_fields(first, base, shared);
+  EXPECT_EQ(shared, first);
+  merge_changed_fields(second, base, shared);
+
+  Settings expected = first;
+  expected.window = second.window;
+  expected.ui_font_size = 15;
+  expected.init = std::nullopt;
+  EXPECT_EQ(shared, expected);
+}
+
+TEST(MergeChangedFields, AnUnchangedCopyWritesNothing) {
+  Settings shared;
+  shared.pane_gaps = true;
+  const Settings before = shared;
+  merge_changed_fields(Settings{}, Settings{}, shared);
+  EXPECT_EQ(shared, before);
+}
+
+}  // namespace
+}  // namespace korvo::settings

@@ -49,6 +49,8 @@ struct LayoutMotion {
   float window_width = 0;    // written by every render
   // (pointer x, `width`) at the press of the resize handle, while the drag lasts.
   std::optional<std::pair<float, float>> resize_drag;
+  // Holds the window's tick at frame rate while set (a drag of the handle follows the pointer).
+  bool keep_fast = false;
   LayoutSpring open_spring;    // rest 1 while `open`, else 0
   LayoutSpring expand_spring;  // rest 1 while `expanded`, else 0
   LayoutSpring width_spring;   // rest `width_override`, else 0
@@ -70,6 +72,16 @@ struct LayoutMotion {
 
   // Ends every spring that is due (all three are looked at); true when all are at rest.
   bool settle(Instant now);
+  // True while any of the three springs runs.
+  bool moving() const {
+    return open_spring.start || expand_spring.start || width_spring.start;
+  }
+  // Puts every spring at rest at once (energy mode turned on).
+  void stop() {
+    open_spring.start.reset();
+    expand_spring.start.reset();
+    width_spring.start.reset();
+  }
 };
 
 }  // namespace korvo::gui
