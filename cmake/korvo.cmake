@@ -66,15 +66,28 @@ function(korvo_add_ui_test name)
     PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
-# korvo_add_benchmark(NAME SOURCES ... LIBS ...): built only with -DKORVO_BENCH=ON.
+# korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target]): built only with -DKORVO_BENCH=ON;
+# MAIN is the library with the program's main (Google Benchmark's own by default).
 function(korvo_add_benchmark name)
   if(NOT KORVO_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN benchmark::benchmark_main)
+  endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ${ARG_MAIN})
+endfunction()
+
+# korvo_add_ui_benchmark(NAME SOURCES ... LIBS ...): a benchmark of Qt code, run under an
+# offscreen QApplication (korvo_ui's bench main), reusing korvo_ui's precompiled Qt header.
+function(korvo_add_ui_benchmark name)
+  korvo_add_benchmark(${name} ${ARGN} MAIN korvo_ui_bench_main)
+  if(TARGET ${name})
+    target_precompile_headers(${name} REUSE_FROM korvo_ui)
+  endif()
 endfunction()
 
 # korvo_add_fuzzer(NAME SOURCES ... LIBS ...): built only with -DKORVO_FUZZ=ON and clang.

@@ -5,9 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 
-#include <cstdlib>
 #include <string>
 
 namespace korvo_ui {
@@ -83,11 +81,3 @@ BENCHMARK(BM_LayoutWarmNoPaint)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace korvo_ui
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,9 +4,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 
-#include <cstdlib>
 
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/meter.h"
@@ -60,10 +58,3 @@ BENCHMARK(BM_MeterCells)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace korvo::gui::style
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

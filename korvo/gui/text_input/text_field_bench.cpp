@@ -7,9 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
-#include <QtWidgets/QApplication>
 
-#include <cstdlib>
 #include <string>
 
 namespace korvo::gui::text_input {
@@ -92,11 +90,3 @@ BENCHMARK(BM_TextFieldTypedCharacter)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace korvo::gui::text_input
 
-int main(int argc, char** argv) {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
