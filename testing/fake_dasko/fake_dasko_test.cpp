@@ -210,6 +210,20 @@ TEST(FakeDaskoScript, ReadsEveryMemberAndStep) {
   EXPECT_EQ(script->steps[12], Step(step::Exit{}));
 }
 
+TEST(FakeDaskoScript, ReadsTrackedClipboardSoundAndHandshakeDelay) {
+  auto script = parse_script(R"({"handshake_delay_ms": 5000, "steps": [
+      {"clipboard_tracked": {"text": "hello", "receipt": 42}},
+      {"sound": {"cue": 1, "style": 2}}]})",
+                             "work");
+  ASSERT_TRUE(script) << script.error();
+  EXPECT_EQ(script->handshake_delay, std::chrono::milliseconds(5000));
+  ASSERT_EQ(script->steps.size(), 2u);
+  EXPECT_EQ(script->steps[0], Step(step::Send{sm::ClipboardTracked{"hello", 42}}));
+  EXPECT_EQ(script->steps[1],
+            Step(step::Send{sm::SoundSignal{korvo_client::SoundSignal{1, 2}}}));
+  EXPECT_FALSE(parse_script(R"({"steps": [{"sound": {"cue": 256}}]})", "work"));
+}
+
 TEST(FakeDaskoScript, ReadsTheShellSideMessages) {
   auto script = parse_script(R"({"steps": [
       {"sidebars": {"revision": 4, "left": {"visible": true, "width": 30,

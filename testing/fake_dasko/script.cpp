@@ -281,6 +281,27 @@ Parsed<Step> text_step(const Json& value, std::string_view where, std::string_vi
   return step::Send{sm::OpenUrl{*std::move(t)}};
 }
 
+Parsed<Step> clipboard_tracked_step(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"text", "receipt"});
+  if (!checked) return std::unexpected(checked.error());
+  auto t = optional_member(value, where, "text", std::string(), text);
+  if (!t) return std::unexpected(t.error());
+  auto receipt =
+      optional_member(value, where, "receipt", std::uint64_t{0}, unsigned_as<std::uint64_t>);
+  if (!receipt) return std::unexpected(receipt.error());
+  return step::Send{sm::ClipboardTracked{*std::move(t), *receipt}};
+}
+
+Parsed<Step> sound_step(const Json& value, std::string_view where) {
+  auto checked = object(value, where, {"cue", "style"});
+  if (!checked) return std::unexpected(checked.error());
+  auto cue = optional_member(value, where, "cue", std::uint8_t{0}, unsigned_as<std::uint8_t>);
+  if (!cue) return std::unexpected(cue.error());
+  auto style = optional_member(value, where, "style", std::uint8_t{0}, unsigned_as<std::uint8_t>);
+  if (!style) return std::unexpected(style.error());
+  return step::Send{sm::SoundSignal{korvo_client::SoundSignal{*cue, *style}}};
+}
+
 Parsed<korvo_client::SideConfig> side_config(const Json& value, std::string_view where) {
   auto checked = object(value, where, {"visible", "width", "docks", "sizes"});
   if (!checked) return std::unexpected(checked.error());
@@ -436,6 +457,8 @@ Parsed<Step> parse_step(const Json& value, std::string_view where) {
   if (kind == "workspaces") return workspaces_step(body, at);
   if (kind == "raw_hex") return raw_step(body, at);
   if (kind == "padded_notice") return padded_notice_step(body, at);
+  if (kind == "clipboard_tracked") return clipboard_tracked_step(body, at);
+  if (kind == "sound") return sound_step(body, at);
   if (kind == "sleep_ms") {
     auto ms = unsigned_as<std::uint32_t>(body, at);
     if (!ms) return std::unexpected(ms.error());
@@ -575,7 +598,7 @@ std::expected<Script, std::string> parse_script(std::string_view json_text,
   }
   auto checked = object(root, "",
                         {"versions", "answer_version", "reject", "ready", "session", "boot_id",
-                         "start", "steps", "api"});
+                         "handshake_delay_ms", "start", "steps", "api"});
   if (!checked) return std::unexpected(checked.error());
 
   Script script;
@@ -601,6 +624,10 @@ std::expected<Script, std::string> parse_script(std::string_view json_text,
   auto boot_id = optional_member(root, "", "boot_id", std::uint64_t{1}, unsigned_as<std::uint64_t>);
   if (!boot_id) return std::unexpected(boot_id.error());
   script.boot_id = *boot_id;
+  auto delay = optional_member(root, "", "handshake_delay_ms", std::uint32_t{0},
+                               unsigned_as<std::uint32_t>);
+  if (!delay) return std::unexpected(delay.error());
+  script.handshake_delay = std::chrono::milliseconds(*delay);
   auto start = optional_member(root, "", "start", StartBehaviour{}, start_behaviour);
   if (!start) return std::unexpected(start.error());
   script.start = *std::move(start);

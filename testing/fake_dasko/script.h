@@ -133,6 +133,8 @@ struct Script {
   bool ready = false;   // the Ready boolean: the client answers with TerminalColors
   std::string session;  // EndpointIdentity
   std::uint64_t boot_id = 1;
+  // How long the daemon holds a Hello before it answers: a daemon that is slow to attach.
+  std::chrono::milliseconds handshake_delay{0};
   StartBehaviour start;
   std::vector<Step> steps;  // played on every connection after the handshake
   bool echo = false;        // the demo's typing: printable keys come back as diffs

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "korvo_client/codec.h"
@@ -77,6 +78,7 @@ class Connection {
       log_.line(fmt::format("handshake {} expected a Hello", number_));
       return false;
     }
+    if (script_.handshake_delay.count() > 0) std::this_thread::sleep_for(script_.handshake_delay);
     const sm::Welcome welcome = welcome_for(script_, hello->version);
     if (!send(welcome)) return false;
     // A client that was refused gives up; so does the daemon.
