@@ -68,7 +68,9 @@ std::expected<RunMode, std::string> choose_mode(CliOptions o) {
   return mode::Window{target_of(o)};
 }
 
-Failure not_built(std::string what) { return Failure{{std::move(what) + " is not built yet"}}; }
+Failure not_built(std::string what) {
+  return Failure{{std::move(what) + " is not built into this program"}};
+}
 
 }  // namespace
 
@@ -153,7 +155,7 @@ std::string Failure::display() const {
   return out;
 }
 
-int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
+int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err, const GuiRun& gui) {
   std::vector<std::string> words;
   for (std::size_t i = 1; i < args.size(); ++i) {
     // Refused before any mode runs: a mode would otherwise pass broken text on to a peer.
@@ -163,7 +165,7 @@ int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
     }
     words.push_back(args[i]);
   }
-  auto ran = korvo::main(words, out);
+  auto ran = korvo::main(words, out, gui);
   std::fflush(out);
   if (!ran) {
     std::fprintf(err, "korvo: %s\n", ran.error().display().c_str());
@@ -176,7 +178,8 @@ int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err) {
 
 namespace korvo {
 
-std::expected<void, cli::Failure> main(std::span<const std::string> words, std::FILE* out) {
+std::expected<void, cli::Failure> main(std::span<const std::string> words, std::FILE* out,
+                                       const cli::GuiRun& gui) {
   namespace mode = cli::mode;
   auto chosen = cli::parse(words, korvo_client::discovery::active_session());
   if (!chosen) return std::unexpected(cli::Failure{{std::move(chosen.error())}});
@@ -186,13 +189,15 @@ std::expected<void, cli::Failure> main(std::span<const std::string> words, std::
                           std::fwrite(text.data(), 1, text.size(), out);
                           return {};
                         },
-                        [](const mode::Window&) -> std::expected<void, cli::Failure> {
+                        [&gui](const mode::Window& m) -> std::expected<void, cli::Failure> {
                           logging::init(korvo_client::discovery::korvo_config_dir());
-                          return std::unexpected(cli::not_built("the window"));
+                          if (!gui) return std::unexpected(cli::not_built("the window"));
+                          return gui(m.target, false);
                         },
-                        [](const mode::MenuBar&) -> std::expected<void, cli::Failure> {
+                        [&gui](const mode::MenuBar& m) -> std::expected<void, cli::Failure> {
                           logging::init(korvo_client::discovery::korvo_config_dir());
-                          return std::unexpected(cli::not_built("the menu bar item"));
+                          if (!gui) return std::unexpected(cli::not_built("the menu bar item"));
+                          return gui(m.target, true);
                         },
                         [out](const mode::Probe& m) -> std::expected<void, cli::Failure> {
                           probe::drop_library_log();

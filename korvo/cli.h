@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -90,10 +91,18 @@ struct Failure {
   std::string display() const;
 };
 
+// How the program runs its windows (or, with `menubar_only`, its menu-bar item): the GUI's start,
+// which this library cannot link. It returns once the application has quit.
+using GuiRun =
+    std::function<std::expected<void, Failure>(const korvo_client::ConnectTarget& target,
+                                               bool menubar_only)>;
+
 // Chooses the mode from the process's arguments and runs it; `args[0]` is the program name.
 // Returns the exit status: 0 on success (and for the help), else 1 after writing
-// "korvo: <failure>\n" to `err`. The help goes to `out`.
-int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err);
+// "korvo: <failure>\n" to `err`. The help goes to `out`. Without `gui` the window modes fail
+// with "the window is not built into this program".
+int entry(std::span<const std::string> args, std::FILE* out, std::FILE* err,
+          const GuiRun& gui = {});
 
 }  // namespace korvo::cli
 
@@ -101,6 +110,7 @@ namespace korvo {
 
 // Parses `words` (the arguments after the program name, already checked to be UTF-8) and runs
 // the chosen mode; the help is printed to `out` and counts as success.
-std::expected<void, cli::Failure> main(std::span<const std::string> words, std::FILE* out);
+std::expected<void, cli::Failure> main(std::span<const std::string> words, std::FILE* out,
+                                       const cli::GuiRun& gui = {});
 
 }  // namespace korvo

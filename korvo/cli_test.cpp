@@ -16,6 +16,8 @@
 
 #include "korvo/ctl/command_line.h"
 #include "korvo_client/overloaded.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::cli {
 namespace {
@@ -208,25 +210,38 @@ TEST(Failure, JoinsItsChain) {
             "could not attach: no Dasko server at /x: os error 2");
 }
 
-// The window mode sets up logging first, so it runs in the program itself, with its own home.
-TEST(Program, WithoutOptionsSaysTheWindowIsNotBuiltYet) {
+// The window modes set up logging first. A menu-bar process with the menu bar turned off has
+// nothing to show and ends at once, so it runs here in the program itself, with its own home.
+TEST(Program, AMenuBarProcessWithTheMenuBarOffLogsAndEnds) {
   const auto home =
       std::filesystem::temp_directory_path() / fmt::format("korvo-cli-test-{}", ::getpid());
   std::filesystem::remove_all(home);
-  const auto err_path = home.string() + ".err";
-  const std::string command =
-      fmt::format("env -u DASKO_SESSION KORVO_HOME='{}' '{}' 2>'{}' >/dev/null", home.string(),
-                  KORVO_PATH, err_path);
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "settings.json") << R"({"menu_bar": false})";
+  const std::string command = fmt::format(
+      "env -u DASKO_SESSION QT_QPA_PLATFORM=offscreen KORVO_HOME='{}' DASKO_HOME='{}/dasko' "
+      "timeout 20 '{}' --menubar >/dev/null 2>&1",
+      home.string(), home.string(), KORVO_PATH);
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream err(err_path);
-  std::stringstream text;
-  text << err.rdbuf();
-  EXPECT_EQ(text.str(), "korvo: the window is not built yet\n");
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(std::filesystem::exists(home / "logs" / "korvo.log"));
   std::filesystem::remove_all(home);
-  std::filesystem::remove(err_path);
+}
+
+TEST(Entry, WithoutAGuiTheWindowModeSaysItIsNotBuilt) {
+  korvo_testing::TempDir home;
+  korvo_testing::ScopedEnv env({{"KORVO_HOME", home.path().string()}});
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  const std::vector<std::string> window{"korvo", "--socket", "/nonexistent/dasko-client.sock"};
+  EXPECT_EQ(entry(window, out, err), 1);
+  std::rewind(err);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, err), nullptr);
+  EXPECT_STREQ(line, "korvo: the window is not built into this program\n");
+  std::fclose(out);
+  std::fclose(err);
 }
 
 }  // namespace

@@ -1,12 +1,23 @@
-// korvo/main.cpp — the korvo program: hands its arguments to the command line and exits with its
-// status.
+// korvo/main.cpp — the korvo program: hands its arguments to the command line, with the windows
+// as its GUI, and exits with its status.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "korvo/cli.h"
+#include "korvo/gui/window/run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
-  return korvo::cli::entry(args, stdout, stderr);
+  return korvo::cli::entry(
+      args, stdout, stderr,
+      [](const korvo_client::ConnectTarget& target,
+         bool menubar_only) -> std::expected<void, korvo::cli::Failure> {
+        korvo::gui::LaunchTarget launch{target.session, std::nullopt};
+        if (target.socket) launch.socket = target.socket->string();
+        const int status = korvo::gui::run(launch, menubar_only);
+        if (status == 0) return {};
+        return std::unexpected(korvo::cli::Failure{{"the window ended with status " +
+                                                    std::to_string(status)}});
+      });
 }

@@ -67,6 +67,7 @@ using WorkspaceStartMessage = std::variant<OpenWorkspaceOutcome, CreateWorktreeO
 // --- Session connection and commands ----------------------------------------------------------
 struct Connected {
   korvo_client::Connection connection;
+  std::optional<korvo_client::machines::MachineInfo> machine;  // none: this computer
 };
 struct ConnectFailed {
   std::string text;

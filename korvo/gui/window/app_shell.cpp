@@ -1,0 +1,152 @@
+#include "korvo/gui/window/app_shell.h"
+
+#include <QtGui/QGuiApplication>
+
+#include <algorithm>
+
+#include "korvo/gui/window/app_menus.h"
+#include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/process_values.h"
+
+namespace korvo::gui {
+namespace {
+
+// How often the control socket's requests are handed to the windows: well under what a person
+// or a script notices, and no busier than an active window's tick.
+constexpr std::chrono::milliseconds kCtlPollInterval{50};
+
+int platform_app_activity() {
+  return QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 0;
+}
+
+}  // namespace
+
+AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports)
+    : ui_(ui),
+      start_(std::move(start)),
+      ports_(std::move(ports)),
+      app_activity_(&platform_app_activity) {}
+
+AppShell::~AppShell() = default;
+
+korvo_ui::Entity<KorvoView> AppShell::open_main_window(const WindowBounds& bounds,
+                                                       const LaunchTarget& target) {
+  auto* widget = new korvo_ui::MainWindow(
+      ui_, QSize(static_cast<int>(bounds.rect.width()), static_cast<int>(bounds.rect.height())));
+  korvo_ui::Window& window = widget->window();
+  window.set_title("korvo");
+  window.set_minimum_size(QSizeF(kMinWindowWidth, kMinWindowHeight));
+  window.set_geometry(bounds.rect, bounds.maximized ? korvo_ui::WindowState::Maximized
+                                                    : korvo_ui::WindowState::Windowed);
+  auto view = KorvoView::open(*this, window, target);
+  window.set_root(view);
+  main_windows_.push_back(MainEntry{next_window_id_++, widget, view.downgrade()});
+  widget->show();
+  window.request_frame();
+  return view;
+}
+
+korvo_ui::Entity<KorvoView> AppShell::open_another_window(
+    const std::optional<EndpointPick>& request) {
+  if (ports_.notifications->available()) ports_.notifications->set_badge(0);
+  const LaunchTarget target =
+      resolve_launch_target(start_.launch, start_.settings.get(), start_.daemon_home);
+  auto view = open_main_window(centred_window_bounds(korvo_ui::App::screens()), target);
+  view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    if (request) v.pending_pick.emplace(*request, cx.app().now());
+  });
+  return view;
+}
+
+void AppShell::destroy_main_windows() {
+  for (MainEntry& e : main_windows_) delete e.widget.data();
+  main_windows_.clear();
+}
+
+void AppShell::forget_closed() {
+  std::erase_if(main_windows_, [](const MainEntry& e) { return e.widget.isNull(); });
+}
+
+std::vector<korvo_ui::Entity<KorvoView>> AppShell::main_views() const {
+  std::vector<korvo_ui::Entity<KorvoView>> views;
+  for (const MainEntry& e : main_windows_) {
+    if (e.widget.isNull()) continue;
+    if (auto view = e.view.upgrade()) views.push_back(std::move(*view));
+  }
+  return views;
+}
+
+std::optional<korvo_ui::Entity<KorvoView>> AppShell::view_of(
+    const korvo_ui::Window& window) const {
+  for (const MainEntry& e : main_windows_) {
+    if (e.widget.isNull() || &e.widget->window() != &window) continue;
+    return e.view.upgrade();
+  }
+  return std::nullopt;
+}
+
+korvo_ui::Window* AppShell::with_window() const { return ui_.active_window(); }
+
+void AppShell::install_menus(bool energy_mode) { ui_.set_menus(rebuild_app_menus(energy_mode)); }
+
+void AppShell::serve_control_socket() {
+  requests_ = ctl::serve(start_.config_dir);
+  if (!requests_) return;
+  // Re-arms itself until the listener has gone.
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [this, weak = std::weak_ptr(poll)] {
+    if (!requests_ || !ctl::serve_available(*this, *requests_)) {
+      requests_.reset();
+      return;
+    }
+    if (auto again = weak.lock()) ctl_task_ = ui_.run_after(kCtlPollInterval, *again);
+  };
+  ctl_poll_ = poll;
+  ctl_task_ = ui_.run_after(korvo_ui::Duration::zero(), *poll);
+}
+
+void AppShell::on_quit() {
+  for (auto& view : main_views()) {
+    view.update([](KorvoView& v, korvo_ui::Context&) { v.on_quit(); });
+  }
+  if (start_.settings.get().menu_bar && !no_menubar_helper()) {
+    ports_.menubar_helper->spawn(start_.launch);
+  }
+}
+
+const AppShell::MainEntry* AppShell::entry_of(WindowId id) const {
+  for (const MainEntry& e : main_windows_) {
+    if (e.id == id && !e.widget.isNull()) return &e;
+  }
+  return nullptr;
+}
+
+std::optional<ctl::WindowHost::WindowId> AppShell::active_window() {
+  const korvo_ui::Window* active = ui_.active_window();
+  for (const MainEntry& e : main_windows_) {
+    if (!e.widget.isNull() && &e.widget->window() == active) return e.id;
+  }
+  return std::nullopt;
+}
+
+std::vector<ctl::WindowHost::WindowId> AppShell::windows() {
+  forget_closed();
+  std::vector<WindowId> ids;
+  for (const MainEntry& e : main_windows_) ids.push_back(e.id);
+  return ids;
+}
+
+bool AppShell::is_main_window(WindowId window) {
+  const MainEntry* e = entry_of(window);
+  return e != nullptr && e->view.upgrade().has_value();
+}
+
+std::expected<ctl::HandlerOutcome, std::string> AppShell::handle_request(
+    WindowId window, const ctl::Request&, std::shared_ptr<ctl::ReplySlot>) {
+  const MainEntry* e = entry_of(window);
+  if (e == nullptr || !e->view.upgrade()) return std::unexpected(std::string("window not found"));
+  // The window's request handler comes with the pages that the requests drive.
+  return ctl::Reply{.ok = false, .error = std::string("this window does not serve that request yet")};
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,114 @@
+// korvo/gui/window/app_shell.h — the application beside its windows: the start context, the
+// ports to later subsystems, the open main windows in window order, the menus every window shows,
+// the control socket's hand-off to the windows and the quit. One per process, on the UI thread;
+// handlers and windows keep a reference, since it outlives them all.
+//   AppShell shell(ui_app, start, AppPorts::inert());
+//   shell.open_another_window(std::nullopt);
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QtCore/QPointer>
+
+#include "korvo/ctl/handoff.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/start_context.h"
+#include "korvo/gui/window/window_bounds.h"
+#include "korvo_ui/app.h"
+#include "korvo_ui/entity.h"
+#include "korvo_ui/main_window.h"
+
+namespace korvo::gui {
+
+// The launch routine's arguments beside the start context: the resolved target, the request
+// socket of its daemon and the endpoint the first window hands over to.
+struct LaunchContext {
+  LaunchTarget target;
+  std::filesystem::path api_socket;
+  std::optional<std::string> last_endpoint;
+};
+
+class AppShell final : public ctl::WindowHost {
+ public:
+  AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports);
+  ~AppShell() override;
+  AppShell(const AppShell&) = delete;
+  AppShell& operator=(const AppShell&) = delete;
+
+  korvo_ui::App& ui() { return ui_; }
+  const StartContext& start() const { return start_; }
+  const AppPorts& ports() const { return ports_; }
+
+  // A main window at `bounds` attached to `target`, shown and drawn once.
+  korvo_ui::Entity<KorvoView> open_main_window(const WindowBounds& bounds,
+                                               const LaunchTarget& target);
+  // One more main window, centred, for the resolved launch target; its pending pick becomes
+  // `request`, stamped now.
+  korvo_ui::Entity<KorvoView> open_another_window(const std::optional<EndpointPick>& request);
+  // The open windows whose root is a main window view, in the order they opened.
+  std::vector<korvo_ui::Entity<KorvoView>> main_views() const;
+  // The main window view of `window`, if it has one.
+  std::optional<korvo_ui::Entity<KorvoView>> view_of(const korvo_ui::Window& window) const;
+  // The window an application-level action acts on: the active window, or none.
+  korvo_ui::Window* with_window() const;
+
+  // Installs the application menus for the energy state (every window's menu bar).
+  void install_menus(bool energy_mode);
+  void refresh_every_window() { ui_.refresh_windows(); }
+
+  // Whether the application is active: 1 yes, 0 no, 2 when the platform cannot tell. Tests put
+  // their own answer in.
+  int app_is_active() const { return app_activity_(); }
+  void set_app_activity(std::function<int()> activity) { app_activity_ = std::move(activity); }
+
+  // Serves `korvo.sock` in the configuration directory, handing requests to the main windows
+  // from the UI thread. A socket that cannot be served is logged; the application goes on.
+  void serve_control_socket();
+  // The application's quit: every main window records its session and saves, then a menu-bar
+  // helper is left behind when the `menu_bar` setting asks for one and nothing forbade it.
+  void on_quit();
+
+  // Deletes every main window now. The views use this shell and its app, so the windows must go
+  // before either does (at the end of the run, and in tests).
+  void destroy_main_windows();
+
+  // Keeps `owned` (an application task's state) until the shell goes.
+  void keep(std::shared_ptr<void> owned) { owned_.push_back(std::move(owned)); }
+
+  // ctl::WindowHost.
+  std::optional<WindowId> active_window() override;
+  std::vector<WindowId> windows() override;
+  bool is_main_window(WindowId window) override;
+  std::expected<ctl::HandlerOutcome, std::string> handle_request(
+      WindowId window, const ctl::Request& request, std::shared_ptr<ctl::ReplySlot> slot) override;
+
+ private:
+  struct MainEntry {
+    WindowId id;
+    QPointer<korvo_ui::MainWindow> widget;
+    korvo_ui::WeakEntity<KorvoView> view;
+  };
+  void forget_closed();
+  const MainEntry* entry_of(WindowId id) const;
+
+  korvo_ui::App& ui_;
+  StartContext start_;
+  AppPorts ports_;
+  std::vector<MainEntry> main_windows_;
+  WindowId next_window_id_ = 1;
+  std::optional<ctl::Requests> requests_;
+  korvo_ui::Task ctl_task_;
+  std::shared_ptr<std::function<void()>> ctl_poll_;  // the hand-off pass, which re-arms itself
+  std::function<int()> app_activity_;
+  std::vector<std::shared_ptr<void>> owned_;
+};
+
+}  // namespace korvo::gui

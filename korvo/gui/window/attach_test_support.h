@@ -1,0 +1,185 @@
+// korvo/gui/window/attach_test_support.h — a shell fixture whose daemon home is served by the fake
+// daemon over real sockets, with recorders for what a window asks of the desktop, the
+// notifications, the agent status tracker and the endpoint links. Servers are started and
+// stopped by the test (no DASKO_BIN: a window never starts one itself), and all are stopped when
+// the test ends.
+//   AttachFixture f;  f.script(R"({"steps": [{"frame": {}}]})");  f.start_server("work");
+#pragma once
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QtCore/QCoreApplication>
+
+#include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/window_test_support.h"
+
+namespace korvo::gui::testing {
+
+class RecordingDesktop final : public DesktopRequests {
+ public:
+  void write_clipboard(const std::string& text) override { clipboard.push_back(text); }
+  void open_url(const std::string& url) override { urls.push_back(url); }
+  void play_cue(CueKind cue, CueStyle style) override { cues.emplace_back(cue, style); }
+  std::vector<std::string> clipboard;
+  std::vector<std::string> urls;
+  std::vector<std::pair<CueKind, CueStyle>> cues;
+};
+
+class RecordingNotices final : public Notifications,
+                               public AgentStatusTrackers,
+                               public AgentStatusTracker {
+ public:
+  bool available() override { return true; }
+  void set_badge(std::uint32_t) override {}
+  void bump_badge() override { ++bumps; }
+  void clear_badge() override { ++clears; }
+  void withdraw(const std::string& id) override { withdrawn.push_back(id); }
+  std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<Shared>(*this); }
+  std::vector<std::string> reset() override {
+    ++resets;
+    return delivered;
+  }
+  int bumps = 0;
+  int clears = 0;
+  int resets = 0;
+  std::vector<std::string> withdrawn;
+  std::vector<std::string> delivered;  // what a reset reports as shown
+
+ private:
+  // Each window's tracker reports into the one recorder.
+  struct Shared final : AgentStatusTracker {
+    explicit Shared(RecordingNotices& r) : recorder(r) {}
+    std::vector<std::string> reset() override { return recorder.reset(); }
+    RecordingNotices& recorder;
+  };
+};
+
+class RecordingLinks final : public EndpointLinks {
+ public:
+  void install(KorvoView&, std::optional<std::string> endpoint, korvo_client::Connection,
+               std::optional<korvo_client::machines::MachineInfo>) override {
+    installed.push_back(endpoint.value_or("local"));
+  }
+  void remove(KorvoView&, const std::optional<std::string>& endpoint) override {
+    removed.push_back(endpoint.value_or("local"));
+  }
+  void publish_sidebars(KorvoView&) override { ++publishes; }
+  void resize(KorvoView&, const WindowSize& size) override { resizes.push_back(size); }
+  std::vector<std::string> installed;
+  std::vector<std::string> removed;
+  int publishes = 0;
+  std::vector<WindowSize> resizes;
+};
+
+class AttachFixture {
+ public:
+  // Declared first: the shell, built next, takes the recorder as its ports.
+  std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
+  std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
+
+  AttachFixture()
+      : shell_([this](AppPorts& ports) {
+          ports.notifications = notices;
+          ports.agent_trackers = notices;
+        }),
+        env_({{"DASKO_BIN", std::nullopt},
+              {"FAKE_DASKO_SCRIPT", (shell_.daemon_home() / "script.json").string()},
+              {"FAKE_DASKO_LOG", (shell_.daemon_home() / "fake-dasko.log").string()}}) {
+    std::filesystem::create_directories(shell_.daemon_home());
+    script("{}");
+  }
+  ~AttachFixture() {
+    for (const auto& session : started_) stop_server(session);
+  }
+
+  ShellFixture& shell() { return shell_; }
+
+  void script(std::string_view json) const {
+    std::ofstream(shell_.daemon_home() / "script.json") << json;
+  }
+  // "default" or a session name; the fake reads the script as it starts.
+  void start_server(const std::string& session) {
+    std::string command = std::string(FAKE_DASKO_PATH);
+    if (session != "default") command += " --session " + session;
+    command += " server start >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    started_.push_back(session);
+  }
+  // As if the daemon were killed: SIGKILL, and its sockets left behind are removed.
+  void stop_server(const std::string& session) const {
+    const auto dir = session_dir(session);
+    std::ifstream in(dir / "fake-dasko.pid");
+    pid_t pid = 0;
+    if (!(in >> pid) || pid <= 0) return;
+    std::error_code ec;
+    if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) !=
+        std::filesystem::path(FAKE_DASKO_PATH)) {
+      return;
+    }
+    ::kill(pid, SIGKILL);
+    for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::filesystem::remove(dir / "dasko-client.sock", ec);
+    std::filesystem::remove(dir / "dasko.sock", ec);
+    std::filesystem::remove(dir / "fake-dasko.pid", ec);
+  }
+  std::filesystem::path session_dir(const std::string& session) const {
+    return session == "default" ? shell_.daemon_home()
+                                : shell_.daemon_home() / "sessions" / session;
+  }
+
+  std::vector<std::string> log_lines_containing(std::string_view part) const {
+    std::vector<std::string> out;
+    std::ifstream in(shell_.daemon_home() / "fake-dasko.log");
+    for (std::string line; std::getline(in, line);) {
+      if (line.find(part) != std::string::npos) out.push_back(line);
+    }
+    return out;
+  }
+
+  korvo_ui::Entity<KorvoView> open_window() {
+    auto view = shell_.open_window();
+    view->desktop = desktop;
+    view->links = std::make_unique<RecordingLinks>();
+    return view;
+  }
+  static RecordingLinks& links(const korvo_ui::Entity<KorvoView>& view) {
+    return static_cast<RecordingLinks&>(*view->links);
+  }
+
+  // Ticks the window (its clock standing still) until `done` holds or 5 s of real time pass.
+  template <class Pred>
+  bool tick_until(const korvo_ui::Entity<KorvoView>& view, Pred done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      QCoreApplication::processEvents();
+      shell_.tick(view);
+      if (done(*view)) return true;
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // Ticks for `span` of real time.
+  void tick_for(const korvo_ui::Entity<KorvoView>& view, std::chrono::milliseconds span) {
+    tick_until(view, [](const KorvoView&) { return false; }, span);
+  }
+
+
+ private:
+  ShellFixture shell_;
+  korvo_testing::ScopedEnv env_;
+  std::vector<std::string> started_;
+};
+
+}  // namespace korvo::gui::testing

@@ -1,0 +1,124 @@
+#include "korvo/gui/window/command_workers.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+#include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/worker_start.h"
+#include "korvo_client/autostart.h"
+#include "korvo_client/unicode.h"
+
+namespace korvo::gui {
+namespace {
+
+void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
+  v.toasts.push(ToastLevel::Error, std::nullopt, std::move(message), cx.app().now());
+  cx.notify();
+}
+
+// "~" and "~/…" on this computer start from HOME; a machine's path goes as it stands.
+std::string local_path(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return path;
+  if (path == "~") return home;
+  if (path.starts_with("~/")) return std::string(home) + path.substr(1);
+  return path;
+}
+
+}  // namespace
+
+std::string saved_workspace_name(const settings::SavedWorkspace& workspace) {
+  const std::string_view name = korvo_client::unicode::trim_white_space(workspace.name);
+  if (!name.empty()) return std::string(name);
+  std::string_view path = workspace.path;
+  while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
+  const auto slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string& name) {
+  if (!v.starting_sessions.insert(name).second) return;
+  v.status_text = fmt::format("starting {}…", name);
+  auto job = [home = v.daemon_home, name]() -> jobs::SessionCommandMessage {
+    auto started = korvo_client::autostart::ensure_server_for(home, name);
+    if (started) return jobs::SessionServerStarted{name};
+    std::string text = started.error().is<korvo_client::error::NotFound>()
+                           ? "dasko not found"
+                           : started.error().message();
+    return jobs::SessionCommandFailed{std::move(text), name, false};
+  };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results.session_commands.tx, std::move(job)))) {
+    v.starting_sessions.erase(name);
+  }
+  cx.notify();
+}
+
+void start_local_terminal(KorvoView& v, korvo_ui::Context& cx) {
+  close_transient_ui(v);
+  v.status_text = "opening a local terminal…";
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results.workspace_start.tx,
+                                   [client = korvo_client::ControlClient::connect(v.api_socket())] {
+                                     return jobs::new_local_terminal(client);
+                                   }));
+  cx.notify();
+}
+
+void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
+                          const settings::SavedWorkspace& workspace) {
+  const std::string name = saved_workspace_name(workspace);
+  if (workspace.session != v.session_name) {
+    toast_error(v, cx, fmt::format("{} belongs to another session", name));
+    return;
+  }
+  std::optional<std::string> machine;
+  if (workspace.endpoint != kLocalEndpoint) {
+    machine = workspace.endpoint;
+    const bool saved = std::ranges::any_of(
+        v.machines, [&](const auto& m) { return m.id == workspace.endpoint; });
+    if (!saved) {
+      toast_error(v, cx, fmt::format("{} is on a machine that is no longer saved", name));
+      return;
+    }
+  }
+  jobs::ControlTarget target = control_target(v, machine);
+  if (!target) {
+    toast_error(v, cx, std::string(kNoControlConnection));
+    return;
+  }
+  v.status_text = fmt::format("opening {}…", name);
+  std::string path = machine ? workspace.path : local_path(workspace.path);
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results.workspace_start.tx,
+                                   [target = std::move(target), path = std::move(path)] {
+                                     return jobs::open_workspace(target, path);
+                                   }));
+  cx.notify();
+}
+
+void spawn_github_probe(KorvoView& v, korvo_ui::Context& cx) {
+  v.github_probe_started = cx.app().now();
+  auto job = [github = v.shell.ports().github] { return jobs::Snapshot{github->probe()}; };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results.github.tx, std::move(job)))) {
+    v.github_probe_started.reset();
+  }
+}
+
+void spawn_daemon_version(KorvoView& v, korvo_ui::Context& cx) {
+  auto job = [installer = v.shell.ports().daemon_installer, home = v.daemon_home] {
+    auto version = installer->version(home);
+    if (!version) return jobs::Snapshot{std::unexpected(version.error())};
+    return jobs::Snapshot{korvo_client::Json(*version)};
+  };
+  started_or_toast(v, cx, jobs::start_job(v.results.daemon.tx, std::move(job)));
+}
+
+}  // namespace korvo::gui

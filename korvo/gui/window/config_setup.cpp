@@ -1,0 +1,50 @@
+#include "korvo/gui/window/config_setup.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "korvo_client/private_files.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace fs = std::filesystem;
+namespace private_files = korvo_client::private_files;
+
+std::optional<std::string> read_whole(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// Writes a private temporary sibling, then links it into place: link() fails when the target
+// exists, so a settings.json another process wrote meanwhile is never replaced.
+void copy_without_replacing(const std::string& text, const fs::path& target) {
+  const fs::path temp = target.parent_path() /
+                        (".settings.json.copy." + std::to_string(::getpid()));
+  if (!private_files::write_private(temp, text)) return;
+  (void)::link(temp.c_str(), target.c_str());
+  std::error_code ec;
+  fs::remove(temp, ec);
+}
+
+}  // namespace
+
+void prepare_config_dir(const fs::path& daemon_home, const fs::path& config_dir) {
+  if (!private_files::private_dir(config_dir)) return;
+  const fs::path target = config_dir / "settings.json";
+  std::error_code ec;
+  if (fs::exists(target, ec) || ec) return;
+  const fs::path legacy = daemon_home / kLegacySettingsFile;
+  if (!fs::exists(legacy, ec) || ec) return;
+  if (auto text = read_whole(legacy)) copy_without_replacing(*text, target);
+}
+
+}  // namespace korvo::gui

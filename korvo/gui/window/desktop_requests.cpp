@@ -1,0 +1,52 @@
+#include "korvo/gui/window/desktop_requests.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo_client/child_process.h"
+#include "korvo_client/command.h"
+#include "korvo_client/log.h"
+#include "korvo_client/surface.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace log = korvo_client::log;
+constexpr std::string_view kLogTarget = "korvo::gui::desktop_requests";
+
+class SystemDesktop final : public DesktopRequests {
+ public:
+  void write_clipboard(const std::string& text) override {
+    // A window without a GUI application (a headless test) has no clipboard to write.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+
+  void open_url(const std::string& url) override {
+    if (!korvo_client::surface::openable_url(url)) {
+      log::warn(kLogTarget, "refused to open a URL that is not http, https or mailto");
+      return;
+    }
+    // xdg-open can wait for the browser it starts; that wait belongs on a thread of its own.
+    auto started = jobs::spawn_job([url] {
+      auto done = korvo_client::child_process::run(korvo_client::Command("xdg-open").arg(url));
+      if (!done) {
+        log::warn(kLogTarget, "xdg-open could not be started", {{"error", done.error().message()}});
+      } else if (!done->success()) {
+        log::warn(kLogTarget, "xdg-open failed", {{"stderr", done->stderr_text()}});
+      }
+    });
+    if (!started) log::warn(kLogTarget, "no thread to open a URL", {{"error", started.error()}});
+  }
+
+  void play_cue(CueKind cue, CueStyle style) override { gui::play_cue(cue, style); }
+};
+
+}  // namespace
+
+std::shared_ptr<DesktopRequests> system_desktop_requests() {
+  return std::make_shared<SystemDesktop>();
+}
+
+}  // namespace korvo::gui

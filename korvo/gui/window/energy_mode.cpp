@@ -1,0 +1,29 @@
+#include "korvo/gui/window/energy_mode.h"
+
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/process_values.h"
+
+namespace korvo::gui {
+
+void toggle_energy_mode(KorvoView& view, korvo_ui::Context& cx) {
+  view.settings.energy_mode = !view.settings.energy_mode;
+  view.save_settings();
+  publish_energy_mode(view.settings);
+  cx.notify();
+}
+
+void toggle_energy_mode_shared(AppShell& shell) {
+  bool energy = false;
+  {
+    auto shared = shell.start().settings.borrow_mut();
+    shared->energy_mode = !shared->energy_mode;
+    energy = shared->energy_mode;
+    settings::Settings::save(*shared, shell.start().config_dir);
+    publish_energy_mode(*shared);
+  }
+  shell.install_menus(energy);
+  shell.refresh_every_window();
+}
+
+}  // namespace korvo::gui

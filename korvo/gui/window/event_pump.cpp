@@ -1,0 +1,127 @@
+#include "korvo/gui/window/event_pump.h"
+
+#include <array>
+#include <chrono>
+
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/session_events.h"
+
+namespace korvo::gui {
+namespace {
+
+// 1. A failure that starts while no update window is open opens one, so that it is seen.
+bool watch_updater(KorvoView& v, korvo_ui::Context&) {
+  UpdaterState state = v.updater->state();
+  if (state == v.updater_state) return false;
+  const bool newly_failed = state.phase == UpdaterState::Phase::Failed &&
+                            v.updater_state.phase != UpdaterState::Phase::Failed;
+  v.updater_state = std::move(state);
+  if (newly_failed) {
+    auto& windows = *v.shell.ports().aux_windows;
+    if (!windows.update_window_open()) windows.open_update_window(v.updater);
+  }
+  return true;
+}
+
+// 2. Diagrams another window's render finished.
+bool watch_diagram_cache(KorvoView& v, korvo_ui::Context&) {
+  const auto generation = v.shell.ports().stores->diagram_generation();
+  if (generation == v.diagram_generation) return false;
+  v.diagram_generation = generation;
+  return true;
+}
+
+// 3. The machines window changed the machine list: refresh this window's list at once.
+bool watch_machine_store(KorvoView& v, korvo_ui::Context&) {
+  const auto revision = v.shell.ports().stores->machine_revision();
+  if (revision == v.machine_revision) return false;
+  v.machine_revision = revision;
+  v.machine_refresh_now = true;
+  return true;
+}
+
+// 4.
+bool watch_remote_access(KorvoView& v, korvo_ui::Context&) {
+  RemoteAccessState state = v.shell.ports().remote_access->poll();
+  if (state == v.remote_access) return false;
+  v.remote_access = std::move(state);
+  return true;
+}
+
+// 5. The chat's social state is replaced whole, so a new pointer is a new state.
+bool watch_chat_social(KorvoView& v, korvo_ui::Context&) {
+  auto snapshot = v.shell.ports().chat->snapshot();
+  if (snapshot == v.chat_social) return false;
+  v.chat_social = std::move(snapshot);
+  return true;
+}
+
+// 7. Countdowns on the settings page redraw once a second.
+bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
+  if (!v.settings_open || !v.remote_access.pairing_expires_at) return false;
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const std::int64_t seconds =
+      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  if (seconds == v.seconds_clock) return false;
+  v.seconds_clock = seconds;
+  return true;
+}
+
+constexpr std::array<PumpStep, 40> kSteps{{
+    {"updater watch", &watch_updater},
+    {"diagram cache watch", &watch_diagram_cache},
+    {"machine store watch", &watch_machine_store},
+    {"remote-access state", &watch_remote_access},
+    {"chat social state", &watch_chat_social},
+    {"chat events", nullptr},
+    {"seconds clock", &tick_seconds_clock},
+    {"session connection events", &drain_session_connection},
+    {"predictor upkeep", &keep_predictions},
+    {"batched resize", &send_batched_resize},
+    {"toast timers and badge", &age_toasts_and_badge},
+    {"endpoint connections", nullptr},
+    {"session switch completion", nullptr},
+    {"menu-bar picks", nullptr},
+    {"reconnect results", &apply_connect_results},
+    {"pending pane focus", nullptr},
+    {"reconnect scheduling", &start_due_reconnects},
+    {"pending session switch", nullptr},
+    {"agent-feed updates", nullptr},
+    {"agent status notices", nullptr},
+    {"pending selections", nullptr},
+    {"session operation results", nullptr},
+    {"session list rescan", nullptr},
+    {"pending start-up machine", nullptr},
+    {"machine list refresh timer", nullptr},
+    {"machine list results", nullptr},
+    {"machine install results", nullptr},
+    {"task results", nullptr},
+    {"changes results", nullptr},
+    {"changes and history upkeep", nullptr},
+    {"github upkeep", nullptr},
+    {"files, ports and browser", nullptr},
+    {"mission and board upkeep", nullptr},
+    {"search and transcripts", nullptr},
+    {"overview upkeep", nullptr},
+    {"machine home folders", nullptr},
+    {"appearance and theme", nullptr},
+    {"daemon restart and version", nullptr},
+    {"workspace and worktree results", nullptr},
+    {"agent choices", nullptr},
+}};
+
+}  // namespace
+
+std::span<const PumpStep> pump_steps() { return kSteps; }
+
+bool pump_events(KorvoView& view, korvo_ui::Context& cx, std::span<const PumpStep> steps) {
+  bool changed = false;
+  for (const PumpStep& step : steps) {
+    if (step.run != nullptr && step.run(view, cx)) changed = true;
+  }
+  return changed;
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,22 @@
+// korvo/gui/window/header_strip.h — the strip along the window's top edge by which the window is
+// moved: the window manager keeps its decorations, but the band under the title bar still drags
+// the window, and a double click on it maximises or restores it, as a title bar would.
+//   root.child(header_strip(view));
+#pragma once
+
+#include "korvo_ui/element.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+inline constexpr float kHeaderHeight = 40;
+
+// A press moves nothing while a popover or the palette is open, or while a prompt is pending.
+bool header_moves_window(const KorvoView& view);
+
+// "korvo-header-drag": 40 px high across the top. A left press starts a window move; a double
+// click toggles maximised.
+korvo_ui::Element header_strip(const KorvoView& view);
+
+}  // namespace korvo::gui

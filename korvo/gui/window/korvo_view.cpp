@@ -1,0 +1,131 @@
+#include "korvo/gui/window/korvo_view.h"
+
+#include "korvo/gui/ctl_tunnel.h"
+#include "korvo/gui/style/theme.h"
+#include "korvo/gui/updater/feed.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/settings_sync.h"
+#include "korvo/gui/window/window_tick.h"
+#include "korvo/gui/window/window_workers.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace discovery = korvo_client::discovery;
+
+settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
+  return settings::WindowGeometry{static_cast<float>(p.bounds.x()),
+                        static_cast<float>(p.bounds.y()),
+                        static_cast<float>(p.bounds.width()),
+                        static_cast<float>(p.bounds.height()),
+                        p.state != korvo_ui::WindowState::Windowed,
+                        p.display};
+}
+
+}  // namespace
+
+KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const LaunchTarget& target,
+                     korvo_ui::App& app)
+    : shell(shell_in),
+      window(window_in),
+      shared_settings(shell_in.start().settings),
+      shared_theme(shell_in.start().theme),
+      window_slot(shell_in.start().window_slot),
+      config_dir(shell_in.start().config_dir),
+      settings_changed_at(app.now()),
+      fields([&] {
+        // The fields read the settings before the members below are filled.
+        return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
+      }()),
+      toasts(app.now()) {
+  const TargetHome home = target_home(target, shell.start().daemon_home);
+  daemon_home = home.home;
+  session_name = home.session;
+  connect_target.session = target.session;
+  if (target.socket) connect_target.socket = std::filesystem::path(*target.socket);
+
+  agent_feed.emplace(korvo_client::control::AgentFeed::start(
+      korvo_client::control::Endpoint(korvo_client::control::UnixEndpoint{home.api_socket()}),
+      false, false));
+  session_infos = discovery::list_session_infos(daemon_home);
+
+  settings = shared_settings.get();
+  synced = settings;
+
+  updater = shell.ports().updaters->make(
+      updater::FeedConfig::resolve(settings.update_channel, settings.update_feed_url));
+
+  agent_notices = shell.ports().agent_trackers->make();
+  remote_access = shell.ports().remote_access->poll();
+  chat_social = shell.ports().chat->snapshot();
+}
+
+KorvoView::~KorvoView() = default;
+
+korvo_ui::Entity<KorvoView> KorvoView::open(AppShell& shell, korvo_ui::Window& window,
+                                            const LaunchTarget& target) {
+  auto view = korvo_ui::Entity<KorvoView>::create(shell.ui(), shell, window, target, shell.ui());
+  const korvo_ui::WeakEntity<KorvoView> weak = view.downgrade();
+  view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    v.self = weak;
+    auto record = [weak] {
+      if (auto strong = weak.upgrade()) {
+        strong->update([](KorvoView& v, korvo_ui::Context& cx) {
+          v.record_window_geometry(v.window, cx.app().now());
+        });
+      }
+    };
+    v.observers.push_back(window.observe_placement(record));
+    v.observers.push_back(window.observe_activation(record));
+    v.record_window_geometry(window, cx.app().now());
+    if (v.settings.auto_check_updates) v.updater->check();
+    start_first_workers(v, cx);
+  });
+  start_tick_task(view);
+  return view;
+}
+
+void KorvoView::push_settings() {
+  settings::Settings merged;
+  {
+    auto shared = shared_settings.borrow_mut();
+    settings::merge_changed_fields(settings, synced, *shared);
+    merged = *shared;
+  }
+  adopt_settings(*this, std::move(merged));
+}
+
+void KorvoView::save_settings() {
+  push_settings();
+  settings::Settings::save(settings, config_dir);
+}
+
+void KorvoView::record_window_geometry(korvo_ui::Window& w, Instant now) {
+  const settings::WindowGeometry geometry = geometry_of(w.placement());
+  if (settings.window == geometry) return;
+  settings.window = geometry;
+  push_settings();
+  settings_dirty = true;
+  settings_changed_at = now;
+}
+
+std::filesystem::path KorvoView::api_socket() const {
+  return TargetHome{daemon_home, session_name}.api_socket();
+}
+
+void KorvoView::on_quit() {
+  settings.last_session = session_name;
+  settings.last_endpoint = endpoint.value_or(kLocalEndpoint);
+  save_settings();
+  ctl_tunnel::stop_all();
+}
+
+void set_connector(const SharedSettings& shared, const std::filesystem::path& config_dir,
+                   bool value) {
+  auto settings = shared.borrow_mut();
+  settings->connector = value;
+  settings::Settings::save(*settings, config_dir);
+}
+
+}  // namespace korvo::gui

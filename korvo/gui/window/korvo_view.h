@@ -1,0 +1,223 @@
+// korvo/gui/window/korvo_view.h — the root view of a main window: everything the window shows and
+// does, as one entity on the UI thread. Listeners, the tick and the event pump change it; workers
+// only post into it. Owned by its window: closing the window drops the view, its connection, its
+// feed and its fields. The fields that the pages, the attach and the panes fill come with them;
+// here are the shared handles, the session target, the notices and the tick's state.
+//   auto view = KorvoView::open(app_shell, window, target);
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/style/theme.h"
+#include "korvo/gui/terminal/blink.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/toasts.h"
+#include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/inline_dialog.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/page_states.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/resize_batch.h"
+#include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/start_context.h"
+#include "korvo/gui/window/splitter_tracker.h"
+#include "korvo/gui/window/text_fields.h"
+#include "korvo/gui/window/window_workers.h"
+#include "korvo/settings.h"
+#include "korvo_client/agent_feed.h"
+#include "korvo_client/connect_target.h"
+#include "korvo_client/connection.h"
+#include "korvo_client/discovery.h"
+#include "korvo_client/machines.h"
+#include "korvo_client/predict.h"
+#include "korvo_client/surface.h"
+#include "korvo_ui/app.h"
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui {
+
+class AppShell;
+
+using Instant = std::chrono::steady_clock::time_point;
+
+// The endpoint key of this machine.
+inline constexpr char kLocalEndpoint[] = "local";
+
+// An endpoint and pane to show: "local" or a machine name, and the daemon's pane id.
+struct EndpointPick {
+  std::string endpoint;
+  std::string pane;
+  friend bool operator==(const EndpointPick&, const EndpointPick&) = default;
+};
+
+// A copy of the screen taken while the left sidebar moves, so the panes do not jump.
+struct FrozenScreen {
+  korvo_client::surface::Surface screen;
+  Instant taken_at;
+};
+
+class KorvoView {
+ public:
+  // Builds the view for `window` in the constructor's order (observers, target, agent feed,
+  // settings, updater, fields and pages, theme, remote-access state, geometry, update check,
+  // first workers) and starts its tick. Never fails: what cannot start stays empty.
+  static korvo_ui::Entity<KorvoView> open(AppShell& shell, korvo_ui::Window& window,
+                                          const LaunchTarget& target);
+
+  KorvoView(AppShell& shell, korvo_ui::Window& window, const LaunchTarget& target,
+            korvo_ui::App& app);
+  KorvoView(const KorvoView&) = delete;
+  KorvoView& operator=(const KorvoView&) = delete;
+  ~KorvoView();
+
+  korvo_ui::Element render(korvo_ui::Window& window, korvo_ui::Context& cx);
+
+  // Settings writers. Each pushes only the fields this window changed since its last sync into
+  // the shared copy (so a change another window made meanwhile survives), then takes the shared
+  // copy as its own.
+  // Writes the window's settings to the configuration directory and pushes them.
+  void save_settings();
+  // The window's bounds, state and screen as the `window` setting: when they differ, pushes them
+  // and leaves the file to the tick (300 ms after the last change).
+  void record_window_geometry(korvo_ui::Window& window, Instant now);
+  // The per-window part of quitting: the session and endpoint on show become the last used ones,
+  // and the settings are saved.
+  void on_quit();
+
+  // 1. Shared handles and settings.
+  AppShell& shell;
+  korvo_ui::Window& window;
+  korvo_ui::WeakEntity<KorvoView> self;  // for listeners, which outlive the frame they are in
+  korvo_ui::FocusHandle focus_handle;    // the root's: keys no input takes reach the view
+  SharedSettings shared_settings;
+  SharedTheme shared_theme;
+  WindowSlot window_slot;
+  settings::Settings settings;
+  // The shared copy as of this window's last sync or push: what tells this window's own changes
+  // from another window's.
+  settings::Settings synced;
+  std::filesystem::path config_dir;
+  std::filesystem::path daemon_home;
+  bool settings_dirty = false;
+  Instant settings_changed_at;
+  style::Theme theme = style::default_theme();
+  std::shared_ptr<Updater> updater;
+  bool energy_applied = false;
+  bool menu_energy = false;
+  bool window_active = false;
+  // The window's surface shows the desktop behind it (a compositor runs): only then can it be
+  // translucent.
+  bool composited = false;
+  // What the daemon may ask of the desktop; tests put a recorder here.
+  std::shared_ptr<DesktopRequests> desktop = system_desktop_requests();
+
+  // 2. Session and endpoints.
+  std::optional<std::string> session_name;
+  korvo_client::ConnectTarget connect_target;
+  std::optional<korvo_client::Connection> connection;
+  std::optional<korvo_client::control::AgentFeed> agent_feed;
+  std::optional<std::string> endpoint;  // none: this machine
+  std::vector<korvo_client::discovery::SessionInfo> session_infos;
+  bool session_attached = false;
+  bool daemon_missing = false;  // no daemon binary: the window offers its install
+  DaemonSetup daemon_setup;
+  // Endpoints whose connect attempt runs (kLocalEndpoint for this machine).
+  std::set<std::string> connecting_endpoints;
+  // When this machine's next reconnect is due; none: none is scheduled.
+  std::optional<Instant> local_retry_at;
+  ReconnectSchedules reconnects;
+  // The worker result channels: each worker posts its one message, the event pump drains them.
+  jobs::TopicChannels results = jobs::TopicChannels::open();
+  AttachAttempts attaches;  // connect_session's, of which only the newest applies
+  std::optional<korvo_client::machines::MachineInfo> current_machine;  // none: this machine
+  std::vector<korvo_client::machines::MachineInfo> machines;          // in list order
+  std::unordered_set<std::string> starting_sessions;  // whose server start runs
+  std::optional<Instant> github_probe_started;         // while a GitHub probe runs
+  // The live links to the endpoints not on show.
+  std::unique_ptr<EndpointLinks> links = no_endpoint_links();
+  std::string status_text = "connecting…";
+  std::pair<std::uint16_t, std::uint16_t> terminal_size{120, 40};
+  // The endpoint to switch to once the window is visible, with the instant it was asked for.
+  std::optional<std::pair<EndpointPick, Instant>> pending_pick;
+  // The endpoint the window showed when the application last quit (the first window only).
+  std::optional<std::string> pending_handover;
+
+  // 3. Tabs and panes.
+  std::optional<korvo_client::surface::Surface> screen;  // the session's screen
+  std::optional<float> cell_width_cache;
+  bool left_sidebar_open = true;
+  // The daemon's last sidebar layout, kept while the screen has none.
+  std::optional<korvo_client::ShellSidebars> last_shell_layout;
+  float sidebar_progress = 1;  // the left sidebar's open spring: 0 closed, 1 open
+  SplitAxis split_axis = SplitAxis::None;
+  SplitterState splitters;
+  // The local echo of a machine's session, and whether it owes an interrupt for a non-key send.
+  korvo_client::predict::Predictor predictor;
+  bool interrupt_predictions = false;
+  WindowSize window_size{120, 40, 0, 0};  // until the first render measures the pane area
+  ResizeBatch resize_batch;
+
+  // 6. Pages.
+  bool settings_open = false;
+  PageFlags page_flags;
+  PageStates pages;
+
+  // 7. Text fields.
+  TextFields fields;
+
+  // 8. Notices.
+  Toasts toasts;
+  std::optional<InlineDialog> menu_prompt;  // answered by keys, dropped by a backdrop press
+  std::unique_ptr<AgentStatusTracker> agent_notices;
+
+  // 9. Tick and animation state.
+  std::optional<Instant> sidebar_reveal_start;
+  LayoutMotion layout_motion;
+  std::optional<FrozenScreen> frozen_screen;
+  terminal::BlinkState caret_blink;
+  terminal::FadeState motion_fade;
+
+  // What the event pump compares against from tick to tick.
+  UpdaterState updater_state;
+  std::uint64_t diagram_generation = 0;
+  std::uint64_t machine_revision = 0;
+  bool machine_refresh_now = false;
+  RemoteAccessState remote_access;
+  std::shared_ptr<const ChatSocial> chat_social;
+  std::int64_t seconds_clock = 0;
+
+  // The window observers and the tick's timer: dropped with the view.
+  std::vector<korvo_ui::Subscription> observers;
+  korvo_ui::Task tick_task;
+
+  // Only the daemon's install page is on show, with no session to act on.
+  bool reduced() const { return daemon_missing && !session_attached && !connection; }
+  bool local_connecting() const { return connecting_endpoints.contains(kLocalEndpoint); }
+  // The request socket of the session on show.
+  std::filesystem::path api_socket() const;
+
+  // The push behind the settings writers: only the fields this window changed since its last
+  // sync go into the shared copy, which then becomes the window's own.
+  void push_settings();
+};
+
+// Sets `connector` in the shared copy and writes that copy (the remote-access switch); the
+// windows take it over at their next tick.
+void set_connector(const SharedSettings& shared, const std::filesystem::path& config_dir,
+                   bool value);
+
+}  // namespace korvo::gui

@@ -1,0 +1,75 @@
+#include "korvo/gui/window/ports.h"
+
+#include <string_view>
+
+namespace korvo::gui {
+namespace {
+
+class IdleUpdater final : public Updater {
+ public:
+  UpdaterState state() const override { return {}; }
+  void reload(const updater::FeedConfig&) override {}
+  void check() override {}
+};
+
+// What the inert probe and installer answer: this build cannot do it yet.
+constexpr std::string_view kNotBuiltIn = "not available in this build";
+
+class NoTracker final : public AgentStatusTracker {
+ public:
+  std::vector<std::string> reset() override { return {}; }
+};
+
+class InertPorts final : public UpdaterFactory,
+                         public AuxWindows,
+                         public RemoteAccess,
+                         public Chat,
+                         public MenubarHelper,
+                         public Notifications,
+                         public SharedStores,
+                         public AgentStatusTrackers,
+                         public GithubAccount,
+                         public DaemonInstaller,
+                         public StatusItem {
+ public:
+  std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
+    return std::make_shared<IdleUpdater>();
+  }
+  bool update_window_open() override { return false; }
+  void open_update_window(std::shared_ptr<Updater>) override {}
+  void open_about() override {}
+  void open_appearances(const std::filesystem::path&) override {}
+  void start_poll(bool) override {}
+  RemoteAccessState poll() override { return {}; }
+  void start_worker(const settings::Settings&) override {}
+  std::shared_ptr<const ChatSocial> snapshot() override { return nullptr; }
+  void stop_stale(const std::filesystem::path&) override {}
+  void spawn(const LaunchTarget&) override {}
+  bool available() override { return false; }
+  void set_badge(std::uint32_t) override {}
+  void bump_badge() override {}
+  void clear_badge() override {}
+  void withdraw(const std::string&) override {}
+  std::uint64_t diagram_generation() override { return 0; }
+  std::uint64_t machine_revision() override { return 0; }
+  std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<NoTracker>(); }
+  std::expected<korvo_client::Json, std::string> probe() override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<std::string, std::string> install_or_update(
+      const std::filesystem::path&) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<std::string, std::string> version(const std::filesystem::path&) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+};
+
+}  // namespace
+
+AppPorts AppPorts::inert() {
+  auto all = std::make_shared<InertPorts>();
+  return AppPorts{all, all, all, all, all, all, all, all, all, all, all};
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,197 @@
+// korvo/gui/window/ports.h — what the main windows and the application use of subsystems that
+// come with their own pages and windows: the updater and its window, the About and Appearances
+// windows, the remote-access control, the chat, the menu-bar helper, notifications, the agent
+// status tracker, the GitHub probe, the daemon's installer and the process-wide stores whose
+// revisions the event pump watches. Each is a narrow interface; until a
+// subsystem is built its port does nothing (AppPorts::inert), and tests record through their own.
+//   AppPorts ports = AppPorts::inert();
+//   ports.aux_windows->open_about();
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/updater/feed.h"
+#include "korvo/gui/updater/version.h"
+#include "korvo/gui/window/start_context.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui {
+
+// The self-updater's state as the event pump compares it between ticks.
+struct UpdaterState {
+  enum class Phase {
+    Idle,
+    Checking,
+    UpToDate,
+    Available,
+    Downloading,
+    Installing,
+    ReadyToRestart,
+    Failed
+  };
+  Phase phase = Phase::Idle;
+  std::optional<updater::Version> version;  // Available, ReadyToRestart
+  float progress = 0;                       // Downloading
+  std::string message;                      // Failed
+  friend bool operator==(const UpdaterState&, const UpdaterState&) = default;
+};
+
+// A window's (or the application's) self-updater.
+class Updater {
+ public:
+  virtual ~Updater() = default;
+  virtual UpdaterState state() const = 0;
+  // Replaces the feed and resets the state.
+  virtual void reload(const updater::FeedConfig& feed) = 0;
+  // Starts a check unless one is checking, downloading or installing.
+  virtual void check() = 0;
+};
+
+class UpdaterFactory {
+ public:
+  virtual ~UpdaterFactory() = default;
+  virtual std::shared_ptr<Updater> make(const updater::FeedConfig& feed) = 0;
+};
+
+class AuxWindows {
+ public:
+  virtual ~AuxWindows() = default;
+  virtual bool update_window_open() = 0;
+  // Brings the open update window to the front, or opens one for `updater`.
+  virtual void open_update_window(std::shared_ptr<Updater> updater) = 0;
+  virtual void open_about() = 0;
+  // The Appearances window for the daemon whose request socket is `api_socket`.
+  virtual void open_appearances(const std::filesystem::path& api_socket) = 0;
+};
+
+// The remote-access connector's state as the settings page shows it.
+struct RemoteAccessState {
+  bool running = false;
+  std::optional<std::string> endpoint_id;
+  std::optional<std::string> pairing_code;
+  // The pairing code's expiry (seconds since the epoch): the page counts down to it.
+  std::optional<std::int64_t> pairing_expires_at;
+  friend bool operator==(const RemoteAccessState&, const RemoteAccessState&) = default;
+};
+
+class RemoteAccess {
+ public:
+  virtual ~RemoteAccess() = default;
+  virtual void start_poll(bool connector) = 0;
+  virtual RemoteAccessState poll() = 0;
+};
+
+// The chat's process-wide social state, replaced whole on every change.
+struct ChatSocial;
+
+class Chat {
+ public:
+  virtual ~Chat() = default;
+  // The chat worker, with the names of the remembered agents and the on-line setting.
+  virtual void start_worker(const settings::Settings& settings) = 0;
+  virtual std::shared_ptr<const ChatSocial> snapshot() = 0;
+};
+
+class MenubarHelper {
+ public:
+  virtual ~MenubarHelper() = default;
+  // Ends a helper an earlier quit left running; silent on every failure.
+  virtual void stop_stale(const std::filesystem::path& config_dir) = 0;
+  // Starts the helper process for the target (`--menubar` with its session and socket).
+  virtual void spawn(const LaunchTarget& target) = 0;
+};
+
+// The menu-bar status item, which keeps a process without windows reachable.
+class StatusItem {
+ public:
+  virtual ~StatusItem() = default;
+  virtual bool available() = 0;
+};
+
+class Notifications {
+ public:
+  virtual ~Notifications() = default;
+  // False when the process cannot post notifications at all.
+  virtual bool available() = 0;
+  virtual void set_badge(std::uint32_t count) = 0;
+  // One more notice for the badge: it counts, and the application asks for attention, only while
+  // the application is not active.
+  virtual void bump_badge() = 0;
+  // The badge returns to zero and its label goes.
+  virtual void clear_badge() = 0;
+  // Withdraws the delivered notification with this identifier, if it is still shown.
+  virtual void withdraw(const std::string& id) = 0;
+};
+
+// A window's agent status tracker: turns the agent lists of each endpoint into blocked and done
+// notices.
+class AgentStatusTracker {
+ public:
+  virtual ~AgentStatusTracker() = default;
+  // Forgets every agent state and the seen set; returns the identifiers of the delivered
+  // "korvo-blocked-{endpoint}-{agent}" notifications, which the caller withdraws.
+  virtual std::vector<std::string> reset() = 0;
+};
+
+class AgentStatusTrackers {
+ public:
+  virtual ~AgentStatusTrackers() = default;
+  virtual std::unique_ptr<AgentStatusTracker> make() = 0;
+};
+
+// The GitHub account probe and the daemon's install, update and version. Each call blocks (gh,
+// downloads, the daemon binary) and is made on worker threads only, so implementations are safe
+// to call from any thread.
+class GithubAccount {
+ public:
+  virtual ~GithubAccount() = default;
+  // The signed-in account as the probe reports it, or the failure's text.
+  virtual std::expected<korvo_client::Json, std::string> probe() = 0;
+};
+
+class DaemonInstaller {
+ public:
+  virtual ~DaemonInstaller() = default;
+  // Installs or updates the daemon under `daemon_home`: "Dasko is already up to date." or what
+  // happened, or the failure's text.
+  virtual std::expected<std::string, std::string> install_or_update(
+      const std::filesystem::path& daemon_home) = 0;
+  // The installed daemon's version, or the failure's text.
+  virtual std::expected<std::string, std::string> version(
+      const std::filesystem::path& daemon_home) = 0;
+};
+
+// Process-wide stores that other windows change: the diagram render cache and the machine list.
+class SharedStores {
+ public:
+  virtual ~SharedStores() = default;
+  virtual std::uint64_t diagram_generation() = 0;
+  virtual std::uint64_t machine_revision() = 0;
+};
+
+struct AppPorts {
+  std::shared_ptr<UpdaterFactory> updaters;
+  std::shared_ptr<AuxWindows> aux_windows;
+  std::shared_ptr<RemoteAccess> remote_access;
+  std::shared_ptr<Chat> chat;
+  std::shared_ptr<MenubarHelper> menubar_helper;
+  std::shared_ptr<Notifications> notifications;
+  std::shared_ptr<SharedStores> stores;
+  std::shared_ptr<AgentStatusTrackers> agent_trackers;
+  std::shared_ptr<GithubAccount> github;
+  std::shared_ptr<DaemonInstaller> daemon_installer;
+  std::shared_ptr<StatusItem> status_item;
+
+  // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
+  // chat, no helper, no notifications, stores that never change, trackers that track nothing,
+  // a probe and an installer that report they are not built in, and no status item.
+  static AppPorts inert();
+};
+
+}  // namespace korvo::gui

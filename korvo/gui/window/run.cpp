@@ -1,0 +1,55 @@
+#include "korvo/gui/window/run.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include "korvo/gui/window/app_launch.h"
+#include "korvo/gui/window/config_setup.h"
+#include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/process_values.h"
+#include "korvo_client/discovery.h"
+
+namespace korvo::gui {
+
+Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
+                       const std::filesystem::path& daemon_home,
+                       const std::filesystem::path& config_dir, MenubarHelper& helper) {
+  prepare_config_dir(daemon_home, config_dir);
+  if (!menubar_only) helper.stop_stale(config_dir);
+  settings::Settings settings = settings::Settings::load(config_dir);
+  const LaunchTarget target = resolve_launch_target(launch, settings, daemon_home);
+  const std::filesystem::path api_socket = target_home(target, daemon_home).api_socket();
+  publish_energy_mode(settings);
+  std::optional<std::string> last_endpoint = settings.last_endpoint;
+  return Prepared{
+      StartContext{daemon_home, config_dir, launch, SharedSettings(std::move(settings)),
+                   WindowSlot(0), SharedTheme(style::default_theme()), menubar_only},
+      LaunchContext{target, api_socket, std::move(last_endpoint)},
+  };
+}
+
+int run(const LaunchTarget& launch, bool menubar_only) {
+  AppPorts ports = AppPorts::inert();
+  Prepared prepared =
+      prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
+                    korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);
+
+  static int argc = 1;
+  static char name[] = "korvo";
+  static char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("korvo");
+  QApplication::setDesktopFileName("korvo");
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  korvo_ui::App ui;
+  ui.set_reduced_motion(prepared.start.settings.get().energy_mode);
+  AppShell shell(ui, std::move(prepared.start), std::move(ports));
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.on_quit(); });
+  QTimer::singleShot(0, [&shell, &prepared] { on_app_launched(shell, prepared.launch); });
+  const int status = QApplication::exec();
+  shell.destroy_main_windows();
+  return status;
+}
+
+}  // namespace korvo::gui

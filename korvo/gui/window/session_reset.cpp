@@ -1,0 +1,30 @@
+#include "korvo/gui/window/session_reset.h"
+
+#include "korvo/gui/window/korvo_view.h"
+
+namespace korvo::gui {
+
+namespace control = korvo_client::control;
+
+void reset_predictions(KorvoView& v) {
+  v.predictor = korvo_client::predict::Predictor();
+  v.interrupt_predictions = false;
+}
+
+void restart_agent_feed(KorvoView& v) {
+  std::optional<korvo_client::transport::SshTarget> ssh;
+  if (v.current_machine) ssh = v.current_machine->ssh_target();
+  control::Endpoint endpoint = ssh ? control::Endpoint(control::SshEndpoint{*std::move(ssh)})
+                                   : control::Endpoint(control::UnixEndpoint{v.api_socket()});
+  v.agent_feed.reset();
+  v.agent_feed.emplace(control::AgentFeed::start(std::move(endpoint), false, false));
+}
+
+void bring_to_front(KorvoView& v, const korvo_client::Connection& connection) {
+  (void)connection.send(
+      korvo_client::client_message::PeekMode{korvo_client::PeekKind::Foreground});
+  (void)connection.send(resize_message(v.window_size));
+  if (v.resize_batch.started) v.resize_batch.session_size = v.window_size;
+}
+
+}  // namespace korvo::gui

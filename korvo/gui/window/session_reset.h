@@ -1,0 +1,22 @@
+// korvo/gui/window/session_reset.h — the steps that every change of the window's session
+// connection shares (an attach, a reconnect, a disconnect): a fresh local echo, a fresh agent
+// feed, and the client state and size a session needs when it comes to the front.
+#pragma once
+
+#include "korvo_client/connection.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+// The local echo starts over: no predictions, nothing measured, no interrupt owed.
+void reset_predictions(KorvoView& view);
+// Replaces the agent feed with a foreground one for the current endpoint: the machine's SSH
+// target, else this computer's session socket.
+void restart_agent_feed(KorvoView& view);
+// Sends "in front" (client state 2) and the window's size on `connection`; an open resize batch
+// records that the session now has the size. Send failures are dropped: the disconnect that
+// follows is what the window acts on.
+void bring_to_front(KorvoView& view, const korvo_client::Connection& connection);
+
+}  // namespace korvo::gui

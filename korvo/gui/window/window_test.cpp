@@ -1,0 +1,242 @@
+#include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
+#include <QtWidgets/QMenuBar>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/keys/actions.h"
+#include "korvo/gui/window/energy_mode.h"
+#include "korvo/gui/window/event_pump.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_db/db.h"
+#include "korvo_ui/main_window.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ShellFixture;
+
+TEST(WindowTick, DelayFollowsActivityEnergyAndMotion) {
+  ShellFixture f;
+  auto view = f.open_window();
+  EXPECT_EQ(f.tick(view), 50ms) << "idle, active";
+  f.activity = 0;
+  EXPECT_EQ(f.tick(view), 250ms) << "idle, inactive";
+  f.activity = 2;  // the platform cannot tell: the window's own state counts
+  view->window_active = true;
+  EXPECT_EQ(f.tick(view), 50ms);
+  view->window_active = false;
+  EXPECT_EQ(f.tick(view), 250ms);
+
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
+  f.activity = 1;
+  EXPECT_EQ(f.tick(view), 100ms) << "energy, active";
+  f.activity = 0;
+  EXPECT_EQ(f.tick(view), 500ms) << "energy, inactive";
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
+  f.tick(view);
+
+  f.activity = 1;
+  view->layout_motion.open = true;
+  view->layout_motion.open_spring = LayoutSpring{f.clock.now(), 0, 1};
+  EXPECT_EQ(f.tick(view), 16ms) << "a spring runs";
+  f.clock.advance(460ms);
+  EXPECT_EQ(f.tick(view), 16ms) << "the pass that settles it still draws";
+  EXPECT_EQ(f.tick(view), 50ms);
+
+  view->toasts.push(ToastLevel::Info, std::nullopt, "hello", f.clock.now());
+  EXPECT_EQ(f.tick(view), 16ms) << "a toast lives";
+}
+
+TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {
+  ShellFixture f;
+  {
+    auto shared = f.shell->start().settings.borrow_mut();
+    shared->ui_font_size = 5;
+  }
+  auto view = f.open_window();
+  EXPECT_TRUE(view->fields.relay_secret->masked);
+  EXPECT_FALSE(view->fields.relay_urls->masked);
+  EXPECT_EQ(view->fields.home_prompt->font_size, 8);
+  EXPECT_TRUE(view->fields.home_prompt->multi_line);
+  EXPECT_TRUE(view->fields.home_prompt->submit_on_enter);
+  EXPECT_EQ(view->fields.palette->placeholder, "Type a command…");
+}
+
+TEST(WindowTick, AnIdlePassDoesNotRedraw) {
+  ShellFixture f;
+  auto view = f.open_window();
+  f.tick(view);
+  auto& counters = tick_counters();
+  const auto passes = counters.passes.load();
+  const auto redraws = counters.redraws_changed.load() + counters.redraws_unchanged.load();
+  f.tick(view);
+  f.tick(view);
+  EXPECT_EQ(counters.passes.load(), passes + 2);
+  EXPECT_EQ(counters.redraws_changed.load() + counters.redraws_unchanged.load(), redraws);
+}
+
+TEST(WindowTick, GeometryIsSavedOnceAfterTheLastMove) {
+  ShellFixture f;
+  auto view = f.open_window();
+  f.tick(view);
+  const auto file = f.config_dir() / "settings.json";
+  std::filesystem::remove(file);
+  for (int i = 0; i < 10; ++i) {
+    view->window.set_geometry(QRectF(100 + i, 80, 1240, 780), korvo_ui::WindowState::Windowed);
+    QCoreApplication::processEvents();
+    f.clock.advance(20ms);
+    f.tick(view);
+  }
+  ASSERT_TRUE(view->settings.window.has_value());
+  EXPECT_EQ(view->settings.window->x, 109);
+  f.clock.advance(200ms);
+  f.tick(view);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "300 ms have not passed since the last move";
+  f.clock.advance(100ms);
+  f.tick(view);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  EXPECT_EQ(settings::Settings::load(f.config_dir()).window, view->settings.window);
+}
+
+bool menu_checks_energy_mode(korvo_ui::Window& window) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* main = dynamic_cast<korvo_ui::MainWindow*>(top);
+    if (main == nullptr || &main->window() != &window) continue;
+    for (QAction* action : main->menuBar()->findChildren<QAction*>()) {
+      if (action->text() == "Energy Mode") return action->isChecked();
+    }
+  }
+  ADD_FAILURE() << "no Energy Mode item";
+  return false;
+}
+
+// The application's toggle and another window's move both land before either window ticks:
+// neither change may take the other back.
+TEST(TwoWindows, EnergyModeAndAMoveOfTheOtherWindowBothSurvive) {
+  ShellFixture f;
+  auto a = f.open_window();
+  auto b = f.open_window();
+  f.shell->install_menus(false);
+  f.tick(a);
+  f.tick(b);
+  f.ui().dispatch_global_action(korvo_ui::AnyAction::of(keys::ToggleEnergyMode{}), a->window);
+  QCoreApplication::processEvents();  // the deferred toggle
+  b->window.set_geometry(QRectF(210, 120, 900, 700), korvo_ui::WindowState::Windowed);
+  QCoreApplication::processEvents();
+  const auto moved = b->settings.window;
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(moved->x, 210);
+
+  f.clock.advance(300ms);
+  f.tick(a);
+  f.tick(b);
+  for (const auto* v : {&a.get(), &b.get()}) {
+    EXPECT_TRUE(v->settings.energy_mode);
+    EXPECT_EQ(v->settings.window, moved);
+  }
+  const auto stored = settings::Settings::load(f.config_dir());
+  EXPECT_TRUE(stored.energy_mode);
+  EXPECT_EQ(stored.window, moved);
+  auto db = korvo_db::Db::at(f.config_dir());
+  auto held = db.conn();
+  auto doc = korvo_db::get_text(held.connection(), "ui_state");
+  ASSERT_TRUE(doc.has_value() && doc->has_value());
+  EXPECT_NE((*doc)->find("\"x\":210"), std::string::npos) << **doc;
+  EXPECT_TRUE(menu_checks_energy_mode(a->window));
+  EXPECT_TRUE(menu_checks_energy_mode(b->window));
+}
+
+TEST(TwoWindows, AFeedChangeReloadsTheOtherUpdaterAndAutoCheckStartsOneCheckEach) {
+  ShellFixture f;
+  auto a = f.open_window();
+  auto b = f.open_window();
+  ASSERT_EQ(f.recording->updaters.size(), 2u);
+  auto& b_updater = *f.recording->updaters[1];
+  f.tick(a);
+  f.tick(b);
+
+  a.update([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.pane_gaps = true;
+    v.save_settings();
+  });
+  f.tick(b);
+  EXPECT_EQ(b_updater.reloads, 0) << "an unrelated setting";
+  EXPECT_TRUE(b->settings.pane_gaps);
+
+  a.update([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.update_feed_url = "https://feed.example/x.json";
+    v.settings.auto_check_updates = true;
+    v.save_settings();
+  });
+  f.tick(b);
+  EXPECT_EQ(b_updater.reloads, 1);
+  ASSERT_TRUE(b_updater.last_feed.has_value());
+  EXPECT_EQ(b_updater.last_feed->feed_url, "https://feed.example/x.json");
+  EXPECT_EQ(b_updater.checks, 1);
+}
+
+std::vector<std::string> g_recorded;
+template <int N>
+bool record(KorvoView&, korvo_ui::Context&) {
+  g_recorded.push_back(std::to_string(N));
+  return N == 2;
+}
+
+TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
+  ShellFixture f;
+  auto view = f.open_window();
+  const auto steps = pump_steps();
+  ASSERT_EQ(steps.size(), 40u);
+  EXPECT_EQ(steps.front().name, "updater watch");
+  EXPECT_EQ(steps[6].name, "seconds clock");
+  EXPECT_EQ(steps.back().name, "agent choices");
+
+  const PumpStep recording[] = {{"one", &record<1>}, {"two", &record<2>}, {"none", nullptr},
+                                {"three", &record<3>}};
+  g_recorded.clear();
+  EXPECT_TRUE(view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    return pump_events(v, cx, recording);
+  }));
+  EXPECT_EQ(g_recorded, (std::vector<std::string>{"1", "2", "3"}));
+
+  f.tick(view);
+  EXPECT_FALSE(view.update([](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx); }))
+      << "nothing has happened since the last pass";
+}
+
+TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
+  ShellFixture f;
+  auto view = f.open_window();
+  auto& updater = *f.recording->updaters.front();
+  auto pump = [&] {
+    return view.update([](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx); });
+  };
+  using Phase = UpdaterState::Phase;
+  const struct {
+    Phase phase;
+    bool window_open;
+    bool changed;
+    int opens;
+  } kSequence[] = {
+      {Phase::Failed, false, true, 1},   {Phase::Checking, false, true, 1},
+      {Phase::Failed, false, true, 2},   {Phase::Failed, false, false, 2},
+      {Phase::Checking, true, true, 2},  {Phase::Failed, true, true, 2},
+  };
+  int step = 0;
+  for (const auto& s : kSequence) {
+    SCOPED_TRACE(step++);
+    updater.state_.phase = s.phase;
+    updater.state_.message = "the feed is down";
+    f.recording->update_window_is_open = s.window_open;
+    EXPECT_EQ(pump(), s.changed);
+    EXPECT_EQ(f.recording->update_window_opens, s.opens);
+  }
+}
+
+}  // namespace
+}  // namespace korvo::gui

@@ -1,0 +1,116 @@
+// korvo/gui/window/window_test_support.h — an application shell for tests: its own daemon and
+// configuration homes, an injected clock, recording ports, and main windows on the offscreen
+// platform whose ticks run only when a test runs them.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QtWidgets/QApplication>
+
+#include "korvo_ui/main_window.h"
+
+#include "korvo/gui/window/app_actions.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/run.h"
+#include "korvo/gui/window/window_tick.h"
+#include "korvo_ui/clock.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui::testing {
+
+// An updater whose state the test sets; it counts reloads and checks.
+class ScriptedUpdater final : public Updater {
+ public:
+  UpdaterState state() const override { return state_; }
+  void reload(const updater::FeedConfig& feed) override {
+    ++reloads;
+    last_feed = feed;
+  }
+  void check() override { ++checks; }
+  UpdaterState state_;
+  int reloads = 0;
+  int checks = 0;
+  std::optional<updater::FeedConfig> last_feed;
+};
+
+class RecordingPorts final : public UpdaterFactory, public AuxWindows, public MenubarHelper {
+ public:
+  std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
+    auto u = std::make_shared<ScriptedUpdater>();
+    updaters.push_back(u);
+    return u;
+  }
+  bool update_window_open() override { return update_window_is_open; }
+  void open_update_window(std::shared_ptr<Updater>) override { ++update_window_opens; }
+  void open_about() override {}
+  void open_appearances(const std::filesystem::path&) override {}
+  void stop_stale(const std::filesystem::path&) override {}
+  void spawn(const LaunchTarget&) override { ++helper_spawns; }
+
+  std::vector<std::shared_ptr<ScriptedUpdater>> updaters;
+  bool update_window_is_open = false;
+  int update_window_opens = 0;
+  int helper_spawns = 0;
+};
+
+class ShellFixture {
+ public:
+  // `adjust_ports` may put a test's own ports in before the shell takes them.
+  explicit ShellFixture(const std::function<void(AppPorts&)>& adjust_ports = {})
+      : env_({{"DASKO_HOME", (root_.path() / "dasko").string()},
+              {"KORVO_HOME", (root_.path() / "korvo").string()},
+              {"DASKO_SESSION", std::nullopt},
+              {"KORVO_UPDATE_FEED_URL", std::nullopt},
+              {"KORVO_UPDATE_CHANNEL", std::nullopt}}),
+        ui_(&clock) {
+    recording = std::make_shared<RecordingPorts>();
+    AppPorts ports = AppPorts::inert();
+    ports.updaters = recording;
+    ports.aux_windows = recording;
+    ports.menubar_helper = recording;
+    if (adjust_ports) adjust_ports(ports);
+    Prepared prepared =
+        prepare_start({}, false, daemon_home(), config_dir(), *recording);
+    shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports));
+    shell->set_app_activity([this] { return activity; });
+    register_app_actions(*shell, prepared.launch);
+  }
+  ~ShellFixture() {
+    // Windows first (their views stop their feeds), while the shell and the app still exist.
+    shell->destroy_main_windows();
+    korvo_ui::App::wait_for_background();
+  }
+
+  std::filesystem::path daemon_home() const { return root_.path() / "dasko"; }
+  std::filesystem::path config_dir() const { return root_.path() / "korvo"; }
+  korvo_ui::App& ui() { return ui_; }
+
+  korvo_ui::Entity<KorvoView> open_window() {
+    return shell->open_main_window(centred_window_bounds(korvo_ui::App::screens()), {});
+  }
+  std::chrono::milliseconds tick(const korvo_ui::Entity<KorvoView>& view) {
+    return view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+  }
+
+  // In construction order: the shell is dropped before the app it uses.
+ private:
+  korvo_testing::TempDir root_;
+  korvo_testing::ScopedEnv env_;
+
+ public:
+  korvo_ui::FakeClock clock;
+
+ private:
+  korvo_ui::App ui_;
+
+ public:
+  std::shared_ptr<RecordingPorts> recording;
+  std::unique_ptr<AppShell> shell;
+  int activity = 1;
+};
+
+}  // namespace korvo::gui::testing

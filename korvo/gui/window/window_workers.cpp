@@ -1,0 +1,43 @@
+#include "korvo/gui/window/window_workers.h"
+
+#include "korvo/gui/jobs/machine_jobs.h"
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/worker_start.h"
+
+namespace korvo::gui {
+
+void start_first_workers(KorvoView& v, korvo_ui::Context& cx) {
+  spawn_connect_worker(v, cx);
+  spawn_machine_list_worker(v, cx);
+}
+
+void spawn_connect_worker(KorvoView& v, korvo_ui::Context& cx) {
+  spawn_connect_attempt(v, cx, kLocalEndpoint);
+}
+
+void spawn_machine_list_worker(KorvoView& v, korvo_ui::Context& cx) {
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results.machines.tx,
+                                   [home = v.daemon_home, session = v.session_name] {
+                                     return jobs::machine_list(home, session);
+                                   }));
+}
+
+void spawn_daemon_update(KorvoView& v, korvo_ui::Context& cx) {
+  using State = DaemonSetup::State;
+  if (v.daemon_setup.state == State::Installing || v.daemon_setup.state == State::Starting) return;
+  v.daemon_setup = DaemonSetup{State::Installing, {}};
+  auto job = [installer = v.shell.ports().daemon_installer, home = v.daemon_home] {
+    auto outcome = installer->install_or_update(home);
+    return jobs::ActionOutcome{!outcome, outcome ? *outcome : outcome.error()};
+  };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results.daemon.tx, std::move(job)))) {
+    v.daemon_setup = DaemonSetup{};
+  }
+  cx.notify();
+}
+
+}  // namespace korvo::gui
