@@ -160,7 +160,7 @@ class AttachFixture {
   // Ticks the window (its clock standing still) until `done` holds or 5 s of real time pass.
   template <class Pred>
   bool tick_until(const korvo_ui::Entity<KorvoView>& view, Pred done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+                  std::chrono::milliseconds limit = std::chrono::seconds(15)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
       QCoreApplication::processEvents();

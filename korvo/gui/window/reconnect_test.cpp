@@ -92,6 +92,11 @@ TEST(Reconnect, ALostDaemonIsRetriedAndTheReturnSendsFrontAndSize) {
   auto& clock = f.shell().clock;
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
   EXPECT_TRUE(view->toasts.entries().empty()) << "the first attach reconnects nothing";
+  // The writer thread sends on its own time: the daemon must have the first attach's messages
+  // before it goes, or the count below is off by them.
+  ASSERT_TRUE(f.tick_until(view, [&](const KorvoView&) {
+    return f.log_lines_containing("Resize").size() == 1;
+  }));
 
   f.stop_server("default");
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) {
