@@ -110,7 +110,7 @@ FilesMessage open_path_at_cell(HostTarget host, ControlTarget target,
   const bool plain = path.find_first_of(std::string_view("\0\n\r", 3)) == std::string::npos;
   if (path.starts_with("/")) {
     const bool file = plain && read::is_file(host_of(host), path);
-    return PathToOpen{std::move(path), file, flag};
+    return PathToOpen{std::move(path), file, flag, {}};
   }
   std::optional<std::string> folder = std::move(pane_folder);
   if (!folder && target) {
@@ -118,10 +118,10 @@ FilesMessage open_path_at_cell(HostTarget host, ControlTarget target,
       folder = std::move(tree->root);
     }
   }
-  if (!folder) return PathToOpen{std::string(), false, flag};
+  if (!folder) return PathToOpen{std::string(), false, flag, {}};
   std::string joined = join_cell_path(*folder, path);
   const bool file = plain && !joined.empty() && read::is_file(host_of(host), joined);
-  return PathToOpen{std::move(joined), file, flag};
+  return PathToOpen{std::move(joined), file, flag, {}};
 }
 
 }  // namespace korvo::gui::jobs

@@ -105,10 +105,18 @@ struct Document {
 struct Stamp {
   Outcome<std::string> stamp;
 };
+// The terminal click a path lookup came from: the window's machine (none: this computer), the
+// cell and the click's modifier bits. For a path that is no file the click goes to the daemon.
+struct PaneClick {
+  std::optional<std::string> machine;
+  std::uint16_t col = 0, row = 0;
+  std::uint8_t modifiers = 0;
+};
 struct PathToOpen {
   std::string path;
   bool is_file = false;
   bool flag = false;  // passed through from the starter
+  std::optional<PaneClick> click;  // set by the terminal's link opener
 };
 struct UploadDone {
   std::vector<Outcome<std::string>> uploaded;  // per picked file: the new path or the failure

@@ -3,35 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/terminal/internal/frame_fixture.h"
+
 namespace korvo::gui::terminal {
 namespace {
 
+using internal::screen_with_boxes;
 using korvo_protocol::frame::FrameData;
-
-// A width x height screen of blanks with the given boxes drawn in light lines.
-FrameData screen_with_boxes(std::uint16_t width, std::uint16_t height, std::vector<FrameRect> boxes,
-                            bool rounded = false) {
-  FrameData f;
-  f.width = width;
-  f.height = height;
-  f.cells.resize(std::size_t{width} * height);
-  auto put = [&](int c, int r, const char* s) { f.cells[std::size_t(r) * width + c].symbol = s; };
-  for (const auto& b : boxes) {
-    for (int c = b.x0 + 1; c < b.x1; ++c) {
-      put(c, b.y0, "─");
-      put(c, b.y1, "─");
-    }
-    for (int r = b.y0 + 1; r < b.y1; ++r) {
-      put(b.x0, r, "│");
-      put(b.x1, r, "│");
-    }
-    put(b.x0, b.y0, rounded ? "╭" : "┌");
-    put(b.x1, b.y0, rounded ? "╮" : "┐");
-    put(b.x0, b.y1, rounded ? "╰" : "└");
-    put(b.x1, b.y1, rounded ? "╯" : "┘");
-  }
-  return f;
-}
 
 constexpr FrameRect kLeft{0, 0, 39, 22}, kRight{40, 0, 79, 22};
 

@@ -27,9 +27,11 @@ namespace korvo::gui::testing {
 class RecordingDesktop final : public DesktopRequests {
  public:
   void write_clipboard(const std::string& text) override { clipboard.push_back(text); }
+  std::vector<ClipboardItem> read_clipboard() override { return clipboard_items; }
   void open_url(const std::string& url) override { urls.push_back(url); }
   void play_cue(CueKind cue, CueStyle style) override { cues.emplace_back(cue, style); }
   std::vector<std::string> clipboard;
+  std::vector<ClipboardItem> clipboard_items;  // what read_clipboard gives
   std::vector<std::string> urls;
   std::vector<std::pair<CueKind, CueStyle>> cues;
 };

@@ -82,8 +82,13 @@ check "a \"reconnected\" toast" wait_for '"text":"reconnected"' 15
 fronts=$(grep -c "PeekMode kind=Foreground" "$FAKE_DASKO_LOG")
 check "in front again ($fronts times in all)" test "$fronts" -eq 2
 last_two=$(grep "^recv " "$FAKE_DASKO_LOG" | tail -2 | sed 's/^recv [0-9]* [0-9a-f]* //')
-check "client state 2, then the window's size" \
-  test "$last_two" = "$(printf 'PeekMode kind=Foreground\nResize columns=120 rows=40 second_columns=0 second_rows=0')"
+# The size is what the window measured: its grid and cell in whole pixels, none of them 0.
+sized_front() {
+  local size='Resize columns=[1-9][0-9]* rows=[1-9][0-9]* second_columns=[1-9][0-9]* second_rows=[1-9][0-9]*'
+  test "$(sed -n 1p <<<"$last_two")" = "PeekMode kind=Foreground" &&
+    sed -n 2p <<<"$last_two" | grep -qx "$size"
+}
+check "client state 2, then the window's size" sized_front
 stop $pid
 stop_fake
 unset DASKO_BIN

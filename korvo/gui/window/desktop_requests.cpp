@@ -1,9 +1,12 @@
 #include "korvo/gui/window/desktop_requests.h"
 
+#include <QtCore/QMimeData>
+#include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/paste_image.h"
 #include "korvo_client/child_process.h"
 #include "korvo_client/command.h"
 #include "korvo_client/log.h"
@@ -21,6 +24,31 @@ class SystemDesktop final : public DesktopRequests {
     // A window without a GUI application (a headless test) has no clipboard to write.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return;
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+
+  std::vector<ClipboardItem> read_clipboard() override {
+    std::vector<ClipboardItem> items;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return items;
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (data == nullptr) return items;
+    if (data->hasUrls()) {
+      ClipboardFiles files;
+      for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) files.paths.emplace_back(url.toLocalFile().toStdString());
+      }
+      if (!files.paths.empty()) items.emplace_back(std::move(files));
+    }
+    if (data->hasText()) items.emplace_back(ClipboardText{data->text().toStdString()});
+    // X offers one picture in many formats; each is the same image, so the first accepted
+    // format stands for it (fetching a format makes its owner convert the picture).
+    for (const QString& format : data->formats()) {
+      if (!extension_for(format.toStdString())) continue;
+      const QByteArray bytes = data->data(format);
+      items.emplace_back(ClipboardImage{format.toStdString(),
+                                        std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+      break;
+    }
+    return items;
   }
 
   void open_url(const std::string& url) override {

@@ -4,12 +4,33 @@
 //   view.desktop->open_url("https://example.com/");
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "korvo/gui/sound_cue.h"
 
 namespace korvo::gui {
+
+// One thing the clipboard holds: the files a file manager copied, plain text, or image data in
+// one of the formats offered (its MIME type, as "image/png").
+struct ClipboardFiles {
+  std::vector<std::filesystem::path> paths;
+  friend bool operator==(const ClipboardFiles&, const ClipboardFiles&) = default;
+};
+struct ClipboardText {
+  std::string text;
+  friend bool operator==(const ClipboardText&, const ClipboardText&) = default;
+};
+struct ClipboardImage {
+  std::string format;
+  std::vector<std::uint8_t> bytes;
+  friend bool operator==(const ClipboardImage&, const ClipboardImage&) = default;
+};
+using ClipboardItem = std::variant<ClipboardFiles, ClipboardText, ClipboardImage>;
 
 class DesktopRequests {
  public:
@@ -17,6 +38,9 @@ class DesktopRequests {
   // Puts `text` on the system clipboard as plain text. UI thread. The text is never logged: it
   // may be a password the person copied in the terminal.
   virtual void write_clipboard(const std::string& text) = 0;
+  // What the system clipboard holds, in this order: the local files among its URLs, its text,
+  // then each image format it offers. Empty when it holds nothing (or no GUI runs). UI thread.
+  virtual std::vector<ClipboardItem> read_clipboard() = 0;
   // Hands an http, https or mailto URL to the desktop's default handler (`xdg-open` with the URL
   // as its one argument, no shell) on a worker thread; never waits. Any other URL is refused.
   virtual void open_url(const std::string& url) = 0;

@@ -5,6 +5,7 @@
 
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_events.h"
 
@@ -108,7 +109,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"machine home folders", nullptr},
     {"appearance and theme", nullptr},
     {"daemon restart and version", nullptr},
-    {"workspace and worktree results", nullptr},
+    {"workspace and worktree results", &show_pane_results},
     {"agent choices", nullptr},
 }};
 

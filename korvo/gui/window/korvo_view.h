@@ -20,13 +20,17 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
+#include "korvo/gui/terminal/pane_surface.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/toasts.h"
+#include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/page_states.h"
+#include "korvo/gui/window/pane_geometry.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/resize_batch.h"
@@ -170,11 +174,23 @@ class KorvoView {
   bool interrupt_predictions = false;
   WindowSize window_size{120, 40, 0, 0};  // until the first render measures the pane area
   ResizeBatch resize_batch;
+  // The shown screen's frames and dividers, laid out once by each render for its pointer
+  // handlers and painters.
+  PaneFrameSet pane_frames;
+  PanePointer pointer;
+  OverlayFlags overlays;
+  bool pane_zoomed = false;
+  float pane_toolbar_level = 1;  // the pane toolbar's opacity
+  // While a work page shares the main area: the keys belong to the panes, not the page.
+  bool split_panes_focused = false;
+  // The rows painted last frame, repainted only where they changed.
+  std::shared_ptr<terminal::PaneSurface> pane_surface = std::make_shared<terminal::PaneSurface>();
 
   // 6. Pages.
   bool settings_open = false;
   PageFlags page_flags;
   PageStates pages;
+  DbBrowser database;  // the database page
 
   // 7. Text fields.
   TextFields fields;

@@ -220,6 +220,7 @@ void close_transient_ui(KorvoView& v) {
   v.page_flags = PageFlags{};
   v.settings_open = false;
   v.pages.home.open = false;
+  v.database.reset();
 }
 
 void show_overview(KorvoView& v, korvo_ui::Context& cx) {

@@ -125,7 +125,10 @@ TEST(Reconnect, ALostDaemonIsRetriedAndTheReturnSendsFrontAndSize) {
   const auto received = f.log_lines_containing("recv ");
   ASSERT_GE(received.size(), 2u);
   EXPECT_NE(received[received.size() - 2].find("PeekMode kind=Foreground"), std::string::npos);
-  EXPECT_NE(received.back().find("Resize columns=120 rows=40"), std::string::npos);
+  // The size the render last measured for the pane area.
+  const std::string size = "Resize columns=" + std::to_string(view->window_size.columns) +
+                           " rows=" + std::to_string(view->window_size.rows);
+  EXPECT_NE(received.back().find(size), std::string::npos) << received.back();
 }
 
 TEST(Reconnect, MachineResultsShowHintsRetriesAndLinks) {

@@ -7,6 +7,7 @@
 #include "korvo/gui/window/header_strip.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/splitter_tracker.h"
 #include "korvo/gui/window/toast_stack.h"
 #include "korvo/gui/window/window_background.h"
@@ -67,6 +68,7 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
   layout_motion.expanded_width = finite_or_zero(content_width - left_width);
   layout_motion.window_width = finite_or_zero(content_width);
 
+  refresh_pane_frames(*this);
   sync_terminal_grid(*this, w);
   refresh_home_choices(*this);
   host_browser_views(*this, w);

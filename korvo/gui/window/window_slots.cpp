@@ -1,7 +1,10 @@
 #include "korvo/gui/window/window_slots.h"
 
+#include "korvo/gui/window/grid_sync.h"
+#include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/pane_placeholder.h"
+#include "korvo/gui/window/pane_actions.h"
+#include "korvo/gui/window/pane_area.h"
 
 namespace korvo::gui {
 
@@ -9,7 +12,7 @@ using korvo_ui::div;
 using korvo_ui::Element;
 using korvo_ui::Window;
 
-void sync_terminal_grid(KorvoView&, Window&) {}
+void sync_terminal_grid(KorvoView& view, Window& window) { sync_grid_size(view, window); }
 void refresh_home_choices(KorvoView&) {}
 void host_browser_views(KorvoView&, Window&) {}
 
@@ -20,13 +23,11 @@ Element render_sidebar(KorvoView&, Window&) { return div().id("korvo-sidebar"); 
 Element render_tab_bar(KorvoView&, Window&) { return div().id("korvo-tab-bar"); }
 Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
 std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt; }
-Element render_pane_area(KorvoView& view, Window&) {
-  Element area = div().id("korvo-pane-area").size_full();
-  if (!view.screen || !view.screen->frame) area.child(render_pane_placeholder(view));
-  return area;
+Element render_pane_area(KorvoView& view, Window& window) {
+  return render_terminal_area(view, window);
 }
-void attach_window_actions(KorvoView&, Element&) {}
-void attach_key_dispatch(KorvoView&, Element&) {}
+void attach_window_actions(KorvoView& view, Element& root) { attach_pane_actions(view, root); }
+void attach_key_dispatch(KorvoView& view, Element& root) { attach_key_listener(view, root); }
 
 Element render_overview_page(KorvoView&, Window&) { return div(); }
 Element render_home_composer(KorvoView&, Window&) { return div(); }

@@ -2,7 +2,9 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QMenuBar>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -204,6 +206,11 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   }));
   EXPECT_EQ(g_recorded, (std::vector<std::string>{"1", "2", "3"}));
 
+  // The first attach's worker reports once; on a loaded machine that can come after a tick.
+  for (int i = 0; i < 500 && view->local_connecting(); ++i) {
+    f.tick(view);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   f.tick(view);
   EXPECT_FALSE(view.update([](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx); }))
       << "nothing has happened since the last pass";

@@ -4,6 +4,7 @@
 //   FrameData f = frame_from_lines({"┌──┐", "│ab│", "└──┘"});
 #pragma once
 
+#include "korvo/gui/terminal/pane_frames.h"
 #include "korvo_protocol/frame.h"
 
 #include <string>
@@ -48,6 +49,33 @@ inline korvo_protocol::frame::FrameData frame_from_lines(const std::vector<std::
     for (std::size_t c = 0; c < std::min(w, rows[r].size()); ++c) {
       f.cells[r * w + c].symbol = rows[r][c];
     }
+  }
+  return f;
+}
+
+// A width x height screen of blanks with the boxes drawn in light lines (rounded corners when
+// asked), as the daemon draws split panes.
+inline korvo_protocol::frame::FrameData screen_with_boxes(std::uint16_t width, std::uint16_t height,
+                                                          const std::vector<FrameRect>& boxes,
+                                                          bool rounded = false) {
+  korvo_protocol::frame::FrameData f;
+  f.width = width;
+  f.height = height;
+  f.cells.resize(std::size_t{width} * height, korvo_protocol::frame::CellData{" "});
+  auto put = [&](int c, int r, const char* s) { f.cells[std::size_t(r) * width + c].symbol = s; };
+  for (const auto& b : boxes) {
+    for (int c = b.x0 + 1; c < b.x1; ++c) {
+      put(c, b.y0, "─");
+      put(c, b.y1, "─");
+    }
+    for (int r = b.y0 + 1; r < b.y1; ++r) {
+      put(b.x0, r, "│");
+      put(b.x1, r, "│");
+    }
+    put(b.x0, b.y0, rounded ? "╭" : "┌");
+    put(b.x1, b.y0, rounded ? "╮" : "┐");
+    put(b.x0, b.y1, rounded ? "╰" : "└");
+    put(b.x1, b.y1, rounded ? "╯" : "┘");
   }
   return f;
 }

@@ -1,0 +1,199 @@
+#include "korvo/gui/window/key_routing.h"
+
+#include <array>
+#include <optional>
+#include <utility>
+
+#include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/window/db_browser.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo_client/client_message.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::Context;
+using korvo_ui::KeyDownEvent;
+
+bool is_work_page(Page p) {
+  return p == Page::Tasks || p == Page::Orchestration || p == Page::Mission ||
+         p == Page::Automations;
+}
+
+std::optional<KeyFocus> right_sidebar_focus(const KeyFocusInputs& in) {
+  if (!in.right_sidebar_visible || !in.right_sidebar_focused) return std::nullopt;
+  switch (in.right_tab) {
+    case RightTab::Changes:
+      if (in.focused_pane_has_diff) return KeyFocus::ChangesTab;
+      break;
+    case RightTab::Browser:
+      if (in.browser_address_editing || in.browser_tab_has_web_view) return KeyFocus::BrowserTab;
+      break;
+    case RightTab::Sixth:
+      if (in.sixth_tab_has_items) return KeyFocus::SixthTab;
+      break;
+    case RightTab::Other:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<KeyFocus> page_focus(const KeyFocusInputs& in) {
+  // A work page beside the panes leaves the keys to them while they hold the split's focus.
+  if (is_work_page(in.shown_page) && in.split_panes_focused) return std::nullopt;
+  switch (in.shown_page) {
+    case Page::Tasks:
+    case Page::Orchestration:
+      return KeyFocus::Tasks;
+    case Page::Mission:
+      return KeyFocus::Mission;
+    case Page::Automations:
+      return KeyFocus::Automations;
+    case Page::Search:
+      return KeyFocus::Search;
+    case Page::Stats:
+      return KeyFocus::Stats;
+    case Page::Process:
+      return KeyFocus::Process;
+    case Page::Database:
+      return KeyFocus::Database;
+    case Page::Chat:
+      return KeyFocus::Chat;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The handlers of the pages and panels whose own code has not come yet take keys and do nothing.
+void ignore_key(KorvoView&, const KeyDownEvent&, Context&) {}
+// The process page has no keys; a key only redraws it.
+void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }
+
+using KeyHandler = void (*)(KorvoView&, const KeyDownEvent&, Context&);
+
+// Indexed by KeyFocus.
+constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
+    ignore_key,          // folder picker
+    ignore_key,          // command palette
+    ignore_key,          // quick-open list
+    ignore_key,          // home page
+    ignore_key,          // settings page
+    ignore_key,          // tasks page
+    ignore_key,          // Changes tab
+    ignore_key,          // Browser tab
+    ignore_key,          // mission page
+    ignore_key,          // automations page
+    ignore_key,          // search page
+    ignore_key,          // statistics page
+    notify_only,         // process page
+    database_key,        // database page
+    ignore_key,          // chat page
+    ignore_key,          // the sixth tab: its own inputs take its keys
+    send_terminal_key,   // terminal
+};
+
+// A pending dialog keeps every key from the areas below it. Escape closes it; its answers (Enter,
+// and "d" for unsaved changes) arrive with the owners of the dialogs' actions.
+void inline_dialog_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
+  const std::string& key = e.keystroke.key;
+  if (key == "esc" || key == "escape") {
+    view.menu_prompt.reset();
+    cx.notify();
+  }
+}
+
+}  // namespace
+
+KeyFocus key_focus(const KeyFocusInputs& in) {
+  if (in.folder_picker_open) return KeyFocus::FolderPicker;
+  if (in.palette_open) return KeyFocus::Palette;
+  if (in.quick_open_open) return KeyFocus::QuickOpen;
+  if (in.home_open) return KeyFocus::Home;
+  if (in.settings_open) return KeyFocus::Settings;
+  if (auto f = right_sidebar_focus(in)) return *f;
+  if (auto f = page_focus(in)) return *f;
+  return KeyFocus::Terminal;
+}
+
+KeyFocusInputs key_focus_inputs(const KorvoView& view) {
+  KeyFocusInputs in;
+  in.folder_picker_open = view.overlays.folder_picker_open;
+  in.palette_open = view.overlays.palette_open;
+  in.quick_open_open = view.overlays.quick_open_open;
+  in.home_open = view.pages.home.open;
+  in.settings_open = view.settings_open;
+  in.shown_page = select_page(view);
+  in.split_panes_focused = view.split_axis != SplitAxis::None && view.split_panes_focused;
+  in.right_sidebar_visible = view.layout_motion.open;
+  in.right_sidebar_focused = view.overlays.right_sidebar_focused;
+  // The right sidebar's tabs keep no state yet: none of its areas can have the keys.
+  in.right_tab = RightTab::Other;
+  return in;
+}
+
+void attach_key_listener(KorvoView& view, korvo_ui::Element& root) {
+  root.on_key_down([self = view.self](const KeyDownEvent& e, korvo_ui::EventContext& ecx) {
+    auto entity = self.upgrade();
+    if (!entity) return;
+    entity->update([&](KorvoView& v, Context& cx) { on_key_down(v, e, ecx, cx); });
+  });
+}
+
+void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext& ecx,
+                 Context& cx) {
+  // 1. The install page has nothing that takes keys.
+  if (select_page(view) == Page::InstallDasko) return;
+  // 2. The browser tab's web view comes with the browser tab.
+  // 3.
+  if (view.menu_prompt) {
+    inline_dialog_key(view, e, cx);
+    return;
+  }
+  // 4 and 5. The notes bar and the Files tab's document come with the right sidebar.
+  // 6.
+  const KeyFocus focus = key_focus(key_focus_inputs(view));
+  kHandlers[static_cast<std::size_t>(focus)](view, e, cx);
+  // A key that went to the terminal is not also typed into a text input.
+  if (focus == KeyFocus::Terminal) ecx.stop_propagation();
+}
+
+void send_terminal_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
+  // 1. Command shortcuts belong to the window's bindings, taken or not.
+  if (keys::held_back(e.keystroke)) return;
+  // 2 and 3.
+  if (e.keystroke.key == "escape") {
+    if (view.overlays.full_grid_overlay) {
+      view.overlays.full_grid_overlay = false;
+      cx.notify();
+      return;
+    }
+    if (view.overlays.pinned_open && view.overlays.pinned_here) {
+      view.overlays.pinned_open = false;
+      cx.notify();
+      return;
+    }
+  }
+  // 4.
+  auto input = keys::key_event(e.keystroke, e.text, korvo_client::KeyEventKind::Press);
+  if (!input) return;
+  // 5. A send that was not a key (a click, a paste, a resize) leaves the echo unsure of the
+  // cursor, so it starts over before this key is predicted.
+  if (view.session_attached) {
+    const Instant now = cx.app().now();
+    const korvo_protocol::frame::FrameData* frame =
+        view.screen && view.screen->frame ? &*view.screen->frame : nullptr;
+    bool changed = false;
+    if (std::exchange(view.interrupt_predictions, false)) {
+      changed = view.predictor.interrupt(frame, now);
+    }
+    if (view.predictor.key(*input, frame, now)) changed = true;
+    if (changed) cx.notify();
+  }
+  // 6.
+  if (view.connection) {
+    (void)view.connection->send(
+        korvo_client::ClientMessage{korvo_client::client_message::Key{*input}});
+  }
+}
+
+}  // namespace korvo::gui

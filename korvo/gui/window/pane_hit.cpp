@@ -1,0 +1,144 @@
+#include "korvo/gui/window/pane_hit.h"
+
+#include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+
+#include <cmath>
+
+#include "korvo/gui/window/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+const korvo_client::surface::Surface* shown_surface(const KorvoView& v) {
+  if (v.frozen_screen) return &v.frozen_screen->screen;
+  return v.screen ? &*v.screen : nullptr;
+}
+
+const korvo_client::ShellSidebars* shell_layout(const KorvoView& v) {
+  if (v.screen && v.screen->sidebars) return &*v.screen->sidebars;
+  return v.last_shell_layout ? &*v.last_shell_layout : nullptr;
+}
+
+bool sharing_page_open(const KorvoView& v) {
+  return v.page_flags.tasks_open || v.page_flags.mission_open || v.page_flags.automations_open;
+}
+
+}  // namespace
+
+const korvo_protocol::frame::FrameData* shown_frame(const KorvoView& view) {
+  const auto* s = shown_surface(view);
+  return s && s->frame ? &*s->frame : nullptr;
+}
+
+bool top_spacing(const KorvoView& view) {
+  return view.endpoint ? view.settings.terminal_top_spacing
+                       : view.settings.local_terminal_top_spacing;
+}
+
+std::uint16_t first_visible_row(const KorvoView& view) { return top_spacing(view) ? 1 : 2; }
+
+std::uint16_t hidden_left_columns(const KorvoView& view) {
+  const auto* s = shown_surface(view);
+  if (!s || !s->sidebars) return 0;
+  const auto& left = s->sidebars->layout.left;
+  return left.visible ? left.width : 0;
+}
+
+std::uint16_t shell_sidebar_columns(const KorvoView& view) {
+  const auto* layout = shell_layout(view);
+  return layout ? layout->layout.left.width : 0;
+}
+
+ShownGrid shown_grid(const KorvoView& view) {
+  ShownGrid g;
+  if (const auto* f = shown_frame(view)) {
+    g.width = f->width;
+    g.height = f->height;
+  }
+  g.hidden_left_columns = hidden_left_columns(view);
+  g.first_visible_row = first_visible_row(view);
+  g.pane_gaps = view.settings.pane_gaps;
+  return g;
+}
+
+std::string terminal_font_family(const settings::Settings& settings) {
+  const QString wanted = QString::fromStdString(settings.terminal_font);
+  if (QFontDatabase::hasFamily(wanted)) return settings.terminal_font;
+  return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString();
+}
+
+float cell_size(KorvoView& view) {
+  if (view.cell_width_cache) return *view.cell_width_cache;
+  // Measured as the rows are drawn: the family resolved, the pixel size rounded, no kerning.
+  QFont font(QString::fromStdString(terminal_font_family(view.settings)));
+  font.setPixelSize(std::max(1, static_cast<int>(std::lround(view.settings.terminal_font_size))));
+  font.setWeight(QFont::Normal);
+  font.setItalic(false);
+  font.setKerning(false);
+  const float width = static_cast<float>(QFontMetricsF(font).horizontalAdvance(QStringLiteral("M")));
+  view.cell_width_cache = width > 0 && std::isfinite(width) ? width : 1.0f;
+  return *view.cell_width_cache;
+}
+
+void refresh_pane_frames(KorvoView& view) {
+  view.pane_frames = pane_frame_set(shown_frame(view), cell_size(view), view.settings.pane_gaps,
+                                    hidden_left_columns(view));
+}
+
+PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {
+  const Instant now = window.frame_time();
+  MetricsInputs in;
+  in.viewport_width = static_cast<float>(window.size().width());
+  in.viewport_height = static_cast<float>(window.size().height());
+  in.cell_width = cell_size(view);
+  in.font_size = view.settings.terminal_font_size;
+  in.pane_gaps = view.settings.pane_gaps;
+  in.shell_sidebar_columns = shell_sidebar_columns(view);
+  in.shell_sidebar_reveal = view.sidebar_progress;
+  in.left_sidebar_shown = !(view.daemon_missing && !view.session_attached && !view.endpoint);
+  in.right_sidebar_width = in.left_sidebar_shown ? view.layout_motion.occupied_width(now) : 0;
+  in.springs_at_rest = !view.layout_motion.moving();
+  in.split = view.split_axis;
+  in.sharing_page_open = sharing_page_open(view);
+  in.first_visible_row = first_visible_row(view);
+  in.frames = shown_frame(view) ? &view.pane_frames : nullptr;
+  return gui::pane_layout_metrics(in);
+}
+
+bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y) {
+  const OverlayFlags& o = view.overlays;
+  if (o.full_grid_overlay) return true;
+  if (o.pinned_open && o.pinned_here) return true;
+  if (o.folder_picker_open || o.palette_open || o.quick_open_open || o.context_menu_open ||
+      y < kPaneHeaderHeight || view.menu_prompt) {
+    return true;
+  }
+  if (view.left_sidebar_open) {
+    if (const auto* layout = shell_layout(view); layout && layout->layout.left.width > 0) {
+      const float cw = cell_size(view);
+      const float band_end = cw * layout->layout.left.width;
+      if (y < static_cast<float>(window.size().height()) && x >= 0 && x < band_end) return true;
+    }
+  }
+  return outside_grid(pane_layout_metrics(view, window), x, y);
+}
+
+std::optional<DividerHit> divider_at(KorvoView& view, korvo_ui::Window& window, float x, float y) {
+  if (view.pane_frames.dividers.empty()) return std::nullopt;
+  return gui::divider_at(pane_layout_metrics(view, window), view.pane_frames, shown_grid(view), x,
+                         y);
+}
+
+GridRect visible_grid_region(KorvoView& view, korvo_ui::Window& window) {
+  return gui::visible_grid_region(pane_layout_metrics(view, window), shown_grid(view));
+}
+
+std::optional<GridCell> pixel_to_cell(KorvoView& view, korvo_ui::Window& window, float x, float y) {
+  return gui::pixel_to_cell(pane_layout_metrics(view, window), view.pane_frames, shown_grid(view),
+                            x, y);
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,179 @@
+// Tests of the pane grid element: which rows are painted, the lone pane's card, gap segments,
+// where the toolbar goes, the edge rows and the chrome's dimming.
+#include "korvo/gui/window/pane_render.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/terminal/row_painter.h"
+#include "korvo/gui/window/edge_row.h"
+#include "korvo_ui/harness.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_protocol::frame::FrameData;
+using korvo_ui::div;
+using korvo_ui::px;
+using terminal::FrameRect;
+
+constexpr float kCw = 8, kLh = 16;
+constexpr std::uint32_t kRed = 0x02FF0000;   // a true colour
+constexpr std::uint32_t kBlue = 0x020000FF;
+
+// A width × height screen of blanks with light boxes drawn in.
+FrameData screen(std::uint16_t width, std::uint16_t height, std::vector<FrameRect> boxes = {}) {
+  return terminal::internal::screen_with_boxes(width, height, boxes);
+}
+
+constexpr FrameRect kLeft{0, 0, 19, 10}, kRight{20, 0, 39, 10};
+
+struct Grid {
+  explicit Grid(FrameData f, bool gaps = false) : frame(std::move(f)), pane_gaps(gaps) {
+    set = pane_frame_set(&frame, kCw, gaps, 0);
+  }
+  PaneRenderInputs inputs() const {
+    PaneRenderInputs in;
+    in.frame = &frame;
+    in.theme = &theme;
+    in.font_family = "DejaVu Sans Mono";
+    in.first_visible_row = 1;
+    in.rows = 50;
+    in.cols = frame.width;
+    in.cell_width = kCw;
+    in.line_height = kLh;
+    in.frames = &set;
+    in.pane_gaps = pane_gaps;
+    return in;
+  }
+  FrameData frame;
+  bool pane_gaps;
+  PaneFrameSet set;
+  terminal::ThemeTokens theme = terminal::default_theme_tokens();
+  std::shared_ptr<terminal::PaneSurface> surface = std::make_shared<terminal::PaneSurface>();
+};
+
+// Renders `in` in a headless window of its own.
+struct Shown {
+  explicit Shown(Grid& g, bool toolbar = false) : t(QSizeF(800, 400)) {
+    t.set_root_render([&g, toolbar](korvo_ui::Window&) {
+      PaneRenderInputs in = g.inputs();
+      if (toolbar) in.toolbar_content = div().id("tb").w(px(20)).h(px(10));
+      return div().size_full().child(render_pane(std::move(in), g.surface, 1));
+    });
+    t.draw();
+  }
+  korvo_ui::TestWindow t;
+};
+
+TEST(RenderPane, TheLastScreenRowIsNeverPainted) {
+  const struct {
+    std::uint16_t height, first, rows, end;
+  } kCases[] = {{12, 1, 50, 11}, {12, 1, 4, 5}, {12, 2, 50, 11}, {1, 1, 5, 0}, {0, 1, 5, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.height << " rows from " << c.first << ", " << c.rows);
+    EXPECT_EQ(painted_row_end(screen(4, c.height), c.first, c.rows), c.end);
+  }
+  Grid g(screen(40, 12));
+  g.frame.cells[11 * 40].bg = kRed;
+  Shown s(g);
+  EXPECT_EQ(s.t.bounds("korvo-pane-grid")->height(), 10 * kLh);
+  EXPECT_EQ(g.surface->size().height(), 10 * kLh) << "rows 1 to 10 only";
+}
+
+TEST(RenderPane, PaneGapsGiveASinglePaneALoneCard) {
+  for (const bool gaps : {false, true}) {
+    SCOPED_TRACE(gaps);
+    Grid g(screen(30, 8), gaps);
+    const ChromeFrames chrome = chrome_frames(g.inputs());
+    EXPECT_EQ(chrome.lone, gaps);
+    Shown s(g);
+    EXPECT_EQ(s.t.bounds("korvo-pane-card-0").has_value(), gaps);
+    if (gaps) {
+      EXPECT_EQ(chrome.bounds, (FrameRect{0, 1, 29, 6}));
+    }
+  }
+}
+
+TEST(RenderPane, ARowCrossingAGapIsPaintedInSegmentsPlacedWithTheGap) {
+  Grid g(screen(40, 12, {kLeft, kRight}), /*gaps=*/true);
+  ASSERT_EQ(g.set.placed.frames.size(), 2u);
+  float shift = 0;
+  for (const auto& p : g.set.placed.frames) {
+    if (p.rect == kRight) shift = p.shift;
+  }
+  ASSERT_GT(shift, 0);
+  g.frame.cells[3 * 40 + 21].bg = kRed;
+  Shown s(g);
+  const QImage& image = g.surface->image();
+  const int y = static_cast<int>(2 * kLh + kLh / 2);  // row 3, the second painted
+  const QColor red(255, 0, 0);
+  EXPECT_EQ(image.pixelColor(static_cast<int>(shift + 21.5f * kCw), y), red);
+  EXPECT_NE(image.pixelColor(static_cast<int>(21.5f * kCw), y), red) << "not at the unshifted x";
+}
+
+TEST(RenderPane, ToolbarContentGoesToThePaneHoldingTheCursor) {
+  const struct {
+    std::optional<korvo_protocol::frame::Cursor> cursor;
+    const char* toolbar;  // nullptr: dropped
+  } kCases[] = {{korvo_protocol::frame::Cursor{25, 3}, "korvo-pane-toolbar-1"},
+                {korvo_protocol::frame::Cursor{3, 3}, "korvo-pane-toolbar-0"},
+                {std::nullopt, nullptr}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.toolbar ? c.toolbar : "none");
+    Grid g(screen(40, 12, {kLeft, kRight}));
+    g.frame.cursor = c.cursor;
+    g.frame.cursor_visible = c.cursor.has_value();
+    Shown s(g, /*toolbar=*/true);
+    ASSERT_EQ(s.t.bounds("tb").has_value(), c.toolbar != nullptr);
+    if (!c.toolbar) continue;
+    const auto bar = s.t.bounds(c.toolbar);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->contains(*s.t.bounds("tb")));
+  }
+}
+
+TEST(EdgeRow, BandCarriesTheRowsBackgroundsWithTheCornerMarkerMasked) {
+  FrameData f = screen(6, 5);
+  f.cells[1 * 6 + 5] = {"\xE2\xA4\xA1", 0, kRed, 0};
+  f.cells[3 * 6 + 5].bg = kBlue;
+  const terminal::ThemeTokens theme = terminal::default_theme_tokens();
+  EdgeRow e;
+  e.frame = &f;
+  e.row = 1;
+  e.theme = &theme;
+  e.cols = 6;
+  e.cell_width = kCw;
+  e.row_height = kLh;
+  e.band = 8;
+  const auto rects = edge_row_rects(e);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0].rect, (terminal::RectF{0, -8, 5 * kCw, 0}));
+  EXPECT_EQ(rects[0].color, theme.bg);
+  EXPECT_EQ(rects[1].color, terminal::rgb_hex(0x0000FF)) << "row 3's background, not the marker's";
+
+  e.variant = EdgeVariant::Bottom;
+  EXPECT_EQ(edge_row_rects(e)[0].rect, (terminal::RectF{0, kLh, 5 * kCw, kLh + 8}));
+  e.band = 0;
+  EXPECT_TRUE(edge_row_rects(e).empty());
+}
+
+TEST(ChromeColors, ABorderFadesWithTheActivityOfTheArea) {
+  const terminal::ThemeTokens theme = terminal::default_theme_tokens();
+  const ChromeColors full = chrome_colors(theme, 1, false);
+  EXPECT_EQ(full.dim, 1);
+  const struct {
+    float activity, dim;
+  } kCases[] = {{0.5f, 0.5f}, {0, 0}, {-1, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.activity);
+    const ChromeColors dimmed = chrome_colors(theme, c.activity, false);
+    EXPECT_FLOAT_EQ(dimmed.dim, c.dim);
+    EXPECT_FLOAT_EQ(dimmed.focused_border.r, full.focused_border.r * 0.65f);
+    EXPECT_FLOAT_EQ(dimmed.focused_border.a, full.focused_border.a * c.dim);
+  }
+  EXPECT_FLOAT_EQ(chrome_colors(theme, 1, true).unfocused_border.a, full.focused_border.a / 2);
+}
+
+}  // namespace
+}  // namespace korvo::gui

@@ -1,0 +1,26 @@
+#include "korvo/gui/window/pane_results.h"
+
+#include <utility>
+#include <variant>
+
+#include "korvo/gui/window/korvo_view.h"
+
+namespace korvo::gui {
+
+bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
+  bool changed = false;
+  while (auto message = v.results.panes.rx.try_recv()) {
+    changed = true;
+    auto* outcome = std::get_if<jobs::PaneOutcome>(&*message);
+    if (outcome == nullptr) continue;  // worktree listings belong to the worktree menus
+    if (outcome->error) {
+      v.toasts.push(ToastLevel::Error, std::nullopt, *std::move(outcome->error), cx.app().now());
+    } else if (outcome->notice) {
+      v.toasts.push(ToastLevel::Success, std::nullopt, *std::move(outcome->notice),
+                    cx.app().now());
+    }
+  }
+  return changed;
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,46 @@
+#include "korvo/gui/window/pane_scene.h"
+
+#include <algorithm>
+
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_hit.h"
+
+namespace korvo::gui {
+
+std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView& v) {
+  if (v.frozen_screen || !v.endpoint || !v.screen || !v.screen->frame) return std::nullopt;
+  return v.predictor.overlay(*v.screen->frame);
+}
+
+PaneRenderInputs pane_render_inputs(const KorvoView& v, const PaneMetrics& m,
+                                    const korvo_protocol::frame::FrameData& frame,
+                                    const terminal::ThemeTokens& theme) {
+  PaneRenderInputs in;
+  in.frame = &frame;
+  in.theme = &theme;
+  in.font_family = terminal_font_family(v.settings);
+  in.hidden_left_columns = hidden_left_columns(v);
+  in.first_visible_row = first_visible_row(v);
+  in.rows = m.rows;
+  in.cols = m.cols;
+  in.font_size = v.settings.terminal_font_size;
+  in.cell_width = m.cell_width;
+  in.line_height = m.line_height;
+  // The metrics place the grid in the window; the area starts after the sidebar and the
+  // work page.
+  in.grid_x = m.inner_pad;
+  in.grid_y = m.top_shift;
+  in.left_pad = m.inner_pad;
+  in.right_pad = m.inner_pad;
+  in.top_inset = std::max(m.top_shift, 0.0f);
+  in.bottom_inset = m.bottom_margin;
+  in.activity = v.motion_fade.value;
+  in.cursor_phase = v.caret_blink.opacity;
+  in.corner_radius = style::corner_radius();
+  in.frames = &v.pane_frames;
+  in.pane_gaps = v.settings.pane_gaps;
+  return in;
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,33 @@
+// korvo/gui/window/pane_scene.h — what the pane area hands the grid renderer, read from the
+// window: the screen as drawn (the local echo of a machine's session drawn in), the grid's place
+// inside the area from the pane metrics, the paddings the rows reach into, and the blink and
+// activity of this frame.
+//   auto echo = local_echo_frame(view);
+//   PaneRenderInputs in = pane_render_inputs(view, metrics, echo ? *echo : *shown, tokens);
+#pragma once
+
+#include <optional>
+
+#include "korvo/gui/terminal/theme_tokens.h"
+#include "korvo/gui/window/pane_geometry.h"
+#include "korvo/gui/window/pane_render.h"
+#include "korvo_protocol/frame.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+// The session's screen with the characters typed but not yet confirmed drawn in. Only for a
+// machine's session, whose round trip is long enough to feel: this computer's daemon answers
+// before a person notices. Never while the frozen screen is held (the panes must not move then).
+// None when nothing is predicted.
+std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView& view);
+
+// The inputs for drawing `frame` with the metrics `m`. The grid origin is relative to the pane
+// area, which begins where the work page (if one shares the main area) ends. `theme` must
+// outlive the render.
+PaneRenderInputs pane_render_inputs(const KorvoView& view, const PaneMetrics& m,
+                                    const korvo_protocol::frame::FrameData& frame,
+                                    const terminal::ThemeTokens& theme);
+
+}  // namespace korvo::gui
