@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/pane_scene.h"
@@ -161,6 +162,24 @@ TEST(PaneToolbar, ZoomAndCloseWithoutAControlTargetShowTheToastAndStartNothing) 
     EXPECT_EQ(toasts[0].level, ToastLevel::Error);
     EXPECT_EQ(toasts[0].message, "no control connection for the selected endpoint");
     EXPECT_FALSE(w.view->results.panes.rx.try_recv().has_value()) << "no worker started";
+  }
+}
+
+TEST(PaneToolbar, ZoomAndCloseOnARefusedThreadToastAndSendNothing) {
+  for (const char* chip : {"korvo-pane-zoom", "korvo-pane-close"}) {
+    SCOPED_TRACE(chip);
+    ShellFixture f;
+    RootWindow w(f, QSizeF(1200, 800));
+    w.view->settings.pane_toolbar = true;
+    show(*w.view, blank(120, 40));
+    w.redraw();
+    jobs::RefuseThreadsForTesting refuse;
+    w.window.click(chip);
+    const auto& toasts = w.view->toasts.entries();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].level, ToastLevel::Error);
+    EXPECT_EQ(toasts[0].message, "failed to spawn thread");
+    EXPECT_FALSE(w.view->results.panes.rx.try_recv().has_value());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/json.h"
@@ -45,6 +46,7 @@ std::vector<std::string> pane_rows() {
   put(7, 2, "hello");
   put(8, 2, "LNK");
   put(9, 2, "www.a");
+  put(10, 2, "src/notes.txt");
   std::vector<std::string> rows;
   for (const auto& row : cells) {
     std::string text;
@@ -230,6 +232,20 @@ TEST_F(PaneMouse, ModifiedClicksOpenHttpLinksOnlyAndOtherwiseReachTheDaemon) {
     EXPECT_EQ(f.desktop->urls, c.urls);
     EXPECT_EQ(reports(), c.sent);
   }
+}
+
+TEST_F(PaneMouse, APathUnderAControlClickIsLookedUpAndARefusedThreadOnlyToasts) {
+  // The lookup runs on a worker: the click is about the path, so the daemon gets nothing.
+  click(at(4, 10), ctrl());
+  EXPECT_EQ(reports(), Lines{});
+  EXPECT_TRUE(view().toasts.entries().empty());
+
+  jobs::RefuseThreadsForTesting refuse;
+  click(at(4, 10), ctrl());
+  EXPECT_EQ(reports(), Lines{});
+  const auto& toasts = view().toasts.entries();
+  ASSERT_EQ(toasts.size(), 1u);
+  EXPECT_EQ(toasts[0].message, "failed to spawn thread");
 }
 
 TEST_F(PaneMouse, HoverFindsHyperlinksTheLinkAttributeAndWebAddresses) {
