@@ -22,12 +22,11 @@ std::uint16_t cell_px(float v) {
   return static_cast<std::uint16_t>(std::clamp(rounded, 1.0, kMax16));
 }
 
-// The left band of the daemon's sidebar layout: the current record, else the last one kept.
+// The left band of the daemon's sidebar layout; none without a layout or a daemon.
 std::optional<std::uint16_t> left_band(const KorvoView& v) {
-  if (v.daemon_missing) return std::nullopt;
-  if (v.screen && v.screen->sidebars) return v.screen->sidebars->layout.left.width;
-  if (v.last_shell_layout) return v.last_shell_layout->layout.left.width;
-  return std::nullopt;
+  const auto* layout = shell_layout(v);
+  if (v.daemon_missing || layout == nullptr) return std::nullopt;
+  return layout->layout.left.width;
 }
 
 bool layout_moving(const KorvoView& v) {

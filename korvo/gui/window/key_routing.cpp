@@ -15,11 +15,6 @@ namespace {
 using korvo_ui::Context;
 using korvo_ui::KeyDownEvent;
 
-bool is_work_page(Page p) {
-  return p == Page::Tasks || p == Page::Orchestration || p == Page::Mission ||
-         p == Page::Automations;
-}
-
 std::optional<KeyFocus> right_sidebar_focus(const KeyFocusInputs& in) {
   if (!in.right_sidebar_visible || !in.right_sidebar_focused) return std::nullopt;
   switch (in.right_tab) {

@@ -22,11 +22,6 @@ constexpr float kLogoWordStep = 17;
 constexpr float kMinTextSize = 8;
 constexpr float kFramePadding = 8;
 
-bool is_work_page(Page page) {
-  return page == Page::Tasks || page == Page::Orchestration || page == Page::Mission ||
-         page == Page::Automations;
-}
-
 // The home page: the composer under the application's name, and the notice under it.
 Element home_page(KorvoView& v, korvo_ui::Window& window) {
   const float size = v.settings.ui_font_size;
@@ -193,9 +188,7 @@ Element page_frame(const KorvoView& v, const std::string& id, Element content, E
                           .bg(to_hsla(v.theme.panel.with_alpha_scaled(panel_alpha)))
                           .child(std::move(page)));
   }
-  const bool split = v.split_axis != SplitAxis::None &&
-                     (v.page_flags.tasks_open || v.page_flags.mission_open ||
-                      v.page_flags.automations_open);
+  const bool split = v.split_axis != SplitAxis::None && work_page_open(v);
   if (!split) {
     return style::animated_fade(id, div().id(id).size_full().child(std::move(page)));
   }
@@ -214,6 +207,15 @@ Element page_frame(const KorvoView& v, const std::string& id, Element content, E
     row.flex_col();
   }
   return style::animated_fade(id, std::move(row));
+}
+
+bool is_work_page(Page page) {
+  return page == Page::Tasks || page == Page::Orchestration || page == Page::Mission ||
+         page == Page::Automations;
+}
+
+bool work_page_open(const KorvoView& v) {
+  return v.page_flags.tasks_open || v.page_flags.mission_open || v.page_flags.automations_open;
 }
 
 void close_transient_ui(KorvoView& v) {

@@ -70,6 +70,11 @@ inline constexpr float kWorkPageShare = 0.5f;
 inline constexpr float kMissionInset = 16;
 
 Page select_page(const KorvoView& view);
+// The work pages (tasks and its board, mission control, automations) share the main area with
+// the panes.
+bool is_work_page(Page page);
+// One of the work pages' flags is set.
+bool work_page_open(const KorvoView& view);
 // "korvo-page-…"; empty for Panes.
 std::string page_element_id(Page page);
 

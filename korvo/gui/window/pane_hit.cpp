@@ -17,15 +17,6 @@ const korvo_client::surface::Surface* shown_surface(const KorvoView& v) {
   return v.screen ? &*v.screen : nullptr;
 }
 
-const korvo_client::ShellSidebars* shell_layout(const KorvoView& v) {
-  if (v.screen && v.screen->sidebars) return &*v.screen->sidebars;
-  return v.last_shell_layout ? &*v.last_shell_layout : nullptr;
-}
-
-bool sharing_page_open(const KorvoView& v) {
-  return v.page_flags.tasks_open || v.page_flags.mission_open || v.page_flags.automations_open;
-}
-
 }  // namespace
 
 const korvo_protocol::frame::FrameData* shown_frame(const KorvoView& view) {
@@ -45,6 +36,11 @@ std::uint16_t hidden_left_columns(const KorvoView& view) {
   if (!s || !s->sidebars) return 0;
   const auto& left = s->sidebars->layout.left;
   return left.visible ? left.width : 0;
+}
+
+const korvo_client::ShellSidebars* shell_layout(const KorvoView& v) {
+  if (v.screen && v.screen->sidebars) return &*v.screen->sidebars;
+  return v.last_shell_layout ? &*v.last_shell_layout : nullptr;
 }
 
 std::uint16_t shell_sidebar_columns(const KorvoView& view) {
@@ -102,7 +98,7 @@ PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {
   in.right_sidebar_width = in.left_sidebar_shown ? view.layout_motion.occupied_width(now) : 0;
   in.springs_at_rest = !view.layout_motion.moving();
   in.split = view.split_axis;
-  in.sharing_page_open = sharing_page_open(view);
+  in.sharing_page_open = work_page_open(view);
   in.first_visible_row = first_visible_row(view);
   in.frames = shown_frame(view) ? &view.pane_frames : nullptr;
   return gui::pane_layout_metrics(in);

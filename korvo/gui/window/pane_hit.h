@@ -12,6 +12,7 @@
 
 #include "korvo/gui/window/pane_geometry.h"
 #include "korvo/settings.h"
+#include "korvo_client/messages.h"
 #include "korvo_protocol/frame.h"
 #include "korvo_ui/window.h"
 
@@ -26,7 +27,10 @@ bool top_spacing(const KorvoView& view);
 std::uint16_t first_visible_row(const KorvoView& view);
 // The daemon's left shell-sidebar columns of the shown screen while its left side is visible.
 std::uint16_t hidden_left_columns(const KorvoView& view);
-// The daemon's shell-sidebar band in cells: the current layout's, else the last one kept.
+// The daemon's shell-sidebar layout: the screen's current one, else the last one kept; null
+// when none ever came.
+const korvo_client::ShellSidebars* shell_layout(const KorvoView& view);
+// Its left band in cells (0 without a layout).
 std::uint16_t shell_sidebar_columns(const KorvoView& view);
 ShownGrid shown_grid(const KorvoView& view);
 

@@ -24,10 +24,6 @@ using style::ButtonKind;
 constexpr std::string_view kZoomMarker = "\xE2\xA4\xA1";  // ⤡
 constexpr std::size_t kMarkerColumns = 4;
 
-bool work_page_open(const KorvoView& v) {
-  return v.page_flags.tasks_open || v.page_flags.mission_open || v.page_flags.automations_open;
-}
-
 struct Chip {
   const char* id;
   const char* icon;

@@ -29,13 +29,6 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
   return LayoutSpring{v.sidebar_reveal_start, 1 - rest, rest}.value(rest, now);
 }
 
-// The left sidebar's width in cells, from the daemon's layout or the last one it sent.
-std::uint16_t left_sidebar_cells(const KorvoView& v) {
-  if (v.screen && v.screen->sidebars) return v.screen->sidebars->layout.left.width;
-  if (v.last_shell_layout) return v.last_shell_layout->layout.left.width;
-  return 0;
-}
-
 // A pending prompt keeps the keys: its input for a name, the root for a confirmation's answer
 // keys. Focus moves only when it is elsewhere, so a click inside the target keeps its caret.
 void keep_focus(KorvoView& v, korvo_ui::Window& window) {
@@ -56,14 +49,11 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
   window_active = w.is_active();
   if (screen && screen->sidebars) last_shell_layout = screen->sidebars;
   sidebar_progress = sidebar_progress_at(*this, now);
-  if (split_axis != SplitAxis::None && !page_flags.tasks_open && !page_flags.mission_open &&
-      !page_flags.automations_open) {
-    split_axis = SplitAxis::None;
-  }
+  if (split_axis != SplitAxis::None && !work_page_open(*this)) split_axis = SplitAxis::None;
   const float content_width = static_cast<float>(w.size().width());
   const float left_width =
       missing ? 0.0f
-              : finite_or_zero(cell_width_cache.value_or(0) * left_sidebar_cells(*this) *
+              : finite_or_zero(cell_width_cache.value_or(0) * shell_sidebar_columns(*this) *
                                sidebar_progress);
   layout_motion.expanded_width = finite_or_zero(content_width - left_width);
   layout_motion.window_width = finite_or_zero(content_width);
