@@ -32,36 +32,57 @@ if(KORVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVO_CCACHE})
 endif()
 
-# One precompiled GoogleTest/GoogleMock header that every test program reuses.
-function(korvo_gtest_pch)
-  if(TARGET korvo_gtest_pch)
-    return()
-  endif()
-  add_library(korvo_gtest_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/gtest_pch.cpp)
-  target_link_libraries(korvo_gtest_pch PUBLIC GTest::gtest GTest::gmock)
-  target_precompile_headers(korvo_gtest_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+# Precompiled headers, one per kind of target: core (the standard library), test (with
+# GoogleTest), ui (with Qt, korvo_ui's) and ui_test. GCC takes a precompiled header only when
+# -fPIC and -pthread match the ones it was built with: code on Qt has both (from Qt and from
+# korvo_ui), the rest neither, so a target on Qt reuses ui or ui_test and any other core or test.
+
+function(korvo_pch_target name header)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${header})
+endfunction()
+korvo_pch_target(korvo_pch_core ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
+korvo_pch_target(korvo_pch_test ${PROJECT_SOURCE_DIR}/cmake/pch_test.h GTest::gtest GTest::gmock)
+
+# korvo_use_pch(TARGET core|test|ui|ui_test): TARGET reuses that kind's precompiled header.
+function(korvo_use_pch target kind)
+  set(from_core korvo_pch_core)
+  set(from_test korvo_pch_test)
+  set(from_ui korvo_ui)
+  set(from_ui_test korvo_pch_ui_test)
+  target_precompile_headers(${target} REUSE_FROM ${from_${kind}})
+endfunction()
+
+# Test programs are unity builds: GoogleTest's headers instantiate their templates in every file
+# that includes them, and a batch pays for that once. Test files therefore keep their helpers'
+# names distinct across a program.
+set(KORVO_TEST_UNITY_BATCH 8 CACHE STRING "Test files per unity translation unit (0: all of a program)")
+function(korvo_unity_test target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${KORVO_TEST_UNITY_BATCH})
 endfunction()
 
 # korvo_add_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
 # One test program per library; every TEST becomes its own ctest case.
 function(korvo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  korvo_gtest_pch()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM korvo_gtest_pch)
+  korvo_use_pch(${name} test)
+  korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
 
 # korvo_add_ui_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
-# A test program for Qt code: runs under an offscreen QApplication and reuses korvo_ui's
-# precompiled Qt header.
+# A test program for Qt code: runs under an offscreen QApplication.
 function(korvo_add_ui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvo_ui_test_main)
-  target_precompile_headers(${name} REUSE_FROM korvo_ui)
+  korvo_use_pch(${name} ui_test)
+  korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
 endfunction()
@@ -86,7 +107,7 @@ endfunction()
 function(korvo_add_ui_benchmark name)
   korvo_add_benchmark(${name} ${ARGN} MAIN korvo_ui_bench_main)
   if(TARGET ${name})
-    target_precompile_headers(${name} REUSE_FROM korvo_ui)
+    korvo_use_pch(${name} ui)
   endif()
 endfunction()
 

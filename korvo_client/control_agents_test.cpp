@@ -23,7 +23,7 @@ const struct {
   const char* name;
   Call call;
   const char* line;  // the request line the daemon receives
-} kRequests[] = {
+} kAgentRequests[] = {
     {"agents", [](ControlClient& c) { return discard(agents(c)); },
      R"({"id":"1","method":"agent.list","params":{}})"},
     {"agent_sessions", [](ControlClient& c) { return discard(agent_sessions(c)); },
@@ -103,7 +103,7 @@ const struct {
 };
 
 TEST(ControlAgents, ParamsAreWrittenInTheirListedOrder) {
-  for (const auto& c : kRequests) {
+  for (const auto& c : kAgentRequests) {
     SCOPED_TRACE(c.name);
     ScriptedApi api;
     auto outcome = c.call(api.client);
@@ -122,7 +122,7 @@ TEST(ControlAgents, FailedExchangesComeBackUnchanged) {
       {Reply::line("{\"result\":"), "control API error: bad control response: "},
   };
   for (const auto& failure : kFailures) {
-    for (const auto& c : kRequests) {
+    for (const auto& c : kAgentRequests) {
       SCOPED_TRACE(c.name);
       ScriptedApi api;
       api.answer(failure.reply);

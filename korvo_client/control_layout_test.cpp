@@ -27,7 +27,7 @@ const struct {
   const char* name;
   Call call;
   const char* line;  // the request line the daemon receives
-} kRequests[] = {
+} kLayoutRequests[] = {
     {"focus_pane", [](ControlClient& c) { return focus_pane(c, "%1"); },
      R"({"id":"1","method":"pane.focus","params":{"pane":"%1"}})"},
     {"close_pane", [](ControlClient& c) { return close_pane(c, "%1"); },
@@ -71,7 +71,7 @@ const struct {
 };
 
 TEST(ControlLayout, WritesParamsInTheirOrderWithTabNumbersAsTheRowsSay) {
-  for (const auto& c : kRequests) {
+  for (const auto& c : kLayoutRequests) {
     SCOPED_TRACE(c.name);
     ScriptedApi api;
     // Satisfies the two methods whose reply must hold a member.
@@ -84,7 +84,7 @@ TEST(ControlLayout, WritesParamsInTheirOrderWithTabNumbersAsTheRowsSay) {
 }
 
 TEST(ControlLayout, ReturnsTheDaemonsErrorUnchanged) {
-  for (const auto& c : kRequests) {
+  for (const auto& c : kLayoutRequests) {
     SCOPED_TRACE(c.name);
     ScriptedApi api;
     for (const char* method :

@@ -13,6 +13,7 @@
 #include "korvo_client/git.h"
 #include "korvo_client/paste.h"
 #include "korvo_client/ports.h"
+#include "korvo_client/sshd_test_support.h"
 #include "korvo_client/upload.h"
 #include "korvo_client/write.h"
 #include "testing/scoped_env.h"
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 using korvo_testing::read_file;
 using korvo_testing::write_file;
 using namespace std::chrono_literals;
-
-const std::vector<std::string> kHostileNames = {
-    "it's", "$(touch pwned)", "`touch pwned`", "a; touch pwned", "line\nfeed", "-leading",
-};
 
 std::string run_git(const fs::path& repo, std::initializer_list<std::string> words) {
   Command command("git");

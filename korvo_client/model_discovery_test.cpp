@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo_client/agents_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -50,20 +51,6 @@ class FakeMachine {
   korvo_testing::TempDir root_;
   korvo_testing::ScopedEnv env_;
 };
-
-std::vector<std::pair<std::string, std::string>> kinds_and_sources(
-    const std::vector<AgentConfig>& agents) {
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const AgentConfig& a : agents) out.emplace_back(a.kind, a.source);
-  return out;
-}
-
-const AgentConfig* find_kind(const std::vector<AgentConfig>& agents, std::string_view kind) {
-  for (const AgentConfig& a : agents) {
-    if (a.kind == kind) return &a;
-  }
-  return nullptr;
-}
 
 TEST(DiscoverModels, NothingInstalledGivesEmptyList) {
   FakeMachine machine;

@@ -10,6 +10,7 @@
 #include "korvo_client/folders.h"
 #include "korvo_client/git.h"
 #include "korvo_client/read.h"
+#include "korvo_client/sshd_test_support.h"
 #include "korvo_client/walk.h"
 #include "testing/scoped_env.h"
 #include "testing/sshd_server.h"
@@ -46,11 +47,7 @@ TEST(HostFilesOverSshd, TextReadsKeepTwoMebibytesAndRefuseANulByteHereAndRemotel
   }
 }
 
-// Each name is a folder holding a git work tree with a file of the same name.
-const std::vector<std::string> kHostileNames = {
-    "it's", "$(touch pwned)", "`touch pwned`", "a; touch pwned", "line\nfeed", "-leading",
-};
-
+// Each hostile name is a folder holding a git work tree with a file of the same name.
 void check_names_survive(const std::string& login_shell) {
   auto sshd =
       korvo_testing::SshdServer::start({.login_shell = login_shell, .share_connection = true});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo_client/agents_test_support.h"
 #include "korvo_client/child_process.h"
 #include "korvo_client/model_discovery.h"
 #include "testing/scoped_env.h"
@@ -19,7 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 using namespace std::string_literals;
 using Strings = std::vector<std::string>;
-using KindSources = std::vector<std::pair<std::string, std::string>>;
 namespace fs = std::filesystem;
 
 // A fake remote machine: its home, a PATH of stand-in programs before the system folders (the
@@ -70,23 +70,10 @@ class FakeRemote {
 
 const transport::SshTarget kTarget{"build-box", "/usr/bin/dasko", std::nullopt};
 
-KindSources kinds_and_sources(const std::vector<AgentConfig>& agents) {
-  KindSources out;
-  for (const AgentConfig& a : agents) out.emplace_back(a.kind, a.source);
-  return out;
-}
-
 Strings kinds(const std::vector<AgentConfig>& agents) {
   Strings out;
   for (const AgentConfig& a : agents) out.push_back(a.kind);
   return out;
-}
-
-const AgentConfig* find_kind(const std::vector<AgentConfig>& agents, std::string_view kind) {
-  for (const AgentConfig& a : agents) {
-    if (a.kind == kind) return &a;
-  }
-  return nullptr;
 }
 
 // The probe script run directly by `shell`, without ssh.

@@ -46,13 +46,13 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-class TempDir {
+class SshTempDir {
  public:
-  TempDir() {
+  SshTempDir() {
     std::string name = "/tmp/korvo-ssh-test-XXXXXX";
     path_ = ::mkdtemp(name.data());
   }
-  ~TempDir() {
+  ~SshTempDir() {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
@@ -280,7 +280,7 @@ exec /bin/sh -c "$*"
                      std::move(session)};
   }
 
-  TempDir dir_;
+  SshTempDir dir_;
   ScopedEnv ssh_env_;
 };
 
@@ -310,7 +310,7 @@ TEST_F(RemoteShell, ShellFormsDeliverTheScriptUnchanged) {
 TEST(SshTarget, ReleaseRunsExitOnTheControlPathInTheBackground) {
   const auto dir = control_dir();
   if (!dir) GTEST_SKIP() << "no usable control directory here";
-  TempDir temp;
+  SshTempDir temp;
   const fs::path record = temp.path() / "args";
   write_script(
       temp.path() / "record-ssh",
@@ -328,7 +328,7 @@ TEST(SshTarget, ReleaseRunsExitOnTheControlPathInTheBackground) {
 }
 
 TEST(ControlDir, IsMadePrivateOrRefused) {
-  TempDir temp;
+  SshTempDir temp;
   // Missing, with a missing parent: created and made private.
   const fs::path fresh = temp.path() / "parent" / "korvo-1";
   EXPECT_EQ(internal::prepare_control_dir(fresh), fresh);
@@ -354,7 +354,7 @@ TEST(ControlDir, IsMadePrivateOrRefused) {
 
 TEST(ControlDir, DirectoryOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a directory of another user";
-  TempDir temp;
+  SshTempDir temp;
   const fs::path foreign = temp.path() / "korvo-5";
   fs::create_directory(foreign);
   ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);

@@ -32,13 +32,13 @@ std::span<const std::uint8_t> bytes(std::string_view text) {
 }
 
 // A fresh directory under /tmp, removed with everything in it (permissions restored first).
-class TempDir {
+class SocketTempDir {
  public:
-  TempDir() {
+  SocketTempDir() {
     std::string name = "/tmp/korvo-transport-test-XXXXXX";
     path_ = ::mkdtemp(name.data());
   }
-  ~TempDir() {
+  ~SocketTempDir() {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(path_, ec); it != fs::end(it);
          it.increment(ec)) {
@@ -90,7 +90,7 @@ std::string read_line(const Stream& stream) {
 bool process_gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 TEST(StreamConnect, AbsentStaleOrNonSocketPathsAreNotFound) {
-  TempDir dir;
+  SocketTempDir dir;
   const fs::path missing = dir.path() / "missing.sock";
   const fs::path regular = dir.path() / "regular.sock";
   std::ofstream(regular) << "not a socket";
@@ -136,7 +136,7 @@ TEST(StreamConnect, UninspectablePathsAreIo) {
 
 TEST(StreamConnect, SocketInUnsearchableDirectoryIsIo) {
   if (::geteuid() == 0) GTEST_SKIP() << "root is not stopped by directory permissions";
-  TempDir dir;
+  SocketTempDir dir;
   const fs::path locked = dir.path() / "locked";
   fs::create_directory(locked);
   UniqueFd listener = listen_at(locked / "dasko.sock");
@@ -147,7 +147,7 @@ TEST(StreamConnect, SocketInUnsearchableDirectoryIsIo) {
 }
 
 TEST(StreamConnect, CarriesBytesBothWays) {
-  TempDir dir;
+  SocketTempDir dir;
   UniqueFd listener = listen_at(dir.path() / "dasko.sock");
   auto stream = Stream::connect(dir.path() / "dasko.sock");
   ASSERT_TRUE(stream) << stream.error().message();
@@ -167,7 +167,7 @@ TEST(StreamConnect, CarriesBytesBothWays) {
 }
 
 TEST(StreamConnect, WritesAfterThePeerClosedFailWithBrokenPipe) {
-  TempDir dir;
+  SocketTempDir dir;
   UniqueFd listener = listen_at(dir.path() / "dasko.sock");
   auto stream = Stream::connect(dir.path() / "dasko.sock");
   ASSERT_TRUE(stream);
@@ -192,7 +192,7 @@ class SharedSocketDir : public ::testing::Test {
   }
   std::expected<UniqueFd, Error> connect() { return internal::connect_unix(socket_, shared_); }
 
-  TempDir dir_;
+  SocketTempDir dir_;
   fs::path shared_;
   fs::path socket_;
   UniqueFd listener_;

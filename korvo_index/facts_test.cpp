@@ -7,7 +7,7 @@
 namespace korvo_index::scan {
 namespace {
 
-std::string claude_user(std::string_view content, std::string_view extra = "") {
+std::string claude_user_line(std::string_view content, std::string_view extra = "") {
   return std::string(R"({"type":"user",)") + std::string(extra) +
          R"("cwd":"/home/a/app","gitBranch":"main","timestamp":"1970-01-01T00:01:40Z",)"
          R"("message":{"role":"user","content":)" +
@@ -18,10 +18,11 @@ TEST(SessionMeta, ClaudeTitleComesFromTheFirstPlainPromptAfterWrappers) {
   std::vector<std::string> head = {
       R"({"type":"summary"})",
       "not json",
-      claude_user("ignored meta prompt", R"("isMeta":true,"timestamp":"1970-01-01T00:00:01Z",)"),
-      claude_user("  <command-name>/clear</command-name>\n  <args/>"),
-      claude_user("Fix the\n\nlogin   page"),
-      claude_user("a later prompt"),
+      claude_user_line("ignored meta prompt",
+                       R"("isMeta":true,"timestamp":"1970-01-01T00:00:01Z",)"),
+      claude_user_line("  <command-name>/clear</command-name>\n  <args/>"),
+      claude_user_line("Fix the\n\nlogin   page"),
+      claude_user_line("a later prompt"),
   };
   auto meta = session_meta(Agent::Claude, "3f2a-uuid", head, {});
   EXPECT_EQ(meta, (SessionMeta{"3f2a-uuid", "/home/a/app", "Fix the login page", "main", 100}));
@@ -32,7 +33,7 @@ TEST(SessionMeta, ClaudeTitleComesFromTheFirstPlainPromptAfterWrappers) {
 }
 
 TEST(SessionMeta, ClaudeCustomTitleBeatsTheAiTitleAndThePrompt) {
-  std::vector<std::string> head = {claude_user("the prompt")};
+  std::vector<std::string> head = {claude_user_line("the prompt")};
   std::vector<std::string> ai = {R"({"type":"ai-title","aiTitle":"AI  named"})"};
   std::vector<std::string> both = {ai[0], R"({"type":"custom-title","customTitle":"Mine"})"};
   EXPECT_EQ(session_meta(Agent::Claude, "s", head, {}).title, "the prompt");
@@ -42,8 +43,8 @@ TEST(SessionMeta, ClaudeCustomTitleBeatsTheAiTitleAndThePrompt) {
 
 TEST(SessionMeta, ClaudeSkipsSidechainAndMetaRecordsForEveryFact) {
   std::vector<std::string> head = {
-      claude_user("side", R"("isSidechain":true,"cwd":"/side",)"),
-      claude_user("meta", R"("isMeta":true,)"),
+      claude_user_line("side", R"("isSidechain":true,"cwd":"/side",)"),
+      claude_user_line("meta", R"("isMeta":true,)"),
   };
   EXPECT_EQ(session_meta(Agent::Claude, "s", head, {}), (SessionMeta{"s", "", "", "", 0}));
 }
@@ -51,7 +52,7 @@ TEST(SessionMeta, ClaudeSkipsSidechainAndMetaRecordsForEveryFact) {
 TEST(SessionMeta, LongPromptsAreCutToTheTitleLengthByCharacters) {
   std::string prompt;
   for (int i = 0; i < 200; ++i) prompt += "\u00e9";  // two bytes each
-  auto title = session_meta(Agent::Claude, "s", {claude_user(prompt)}, {}).title;
+  auto title = session_meta(Agent::Claude, "s", {claude_user_line(prompt)}, {}).title;
   std::string expected;
   for (int i = 0; i < 139; ++i) expected += "\u00e9";
   EXPECT_EQ(title, expected + "\u2026");

@@ -11,17 +11,12 @@
 #include <string>
 
 #include "korvo_p2p/endpoint.h"
+#include "korvo_p2p/p2p_test_support.h"
 
 namespace korvo_p2p {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kAlpn = "korvo/test/1";
-constexpr auto kGenerous = 10s;
-
-Deadline in(Clock::duration d) { return Clock::now() + d; }
 
 // `korvo-relay --listen 127.0.0.1:0`, its printed address read; killed and reaped when dropped.
 class RelayProgram {

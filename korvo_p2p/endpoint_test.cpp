@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 
+#include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/ticket.h"
 
 namespace korvo_p2p {
@@ -16,11 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::string_view kAlpn = "korvo/test/1";
-constexpr auto kGenerous = 10s;
-
-Deadline in(Clock::duration d) { return Clock::now() + d; }
 
 EndpointConfig loopback(std::vector<std::string> alpns = {}) {
   EndpointConfig config;

@@ -10,19 +10,16 @@
 #include <numeric>
 #include <vector>
 
+#include "korvo_p2p/p2p_test_support.h"
+
 namespace korvo_p2p {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kGenerous = 10s;
-constexpr std::string_view kAlpn = "korvo/test/1";
-Deadline in(std::chrono::steady_clock::duration d) { return std::chrono::steady_clock::now() + d; }
-
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
-
-struct Net {
-  explicit Net(std::uint32_t max_streams = 100, MemNetworkOptions options = {})
+// A server and a client on one in-process network, the client's connection accepted.
+struct ConnectedNet {
+  explicit ConnectedNet(std::uint32_t max_streams = 100, MemNetworkOptions options = {})
       : network(MemNetwork::create(options)) {
     ServeOptions serve;
     serve.alpns = {std::string(kAlpn)};
@@ -42,7 +39,7 @@ struct Net {
 };
 
 TEST(MemTransport, DroppedHalvesAbandonTheirDirection) {
-  Net net;
+  ConnectedNet net;
   ASSERT_TRUE(net.client_conn && net.server_conn);
   auto bi = net.client_conn->open_bi(in(kGenerous));
   ASSERT_TRUE(bi.has_value());
@@ -64,7 +61,7 @@ TEST(MemTransport, DroppedHalvesAbandonTheirDirection) {
 }
 
 TEST(MemTransport, TheLastHandleOfASideClosesTheConnection) {
-  Net net;
+  ConnectedNet net;
   ASSERT_TRUE(net.client_conn && net.server_conn);
   auto bi = net.client_conn->open_bi(in(kGenerous));
   ASSERT_TRUE(bi.has_value());
@@ -131,7 +128,7 @@ TEST(MemTransport, AStreamSlotReturnsOnceBothDirectionsAreDone) {
   };
   for (const auto& k : kCases) {
     SCOPED_TRACE(k.name);
-    Net net(/*max_streams=*/1);
+    ConnectedNet net(/*max_streams=*/1);
     ASSERT_TRUE(net.client_conn && net.server_conn);
     auto opener = net.client_conn->open_bi(in(kGenerous));
     ASSERT_TRUE(opener.has_value());
@@ -144,7 +141,7 @@ TEST(MemTransport, AStreamSlotReturnsOnceBothDirectionsAreDone) {
 }
 
 TEST(MemTransport, BytesPassASmallWindowIntactAndInOrder) {
-  Net net(100, {.stream_window = 7});
+  ConnectedNet net(100, {.stream_window = 7});
   ASSERT_TRUE(net.client_conn && net.server_conn);
   std::vector<std::uint8_t> payload(10000);
   std::iota(payload.begin(), payload.end(), std::uint8_t{0});

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "korvo_p2p/lookup.h"
+#include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/relay_server.h"
 #include "testing/temp_dir.h"
 
@@ -86,14 +87,6 @@ struct Seen {
 
 RelayUrl url_of(const RelayServer& relay) { return RelayUrl::parse(relay.url()).value(); }
 
-std::unique_ptr<RelayServer> start_relay(std::optional<std::string> secret = {}) {
-  RelayServerConfig config;
-  config.secret = std::move(secret);
-  auto relay = RelayServer::start(std::move(config));
-  EXPECT_TRUE(relay.has_value()) << relay.error().message();
-  return relay ? std::move(*relay) : nullptr;
-}
-
 RelayClientTiming quick_retry() {
   RelayClientTiming t;
   t.backoff_initial = 20ms;
@@ -135,7 +128,9 @@ TEST(RelayClient, TwoClientsExchangeDatagramsThroughTheRelay) {
 }
 
 TEST(RelayClient, ARefusedLoginReportsTheRelaysReason) {
-  auto relay = start_relay("s3cret");
+  RelayServerConfig with_secret;
+  with_secret.secret = "s3cret";
+  auto relay = start_relay(with_secret);
   Loop loop;
   const struct {
     std::optional<std::string> secret;

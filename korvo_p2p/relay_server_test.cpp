@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "korvo_client/unique_fd.h"
+#include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/relay_proto.h"
 
 namespace korvo_p2p {
@@ -136,12 +137,6 @@ class RawClient {
   bool eof_ = false;
   proto::FrameReader reader_;
 };
-
-std::unique_ptr<RelayServer> start_relay(RelayServerConfig config = {}) {
-  auto relay = RelayServer::start(std::move(config));
-  EXPECT_TRUE(relay.has_value()) << relay.error().message();
-  return relay ? std::move(*relay) : nullptr;
-}
 
 TEST(RelayServer, BindsTheSamePortForTcpAndUdpAndNamesItsUrl) {
   auto relay = start_relay();

@@ -13,16 +13,12 @@
 
 #include "korvo_p2p/keys.h"
 #include "korvo_p2p/mem_transport.h"
+#include "korvo_p2p/p2p_test_support.h"
 
 namespace korvo_p2p {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto kGenerous = 10s;
-Deadline in(std::chrono::steady_clock::duration d) { return std::chrono::steady_clock::now() + d; }
-
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
 std::string current_thread_name() {
   char name[16] = {};
@@ -74,12 +70,13 @@ class FailingHandler final : public ProtocolHandler {
   }
 };
 
-struct Net {
+// A server serving `alpns` on an in-process network, and a client to dial it.
+struct RouterNet {
   std::shared_ptr<MemNetwork> network = MemNetwork::create();
   std::shared_ptr<MemEndpoint> server;
   std::shared_ptr<MemEndpoint> client = network->bind(SecretKey::generate(), {});
 
-  explicit Net(std::vector<std::string> alpns) {
+  explicit RouterNet(std::vector<std::string> alpns) {
     ServeOptions serve;
     serve.alpns = std::move(alpns);
     server = network->bind(SecretKey::generate(), std::move(serve));
@@ -115,7 +112,7 @@ int threads_named(const std::string& name) {
 }
 
 TEST(Router, HandsEachAlpnToItsHandlerOnANamedThread) {
-  Net net({"korvo/test/a", "korvo/test/b"});
+  RouterNet net({"korvo/test/a", "korvo/test/b"});
   auto a = std::make_shared<EchoHandler>("a:");
   auto b = std::make_shared<EchoHandler>("b:");
   auto router = RouterBuilder(net.server, {.accept_thread = "korvo-test-acc",
@@ -137,7 +134,7 @@ TEST(Router, HandsEachAlpnToItsHandlerOnANamedThread) {
 }
 
 TEST(Router, AFailingHandlerOrAMissingOneEndsOnlyThatConnection) {
-  Net net({"korvo/test/fail", "korvo/test/echo", "korvo/test/unhandled"});
+  RouterNet net({"korvo/test/fail", "korvo/test/echo", "korvo/test/unhandled"});
   auto echo = std::make_shared<EchoHandler>("");
   auto router = RouterBuilder(net.server)
                     .accept("korvo/test/fail", std::make_shared<FailingHandler>())
@@ -157,7 +154,7 @@ TEST(Router, AFailingHandlerOrAMissingOneEndsOnlyThatConnection) {
 }
 
 TEST(Router, ShutdownStopsHandlersClosesTheEndpointAndJoinsEveryThread) {
-  Net net({"korvo/test/a", "korvo/test/b"});
+  RouterNet net({"korvo/test/a", "korvo/test/b"});
   auto echo = std::make_shared<EchoHandler>("");
   auto router = RouterBuilder(net.server, {.accept_thread = "korvo-test-acc",
                                            .connection_thread = "korvo-test-conn"})
@@ -185,7 +182,7 @@ TEST(Router, ShutdownStopsHandlersClosesTheEndpointAndJoinsEveryThread) {
 }
 
 TEST(Router, ThreadsOfEndedConnectionsAreJoinedWhileServing) {
-  Net net({"korvo/test/a"});
+  RouterNet net({"korvo/test/a"});
   auto echo = std::make_shared<EchoHandler>("");
   auto router =
       RouterBuilder(net.server, {.accept_thread = "korvo-test-acc", .connection_thread = "reap-me"})

@@ -16,6 +16,7 @@
 
 #include "korvo_p2p/keys.h"
 #include "korvo_p2p/mem_transport.h"
+#include "korvo_p2p/p2p_test_support.h"
 
 namespace korvo_p2p::testing {
 namespace {
@@ -23,13 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Waits that should end on their own get this long: far beyond loopback, short of a hung CI job.
-constexpr auto kGenerous = 10s;
-constexpr std::string_view kAlpn = "korvo/test/1";
-
-Deadline in(Clock::duration d) { return Clock::now() + d; }
-
-std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 std::string text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
 
 ServeOptions serving(std::vector<std::string> alpns, std::uint32_t max_streams = 100,

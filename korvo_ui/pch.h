@@ -1,6 +1,8 @@
-// korvo_ui/pch.h — the Qt and standard headers every korvo_ui file includes, precompiled once for
-// the library, its tests and its benchmark.
+// korvo_ui/pch.h — the Qt and standard headers that the code on Qt includes, precompiled once for
+// korvo_ui and reused by every library, program and benchmark on Qt (see korvo_use_pch).
 #pragma once
+
+#include "cmake/pch_core.h"
 
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
@@ -11,11 +13,3 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QWidget>
-
-#include <functional>
-#include <memory>
-#include <optional>
-#include <string>
-#include <unordered_map>
-#include <variant>
-#include <vector>

@@ -71,7 +71,7 @@ std::expected<Reply, cli::Failure> send_request(const std::filesystem::path& pat
                                                 std::chrono::milliseconds timeout) {
   auto reply = exchange_once(path, request, timeout);
   if (!reply && reply.error().chain.front().find("not running") != std::string::npos) {
-    reply.error().chain.insert(reply.error().chain.begin(), std::string(kTunnelHint));
+    reply.error().chain.emplace(reply.error().chain.begin(), kTunnelHint);
   }
   return reply;
 }

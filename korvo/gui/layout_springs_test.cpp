@@ -16,11 +16,11 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 
-const Instant kT0 = Instant(std::chrono::hours(3));
+const Instant kSpringStart = Instant(std::chrono::hours(3));
 
-// The instant τ of the way through a spring that started at kT0.
+// The instant τ of the way through a spring that started at kSpringStart.
 Instant at_tau(double tau) {
-  return kT0 + nanoseconds(static_cast<std::int64_t>(std::llround(tau * 460'000'000.0)));
+  return kSpringStart + nanoseconds(static_cast<std::int64_t>(std::llround(tau * 460'000'000.0)));
 }
 
 struct Sample {
@@ -50,7 +50,7 @@ TEST(SpringProgress, MatchesTheClosedFormAt101Points) {
     SCOPED_TRACE(s.tau);
     EXPECT_NEAR(spring_progress(static_cast<float>(s.tau)), s.progress, 1e-5);
     // Read through a running spring; at τ = 1 the spring is forced onto its target.
-    LayoutSpring spring{kT0, 0.0f, 1.0f};
+    LayoutSpring spring{kSpringStart, 0.0f, 1.0f};
     const double want = s.tau >= 1.0 ? 1.0 : s.progress;
     EXPECT_NEAR(spring.value(0.0f, at_tau(s.tau)), want, 1e-5);
   }
@@ -66,18 +66,18 @@ TEST(SpringProgress, PeaksAt1Point0613NearPiOverNine) {
 }
 
 TEST(LayoutSpring, ReadsItsTargetExactlyFromTheEnd) {
-  LayoutSpring spring{kT0, 40.0f, 300.0f};
-  EXPECT_NE(spring.value(0, kT0 + milliseconds(459)), 300.0f);
-  EXPECT_EQ(spring.value(0, kT0 + milliseconds(460)), 300.0f);
-  EXPECT_EQ(spring.value(0, kT0 + std::chrono::hours(30)), 300.0f);
-  EXPECT_EQ(LayoutSpring{}.value(7.0f, kT0), 7.0f);  // at rest: the rest value
+  LayoutSpring spring{kSpringStart, 40.0f, 300.0f};
+  EXPECT_NE(spring.value(0, kSpringStart + milliseconds(459)), 300.0f);
+  EXPECT_EQ(spring.value(0, kSpringStart + milliseconds(460)), 300.0f);
+  EXPECT_EQ(spring.value(0, kSpringStart + std::chrono::hours(30)), 300.0f);
+  EXPECT_EQ(LayoutSpring{}.value(7.0f, kSpringStart), 7.0f);  // at rest: the rest value
 }
 
 TEST(LayoutSpring, RunningDownToZeroNeverGoesNegative) {
-  LayoutSpring spring{kT0, 420.0f, 0.0f};
+  LayoutSpring spring{kSpringStart, 420.0f, 0.0f};
   bool clamped = false;
   for (int ms = 0; ms <= 500; ++ms) {
-    const float v = spring.value(0, kT0 + milliseconds(ms));
+    const float v = spring.value(0, kSpringStart + milliseconds(ms));
     EXPECT_GE(v, 0.0f) << ms;
     // The overshoot would dip under 0 around 0.16 s; the reader holds it at 0 instead.
     if (v == 0.0f && ms < 460) clamped = true;
@@ -86,30 +86,30 @@ TEST(LayoutSpring, RunningDownToZeroNeverGoesNegative) {
 }
 
 TEST(LayoutSpring, FutureStartReadsFromAndStaysUnsettled) {
-  LayoutSpring spring{kT0 + std::chrono::seconds(2), 120.0f, 0.0f};
-  EXPECT_EQ(spring.value(0, kT0), 120.0f);
-  EXPECT_FALSE(spring.settle(kT0));
+  LayoutSpring spring{kSpringStart + std::chrono::seconds(2), 120.0f, 0.0f};
+  EXPECT_EQ(spring.value(0, kSpringStart), 120.0f);
+  EXPECT_FALSE(spring.settle(kSpringStart));
   EXPECT_TRUE(spring.start.has_value());
-  EXPECT_TRUE(spring.settle(kT0 + std::chrono::seconds(3)));
+  EXPECT_TRUE(spring.settle(kSpringStart + std::chrono::seconds(3)));
 }
 
 TEST(LayoutMotion, OneSettleEndsEveryDueSpring) {
   LayoutMotion m;
-  m.open_spring = {kT0, 0, 1};
-  m.expand_spring = {kT0 + milliseconds(100), 0, 1};
-  m.width_spring = {kT0, 300, 500};
+  m.open_spring = {kSpringStart, 0, 1};
+  m.expand_spring = {kSpringStart + milliseconds(100), 0, 1};
+  m.width_spring = {kSpringStart, 300, 500};
   // The open and width springs are due, the expand spring is not: both due ones end even though
   // the middle one still runs.
-  EXPECT_FALSE(m.settle(kT0 + milliseconds(500)));
+  EXPECT_FALSE(m.settle(kSpringStart + milliseconds(500)));
   EXPECT_FALSE(m.open_spring.start);
   EXPECT_TRUE(m.expand_spring.start);
   EXPECT_FALSE(m.width_spring.start);
-  EXPECT_TRUE(m.settle(kT0 + milliseconds(560)));
-  EXPECT_TRUE(m.settle(kT0 + milliseconds(560)));  // at rest stays at rest
+  EXPECT_TRUE(m.settle(kSpringStart + milliseconds(560)));
+  EXPECT_TRUE(m.settle(kSpringStart + milliseconds(560)));  // at rest stays at rest
 }
 
 TEST(LayoutMotion, WidthsAtRestAndWhileMoving) {
-  const Instant now = kT0 + milliseconds(100);
+  const Instant now = kSpringStart + milliseconds(100);
   struct Case {
     const char* what;
     LayoutMotion motion;
@@ -140,11 +140,11 @@ TEST(LayoutMotion, WidthsAtRestAndWhileMoving) {
        with([](LayoutMotion& m) { m.width_override = 350; }), 402, 402},
       {"override growing", with([](LayoutMotion& m) {
          m.width_override = 760;
-         m.width_spring = {kT0, 400, 760};
+         m.width_spring = {kSpringStart, 400, 760};
        }),
        400 + 360 * p100 + 2, 400 + 360 * p100 + 2},
       {"opening overshoot is not capped", with([](LayoutMotion& m) {
-         m.open_spring = {kT0 - milliseconds(60), 0, 1};
+         m.open_spring = {kSpringStart - milliseconds(60), 0, 1};
        }),
        402, 402 * spring_progress(0.16f / 0.46f)},
   };
@@ -160,8 +160,8 @@ TEST(LayoutMotion, ResizeTakesOverTheWiderOverride) {
   LayoutMotion m;
   m.width = 400;
   m.width_override = 760;
-  m.width_spring = {kT0, 400, 760};
-  const Instant now = kT0 + milliseconds(100);
+  m.width_spring = {kSpringStart, 400, 760};
+  const Instant now = kSpringStart + milliseconds(100);
   const float shown = m.width_spring.value(760, now);
   m.begin_resize(900, now);
   EXPECT_FLOAT_EQ(m.width, shown);

@@ -12,7 +12,7 @@ namespace {
 using korvo_client::control::AgentInfo;
 using korvo_client::mission::AutomationRow;
 
-const Instant kT0 = Instant(std::chrono::hours(4));
+const Instant kStatusStart = Instant(std::chrono::hours(4));
 
 // A status table of (endpoint, agent) → instant, as the window's tracker answers it.
 class FakeStatuses : public AgentStatusSince {
@@ -45,11 +45,12 @@ std::string panes(const std::vector<SidebarAgentEntry>& entries) {
 
 TEST(SortSidebarAgents, RanksThenMostRecentThenCollectedOrder) {
   FakeStatuses statuses;
-  statuses.set("local", "b-old", kT0 + std::chrono::seconds(1));
-  statuses.set("local", "b-new", kT0 + std::chrono::seconds(1) + std::chrono::nanoseconds(5));
-  statuses.set("mini", "b-remote", kT0 + std::chrono::seconds(2));
-  statuses.set("local", "b-remote", kT0 + std::chrono::seconds(9));  // another endpoint's
-  statuses.set("local", "w2", kT0);
+  statuses.set("local", "b-old", kStatusStart + std::chrono::seconds(1));
+  statuses.set("local", "b-new",
+               kStatusStart + std::chrono::seconds(1) + std::chrono::nanoseconds(5));
+  statuses.set("mini", "b-remote", kStatusStart + std::chrono::seconds(2));
+  statuses.set("local", "b-remote", kStatusStart + std::chrono::seconds(9));  // another endpoint's
+  statuses.set("local", "w2", kStatusStart);
 
   const struct {
     const char* what;
@@ -78,7 +79,7 @@ TEST(SortSidebarAgents, RanksThenMostRecentThenCollectedOrder) {
     EXPECT_EQ(panes(entries), c.order);
   }
   EXPECT_EQ(agent_sort_key(statuses, entry("b-remote", "blocked", "mini")),
-            (AgentSortKey{0, kT0 + std::chrono::seconds(2)}));
+            (AgentSortKey{0, kStatusStart + std::chrono::seconds(2)}));
   EXPECT_EQ(agent_sort_key(statuses, entry("nobody", "done")), (AgentSortKey{1, std::nullopt}));
 }
 

@@ -12,8 +12,8 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const Instant kT0 = Instant(std::chrono::hours(2));
-Instant at(long long ms) { return kT0 + milliseconds(ms); }
+const Instant kToastsStart = Instant(std::chrono::hours(2));
+Instant at(long long ms) { return kToastsStart + milliseconds(ms); }
 
 // "id:message+" for a live entry, "id:message-" for a closing one, oldest first.
 std::string describe(const Toasts& toasts) {
@@ -66,7 +66,7 @@ constexpr auto kE = ToastLevel::Error;
 
 void run(const Timeline& timeline) {
   SCOPED_TRACE(timeline.name);
-  Toasts toasts(kT0);
+  Toasts toasts(kToastsStart);
   for (const auto& s : timeline.steps) {
     SCOPED_TRACE(testing::Message() << "at " << s.ms << " ms");
     switch (s.op) {
@@ -133,7 +133,7 @@ TEST(Toasts, Timelines) {
 }
 
 TEST(Toasts, ClosingOpacityFollowsTheCubicFade) {
-  Toasts toasts(kT0);
+  Toasts toasts(kToastsStart);
   toasts.push(kI, std::nullopt, "a", at(0));
   EXPECT_EQ(toast_opacity(toasts.entries()[0], at(50)), 1.0f);
   ASSERT_TRUE(toasts.dismiss(0, at(1000)));
@@ -149,7 +149,7 @@ TEST(Toasts, ClosingOpacityFollowsTheCubicFade) {
 }
 
 TEST(ShowNotice, PushesAnUntitledToastAndRefreshesARepeat) {
-  Toasts toasts(kT0);
+  Toasts toasts(kToastsStart);
   show_notice(toasts, ToastLevel::Error, "", at(0));
   ASSERT_EQ(toasts.entries().size(), 1u);
   EXPECT_EQ(toasts.entries()[0].message, "");

@@ -8,21 +8,12 @@
 #include <string_view>
 
 #include "korvo_client/tolka/peer_records.h"
+#include "korvo_client/tolka/record_test_support.h"
 #include "korvo_client/tolka/transcript.h"
 #include "korvo_client/tolka/watch_event.h"
 
 namespace korvo_client::tolka {
 namespace {
-
-// A record as it arrives from a peer: parsed whole first, as the wire layer does.
-template <class T>
-Read<T> from_peer(std::string_view text) {
-  return read_json<T>(Json::parse(text));
-}
-template <class T>
-Read<T> from_store(std::string_view text) {
-  return read_text<T>(text, Source::Stored);
-}
 
 TEST(TolkaRecordRead, UnsignedIntegersAreExactAndNothingElse) {
   const struct {

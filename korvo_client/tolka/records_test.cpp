@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "korvo_client/tolka/peer_records.h"
+#include "korvo_client/tolka/record_test_support.h"
 #include "korvo_client/tolka/transcript.h"
 #include "korvo_client/tolka/work.h"
 
@@ -18,28 +19,6 @@ TranscriptItem item_of(std::uint64_t id, ItemRole role, std::string text) {
   item.role = role;
   item.text = std::move(text);
   return item;
-}
-
-template <class T>
-Read<T> from_peer(std::string_view text) {
-  return read_json<T>(Json::parse(text));
-}
-template <class T>
-Read<T> from_store(std::string_view text) {
-  return read_text<T>(text, Source::Stored);
-}
-
-// What a writer emits reads back to the same record, from stored text and as a peer's value.
-template <class T>
-void expect_round_trip(const T& record) {
-  const std::string text = write_text(record);
-  SCOPED_TRACE(text);
-  auto stored = from_store<T>(text);
-  ASSERT_TRUE(stored) << stored.error().to_string();
-  EXPECT_EQ(*stored, record);
-  auto peer = read_json<T>(write_json(record));
-  ASSERT_TRUE(peer) << peer.error().to_string();
-  EXPECT_EQ(*peer, record);
 }
 
 TEST(TolkaHealth, DefaultsAndTheClientsOwnAnswer) {

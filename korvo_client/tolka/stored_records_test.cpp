@@ -8,23 +8,10 @@
 #include "korvo_client/tolka/contacts_file.h"
 #include "korvo_client/tolka/journal.h"
 #include "korvo_client/tolka/offline_file.h"
+#include "korvo_client/tolka/record_test_support.h"
 
 namespace korvo_client::tolka {
 namespace {
-
-template <class T>
-Read<T> from_store(std::string_view text) {
-  return read_text<T>(text, Source::Stored);
-}
-
-template <class T>
-void expect_round_trip(const T& record) {
-  const std::string text = write_text(record);
-  SCOPED_TRACE(text);
-  auto back = from_store<T>(text);
-  ASSERT_TRUE(back) << back.error().to_string();
-  EXPECT_EQ(*back, record);
-}
 
 TEST(TolkaJournal, RecordsAndTheirOperations) {
   using chat::Entry;
@@ -227,10 +214,10 @@ TEST(TolkaRelaySettings, UrlIsTextOrListAndOtherSettingsAreSkipped) {
 
 TEST(TolkaStoredRoundTrip, EveryStoredFamily) {
   Quote quote{"ann", "q \"x\""};
-  expect_round_trip(contacts::File{
+  expect_stored_round_trip(contacts::File{
       {contacts::Contact{"ab", "Ann", "tk", 7, true}, contacts::Contact{"cd", "Bo", {}, 0, false}},
       {contacts::Request{"ef", 9, "lbl", {}, true}}});
-  expect_round_trip(channels::File{{channels::Channel{"c1", "ops", "own", {"m1", "m2"}, 3}},
+  expect_stored_round_trip(channels::File{{channels::Channel{"c1", "ops", "own", {"m1", "m2"}, 3}},
                                    {"gone"},
                                    {{"c1", {"x"}}},
                                    {{"c1", {"bot"}}, {"c2", {"a", "b"}}}});
@@ -243,9 +230,9 @@ TEST(TolkaStoredRoundTrip, EveryStoredFamily) {
       offline::RememberedAgent{"a", "A"},
       {{"12", watch::Snapshot{{item}, true, 8}}},
       {offline::Queued{"12", "r1", "hi", quote, 5}, offline::Queued{"12", "r2", "", {}, 6}}};
-  expect_round_trip(offline::File{{{"d1", remembered}, {"d0", offline::Remembered{}}}});
-  expect_round_trip(RelaySettings{"s", {"a", "b"}});
-  expect_round_trip(chat::Line{3, false, "t", 4, "who", "agent", quote});
+  expect_stored_round_trip(offline::File{{{"d1", remembered}, {"d0", offline::Remembered{}}}});
+  expect_stored_round_trip(RelaySettings{"s", {"a", "b"}});
+  expect_stored_round_trip(chat::Line{3, false, "t", 4, "who", "agent", quote});
 }
 
 }  // namespace

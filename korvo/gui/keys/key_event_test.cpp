@@ -8,14 +8,13 @@
 
 #include <string>
 
+#include "korvo/gui/keys/keys_test_support.h"
+
 namespace korvo::gui::keys {
 namespace {
 
 using korvo_client::KeyCode;
 using korvo_client::KeyEventKind;
-
-constexpr int C = Qt::ControlModifier, S = Qt::ShiftModifier, A = Qt::AltModifier,
-              M = Qt::MetaModifier;
 
 TEST(HeldBack, ShortcutKeysWithCtrlAndShiftAsTypedOrWithoutShift) {
   const struct {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/keys/keys_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::keys {
@@ -93,9 +94,6 @@ class KeyMapWindow : public ::testing::Test {
   std::vector<std::string> log;
   bool window_declines = false;
 };
-
-constexpr int C = Qt::ControlModifier, S = Qt::ShiftModifier, A = Qt::AltModifier,
-              M = Qt::MetaModifier;
 
 TEST_F(KeyMapWindow, EachChordDispatchesItsActionInsideItsContextAndNoneOutside) {
   using enum Focus;

@@ -6,15 +6,15 @@
 
 #include <cmath>
 #include <filesystem>
-#include <limits>
 #include <vector>
 
+#include "korvo/gui/style/style_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::style {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using internal::kNaN;
 
 TEST(AppearanceSteps, ValueRules) {
   struct Case {

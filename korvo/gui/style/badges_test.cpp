@@ -10,6 +10,7 @@
 #include "korvo/gui/style/internal/kit_test_support.h"
 #include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo/gui/style/internal/test_pixels.h"
+#include "korvo/gui/style/style_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::style {
@@ -17,12 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using internal::color_at;
+using internal::kBlue;
+using internal::kRed;
 using internal::RadiusGuard;
 using korvo_ui::px;
 using Kind = korvo_ui::Element::Kind;
-
-constexpr Rgba kRed{1, 0, 0, 1};
-constexpr Rgba kBlue{0, 0, 1, 1};
 
 TEST(StateBadge, WidthAndBackCardsFollowTheCount) {
   const struct {

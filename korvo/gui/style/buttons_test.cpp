@@ -23,10 +23,10 @@ using internal::RadiusGuard;
 using korvo_ui::px;
 
 // Renders `build()` in a row at the window's origin on a transparent background.
-struct Fixture {
+struct ButtonFixture {
   korvo_ui::TestWindow t{QSizeF(400, 100)};
   std::function<korvo_ui::Element()> build;
-  explicit Fixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
+  explicit ButtonFixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div().size_full().flex().flex_row().items_start().child(build());
     });
@@ -49,7 +49,7 @@ TEST(TextButton, EveryKindHasTheSameOuterSizeAtEachFontSizeAndHeight) {
   } kCases[] = {{9, 24, 8}, {13, 24, 8}, {20, 24, 8}, {9, 28, 12}, {13, 28, 12}, {20, 28, 12}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.font_size << " " << c.height);
-    Fixture f([&] {
+    ButtonFixture f([&] {
       auto row = korvo_ui::div().flex().flex_row().items_start();
       int i = 0;
       for (ButtonKind k : kKinds) {
@@ -84,7 +84,7 @@ TEST(TextButton, HoverChangesOnlyTheFillAndTheKindsHoverText) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
-    Fixture f([&] { return text_button("korvo-b", "Label", c.kind, t, true, 13, 24, 8); });
+    ButtonFixture f([&] { return text_button("korvo-b", "Label", c.kind, t, true, 13, 24, 8); });
     EXPECT_EQ(f.fill_pixel("korvo-b"), qcolor(c.rest));
     const korvo_ui::Style before = *f.t.window().painted_style_of("korvo-b");
     const QRectF bounds = *f.t.bounds("korvo-b");
@@ -121,7 +121,7 @@ TEST(TextButton, HoverChangesOnlyTheFillAndTheKindsHoverText) {
 
 TEST(TextButton, PrimaryHasNoBorderAndGhostATransparentOne) {
   const Theme t = probe_theme();
-  Fixture f([&] {
+  ButtonFixture f([&] {
     return korvo_ui::div()
         .child(text_button("p", "A", ButtonKind::Primary, t, true, 13, 24, 8))
         .child(text_button("g", "A", ButtonKind::Ghost, t, true, 13, 24, 8));
@@ -140,7 +140,7 @@ TEST(TextButton, PrimaryHasNoBorderAndGhostATransparentOne) {
 
 TEST(TextButton, DisabledPrimaryIsDimKeepsItsFillUnderThePointerAndNoHand) {
   const Theme t = probe_theme();
-  Fixture f(
+  ButtonFixture f(
       [&] { return text_button("korvo-b", "Label", ButtonKind::Primary, t, false, 13, 24, 8); });
   f.t.draw();
   EXPECT_FLOAT_EQ(f.t.window().painted_style_of("korvo-b")->opacity_factor, 0.55f);
@@ -164,7 +164,8 @@ TEST(TextButton, CornersFollowTheRadiusSettingAndTheFillCapsAtHalfTheHeight) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.g);
     RadiusGuard radius(c.g);
-    Fixture f([&] { return text_button("korvo-b", "L", ButtonKind::Primary, t, true, 13, 24, 8); });
+    ButtonFixture f(
+        [&] { return text_button("korvo-b", "L", ButtonKind::Primary, t, true, 13, 24, 8); });
     const QImage im = f.t.render_image();
     EXPECT_EQ(f.t.window().painted_style_of("korvo-b")->radii.top_left, c.box_radius);
     EXPECT_EQ(color_at(im, 0, 0).alpha() > 128, c.corner_painted);
@@ -191,7 +192,7 @@ TEST(ToolbarIconButton, SizesFollowTheInterfaceFontSize) {
     SCOPED_TRACE(testing::Message() << c.ui_size << (c.menu ? " menu" : ""));
     Appearance a;
     a.ui_font_size = c.ui_size;
-    Fixture f([&] {
+    ButtonFixture f([&] {
       return toolbar_icon_button(theme, a, "korvo-toolbar-tasks", icon_bytes("list"), "Tasks",
                                  false, c.menu);
     });
@@ -208,7 +209,7 @@ TEST(ToolbarIconButton, IconColourShowsTheActiveFlagAndTheHoverFillsPanelDim) {
   a.ui_font_size = 13;
   for (bool active : {false, true}) {
     SCOPED_TRACE(active);
-    Fixture f([&] {
+    ButtonFixture f([&] {
       return toolbar_icon_button(theme, a, "korvo-t", icon_bytes("square-fill"), "Tip", active,
                                  false);
     });
@@ -226,7 +227,7 @@ TEST(ToolbarIconButton, IconColourShowsTheActiveFlagAndTheHoverFillsPanelDim) {
 TEST(ToolbarIconButton, ShowsItsTooltipAfterThePointerRests) {
   const Theme theme = probe_theme();
   Appearance a;
-  Fixture f([&] {
+  ButtonFixture f([&] {
     return toolbar_icon_button(theme, a, "korvo-t", icon_bytes("list"), "Tasks", false, false);
   });
   f.t.draw();
@@ -249,7 +250,7 @@ TEST(SquareIconButton, SizeIconAndHoverFillPerKind) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
-    Fixture f(
+    ButtonFixture f(
         [&] { return square_icon_button("korvo-sq", icon_bytes("square-fill"), c.kind, t, 40); });
     const QImage rest = f.t.render_image();
     EXPECT_EQ(f.t.bounds("korvo-sq")->size(), QSizeF(40, 40));

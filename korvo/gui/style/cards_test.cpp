@@ -23,10 +23,10 @@ using internal::probe_theme;
 using internal::qcolor;
 using korvo_ui::px;
 
-struct Fixture {
+struct CardFixture {
   korvo_ui::TestWindow t{QSizeF(300, 200)};
   std::function<korvo_ui::Element()> build;
-  explicit Fixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
+  explicit CardFixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div().size_full().child(
           korvo_ui::div().flex().flex_col().w(px(200)).h(px(100)).child(build()));
@@ -61,7 +61,8 @@ TEST(MeterTrack, FillsTheClampedFractionOnlyWithAValue) {
       {false, 0.7f, 0}, {true, 0.5f, 100}, {true, 1.7f, 200}, {true, -0.3f, 0}, {true, NAN, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
-    Fixture f([&] { return meter_track("korvo-meter-test", c.has_value, fill, t, c.value, 6); });
+    CardFixture f(
+        [&] { return meter_track("korvo-meter-test", c.has_value, fill, t, c.value, 6); });
     const QImage im = f.t.render_image();
     EXPECT_EQ(f.t.bounds("korvo-meter-test")->size(), QSizeF(200, 6));
     int red = 0;
@@ -77,7 +78,7 @@ TEST(MeterTrack, FillsTheClampedFractionOnlyWithAValue) {
 TEST(SelectCard, OutlineFadesInOnSelectionAndGoesAtOnceOnDeselection) {
   const Theme t = probe_theme();
   bool selected = false;
-  Fixture f([&] { return select_card("korvo-board-card-1", selected, t).h(px(40)); });
+  CardFixture f([&] { return select_card("korvo-board-card-1", selected, t).h(px(40)); });
   f.t.draw();
   EXPECT_FALSE(f.t.bounds("korvo-board-card-1-outline").has_value());
   EXPECT_EQ(color_at(f.t.render_image(), 100, 20), qcolor(t.panel_dim));
@@ -138,7 +139,7 @@ TEST(PlaceholderLine, FillsTheFreeSpaceAndCentresItsTextAtTheFontSizeButNotBelow
     SCOPED_TRACE(u);
     Appearance a;
     a.ui_font_size = u;
-    Fixture f([&] { return placeholder_line(t, a, "Reading changes…").id("line"); });
+    CardFixture f([&] { return placeholder_line(t, a, "Reading changes…").id("line"); });
     f.t.draw();
     EXPECT_EQ(f.t.bounds("line")->size(), QSizeF(200, 100));
     const auto* n = internal::text_node(f.t.window(), "Reading changes…");

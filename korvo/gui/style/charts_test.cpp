@@ -30,7 +30,7 @@ using internal::color_at;
 using korvo_ui::px;
 
 // A theme whose roles are told apart by one channel each.
-Theme probe_theme() {
+Theme chart_theme() {
   Theme t = default_theme();
   t.accent = Rgba{1, 0, 0, 1};
   t.alert = Rgba{0, 1, 0, 1};
@@ -156,7 +156,7 @@ TEST(ProgressRing, GeometryTable) {
 // A 100 px ring at the window's origin: centre (50, 50), stroke 14.29, radius 42.86.
 QImage ring_image(std::optional<float> percent, bool alert = false) {
   korvo_ui::TestWindow t(QSizeF(120, 120));
-  const Theme theme = probe_theme();
+  const Theme theme = chart_theme();
   t.set_root_render([=](korvo_ui::Window&) {
     return korvo_ui::div().size_full().child(progress_ring("ring", percent, alert, theme, 100));
   });
@@ -238,7 +238,7 @@ struct ChartFixture {
       tips.push_back(std::make_shared<const TooltipBuilder>(
           [](korvo_ui::Window&) { return korvo_ui::text("tip"); }));
     }
-    const Theme theme = probe_theme();
+    const Theme theme = chart_theme();
     t.set_root_render([this, theme](korvo_ui::Window&) {
       return korvo_ui::div().size_full().child(line_chart(
           "chart", theme, text_scale_for(13), values, "1.2B", {"Mon", "Sun"}, tips, 100));
@@ -299,7 +299,7 @@ TEST(ClockFace, GeometryAtThreeHundredPixels) {
   EXPECT_FLOAT_EQ(g.radius, 139);
   EXPECT_NEAR(g.hit_min, std::numbers::pi * 139 / 23, 1e-4);
   EXPECT_NEAR(g.hit_min, 18.99, 0.01);
-  const Theme theme = probe_theme();
+  const Theme theme = chart_theme();
   EXPECT_FLOAT_EQ(2 * hour_dot(theme, 300, 0, false).radius, 4.8f);
   EXPECT_FLOAT_EQ(2 * hour_dot(theme, 300, 1, true).radius, 18);
   EXPECT_EQ(hour_dot(theme, 300, 0, false).color, theme.muted.with_alpha_scaled(0.28f));
@@ -320,7 +320,7 @@ TEST(ClockFace, HitAreasCarryTheirHoursAndNeverNarrowerThanTheSpacing) {
   values[12] = 1;
   std::vector<SharedTooltip> tips(3, std::make_shared<const TooltipBuilder>(
                                          [](korvo_ui::Window&) { return korvo_ui::text("3"); }));
-  const Theme theme = probe_theme();
+  const Theme theme = chart_theme();
   t.set_root_render([&](korvo_ui::Window&) {
     return korvo_ui::div().size_full().child(clock_face("clock", theme, {16, 11, 11}, values,
                                                         {"1,204", "prompts"}, {"0h", "12h", "23h"},
@@ -340,7 +340,7 @@ TEST(ClockFace, HitAreasCarryTheirHoursAndNeverNarrowerThanTheSpacing) {
 }
 
 TEST(StatCells, HeatColoursByLevel) {
-  const Theme theme = probe_theme();
+  const Theme theme = chart_theme();
   EXPECT_EQ(heat_color(theme, 0), theme.muted.with_alpha_scaled(0.16f));
   EXPECT_EQ(heat_color(theme, 2), theme.accent.with_alpha_scaled(0.52f));
   for (std::uint32_t level : {4u, 5u, 100u}) EXPECT_EQ(heat_color(theme, level), theme.accent);
@@ -349,7 +349,7 @@ TEST(StatCells, HeatColoursByLevel) {
 TEST(StatCells, HeatCellRadiusAndMetricCellsShareTheRow) {
   set_corner_radius(12, false);
   korvo_ui::TestWindow t(QSizeF(600, 200));
-  const Theme theme = probe_theme();
+  const Theme theme = chart_theme();
   t.set_root_render([&](korvo_ui::Window&) {
     return korvo_ui::div()
         .size_full()

@@ -23,12 +23,12 @@ using internal::probe_theme;
 using internal::qcolor;
 using internal::RadiusGuard;
 
-struct Fixture {
+struct CheckboxFixture {
   korvo_ui::TestWindow t{QSizeF(300, 60)};
   Theme theme = probe_theme();
   bool checked = false;
   float font_size = 10;  // a row no taller than the box: the box lies on whole pixels
-  Fixture() {
+  CheckboxFixture() {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div()
           .size_full()
@@ -56,7 +56,7 @@ struct Fixture {
 TEST(Checkbox, BoxAndWellGeometryAtEachTextSize) {
   for (float size : {9.0f, 13.0f, 20.0f}) {
     SCOPED_TRACE(size);
-    Fixture f;
+    CheckboxFixture f;
     f.font_size = size;
     f.t.draw();
     auto row = f.t.bounds("pg-checkbox");
@@ -71,7 +71,7 @@ TEST(Checkbox, BoxAndWellGeometryAtEachTextSize) {
 }
 
 TEST(Checkbox, MarkFadesInOver120msAndUncheckingRemovesItAtOnce) {
-  Fixture f;
+  CheckboxFixture f;
   EXPECT_EQ(f.mark_opacity(), std::nullopt);
   f.checked = true;
   EXPECT_EQ(f.mark_opacity(), 0.0f);  // the frame the mark appears in shows it at opacity 0
@@ -108,7 +108,7 @@ TEST(Checkbox, MarkFadesInOver120msAndUncheckingRemovesItAtOnce) {
 TEST(Checkbox, HoverChangesOnlyTheCursor) {
   for (bool checked : {false, true}) {
     SCOPED_TRACE(checked);
-    Fixture f;
+    CheckboxFixture f;
     f.checked = checked;
     f.t.draw();
     f.t.clock().advance(1s);  // the mark has faded in
@@ -131,7 +131,7 @@ TEST(Checkbox, CornersSquareAtZeroAndCappedCirclesAtSixteen) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.g);
     RadiusGuard radius(c.g);
-    Fixture f;
+    CheckboxFixture f;
     QImage im = f.t.render_image();
     auto box = f.t.bounds("box");
     const QColor black(0, 0, 0);

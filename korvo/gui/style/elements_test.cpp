@@ -10,6 +10,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/internal/test_pixels.h"
+#include "korvo/gui/style/style_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::style {
@@ -17,11 +18,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using internal::color_at;
+using internal::kBlue;
+using internal::kRed;
 using internal::painted_run;
 using korvo_ui::px;
 
-constexpr Rgba kBlue{0, 0, 1, 1};
-constexpr Rgba kRed{1, 0, 0, 1};
 constexpr Rgba kClear{0, 0, 0, 0};
 
 // A 120 × 24 row at the window's origin with a hover fill from `rest` to `hover`, and a label.

@@ -23,10 +23,10 @@ using internal::StubInput;
 using korvo_ui::px;
 
 // Renders `build()` at the window's top-left inside a 200 px wide column on black.
-struct Fixture {
+struct FieldFixture {
   korvo_ui::TestWindow t{QSizeF(240, 200)};
   std::function<korvo_ui::Element()> build;
-  explicit Fixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
+  explicit FieldFixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div()
           .size_full()
@@ -49,7 +49,7 @@ TEST(FramedField, CaptionGapAndFrameHeightAtEachCaptionSize) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.caption_size);
-    Fixture f([&] {
+    FieldFixture f([&] {
       return framed_field(
           "korvo-relay-host", "Host", false, theme,
           korvo_ui::div().id("stub-input").text_size(px(c.input_text_size)).child("relay"),
@@ -72,7 +72,7 @@ TEST(FieldFrame, FocusChangesOnlyTheBorderColour) {
   const Theme theme = probe_theme();
   bool focused = false;
   StubInput input("query");
-  Fixture f([&] {
+  FieldFixture f([&] {
     // A 10 px caption is 13 px tall, so the frame starts on a whole pixel.
     return framed_field("korvo-machine-field-host", "Host", focused, theme, input, 28, 10);
   });
@@ -115,7 +115,7 @@ TEST(FieldFrame, SquareAtRadiusZeroAndRoundedAtEight) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.g);
     RadiusGuard radius(c.g);
-    Fixture f([&] { return field_frame(false, theme, 28).id("frame"); });
+    FieldFixture f([&] { return field_frame(false, theme, 28).id("frame"); });
     QImage im = f.t.render_image();
     EXPECT_EQ(f.t.bounds("frame"), QRectF(0, 0, 200, 28));
     const QColor corner = color_at(im, 0, 0);
@@ -158,7 +158,7 @@ TEST(SearchField, NarrowFieldKeepsItsIconAndShrinksTheInput) {
 
 TEST(LabelledField, EmptyLabelKeepsTheGapAndTextAreaStartsAtTheTop) {
   const Theme theme = probe_theme();
-  Fixture empty([&] {
+  FieldFixture empty([&] {
     return labelled_field("korvo-task-title", "", theme, korvo_ui::div().id("field").h(px(20)), 11);
   });
   empty.t.draw();
@@ -168,7 +168,7 @@ TEST(LabelledField, EmptyLabelKeepsTheGapAndTextAreaStartsAtTheTop) {
   EXPECT_GE(field->y() - row->y(), 4);
 
   StubInput input("first line");
-  Fixture area([&] {
+  FieldFixture area([&] {
     return labelled_text_area("korvo-task-prompt", "Prompt", true, theme, input, 120, 10);
   });
   area.t.draw();

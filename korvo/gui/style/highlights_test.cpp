@@ -9,6 +9,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/internal/test_pixels.h"
+#include "korvo/gui/style/style_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::style {
@@ -16,10 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using internal::color_at;
+using internal::kRed;
 using internal::painted_run;
 using korvo_ui::px;
-
-constexpr Rgba kRed{1, 0, 0, 1};
 
 // Four 100 px tabs in a strip 30 px high at the window's origin; the chosen one reports to the
 // glide highlight.

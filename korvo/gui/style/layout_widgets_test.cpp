@@ -25,10 +25,10 @@ using korvo_ui::px;
 using Kind = korvo_ui::Element::Kind;
 
 // Renders `build()` at the window's origin, in a column 300 px wide, on a transparent background.
-struct Fixture {
+struct LayoutFixture {
   korvo_ui::TestWindow t{QSizeF(400, 300)};
   std::function<korvo_ui::Element()> build;
-  explicit Fixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
+  explicit LayoutFixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div().size_full().child(
           korvo_ui::div().flex().flex_col().items_start().w(px(300)).child(build()));
@@ -43,7 +43,7 @@ TEST(TextBuilders, BoldTextInTheirRoles) {
     Rgba color;
   } kCases[] = {{section_title, t.fg}, {muted_label, t.muted}, {key_value_row, t.fg}};
   for (const auto& c : kCases) {
-    Fixture f([&] { return c.build(t, "Caption", 11); });
+    LayoutFixture f([&] { return c.build(t, "Caption", 11); });
     f.t.draw();
     const auto* n = text_node(f.t.window(), "Caption");
     ASSERT_NE(n, nullptr);
@@ -58,7 +58,7 @@ TEST(StatusDot, BoxIsNeverBelowEightAndCentresAnEightPixelDot) {
   const Rgba red{1, 0, 0, 1};
   for (float size : {4.0f, 8.0f, 20.0f}) {
     SCOPED_TRACE(size);
-    Fixture f([&] { return status_dot(red, size).id("dot"); });
+    LayoutFixture f([&] { return status_dot(red, size).id("dot"); });
     const QImage im = f.t.render_image();
     const float side = std::max(size, 8.0f);
     EXPECT_EQ(f.t.bounds("dot")->size(), QSizeF(side, side));
@@ -81,7 +81,7 @@ TEST(TableCell, FixedWidthsFollowTheFontSizeAndOnlyTheLastCellHasNoRightBorder) 
     SCOPED_TRACE(testing::Message() << c.width << " at " << c.font_size);
     Appearance a;
     a.ui_font_size = c.font_size;
-    Fixture f([&] {
+    LayoutFixture f([&] {
       return korvo_ui::div()
           .flex()
           .flex_row()
@@ -105,7 +105,7 @@ TEST(BranchLabel, ALongNameIsCutWhileTheTagKeepsItsWidthAndTheIconItsSize) {
   const Theme t = probe_theme();
   for (float size : {9.0f, 13.0f, 20.0f}) {
     SCOPED_TRACE(size);
-    Fixture f([&] {
+    LayoutFixture f([&] {
       return branch_label(t, "feature/a-very-long-branch-name-that-does-not-fit", size)
           .id("tag")
           .max_w(px(120));
@@ -133,7 +133,7 @@ TEST(ClipReveal, ShowsTheGivenShareOfItsContent) {
   } kCases[] = {{0, 0, 0}, {0.5f, 30, 30}, {1, 60, 60}, {2, 120, 60}, {-1, 0, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.amount);
-    Fixture f([&] {
+    LayoutFixture f([&] {
       return clip_reveal(korvo_ui::div().w(px(60)).h(px(10)).bg(korvo_ui::rgb(0xFF0000)), c.amount,
                          60)
           .id("clip");
@@ -147,7 +147,7 @@ TEST(ClipReveal, ShowsTheGivenShareOfItsContent) {
 TEST(EmptyStateTitled, LongTextWrapsAtThirtyBodySizesAndStaysCentred) {
   const Theme t = probe_theme();
   TextScale sizes = text_scale_for(13);
-  Fixture f([&] {
+  LayoutFixture f([&] {
     return empty_state_titled(t, sizes, korvo_ui::div().w(px(20)).h(px(20)), "Nothing to show",
                               "The database has not been read yet. " + std::string(60, 'w') +
                                   " and then some more words to wrap onto further lines")
@@ -193,7 +193,7 @@ TEST(ConnectorShape, CurveAndHeadFromTheLineWidth) {
 TEST(ConnectorLayer, PaintsEachConnectorOverItsParentAndNothingForAnEmptyList) {
   for (bool empty : {true, false}) {
     SCOPED_TRACE(empty);
-    Fixture f([&] {
+    LayoutFixture f([&] {
       std::vector<Connector> lines;
       if (!empty) {
         lines.push_back(
@@ -213,7 +213,7 @@ TEST(BorderedBox, HoverFillOnlyWhenAColourIsGiven) {
   const Theme t = probe_theme();
   for (bool hover : {false, true}) {
     SCOPED_TRACE(hover);
-    Fixture f([&] {
+    LayoutFixture f([&] {
       return bordered_box(t, hover ? std::optional(t.panel) : std::nullopt)
           .id("box")
           .w(px(80))

@@ -28,11 +28,11 @@ struct SliderView {
 };
 
 // A 300 px slider reporting into a view; the track is the slider's full width.
-struct Fixture {
+struct SliderFixture {
   korvo_ui::TestWindow t{QSizeF(300, 60)};
   Theme theme = probe_theme();
   std::optional<korvo_ui::Entity<SliderView>> view;
-  Fixture() {
+  SliderFixture() {
     view = korvo_ui::Entity<SliderView>::create(t.app());
     t.set_root_render([this](korvo_ui::Window&) {
       korvo_ui::Element s = view ? slider("pg-slider", (*view)->value, theme, *view,
@@ -50,7 +50,7 @@ struct Fixture {
 };
 
 TEST(Slider, TwentyEqualZonesReportTheirValuesAtTheEdgesAndTheMiddle) {
-  Fixture f;
+  SliderFixture f;
   auto box = f.t.bounds("pg-slider");
   ASSERT_TRUE(box);
   EXPECT_EQ(box->size(), QSizeF(300, 24));
@@ -91,7 +91,7 @@ TEST(Slider, TwentyEqualZonesReportTheirValuesAtTheEdgesAndTheMiddle) {
 }
 
 TEST(Slider, DragReportsEveryZoneItCrossesAndEndsWhenReleasedOutside) {
-  Fixture f;
+  SliderFixture f;
   const QPointF start = f.zone(3);
   f.t.mouse_down_at(start);
   EXPECT_TRUE(f.reported().empty());  // a press alone reports nothing
@@ -119,7 +119,7 @@ TEST(Slider, DragReportsEveryZoneItCrossesAndEndsWhenReleasedOutside) {
 }
 
 TEST(Slider, OtherButtonsAndBareMovesReportNothing) {
-  Fixture f;
+  SliderFixture f;
   for (int i = 0; i < kSliderZones; ++i) f.t.mouse_move_to(f.zone(i));
   f.t.mouse_down_at(f.zone(4), korvo_ui::MouseButton::Right);
   f.t.mouse_move_to(f.zone(8), korvo_ui::MouseButton::Right);
@@ -138,7 +138,7 @@ TEST(Slider, FillIsTwelvePixelsPlusTheValueOfTheRestAndClamped) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.value);
-    Fixture f;
+    SliderFixture f;
     (*f.view)->value = c.value;
     QImage im = f.t.render_image();
     // The track's middle row: the fill (accent, the knob inside it) from the left, then the rest.
@@ -158,7 +158,7 @@ TEST(Slider, FillIsTwelvePixelsPlusTheValueOfTheRestAndClamped) {
 }
 
 TEST(Slider, ClosedViewIgnoresZoneEvents) {
-  Fixture f;
+  SliderFixture f;
   auto weak = f.view->downgrade();
   f.view.reset();  // the next render has no view; the last frame's listeners hold it weakly
   EXPECT_FALSE(weak.upgrade());

@@ -22,10 +22,10 @@ using internal::RadiusGuard;
 using korvo_ui::px;
 
 // One builder's element at the top-left of a black window.
-struct Fixture {
+struct TabFixture {
   korvo_ui::TestWindow t{QSizeF(300, 60)};
   std::function<korvo_ui::Element(korvo_ui::Window&)> build;
-  explicit Fixture(std::function<korvo_ui::Element(korvo_ui::Window&)> b) : build(std::move(b)) {
+  explicit TabFixture(std::function<korvo_ui::Element(korvo_ui::Window&)> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window& w) {
       return korvo_ui::div()
           .size_full()
@@ -46,7 +46,7 @@ TEST(TabItem, FrameAtEachTextSizeAndItsLookAtRestAndHovered) {
   for (float size : {9.0f, 13.0f, 20.0f}) {
     for (bool selected : {false, true}) {
       SCOPED_TRACE(testing::Message() << size << (selected ? " selected" : ""));
-      Fixture f([&](korvo_ui::Window&) {
+      TabFixture f([&](korvo_ui::Window&) {
         return tab_item(tab_id("korvo-browser-tab", 2), "Docs", selected, th, size);
       });
       QImage rest = f.t.render_image();
@@ -69,7 +69,8 @@ TEST(TabItem, FrameAtEachTextSizeAndItsLookAtRestAndHovered) {
 
 TEST(TabDisabled, FadedWithoutHoverOrCursor) {
   const Theme th = probe_theme();
-  Fixture f([&](korvo_ui::Window&) { return tab_disabled("pg-tab-disabled", "History", th, 12); });
+  TabFixture f(
+      [&](korvo_ui::Window&) { return tab_disabled("pg-tab-disabled", "History", th, 12); });
   QImage rest = f.t.render_image();
   EXPECT_FLOAT_EQ(f.style("pg-tab-disabled").opacity_factor, kDisabledTabOpacity);
   f.t.hover("pg-tab-disabled");
@@ -87,7 +88,7 @@ TEST(StripTab, HoverLooksCornersAndTheGlideTarget) {
       SCOPED_TRACE(testing::Message() << "G " << g << (selected ? " selected" : ""));
       RadiusGuard radius(g);
       GlideTarget target = make_glide_target();
-      Fixture f([&](korvo_ui::Window&) {
+      TabFixture f([&](korvo_ui::Window&) {
         return strip_tab("korvo-right-tab-Ports", "Ports", selected, target, th, 12);
       });
       const korvo_ui::Style rest = f.style("korvo-right-tab-Ports");
@@ -128,7 +129,7 @@ TEST(IconToggleFrame, LooksByStateAndHover) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.id);
-    Fixture f([&](korvo_ui::Window&) { return icon_toggle_frame(c.id, c.on, c.enabled, th); });
+    TabFixture f([&](korvo_ui::Window&) { return icon_toggle_frame(c.id, c.on, c.enabled, th); });
     const korvo_ui::Style rest = f.style(c.id);
     EXPECT_EQ(f.t.bounds(c.id)->size(), QSizeF(26, 26));
     EXPECT_EQ(rest.border_hsla, c.on ? line : clear);

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
+
+#include "korvo/gui/style/style_test_support.h"
 
 namespace korvo::gui::style {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using internal::kNaN;
 
 TEST(ToHsla, EdgeColoursAndHandCheckedValues) {
   // The random colours were checked by hand against Python's colorsys.rgb_to_hls, which returns

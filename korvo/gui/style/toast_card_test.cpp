@@ -23,10 +23,10 @@ using internal::text_node;
 using korvo_ui::px;
 using Kind = korvo_ui::Element::Kind;
 
-struct Fixture {
+struct ToastFixture {
   korvo_ui::TestWindow t{QSizeF(400, 300)};
   std::function<korvo_ui::Element()> build;
-  explicit Fixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
+  explicit ToastFixture(std::function<korvo_ui::Element()> b) : build(std::move(b)) {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div().flex().flex_col().items_start().child(build());
     });
@@ -64,7 +64,7 @@ TEST(ToastCard, LevelIconColourTitleAndMessagePerKind) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.icon);
-    Fixture f(
+    ToastFixture f(
         [&] { return toast_card("korvo-toast-1", c.level, c.title, "The message", t, sizes); });
     f.t.draw();
     const auto icons = svgs(f.t.window());
@@ -98,7 +98,7 @@ TEST(ToastCard, IconsCentreOnTheFirstLineWhileALongMessageWraps) {
     const std::string message =
         "git push was rejected: the remote holds work that you do not have locally. Pull first, "
         "then push again, and the branch will be up to date.";
-    Fixture f([&] {
+    ToastFixture f([&] {
       return toast_card("korvo-toast-2", ToastLevel::Error, std::nullopt, message, t, sizes);
     });
     f.t.draw();
@@ -122,7 +122,7 @@ TEST(ToastCard, SquareCornersAtRadiusZeroAndAHoverFillToPanel) {
   for (float g : {0.0f, 8.0f}) {
     SCOPED_TRACE(g);
     RadiusGuard radius(g);
-    Fixture f([&] {
+    ToastFixture f([&] {
       return toast_card("korvo-toast-3", ToastLevel::Info, std::nullopt, "Hi", t,
                         text_scale_for(13));
     });

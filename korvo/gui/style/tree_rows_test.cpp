@@ -35,12 +35,12 @@ std::optional<float> rotation_of(korvo_ui::TestWindow& t, std::string_view id) {
   return std::nullopt;
 }
 
-struct Fixture {
+struct TreeFixture {
   korvo_ui::TestWindow t{QSizeF(300, 80)};
   Theme theme = probe_theme();
   Appearance appearance;
   TreeItem item;
-  Fixture() {
+  TreeFixture() {
     t.set_root_render([this](korvo_ui::Window&) {
       return korvo_ui::div()
           .size_full()
@@ -63,7 +63,7 @@ TEST(TreeItem, MarginsHeightAndChevronAtEachUiSize) {
     for (const auto& r : kRows) {
       SCOPED_TRACE(testing::Message()
                    << "U " << u << " depth " << r.depth << (r.open ? " folder" : " leaf"));
-      Fixture f;
+      TreeFixture f;
       f.appearance.ui_font_size = u;
       f.item = TreeItem{TreeBadge::none(), "src", r.depth, r.open};
       f.t.draw();
@@ -91,7 +91,7 @@ TEST(TreeItem, SelectedRestsInPanelAndUnselectedHoversInPanelDim) {
   } kCases[] = {{true, false}, {false, true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.selected);
-    Fixture f;
+    TreeFixture f;
     f.item = TreeItem{TreeBadge::none(), "README.md", 0, std::nullopt};
     f.item.selected = c.selected;
     QImage rest = f.t.render_image();
@@ -115,7 +115,7 @@ TEST(TreeItem, BadgeStaysInTheRowWhenTheLabelIsLong) {
                 {TreeBadge::dot(th.accent), true},
                 {TreeBadge::letter("M", th.accent), true}};
   for (const auto& c : kCases) {
-    Fixture f;
+    TreeFixture f;
     f.item = TreeItem{c.badge, std::string(200, 'x'), 0, std::nullopt};
     QImage im = f.t.render_image();
     auto row = f.t.bounds("pg-tree-main");
@@ -131,7 +131,7 @@ TEST(TreeItem, BadgeStaysInTheRowWhenTheLabelIsLong) {
 }
 
 TEST(DisclosureChevron, AnimatedToggleTurnsOnceIn160ms) {
-  Fixture f;
+  TreeFixture f;
   f.item = TreeItem{TreeBadge::none(), "src", 0, false, true};
   const std::string id = tree_chevron_id(0, "src");
   // The first render under an id plays its turn too (from the other state's angle).

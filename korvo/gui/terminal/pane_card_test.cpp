@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/terminal/terminal_test_support.h"
+
 namespace korvo::gui::terminal {
 namespace {
 
-constexpr FrameRect kLeft{0, 0, 39, 22}, kRight{40, 0, 79, 22};
 constexpr FrameRect kBounds{0, 0, 79, 22};
 const Rgba kChrome{0.1f, 0.1f, 0.1f, 1}, kDim{1, 1, 1, 0.25f}, kFocus{1, 1, 1, 0.5f};
 

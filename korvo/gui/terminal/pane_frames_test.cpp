@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/terminal/terminal_test_support.h"
 
 namespace korvo::gui::terminal {
 namespace {
 
 using internal::screen_with_boxes;
 using korvo_protocol::frame::FrameData;
-
-constexpr FrameRect kLeft{0, 0, 39, 22}, kRight{40, 0, 79, 22};
 
 TEST(PaneFrames, TwoPanesSideBySide) {
   const FrameData f = screen_with_boxes(80, 24, {kLeft, kRight});

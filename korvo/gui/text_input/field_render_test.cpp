@@ -15,7 +15,7 @@ using korvo_ui::Entity;
 
 constexpr QRgb kRed = 0xffff0000, kWhite = 0xffffffff;
 
-style::Theme test_theme() {
+style::Theme field_theme() {
   style::Theme t = style::default_theme();
   t.fg = style::rgb(0x0000ff);
   t.muted = style::rgb(0x00c000);
@@ -31,7 +31,7 @@ struct Scene {
         field(Entity<TextInput>::create(t.app(), text, std::string("Search"),
                                         FieldFont{"DejaVu Sans", {}, {}, 400, false}, multi_line,
                                         korvo_ui::TextStyle{}, 13.0f)) {
-    field->theme = test_theme();
+    field->theme = field_theme();
     t.set_root_render([this](korvo_ui::Window& w) {
       return korvo_ui::div()
           .size_full()
@@ -192,7 +192,7 @@ TEST(FormField, BaseSizeNineGivesEightNotSeven) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.base);
     t.set_root_render([&](korvo_ui::Window& w) {
-      return render_field(field, w, "korvo-machine-field-host", true, test_theme(),
+      return render_field(field, w, "korvo-machine-field-host", true, field_theme(),
                           korvo_ui::TextStyle{}, style::Font{"DejaVu Sans"}, c.base);
     });
     t.draw();
@@ -205,13 +205,13 @@ TEST(FormField, BaseSizeNineGivesEightNotSeven) {
 TEST(FormField, LabelIsForegroundAtItsSize) {
   korvo_ui::TestWindow t(QSizeF(300, 100));
   t.set_root_render([&](korvo_ui::Window&) {
-    return korvo_ui::div().child(render_label("Paired", test_theme(), 12).id("korvo-label"));
+    return korvo_ui::div().child(render_label("Paired", field_theme(), 12).id("korvo-label"));
   });
   t.draw();
   EXPECT_EQ(t.text("korvo-label"), "Paired");
   const auto* st = t.window().painted_style_of("korvo-label");
   ASSERT_TRUE(st);
-  EXPECT_EQ(st->text.color, style::to_hsla(test_theme().fg));
+  EXPECT_EQ(st->text.color, style::to_hsla(field_theme().fg));
   EXPECT_EQ(st->text.font_size, korvo_ui::px(12));
 }
 

@@ -12,7 +12,7 @@
 namespace korvo::gui::text_input {
 namespace {
 
-korvo_ui::KeyPress press(std::string_view chord) {
+korvo_ui::KeyPress chord_press(std::string_view chord) {
   auto k = korvo_ui::parse_keystroke(chord);
   return {k->modifiers, k->key, {}};
 }
@@ -46,7 +46,8 @@ TEST(TableKey, ReadsLinuxChordsAsTheTablesKeys) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.chord);
     const Want& w = c.want;
-    EXPECT_EQ(table_key(press(c.chord)), (TableKey{w.key, w.command, w.control, w.alt, w.shift}));
+    EXPECT_EQ(table_key(chord_press(c.chord)),
+              (TableKey{w.key, w.command, w.control, w.alt, w.shift}));
   }
 }
 

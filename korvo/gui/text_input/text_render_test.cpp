@@ -15,7 +15,7 @@ ShapeFont test_font() {
   return f;
 }
 
-style::Theme test_theme() {
+style::Theme text_theme() {
   style::Theme t = style::default_theme();
   t.fg = style::rgb(0x0000ff);
   t.muted = style::rgb(0x00ff00);
@@ -30,7 +30,7 @@ RenderInput input(std::string_view text) {
   in.text = text;
   in.anchor = in.head = text.size();
   in.font = test_font();
-  in.theme = test_theme();
+  in.theme = text_theme();
   return in;
 }
 
@@ -120,7 +120,7 @@ TEST(RowRuns, SelectionSplitsASpanAndKeepsItsFace) {
 }
 
 TEST(RenderText, WhatIsShownAndInWhichColour) {
-  const auto fg = style::to_hsla(test_theme().fg), muted = style::to_hsla(test_theme().muted);
+  const auto fg = style::to_hsla(text_theme().fg), muted = style::to_hsla(text_theme().muted);
   const struct {
     const char* name;
     std::string text;

@@ -63,8 +63,10 @@ FeedConfig FeedConfig::resolve(std::string_view update_channel,
 
 std::string feed_url_for(const FeedConfig& feed) {
   if (feed.feed_url && !is_blank(*feed.feed_url)) return *feed.feed_url;
-  return std::string("https://") + KORVO_RELEASE_HOST +
-         (feed.preview ? "/korvo/preview.json" : "/korvo/stable.json");
+  std::string url = "https://";
+  url += KORVO_RELEASE_HOST;
+  url += feed.preview ? "/korvo/preview.json" : "/korvo/stable.json";
+  return url;
 }
 
 EngineConfig current_release(const FeedConfig& feed) {

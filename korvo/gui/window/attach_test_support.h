@@ -2,8 +2,9 @@
 // daemon over real sockets, with recorders for what a window asks of the desktop, the
 // notifications, the agent status tracker and the endpoint links. Servers are started and
 // stopped by the test (no DASKO_BIN: a window never starts one itself), and all are stopped when
-// the test ends.
-//   AttachFixture f;  f.script(R"({"steps": [{"frame": {}}]})");  f.start_server("work");
+// the test ends. Also a one-frame script and a look into the window's toasts.
+//   AttachFixture f;  f.script(kOneFrame);  f.start_server("work");
+//   EXPECT_TRUE(has_toast(*view, "reconnected"));
 #pragma once
 
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -23,6 +25,17 @@
 #include "korvo/gui/window/window_test_support.h"
 
 namespace korvo::gui::testing {
+
+// A script under which the fake daemon answers an attach with one empty frame.
+inline constexpr char kOneFrame[] = R"({"steps": [{"frame": {}}]})";
+
+// Whether the window shows a toast whose message is exactly `message`.
+inline bool has_toast(const KorvoView& v, std::string_view message) {
+  for (const Toast& t : v.toasts.entries()) {
+    if (t.message == message) return true;
+  }
+  return false;
+}
 
 class RecordingDesktop final : public DesktopRequests {
  public:

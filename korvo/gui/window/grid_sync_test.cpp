@@ -17,8 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AttachedRoot;
 using testing::AttachFixture;
-
-constexpr char kOneFrame[] = R"({"steps": [{"frame": {}}]})";
+using testing::kOneFrame;
 
 TEST(GridSize, AddsTheSidebarBandAndTheHiddenRowsAndKeepsCellsInRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();

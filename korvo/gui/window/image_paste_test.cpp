@@ -22,6 +22,7 @@ namespace {
 namespace paste = korvo_client::paste;
 using testing::AttachedRoot;
 using testing::AttachFixture;
+using testing::has_toast;
 
 const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -38,13 +39,6 @@ std::vector<std::string> described(const std::vector<PastedImage>& images) {
     }
   }
   return out;
-}
-
-bool has_toast(const KorvoView& v, std::string_view message) {
-  for (const Toast& t : v.toasts.entries()) {
-    if (t.message == message) return true;
-  }
-  return false;
 }
 
 // The text of the one Paste the fake daemon logged, as it was sent.

@@ -13,8 +13,7 @@ namespace {
 
 using testing::AttachedRoot;
 using testing::AttachFixture;
-
-constexpr char kOneFrame[] = R"({"steps": [{"frame": {}}]})";
+using testing::kOneFrame;
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {
   std::string out;

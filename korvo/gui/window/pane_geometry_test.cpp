@@ -18,8 +18,8 @@ using terminal::internal::screen_with_boxes;
 
 // Two panes side by side and two stacked on an 80 x 24 screen: row 0 is above the panes, row
 // 23 is the status line.
-constexpr FrameRect kLeft{0, 1, 39, 22}, kRight{40, 1, 79, 22};
-constexpr FrameRect kTop{0, 1, 79, 11}, kBottom{0, 12, 79, 22};
+constexpr FrameRect kLeftPane{0, 1, 39, 22}, kRightPane{40, 1, 79, 22};
+constexpr FrameRect kTopPane{0, 1, 79, 11}, kBottomPane{0, 12, 79, 22};
 
 PaneFrameSet frames_of(const std::vector<FrameRect>& boxes, bool gaps = false, float cw = 8) {
   const FrameData screen = screen_with_boxes(80, 24, boxes);
@@ -46,8 +46,8 @@ MetricsInputs base() {
 }
 
 TEST(PaneLayoutMetrics, WorkedByHand) {
-  const PaneFrameSet side = frames_of({kLeft, kRight});
-  const PaneFrameSet side_gaps = frames_of({kLeft, kRight}, true);
+  const PaneFrameSet side = frames_of({kLeftPane, kRightPane});
+  const PaneFrameSet side_gaps = frames_of({kLeftPane, kRightPane}, true);
   const PaneFrameSet three_gaps = frames_of({{0, 1, 25, 22}, {26, 1, 51, 22}, {52, 1, 79, 22}}, true);
   const PaneFrameSet lower = frames_of({{0, 2, 39, 22}, {40, 2, 79, 22}});
   auto with = [](auto change) {
@@ -138,11 +138,11 @@ TEST(PaneLayoutMetrics, WorkedByHand) {
 TEST(PixelToCell, UndoesHiddenRowsColumnsMarginsAndGaps) {
   const PaneMetrics plain = pane_layout_metrics(base());  // grid at (0, 40), 125 x 38
   const PaneFrameSet none;
-  const PaneFrameSet side = frames_of({kLeft, kRight});
+  const PaneFrameSet side = frames_of({kLeftPane, kRightPane});
   MetricsInputs shifted_in = base();
   shifted_in.frames = &side;
   const PaneMetrics shifted = pane_layout_metrics(shifted_in);  // grid at (0, 29)
-  const PaneFrameSet gapped = frames_of({kLeft, kRight}, true);
+  const PaneFrameSet gapped = frames_of({kLeftPane, kRightPane}, true);
   MetricsInputs gapped_in = base();
   gapped_in.pane_gaps = true;
   gapped_in.frames = &gapped;
@@ -195,9 +195,11 @@ TEST(PixelToCell, UndoesHiddenRowsColumnsMarginsAndGaps) {
 }
 
 TEST(DividerAt, HitsWithinToleranceAndClampsIntoTheSpan) {
-  const PaneFrameSet side = frames_of({kLeft, kRight});      // vertical at column 40, rows 1..22
-  const PaneFrameSet stacked = frames_of({kTop, kBottom});   // horizontal at row 12, columns 0..79
-  const PaneFrameSet gapped = frames_of({kLeft, kRight}, true);
+  // Vertical at column 40, rows 1..22.
+  const PaneFrameSet side = frames_of({kLeftPane, kRightPane});
+  // Horizontal at row 12, columns 0..79.
+  const PaneFrameSet stacked = frames_of({kTopPane, kBottomPane});
+  const PaneFrameSet gapped = frames_of({kLeftPane, kRightPane}, true);
   ASSERT_EQ(side.dividers.size(), 1u);
   ASSERT_EQ(stacked.dividers.size(), 1u);
   // The daemon never sends a divider this short; it is passed over, not trusted.
@@ -259,7 +261,7 @@ TEST(DividerAt, HitsWithinToleranceAndClampsIntoTheSpan) {
 }
 
 TEST(PaneInteriorAt, TakesTheHoldingFrameInsideCutToTheRegion) {
-  const std::vector<FrameRect> frames{kLeft, kRight};
+  const std::vector<FrameRect> frames{kLeftPane, kRightPane};
   const GridRect shown{0, 1, 124, 38};
   using Rect = std::optional<GridRect>;
   const struct {

@@ -16,7 +16,6 @@ namespace korvo::gui {
 namespace {
 
 using korvo_client::Json;
-using korvo_client::MouseButton;
 using korvo_ui::Modifiers;
 using testing::AttachedRoot;
 using testing::AttachFixture;
@@ -126,7 +125,7 @@ class PaneMouse : public ::testing::Test {
   Lines reports() {
     const std::uint16_t marker = next_marker_++;
     act([&](auto& v, auto&, auto&) {
-      send_mouse_report(v, {Kind::Down, MouseButton::Middle}, false, {marker, 0}, {});
+      send_mouse_report(v, {Kind::Down, korvo_client::MouseButton::Middle}, false, {marker, 0}, {});
     });
     const std::string marker_line =
         fmt::format("Mouse kind=Down(Middle) column={} row=0 modifiers=0", marker);

@@ -26,7 +26,7 @@ FrameData screen(std::uint16_t width, std::uint16_t height, std::vector<FrameRec
   return terminal::internal::screen_with_boxes(width, height, boxes);
 }
 
-constexpr FrameRect kLeft{0, 0, 19, 10}, kRight{20, 0, 39, 10};
+constexpr FrameRect kGridLeft{0, 0, 19, 10}, kGridRight{20, 0, 39, 10};
 
 struct Grid {
   explicit Grid(FrameData f, bool gaps = false) : frame(std::move(f)), pane_gaps(gaps) {
@@ -96,11 +96,11 @@ TEST(RenderPane, PaneGapsGiveASinglePaneALoneCard) {
 }
 
 TEST(RenderPane, ARowCrossingAGapIsPaintedInSegmentsPlacedWithTheGap) {
-  Grid g(screen(40, 12, {kLeft, kRight}), /*gaps=*/true);
+  Grid g(screen(40, 12, {kGridLeft, kGridRight}), /*gaps=*/true);
   ASSERT_EQ(g.set.placed.frames.size(), 2u);
   float shift = 0;
   for (const auto& p : g.set.placed.frames) {
-    if (p.rect == kRight) shift = p.shift;
+    if (p.rect == kGridRight) shift = p.shift;
   }
   ASSERT_GT(shift, 0);
   g.frame.cells[3 * 40 + 21].bg = kRed;
@@ -121,7 +121,7 @@ TEST(RenderPane, ToolbarContentGoesToThePaneHoldingTheCursor) {
                 {std::nullopt, nullptr}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.toolbar ? c.toolbar : "none");
-    Grid g(screen(40, 12, {kLeft, kRight}));
+    Grid g(screen(40, 12, {kGridLeft, kGridRight}));
     g.frame.cursor = c.cursor;
     g.frame.cursor_visible = c.cursor.has_value();
     Shown s(g, /*toolbar=*/true);

@@ -16,16 +16,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::AttachFixture;
+using testing::has_toast;
 
 void attach(const korvo_ui::Entity<KorvoView>& view, std::string_view name) {
   view.update([&](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, name); });
-}
-
-bool has_toast(const KorvoView& v, std::string_view message) {
-  for (const Toast& t : v.toasts.entries()) {
-    if (t.message == message) return true;
-  }
-  return false;
 }
 
 // Waits for the window's own first attach, to this computer's default session.
