@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "korvo/internal/settings_json.h"
+#include "korvo_client/json.h"
 #include "korvo_client/log.h"
 #include "korvo_client/private_files.h"
 #include "korvo_db/db.h"

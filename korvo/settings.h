@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "korvo/ui_state.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/relay.h"
 
 namespace korvo::settings {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "korvo_db/db.h"
 #include "testing/captured_log.h"
 #include "testing/temp_dir.h"

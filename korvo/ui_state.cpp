@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "korvo_client/json.h"
+
 namespace korvo::settings {
 namespace {
 

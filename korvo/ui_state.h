@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "korvo/internal/settings_json.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_db/db.h"
 
 namespace korvo::settings {

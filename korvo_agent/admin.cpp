@@ -16,6 +16,7 @@
 
 #include "korvo_agent/internal/net.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 
 namespace korvo_agent::admin {
 namespace {

@@ -20,7 +20,7 @@
 #include "korvo_agent/error.h"
 #include "korvo_agent/supervisor.h"
 #include "korvo_client/io_error.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/strict_json.h"
 #include "korvo_client/unique_fd.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "korvo_client/error.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::agent_service {
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "korvo_client/channel.h"
+#include "korvo_client/json.h"
 #include "korvo_client/thread_name.h"
 #include "korvo_protocol/utf8.h"
 

@@ -18,7 +18,7 @@
 #include <variant>
 
 #include "korvo_client/error.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/ssh_target.h"
 #include "korvo_client/transport.h"
 

@@ -18,7 +18,7 @@
 
 #include "korvo_client/control.h"
 #include "korvo_client/error.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::control {
 

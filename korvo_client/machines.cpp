@@ -17,6 +17,7 @@
 #include "korvo_client/discovery.h"
 #include "korvo_client/git.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 #include "korvo_client/netlog.h"
 #include "korvo_client/transport.h"
 #include "korvo_protocol/utf8.h"

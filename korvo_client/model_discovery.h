@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "korvo_client/agents.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::agents {
 

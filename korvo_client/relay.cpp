@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "korvo_client/io_error.h"
+#include "korvo_client/json.h"
 #include "korvo_client/unicode.h"
 #include "korvo_client/unique_fd.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/strict_json.h"
 
 namespace korvo_client::relay {

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_client::relay {

@@ -12,6 +12,7 @@
 
 #include "korvo_client/child_process.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 #include "korvo_client/model_discovery.h"
 
 namespace korvo_client::agents {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "korvo_client/agents.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/ssh_target.h"
 
 namespace korvo_client::agents {

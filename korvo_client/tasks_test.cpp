@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
+
 namespace korvo_client::tasks {
 namespace {
 

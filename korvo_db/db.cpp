@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo_client/json.h"
 #include "korvo_client/log.h"
 #include "korvo_client/private_files.h"
 #include "korvo_db/schema.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_db/browse.h"
 #include "korvo_db/error.h"
 #include "korvo_db/sqlite.h"

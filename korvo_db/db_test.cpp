@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "korvo_db/schema.h"
 #include "testing/captured_log.h"
 #include "testing/temp_dir.h"

@@ -1,5 +1,7 @@
 #include "korvo/internal/settings_json.h"
 
+#include "korvo_client/json.h"
+
 #include <cmath>
 
 #include <fmt/format.h>

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/tolka/enums.h"
 #include "korvo_client/tolka/peer_records.h"
 #include "korvo_client/tolka/record_io.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_testing::fake_dasko {
 

@@ -22,6 +22,7 @@
 #include "korvo_client/control_layout.h"
 #include "korvo_client/files_tree.h"
 #include "korvo_client/folders.h"
+#include "korvo_client/json.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/read.h"
 #include "korvo_client/walk.h"

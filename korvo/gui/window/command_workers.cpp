@@ -55,7 +55,7 @@ void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string&
                            : started.error().message();
     return jobs::SessionCommandFailed{std::move(text), name, false};
   };
-  if (!started_or_toast(v, cx, jobs::start_job(v.results.session_commands.tx, std::move(job)))) {
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->session_commands.tx, std::move(job)))) {
     v.starting_sessions.erase(name);
   }
   cx.notify();
@@ -65,7 +65,7 @@ void start_local_terminal(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
   v.status_text = "opening a local terminal…";
   started_or_toast(v, cx,
-                   jobs::start_job(v.results.workspace_start.tx,
+                   jobs::start_job(v.results->workspace_start.tx,
                                    [client = korvo_client::ControlClient::connect(v.api_socket())] {
                                      return jobs::new_local_terminal(client);
                                    }));
@@ -97,7 +97,7 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
   v.status_text = fmt::format("opening {}…", name);
   std::string path = machine ? workspace.path : local_path(workspace.path);
   started_or_toast(v, cx,
-                   jobs::start_job(v.results.workspace_start.tx,
+                   jobs::start_job(v.results->workspace_start.tx,
                                    [target = std::move(target), path = std::move(path)] {
                                      return jobs::open_workspace(target, path);
                                    }));
@@ -107,7 +107,7 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
 void spawn_github_probe(KorvoView& v, korvo_ui::Context& cx) {
   v.github_probe_started = cx.app().now();
   auto job = [github = v.shell.ports().github] { return jobs::Snapshot{github->probe()}; };
-  if (!started_or_toast(v, cx, jobs::start_job(v.results.github.tx, std::move(job)))) {
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->github.tx, std::move(job)))) {
     v.github_probe_started.reset();
   }
 }
@@ -118,7 +118,7 @@ void spawn_daemon_version(KorvoView& v, korvo_ui::Context& cx) {
     if (!version) return jobs::Snapshot{std::unexpected(version.error())};
     return jobs::Snapshot{korvo_client::Json(*version)};
   };
-  started_or_toast(v, cx, jobs::start_job(v.results.daemon.tx, std::move(job)));
+  started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)));
 }
 
 }  // namespace korvo::gui

@@ -1,10 +1,14 @@
 #include "korvo/gui/window/korvo_view.h"
 
 #include "korvo/gui/ctl_tunnel.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/terminal/pane_surface.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_workers.h"
@@ -34,6 +38,10 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       window_slot(shell_in.start().window_slot),
       config_dir(shell_in.start().config_dir),
       settings_changed_at(app.now()),
+      results(std::make_unique<jobs::TopicChannels>(jobs::TopicChannels::open())),
+      attaches(std::make_unique<AttachAttempts>()),
+      links(no_endpoint_links()),
+      pane_surface(std::make_shared<terminal::PaneSurface>()),
       fields([&] {
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());

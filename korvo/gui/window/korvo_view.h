@@ -20,23 +20,19 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
-#include "korvo/gui/terminal/pane_surface.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/toasts.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/desktop_requests.h"
-#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/inline_dialog.h"
-#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/page_flags.h"
 #include "korvo/gui/window/page_states.h"
-#include "korvo/gui/window/pane_geometry.h"
+#include "korvo/gui/window/pane_frame_set.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/resize_batch.h"
-#include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/start_context.h"
-#include "korvo/gui/window/splitter_tracker.h"
+#include "korvo/gui/window/splitter_state.h"
 #include "korvo/gui/window/text_fields.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo/settings.h"
@@ -48,13 +44,26 @@
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/app.h"
-#include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/window.h"
+#include "korvo_ui/handles.h"
+#include "korvo_ui/subscription.h"
+
+namespace korvo_ui {
+class Element;
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
+namespace jobs {
+struct TopicChannels;
+}
+namespace terminal {
+class PaneSurface;
+}
 
 class AppShell;
+struct AttachAttempts;
+class EndpointLinks;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -145,14 +154,14 @@ class KorvoView {
   std::optional<Instant> local_retry_at;
   ReconnectSchedules reconnects;
   // The worker result channels: each worker posts its one message, the event pump drains them.
-  jobs::TopicChannels results = jobs::TopicChannels::open();
-  AttachAttempts attaches;  // connect_session's, of which only the newest applies
+  std::unique_ptr<jobs::TopicChannels> results;
+  std::unique_ptr<AttachAttempts> attaches;  // connect_session's, of which only the newest applies
   std::optional<korvo_client::machines::MachineInfo> current_machine;  // none: this machine
   std::vector<korvo_client::machines::MachineInfo> machines;          // in list order
   std::unordered_set<std::string> starting_sessions;  // whose server start runs
   std::optional<Instant> github_probe_started;         // while a GitHub probe runs
   // The live links to the endpoints not on show.
-  std::unique_ptr<EndpointLinks> links = no_endpoint_links();
+  std::unique_ptr<EndpointLinks> links;
   std::string status_text = "connecting…";
   std::pair<std::uint16_t, std::uint16_t> terminal_size{120, 40};
   // The endpoint to switch to once the window is visible, with the instant it was asked for.
@@ -184,7 +193,7 @@ class KorvoView {
   // While a work page shares the main area: the keys belong to the panes, not the page.
   bool split_panes_focused = false;
   // The rows painted last frame, repainted only where they changed.
-  std::shared_ptr<terminal::PaneSurface> pane_surface = std::make_shared<terminal::PaneSurface>();
+  std::shared_ptr<terminal::PaneSurface> pane_surface;
 
   // 6. Pages.
   bool settings_open = false;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo/gui/window/page_flags.h"
 #include "korvo/gui/window/window_background.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
@@ -16,27 +17,6 @@
 namespace korvo::gui {
 
 class KorvoView;
-
-// How the terminal panes share the main area with an open work page (tasks, mission control,
-// automations): page left and panes right, page on top and panes below, or the page alone.
-enum class SplitAxis { None, SideBySide, Stacked };
-
-// The page flags of a window; the home page's and the settings page's live with their states.
-struct PageFlags {
-  bool overview_open = false;
-  bool tasks_open = false;
-  bool tasks_board = false;  // the tasks page shows its board
-  bool mission_open = false;
-  bool automations_open = false;
-  bool chat_page_open = false;
-  bool github_page_open = false;
-  bool search_open = false;
-  bool agent_session_open = false;
-  std::optional<std::string> agent_session_id;
-  bool stats_open = false;
-  bool process_open = false;
-  bool database_open = false;
-};
 
 // In order of precedence; Panes when no page is open.
 enum class Page {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {
@@ -183,8 +184,8 @@ TEST(DaemonSetupPage, InstallClickedTwiceStartsOneInstall) {
   w.window.click_at(button);
   w.window.click_at(button);
   EXPECT_EQ(w.view->daemon_setup.state, DaemonSetup::State::Installing);
-  EXPECT_TRUE(w.view->results.daemon.rx.recv_timeout(5s)) << "the install's outcome";
-  EXPECT_FALSE(w.view->results.daemon.rx.recv_timeout(200ms)) << "a second install ran";
+  EXPECT_TRUE(w.view->results->daemon.rx.recv_timeout(5s)) << "the install's outcome";
+  EXPECT_FALSE(w.view->results->daemon.rx.recv_timeout(200ms)) << "a second install ran";
   w.redraw();
   EXPECT_EQ(w.window.text("korvo-dasko-setup-status"), "Installing Dasko…");
 }

@@ -161,7 +161,7 @@ TEST(PaneToolbar, ZoomAndCloseWithoutAControlTargetShowTheToastAndStartNothing) 
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].level, ToastLevel::Error);
     EXPECT_EQ(toasts[0].message, "no control connection for the selected endpoint");
-    EXPECT_FALSE(w.view->results.panes.rx.try_recv().has_value()) << "no worker started";
+    EXPECT_FALSE(w.view->results->panes.rx.try_recv().has_value()) << "no worker started";
   }
 }
 
@@ -179,7 +179,7 @@ TEST(PaneToolbar, ZoomAndCloseOnARefusedThreadToastAndSendNothing) {
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_EQ(toasts[0].level, ToastLevel::Error);
     EXPECT_EQ(toasts[0].message, "failed to spawn thread");
-    EXPECT_FALSE(w.view->results.panes.rx.try_recv().has_value());
+    EXPECT_FALSE(w.view->results->panes.rx.try_recv().has_value());
   }
 }
 
@@ -190,9 +190,9 @@ TEST(PaneResults, ErrorsAndNoticesBecomeToasts) {
     return show_pane_results(v, cx);
   });
   EXPECT_FALSE(idle);
-  jobs::post(w.view->results.panes.tx, jobs::PaneOutcome{"pane not found", {}, {}});
-  jobs::post(w.view->results.panes.tx, jobs::PaneOutcome{{}, std::string(kPaneClosed), {}});
-  jobs::post(w.view->results.panes.tx, jobs::PaneOutcome{});
+  jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{"pane not found", {}, {}});
+  jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{{}, std::string(kPaneClosed), {}});
+  jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{});
   EXPECT_TRUE(w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     return show_pane_results(v, cx);
   }));

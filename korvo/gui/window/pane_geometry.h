@@ -15,7 +15,8 @@
 
 #include "korvo/gui/terminal/pane_frames.h"
 #include "korvo/gui/text_input/selection.h"
-#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/page_flags.h"
+#include "korvo/gui/window/pane_frame_set.h"
 #include "korvo_protocol/frame.h"
 
 namespace korvo::gui {
@@ -25,16 +26,6 @@ using text_input::GridRect;
 
 // The header strip above the pane area, in px.
 inline constexpr float kPaneHeaderHeight = 40;
-
-// The pane frames of the shown screen, laid out once per render and shared by the renderer, the
-// grid size and every pointer handler of that frame.
-struct PaneFrameSet {
-  std::vector<terminal::FrameRect> frames;   // the screen's rows but the last, in layout order
-  std::vector<terminal::Divider> dividers;   // from `frames`
-  terminal::FrameLayout placed;              // the frames' shifts; empty without pane gaps
-  std::uint16_t max_occupancy = 1;           // frames chained side by side, at least 1
-  std::optional<terminal::FrameRect> bounds;  // the frames' bounding rectangle, if any
-};
 
 // `shown` may be null (no screen yet): an empty set. `gap` is `pane_gap(cell_width, gaps)`.
 PaneFrameSet pane_frame_set(const korvo_protocol::frame::FrameData* shown, float cell_width,

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
 
 namespace korvo::gui {
 namespace {

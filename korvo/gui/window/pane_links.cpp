@@ -124,7 +124,7 @@ bool open_link_at(KorvoView& view, GridCell cell, const korvo_ui::Modifiers& mod
   if (!control) return false;
   // The path is screen text: the worker passes it to the file test as one quoted word.
   auto started = jobs::start_job(
-      view.results.files.tx,
+      view.results->files.tx,
       [host = std::move(host), control = std::move(control), path = std::move(*path),
        machine = view.endpoint, cell, code = path_modifier_code(mods)]() mutable {
         jobs::FilesMessage found =

@@ -3,13 +3,14 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
 
 bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  while (auto message = v.results.panes.rx.try_recv()) {
+  while (auto message = v.results->panes.rx.try_recv()) {
     changed = true;
     auto* outcome = std::get_if<jobs::PaneOutcome>(&*message);
     if (outcome == nullptr) continue;  // worktree listings belong to the worktree menus

@@ -58,7 +58,7 @@ void start_pane_job(KorvoView& v, korvo_ui::Context& cx, Job job) {
     return;
   }
   started_or_toast(v, cx,
-                   jobs::start_job(v.results.panes.tx,
+                   jobs::start_job(v.results->panes.tx,
                                    [target = std::move(target), job = std::move(job)]() mutable {
                                      return job(std::move(target));
                                    }));

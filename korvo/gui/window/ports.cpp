@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "korvo_client/json.h"
+
 namespace korvo::gui {
 namespace {
 

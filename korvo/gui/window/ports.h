@@ -19,7 +19,7 @@
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/start_context.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo::gui {
 

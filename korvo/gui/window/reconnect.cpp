@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "korvo/gui/jobs/session_jobs.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo/gui/window/worker_start.h"
@@ -138,9 +140,9 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
   // maybe-uninitialized check on the variant.
   auto started =
       machine == nullptr
-          ? jobs::spawn_job([tx = v.results.connection.tx, target = v.connect_target, columns,
+          ? jobs::spawn_job([tx = v.results->connection.tx, target = v.connect_target, columns,
                              rows] { (void)tx.try_send(jobs::attach_session(target, columns, rows)); })
-          : jobs::spawn_job([tx = v.results.connection.tx, machine = *machine, columns, rows] {
+          : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns, rows] {
               (void)tx.try_send(jobs::attach_machine(machine, columns, rows));
             });
   if (!started_or_toast(v, cx, started)) {
@@ -153,7 +155,7 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
 bool apply_connect_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   const Instant now = cx.app().now();
-  while (auto message = v.results.connection.rx.try_recv()) {
+  while (auto message = v.results->connection.rx.try_recv()) {
     // A result nobody waits for any more (an attach reset the window meanwhile) is dropped.
     if (v.connecting_endpoints.erase(endpoint_of(*message)) == 0) continue;
     changed = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 
@@ -25,7 +26,7 @@ milliseconds local_wait(const KorvoView& v, Instant now) {
 }
 
 void post(KorvoView& v, jobs::ConnectionMessage message) {
-  (void)v.results.connection.tx.try_send(std::move(message));
+  (void)v.results->connection.tx.try_send(std::move(message));
 }
 
 // The window's own first connect fails (no daemon), then the test injects results.

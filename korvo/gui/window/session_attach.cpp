@@ -72,9 +72,9 @@ void connect_session(KorvoView& v, korvo_ui::Context& cx, std::string_view name)
   korvo_client::ConnectTarget target;
   // Discovery's path, so that a home too long for a socket address gets the daemon's short one.
   target.socket = discovery::client_socket_path_under(v.daemon_home, session);
-  const std::uint64_t attempt = ++v.attaches.latest;
+  const std::uint64_t attempt = ++v.attaches->latest;
   const auto [columns, rows] = v.terminal_size;
-  auto started = jobs::spawn_job([tx = v.attaches.results.tx, attempt, name = std::string(name),
+  auto started = jobs::spawn_job([tx = v.attaches->results.tx, attempt, name = std::string(name),
                                   session = std::move(session), target, columns, rows]() mutable {
     auto connection = korvo_client::connection::connect(target, columns, rows);
     AttachOutcome outcome{attempt, std::move(name), std::move(session), std::move(target),
@@ -91,8 +91,8 @@ void connect_session(KorvoView& v, korvo_ui::Context& cx, std::string_view name)
 
 bool apply_attach_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  while (auto outcome = v.attaches.results.rx.try_recv()) {
-    if (outcome->attempt != v.attaches.latest) continue;
+  while (auto outcome = v.attaches->results.rx.try_recv()) {
+    if (outcome->attempt != v.attaches->latest) continue;
     changed = true;
     if (!outcome->connection) {
       refuse(v, cx, outcome->name, outcome->connection.error());

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_attach.h"

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo::gui {
 

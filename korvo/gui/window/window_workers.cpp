@@ -20,7 +20,7 @@ void spawn_connect_worker(KorvoView& v, korvo_ui::Context& cx) {
 
 void spawn_machine_list_worker(KorvoView& v, korvo_ui::Context& cx) {
   started_or_toast(v, cx,
-                   jobs::start_job(v.results.machines.tx,
+                   jobs::start_job(v.results->machines.tx,
                                    [home = v.daemon_home, session = v.session_name] {
                                      return jobs::machine_list(home, session);
                                    }));
@@ -34,7 +34,7 @@ void spawn_daemon_update(KorvoView& v, korvo_ui::Context& cx) {
     auto outcome = installer->install_or_update(home);
     return jobs::ActionOutcome{!outcome, outcome ? *outcome : outcome.error()};
   };
-  if (!started_or_toast(v, cx, jobs::start_job(v.results.daemon.tx, std::move(job)))) {
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)))) {
     v.daemon_setup = DaemonSetup{};
   }
   cx.notify();
