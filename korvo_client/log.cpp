@@ -103,6 +103,11 @@ ExitGate& exit_gate() {
   return *gate;
 }
 
+// Set up while the program starts, before any thread can log or call exit(): made by a first event
+// that races exit(), the closer would be registered after the registry's destruction had begun, and
+// that event's logger freed under it.
+[[maybe_unused]] const ExitGate& g_gate_at_start = exit_gate();
+
 }  // namespace
 
 void write(Level level, std::string_view target, std::string_view message,
