@@ -42,8 +42,14 @@ function(korvo_pch_target name header)
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_precompile_headers(${name} PRIVATE ${header})
 endfunction()
+# Test code is compiled at -O1 outside Debug builds: at -O2 GCC spends most of a test file's time
+# inlining GoogleTest's assertions into test bodies that run once, while the libraries under
+# test, the code that ships, keep -O2. The warnings stay on and errors alike.
+set(KORVO_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+
 korvo_pch_target(korvo_pch_core ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
 korvo_pch_target(korvo_pch_test ${PROJECT_SOURCE_DIR}/cmake/pch_test.h GTest::gtest GTest::gmock)
+target_compile_options(korvo_pch_test PRIVATE ${KORVO_TEST_OPTIMIZE})
 
 # korvo_use_pch(TARGET core|test|ui|ui_test): TARGET reuses that kind's precompiled header.
 function(korvo_use_pch target kind)
@@ -69,6 +75,7 @@ function(korvo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE ${KORVO_TEST_OPTIMIZE})
   korvo_use_pch(${name} test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
@@ -81,6 +88,7 @@ function(korvo_add_ui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvo_ui_test_main)
+  target_compile_options(${name} PRIVATE ${KORVO_TEST_OPTIMIZE})
   korvo_use_pch(${name} ui_test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
