@@ -80,6 +80,13 @@ struct ImgContent {
 struct CanvasContent {
   std::function<std::shared_ptr<void>(QRectF, Window&)> prepaint;
   std::function<void(QRectF, void*, QPainter&, Window&)> paint;
+  // What the paint step draws from (see paint_key.h). While the key and the bounds stay as they
+  // were, the canvas's pixels from the last frame stand and it is not painted again; a canvas
+  // without a key is painted again in every frame.
+  std::optional<std::uint64_t> key;
+  // With a new key and the same bounds: the only parts that changed, relative to the bounds'
+  // top-left corner. Empty: all of it.
+  std::vector<QRectF> changed;
 };
 
 struct NativeContent {
@@ -420,6 +427,16 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(with_rotation)
+  // Canvases: what the canvas paints from, and which parts of it changed with this key (see
+  // CanvasContent). Other kinds ignore it.
+  Element& paint_key(std::uint64_t key, std::vector<QRectF> changed = {}) & {
+    if (auto* c = std::get_if<CanvasContent>(&content_)) {
+      c->key = key;
+      c->changed = std::move(changed);
+    }
+    return *this;
+  }
+  KORVO_UI_RV(paint_key)
   // A one-shot animation keyed by `anim_id` (see animation.h).
   Element& with_animation(std::string anim_id, Animation a,
                           std::function<Element(Element, float)> f) & {
@@ -459,7 +476,9 @@ Element svg_from_bytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
 Element svg_from_file(std::filesystem::path path, std::optional<Hsla> tint = std::nullopt);
 Element img(QImage image, ObjectFit fit = ObjectFit::Contain);
 // A canvas: after layout, `prepaint(bounds, window)` runs and returns this frame's data; then
-// `paint(bounds, data, painter, window)` draws with it. Either may keep what it needs.
+// `paint(bounds, data, painter, window)` draws with it. Either may keep what it needs. A canvas
+// paints inside its bounds (the painter is clipped to them), and only in frames that damaged it:
+// give it a paint_key, or it is painted again every frame.
 template <class P, class F>
 Element canvas(P prepaint, F paint) {
   using T = std::invoke_result_t<P&, QRectF, Window&>;

@@ -56,6 +56,7 @@ void TestWindow::advance(Duration d) {
 }
 
 QImage TestWindow::render_image(double dpr, QColor clear) {
+  device_pixel_ratio_ = dpr;
   QSize px = (window_->size() * dpr).toSize();
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
@@ -64,6 +65,19 @@ QImage TestWindow::render_image(double dpr, QColor clear) {
   window_->draw(&p);
   p.end();
   return image;
+}
+
+QRegion TestWindow::repaint_damage(QImage& image) {
+  device_pixel_ratio_ = image.devicePixelRatio();
+  // A frame may ask for another (a hover restyles after the layout moved); build those too.
+  for (int i = 0; i < 3 && window_->frame_requested() && !window_->animating(); ++i) {
+    window_->build();
+  }
+  QRegion region = window_->take_damage();
+  QPainter p(&image);
+  window_->paint(p, region);
+  p.end();
+  return region;
 }
 
 QPointF TestWindow::center_of(std::string_view id) const {

@@ -54,6 +54,12 @@ class TestWindow : public WindowPlatform {
   void advance(Duration d);
   // Draws a frame into an image of the window's size at `dpr` device pixels per logical pixel.
   QImage render_image(double dpr = 1.0, QColor clear = Qt::transparent);
+  // As a window on screen does: builds the frames that are due (if any) and repaints into `image`,
+  // which holds the pixels of the frames before, only what the frames since then damaged. The
+  // damage repainted is returned. `image` must have the window's size at its pixel ratio.
+  QRegion repaint_damage(QImage& image);
+  // What the frames built since the last paint damaged (logical pixels).
+  const QRegion& damage() const { return window_->damage(); }
 
   std::optional<QRectF> bounds(std::string_view id) const { return window_->bounds_of(id); }
   std::optional<std::string> text(std::string_view id) const { return window_->text_of(id); }
@@ -95,6 +101,9 @@ class TestWindow : public WindowPlatform {
   void set_cursor(CursorStyle c) override { cursor_ = c; }
   void start_move() override { ++moves_; }
   QWidget* native_parent() override { return &native_host_; }
+  double device_pixel_ratio() const override { return device_pixel_ratio_; }
+  // The ratio the window measures its damage at (render_image and repaint_damage paint at it).
+  void set_device_pixel_ratio(double dpr) { device_pixel_ratio_ = dpr; }
   void show_floating_tooltip(std::optional<QRectF> b) override { floating_tooltip_ = b; }
   Placement placement() const override { return placement_; }
   bool is_active() const override { return active_; }
@@ -124,6 +133,7 @@ class TestWindow : public WindowPlatform {
   int activate_calls_ = 0;
   std::vector<Menu> installed_menus_;
   int menu_installs_ = 0;
+  double device_pixel_ratio_ = 1.0;
   // Last: the window calls this platform while it is constructed (the app hands it its menus),
   // so every other member must exist by then.
   std::unique_ptr<Window> window_;

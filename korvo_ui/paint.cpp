@@ -8,6 +8,7 @@
 #include "korvo_ui/window.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,8 @@ Corners shrink(Corners c, const Edges<float>& b) {
 
 class Painter {
  public:
-  Painter(internal::Frame& f, QPainter& p, Window& w) : f_(f), p_(p), w_(w) {
+  Painter(internal::Frame& f, QPainter& p, Window& w, const QRegion* region)
+      : f_(f), p_(p), w_(w), region_(region) {
     const QTransform& t = p.deviceTransform();
     // Translation and scaling keep rectangles axis-aligned; whole-pixel steps keep them on the
     // pixel grid when their logical edges are.
@@ -71,21 +73,25 @@ class Painter {
       return;  // clipped away entirely, and so are its children
     }
     if (nd.first_child == kNone && s.shadows.empty() && !visible_leaf(nd)) return;
-    set_opacity(op);
     const QRectF r = nd.bounds;
     const Corners radii = clamp_radii(r, s.radii);
-
-    for (const BoxShadow& sh : s.shadows) paint_shadow(r, radii, sh);
-    if (s.background.is_visible()) {
-      if (s.background.is_gradient())
-        fill_shape(r, radii, s.background.to_brush(r, 1.0f));
-      else
-        fill_shape(r, radii, s.background.color.to_qcolor());
+    if (!region_ || region_->intersects(nd.paint_area)) {
+      set_opacity(op);
+      for (const BoxShadow& sh : s.shadows) paint_shadow(r, radii, sh);
+      if (s.background.is_visible()) {
+        if (s.background.is_gradient())
+          fill_shape(r, radii, s.background.to_brush(r, 1.0f));
+        else
+          fill_shape(r, radii, s.background.color.to_qcolor());
+      }
+      paint_border(r, radii, s);
+      paint_content(nd, r, s);
     }
-    paint_border(r, radii, s);
-    paint_content(nd, r, s);
 
     bool clips = s.overflow_x != Overflow::Visible || s.overflow_y != Overflow::Visible;
+    if (nd.first_child != kNone && region_ && clips && !region_->intersects(children_clip(nd))) {
+      return;  // everything inside is clipped to a box that the repaint misses
+    }
     if (nd.first_child != kNone) {
       if (clips) {
         p_.save();
@@ -241,6 +247,8 @@ class Painter {
         auto& cc = std::get<CanvasContent>(nd.element->content());
         if (!cc.paint) return;
         p_.save();
+        // A canvas paints inside its bounds: the damage of a frame is computed from them.
+        p_.setClipRect(r, Qt::IntersectClip);
         cc.paint(r, nd.canvas_data.get(), p_, w_);
         restore();
         return;
@@ -248,6 +256,21 @@ class Painter {
       default:
         return;
     }
+  }
+
+  // The box a node's children are clipped to, in whole pixels.
+  static QRect children_clip(const Node& nd) {
+    const Style& s = *nd.style;
+    QRectF c = nd.clip;
+    if (s.overflow_x != Overflow::Visible) {
+      c.setLeft(std::max(c.left(), nd.bounds.left()));
+      c.setRight(std::min(c.right(), nd.bounds.right()));
+    }
+    if (s.overflow_y != Overflow::Visible) {
+      c.setTop(std::max(c.top(), nd.bounds.top()));
+      c.setBottom(std::min(c.bottom(), nd.bounds.bottom()));
+    }
+    return c.isEmpty() ? QRect() : c.toAlignedRect();
   }
 
   // Whether a node without children can leave a mark inside its clip. A text may reach past its
@@ -345,6 +368,7 @@ class Painter {
   internal::Frame& f_;
   QPainter& p_;
   Window& w_;
+  const QRegion* region_;  // null: everything
   bool grid_aligned_ = false;
   double scale_x_ = 1, scale_y_ = 1, dx_ = 0, dy_ = 0;
   float opacity_ = -1;
@@ -381,19 +405,26 @@ QPainterPath rounded_path(const QRectF& r, const Corners& c) {
   return path;
 }
 
-void paint_frame(internal::Frame& frame, QPainter& painter, Window& window) {
+void paint_frame(internal::Frame& frame, QPainter& painter, Window& window,
+                 const QRegion* region) {
   if (frame.root == kNone) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setRenderHint(QPainter::TextAntialiasing, true);
-  Painter p(frame, painter, window);
+  // The layers drop the tree's clips, but not the clip of the repaint.
+  const bool had_clip = painter.hasClipping();
+  const QRegion outer_clip = had_clip ? painter.clipRegion() : QRegion();
+  Painter p(frame, painter, window, region);
   p.node(frame.root, 1.0f, false);
   std::vector<internal::DeferredLayer> layers = frame.deferred;
   std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
     return a.priority != b.priority ? a.priority < b.priority : a.order < b.order;
   });
   for (const auto& layer : layers) {
-    painter.setClipping(false);
+    if (had_clip)
+      painter.setClipRegion(outer_clip);
+    else
+      painter.setClipping(false);
     p.forget_state();
     p.node(layer.node, 1.0f, true);
   }

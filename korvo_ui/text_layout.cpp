@@ -242,6 +242,7 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
 
   ++shape_count_;
   auto out = std::make_unique<ShapedText>();
+  out->key_hash = std::hash<std::string>{}(key_);
   QFont font = font_for(style);
   float lh = style.effective_line_height();
   out->line_height = lh;

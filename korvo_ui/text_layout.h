@@ -44,6 +44,9 @@ struct ShapedText {
   int line_count = 0;
   bool elided = false;
   std::string shown;  // the text as laid out (with "…" when elided), UTF-8
+  // A summary of what it was shaped from (runs with their styles, base style, width): two shaped
+  // texts with the same summary paint the same glyphs.
+  std::uint64_t key_hash = 0;
 
   // Draws with the top-left corner of the text box at `origin`, aligned in `box_width`.
   void paint(QPainter& p, QPointF origin, float box_width, TextAlign align, float opacity) const;

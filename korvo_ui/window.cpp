@@ -39,6 +39,9 @@ Window::Window(App& app, QSizeF size, WindowPlatform* platform)
   if (const char* path = std::getenv("KORVO_DEBUG_TREE"); path && *path) {
     set_debug_tree_path(path);
   }
+  if (const char* on = std::getenv("KORVO_DEBUG_DAMAGE"); on && std::string_view(on) != "0") {
+    debug_damage_ = true;
+  }
 }
 
 Window::~Window() {
@@ -55,16 +58,24 @@ Window::~Window() {
 void Window::resize(QSizeF size) {
   if (size == size_) return;
   size_ = size;
+  damage_all();
   request_frame();
 }
 
 void Window::draw(QPainter* painter) {
+  build();
+  if (!painter) return;
+  paint(*painter, QRegion(QRectF(QPointF(0, 0), size_).toAlignedRect()));
+  damage_ = QRegion();
+}
+
+void Window::build() {
   frame_requested_ = false;
   animating_ = false;
   ++frame_number_;
   frame_time_ = app_.now();
   build_frame();
-  if (painter) paint_frame(frame_, *painter, *this);
+  collect_damage();
   write_debug_tree();
   if (ime_changed_) {
     ime_changed_ = false;
@@ -72,6 +83,46 @@ void Window::draw(QPainter* painter) {
   }
   // A running animation needs the next frame.
   if (animating_) request_frame();
+}
+
+void Window::damage_all() {
+  damage_tracker_.reset();
+  damage_ = QRegion(QRectF(QPointF(0, 0), size_).toAlignedRect());
+}
+
+void Window::collect_damage() {
+  const double dpr = device_pixel_ratio();
+  if (dpr != damage_dpr_) {
+    damage_dpr_ = dpr;
+    damage_all();
+  }
+  frame_damage_.clear();
+  damage_tracker_.diff(frame_, rem_size_, dpr, frame_damage_);
+  // Beyond a few dozen rectangles a region costs more to build and to clip to than the pixels
+  // it saves: one rectangle around them all serves.
+  constexpr std::size_t kMaxDamageRects = 48;
+  if (frame_damage_.size() > kMaxDamageRects) {
+    QRect all;
+    for (const QRect& r : frame_damage_) all |= r;
+    frame_damage_.assign(1, all);
+  }
+  for (const QRect& r : frame_damage_) damage_ += r;
+}
+
+void Window::paint(QPainter& painter, const QRegion& region) {
+  if (region.isEmpty()) return;
+  painter.save();
+  painter.setClipRegion(region, Qt::IntersectClip);
+  // A repaint of everything visits every node, whatever the damage pass made of it.
+  const bool whole = region.contains(QRect(QPoint(0, 0), size_.toSize()));
+  paint_frame(frame_, painter, *this, whole ? nullptr : &region);
+  if (debug_damage_) {
+    // A hue that turns with each frame, so that consecutive repaints stand apart.
+    const QColor tint = QColor::fromHsvF(static_cast<float>(frame_number_ % 12) / 12.0f, 0.9f,
+                                         1.0f, 0.25f);
+    for (const QRect& r : region) painter.fillRect(r, tint);
+  }
+  painter.restore();
 }
 
 void Window::request_frame() {
@@ -248,11 +299,14 @@ void Window::write_debug_tree() {
     if (nd.shaped) o["text"] = QString::fromStdString(nd.shaped->shown);
     elements.append(o);
   }
+  QJsonArray damage;
+  for (const QRect& r : frame_damage_) damage.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
   QJsonObject line;
   line["frame"] = static_cast<qint64>(frame_number_);
   line["width"] = size_.width();
   line["height"] = size_.height();
   line["elements"] = elements;
+  line["damage"] = damage;
   QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact);
   bytes.append('\n');
   std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), debug_tree_.get());

@@ -7,6 +7,7 @@
 #include "korvo_ui/app.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
+#include "korvo_ui/internal/damage.h"
 #include "korvo_ui/internal/frame.h"
 #include "korvo_ui/layout.h"
 #include "korvo_ui/menu.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtGui/QRegion>
 #include <QtWidgets/QWidget>
 
 #include <chrono>
@@ -27,6 +29,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -145,9 +148,22 @@ class Window {
   Instant frame_time() const { return frame_time_; }
   std::uint64_t frame_number() const { return frame_number_; }
 
-  // One frame: render, layout, prepaint, and paint into `painter` when given (in logical pixels;
-  // the painter's device carries the pixel ratio).
+  // One frame: render, layout, prepaint, and paint the whole window into `painter` when given
+  // (in logical pixels; the painter's device carries the pixel ratio), which takes the damage.
   void draw(QPainter* painter);
+  // The steps of a frame apart. build() renders, lays out and prepaints, and adds to damage()
+  // what looks different from the frame built before; paint() draws the built frame inside
+  // `region` only (logical pixels), leaving the painter's device as it was elsewhere. A surface
+  // that keeps its pixels between frames repaints just the damage.
+  void build();
+  void paint(QPainter& painter, const QRegion& region);
+  // What the frames built since the damage was last taken changed, in whole logical pixels.
+  const QRegion& damage() const { return damage_; }
+  QRegion take_damage() { return std::exchange(damage_, QRegion()); }
+  // The whole window is damaged: the surface showing it lost its pixels.
+  void damage_all();
+  // The damage of the last built frame alone.
+  const std::vector<QRect>& frame_damage() const { return frame_damage_; }
   void request_frame();
   bool frame_requested() const { return frame_requested_; }
   // True while an animation runs: the next frame must follow soon.
@@ -270,9 +286,12 @@ class Window {
   TextLayoutCache& text_cache() { return text_cache_; }
   SvgCache& svg_cache() { return svg_cache_; }
 
-  // Writes each frame's ids, bounds and texts as JSON lines to `path` (empty: off). The
+  // Writes each frame's ids, bounds, texts and damage as JSON lines to `path` (empty: off). The
   // KORVO_DEBUG_TREE environment variable sets it when the window is created.
   void set_debug_tree_path(const std::string& path);
+  // Tints what each paint repaints, in a colour that changes from frame to frame, so that the
+  // damage can be seen on screen. KORVO_DEBUG_DAMAGE set to anything but "0" turns it on.
+  void set_debug_damage(bool on) { debug_damage_ = on; }
 
   // The tooltip being shown: its anchor element's path and bounds, if any.
   std::optional<QRectF> tooltip_bounds() const;
@@ -317,6 +336,7 @@ class Window {
   void update_scroll_handles();
   void place_native_children();
   void collect_garbage();
+  void collect_damage();
   void write_debug_tree();
   // Typed text that no key handler took goes to the focused input handler (input_method.cpp).
   bool deliver_typed_text(const KeyDownEvent& e);
@@ -341,6 +361,11 @@ class Window {
   std::function<Element(Window&)> root_render_;
   Element root_element_;
   internal::Frame frame_;
+  internal::DamageTracker damage_tracker_;
+  QRegion damage_;
+  std::vector<QRect> frame_damage_;
+  double damage_dpr_ = 0;  // the pixel ratio the last damage was measured at
+  bool debug_damage_ = false;
   TextLayoutCache text_cache_;
   SvgCache svg_cache_;
   std::unordered_set<std::uint64_t> observed_;

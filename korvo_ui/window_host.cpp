@@ -129,7 +129,40 @@ WindowHost::~WindowHost() {
   window_.reset();
 }
 
-void WindowHost::request_redraw() { update(); }
+void WindowHost::request_redraw() {
+  // A frame that asks for the next one while it is built (an animation) comes back after the
+  // animation interval; any other request is built once the events queued before it are handled.
+  if (building_) return;
+  if (build_posted_) return;
+  build_posted_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        build_posted_ = false;
+        build_frame();
+      },
+      Qt::QueuedConnection);
+}
+
+void WindowHost::build_frame() {
+  if (!window_->frame_requested()) return;  // a paint event built it meanwhile
+  building_ = true;
+  window_->build();
+  building_ = false;
+  flush_damage();
+}
+
+void WindowHost::flush_damage() {
+  const QRegion damage = window_->take_damage();
+  if (!damage.isEmpty()) update(damage);
+  if (window_->frame_requested() && !animation_tick_pending_) {
+    animation_tick_pending_ = true;
+    QTimer::singleShot(kAnimationFrameMs, this, [this] {
+      animation_tick_pending_ = false;
+      request_redraw();
+    });
+  }
+}
 
 void WindowHost::set_cursor(CursorStyle c) {
   if (cursor().shape() != shape_of(c)) setCursor(shape_of(c));
@@ -257,17 +290,21 @@ bool WindowHost::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void WindowHost::paintEvent(QPaintEvent*) {
+void WindowHost::paintEvent(QPaintEvent* e) {
+  // Qt asks for pixels it lost (the first show, a resize, an expose) before a posted build ran:
+  // the frame that is due is built now.
+  building_ = true;
+  if (window_->frame_requested() || window_->frame_number() == 0) window_->build();
+  building_ = false;
+  const QRegion& region = e->region();
   QPainter p(this);
-  p.fillRect(rect(), Qt::black);
-  window_->draw(&p);
-  if (window_->animating() && !animation_tick_pending_) {
-    animation_tick_pending_ = true;
-    QTimer::singleShot(kAnimationFrameMs, this, [this] {
-      animation_tick_pending_ = false;
-      update();
-    });
-  }
+  p.fillRect(region.boundingRect(), Qt::black);
+  window_->paint(p, region);
+  p.end();
+  // What the build damaged outside this paint's region is repainted next.
+  const QRegion rest = window_->take_damage() - region;
+  if (!rest.isEmpty()) update(rest);
+  if (window_->frame_requested()) flush_damage();
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) { window_->resize(QSizeF(size())); }

@@ -1,5 +1,6 @@
 // korvo_ui/window_host.h — puts a Window on screen: one QWidget painted with QPainter (device
-// pixel ratio aware) that turns Qt's input into the window's events, places native children,
+// pixel ratio aware) that builds each frame as soon as one is asked for, repaints and flushes only
+// the damage it reports, turns Qt's input into the window's events, places native children,
 // shows floating tooltips above them, and carries title, minimum size, system moves, placement
 // and activation. Those belong to its top-level widget: the host itself, or the MainWindow whose
 // central widget it is (which also shows the app's menus).
@@ -65,12 +66,18 @@ class WindowHost final : public QWidget, public WindowPlatform {
 
  private:
   class TooltipPopup;
+  // Builds the frame that was asked for and asks Qt to repaint its damage.
+  void build_frame();
+  // Asks Qt to repaint what the window reports damaged, and paces a running animation.
+  void flush_damage();
   // Follows the top-level widget, which changes when the host is put into another window.
   void watch_top_level();
   void on_top_level_event(const QEvent& e);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<TooltipPopup> tooltip_;
+  bool build_posted_ = false;
+  bool building_ = false;  // inside build_frame() or paintEvent()
   bool animation_tick_pending_ = false;
   QPointer<QWidget> watched_top_level_;  // an ancestor, filtered; null while the host is top-level
 };

@@ -37,6 +37,9 @@ struct Node {
   QPointF scroll;  // this node's own scroll offset
   const ShapedText* shaped = nullptr;
   std::shared_ptr<void> canvas_data;  // what the canvas's prepaint returned this frame
+  // What the node paints itself (not its children), clipped, in whole logical pixels; empty when
+  // it paints nothing. Written by the damage pass, read by a partial paint.
+  QRect paint_area;
 
   // Measurements already made this frame: (known w, known h, available w) -> size.
   struct Measure {

@@ -295,10 +295,10 @@ QImage render_fixture(const Fixture& f, double dpr) {
                        .rounded(px(f.framed ? 8 : 0))
                        .bg(terminal::to_hsla(theme.bg)));
       }
-      area.child(terminal::surface_element(surface).absolute().left(px(0)).top(px(0)).size_full());
+      area.child(terminal::surface_element(surface));
       for (const auto& c : cards) area.child(terminal::pane_card_element(c, 8));
     } else {
-      area.child(terminal::surface_element(surface).absolute().left(px(0)).top(px(0)).size_full());
+      area.child(terminal::surface_element(surface));
     }
     return div().size_full().bg(terminal::to_hsla(theme.window_bg)).child(std::move(area));
   });

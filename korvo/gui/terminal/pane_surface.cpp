@@ -1,6 +1,8 @@
 // korvo/gui/terminal/pane_surface.cpp — incremental repaint of a pane's rows.
 #include "korvo/gui/terminal/pane_surface.h"
 
+#include "korvo_ui/paint_key.h"
+
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -66,6 +68,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
   req.corner_radius = s.corner_radius;
 
   const float image_w = static_cast<float>(g.width / dpr);
+  std::vector<QRectF> changed;
   for (std::uint16_t i = 0; i < s.rows; ++i) {
     const std::uint32_t row = std::uint32_t{s.first_row} + i;
     if (row >= f.height) break;
@@ -110,33 +113,81 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
     };
     if (worst == RowCache::Change::Full) {
       // Glyphs may reach past their row; clipping to it keeps a repaint identical to a full one.
-      repaint(QRectF(0, y, image_w, s.cell_height));
+      const QRectF row_rect(0, y, image_w, s.cell_height);
+      repaint(row_rect);
+      // Rows painted one after another are one change.
+      if (!changed.empty() && changed.back().bottom() == y && changed.back().left() == 0 &&
+          changed.back().width() == image_w) {
+        changed.back().setBottom(y + s.cell_height);
+      } else {
+        changed.push_back(row_rect);
+      }
       ++stats.rows_painted;
     } else {
       for (std::size_t k = 0; k < n; ++k) {
         if (got[k].change != RowCache::Change::Cursor || !got[k].list->cursor) continue;
         const RectF& c = got[k].list->cursor->rect;
-        repaint(QRectF(got[k].origin.x() + c.left, y, c.right - c.left, s.cell_height));
+        const QRectF cell(got[k].origin.x() + c.left, y, c.right - c.left, s.cell_height);
+        repaint(cell);
+        changed.push_back(cell);
         ++stats.cursor_cells;
       }
     }
   }
   p.end();
   cache_.end_frame();
+  if (recreate || !changed.empty()) {
+    ++generation_;
+    changed_ = recreate ? std::vector<QRectF>() : std::move(changed);
+  }
   return stats;
 }
 
 void PaneSurface::paint(QPainter& p, QPointF grid_origin) const {
   if (image_.isNull()) return;
-  p.drawImage(QPointF(grid_origin.x() - left_pad_, grid_origin.y()), image_);
+  const QRectF target(QPointF(grid_origin.x() - left_pad_, grid_origin.y()), size());
+  if (!p.hasClipping()) {
+    p.drawImage(target.topLeft(), image_);
+    return;
+  }
+  // Blit only what the repaint's clip lets through (a frame that changed one row copies one
+  // row), when the image lands on whole device pixels; otherwise the clip alone bounds it.
+  const QTransform& t = p.deviceTransform();
+  const QPointF at = t.map(target.topLeft());
+  const bool aligned = t.type() <= QTransform::TxScale && t.m11() == image_.devicePixelRatio() &&
+                       t.m22() == image_.devicePixelRatio() && at == at.toPoint();
+  const QRectF shown = target & p.clipBoundingRect();
+  if (shown.isEmpty()) return;
+  if (!aligned) {
+    p.drawImage(target.topLeft(), image_);
+    return;
+  }
+  const double dpr = image_.devicePixelRatio();
+  const QRect source =
+      QRectF((shown.topLeft() - target.topLeft()) * dpr, shown.size() * dpr).toAlignedRect() &
+      image_.rect();
+  p.drawImage(target.topLeft() + QPointF(source.topLeft()) / dpr, image_, source);
 }
 
 korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface) {
-  return korvo_ui::canvas(
-      [](QRectF, korvo_ui::Window&) {},
-      [surface = std::move(surface)](QRectF bounds, QPainter& p, korvo_ui::Window&) {
-        surface->paint(p, bounds.topLeft());
-      });
+  const QSizeF size = surface->size();
+  const float left_pad = surface->left_pad();
+  const std::uint64_t key = korvo_ui::PaintKey()
+                                .add(reinterpret_cast<std::uintptr_t>(surface.get()))
+                                .add(surface->generation())
+                                .value();
+  std::vector<QRectF> changed = surface->changed();
+  return korvo_ui::canvas([](QRectF, korvo_ui::Window&) {},
+                          [surface = std::move(surface)](QRectF bounds, QPainter& p,
+                                                         korvo_ui::Window&) {
+                            surface->paint(p, bounds.topLeft() + QPointF(surface->left_pad(), 0));
+                          })
+      .paint_key(key, std::move(changed))
+      .absolute()
+      .left(korvo_ui::px(-left_pad))
+      .top(korvo_ui::px(0))
+      .w(korvo_ui::px(static_cast<float>(size.width())))
+      .h(korvo_ui::px(static_cast<float>(size.height())));
 }
 
 }  // namespace korvo::gui::terminal

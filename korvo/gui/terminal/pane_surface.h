@@ -2,10 +2,11 @@
 // Each frame the surface asks its row cache for every visible row segment and repaints into its
 // backing image only the rows whose display lists changed; a cursor whose blink phase alone
 // moved repaints its one cell. Painting the pane is then one image blit, however many cells it
-// has. UI thread only.
+// has, and its element tells the window which parts of the image changed, so that a frame with
+// one new row repaints and flushes that row alone. UI thread only.
 //   PaneSurface surface;
 //   surface.update(scene, window.device_pixel_ratio());
-//   surface.paint(painter, grid_origin);
+//   grid.child(surface_element(surface_ptr));   // at the grid's top-left corner
 #pragma once
 
 #include "korvo/gui/terminal/pane_frames.h"
@@ -19,6 +20,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -51,6 +53,11 @@ class PaneSurface {
     int cursor_cells = 0;    // cursor cells repainted alone
     bool recreated = false;  // the image was made anew (size, ratio or font changed)
   };
+  // Counts the updates that changed pixels; the same number means the same image.
+  std::uint64_t generation() const { return generation_; }
+  // What the last update that changed pixels repainted, in logical px from the image's top-left
+  // corner; empty when it made the image anew.
+  const std::vector<QRectF>& changed() const { return changed_; }
 
   // Brings the backing image up to date with `scene` at `dpr` device pixels per logical pixel.
   Stats update(const PaneScene& scene, double dpr);
@@ -86,11 +93,15 @@ class PaneSurface {
   Geometry geometry_;
   QImage image_;
   float left_pad_ = 0;
+  std::uint64_t generation_ = 0;
+  std::vector<QRectF> changed_;
   std::vector<RowSegment> segments_;  // scratch
   std::vector<LookedUp> looked_up_;   // scratch
 };
 
-// A canvas element that paints `surface` at its bounds (the grid's top-left corner).
+// A canvas element that paints `surface`, placed absolutely so that the grid's top-left corner
+// is at its parent's origin: it covers the image, padding included, and repaints only what the
+// surface's last updates changed.
 korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface);
 
 }  // namespace korvo::gui::terminal

@@ -7,12 +7,14 @@
 
 #include "korvo/gui/corner_marker.h"
 #include "korvo/gui/terminal/row_painter.h"
+#include "korvo_ui/paint_key.h"
 
 namespace korvo::gui {
 namespace {
 
 using korvo_protocol::frame::CellData;
 using terminal::ColorRect;
+using terminal::RectF;
 using terminal::Rgba;
 
 // The shift of each column of the band, from the row's gap segments.
@@ -73,20 +75,35 @@ std::vector<ColorRect> edge_row_rects(const EdgeRow& e) {
 
 korvo_ui::Element paint_edge_row(const EdgeRow& e) {
   auto rects = std::make_shared<const std::vector<ColorRect>>(edge_row_rects(e));
+  // The element covers the band exactly (a canvas paints inside its bounds), and its key is the
+  // band, so that a steady frame repaints nothing of it.
+  RectF box{0, 0, 0, 0};
+  korvo_ui::PaintKey key;
+  for (std::size_t i = 0; i < rects->size(); ++i) {
+    const ColorRect& r = (*rects)[i];
+    box = i == 0 ? r.rect
+                 : RectF{std::min(box.left, r.rect.left), std::min(box.top, r.rect.top),
+                         std::max(box.right, r.rect.right), std::max(box.bottom, r.rect.bottom)};
+    key.add(r.rect.left).add(r.rect.top).add(r.rect.right).add(r.rect.bottom);
+    key.add(r.color.r).add(r.color.g).add(r.color.b).add(r.color.a);
+  }
+  const QPointF origin(box.left, box.top);
   return korvo_ui::canvas([](QRectF, korvo_ui::Window&) {},
-                          [rects](QRectF bounds, QPainter& p, korvo_ui::Window&) {
+                          [rects, origin](QRectF bounds, QPainter& p, korvo_ui::Window&) {
+                            const QPointF grid = bounds.topLeft() - origin;
                             for (const auto& r : *rects) {
-                              p.fillRect(QRectF(bounds.left() + r.rect.left,
-                                                bounds.top() + r.rect.top,
+                              p.fillRect(QRectF(grid.x() + r.rect.left, grid.y() + r.rect.top,
                                                 r.rect.right - r.rect.left,
                                                 r.rect.bottom - r.rect.top),
                                          terminal::to_qcolor(r.color));
                             }
                           })
+      .paint_key(key.value())
       .absolute()
-      .left(korvo_ui::px(0))
-      .top(korvo_ui::px(0))
-      .size_full();
+      .left(korvo_ui::px(box.left))
+      .top(korvo_ui::px(box.top))
+      .w(korvo_ui::px(box.right - box.left))
+      .h(korvo_ui::px(box.bottom - box.top));
 }
 
 }  // namespace korvo::gui

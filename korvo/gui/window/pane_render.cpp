@@ -191,7 +191,7 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
   scene.first_col = in.hidden_left_columns;
   scene.rows = painted;
   surface->update(scene, dpr);
-  grid.child(terminal::surface_element(surface).absolute().left(px(0)).top(px(0)).size_full());
+  grid.child(terminal::surface_element(surface));
 
   EdgeRow edge;
   edge.frame = in.frame;
