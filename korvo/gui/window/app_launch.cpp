@@ -15,7 +15,7 @@ void on_app_launched(AppShell& shell, const LaunchContext& launch) {
   shell.ports().remote_access->start_poll(settings.connector);
   // A menu-bar-only process must not take the socket from a window process.
   if (!shell.start().menubar_only) shell.serve_control_socket();
-  (void)perf::enabled();
+  if (perf::enabled()) perf::start_reporter();
   (void)process_start();
   shell.ports().chat->start_worker(settings);
   start_first_run_task(shell, launch.api_socket);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/perf.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/image_paste.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -93,7 +94,13 @@ Element render_terminal_area(KorvoView& v, korvo_ui::Window& window) {
     PaneRenderInputs in =
         pane_render_inputs(v, pane_layout_metrics(v, window), echo ? *echo : *shown, theme);
     in.toolbar_content = render_pane_toolbar(v);
-    area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+    if (perf::enabled()) {
+      const auto start = perf::Clock::now();
+      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+      perf::count_grid_build(perf::Clock::now() - start);
+    } else {
+      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+    }
   } else {
     area.child(render_pane_placeholder(v));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/perf.h"
 #include "korvo/gui/window/confirm_prompt.h"
 #include "korvo/gui/window/header_strip.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -13,6 +14,7 @@
 #include "korvo/gui/window/window_background.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/window_text_style.h"
+#include "korvo_client/idle_counters.h"
 
 namespace korvo::gui {
 namespace {
@@ -47,6 +49,9 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
   const bool missing = daemon_missing && !session_attached && !endpoint;
 
   window_active = w.is_active();
+  korvo_client::idle::add(korvo_client::idle::Counter::Renders);
+  korvo_client::idle::set_active(window_active);
+  if (perf::enabled()) perf::count_render();
   if (screen && screen->sidebars) last_shell_layout = screen->sidebars;
   sidebar_progress = sidebar_progress_at(*this, now);
   if (split_axis != SplitAxis::None && !work_page_open(*this)) split_axis = SplitAxis::None;

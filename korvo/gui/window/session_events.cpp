@@ -6,12 +6,14 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/gui/perf.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_reset.h"
+#include "korvo_client/idle_counters.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
 
@@ -93,6 +95,11 @@ void carry_out_requests(KorvoView& v, korvo_ui::Context& cx, Surface& s) {
 bool on_message(KorvoView& v, korvo_ui::Context& cx, korvo_client::ServerMessage&& message,
                 bool& machines_changed) {
   if (std::holds_alternative<sm::RefreshHint>(message)) machines_changed = true;
+  if (std::holds_alternative<sm::FrameData>(message) ||
+      std::holds_alternative<sm::FrameDiff>(message)) {
+    korvo_client::idle::add(korvo_client::idle::Counter::Frames);
+    if (perf::enabled()) perf::count_update();
+  }
   if (!v.screen) v.screen.emplace();
   Surface& s = *v.screen;
   const bool redraw = s.apply_owned(std::move(message)) != korvo_client::surface::kNoRedraw;

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/idle_counters.h"
 #include "korvo_db/db.h"
 #include "korvo_ui/main_window.h"
 
@@ -73,13 +74,15 @@ TEST(WindowTick, AnIdlePassDoesNotRedraw) {
   ShellFixture f;
   auto view = f.open_window();
   f.tick(view);
-  auto& counters = tick_counters();
-  const auto passes = counters.passes.load();
-  const auto redraws = counters.redraws_changed.load() + counters.redraws_unchanged.load();
+  namespace idle = korvo_client::idle;
+  const auto ticks = idle::read(idle::Counter::Ticks);
+  const auto redraws =
+      idle::read(idle::Counter::RepaintState) + idle::read(idle::Counter::RepaintMotion);
   f.tick(view);
   f.tick(view);
-  EXPECT_EQ(counters.passes.load(), passes + 2);
-  EXPECT_EQ(counters.redraws_changed.load() + counters.redraws_unchanged.load(), redraws);
+  EXPECT_EQ(idle::read(idle::Counter::Ticks), ticks + 2);
+  EXPECT_EQ(idle::read(idle::Counter::RepaintState) + idle::read(idle::Counter::RepaintMotion),
+            redraws);
 }
 
 TEST(WindowTick, GeometryIsSavedOnceAfterTheLastMove) {

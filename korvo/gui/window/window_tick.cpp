@@ -5,6 +5,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/settings_sync.h"
+#include "korvo_client/idle_counters.h"
 
 namespace korvo::gui {
 namespace {
@@ -40,11 +41,6 @@ void apply_energy_mode(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 }  // namespace
-
-TickCounters& tick_counters() {
-  static TickCounters counters;
-  return counters;
-}
 
 milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
@@ -112,20 +108,20 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   const bool fade_changed = terminal::fade_step(v.motion_fade, now, moving, !ui_energy_mode());
 
   // 9.
-  auto& counters = tick_counters();
-  counters.passes.fetch_add(1, std::memory_order_relaxed);
+  namespace idle = korvo_client::idle;
+  idle::add(idle::Counter::Ticks);
   bool fast = false;
   if (caret_changed || keep_fast || frozen_dropped || fade_changed || !(reveal_done && settled) ||
       !v.toasts.entries().empty()) {
     pump_events(v, cx);
     fast = true;
-    counters.redraws_unchanged.fetch_add(1, std::memory_order_relaxed);
+    idle::add(idle::Counter::RepaintMotion);
     cx.notify();
   } else {
     const bool pumped = pump_events(v, cx);
     fast = v.frozen_screen.has_value();
     if (pumped || settings_changed || v.frozen_screen) {
-      counters.redraws_changed.fetch_add(1, std::memory_order_relaxed);
+      idle::add(idle::Counter::RepaintState);
       cx.notify();
     }
   }

@@ -6,7 +6,6 @@
 //   auto delay = window_tick(view, cx);
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -33,14 +32,5 @@ std::chrono::milliseconds window_tick(KorvoView& view, korvo_ui::Context& cx);
 
 // Runs the first pass at once and then every returned delay, while the view lives.
 void start_tick_task(const korvo_ui::Entity<KorvoView>& view);
-
-// Process-wide counts of passes, of redraws after the pump or the settings changed something,
-// and of redraws that animations asked for without such a change.
-struct TickCounters {
-  std::atomic<std::uint64_t> passes{0};
-  std::atomic<std::uint64_t> redraws_changed{0};
-  std::atomic<std::uint64_t> redraws_unchanged{0};
-};
-TickCounters& tick_counters();
 
 }  // namespace korvo::gui
