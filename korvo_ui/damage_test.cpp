@@ -203,6 +203,7 @@ TEST(Damage, AnAnimationDamagesItsElementUntilItEnds) {
 
 TEST(Damage, CanvasesRepaintAsTheirKeysSay) {
   std::optional<std::uint64_t> key;
+  float overhang = 0;
   std::vector<QRectF> changed;
   int paints = 0;
   TestWindow t(QSizeF(200, 200));
@@ -220,6 +221,7 @@ TEST(Damage, CanvasesRepaintAsTheirKeysSay) {
                     .w(px(100))
                     .h(px(100));
     if (key) c.paint_key(*key, changed);
+    c.paint_overhang(overhang);
     return div().size_full().bg(rgb(0x101010)).child(std::move(c));
   });
   const QRect bounds(50, 50, 100, 100);
@@ -245,6 +247,14 @@ TEST(Damage, CanvasesRepaintAsTheirKeysSay) {
   EXPECT_EQ(im.pixel(45, 100) | 0xff000000u, qRgb(0x10, 0x10, 0x10));
   EXPECT_EQ(im.pixel(100, 100) | 0xff000000u, qRgb(255, 0, 0));
   EXPECT_GT(paints, 0);
+
+  // An overhang widens both the clip and the damage.
+  overhang = 5;
+  t.window().request_frame();
+  EXPECT_EQ(damage_of(t), QRegion(bounds.adjusted(-5, -5, 5, 5)));
+  im = t.render_image();
+  EXPECT_EQ(im.pixel(46, 100) | 0xff000000u, qRgb(255, 0, 0));
+  EXPECT_EQ(im.pixel(44, 100) | 0xff000000u, qRgb(0x10, 0x10, 0x10));
 }
 
 TEST(Damage, DebugTreeRecordsEachFramesDamage) {

@@ -17,6 +17,7 @@
 
 #include <QtGui/QImage>
 
+#include <algorithm>
 #include <any>
 #include <filesystem>
 #include <functional>
@@ -87,6 +88,8 @@ struct CanvasContent {
   // With a new key and the same bounds: the only parts that changed, relative to the bounds'
   // top-left corner. Empty: all of it.
   std::vector<QRectF> changed;
+  // How far past its bounds, on every side, the canvas may paint (a highlight that bleeds).
+  float overhang = 0;
 };
 
 struct NativeContent {
@@ -437,6 +440,12 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(paint_key)
+  // Canvases: lets the canvas paint `by` logical pixels past its bounds on every side.
+  Element& paint_overhang(float by) & {
+    if (auto* c = std::get_if<CanvasContent>(&content_)) c->overhang = std::max(by, 0.0f);
+    return *this;
+  }
+  KORVO_UI_RV(paint_overhang)
   // A one-shot animation keyed by `anim_id` (see animation.h).
   Element& with_animation(std::string anim_id, Animation a,
                           std::function<Element(Element, float)> f) & {

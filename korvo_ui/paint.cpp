@@ -247,8 +247,10 @@ class Painter {
         auto& cc = std::get<CanvasContent>(nd.element->content());
         if (!cc.paint) return;
         p_.save();
-        // A canvas paints inside its bounds: the damage of a frame is computed from them.
-        p_.setClipRect(r, Qt::IntersectClip);
+        // A canvas paints inside its bounds and overhang: the damage of a frame is computed
+        // from them.
+        p_.setClipRect(r.adjusted(-cc.overhang, -cc.overhang, cc.overhang, cc.overhang),
+                       Qt::IntersectClip);
         cc.paint(r, nd.canvas_data.get(), p_, w_);
         restore();
         return;

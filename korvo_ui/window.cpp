@@ -123,6 +123,8 @@ void Window::paint(QPainter& painter, const QRegion& region) {
     for (const QRect& r : region) painter.fillRect(r, tint);
   }
   painter.restore();
+  // A canvas that animates asks for its next frame while it paints.
+  if (animating_) request_frame();
 }
 
 void Window::request_frame() {

@@ -289,24 +289,29 @@ TEST(CanvasHitbox, HoveredThroughItsParentAndKeyedByItsPath) {
   EXPECT_FALSE(t.window().is_hovered(seen[1].hitbox));
 }
 
-TEST(CanvasHitbox, AnimationFrameRequestedDuringPrepaintAsksForTheNextFrame) {
-  TestWindow t(QSizeF(100, 100));
-  bool moving = true;
-  t.set_root_render([&](Window&) {
-    return canvas(
-               [&](QRectF, Window& w) {
-                 if (moving) w.request_animation_frame();
-               },
-               [](QRectF, QPainter&, Window&) {})
-        .size_full();
-  });
-  t.draw();
-  EXPECT_TRUE(t.window().animating());
-  EXPECT_TRUE(t.window().frame_requested());
-  moving = false;
-  t.draw();
-  EXPECT_FALSE(t.window().animating());
-  EXPECT_FALSE(t.window().frame_requested());
+TEST(CanvasHitbox, AnimationFrameRequestedWhilePreparingOrPaintingAsksForTheNextFrame) {
+  for (bool in_paint : {false, true}) {
+    SCOPED_TRACE(in_paint ? "paint" : "prepaint");
+    TestWindow t(QSizeF(100, 100));
+    bool moving = true;
+    t.set_root_render([&](Window&) {
+      return canvas(
+                 [&](QRectF, Window& w) {
+                   if (moving && !in_paint) w.request_animation_frame();
+                 },
+                 [&](QRectF, QPainter&, Window& w) {
+                   if (moving && in_paint) w.request_animation_frame();
+                 })
+          .size_full();
+    });
+    t.render_image();
+    EXPECT_TRUE(t.window().animating());
+    EXPECT_TRUE(t.window().frame_requested());
+    moving = false;
+    t.render_image();
+    EXPECT_FALSE(t.window().animating());
+    EXPECT_FALSE(t.window().frame_requested());
+  }
 }
 
 }  // namespace

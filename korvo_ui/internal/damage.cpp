@@ -81,9 +81,11 @@ QRectF own_area(const Node& nd, const Frame& f, float rem, double dpr) {
     case Element::Kind::Svg:
       area |= svg_area(std::get<SvgContent>(nd.element->content()), content_box(r, s, rem), dpr);
       break;
-    case Element::Kind::Canvas:
-      area |= r;
+    case Element::Kind::Canvas: {
+      const float o = std::get<CanvasContent>(nd.element->content()).overhang;
+      area |= r.adjusted(-o, -o, o, o);
       break;
+    }
     default:
       break;
   }

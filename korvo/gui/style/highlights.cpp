@@ -91,6 +91,8 @@ korvo_ui::Element glide_highlight(std::optional<std::string> id, Rgba color, Gli
   };
   korvo_ui::Element e = internal::covering_canvas(id.value_or(std::string()), ":glide",
                                                   std::move(touch), std::move(paint));
+  // The quad may be widened by the bleed and grown by a pixel past the strip's edges.
+  e.paint_overhang(bleed + (inflate ? 1 : 0));
   return e;
 }
 
@@ -155,6 +157,7 @@ korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, floa
   };
   korvo_ui::Element e =
       internal::covering_canvas(std::move(id), ":hover", std::move(touch), std::move(paint));
+  e.paint_overhang(bleed);
   e.on_window_mouse_move([memo, rows](const korvo_ui::MouseMoveEvent&, korvo_ui::EventContext& cx) {
     if (!memo->known) return;
     if (hovered_row(*rows, cx.window()) != memo->row) cx.window().request_frame();
