@@ -21,11 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/threads_test_support.h"
+
 namespace korvo_client::transport {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using korvo_client::testing::threads_named;
 
 std::span<const std::uint8_t> bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -455,16 +458,6 @@ TEST(StreamStderr, TailIsTheTrimmedTextOrNothing) {
   }
 }
 
-bool has_thread_named(std::string_view name) {
-  std::error_code ec;
-  for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
-    std::string comm;
-    std::getline(std::ifstream(task.path() / "comm"), comm);
-    if (comm == name) return true;
-  }
-  return false;
-}
-
 TEST(StreamStderr, KeepsTheBeginningAndDrainsTheRestWhileTheChildRuns) {
   // 16 KiB of 'a', then far more 'b' than a pipe holds (64 KiB): the child gets to "done" only
   // when its stderr is drained.
@@ -479,7 +472,7 @@ TEST(StreamStderr, KeepsTheBeginningAndDrainsTheRestWhileTheChildRuns) {
   EXPECT_LE(tail->size(), kStderrLimit + kStderrChunk);
   EXPECT_EQ(tail->substr(0, kStderrLimit), std::string(kStderrLimit, 'a'));
   EXPECT_EQ(tail->find_first_not_of('b', kStderrLimit), std::string::npos);
-  EXPECT_TRUE(has_thread_named("korvo-ssh-stder"));  // the kernel keeps 15 bytes
+  EXPECT_EQ(threads_named("korvo-ssh-stder"), 1);  // the kernel keeps 15 bytes
 }
 
 }  // namespace

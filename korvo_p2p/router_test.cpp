@@ -5,8 +5,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,11 +12,14 @@
 #include "korvo_p2p/keys.h"
 #include "korvo_p2p/mem_transport.h"
 #include "korvo_p2p/p2p_test_support.h"
+#include "korvo_client/threads_test_support.h"
 
 namespace korvo_p2p {
 namespace {
 
 using namespace std::chrono_literals;
+using korvo_client::testing::settled_threads_named;
+using korvo_client::testing::threads_named;
 
 std::string current_thread_name() {
   char name[16] = {};
@@ -100,17 +101,6 @@ std::string call(Connection& conn, std::string_view request) {
   return {reply->begin(), reply->end()};
 }
 
-// Kernel names of this process's threads that equal `name`.
-int threads_named(const std::string& name) {
-  int n = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) ++n;
-  }
-  return n;
-}
-
 TEST(Router, HandsEachAlpnToItsHandlerOnANamedThread) {
   RouterNet net({"korvo/test/a", "korvo/test/b"});
   auto a = std::make_shared<EchoHandler>("a:");
@@ -172,8 +162,8 @@ TEST(Router, ShutdownStopsHandlersClosesTheEndpointAndJoinsEveryThread) {
   // Both handlers were waiting for a stream; shutdown returned only after their threads ended.
   EXPECT_EQ(echo->returned(), 2);
   EXPECT_EQ(echo->shutdowns(), 1);  // one handler object under two ALPNs
-  EXPECT_EQ(threads_named("korvo-test-acc"), 0);
-  EXPECT_EQ(threads_named("korvo-test-conn"), 0);
+  EXPECT_EQ(settled_threads_named("korvo-test-acc", 0), 0);
+  EXPECT_EQ(settled_threads_named("korvo-test-conn", 0), 0);
   EXPECT_EQ(idle_a->closed().origin, CloseReason::Origin::Peer);
   auto accept = net.server->accept(in(kGenerous));
   ASSERT_FALSE(accept.has_value());

@@ -4,17 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <chrono>
-#include <fstream>
 #include <string>
-#include <thread>
+
+#include "korvo_client/threads_test_support.h"
 
 namespace korvo::gui::perf {
 namespace {
 
 using namespace std::chrono_literals;
+using korvo_client::testing::settled_threads_named;
 namespace idle = korvo_client::idle;
 
 TEST(PerfTimers, OneLinePerSecondOfWorkCoveringTheQuietTimeBefore) {
@@ -75,28 +74,10 @@ TEST(IdleReport, TheLineNamesEachCountersIncreaseInItsOrder) {
             "frames=0 tolka-calls=0 tolka-dials=0 active=true\n");
 }
 
-int threads_named(const std::string& name) {
-  int n = 0;
-  DIR* dir = opendir("/proc/self/task");
-  if (!dir) return -1;
-  while (dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-    std::string line;
-    if (std::getline(comm, line) && line == name) ++n;
-  }
-  closedir(dir);
-  return n;
-}
-
 TEST(IdleReport, TwoWindowsStartOneReporter) {
   start_reporter();
   start_reporter();
-  // The thread names itself as it starts.
-  for (int i = 0; i < 200 && threads_named("korvo-perf") == 0; ++i) {
-    std::this_thread::sleep_for(5ms);
-  }
-  EXPECT_EQ(threads_named("korvo-perf"), 1);
+  EXPECT_EQ(settled_threads_named("korvo-perf", 1), 1);
 }
 
 }  // namespace
