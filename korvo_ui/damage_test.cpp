@@ -54,15 +54,6 @@ struct Rows {
 
 QRect box(const TestWindow& t, std::string_view id) { return t.bounds(id)->toAlignedRect(); }
 
-std::string first_difference(const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if (a.pixel(x, y) != b.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
-    }
-  }
-  return "none";
-}
-
 // Builds the frame the last change asked for and returns its damage.
 QRegion damage_of(TestWindow& t) {
   t.draw();
@@ -322,7 +313,7 @@ TEST(Damage, RepaintingTheDamageGivesThePixelsOfAWholeRepaint) {
       t.window().request_frame();
       for (const QRect& r : t.repaint_damage(kept)) painted_area += r.width() * r.height();
       const QImage whole = t.render_image(dpr);
-      ASSERT_EQ(kept, whole) << "first different pixel at " << first_difference(kept, whole);
+      ASSERT_EQ(kept, whole) << "first different pixel at " << first_different_pixel(kept, whole);
     }
     // The steps touch small parts: far less than a window each.
     EXPECT_LT(painted_area, 0.5 * 320 * 240 * static_cast<double>(steps.size()) / 2);

@@ -135,4 +135,13 @@ void TestWindow::ime(const ImeEvent& e) {
   settle();
 }
 
+std::string first_different_pixel(const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return std::to_string(x) + "," + std::to_string(y);
+    }
+  }
+  return "none";
+}
+
 }  // namespace korvo_ui

@@ -139,4 +139,7 @@ class TestWindow : public WindowPlatform {
   std::unique_ptr<Window> window_;
 };
 
+// Where two images of one size first differ, as "x,y", or "none".
+std::string first_different_pixel(const QImage& a, const QImage& b);
+
 }  // namespace korvo_ui

@@ -1,5 +1,6 @@
 // korvo_ui/layout_bench.cpp — a frame of 1,000 elements (rows with text) laid out and painted,
-// cold (a new text cache: every text shaped) and warm (steady frames: the cache answers).
+// cold (a new text cache: every text shaped), warm (steady frames: the cache answers, all of it
+// painted again) and with one row's count changed (only its damage repainted).
 #include "korvo_ui/harness.h"
 
 #include <benchmark/benchmark.h>
@@ -15,7 +16,8 @@ namespace {
 // that truncates and a trailing count: 1,000 row elements (1,256 nodes with the texts).
 constexpr QSize kWindow(1280, 800);
 
-Element thousand_elements() {
+// `count_of_row_7` replaces the trailing count of row 7.
+Element thousand_elements(int count_of_row_7 = 49) {
   Element columns = div().flex().size_full().gap(px(4)).p(px(8)).bg(rgb(0x1e1e1e));
   for (int c = 0; c < 5; ++c) {
     Element col = div().flex().flex_col().flex_1().min_w_0().gap(px(1));
@@ -36,7 +38,7 @@ Element thousand_elements() {
                     .child(div().flex_1().min_w_0().child(
                         text("Session " + std::to_string(i) + " · agent output and a long title")
                             .truncate()))
-                    .child(text(std::to_string(i * 7))));
+                    .child(text(std::to_string(i == 7 ? count_of_row_7 : i * 7))));
     }
     columns.child(std::move(col));
   }
@@ -77,6 +79,25 @@ void BM_LayoutWarmNoPaint(benchmark::State& state) {
   for (auto _ : state) t.window().draw(nullptr);
 }
 BENCHMARK(BM_LayoutWarmNoPaint)->Unit(benchmark::kMillisecond);
+
+// At a device pixel ratio of 2, as on a HiDPI screen.
+void BM_FrameOneTextChanged(benchmark::State& state) {
+  constexpr double kDpr = 2;
+  QImage image(kWindow * kDpr, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(kDpr);
+  TestWindow t{QSizeF(kWindow)};
+  int count = 0;
+  t.set_root_render([&](Window&) { return thousand_elements(count); });
+  t.repaint_damage(image);
+  QRegion damage;
+  for (auto _ : state) {
+    ++count;
+    t.window().request_frame();
+    damage = t.repaint_damage(image);
+  }
+  state.counters["damage_rects"] = damage.rectCount();
+}
+BENCHMARK(BM_FrameOneTextChanged)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvo_ui

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/window/four_panes_bench_support.h"
 #include "korvo/gui/window/pane_geometry.h"
 #include "korvo/gui/window/pane_render.h"
 
@@ -14,29 +14,11 @@ namespace korvo::gui {
 namespace {
 
 using korvo_protocol::frame::FrameData;
-using terminal::FrameRect;
 
-constexpr std::uint16_t kPaneCols = 240, kPaneRows = 70;
 constexpr float kCellWidth = 8;
 
-// Two panes by two, filled with text, and the daemon's status row under them.
-FrameData four_panes() {
-  const std::uint16_t w = 2 * kPaneCols, h = 2 * kPaneRows + 1;
-  FrameData f = terminal::internal::screen_with_boxes(
-      w, h,
-      {FrameRect{0, 0, kPaneCols - 1, kPaneRows - 1}, FrameRect{kPaneCols, 0, w - 1, kPaneRows - 1},
-       FrameRect{0, kPaneRows, kPaneCols - 1, 2 * kPaneRows - 1},
-       FrameRect{kPaneCols, kPaneRows, w - 1, 2 * kPaneRows - 1}});
-  for (std::size_t i = 0; i < f.cells.size(); ++i) {
-    if (f.cells[i].symbol == " ") f.cells[i].symbol = std::string(1, static_cast<char>('a' + i % 26));
-  }
-  f.cursor = korvo_protocol::frame::Cursor{300, 20};
-  f.cursor_visible = true;
-  return f;
-}
-
 void pane_area_frame(benchmark::State& state, bool change_rows) {
-  FrameData frame = four_panes();
+  FrameData frame = testing::four_pane_screen();
   const terminal::ThemeTokens theme = terminal::default_theme_tokens();
   auto surface = std::make_shared<terminal::PaneSurface>();
   const bool gaps = state.range(0) != 0;

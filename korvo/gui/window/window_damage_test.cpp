@@ -1,0 +1,110 @@
+// korvo/gui/window/window_damage_test.cpp — the main window painted frame after frame through its
+// damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
+// the screen, a toast fading in and out, a confirmation prompt and the pointer moving over them.
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/session_events.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace sm = korvo_client::server_message;
+using korvo_protocol::frame::FrameData;
+using korvo_protocol::frame::FrameDiff;
+
+constexpr std::uint16_t kCols = 100, kRows = 30;
+
+// Two panes side by side, each row of text naming its number from `first_line` on.
+FrameData two_panes(int first_line) {
+  FrameData f = terminal::internal::screen_with_boxes(
+      kCols, kRows, {terminal::FrameRect{0, 0, 49, kRows - 1}, terminal::FrameRect{50, 0, 99, kRows - 1}});
+  for (std::uint16_t r = 1; r + 1 < kRows; ++r) {
+    const std::string line = "line " + std::to_string(first_line + r) + " of the build log";
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      f.cells[std::size_t{r} * kCols + 2 + c].symbol = std::string(1, line[c]);
+    }
+  }
+  f.cursor = korvo_protocol::frame::Cursor{4, 5};
+  f.cursor_visible = true;
+  return f;
+}
+
+FrameDiff one_cell(std::uint16_t row, std::uint16_t column, const char* symbol,
+                   korvo_protocol::frame::Cursor cursor) {
+  FrameDiff d;
+  d.width = kCols;
+  d.height = kRows;
+  korvo_protocol::frame::DiffRun run;
+  run.start = std::uint32_t{row} * kCols + column;
+  run.fg = 0x01000001;  // a palette colour, so the row's runs change too
+  run.symbols.assign(1, symbol);
+  d.runs.push_back(std::move(run));
+  d.cursor = cursor;
+  d.cursor_visible = true;
+  return d;
+}
+
+TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
+  for (double dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    testing::ShellFixture f;
+    testing::RootWindow w(f, QSizeF(960, 620));
+    korvo_ui::TestWindow& t = w.window;
+    const auto arrive = [&](auto message) {
+      std::vector<korvo_client::connection::SessionEvent> events;
+      events.emplace_back(korvo_client::ServerMessage(std::move(message)));
+      w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+        return apply_session_events(v, cx, std::move(events));
+      });
+    };
+    w.view->session_attached = true;
+    arrive(sm::FrameData{two_panes(0)});
+    QImage kept = t.render_image(dpr);
+
+    const std::vector<std::function<void()>> steps = {
+        [&] { arrive(sm::FrameDiff{one_cell(3, 10, "X", {4, 5})}); },
+        [&] { arrive(sm::FrameDiff{one_cell(5, 60, "Y", {61, 5})}); },
+        [&] { arrive(sm::FrameData{two_panes(1)}); },  // the output scrolled by a line
+        [&] { w.view->toasts.push(ToastLevel::Info, std::nullopt, "pushed main", f.clock.now()); },
+        [&] { t.advance(80ms); },
+        [&] { t.advance(400ms); },
+        [&] {
+          w.view->menu_prompt = InlineDialog{
+              DeleteWorktree{"/home/ana/work/korvo-wt", "local", "2", "korvo-wt", "pi", true},
+              "Delete Worktree", "", ""};
+        },
+        [&] { t.hover("korvo-menu-prompt-card"); },
+        [&] { arrive(sm::FrameDiff{one_cell(8, 12, "Z", {13, 8})}); },
+        [&] { w.view->menu_prompt.reset(); },
+        [&] { t.mouse_move_to(QPointF(300, 300)); },
+        [&] { t.advance(10s); },  // the toast has gone
+        [&] { arrive(sm::FrameData{two_panes(7)}); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      steps[i]();
+      t.window().request_frame();
+      const QRegion damage = t.repaint_damage(kept);
+      if (i == 0) {
+        // One changed cell repaints its row of the pane, not the window.
+        ASSERT_FALSE(damage.isEmpty());
+        EXPECT_LT(damage.boundingRect().height(), 60);
+      }
+      const QImage whole = t.render_image(dpr);
+      ASSERT_EQ(kept, whole) << "first different pixel at "
+                             << korvo_ui::first_different_pixel(kept, whole);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvo::gui
