@@ -54,6 +54,9 @@ struct Rows {
 
 QRect box(const TestWindow& t, std::string_view id) { return t.bounds(id)->toAlignedRect(); }
 
+// Whether `region` covers all of `r` (QRegion::contains only asks for an overlap).
+bool covers(const QRegion& region, const QRect& r) { return (QRegion(r) - region).isEmpty(); }
+
 // Builds the frame the last change asked for and returns its damage.
 QRegion damage_of(TestWindow& t) {
   t.draw();
@@ -100,15 +103,15 @@ TEST(Damage, MovedHiddenAndShownElementsDamageTheirOldAndNewPlaces) {
   rows.hidden = 1;
   t.window().request_frame();
   QRegion d = damage_of(t);
-  EXPECT_TRUE(d.contains(hidden));
-  EXPECT_TRUE(d.contains(last_before));
-  EXPECT_TRUE(d.contains(box(t, "row-4")));
+  EXPECT_TRUE(covers(d, hidden));
+  EXPECT_TRUE(covers(d, last_before));
+  EXPECT_TRUE(covers(d, box(t, "row-4")));
   EXPECT_FALSE(d.intersects(box(t, "row-0")));
 
   rows.hidden.reset();
   t.window().request_frame();
   d = damage_of(t);
-  EXPECT_TRUE(d.contains(box(t, "row-1")));
+  EXPECT_TRUE(covers(d, box(t, "row-1")));
   EXPECT_FALSE(d.intersects(box(t, "row-0")));
 }
 
@@ -128,13 +131,13 @@ TEST(Damage, HoverOverlaysScrollAndAnimationsRepaintWhatTheyCover) {
   rows.overlay = true;
   t.window().request_frame();
   const QRegion opened = damage_of(t);
-  EXPECT_TRUE(opened.contains(box(t, "menu")));
+  EXPECT_TRUE(covers(opened, box(t, "menu")));
   EXPECT_FALSE(opened.intersects(box(t, "row-0")));
   const QRect menu = box(t, "menu");
   rows.overlay = false;
   t.window().request_frame();
   EXPECT_EQ(damage_of(t), opened);
-  EXPECT_TRUE(opened.contains(menu));
+  EXPECT_TRUE(covers(opened, menu));
 }
 
 TEST(Damage, FocusStyleRepaintsTheFocusedElement) {
@@ -248,6 +251,27 @@ TEST(Damage, CanvasesRepaintAsTheirKeysSay) {
   EXPECT_EQ(im.pixel(44, 100) | 0xff000000u, qRgb(0x10, 0x10, 0x10));
 }
 
+TEST(Damage, ARepaintPaintsNothingOutsideTheDamage) {
+  Rows rows;
+  int canvas_paints = 0;
+  TestWindow t(QSizeF(400, 200));
+  t.set_root_render([&](Window&) {
+    return div().size_full().flex().child(rows.render()).child(
+        canvas([](QRectF, Window&) {}, [&](QRectF, QPainter&, Window&) { ++canvas_paints; })
+            .paint_key(7)
+            .w(px(100))
+            .h(px(100)));
+  });
+  QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+  t.repaint_damage(image);
+  ASSERT_EQ(canvas_paints, 1);
+  rows.labels[2] = "changed";
+  t.window().request_frame();
+  const QRegion damage = t.repaint_damage(image);
+  EXPECT_FALSE(damage.isEmpty());
+  EXPECT_EQ(canvas_paints, 1) << "the canvas lies outside the damage";
+}
+
 TEST(Damage, DebugTreeRecordsEachFramesDamage) {
   const std::string path = testing::TempDir() + "korvo_damage_tree.jsonl";
   std::remove(path.c_str());
@@ -312,7 +336,7 @@ TEST(Damage, RepaintingTheDamageGivesThePixelsOfAWholeRepaint) {
       steps[i]();
       t.window().request_frame();
       for (const QRect& r : t.repaint_damage(kept)) painted_area += r.width() * r.height();
-      const QImage whole = t.render_image(dpr);
+      const QImage whole = t.paint_whole(dpr);
       ASSERT_EQ(kept, whole) << "first different pixel at " << first_different_pixel(kept, whole);
     }
     // The steps touch small parts: far less than a window each.

@@ -57,21 +57,29 @@ void TestWindow::advance(Duration d) {
 
 QImage TestWindow::render_image(double dpr, QColor clear) {
   device_pixel_ratio_ = dpr;
+  window_->build();
+  return paint_whole(dpr, clear);
+}
+
+QImage TestWindow::paint_whole(double dpr, QColor clear) {
   QSize px = (window_->size() * dpr).toSize();
   QImage image(px, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(dpr);
   image.fill(clear);
   QPainter p(&image);
-  window_->draw(&p);
+  window_->paint(p, QRegion(QRectF(QPointF(0, 0), window_->size()).toAlignedRect()));
   p.end();
+  window_->take_damage();
   return image;
 }
 
 QRegion TestWindow::repaint_damage(QImage& image) {
   device_pixel_ratio_ = image.devicePixelRatio();
-  // A frame may ask for another (a hover restyles after the layout moved); build those too.
-  for (int i = 0; i < 3 && window_->frame_requested() && !window_->animating(); ++i) {
+  // A frame may ask for another (a hover restyles after the layout moved); build those too, but
+  // not the endless next frames of a running animation, which come with the clock.
+  for (int i = 0; i < 3 && window_->frame_requested(); ++i) {
     window_->build();
+    if (window_->animating()) break;
   }
   QRegion region = window_->take_damage();
   QPainter p(&image);

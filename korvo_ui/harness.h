@@ -58,6 +58,8 @@ class TestWindow : public WindowPlatform {
   // which holds the pixels of the frames before, only what the frames since then damaged. The
   // damage repainted is returned. `image` must have the window's size at its pixel ratio.
   QRegion repaint_damage(QImage& image);
+  // The frame built last, painted whole into a new image like render_image's, without building.
+  QImage paint_whole(double dpr = 1.0, QColor clear = Qt::transparent);
   // What the frames built since the last paint damaged (logical pixels).
   const QRegion& damage() const { return window_->damage(); }
 

@@ -95,7 +95,9 @@ void BM_FrameOneTextChanged(benchmark::State& state) {
     t.window().request_frame();
     damage = t.repaint_damage(image);
   }
-  state.counters["damage_rects"] = damage.rectCount();
+  std::int64_t area = 0;
+  for (const QRect& r : damage) area += std::int64_t{r.width()} * r.height();
+  state.counters["damaged_px"] = static_cast<double>(area);
 }
 BENCHMARK(BM_FrameOneTextChanged)->Unit(benchmark::kMillisecond);
 

@@ -114,7 +114,8 @@ void Window::paint(QPainter& painter, const QRegion& region) {
   painter.save();
   painter.setClipRegion(region, Qt::IntersectClip);
   // A repaint of everything visits every node, whatever the damage pass made of it.
-  const bool whole = region.contains(QRect(QPoint(0, 0), size_.toSize()));
+  const QRect window_rect = QRectF(QPointF(0, 0), size_).toAlignedRect();
+  const bool whole = (QRegion(window_rect) - region).isEmpty();
   paint_frame(frame_, painter, *this, whole ? nullptr : &region);
   if (debug_damage_) {
     // A hue that turns with each frame, so that consecutive repaints stand apart.

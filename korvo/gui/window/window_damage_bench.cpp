@@ -33,6 +33,7 @@ class FourPaneWindow {
     w_.window.set_device_pixel_ratio(kDpr);
     KorvoView& v = *w_.view;
     v.settings.terminal_font_size = kFontPixels;
+    v.cell_width_cache.reset();  // measured at the default size by the first frame
     v.session_attached = true;
     arrive(sm::FrameData{frame_});
     backing_.setDevicePixelRatio(kDpr);
@@ -46,7 +47,7 @@ class FourPaneWindow {
     std::vector<korvo_client::connection::SessionEvent> events;
     events.emplace_back(korvo_client::ServerMessage(std::move(m)));
     w_.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      return apply_session_events(v, cx, std::move(events));
+      if (apply_session_events(v, cx, std::move(events))) cx.notify();
     });
   }
   // Builds the frames that are due and repaints their damage into the backing image.
@@ -69,12 +70,15 @@ class FourPaneWindow {
     return d;
   }
 
+  void advance(korvo_ui::Duration d) {
+    f_.clock.advance(d);  // the start-up probes stay due: the window keeps its session
+  }
   KorvoView& view() { return *w_.view; }
   korvo_ui::TestWindow& window() { return w_.window; }
   const FrameData& frame() const { return frame_; }
-  std::int64_t visible_cells() const {
+  QSize pane_image_size() const {
     const auto* s = w_.view->pane_surface.get();
-    return s ? static_cast<std::int64_t>(s->size().width() * s->size().height()) : 0;
+    return s ? s->image().size() : QSize();
   }
 
  private:
@@ -87,8 +91,9 @@ class FourPaneWindow {
 void report(benchmark::State& state, FourPaneWindow& w, const QRegion& damage) {
   std::int64_t area = 0;
   for (const QRect& r : damage) area += std::int64_t{r.width()} * r.height();
-  state.counters["damaged_logical_px"] = static_cast<double>(area);
-  state.counters["pane_surface_px"] = static_cast<double>(w.visible_cells());
+  state.counters["damaged_px"] = static_cast<double>(area);
+  state.counters["pane_image_w"] = w.pane_image_size().width();
+  state.counters["pane_image_h"] = w.pane_image_size().height();
 }
 
 void BM_WindowOneChangedRow(benchmark::State& state) {
@@ -156,13 +161,14 @@ void BM_WindowTypedKeyWithLocalEcho(benchmark::State& state) {
   FrameData screen = testing::four_pane_screen();
   const std::uint16_t prompt_row = 30;
   for (std::uint16_t c = 1; c + 1 < testing::kBenchPaneCols; ++c) {
-    screen.cells[std::size_t{prompt_row} * screen.width + c].symbol = " ";
+    screen.cells[std::size_t{prompt_row} * screen.width + c].symbol.assign(1, ' ');
   }
-  screen.cells[std::size_t{prompt_row} * screen.width + 1].symbol = "$";
+  screen.cells[std::size_t{prompt_row} * screen.width + 1].symbol.assign(1, '$');
   screen.cursor = korvo_protocol::frame::Cursor{3, prompt_row};
   FourPaneWindow w(std::move(screen));
   w.view().endpoint = "build-box";
   w.window().key("x");
+  w.advance(std::chrono::milliseconds(80));  // an echo slow enough to predict over
   FrameDiff echo = w.cell_diff({prompt_row}, 3, "x");
   echo.cursor = korvo_protocol::frame::Cursor{4, prompt_row};
   w.arrive(sm::FrameDiff{std::move(echo)});

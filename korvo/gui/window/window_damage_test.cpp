@@ -30,7 +30,9 @@ FrameData two_panes(int first_line) {
   for (std::uint16_t r = 1; r + 1 < kRows; ++r) {
     const std::string line = "line " + std::to_string(first_line + r) + " of the build log";
     for (std::size_t c = 0; c < line.size(); ++c) {
-      f.cells[std::size_t{r} * kCols + 2 + c].symbol = std::string(1, line[c]);
+      for (std::size_t pane_left : {2, 52}) {
+        f.cells[std::size_t{r} * kCols + pane_left + c].symbol = std::string(1, line[c]);
+      }
     }
   }
   f.cursor = korvo_protocol::frame::Cursor{4, 5};
@@ -63,7 +65,17 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
       std::vector<korvo_client::connection::SessionEvent> events;
       events.emplace_back(korvo_client::ServerMessage(std::move(message)));
       w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-        return apply_session_events(v, cx, std::move(events));
+        if (apply_session_events(v, cx, std::move(events))) cx.notify();
+      });
+    };
+    const auto advance = [&](korvo_ui::Duration d) {
+      f.clock.advance(d);  // the start-up probes stay due: the window keeps its session
+    };
+    // Changes made outside the view's own events, announced as the event pump does.
+    const auto change = [&](const std::function<void(KorvoView&)>& edit) {
+      w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+        edit(v);
+        cx.notify();
       });
     };
     w.view->session_attached = true;
@@ -74,24 +86,31 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         [&] { arrive(sm::FrameDiff{one_cell(3, 10, "X", {4, 5})}); },
         [&] { arrive(sm::FrameDiff{one_cell(5, 60, "Y", {61, 5})}); },
         [&] { arrive(sm::FrameData{two_panes(1)}); },  // the output scrolled by a line
-        [&] { w.view->toasts.push(ToastLevel::Info, std::nullopt, "pushed main", f.clock.now()); },
-        [&] { t.advance(80ms); },
-        [&] { t.advance(400ms); },
         [&] {
-          w.view->menu_prompt = InlineDialog{
-              DeleteWorktree{"/home/ana/work/korvo-wt", "local", "2", "korvo-wt", "pi", true},
-              "Delete Worktree", "", ""};
+          change([&](KorvoView& v) {
+            v.toasts.push(ToastLevel::Info, std::nullopt, "pushed main", f.clock.now());
+          });
+        },
+        [&] { advance(80ms); },
+        [&] { advance(400ms); },
+        [&] {
+          change([](KorvoView& v) {
+            v.menu_prompt = InlineDialog{
+                DeleteWorktree{"/home/ana/work/korvo-wt", "local", "2", "korvo-wt", "pi", true},
+                "Delete Worktree", "", ""};
+          });
         },
         [&] { t.hover("korvo-menu-prompt-card"); },
         [&] { arrive(sm::FrameDiff{one_cell(8, 12, "Z", {13, 8})}); },
-        [&] { w.view->menu_prompt.reset(); },
+        [&] { change([](KorvoView& v) { v.menu_prompt.reset(); }); },
         [&] { t.mouse_move_to(QPointF(300, 300)); },
-        [&] { t.advance(10s); },  // the toast has gone
+        [&] { advance(10s); },  // the toast has gone
         [&] { arrive(sm::FrameData{two_panes(7)}); },
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
       steps[i]();
+      advance(16ms);  // a frame later: fades and slides move on
       t.window().request_frame();
       const QRegion damage = t.repaint_damage(kept);
       if (i == 0) {
@@ -99,7 +118,7 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         ASSERT_FALSE(damage.isEmpty());
         EXPECT_LT(damage.boundingRect().height(), 60);
       }
-      const QImage whole = t.render_image(dpr);
+      const QImage whole = t.paint_whole(dpr);
       ASSERT_EQ(kept, whole) << "first different pixel at "
                              << korvo_ui::first_different_pixel(kept, whole);
     }
