@@ -2,6 +2,7 @@
 // checks of the pointer.
 #include "korvo_client/surface.h"
 
+#include <atomic>
 #include <cstddef>
 #include <utility>
 #include <variant>
@@ -18,8 +19,29 @@ using korvo_protocol::frame::FrameData;
 
 constexpr std::string_view kLogTarget = "korvo_client::surface";
 
+// A number no row of any surface has had before.
+std::uint64_t fresh_revision() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// Renews the numbers of the rows that `diff`'s runs write to.
+void renew_rows(Surface& surface, const korvo_protocol::frame::FrameDiff& diff) {
+  const std::size_t width = surface.frame->width;
+  std::vector<std::uint64_t>& rows = surface.row_revisions;
+  if (width == 0 || rows.size() != surface.frame->height) return;
+  const std::uint64_t revision = fresh_revision();
+  for (const auto& run : diff.runs) {
+    if (run.symbols.empty()) continue;
+    const std::size_t first = run.start / width;
+    const std::size_t last = (run.start + run.symbols.size() - 1) / width;
+    for (std::size_t r = first; r <= last && r < rows.size(); ++r) rows[r] = revision;
+  }
+}
+
 std::uint8_t replace_frame(Surface& surface, FrameData&& next) {
   surface.frame = std::move(next);
+  surface.row_revisions.assign(surface.frame->height, fresh_revision());
   surface.stale = false;
   surface.resync_requested = false;
   // The announced rectangle belongs to the screen that arrives after it.
@@ -119,6 +141,7 @@ std::uint8_t Surface::apply(const ServerMessage& message) {
               stale = true;
               return kNoRedraw;
             }
+            renew_rows(*this, m.diff);
             dock = pending_dock;
             return kChanged;
           },

@@ -30,6 +30,10 @@ inline constexpr std::uint8_t kNewFrame = 2;  // a full frame replaced the scree
 // surface has nothing and every flag false. UI thread only.
 struct Surface {
   std::optional<korvo_protocol::frame::FrameData> frame;  // none until the first full frame
+  // One number per row of `frame`, renewed whenever a message changes the row's cells. Numbers
+  // are never reused, by any surface, so two rows with one number hold the same cells and a
+  // renderer may skip comparing them. Empty when `frame` was set without a message.
+  std::vector<std::uint64_t> row_revisions;
   // A diff failed to apply (or came before any frame): the screen is out of step with the
   // daemon until the next full frame.
   bool stale = false;

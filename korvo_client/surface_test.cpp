@@ -103,6 +103,34 @@ TEST(Surface, DiffUpdatesTheFrame) {
   EXPECT_FALSE(s.stale);
 }
 
+TEST(Surface, RowRevisionsChangeExactlyWithTheRowsCells) {
+  Surface s, other;
+  s.apply(sm::FrameData{frame_of(3, {"abc", "def", "ghi", "jkl"})});
+  other.apply(sm::FrameData{frame_of(3, {"abc", "def", "ghi", "jkl"})});
+  ASSERT_EQ(s.row_revisions.size(), 4u);
+  const std::vector<std::uint64_t> first = s.row_revisions;
+  for (std::uint64_t r : other.row_revisions) {
+    EXPECT_NE(r, first[0]) << "another surface's numbers are its own";
+  }
+
+  // A run from the end of row 1 into row 2 renews those two rows.
+  s.apply(sm::FrameDiff{diff_setting(3, 4, 5, {"X", "Y"})});
+  EXPECT_EQ(s.row_revisions[0], first[0]);
+  EXPECT_NE(s.row_revisions[1], first[1]);
+  EXPECT_NE(s.row_revisions[2], first[2]);
+  EXPECT_EQ(s.row_revisions[3], first[3]);
+
+  // A refused diff changes no cell, and so no number.
+  const std::vector<std::uint64_t> before = s.row_revisions;
+  s.apply(sm::FrameDiff{diff_setting(3, 4, 11, {"X", "Y"})});
+  EXPECT_TRUE(s.stale);
+  EXPECT_EQ(s.row_revisions, before);
+
+  s.apply(sm::FrameData{frame_of(3, {"abc", "def"})});
+  ASSERT_EQ(s.row_revisions.size(), 2u);
+  EXPECT_NE(s.row_revisions[0], before[0]);
+}
+
 TEST(Surface, StaleScreenIsResynchronisedOnceAndHealedByTheNextFullFrame) {
   const struct {
     const char* name;

@@ -90,6 +90,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
     for (std::size_t k = 0; k < n; ++k) {
       const RowSegment& seg = segments_[k];
       req.row = static_cast<std::uint16_t>(row);
+      req.row_revision = row_inputs_revision(s.row_revisions, req.row, f.height);
       req.segment_start = seg.start;
       req.segment_count = static_cast<std::uint16_t>(seg.end - seg.start);
       req.left_pad = k == 0 ? s.left_pad : 0;

@@ -29,6 +29,9 @@ namespace korvo::gui::terminal {
 // What one pane shows this frame. Pointers are borrowed for the update() call.
 struct PaneScene {
   const korvo_protocol::frame::FrameData* frame = nullptr;
+  // The surface's row revisions of `frame` (see korvo_client::surface::Surface); empty when the
+  // frame is not the surface's own (a local echo's copy): rows are then compared cell by cell.
+  std::span<const std::uint64_t> row_revisions;
   std::span<const FrameRect> frames;
   std::optional<FrameRect> frames_bounds;
   const FrameLayout* layout = nullptr;  // the framed style's shifts; null or empty: none

@@ -41,24 +41,32 @@ RowCache::Result RowCache::get(const RowRequest& req) {
     if (fr.y0 <= req.row && req.row <= fr.y1) frames_scratch_.push_back(fr);
   }
 
-  const auto raw = segment_cells(req);
-  auto filtered = text_runs(f, req.row, req.segment_start, raw);
-  const std::span<const korvo_protocol::frame::CellData> cells =
-      filtered ? std::span<const korvo_protocol::frame::CellData>(*filtered) : raw;
-
   const std::uint32_t key = std::uint32_t{req.row} << 16 | req.segment_start;
   auto [it, inserted] = entries_.try_emplace(key);
   Entry& e = it->second;
   e.used = true;
-  if (!inserted && e.scalars == s && e.theme == *req.theme && e.frames == frames_scratch_ &&
-      std::equal(cells.begin(), cells.end(), e.cells.begin(), e.cells.end())) {
+  const bool same_inputs =
+      !inserted && e.scalars == s && e.theme == *req.theme && e.frames == frames_scratch_;
+  // A known revision that matches the stored one stands for the cells: no need to read them.
+  const bool same_revision = req.row_revision != 0 && e.row_revision == req.row_revision;
+  std::span<const korvo_protocol::frame::CellData> cells;
+  std::optional<std::vector<korvo_protocol::frame::CellData>> filtered;
+  if (!(same_inputs && same_revision)) {
+    const auto raw = segment_cells(req);
+    filtered = text_runs(f, req.row, req.segment_start, raw);
+    cells = filtered ? std::span<const korvo_protocol::frame::CellData>(*filtered) : raw;
+  }
+  if (same_inputs &&
+      (same_revision || std::equal(cells.begin(), cells.end(), e.cells.begin(), e.cells.end()))) {
+    e.row_revision = req.row_revision;
     if (e.cursor_phase == phase) return Result{e.list, Change::None};
     e.cursor_phase = phase;
-    e.list = render_terminal_row(req, cells);
+    e.list = render_terminal_row(req, e.cells);
     ++builds_;
     return Result{e.list, Change::Cursor};
   }
   e.scalars = s;
+  e.row_revision = req.row_revision;
   e.cursor_phase = phase;
   e.theme = *req.theme;
   e.frames = frames_scratch_;

@@ -57,6 +57,7 @@ class RowCache {
   };
   struct Entry {
     Scalars scalars;
+    std::uint64_t row_revision = 0;  // of the cells below; 0: unknown
     float cursor_phase = 1;
     ThemeTokens theme;
     std::vector<korvo_protocol::frame::CellData> cells;

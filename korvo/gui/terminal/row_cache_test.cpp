@@ -38,6 +38,46 @@ class CacheTest : public ::testing::Test {
 
 constexpr Change kNone = Change::None, kFull = Change::Full, kCursor = Change::Cursor;
 
+// With revisions the cache trusts them for the cells, and only for the cells.
+TEST_F(CacheTest, AMatchingRevisionStandsForTheCellsAndNothingElse) {
+  std::vector<std::uint64_t> revisions{11, 12, 13};
+  const auto pass_with = [&] {
+    std::vector<Change> out;
+    for (std::uint16_t r = 0; r < frame_.height; ++r) {
+      req_.row = r;
+      req_.row_revision = row_inputs_revision(revisions, r, frame_.height);
+      out.push_back(cache_.get(req_).change);
+    }
+    cache_.end_frame();
+    return out;
+  };
+  EXPECT_EQ(pass_with(), (std::vector<Change>{kFull, kFull, kFull}));
+  EXPECT_EQ(pass_with(), (std::vector<Change>{kNone, kNone, kNone}));
+
+  // A renewed revision over equal cells costs a comparison, not a rebuild.
+  revisions[0] = 21;
+  EXPECT_EQ(pass_with(), (std::vector<Change>{kNone, kNone, kNone}));
+
+  // Cells change with their revision; the theme changes under an unchanged one.
+  frame_.cells[2].symbol = "X";
+  revisions[0] = 22;
+  EXPECT_EQ(pass_with(), (std::vector<Change>{kFull, kNone, kNone}));
+  theme_.fg = Rgba{1, 2, 3, 255};
+  EXPECT_EQ(pass_with(), (std::vector<Change>{kFull, kFull, kFull}));
+}
+
+TEST(RowInputsRevision, RowsOneAndTwoFollowTheNewestOfRowsOneToThree) {
+  const std::vector<std::uint64_t> revisions{5, 6, 7, 9, 8};
+  const struct {
+    std::uint16_t row;
+    std::uint64_t expected;
+  } kCases[] = {{0, 5}, {1, 9}, {2, 9}, {3, 9}, {4, 8}, {5, 0}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(row_inputs_revision(revisions, c.row, 5), c.expected) << "row " << c.row;
+  }
+  EXPECT_EQ(row_inputs_revision(revisions, 0, 6), 0u) << "revisions of another frame";
+}
+
 TEST_F(CacheTest, RebuildsOnlyWhatChanged) {
   EXPECT_EQ(pass(), (std::vector<Change>{kFull, kFull, kFull}));
   EXPECT_EQ(pass(), (std::vector<Change>{kNone, kNone, kNone}));

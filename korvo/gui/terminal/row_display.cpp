@@ -194,6 +194,15 @@ CellColors run_color(const CellData& cell, const ThemeTokens& theme, bool cursor
   return c;
 }
 
+std::uint64_t row_inputs_revision(std::span<const std::uint64_t> revisions, std::uint16_t row,
+                                  std::uint16_t frame_height) {
+  if (revisions.size() != frame_height || row >= frame_height) return 0;
+  if ((row == 1 || row == 2) && frame_height >= 4) {
+    return std::max({revisions[1], revisions[2], revisions[3]});
+  }
+  return revisions[row];
+}
+
 std::optional<std::vector<CellData>> text_runs(const FrameData& frame, std::uint16_t row,
                                                std::uint16_t segment_start,
                                                std::span<const CellData> cells) {

@@ -59,6 +59,9 @@ struct RowRequest {
   float left_pad = 0, right_pad = 0;
   float cursor_phase = 1;   // 1 fully shown, 0 hidden
   float corner_radius = 8;  // the appearance's corner radius
+  // Stands for every cell the row's display reads (see row_inputs_revision); 0: unknown, the
+  // cells are compared.
+  std::uint64_t row_revision = 0;
 };
 
 struct ColorRect {
@@ -119,6 +122,13 @@ struct CellColors {
 };
 CellColors run_color(const korvo_protocol::frame::CellData& cell, const ThemeTokens& theme,
                      bool cursor, bool selected);
+
+// The number that changes whenever a cell that row `row`'s display reads changes, from the
+// surface's row revisions (renewed with a row's cells, never reused, always growing): the row's
+// own, and for rows 1 and 2 the newest of rows 1 to 3, which the row filter reads. 0 when
+// `revisions` does not cover the frame.
+std::uint64_t row_inputs_revision(std::span<const std::uint64_t> revisions, std::uint16_t row,
+                                  std::uint16_t frame_height);
 
 // The row filter: on rows 1 and 2, the daemon's expand marker (U+2921 in the last four cells of
 // row 1) and the coloured cells behind it are blanked onto row 3's background. Returns the

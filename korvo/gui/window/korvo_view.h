@@ -186,6 +186,7 @@ class KorvoView {
   // The shown screen's frames and dividers, laid out once by each render for its pointer
   // handlers and painters.
   PaneFrameSet pane_frames;
+  PaneFrameInputs pane_frames_inputs;  // what `pane_frames` was laid out from
   PanePointer pointer;
   OverlayFlags overlays;
   bool pane_zoomed = false;

@@ -20,4 +20,17 @@ struct PaneFrameSet {
   std::optional<terminal::FrameRect> bounds;  // the frames' bounding rectangle, if any
 };
 
+// What a PaneFrameSet was laid out from. The screen's rows stand in by their revisions, which
+// change with their cells and are never reused: equal inputs give an equal set. Without
+// revisions (a screen set without a message) the set is laid out anew every time.
+struct PaneFrameInputs {
+  std::vector<std::uint64_t> row_revisions;
+  std::uint16_t width = 0;
+  float cell_width = 0;
+  bool pane_gaps = false;
+  std::uint16_t hidden_left_columns = 0;
+  bool known() const { return !row_revisions.empty(); }
+  friend bool operator==(const PaneFrameInputs&, const PaneFrameInputs&) = default;
+};
+
 }  // namespace korvo::gui

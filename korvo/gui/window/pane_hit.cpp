@@ -25,6 +25,11 @@ const korvo_protocol::frame::FrameData* shown_frame(const KorvoView& view) {
   return s && s->frame ? &*s->frame : nullptr;
 }
 
+std::span<const std::uint64_t> shown_row_revisions(const KorvoView& view) {
+  const auto* s = shown_surface(view);
+  return s ? std::span<const std::uint64_t>(s->row_revisions) : std::span<const std::uint64_t>();
+}
+
 bool top_spacing(const KorvoView& view) {
   return view.endpoint ? view.settings.terminal_top_spacing
                        : view.settings.local_terminal_top_spacing;
@@ -81,8 +86,18 @@ float cell_size(KorvoView& view) {
 }
 
 void refresh_pane_frames(KorvoView& view) {
-  view.pane_frames = pane_frame_set(shown_frame(view), cell_size(view), view.settings.pane_gaps,
-                                    hidden_left_columns(view));
+  const auto* shown = shown_frame(view);
+  const auto revisions = shown_row_revisions(view);
+  PaneFrameInputs inputs{{revisions.begin(), revisions.end()},
+                         shown ? shown->width : std::uint16_t{0},
+                         cell_size(view),
+                         view.settings.pane_gaps,
+                         hidden_left_columns(view)};
+  // Laying the frames out reads every cell of the screen; most frames change none of them.
+  if (inputs.known() && inputs == view.pane_frames_inputs) return;
+  view.pane_frames = pane_frame_set(shown, inputs.cell_width, inputs.pane_gaps,
+                                    inputs.hidden_left_columns);
+  view.pane_frames_inputs = std::move(inputs);
 }
 
 PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "korvo/gui/window/pane_geometry.h"
@@ -22,6 +23,8 @@ class KorvoView;
 
 // The frozen screen's frame while present, else the session screen's; null before the first.
 const korvo_protocol::frame::FrameData* shown_frame(const KorvoView& view);
+// The row revisions of shown_frame's rows.
+std::span<const std::uint64_t> shown_row_revisions(const KorvoView& view);
 // Top spacing of the current endpoint (`local_terminal_top_spacing` on this machine).
 bool top_spacing(const KorvoView& view);
 std::uint16_t first_visible_row(const KorvoView& view);

@@ -174,6 +174,7 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
 
   terminal::PaneScene scene;
   scene.frame = in.frame;
+  scene.row_revisions = in.row_revisions;
   scene.frames = chrome.frames;
   scene.frames_bounds = chrome.bounds;
   scene.layout = &chrome.placed;

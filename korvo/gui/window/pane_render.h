@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "korvo/gui/style/theme.h"
@@ -40,6 +41,7 @@ ChromeColors chrome_colors(const terminal::ThemeTokens& theme, float activity, b
 // What one render of the grid reads. Pointers are borrowed for the call.
 struct PaneRenderInputs {
   const korvo_protocol::frame::FrameData* frame = nullptr;  // the screen as drawn
+  std::span<const std::uint64_t> row_revisions;  // of `frame`, when it is the surface's own
   const terminal::ThemeTokens* theme = nullptr;
   std::string font_family;
   std::uint16_t hidden_left_columns = 0;
