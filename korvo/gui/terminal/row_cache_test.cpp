@@ -76,6 +76,8 @@ TEST(RowInputsRevision, RowsOneAndTwoFollowTheNewestOfRowsOneToThree) {
     EXPECT_EQ(row_inputs_revision(revisions, c.row, 5), c.expected) << "row " << c.row;
   }
   EXPECT_EQ(row_inputs_revision(revisions, 0, 6), 0u) << "revisions of another frame";
+  EXPECT_EQ(row_inputs_revision(std::vector<std::uint64_t>{5, 6, 7, 0, 8}, 1, 5), 0u)
+      << "an unknown row 3";
 }
 
 TEST_F(CacheTest, RebuildsOnlyWhatChanged) {

@@ -198,7 +198,8 @@ std::uint64_t row_inputs_revision(std::span<const std::uint64_t> revisions, std:
                                   std::uint16_t frame_height) {
   if (revisions.size() != frame_height || row >= frame_height) return 0;
   if ((row == 1 || row == 2) && frame_height >= 4) {
-    return std::max({revisions[1], revisions[2], revisions[3]});
+    const auto [low, high] = std::minmax({revisions[1], revisions[2], revisions[3]});
+    return low == 0 ? 0 : high;  // one unknown row makes the row's inputs unknown
   }
   return revisions[row];
 }

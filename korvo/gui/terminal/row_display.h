@@ -125,8 +125,8 @@ CellColors run_color(const korvo_protocol::frame::CellData& cell, const ThemeTok
 
 // The number that changes whenever a cell that row `row`'s display reads changes, from the
 // surface's row revisions (renewed with a row's cells, never reused, always growing): the row's
-// own, and for rows 1 and 2 the newest of rows 1 to 3, which the row filter reads. 0 when
-// `revisions` does not cover the frame.
+// own, and for rows 1 and 2 the newest of rows 1 to 3, which the row filter reads. 0 (unknown)
+// when `revisions` does not cover the frame or marks a row it reads as unknown.
 std::uint64_t row_inputs_revision(std::span<const std::uint64_t> revisions, std::uint16_t row,
                                   std::uint16_t frame_height);
 

@@ -93,7 +93,9 @@ Element render_terminal_area(KorvoView& v, korvo_ui::Window& window) {
     const terminal::ThemeTokens theme = theme_tokens_of(v.theme);
     PaneRenderInputs in =
         pane_render_inputs(v, pane_layout_metrics(v, window), echo ? *echo : *shown, theme);
-    if (!echo) in.row_revisions = shown_row_revisions(v);
+    const std::vector<std::uint64_t> echo_revisions =
+        echo ? local_echo_revisions(v) : std::vector<std::uint64_t>();
+    in.row_revisions = echo ? std::span<const std::uint64_t>(echo_revisions) : shown_row_revisions(v);
     in.toolbar_content = render_pane_toolbar(v);
     if (perf::enabled()) {
       const auto start = perf::Clock::now();

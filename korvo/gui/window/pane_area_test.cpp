@@ -239,6 +239,9 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
     ASSERT_EQ(echo.has_value(), c.drawn);
     if (c.drawn) {
       EXPECT_EQ(echo->cells[3].symbol, "s");
+      // The predicted row is compared cell by cell; the screen's number does not stand for it.
+      v.screen->row_revisions = {7};
+      EXPECT_EQ(local_echo_revisions(v), std::vector<std::uint64_t>{0});
     }
   }
 }

@@ -67,9 +67,17 @@ ShownGrid shown_grid(const KorvoView& view) {
 }
 
 std::string terminal_font_family(const settings::Settings& settings) {
+  // Every frame asks; the font database asks fontconfig each time. The answer for the last
+  // setting is kept (UI thread only).
+  static std::string last_wanted, last_family;
+  if (!last_family.empty() && settings.terminal_font == last_wanted) return last_family;
   const QString wanted = QString::fromStdString(settings.terminal_font);
-  if (QFontDatabase::hasFamily(wanted)) return settings.terminal_font;
-  return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString();
+  last_family =
+      QFontDatabase::hasFamily(wanted)
+          ? settings.terminal_font
+          : QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString();
+  last_wanted = settings.terminal_font;
+  return last_family;
 }
 
 float cell_size(KorvoView& view) {

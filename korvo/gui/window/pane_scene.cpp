@@ -13,6 +13,15 @@ std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView
   return v.predictor.overlay(*v.screen->frame);
 }
 
+std::vector<std::uint64_t> local_echo_revisions(const KorvoView& v) {
+  const std::span<const std::uint64_t> shown = shown_row_revisions(v);
+  std::vector<std::uint64_t> out(shown.begin(), shown.end());
+  for (const auto& p : v.predictor.pending()) {
+    if (p.row < out.size()) out[p.row] = 0;
+  }
+  return out;
+}
+
 PaneRenderInputs pane_render_inputs(const KorvoView& v, const PaneMetrics& m,
                                     const korvo_protocol::frame::FrameData& frame,
                                     const terminal::ThemeTokens& theme) {

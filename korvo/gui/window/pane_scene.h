@@ -6,7 +6,9 @@
 //   PaneRenderInputs in = pane_render_inputs(view, metrics, echo ? *echo : *shown, tokens);
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "korvo/gui/terminal/theme_tokens.h"
 #include "korvo/gui/window/pane_geometry.h"
@@ -22,6 +24,9 @@ class KorvoView;
 // before a person notices. Never while the frozen screen is held (the panes must not move then).
 // None when nothing is predicted.
 std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView& view);
+// The row revisions of local_echo_frame's rows: the shown screen's, with the rows that hold a
+// prediction unknown.
+std::vector<std::uint64_t> local_echo_revisions(const KorvoView& view);
 
 // The inputs for drawing `frame` with the metrics `m`. The grid origin is relative to the pane
 // area, which begins where the work page (if one shares the main area) ends. `theme` must

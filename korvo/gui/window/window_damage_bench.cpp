@@ -41,13 +41,15 @@ class FourPaneWindow {
     paint();
   }
 
-  // A message from the daemon, applied as the event pump applies it.
+  // A message from the daemon, applied as the event pump's steps apply it.
   template <class Message>
   void arrive(Message m) {
     std::vector<korvo_client::connection::SessionEvent> events;
     events.emplace_back(korvo_client::ServerMessage(std::move(m)));
     w_.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      if (apply_session_events(v, cx, std::move(events))) cx.notify();
+      bool changed = apply_session_events(v, cx, std::move(events));
+      if (keep_predictions(v, cx)) changed = true;
+      if (changed) cx.notify();
     });
   }
   // Builds the frames that are due and repaints their damage into the backing image.
@@ -167,6 +169,7 @@ void BM_WindowTypedKeyWithLocalEcho(benchmark::State& state) {
   screen.cursor = korvo_protocol::frame::Cursor{3, prompt_row};
   FourPaneWindow w(std::move(screen));
   w.view().endpoint = "build-box";
+  w.view().current_machine = korvo_client::machines::MachineInfo{};  // predicted: not this machine
   w.window().key("x");
   w.advance(std::chrono::milliseconds(80));  // an echo slow enough to predict over
   FrameDiff echo = w.cell_diff({prompt_row}, 3, "x");
