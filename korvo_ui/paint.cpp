@@ -2,9 +2,11 @@
 // take Qt's cheap routes: axis-aligned rectangles on whole device pixels are filled without
 // antialiasing (the same pixels, no coverage pass), rounded rectangles with one radius go through
 // drawRoundedRect (no QPainterPath to build), and only per-corner radii build a path. Painter state
-// (opacity, pen, brush) is set only when it changes.
+// (opacity, pen, brush) is set only when it changes. What an opaque square background painted
+// later hides is left out (see internal/occlusion.h).
 #include "korvo_ui/paint.h"
 
+#include "korvo_ui/internal/occlusion.h"
 #include "korvo_ui/window.h"
 
 #include <QtGui/QPainter>
@@ -50,8 +52,9 @@ Corners shrink(Corners c, const Edges<float>& b) {
 
 class Painter {
  public:
-  Painter(internal::Frame& f, QPainter& p, Window& w, const QRegion* region)
-      : f_(f), p_(p), w_(w), region_(region) {
+  Painter(internal::Frame& f, QPainter& p, Window& w, const QRegion* region,
+          const internal::Occluders& occluders)
+      : f_(f), p_(p), w_(w), region_(region), occluders_(occluders) {
     const QTransform& t = p.deviceTransform();
     // Translation and scaling keep rectangles axis-aligned; whole-pixel steps keep them on the
     // pixel grid when their logical edges are.
@@ -75,7 +78,7 @@ class Painter {
     if (nd.first_child == kNone && s.shadows.empty() && !visible_leaf(nd)) return;
     const QRectF r = nd.bounds;
     const Corners radii = clamp_radii(r, s.radii);
-    if (!region_ || region_->intersects(nd.paint_area)) {
+    if ((!region_ || region_->intersects(nd.paint_area)) && !occluders_.hides(n, nd.paint_area)) {
       set_opacity(op);
       for (const BoxShadow& sh : s.shadows) paint_shadow(r, radii, sh);
       if (s.background.is_visible()) {
@@ -371,6 +374,7 @@ class Painter {
   QPainter& p_;
   Window& w_;
   const QRegion* region_;  // null: everything
+  const internal::Occluders& occluders_;
   bool grid_aligned_ = false;
   double scale_x_ = 1, scale_y_ = 1, dx_ = 0, dy_ = 0;
   float opacity_ = -1;
@@ -416,7 +420,8 @@ void paint_frame(internal::Frame& frame, QPainter& painter, Window& window,
   // The layers drop the tree's clips, but not the clip of the repaint.
   const bool had_clip = painter.hasClipping();
   const QRegion outer_clip = had_clip ? painter.clipRegion() : QRegion();
-  Painter p(frame, painter, window, region);
+  const internal::Occluders occluders(frame, window.device_pixel_ratio());
+  Painter p(frame, painter, window, region, occluders);
   p.node(frame.root, 1.0f, false);
   std::vector<internal::DeferredLayer> layers = frame.deferred;
   std::stable_sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {

@@ -1,0 +1,36 @@
+// korvo_ui/internal/occlusion.h — the opaque boxes of a built frame, so that the painter can
+// leave out what they hide. A node with a solid, fully opaque, square background covers its box
+// (inside its clip) over everything painted before it: the own paint of its ancestors and of the
+// nodes before it in tree order. Overlay layers are painted after the tree and take no part,
+// neither as boxes nor as what they would hide.
+//   Occluders boxes(frame, dpr);
+//   if (!boxes.hides(n, node.paint_area)) paint_own(node);
+#pragma once
+
+#include <QtCore/QRect>
+
+#include <cstdint>
+#include <vector>
+
+#include "korvo_ui/internal/frame.h"
+
+namespace korvo_ui::internal {
+
+class Occluders {
+ public:
+  Occluders(const Frame& frame, double dpr);
+
+  // Whether node `n`'s own paint, which stays inside `area`, lies wholly under a box that is
+  // painted after it.
+  bool hides(int n, const QRect& area) const;
+
+ private:
+  struct Box {
+    int node;
+    QRect rect;  // whole device pixels inside the fill, in logical pixels
+  };
+  std::vector<Box> boxes_;            // the largest few
+  std::vector<std::uint8_t> in_tree_;  // 0 for the nodes of overlay layers
+};
+
+}  // namespace korvo_ui::internal
