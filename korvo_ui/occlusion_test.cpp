@@ -69,5 +69,28 @@ TEST(Occlusion, OnlyWhatAnOpaqueSquareBoxPaintedLaterHidesIsLeftOut) {
   }
 }
 
+TEST(Occlusion, ABackgroundPartlyUnderAnOpaqueBoxKeepsTheRestInSight) {
+  TestWindow t(QSizeF(200, 160));
+  t.set_root_render([](Window&) {
+    return div().size_full().relative().bg(rgb(0x101010)).child(
+        div().absolute().left(px(50)).top(px(40)).w(px(100)).h(px(80)).bg(rgb(0x2040ff)));
+  });
+  const QColor bg(0x10, 0x10, 0x10), box(0x20, 0x40, 0xff);
+  const struct {
+    QPoint at;
+    QColor colour;
+  } kPixels[] = {{{0, 0}, bg},     {{199, 159}, bg}, {{49, 80}, bg},  {{150, 80}, bg},
+                 {{100, 39}, bg},  {{100, 120}, bg}, {{50, 40}, box}, {{149, 119}, box}};
+  for (double dpr : {1.0, 2.0}) {
+    const QImage image = t.render_image(dpr);
+    for (const auto& p : kPixels) {
+      // Both device pixels of a logical edge pixel at a ratio of 2.
+      for (const QPoint corner : {p.at * dpr, (p.at + QPoint(1, 1)) * dpr - QPoint(1, 1)}) {
+        EXPECT_EQ(image.pixelColor(corner), p.colour) << corner.x() << "," << corner.y();
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvo_ui

@@ -78,7 +78,17 @@ class Painter {
     if (nd.first_child == kNone && s.shadows.empty() && !visible_leaf(nd)) return;
     const QRectF r = nd.bounds;
     const Corners radii = clamp_radii(r, s.radii);
-    if ((!region_ || region_->intersects(nd.paint_area)) && !occluders_.hides(n, nd.paint_area)) {
+    const std::optional<QRegion> uncovered =
+        !region_ || region_->intersects(nd.paint_area) ? occluders_.uncovered(n, nd.paint_area)
+                                                       : QRegion();
+    if (uncovered && !uncovered->isEmpty() && plain_fill(nd, s, radii)) {
+      // A bare background partly under a later opaque box: only the part left in sight.
+      set_opacity(op);
+      const QColor colour = s.background.color.to_qcolor();
+      for (const QRect& part : region_ ? *uncovered & *region_ : *uncovered) {
+        fill_rect(QRectF(part) & r, colour);
+      }
+    } else if (!uncovered || !uncovered->isEmpty()) {
       set_opacity(op);
       for (const BoxShadow& sh : s.shadows) paint_shadow(r, radii, sh);
       if (s.background.is_visible()) {
@@ -142,10 +152,7 @@ class Painter {
 
   void paint_border(const QRectF& r, const Corners& radii, const Style& s) {
     const Edges<float>& b = s.border_widths;
-    if ((b.top <= 0 && b.right <= 0 && b.bottom <= 0 && b.left <= 0) ||
-        s.border_hsla.is_transparent()) {
-      return;
-    }
+    if (!has_visible_border(s)) return;
     QColor c = s.border_hsla.to_qcolor();
     if (!radii.any()) {
       if (b.top > 0) fill_rect(QRectF(r.left(), r.top(), r.width(), b.top), c);
@@ -325,6 +332,20 @@ class Painter {
 
   // A rectangle whose edges fall on device pixels covers whole pixels: antialiasing would compute
   // full coverage everywhere, so it is skipped.
+  // A node whose own paint is one solid square fill on whole device pixels, which can be split
+  // into pieces along whole logical pixels without a seam.
+  bool plain_fill(const Node& nd, const Style& s, const Corners& radii) const {
+    return grid_aligned_ && nd.element->kind() == Element::Kind::Div && !radii.any() &&
+           s.shadows.empty() && !s.background.is_gradient() && s.background.is_visible() &&
+           !has_visible_border(s);
+  }
+
+  static bool has_visible_border(const Style& s) {
+    const Edges<float>& b = s.border_widths;
+    return (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) &&
+           !s.border_hsla.is_transparent();
+  }
+
   void fill_rect(const QRectF& r, const QColor& c) {
     if (grid_aligned_ && whole(r.left() * scale_x_ + dx_) && whole(r.top() * scale_y_ + dy_) &&
         whole(r.width() * scale_x_) && whole(r.height() * scale_y_)) {

@@ -59,10 +59,16 @@ Occluders::Occluders(const Frame& frame, double dpr) : in_tree_(frame.nodes.size
   }
 }
 
-bool Occluders::hides(int n, const QRect& area) const {
-  if (area.isEmpty() || !in_tree_[static_cast<std::size_t>(n)]) return false;
-  return std::any_of(boxes_.begin(), boxes_.end(),
-                     [&](const Box& b) { return b.node > n && b.rect.contains(area); });
+std::optional<QRegion> Occluders::uncovered(int n, const QRect& area) const {
+  if (area.isEmpty() || !in_tree_[static_cast<std::size_t>(n)]) return std::nullopt;
+  std::optional<QRegion> left;
+  for (const Box& b : boxes_) {
+    if (b.node <= n || !b.rect.intersects(area)) continue;
+    if (b.rect.contains(area)) return QRegion();
+    if (!left) left = QRegion(area);
+    *left -= b.rect;
+  }
+  return left;
 }
 
 }  // namespace korvo_ui::internal

@@ -4,12 +4,15 @@
 // nodes before it in tree order. Overlay layers are painted after the tree and take no part,
 // neither as boxes nor as what they would hide.
 //   Occluders boxes(frame, dpr);
-//   if (!boxes.hides(n, node.paint_area)) paint_own(node);
+//   auto left = boxes.uncovered(n, node.paint_area);
+//   if (!left) paint_own(node); else if (!left->isEmpty()) paint_own_within(node, *left);
 #pragma once
 
 #include <QtCore/QRect>
+#include <QtGui/QRegion>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "korvo_ui/internal/frame.h"
@@ -20,9 +23,9 @@ class Occluders {
  public:
   Occluders(const Frame& frame, double dpr);
 
-  // Whether node `n`'s own paint, which stays inside `area`, lies wholly under a box that is
-  // painted after it.
-  bool hides(int n, const QRect& area) const;
+  // The part of `area` (where node `n`'s own paint stays) that no box painted after `n` covers:
+  // empty when it is all hidden, none when no such box even touches it.
+  std::optional<QRegion> uncovered(int n, const QRect& area) const;
 
  private:
   struct Box {
