@@ -40,6 +40,12 @@ std::vector<FrameRect> layout(const korvo_protocol::frame::FrameData& frame,
   if (frame.cells.size() < w * rows) return {};
   std::vector<std::optional<Arms>> arms;
   glyph_segments(std::span(frame.cells.data(), w * rows), arms);
+  return layout(arms, w);
+}
+
+std::vector<FrameRect> layout(std::span<const std::optional<Arms>> arms, std::size_t w) {
+  if (w == 0 || arms.size() < w) return {};
+  const std::size_t rows = arms.size() / w;
   auto at = [&](std::size_t r, std::size_t c) -> const std::optional<Arms>& {
     return arms[r * w + c];
   };

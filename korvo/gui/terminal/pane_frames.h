@@ -8,9 +8,12 @@
 //   for (auto seg : pane_rects_with_gaps(placed, row, 0, frame.width)) draw(seg);
 #pragma once
 
+#include "korvo/gui/terminal/box_drawing.h"
 #include "korvo_protocol/frame.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace korvo::gui::terminal {
@@ -55,6 +58,9 @@ struct Divider {
 // edge and the last row considered. Callers pass the screen height - 1 (the status line).
 std::vector<FrameRect> layout(const korvo_protocol::frame::FrameData& frame,
                               std::uint16_t row_limit);
+// The same from the box-drawing arms of the rows' cells (row-major, `width` per row, as
+// glyph_segments gives them): the frames depend on nothing else.
+std::vector<FrameRect> layout(std::span<const std::optional<Arms>> arms, std::size_t width);
 
 // How many frames lie, chained, to the left of each frame (in the frames' order).
 std::vector<std::uint16_t> occupancy_grid(const std::vector<FrameRect>& frames);

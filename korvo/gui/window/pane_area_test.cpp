@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/pane_scene.h"
 #include "korvo/gui/window/pane_toolbar.h"
@@ -243,6 +245,49 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
       v.screen->row_revisions = {7};
       EXPECT_EQ(local_echo_revisions(v), std::vector<std::uint64_t>{0});
     }
+  }
+}
+
+// Kept up from the rows that changed, the frame set stays what laying out the screen anew gives.
+TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
+  namespace sm = korvo_client::server_message;
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
+  KorvoView& v = *w.view;
+  FrameData screen = terminal::internal::screen_with_boxes(
+      40, 11, {terminal::FrameRect{0, 0, 19, 9}, terminal::FrameRect{20, 0, 39, 9}});
+  v.screen = korvo_client::surface::Surface{};
+  v.screen->apply(sm::FrameData{screen});
+  const auto cell_diff = [](std::uint32_t start, const char* symbol) {
+    korvo_protocol::frame::FrameDiff d;
+    d.width = 40;
+    d.height = 11;
+    d.runs.push_back(korvo_protocol::frame::DiffRun{start, 0, 0, 0, {symbol}});
+    return d;
+  };
+  const struct {
+    const char* step;
+    korvo_protocol::frame::FrameDiff diff;
+    std::size_t frames;
+  } kSteps[] = {
+      {"text inside a pane", cell_diff(3 * 40 + 5, "x"), 2},
+      {"the divider broken", cell_diff(5 * 40 + 19, " "), 0},
+      {"the divider mended", cell_diff(5 * 40 + 19, "\xE2\x94\x82"), 2},  // │
+      {"the status line", cell_diff(10 * 40 + 3, "\xE2\x94\x80"), 2},     // ─
+  };
+  refresh_pane_frames(v);
+  ASSERT_EQ(v.pane_frames.frames.size(), 2u);
+  for (const auto& s : kSteps) {
+    SCOPED_TRACE(s.step);
+    v.screen->apply(sm::FrameDiff{s.diff});
+    refresh_pane_frames(v);
+    const PaneFrameSet fresh = pane_frame_set(shown_frame(v), cell_size(v), v.settings.pane_gaps,
+                                              hidden_left_columns(v));
+    EXPECT_EQ(v.pane_frames.frames.size(), s.frames);
+    EXPECT_EQ(v.pane_frames.frames, fresh.frames);
+    EXPECT_EQ(v.pane_frames.dividers, fresh.dividers);
+    EXPECT_EQ(v.pane_frames.bounds, fresh.bounds);
+    EXPECT_EQ(v.pane_frames.max_occupancy, fresh.max_occupancy);
   }
 }
 

@@ -21,16 +21,17 @@ struct PaneFrameSet {
 };
 
 // What a PaneFrameSet was laid out from. The screen's rows stand in by their revisions, which
-// change with their cells and are never reused: equal inputs give an equal set. Without
+// change with their cells and are never reused; the frames depend only on the box-drawing arms
+// of the cells, kept here so that a changed row costs its own arms, not the screen's. Without
 // revisions (a screen set without a message) the set is laid out anew every time.
 struct PaneFrameInputs {
   std::vector<std::uint64_t> row_revisions;
+  std::vector<std::optional<terminal::Arms>> arms;  // the rows above the status line
   std::uint16_t width = 0;
   float cell_width = 0;
   bool pane_gaps = false;
   std::uint16_t hidden_left_columns = 0;
   bool known() const { return !row_revisions.empty(); }
-  friend bool operator==(const PaneFrameInputs&, const PaneFrameInputs&) = default;
 };
 
 }  // namespace korvo::gui

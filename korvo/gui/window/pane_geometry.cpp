@@ -50,9 +50,15 @@ float pane_gap(float cell_width, bool pane_gaps) {
 
 PaneFrameSet pane_frame_set(const korvo_protocol::frame::FrameData* shown, float cell_width,
                             bool pane_gaps, std::uint16_t hidden_left_columns) {
+  if (shown == nullptr || shown->width == 0 || shown->height == 0) return {};
+  return pane_frame_set(terminal::layout(*shown, static_cast<std::uint16_t>(shown->height - 1)),
+                        cell_width, pane_gaps, hidden_left_columns);
+}
+
+PaneFrameSet pane_frame_set(std::vector<terminal::FrameRect> frames, float cell_width,
+                            bool pane_gaps, std::uint16_t hidden_left_columns) {
   PaneFrameSet set;
-  if (shown == nullptr || shown->width == 0 || shown->height == 0) return set;
-  set.frames = terminal::layout(*shown, static_cast<std::uint16_t>(shown->height - 1));
+  set.frames = std::move(frames);
   set.dividers = terminal::divider_list(set.frames);
   set.placed = terminal::collect_frames(set.frames, hidden_left_columns,
                                         pane_gap(cell_width, pane_gaps), cell_width);

@@ -30,6 +30,9 @@ inline constexpr float kPaneHeaderHeight = 40;
 // `shown` may be null (no screen yet): an empty set. `gap` is `pane_gap(cell_width, gaps)`.
 PaneFrameSet pane_frame_set(const korvo_protocol::frame::FrameData* shown, float cell_width,
                             bool pane_gaps, std::uint16_t hidden_left_columns);
+// The same from frames already found (terminal::layout).
+PaneFrameSet pane_frame_set(std::vector<terminal::FrameRect> frames, float cell_width,
+                            bool pane_gaps, std::uint16_t hidden_left_columns);
 
 // max(round(font_size × 1.3), 1), halves away from zero.
 float line_height_for(float font_size);

@@ -5,7 +5,9 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -96,16 +98,43 @@ float cell_size(KorvoView& view) {
 void refresh_pane_frames(KorvoView& view) {
   const auto* shown = shown_frame(view);
   const auto revisions = shown_row_revisions(view);
-  PaneFrameInputs inputs{{revisions.begin(), revisions.end()},
-                         shown ? shown->width : std::uint16_t{0},
-                         cell_size(view),
-                         view.settings.pane_gaps,
-                         hidden_left_columns(view)};
-  // Laying the frames out reads every cell of the screen; most frames change none of them.
-  if (inputs.known() && inputs == view.pane_frames_inputs) return;
-  view.pane_frames = pane_frame_set(shown, inputs.cell_width, inputs.pane_gaps,
-                                    inputs.hidden_left_columns);
-  view.pane_frames_inputs = std::move(inputs);
+  const float cw = cell_size(view);
+  const bool gaps = view.settings.pane_gaps;
+  const std::uint16_t hidden = hidden_left_columns(view);
+  PaneFrameInputs& memo = view.pane_frames_inputs;
+  // Finding the frames reads every cell of the screen; most frames change a few rows or none.
+  if (shown && !revisions.empty() && memo.known() && memo.width == shown->width &&
+      memo.row_revisions.size() == revisions.size() && memo.cell_width == cw &&
+      memo.pane_gaps == gaps && memo.hidden_left_columns == hidden) {
+    const std::size_t w = shown->width, rows = memo.arms.size() / std::max<std::size_t>(w, 1);
+    bool arms_changed = false;
+    for (std::size_t r = 0; r < revisions.size(); ++r) {
+      if (revisions[r] == memo.row_revisions[r]) continue;
+      memo.row_revisions[r] = revisions[r];
+      for (std::size_t c = 0; r < rows && c < w; ++c) {
+        auto arms = terminal::symbol_arms(shown->cells[r * w + c].symbol);
+        if (arms == memo.arms[r * w + c]) continue;
+        memo.arms[r * w + c] = arms;
+        arms_changed = true;
+      }
+    }
+    if (arms_changed) {
+      view.pane_frames = pane_frame_set(terminal::layout(memo.arms, w), cw, gaps, hidden);
+    }
+    return;
+  }
+  memo = PaneFrameInputs{{revisions.begin(), revisions.end()}, {}, 0, cw, gaps, hidden};
+  if (!shown || shown->width == 0 || shown->height == 0) {
+    view.pane_frames = PaneFrameSet{};
+    return;
+  }
+  memo.width = shown->width;
+  const std::size_t cells = std::size_t{shown->width} * (shown->height - 1u);
+  // A screen whose cells do not fill its rows has no frames (see terminal::layout).
+  if (shown->cells.size() >= cells) {
+    terminal::glyph_segments(std::span(shown->cells.data(), cells), memo.arms);
+  }
+  view.pane_frames = pane_frame_set(terminal::layout(memo.arms, shown->width), cw, gaps, hidden);
 }
 
 PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {
