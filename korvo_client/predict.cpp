@@ -148,32 +148,39 @@ bool Predictor::expire(const FrameData* frame, Instant now) {
 bool Predictor::interrupt(const FrameData* frame, Instant now) { return reset(frame, now); }
 
 std::optional<FrameData> Predictor::overlay(const FrameData& frame) const {
+  FrameData drawn = frame;
+  std::vector<std::size_t> cells;
+  if (!draw_over(drawn, cells)) return std::nullopt;
+  return drawn;
+}
+
+bool Predictor::draw_over(FrameData& frame, std::vector<std::size_t>& drawn) const {
   if (!has_visible_predictions() || !size_known_ || frame.width != width_ ||
       frame.height != height_) {
-    return std::nullopt;
+    return false;
   }
   const std::size_t width = frame.width;
   for (const Prediction& p : pending_) {
-    if (std::size_t{p.row} * width + p.column >= frame.cells.size()) return std::nullopt;
+    if (std::size_t{p.row} * width + p.column >= frame.cells.size()) return false;
   }
-  FrameData drawn = frame;
   for (const Prediction& p : pending_) {
     const std::size_t target = std::size_t{p.row} * width + p.column;
     // A typed character takes the look of the text it continues.
     const std::size_t source = p.column == 0 ? target : target - 1;
-    const CellData style = drawn.cells[source];
-    CellData& cell = drawn.cells[target];
+    const CellData style = frame.cells[source];
+    CellData& cell = frame.cells[target];
     cell.symbol = symbol_of(p.ch);
     cell.fg = style.fg;
     cell.bg = style.bg;
     cell.mods =
         static_cast<std::uint16_t>(style.mods & ~(kSlowMark | korvo_protocol::frame::kModReverse));
     if (slow_) cell.mods |= kSlowMark;
+    drawn.push_back(target);
   }
   const Prediction& last = pending_.back();
-  drawn.cursor = Cursor{static_cast<std::uint16_t>(last.column + 1), last.row};
-  drawn.cursor_visible = true;
-  return drawn;
+  frame.cursor = Cursor{static_cast<std::uint16_t>(last.column + 1), last.row};
+  frame.cursor_visible = true;
+  return true;
 }
 
 Duration Predictor::pause_threshold() const {

@@ -100,6 +100,9 @@ class Predictor {
   // cursor after them; none when nothing is to be drawn or `frame` is not the size predicted on.
   std::optional<korvo_protocol::frame::FrameData> overlay(
       const korvo_protocol::frame::FrameData& frame) const;
+  // The same drawn into `frame` itself, appending the index of every cell it writes to `drawn`;
+  // false, with `frame` untouched, where overlay() gives none.
+  bool draw_over(korvo_protocol::frame::FrameData& frame, std::vector<std::size_t>& drawn) const;
 
   // Predictions are being drawn: the delay is noticeable, one was confirmed since the last
   // interrupt, and some are pending.

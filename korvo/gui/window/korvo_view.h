@@ -83,6 +83,14 @@ struct FrozenScreen {
   Instant taken_at;
 };
 
+// The screen with the local echo's predictions drawn over it, and what it was drawn from, so that
+// the next frame puts back only the cells the predictions wrote instead of copying the screen.
+struct LocalEchoFrame {
+  korvo_protocol::frame::FrameData frame;
+  std::vector<std::uint64_t> source_revisions;  // the screen's row revisions when copied
+  std::vector<std::size_t> drawn;               // cells the predictions wrote
+};
+
 class KorvoView {
  public:
   // Builds the view for `window` in the constructor's order (observers, target, agent feed,
@@ -180,6 +188,7 @@ class KorvoView {
   SplitterState splitters;
   // The local echo of a machine's session, and whether it owes an interrupt for a non-key send.
   korvo_client::predict::Predictor predictor;
+  std::optional<LocalEchoFrame> echo_frame;  // the echo as last drawn (see local_echo_frame)
   bool interrupt_predictions = false;
   WindowSize window_size{120, 40, 0, 0};  // until the first render measures the pane area
   ResizeBatch resize_batch;

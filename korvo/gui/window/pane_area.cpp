@@ -89,7 +89,7 @@ CursorStyle pane_cursor(const KorvoView& v) {
 Element render_terminal_area(KorvoView& v, korvo_ui::Window& window) {
   Element area = div().id("korvo-pane-area").relative().size_full().cursor(pane_cursor(v));
   if (const auto* shown = shown_frame(v)) {
-    const std::optional<korvo_protocol::frame::FrameData> echo = local_echo_frame(v);
+    const korvo_protocol::frame::FrameData* echo = local_echo_frame(v);
     const terminal::ThemeTokens theme = theme_tokens_of(v.theme);
     PaneRenderInputs in =
         pane_render_inputs(v, pane_layout_metrics(v, window), echo ? *echo : *shown, theme);

@@ -237,8 +237,8 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
     show(v, prompt("$ x"));
     v.frozen_screen.reset();
     if (c.held) v.frozen_screen = FrozenScreen{*v.screen, f.clock.now()};
-    const auto echo = local_echo_frame(v);
-    ASSERT_EQ(echo.has_value(), c.drawn);
+    const FrameData* echo = local_echo_frame(v);
+    ASSERT_EQ(echo != nullptr, c.drawn);
     if (c.drawn) {
       EXPECT_EQ(echo->cells[3].symbol, "s");
       // The predicted row is compared cell by cell; the screen's number does not stand for it.
@@ -288,6 +288,42 @@ TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
     EXPECT_EQ(v.pane_frames.dividers, fresh.dividers);
     EXPECT_EQ(v.pane_frames.bounds, fresh.bounds);
     EXPECT_EQ(v.pane_frames.max_occupancy, fresh.max_occupancy);
+  }
+}
+
+// The echo kept between frames puts back what predictions that went had written, and follows a
+// screen that changed: it always equals the predictor's fresh overlay.
+TEST(LocalEcho, TheKeptEchoEqualsAFreshOverlayAsPredictionsComeAndGo) {
+  namespace sm = korvo_client::server_message;
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
+  KorvoView& v = *w.view;
+  v.endpoint = "build-box";
+  v.screen = korvo_client::surface::Surface{};
+  v.screen->apply(sm::FrameData{prompt("$ x")});
+  const korvo_client::predict::Predictor one = drawing_predictor();  // "s" after "$ x"
+  korvo_client::predict::Predictor two = one;
+  ASSERT_TRUE(two.key(korvo_client::KeyInput{korvo_client::KeyCode::character('q'), 0,
+                                             korvo_client::KeyEventKind::Press, 0},
+                      &*v.screen->frame, Instant{} + 101s));
+  FrameData moved = prompt("$ x");
+  moved.cells[10].symbol = "!";
+  const struct {
+    const char* step;
+    const korvo_client::predict::Predictor* predictor;
+    std::optional<FrameData> screen;  // a new screen arrives first
+  } kSteps[] = {{"one prediction", &one, std::nullopt},
+                {"two predictions", &two, std::nullopt},
+                {"back to one", &one, std::nullopt},
+                {"the screen changed", &one, moved}};
+  for (const auto& s : kSteps) {
+    SCOPED_TRACE(s.step);
+    if (s.screen) v.screen->apply(sm::FrameData{*s.screen});
+    v.predictor = *s.predictor;
+    const FrameData* echo = local_echo_frame(v);
+    const auto fresh = v.predictor.overlay(*v.screen->frame);
+    ASSERT_TRUE(echo && fresh);
+    EXPECT_EQ(*echo, *fresh);
   }
 }
 

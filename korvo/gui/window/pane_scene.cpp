@@ -8,9 +8,26 @@
 
 namespace korvo::gui {
 
-std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView& v) {
-  if (v.frozen_screen || !v.endpoint || !v.screen || !v.screen->frame) return std::nullopt;
-  return v.predictor.overlay(*v.screen->frame);
+const korvo_protocol::frame::FrameData* local_echo_frame(KorvoView& v) {
+  if (v.frozen_screen || !v.endpoint || !v.screen || !v.screen->frame ||
+      !v.predictor.has_visible_predictions()) {
+    return nullptr;
+  }
+  const korvo_protocol::frame::FrameData& screen = *v.screen->frame;
+  const std::vector<std::uint64_t>& revisions = v.screen->row_revisions;
+  LocalEchoFrame& echo = v.echo_frame ? *v.echo_frame : v.echo_frame.emplace();
+  if (!revisions.empty() && echo.source_revisions == revisions &&
+      echo.frame.width == screen.width && echo.frame.height == screen.height &&
+      echo.frame.cells.size() == screen.cells.size()) {
+    for (std::size_t i : echo.drawn) echo.frame.cells[i] = screen.cells[i];
+    echo.frame.cursor = screen.cursor;
+    echo.frame.cursor_visible = screen.cursor_visible;
+  } else {
+    echo.frame = screen;
+    echo.source_revisions = revisions;
+  }
+  echo.drawn.clear();
+  return v.predictor.draw_over(echo.frame, echo.drawn) ? &echo.frame : nullptr;
 }
 
 std::vector<std::uint64_t> local_echo_revisions(const KorvoView& v) {

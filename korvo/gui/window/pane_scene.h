@@ -2,7 +2,7 @@
 // window: the screen as drawn (the local echo of a machine's session drawn in), the grid's place
 // inside the area from the pane metrics, the paddings the rows reach into, and the blink and
 // activity of this frame.
-//   auto echo = local_echo_frame(view);
+//   const auto* echo = local_echo_frame(view);
 //   PaneRenderInputs in = pane_render_inputs(view, metrics, echo ? *echo : *shown, tokens);
 #pragma once
 
@@ -23,7 +23,8 @@ class KorvoView;
 // machine's session, whose round trip is long enough to feel: this computer's daemon answers
 // before a person notices. Never while the frozen screen is held (the panes must not move then).
 // None when nothing is predicted.
-std::optional<korvo_protocol::frame::FrameData> local_echo_frame(const KorvoView& view);
+// Kept in the view between frames: valid until the next call or a change of the screen.
+const korvo_protocol::frame::FrameData* local_echo_frame(KorvoView& view);
 // The row revisions of local_echo_frame's rows: the shown screen's, with the rows that hold a
 // prediction unknown.
 std::vector<std::uint64_t> local_echo_revisions(const KorvoView& view);

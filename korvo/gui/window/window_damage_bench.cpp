@@ -55,17 +55,19 @@ class FourPaneWindow {
   // Builds the frames that are due and repaints their damage into the backing image.
   QRegion paint() { return w_.window.repaint_damage(backing_); }
 
-  // A diff of one cell in each of `rows`, keeping the cursor where it is.
-  FrameDiff cell_diff(const std::vector<std::uint16_t>& rows, std::uint16_t column,
-                      const char* symbol) const {
+  // A diff of the cell in each of `columns` of each of `rows`, keeping the cursor where it is.
+  FrameDiff cell_diff(const std::vector<std::uint16_t>& rows,
+                      const std::vector<std::uint16_t>& columns, const char* symbol) const {
     FrameDiff d;
     d.width = frame_.width;
     d.height = frame_.height;
     for (std::uint16_t row : rows) {
-      korvo_protocol::frame::DiffRun run;
-      run.start = std::uint32_t{row} * frame_.width + column;
-      run.symbols.assign(1, symbol);
-      d.runs.push_back(std::move(run));
+      for (std::uint16_t column : columns) {
+        korvo_protocol::frame::DiffRun run;
+        run.start = std::uint32_t{row} * frame_.width + column;
+        run.symbols.assign(1, symbol);
+        d.runs.push_back(std::move(run));
+      }
     }
     d.cursor = frame_.cursor;
     d.cursor_visible = frame_.cursor_visible;
@@ -90,6 +92,16 @@ class FourPaneWindow {
   QImage backing_{(kLogicalSize * kDpr).toSize(), QImage::Format_ARGB32_Premultiplied};
 };
 
+// The rows inside the panes: not their borders, nor the status line.
+std::vector<std::uint16_t> text_rows() {
+  std::vector<std::uint16_t> rows;
+  for (std::uint16_t r = 1; r + 1 < testing::kBenchPaneRows; ++r) {
+    rows.push_back(r);
+    rows.push_back(static_cast<std::uint16_t>(r + testing::kBenchPaneRows));
+  }
+  return rows;
+}
+
 void report(benchmark::State& state, FourPaneWindow& w, const QRegion& damage) {
   std::int64_t area = 0;
   for (const QRect& r : damage) area += std::int64_t{r.width()} * r.height();
@@ -100,11 +112,14 @@ void report(benchmark::State& state, FourPaneWindow& w, const QRegion& damage) {
 
 void BM_WindowOneChangedRow(benchmark::State& state) {
   FourPaneWindow w(testing::four_pane_screen());
+  const std::vector<std::uint16_t> rows = text_rows();
   QRegion damage;
   int tick = 0;
   for (auto _ : state) {
-    const auto row = static_cast<std::uint16_t>(1 + tick % (w.frame().height - 2));
-    w.arrive(sm::FrameDiff{w.cell_diff({row}, 20, (++tick & 1) ? "a" : "b")});
+    // Each visit to a row writes the other bracket there, so every diff changes its cell.
+    const auto visit = static_cast<std::size_t>(tick++);
+    const std::uint16_t row = rows[visit % rows.size()];
+    w.arrive(sm::FrameDiff{w.cell_diff({row}, {20}, (visit / rows.size()) & 1 ? "[" : "]")});
     damage = w.paint();
   }
   report(state, w, damage);
@@ -123,18 +138,15 @@ void BM_WindowUnchangedFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowUnchangedFrame)->Unit(benchmark::kMicrosecond);
 
-// A full-screen program redrawing: one cell of every row of every pane changes.
+// A full-screen program redrawing: one cell of every text row of every pane changes.
 void BM_WindowEveryRowChanged(benchmark::State& state) {
   FourPaneWindow w(testing::four_pane_screen());
-  std::vector<std::uint16_t> rows;
-  for (std::uint16_t r = 0; r + 1 < w.frame().height; ++r) rows.push_back(r);
+  const std::vector<std::uint16_t> rows = text_rows();
+  const std::vector<std::uint16_t> columns{5, testing::kBenchPaneCols + 5};
   QRegion damage;
   int tick = 0;
   for (auto _ : state) {
-    const char* symbol = (++tick & 1) ? "a" : "b";
-    w.arrive(sm::FrameDiff{w.cell_diff(rows, 5, symbol)});
-    FrameDiff second = w.cell_diff(rows, testing::kBenchPaneCols + 5, symbol);
-    w.arrive(sm::FrameDiff{std::move(second)});
+    w.arrive(sm::FrameDiff{w.cell_diff(rows, columns, (++tick & 1) ? "[" : "]")});
     damage = w.paint();
   }
   report(state, w, damage);
@@ -172,7 +184,7 @@ void BM_WindowTypedKeyWithLocalEcho(benchmark::State& state) {
   w.view().current_machine = korvo_client::machines::MachineInfo{};  // predicted: not this machine
   w.window().key("x");
   w.advance(std::chrono::milliseconds(80));  // an echo slow enough to predict over
-  FrameDiff echo = w.cell_diff({prompt_row}, 3, "x");
+  FrameDiff echo = w.cell_diff({prompt_row}, {3}, "x");
   echo.cursor = korvo_protocol::frame::Cursor{4, prompt_row};
   w.arrive(sm::FrameDiff{std::move(echo)});
   w.paint();
