@@ -13,8 +13,8 @@
 
 #include "korvo/gui/terminal/pane_surface.h"
 #include "korvo/gui/window/four_panes_bench_support.h"
+#include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/session_events.h"
 
 namespace korvo::gui {
 namespace {
@@ -42,16 +42,7 @@ class FourPaneWindow {
   }
 
   // A message from the daemon, applied as the event pump's steps apply it.
-  template <class Message>
-  void arrive(Message m) {
-    std::vector<korvo_client::connection::SessionEvent> events;
-    events.emplace_back(korvo_client::ServerMessage(std::move(m)));
-    w_.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      bool changed = apply_session_events(v, cx, std::move(events));
-      if (keep_predictions(v, cx)) changed = true;
-      if (changed) cx.notify();
-    });
-  }
+  void arrive(korvo_client::ServerMessage m) { testing::deliver(w_.view, std::move(m)); }
   // Builds the frames that are due and repaints their damage into the backing image.
   QRegion paint() { return w_.window.repaint_damage(backing_); }
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/session_events.h"
 
 namespace korvo::gui {
 namespace {
@@ -61,12 +61,8 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
     testing::ShellFixture f;
     testing::RootWindow w(f, QSizeF(960, 620));
     korvo_ui::TestWindow& t = w.window;
-    const auto arrive = [&](auto message) {
-      std::vector<korvo_client::connection::SessionEvent> events;
-      events.emplace_back(korvo_client::ServerMessage(std::move(message)));
-      w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-        if (apply_session_events(v, cx, std::move(events))) cx.notify();
-      });
+    const auto arrive = [&](korvo_client::ServerMessage m) {
+      testing::deliver(w.view, std::move(m));
     };
     const auto advance = [&](korvo_ui::Duration d) {
       f.clock.advance(d);  // the start-up probes stay due: the window keeps its session
