@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
-#include <future>
+#include <functional>
 #include <mutex>
 #include <span>
 #include <system_error>
@@ -25,6 +25,7 @@
 #include "korvo_client/child_process.h"
 #include "korvo_client/command.h"
 #include "korvo_client/internal/json_read.h"
+#include "korvo_client/internal/run_parallel.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
@@ -152,15 +153,15 @@ std::chrono::milliseconds pass_interval_for(const Endpoint& endpoint, bool remot
   return std::holds_alternative<SshEndpoint>(endpoint.kind()) ? seconds(5) : seconds(3);
 }
 
-// Runs `read` on a thread of its own; on the calling thread (when get() is called) when no thread
-// can be started, so that a pass still completes.
-template <class Read>
-auto start_read(const Read& read) -> std::future<std::invoke_result_t<Read>> {
-  try {
-    return std::async(std::launch::async, read);
-  } catch (const std::system_error&) {
-    return std::async(std::launch::deferred, read);
-  }
+// A job for run_parallel that makes one read on a client of its own and leaves its outcome in
+// `slot`; the slot stays empty when the read ends abnormally.
+template <class T, class Read>
+std::function<void()> read_job(std::optional<std::expected<T, Error>>& slot,
+                               const Endpoint& endpoint, Read read) {
+  return [&slot, &endpoint, read] {
+    ControlClient client(endpoint);
+    slot = read(client);
+  };
 }
 
 // Puts a read's value into the snapshot on success and notes the outcome for the log either way.
@@ -180,48 +181,38 @@ void take_read(ChromeReads& reads, std::string_view name, std::expected<T, std::
 bool run_pass(Feed& feed, const Sender<FeedSnapshot>& out) {
   const bool full = !feed.light;
   const Endpoint& endpoint = feed.endpoint;
-  auto agents_read = start_read([endpoint] {
-    ControlClient client(endpoint);
-    return agents(client);
-  });
-  auto widgets_read = start_read([endpoint] {
-    ControlClient client(endpoint);
-    return bar_widgets(client);
-  });
-  auto tabs_read = start_read([endpoint] {
-    ControlClient client(endpoint);
-    return tabs(client);
-  });
-  std::optional<std::future<std::expected<AutomationSummary, Error>>> automations_read;
-  std::optional<std::future<std::expected<TaskSummary, Error>>> tasks_read;
-  std::optional<std::future<std::expected<std::string, Error>>> focus_read;
+  std::optional<std::expected<std::vector<AgentInfo>, Error>> agents_read;
+  std::optional<std::expected<std::vector<BarWidget>, Error>> widgets_read;
+  std::optional<std::expected<std::vector<Tab>, Error>> tabs_read;
+  std::optional<std::expected<AutomationSummary, Error>> automations_read;
+  std::optional<std::expected<TaskSummary, Error>> tasks_read;
+  std::optional<std::expected<std::string, Error>> focus_read;
+  std::vector<std::function<void()>> jobs;
+  jobs.push_back(read_job(agents_read, endpoint, [](ControlClient& c) { return agents(c); }));
+  jobs.push_back(read_job(widgets_read, endpoint, [](ControlClient& c) { return bar_widgets(c); }));
+  jobs.push_back(read_job(tabs_read, endpoint, [](ControlClient& c) { return tabs(c); }));
   if (full) {
-    automations_read = start_read([endpoint] {
-      ControlClient client(endpoint);
-      return automation_summary(client);
-    });
-    tasks_read = start_read([endpoint] {
-      ControlClient client(endpoint);
-      return task_summary(client);
-    });
+    jobs.push_back(read_job(automations_read, endpoint,
+                            [](ControlClient& c) { return automation_summary(c); }));
+    jobs.push_back(
+        read_job(tasks_read, endpoint, [](ControlClient& c) { return task_summary(c); }));
     if (feed.on_unix_socket()) {
-      focus_read = start_read([endpoint] {
-        ControlClient client(endpoint);
-        return focused_pane(client);
-      });
+      jobs.push_back(
+          read_job(focus_read, endpoint, [](ControlClient& c) { return focused_pane(c); }));
     }
   }
+  korvo_client::internal::run_parallel(jobs);
   auto agents_got = join_read(std::move(agents_read));
   auto widgets_got = join_read(std::move(widgets_read));
   auto tabs_got = join_read(std::move(tabs_read));
   std::optional<std::expected<AutomationSummary, std::string>> automations_got;
   std::optional<std::expected<TaskSummary, std::string>> tasks_got;
   std::optional<std::string> focused;
-  if (automations_read) automations_got = join_read(std::move(*automations_read));
-  if (tasks_read) tasks_got = join_read(std::move(*tasks_read));
-  if (focus_read) {
-    if (auto pane = join_read(std::move(*focus_read))) focused = std::move(*pane);
+  if (full) {
+    automations_got = join_read(std::move(automations_read));
+    tasks_got = join_read(std::move(tasks_read));
   }
+  if (focus_read && *focus_read) focused = std::move(**focus_read);
 
   std::scoped_lock lock(feed.mu);
   const std::string label = endpoint_label(endpoint);
@@ -355,7 +346,7 @@ class EventLines {
     for (;;) {
       auto line = read_line();
       if (!line) return std::nullopt;
-      Json value = Json::parse(*line, nullptr, /*allow_exceptions=*/false);
+      Json value = parse_json_or_discarded(*line);
       if (value.is_discarded()) return std::nullopt;
       if (!value.is_object()) continue;
       if (json_read::member(value, "error") != nullptr) return std::nullopt;

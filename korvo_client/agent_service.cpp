@@ -185,7 +185,7 @@ std::expected<Json, Error> request(const Json& request) {
     return std::unexpected(
         connector(fmt::format("unreadable reply: {}", checked.error().to_string())));
   }
-  Json reply = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json reply = parse_json_or_discarded(text);
   if (reply.is_discarded()) return std::unexpected(connector("unreadable reply: invalid JSON"));
   if (is_error_reply(reply)) return std::unexpected(connector(message_or_refused(reply)));
   return reply;

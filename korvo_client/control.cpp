@@ -178,12 +178,9 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
     return std::unexpected(control_error("control socket closed"));
   }
 
-  Json parsed;
-  try {
-    parsed = Json::parse(*reply);
-  } catch (const Json::parse_error& e) {
-    return std::unexpected(control_error(std::string("bad control response: ") + e.what()));
-  }
+  auto read = parse_json(*reply);
+  if (!read) return std::unexpected(control_error("bad control response: " + read.error()));
+  const Json parsed = std::move(*read);
   if (!parsed.is_object()) return Json();
   if (const auto error = parsed.find("error"); error != parsed.end()) {
     const Json& e = *error;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -93,16 +92,12 @@ std::expected<std::string, Error> read_reply_line(const transport::Stream& strea
                                                   std::optional<std::size_t> limit);
 
 // The outcome of a read that ran on its own thread: the value, or the error's text; "the read
-// panicked" when the thread ended with an exception instead of a result.
+// panicked" when the thread ended abnormally and left no outcome (nullopt).
 template <class T>
-std::expected<T, std::string> join_read(std::future<std::expected<T, Error>> read) {
-  try {
-    auto outcome = read.get();
-    if (!outcome) return std::unexpected(outcome.error().message());
-    return std::move(*outcome);
-  } catch (...) {
-    return std::unexpected(std::string("the read panicked"));
-  }
+std::expected<T, std::string> join_read(std::optional<std::expected<T, Error>> outcome) {
+  if (!outcome) return std::unexpected(std::string("the read panicked"));
+  if (!*outcome) return std::unexpected(outcome->error().message());
+  return std::move(**outcome);
 }
 
 }  // namespace korvo_client::control

@@ -168,13 +168,10 @@ TEST(ReadReplyLine, StopsAtTheLimit) {
 }
 
 TEST(JoinRead, GivesTheValueTheErrorTextOrPanicked) {
-  std::promise<std::expected<int, Error>> ok, failed, thrown;
-  ok.set_value(3);
-  failed.set_value(std::unexpected(Error(error::Control{"agent.list: timed out"})));
-  thrown.set_exception(std::make_exception_ptr(std::runtime_error("boom")));
-  EXPECT_EQ(join_read(ok.get_future()), 3);
-  EXPECT_EQ(join_read(failed.get_future()).error(), "control API error: agent.list: timed out");
-  EXPECT_EQ(join_read(thrown.get_future()).error(), "the read panicked");
+  EXPECT_EQ(join_read<int>(3), 3);
+  EXPECT_EQ(join_read<int>(std::unexpected(Error(error::Control{"agent.list: timed out"}))).error(),
+            "control API error: agent.list: timed out");
+  EXPECT_EQ(join_read<int>(std::nullopt).error(), "the read panicked");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ std::uint64_t elapsed_ms(Clock::time_point since) {
 }
 
 std::optional<Json> parse_json(const std::string& text) {
-  Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json value = parse_json_or_discarded(text);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }

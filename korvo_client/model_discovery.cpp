@@ -64,7 +64,7 @@ std::optional<Json> read_home_json(const std::filesystem::path& home, std::strin
     if (text.size() > kMaxHomeJson) return std::nullopt;
   }
   if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
-  Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  Json doc = parse_json_or_discarded(text);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
 }
@@ -132,7 +132,7 @@ std::optional<Json> wait_reply(LineReader& lines, std::uint64_t id,
   for (;;) {
     auto line = lines.next(deadline);
     if (!line) return std::nullopt;
-    Json message = Json::parse(*line, nullptr, /*allow_exceptions=*/false);
+    Json message = parse_json_or_discarded(*line);
     if (message.is_discarded() || !message.is_object()) continue;
     const auto got = json_read::unsigned_int<std::uint64_t>(message, "id");
     if (!got || *got != id) continue;
@@ -321,8 +321,7 @@ std::vector<ModelChoice> parse_opencode_models(std::string_view text) {
     ModelChoice choice;
     choice.model = header->substr(slash + 1);
     choice.provider = header->substr(0, slash);
-    const Json parsed = Json::parse(korvo_client::internal::trim_white_space(body), nullptr,
-                                    /*allow_exceptions=*/false);
+    const Json parsed = parse_json_or_discarded(korvo_client::internal::trim_white_space(body));
     choice.label = json_read::non_empty_text(parsed, "name").value_or(choice.model);
     const bool seen = std::any_of(models.begin(), models.end(),
                                   [&](const ModelChoice& m) { return m.model == choice.model; });

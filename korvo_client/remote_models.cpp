@@ -85,7 +85,7 @@ Markers read_markers(std::string_view section) {
 
 std::optional<Json> read_json(const std::optional<std::string_view>& section) {
   if (!section) return std::nullopt;
-  Json doc = Json::parse(*section, nullptr, /*allow_exceptions=*/false);
+  Json doc = parse_json_or_discarded(*section);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
 }

@@ -65,11 +65,9 @@ Error read_failure(std::string_view method, Error failure) {
 }
 
 std::expected<Json, Error> parse(const std::string& line) {
-  try {
-    return Json::parse(line);
-  } catch (const Json::exception& e) {
-    return std::unexpected(control_error(e.what()));
-  }
+  auto value = parse_json(line);
+  if (!value) return std::unexpected(control_error(value.error()));
+  return std::move(*value);
 }
 
 // The daemon's words for a failure: `error.message` when it is a text, else "uhp error".

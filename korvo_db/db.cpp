@@ -42,11 +42,7 @@ std::vector<std::string> directory_key(const std::filesystem::path& dir) {
 
 std::expected<korvo_client::Json, std::string> Document<korvo_client::Json>::parse(
     std::string_view body) {
-  try {
-    return korvo_client::Json::parse(body);
-  } catch (const korvo_client::Json::exception& e) {
-    return std::unexpected(std::string(e.what()));
-  }
+  return korvo_client::parse_json(body);
 }
 
 std::expected<std::string, std::string> Document<korvo_client::Json>::dump(

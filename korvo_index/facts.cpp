@@ -134,7 +134,7 @@ std::string clean_title(std::string_view text) {
   return internal::cut_chars(internal::collapse_white_space(text), kTitleMaxChars);
 }
 
-std::optional<std::string> content_text(const nlohmann::json& content) {
+std::optional<std::string> content_text(const Json& content) {
   if (content.is_string()) return content.get<std::string>();
   if (!content.is_array()) return std::nullopt;
   for (const auto& item : content) {

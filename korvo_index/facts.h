@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
+#include "korvo_client/json_fwd.h"
 #include "korvo_index/model.h"
 
 namespace korvo_index::scan {
@@ -40,6 +39,6 @@ std::string clean_title(std::string_view text);
 
 // A JSON string itself; for an array, the "text" of its first {"type":"text","text":...} item;
 // none otherwise.
-std::optional<std::string> content_text(const nlohmann::json& content);
+std::optional<std::string> content_text(const korvo_client::Json& content);
 
 }  // namespace korvo_index::scan

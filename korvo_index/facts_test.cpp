@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
+#include "korvo_client/json.h"
 
 namespace korvo_index::scan {
 namespace {
@@ -11,7 +11,7 @@ std::string claude_user_line(std::string_view content, std::string_view extra = 
   return std::string(R"({"type":"user",)") + std::string(extra) +
          R"("cwd":"/home/a/app","gitBranch":"main","timestamp":"1970-01-01T00:01:40Z",)"
          R"("message":{"role":"user","content":)" +
-         nlohmann::json(std::string(content)).dump() + "}}";
+         korvo_client::Json(std::string(content)).dump() + "}}";
 }
 
 TEST(SessionMeta, ClaudeTitleComesFromTheFirstPlainPromptAfterWrappers) {
@@ -83,7 +83,7 @@ TEST(SessionMeta, PiSessionIdComesFromTheStemUntilAHeaderGivesOne) {
 }
 
 TEST(ContentText, TakesAStringOrTheFirstTextItem) {
-  using nlohmann::json;
+  using json = korvo_client::Json;
   EXPECT_EQ(content_text(json("x")), "x");
   EXPECT_EQ(content_text(json::parse(R"([{"type":"text","text":1},{"type":"text","text":"b"}])")),
             "b");

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
-#include <nlohmann/json.hpp>
 
 #include "korvo_client/io_error.h"
+#include "korvo_client/json.h"
 #include "korvo_client/unicode.h"
 #include "korvo_client/unique_fd.h"
 #include "korvo_index/internal/text.h"
@@ -21,7 +21,7 @@
 namespace korvo_index::transcript {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using korvo_client::Json;
 namespace unicode = korvo_client::unicode;
 
 // Agents write records a few levels deep; a line nested deeper than this is not one of theirs,

@@ -127,7 +127,7 @@ void JsonLineServer::answer(int fd) {
   Request request;
   char c;
   while (::read(fd, &c, 1) == 1 && c != '\n') request.line.push_back(c);
-  const Json parsed = Json::parse(request.line, nullptr, false);
+  const Json parsed = korvo_client::parse_json_or_discarded(request.line);
   if (parsed.is_object() && parsed.contains("method") && parsed["method"].is_string()) {
     request.method = parsed["method"];
     request.params = parsed.value("params", Json());

@@ -40,10 +40,10 @@ class ScriptedApi {
     replies_.insert_or_assign(method, std::move(reply));
   }
   void answer_result(const std::string& result_json) {
-    answer(Reply::result(korvo_client::Json::parse(result_json)));
+    answer(Reply::result(korvo_client::parse_json(result_json).value()));
   }
   void answer_result(const std::string& method, const std::string& result_json) {
-    answer(method, Reply::result(korvo_client::Json::parse(result_json)));
+    answer(method, Reply::result(korvo_client::parse_json(result_json).value()));
   }
   // Every request line received so far, exactly as sent.
   std::vector<std::string> lines() const { return server_.lines(); }

@@ -9,7 +9,7 @@
 namespace korvo::ctl {
 namespace {
 namespace strict_json = korvo_client::strict_json;
-using Json = nlohmann::ordered_json;
+using korvo_client::Json;
 
 // The parsed value as nlohmann JSON. The parser has already bounded the nesting, so the
 // recursion here is bounded too. A repeated key keeps its first place and its last value.

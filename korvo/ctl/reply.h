@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "korvo_client/json.h"
 
 namespace korvo::ctl {
 
@@ -17,7 +17,7 @@ struct Reply {
   bool ok = false;
   std::optional<std::string> error = std::nullopt;  // the reason, when `ok` is false
   // The command's result; a JSON null reads as none, so a null result and no result look alike.
-  std::optional<nlohmann::ordered_json> data = std::nullopt;
+  std::optional<korvo_client::Json> data = std::nullopt;
   friend bool operator==(const Reply&, const Reply&) = default;
 };
 

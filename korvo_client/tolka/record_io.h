@@ -425,7 +425,7 @@ std::string write_text(const T& v) {
 template <class T>
 Json write_json(const T& v) {
   // The writer emits valid UTF-8 JSON, so this parse does not fail.
-  return Json::parse(write_text(v), nullptr, false);
+  return parse_json_or_discarded(write_text(v));
 }
 
 }  // namespace korvo_client::tolka

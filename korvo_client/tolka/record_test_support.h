@@ -18,7 +18,7 @@ namespace korvo_client::tolka {
 // A record as it arrives from a peer: parsed whole first, as the wire layer does.
 template <class T>
 Read<T> from_peer(std::string_view text) {
-  return read_json<T>(Json::parse(text));
+  return read_json<T>(parse_json(text).value());
 }
 
 template <class T>

@@ -39,7 +39,7 @@ bool shallow_enough(std::string_view text) {
 
 std::optional<Json> parse_object(std::string_view bytes) {
   if (!shallow_enough(bytes)) return std::nullopt;
-  Json value = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+  Json value = parse_json_or_discarded(bytes);
   if (!value.is_object()) return std::nullopt;  // a parse failure is `discarded`, not an object
   return value;
 }

@@ -4,8 +4,7 @@
 namespace korvo_index::internal {
 
 std::optional<Json> parse_object(std::string_view line) {
-  // allow_exceptions = false: a malformed line becomes a "discarded" value instead of a throw.
-  Json value = Json::parse(line.begin(), line.end(), nullptr, false);
+  Json value = korvo_client::parse_json_or_discarded(line);  // discarded when malformed
   if (!value.is_object()) return std::nullopt;
   return value;
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include "korvo_client/json.h"
 
 namespace korvo_index::internal {
 
-using Json = nlohmann::json;
+using korvo_client::Json;
 
 // The line parsed, when it is one JSON object (nothing but white space around it).
 std::optional<Json> parse_object(std::string_view line);

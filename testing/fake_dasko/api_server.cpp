@@ -50,7 +50,7 @@ std::string error_line(const Json& id, std::string_view code, std::string_view m
 }  // namespace
 
 ApiAnswer answer_request(const ApiScript& api, std::string_view line) {
-  const Json request = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  const Json request = korvo_client::parse_json_or_discarded(line);
   Json id;
   if (request.is_object()) {
     if (auto it = request.find("id"); it != request.end()) id = *it;

@@ -6,7 +6,6 @@
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <nlohmann/json.hpp>
 
 #include <array>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "korvo_client/codec.h"
+#include "korvo_client/json.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/wire.h"
 
@@ -27,8 +27,8 @@ using korvo_client::MouseKind;
 std::string json_quoted(std::string_view text) {
   const bool cut = text.size() > kLoggedTextBytes;
   // A cut can split a character; the replacement handler turns the stray bytes into U+FFFD.
-  std::string out = nlohmann::json(std::string(text.substr(0, kLoggedTextBytes)))
-                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string out = korvo_client::Json(std::string(text.substr(0, kLoggedTextBytes)))
+                        .dump(-1, ' ', false, korvo_client::Json::error_handler_t::replace);
   if (cut) out += "...";
   return out;
 }

@@ -106,7 +106,7 @@ Json gateway_descriptor(const GatewayOptions& options, std::uint16_t port, std::
 
 std::string gateway_answer(const GatewayOptions& options, std::string_view code,
                            std::string_view token, std::string_view line) {
-  const Json request = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  const Json request = korvo_client::parse_json_or_discarded(line);
   if (!request.is_object()) return error_line(nullptr, "bad_request", "expected a JSON object");
   const Json id = request.value("id", Json());
   if (request.value("type", "") == "pair") {

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "korvo_client/codec.h"
+#include "korvo_client/json.h"
 #include "testing/fake_dasko/screen.h"
 
 namespace korvo_testing::fake_dasko {
@@ -19,7 +19,7 @@ namespace {
 
 namespace frame = korvo_protocol::frame;
 namespace sm = korvo_client::server_message;
-using Json = nlohmann::ordered_json;
+using korvo_client::Json;
 
 template <class T>
 using Parsed = std::expected<T, std::string>;
@@ -590,12 +590,9 @@ Parsed<std::vector<std::uint32_t>> versions(const Json& value, std::string_view 
 
 std::expected<Script, std::string> parse_script(std::string_view json_text,
                                                 std::string_view served_session) {
-  Json root;
-  try {
-    root = Json::parse(json_text);
-  } catch (const Json::exception& e) {
-    return std::unexpected(std::string(e.what()));
-  }
+  auto parsed = korvo_client::parse_json(json_text);
+  if (!parsed) return std::unexpected(parsed.error());
+  const Json root = std::move(*parsed);
   auto checked = object(root, "",
                         {"versions", "answer_version", "reject", "ready", "session", "boot_id",
                          "handshake_delay_ms", "start", "steps", "api"});

@@ -4,9 +4,9 @@
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/terminal/pane_chrome.h"
 #include "korvo/gui/terminal/pane_surface.h"
+#include "korvo_client/json.h"
 #include "korvo_ui/harness.h"
 
-#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <memory>
@@ -16,7 +16,7 @@
 namespace korvo::tools::grid_tool {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using korvo_client::Json;
 using korvo_ui::div;
 using korvo_ui::px;
 
@@ -61,7 +61,7 @@ Json list_of(const std::vector<T>& v, F f) {
 }  // namespace
 
 std::expected<Fixture, std::string> parse_fixture(std::string_view text) {
-  const Json j = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+  const Json j = korvo_client::parse_json_or_discarded(text);
   if (j.is_discarded() || !j.is_object())
     return std::unexpected("the fixture is not a JSON object");
   if (!j.contains("lines") || !j["lines"].is_array()) {

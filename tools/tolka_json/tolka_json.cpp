@@ -200,7 +200,7 @@ int run(const std::vector<std::string_view>& args, std::string_view input, std::
     } else {
       // As the wire layer receives a peer's reply: parsed whole, a repeated key keeping its last
       // value.
-      auto json = korvo_client::Json::parse(input, nullptr, /*allow_exceptions=*/false);
+      auto json = korvo_client::parse_json_or_discarded(input);
       if (json.is_discarded()) {
         result = std::unexpected(tolka::ReadError{"not a JSON value", {}});
       } else {

@@ -1,16 +1,15 @@
 #include "korvo/gui/text_input/probe.h"
 
-#include <nlohmann/json.hpp>
-
 #include <optional>
 
 #include "korvo/gui/text_input/editor_ops.h"
+#include "korvo_client/json.h"
 #include "korvo_client/unicode.h"
 
 namespace korvo::gui::text_input {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using korvo_client::Json;
 
 std::string error_line(std::string_view message) {
   return Json{{"error", std::string(message)}}.dump();
@@ -41,7 +40,7 @@ bool is_markdown(std::string_view path) {
 
 std::string TextProbe::run(std::string_view line) {
   if (line.size() > kProbeLineLimit) return error_line("line too long");
-  const Json op = Json::parse(line, nullptr, /*allow_exceptions=*/false);
+  const Json op = korvo_client::parse_json_or_discarded(line);
   if (op.is_discarded() || !op.is_object()) return error_line("not a JSON object");
   const auto name = string_field(op, "op");
   if (!name) return error_line("missing \"op\"");
