@@ -1,12 +1,10 @@
 // korvo/gui/window_helpers_bench.cpp — the window helpers that run on every tick or render: the
-// right sidebar's spring reads, the toast stack's aging, the sidebar's agent order and the corner
-// marker check of a drawn row.
+// right sidebar's spring reads, the toast stack's aging and the sidebar's agent order.
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "korvo/gui/corner_marker.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/sort_orders.h"
 #include "korvo/gui/toasts.h"
@@ -74,17 +72,5 @@ void BM_SortSidebarAgents50(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortSidebarAgents50);
-
-// Row 1 of a 240-column pane with the marker: the one row per pane that is rewritten.
-void BM_MaskCornerMarkerRow1(benchmark::State& state) {
-  korvo_protocol::frame::FrameData f;
-  f.width = 240;
-  f.height = 70;
-  f.cells.resize(240 * 70, {"x", 0, 1, 0});
-  f.cells[240 + 238].symbol = "\xE2\xA4\xA1";
-  std::vector<korvo::gui::StyledRun> runs(240, {"x", 0, 1, 0});
-  for (auto _ : state) benchmark::DoNotOptimize(korvo::gui::mask_corner_marker(f, 1, 0, runs));
-}
-BENCHMARK(BM_MaskCornerMarkerRow1);
 
 }  // namespace

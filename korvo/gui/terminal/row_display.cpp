@@ -171,9 +171,29 @@ std::optional<std::pair<std::uint16_t, std::uint16_t>> selected_columns(const Se
   return std::pair(static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last));
 }
 
+namespace {
+
+// How close to `remap_from` a background must lie to be pulled towards `bg`.
+constexpr float kRemapDistance = 0.12f;
+
+Rgba remapped_background(const Rgba& c, const ThemeTokens& theme) {
+  if (!theme.remap_from) return c;
+  const Rgba& from = *theme.remap_from;
+  const float dr = c.r - from.r, dg = c.g - from.g, db = c.b - from.b;
+  const float d2 = dr * dr + dg * dg + db * db;
+  // Most cells are far from the reference: they skip the square root.
+  if (d2 >= kRemapDistance * kRemapDistance) return c;
+  const float t = std::clamp(1.0f - std::sqrt(d2) / kRemapDistance, 0.0f, 1.0f);
+  if (t >= 1) return theme.bg;
+  return Rgba{c.r + t * (theme.bg.r - from.r), c.g + t * (theme.bg.g - from.g),
+              c.b + t * (theme.bg.b - from.b), c.a + t * (theme.bg.a - c.a)};
+}
+
+}  // namespace
+
 CellColors run_color(const CellData& cell, const ThemeTokens& theme, bool cursor, bool selected) {
   const Rgba fg = resolve_packed(cell.fg, theme.fg, theme.ansi);
-  const Rgba bg = resolve_packed(cell.bg, theme.bg, theme.ansi);
+  const Rgba bg = remapped_background(resolve_packed(cell.bg, theme.bg, theme.ansi), theme);
   CellColors c;
   c.mods = static_cast<std::uint16_t>(cell.mods & ~kModInverse);
   if (cursor) {
@@ -223,6 +243,7 @@ std::optional<std::vector<CellData>> text_runs(const FrameData& frame, std::uint
   }
   const std::size_t m = *marker - segment_start;
   const std::uint32_t below = at(3, *marker).bg;
+  if (row == 2 && cells[m].bg == below) return std::nullopt;  // already on row 3's background
   std::vector<CellData> out(cells.begin(), cells.end());
   if (row == 1) {
     const std::uint32_t marked = at(1, *marker).bg;
@@ -230,7 +251,7 @@ std::optional<std::vector<CellData>> text_runs(const FrameData& frame, std::uint
       if (c.bg == marked) c.bg = below;
     }
     out[m].symbol.assign(1, ' ');
-  } else if (out[m].bg != below) {
+  } else {
     const std::uint32_t around = out[m].bg;
     std::size_t lo = m, hi = m;
     while (lo > 0 && out[lo - 1].bg == around) --lo;

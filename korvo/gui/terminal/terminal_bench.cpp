@@ -2,6 +2,7 @@
 // of mixed text (coloured words, bold runs, box drawing, block elements, wide symbols), built and
 // painted from nothing, and again with one changed row per frame as a typing shell gives.
 #include "korvo/gui/terminal/pane_surface.h"
+#include "korvo/gui/terminal/row_display.h"
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 
@@ -10,6 +11,7 @@
 #include <QtGui/QPainter>
 
 #include <cstdlib>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +149,18 @@ void BM_FourPanesBlink(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FourPanesBlink)->Unit(benchmark::kMicrosecond);
+
+// Row 1 of a 240-column pane with the corner marker: the one row per pane that is rewritten.
+void BM_CornerMarkerRow1(benchmark::State& state) {
+  korvo_protocol::frame::FrameData f;
+  f.width = 240;
+  f.height = 70;
+  f.cells.resize(240 * 70, {"x", 0, 1, 0});
+  f.cells[240 + 238].symbol = "\xE2\xA4\xA1";
+  const auto row1 = std::span(f.cells).subspan(240, 240);
+  for (auto _ : state) benchmark::DoNotOptimize(text_runs(f, 1, 0, row1));
+}
+BENCHMARK(BM_CornerMarkerRow1);
 
 }  // namespace
 }  // namespace korvo::gui::terminal

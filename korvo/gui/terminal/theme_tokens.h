@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace korvo::gui::terminal {
 
@@ -42,6 +43,9 @@ struct ThemeTokens {
   Rgba ok;
   Rgba alert;
   AnsiColors ansi;  // indexed cell colours 0 to 15
+  // A pane's copy of the window theme carries the window's background here: cell backgrounds
+  // close to it are drawn in `bg`, so a program's near-default fill merges with the pane.
+  std::optional<Rgba> remap_from;
 
   friend bool operator==(const ThemeTokens&, const ThemeTokens&) = default;
 };

@@ -21,20 +21,13 @@ using korvo_protocol::frame::CellData;
 using korvo_protocol::frame::FrameData;
 using testing::RootWindow;
 using testing::ShellFixture;
+using terminal::internal::blank_frame;
 
 constexpr const char* kMarker = "\xE2\xA4\xA1";  // ⤡
 
-FrameData blank(std::uint16_t width, std::uint16_t height) {
-  FrameData f;
-  f.width = width;
-  f.height = height;
-  f.cells.resize(std::size_t{width} * height, CellData{" "});
-  return f;
-}
-
 // A one-row prompt reading `line`, the cursor after it.
 FrameData prompt(const std::string& line) {
-  FrameData f = blank(40, 1);
+  FrameData f = blank_frame(40, 1);
   for (std::size_t c = 0; c < line.size(); ++c) f.cells[c].symbol = std::string(1, line[c]);
   f.cursor = korvo_protocol::frame::Cursor{static_cast<std::uint16_t>(line.size()), 0};
   f.cursor_visible = true;
@@ -58,7 +51,7 @@ TEST(ZoomMarker, CountsOnlyInTheLastFourCellsOfTheSecondRow) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.col << "," << c.row);
-    FrameData f = blank(c.width, c.height);
+    FrameData f = blank_frame(c.width, c.height);
     if (c.col >= 0) f.cells[std::size_t(c.row) * c.width + c.col].symbol = kMarker;
     EXPECT_EQ(zoom_marker_shown(&f), c.zoomed);
   }
@@ -79,7 +72,7 @@ TEST(PaneToolbar, TheZoomChipOffersRestoreWhileTheDaemonMarksThePaneZoomed) {
   w.view->settings.pane_toolbar = true;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.marker_col);
-    FrameData frame = blank(120, 40);
+    FrameData frame = blank_frame(120, 40);
     if (c.marker_col >= 0) frame.cells[120 + c.marker_col].symbol = kMarker;
     show(*w.view, std::move(frame));
     w.view->pane_zoomed = c.pane_zoomed;
@@ -99,7 +92,7 @@ TEST(PaneToolbar, TheZoomChipOffersRestoreWhileTheDaemonMarksThePaneZoomed) {
 TEST(PaneToolbar, HiddenWhileTheSettingIsOffOrItsLevelIsZero) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  show(*w.view, blank(120, 40));
+  show(*w.view, blank_frame(120, 40));
   for (auto [setting, level, shown] : {std::tuple{false, 1.0f, false}, std::tuple{true, 0.0f, false},
                                        std::tuple{true, 0.5f, true}}) {
     w.view->settings.pane_toolbar = setting;
@@ -139,7 +132,7 @@ TEST(PaneToolbar, SplitsBesideAWorkPageOnlyRearrangeTheWindow) {
   w.view->split_axis = SplitAxis::None;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { split_pane(v, cx, SplitAxis::SideBySide); });
   w.view->settings.pane_toolbar = true;
-  show(*w.view, blank(120, 40));
+  show(*w.view, blank_frame(120, 40));
   w.redraw();
   w.window.click("korvo-pane-split-right");
   EXPECT_EQ(w.view->split_axis, SplitAxis::None);
@@ -156,7 +149,7 @@ TEST(PaneToolbar, ZoomAndCloseWithoutAControlTargetShowTheToastAndStartNothing) 
     RootWindow w(f, QSizeF(1200, 800));
     w.view->settings.pane_toolbar = true;
     w.view->endpoint = "no-such-machine";
-    show(*w.view, blank(120, 40));
+    show(*w.view, blank_frame(120, 40));
     w.redraw();
     w.window.click(chip);
     const auto& toasts = w.view->toasts.entries();
@@ -173,7 +166,7 @@ TEST(PaneToolbar, ZoomAndCloseOnARefusedThreadToastAndSendNothing) {
     ShellFixture f;
     RootWindow w(f, QSizeF(1200, 800));
     w.view->settings.pane_toolbar = true;
-    show(*w.view, blank(120, 40));
+    show(*w.view, blank_frame(120, 40));
     w.redraw();
     jobs::RefuseThreadsForTesting refuse;
     w.window.click(chip);
@@ -349,7 +342,7 @@ TEST(PaneArea, CursorFollowsTheDividerDragThenTheHoveredDivider) {
 TEST(PaneArea, DraggedFilesFromOutsideLightTheDropHighlight) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  show(*w.view, blank(120, 40));
+  show(*w.view, blank_frame(120, 40));
   w.redraw();
   EXPECT_FALSE(w.style_of("korvo-pane-drop-highlight")->visible) << "takes no pointer at rest";
   const QPointF inside = w.window.center_of("korvo-pane-area");

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "korvo/gui/terminal/pane_chrome.h"
-#include "korvo/gui/window/edge_row.h"
+#include "korvo/gui/window/terminal_band.h"
 
 namespace korvo::gui {
 namespace {
@@ -50,6 +50,7 @@ terminal::ThemeTokens theme_tokens_of(const style::Theme& t) {
   out.ok = tokens(t.ok);
   out.alert = tokens(t.alert);
   for (std::size_t i = 0; i < out.ansi.size(); ++i) out.ansi[i] = tokens(t.terminal[i]);
+  out.remap_from = out.bg;
   return out;
 }
 
@@ -194,29 +195,31 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
   surface->update(scene, dpr);
   grid.child(terminal::surface_element(surface));
 
-  EdgeRow edge;
-  edge.frame = in.frame;
-  edge.theme = in.theme;
-  edge.hidden_left_columns = in.hidden_left_columns;
-  edge.cols = in.cols;
-  edge.bounds = chrome.bounds;
-  edge.layout = &chrome.placed;
-  edge.pane_gaps = in.pane_gaps;
-  edge.cell_width = cw;
-  edge.row_height = lh;
+  TerminalBand band;
+  band.frame = in.frame;
+  band.theme = in.theme;
+  band.first_column = in.hidden_left_columns;
+  band.column_count = in.cols;
+  band.frame_rect = chrome.bounds;
+  band.cell_width = cw;
+  band.left_padding = in.left_pad;
+  band.right_padding = in.right_pad;
+  band.pane_gaps = in.pane_gaps;
+  band.layout = &chrome.placed;
+  // The top band covers the padding above the first row; the bottom band starts under the last.
   if (in.top_inset > 0 && chrome.lone && painted > 0) {
-    edge.row = in.first_visible_row;
-    edge.variant = EdgeVariant::Top;
-    edge.row_top = 0;
-    edge.band = in.top_inset;
-    grid.child(paint_edge_row(edge));
+    band.row = in.first_visible_row;
+    band.top = true;
+    band.band_height = in.top_inset;
+    grid.child(div().absolute().left(px(0)).top(px(-in.top_inset)).child(
+        render_terminal_band(band)));
   }
   if (painted > 0) {
-    edge.row = static_cast<std::uint16_t>(end - 1);
-    edge.variant = EdgeVariant::Bottom;
-    edge.row_top = lh * (painted - 1);
-    edge.band = in.bottom_inset;
-    grid.child(paint_edge_row(edge));
+    band.row = static_cast<std::uint16_t>(end - 1);
+    band.top = false;
+    band.band_height = in.bottom_inset;
+    grid.child(div().absolute().left(px(0)).top(px(lh * painted)).child(
+        render_terminal_band(band)));
   }
 
   if (in.toolbar_content) {

@@ -6,7 +6,6 @@
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/terminal/row_painter.h"
-#include "korvo/gui/window/edge_row.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui {
@@ -19,7 +18,6 @@ using terminal::FrameRect;
 
 constexpr float kCw = 8, kLh = 16;
 constexpr std::uint32_t kRed = 0x02FF0000;   // a true colour
-constexpr std::uint32_t kBlue = 0x020000FF;
 
 // A width × height screen of blanks with light boxes drawn in.
 FrameData screen(std::uint16_t width, std::uint16_t height, std::vector<FrameRect> boxes = {}) {
@@ -131,31 +129,6 @@ TEST(RenderPane, ToolbarContentGoesToThePaneHoldingTheCursor) {
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->contains(*s.t.bounds("tb")));
   }
-}
-
-TEST(EdgeRow, BandCarriesTheRowsBackgroundsWithTheCornerMarkerMasked) {
-  FrameData f = screen(6, 5);
-  f.cells[1 * 6 + 5] = {"\xE2\xA4\xA1", 0, kRed, 0};
-  f.cells[3 * 6 + 5].bg = kBlue;
-  const terminal::ThemeTokens theme = terminal::default_theme_tokens();
-  EdgeRow e;
-  e.frame = &f;
-  e.row = 1;
-  e.theme = &theme;
-  e.cols = 6;
-  e.cell_width = kCw;
-  e.row_height = kLh;
-  e.band = 8;
-  const auto rects = edge_row_rects(e);
-  ASSERT_EQ(rects.size(), 2u);
-  EXPECT_EQ(rects[0].rect, (terminal::RectF{0, -8, 5 * kCw, 0}));
-  EXPECT_EQ(rects[0].color, theme.bg);
-  EXPECT_EQ(rects[1].color, terminal::rgb_hex(0x0000FF)) << "row 3's background, not the marker's";
-
-  e.variant = EdgeVariant::Bottom;
-  EXPECT_EQ(edge_row_rects(e)[0].rect, (terminal::RectF{0, kLh, 5 * kCw, kLh + 8}));
-  e.band = 0;
-  EXPECT_TRUE(edge_row_rects(e).empty());
 }
 
 TEST(ChromeColors, ABorderFadesWithTheActivityOfTheArea) {

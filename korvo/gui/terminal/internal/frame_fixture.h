@@ -26,6 +26,15 @@ inline std::vector<std::string> code_points(std::string_view s) {
   return out;
 }
 
+// A width x height screen of blank cells in the default colours.
+inline korvo_protocol::frame::FrameData blank_frame(std::uint16_t width, std::uint16_t height) {
+  korvo_protocol::frame::FrameData f;
+  f.width = width;
+  f.height = height;
+  f.cells.resize(std::size_t{width} * height, korvo_protocol::frame::CellData{" "});
+  return f;
+}
+
 // A frame `width` cells wide (the longest line when 0), one row per line, blank-padded.
 inline korvo_protocol::frame::FrameData frame_from_lines(const std::vector<std::string>& lines,
                                                          std::uint16_t width = 0) {

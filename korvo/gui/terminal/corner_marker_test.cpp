@@ -1,11 +1,12 @@
-#include "korvo/gui/corner_marker.h"
+// The daemon's expand marker near a pane's top right corner, as the row filter hides it.
+#include "korvo/gui/terminal/row_display.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace korvo::gui {
+namespace korvo::gui::terminal {
 namespace {
 
 using korvo_protocol::frame::CellData;
@@ -30,25 +31,25 @@ void put_marker(FrameData& f, std::size_t row, std::size_t column) {
   f.cells[row * f.width + column] = CellData{kMarker, 0, kBadge, 0};
 }
 
-// One run per column from x0, with the given backgrounds and "x" texts.
-std::vector<StyledRun> runs_of(std::vector<std::uint32_t> backgrounds) {
-  std::vector<StyledRun> runs;
-  for (auto bg : backgrounds) runs.push_back(StyledRun{"x", 7, bg, 0});
-  return runs;
+// One cell per column from the segment's start, with the given backgrounds and "x" texts.
+std::vector<CellData> cells_of(std::vector<std::uint32_t> backgrounds) {
+  std::vector<CellData> cells;
+  for (auto bg : backgrounds) cells.push_back(CellData{"x", 7, bg, 0});
+  return cells;
 }
 
-std::string texts(const std::vector<StyledRun>& runs) {
+std::string texts(const std::vector<CellData>& cells) {
   std::string out;
-  for (const auto& r : runs) out += r.text == " " ? "_" : r.text;
+  for (const auto& c : cells) out += c.symbol == " " ? "_" : c.symbol;
   return out;
 }
 
-TEST(MaskCornerMarker, Row1TakesRow3sBackgroundAndBlanksTheMarker) {
+TEST(CornerMarker, Row1TakesRow3sBackgroundAndBlanksTheMarker) {
   FrameData f = frame_of(10, 5);
   put_marker(f, 1, 8);
-  auto runs = runs_of({kPane, kBadge, kPane, kPane, kBadge, kBadge, kPane});  // columns 2..8
+  auto runs = cells_of({kPane, kBadge, kPane, kPane, kBadge, kBadge, kPane});  // columns 2..8
   runs[6].bg = kBadge;
-  auto masked = mask_corner_marker(f, 1, 2, runs);
+  auto masked = text_runs(f, 1, 2, runs);
   ASSERT_TRUE(masked);
   EXPECT_EQ(texts(*masked), "xxxxxx_");
   for (std::size_t k = 0; k < masked->size(); ++k) {
@@ -57,11 +58,11 @@ TEST(MaskCornerMarker, Row1TakesRow3sBackgroundAndBlanksTheMarker) {
   }
 }
 
-TEST(MaskCornerMarker, Row2BlanksTheStretchAroundTheMarker) {
+TEST(CornerMarker, Row2BlanksTheStretchAroundTheMarker) {
   FrameData f = frame_of(10, 5);
   put_marker(f, 1, 8);
-  auto runs = runs_of({kPane, kBadge, kPane, kBadge, kBadge, kBadge, kPane});  // columns 3..9
-  auto masked = mask_corner_marker(f, 2, 3, runs);  // the marker's column 8 is run 5
+  auto runs = cells_of({kPane, kBadge, kPane, kBadge, kBadge, kBadge, kPane});  // columns 3..9
+  auto masked = text_runs(f, 2, 3, runs);  // the marker's column 8 is run 5
   ASSERT_TRUE(masked);
   EXPECT_EQ(texts(*masked), "xxx___x");
   EXPECT_EQ((*masked)[1].bg, kBadge);  // not part of the stretch
@@ -69,7 +70,7 @@ TEST(MaskCornerMarker, Row2BlanksTheStretchAroundTheMarker) {
   EXPECT_EQ((*masked)[6].bg, kPane);
 }
 
-TEST(MaskCornerMarker, LeavesOtherRowsAndPlacesAlone) {
+TEST(CornerMarker, LeavesOtherRowsAndPlacesAlone) {
   struct Case {
     const char* what;
     FrameData frame;
@@ -100,17 +101,17 @@ TEST(MaskCornerMarker, LeavesOtherRowsAndPlacesAlone) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    std::vector<StyledRun> runs(c.runs, StyledRun{"x", 0, kBadge, 0});
-    EXPECT_EQ(mask_corner_marker(c.frame, c.row, c.x0, runs).has_value(), c.changed);
+    std::vector<CellData> runs(c.runs, CellData{"x", 0, kBadge, 0});
+    EXPECT_EQ(text_runs(c.frame, c.row, c.x0, runs).has_value(), c.changed);
   }
 }
 
-TEST(MaskCornerMarker, Row2AlreadyOnRow3sBackgroundIsUnchanged) {
+TEST(CornerMarker, Row2AlreadyOnRow3sBackgroundIsUnchanged) {
   FrameData f = frame_of(10, 5);
   put_marker(f, 1, 9);
-  auto runs = runs_of({kPane, kRow3, kRow3});  // columns 7..9
-  EXPECT_FALSE(mask_corner_marker(f, 2, 7, runs));
+  auto runs = cells_of({kPane, kRow3, kRow3});  // columns 7..9
+  EXPECT_FALSE(text_runs(f, 2, 7, runs));
 }
 
 }  // namespace
-}  // namespace korvo::gui
+}  // namespace korvo::gui::terminal
