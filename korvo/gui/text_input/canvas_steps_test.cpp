@@ -1,6 +1,7 @@
 // korvo/gui/text_input/canvas_steps_test.cpp — the gutter's paint step (bars, chevrons and line
-// numbers where the gutter's width puts them, skipped outside the visible range) and the span
-// record of Markdown views (one entry per drawn text, in drawing order, with its bounds).
+// numbers where the gutter's width puts them, skipped outside the visible range), the text
+// area's find marks, and the span record of Markdown views (one entry per drawn text, in drawing
+// order, with its bounds).
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -8,6 +9,8 @@
 
 #include "korvo/gui/text_input/gutter_paint.h"
 #include "korvo/gui/text_input/md_span_record.h"
+#include "korvo/gui/text_input/text_paint.h"
+#include "korvo/gui/text_input/text_render.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::text_input {
@@ -63,6 +66,33 @@ TEST(GutterPaint, SkipsWhatIsOutOfViewAndEmptyBands) {
   const QImage band = gutter_image(d);
   EXPECT_GT(alpha_at(band, 102, 15), 0);
   EXPECT_EQ(alpha_at(band, 102, 25), 0);
+}
+
+TEST(TextPaint, FindMarksAreRoundedBars) {
+  const std::string text = "hello world";
+  const ByteRange mark{6, 11};
+  RenderInput in;
+  in.text = text;
+  in.font.family = "DejaVu Sans";
+  in.font.size = 14;
+  in.font.line_height = 20;
+  in.theme = style::default_theme();
+  in.multi_line = true;
+  in.find_marks = std::span(&mark, 1);
+  LayoutRecord layout;
+  TextPaintSnapshot snap = render_text(in, layout);
+  snap.highlight_color = korvo_ui::hsla(0, 1, 0.5f, 1);
+  ASSERT_EQ(layout.lines.size(), 1u);
+  const int left = static_cast<int>(x_at_index(layout.lines[0], 6));
+
+  QImage im(200, 40, QImage::Format_ARGB32_Premultiplied);
+  im.fill(Qt::transparent);
+  QPainter p(&im);
+  text_input_text_paint(p, QRectF(0, 0, 200, 40), snap, layout.lines);
+  p.end();
+  EXPECT_EQ(im.pixelColor(left + 4, 1), QColor(255, 0, 0)) << "the bar's top edge";
+  EXPECT_LT(alpha_at(im, left, 0), 255) << "its corner is rounded";
+  EXPECT_EQ(alpha_at(im, left - 3, 1), 0) << "nothing before the mark";
 }
 
 TEST(MdSpanRecord, RegistersEachDrawnTextWithItsBounds) {

@@ -20,25 +20,20 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/style/bar_paint.h"
+
 class QPainter;
 
 namespace korvo::gui::text_input {
 
-// A byte range of the field's text, [start, end).
-struct ByteRange {
-  std::size_t start = 0;
-  std::size_t end = 0;
-  bool empty() const { return start >= end; }
-  friend bool operator==(const ByteRange&, const ByteRange&) = default;
-};
+// A byte range of the field's text, [start, end); the kit's type, so the highlight bars read the
+// field's ranges as they are.
+using ByteRange = style::TextRange;
 
 // Where a caret may stand inside a visual line: the start of one grapheme cluster, `x` from the
-// line's left edge before scrolling, `index` the cluster's byte offset within the line.
-struct LayoutGlyph {
-  float x = 0;
-  std::size_t index = 0;
-  friend bool operator==(const LayoutGlyph&, const LayoutGlyph&) = default;
-};
+// line's left edge before scrolling, `index` the cluster's byte offset within the line. The kit's
+// type, so the highlight bars read a line's glyphs without a copy.
+using LayoutGlyph = style::GlyphStop;
 
 // One row shaped in the field's font. Immutable once built; shared between the shaping cache and
 // every record and paint that shows the row.

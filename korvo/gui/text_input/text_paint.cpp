@@ -57,13 +57,15 @@ void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
     fill_band(p, bounds, lh, a, b, snap.current_line_color.to_qcolor());
   }
   if (first < end) {
-    // The range painters walk from the range's first line; they stop at the range's end, and the
-    // clip bounds what reaches the pixels.
-    const QColor hc = snap.highlight_color.to_qcolor();
-    for (const ByteRange& r : snap.highlights) {
-      if (r.empty()) continue;
-      paint_selection(p, lines, r.start, r.end, origin, lh, hc, 0, lh);
-    }
+    // The highlight bars read only the lines inside the clip; the selection painter walks from
+    // the selection's first line to its end, and the clip bounds what reaches the pixels.
+    style::paint_bar(
+        p, origin, lines.size(),
+        [&lines](std::size_t i) {
+          const LayoutLine& l = lines[i];
+          return style::BarLine{l.line_start, l.glyphs, l.width};
+        },
+        snap.highlights, snap.highlight_color.to_qcolor(), lh);
     if (!snap.selection.empty()) {
       paint_selection(p, lines, snap.selection.start, snap.selection.end, origin, lh,
                       snap.selection_color.to_qcolor(), 0, lh);
