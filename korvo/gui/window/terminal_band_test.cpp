@@ -10,6 +10,10 @@
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/terminal/pane_chrome.h"
+#include "korvo/gui/terminal/row_painter.h"
+#include "korvo/gui/window/pane_render.h"
+#include "korvo/gui/window/pump_test_support.h"
+#include "korvo/gui/window/root_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui {
@@ -237,6 +241,45 @@ TEST(TerminalBand, TheElementPaintsEachFillInItsColour) {
   EXPECT_EQ(image.pixelColor(10 + 32, 4), QColor(0, 0, 255));
   EXPECT_EQ(image.pixelColor(10 + 79, 7), QColor(0, 0, 255));
   EXPECT_EQ(image.pixelColor(10 + 80, 4).alpha(), 0) << "nothing past the container";
+}
+
+TEST(TerminalBand, TheWindowsBottomPaddingCarriesTheLastDrawnRowToTheEdges) {
+  const struct {
+    const char* what;
+    bool pane_gaps;
+    bool inverse_bar;
+  } kCases[] = {
+      {"an inverse status bar reaches both ends", false, true},
+      {"default backgrounds with pane gaps leave the pane's card showing", true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    testing::ShellFixture f;
+    testing::RootWindow w(f, QSizeF(900, 600));
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      v.settings.pane_gaps = c.pane_gaps;
+      cx.notify();
+    });
+    // Row 18 is the last row drawn: the daemon's own last row, 19, never is. The screen is wider
+    // than the window, so the grid's right end shows one of its cells.
+    constexpr std::uint16_t kWidth = 200;
+    FrameData frame = blank_frame(kWidth, 20);
+    if (c.inverse_bar) {
+      for (std::uint16_t col = 0; col < kWidth; ++col) frame.cells[18 * kWidth + col].mods = kInverse;
+    }
+    w.view->session_attached = true;
+    testing::deliver(w.view, korvo_client::server_message::FrameData{frame});
+    const QImage image = w.window.render_image();
+    const auto grid = w.window.bounds("korvo-pane-grid");
+    ASSERT_TRUE(grid);
+    const terminal::ThemeTokens theme = theme_tokens_of(w.view->theme);
+    const int y = static_cast<int>(grid->bottom()) + 1;
+    const int left = static_cast<int>(grid->left()) + 1;
+    const int right = static_cast<int>(grid->right()) - 2;
+    const QColor expected = terminal::to_qcolor(c.inverse_bar ? theme.fg : theme.bg);
+    EXPECT_EQ(image.pixelColor(left, y), expected);
+    EXPECT_EQ(image.pixelColor(right, y), expected);
+  }
 }
 
 }  // namespace
