@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace korvo::gui::terminal {
 namespace {
 
@@ -268,6 +270,52 @@ TEST(RenderTerminalRow, PaddingFillsAndOutOfRangeSegments) {
   r.req.segment_start = 0;
   l = r.build(7);
   EXPECT_TRUE(l.backgrounds.empty() && l.texts.empty());
+}
+
+TEST(RunColor, BackgroundsNearTheReferenceArePulledTowardsTheDefault) {
+  ThemeTokens theme = default_theme_tokens();
+  theme.remap_from = rgb_hex(0x808080);
+  const Rgba from = *theme.remap_from;
+  const Rgba near = rgb_hex(0x888888);
+  const float t = 1 - std::sqrt(3.0f) * (8.0f / 255) / 0.12f;
+  const struct {
+    const char* what;
+    korvo_protocol::frame::CellData cell;
+    bool cursor;
+    Rgba text, background;
+  } kCases[] = {
+      {"the reference itself", {" ", 0, 0x02808080, 0}, false, theme.fg, theme.bg},
+      {"close to it",
+       {" ", 0, 0x02888888, 0},
+       false,
+       theme.fg,
+       {near.r + t * (theme.bg.r - from.r), near.g + t * (theme.bg.g - from.g),
+        near.b + t * (theme.bg.b - from.b), 1}},
+      {"31/255 away", {" ", 0, 0x029F8080, 0}, false, theme.fg, rgb_hex(0x9F8080)},
+      {"inverse: the remapped background is the text", {" ", 0, 0x02808080, 0x40}, false, theme.bg,
+       theme.fg},
+      {"inverse: the foreground keeps its colour", {" ", 0x02808080, 0, 0x40}, false, theme.bg,
+       rgb_hex(0x808080)},
+      {"under the cursor", {" ", 0, 0x02808080, 0}, true, theme.bg, theme.fg},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const CellColors got = run_color(c.cell, theme, c.cursor, false);
+    for (auto [a, b] : {std::pair{got.text, c.text}, std::pair{got.background, c.background}}) {
+      EXPECT_NEAR(a.r, b.r, 1e-5);
+      EXPECT_NEAR(a.g, b.g, 1e-5);
+      EXPECT_NEAR(a.b, b.b, 1e-5);
+      EXPECT_NEAR(a.a, b.a, 1e-5);
+    }
+  }
+  // The rows paint the same colour.
+  Row r(frame_from_lines({"ab"}));
+  r.theme = theme;
+  r.frame().cells[0].bg = 0x02808080;
+  r.frame().cells[1].bg = 0x02808080;
+  const RowDisplayList l = r.build();
+  ASSERT_EQ(l.backgrounds.size(), 1u);
+  EXPECT_EQ(l.backgrounds[0].color, theme.bg);
 }
 
 TEST(TextRuns, ExpandMarkerIsBlankedOntoTheRowBelow) {
