@@ -288,7 +288,7 @@ std::expected<std::string, Error> pair_with(const Descriptor& descriptor) {
   std::optional<UniqueFd> socket;
   std::optional<IoError> last;
   for (const auto& address : *addresses) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::unexpected(error::Timeout{"gateway pairing"});
     auto connected = internal::connect_to(address, left);

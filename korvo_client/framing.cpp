@@ -48,7 +48,7 @@ std::expected<void, IoError> read_exact(const transport::Stream& stream,
                                         std::span<std::uint8_t> buffer, Deadline deadline) {
   while (!buffer.empty()) {
     if (deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
           *deadline - std::chrono::steady_clock::now());
       auto readable = stream.wait_readable(std::max(left, std::chrono::milliseconds(0)));
       if (!readable) return std::unexpected(readable.error());

@@ -320,8 +320,9 @@ std::expected<bool, IoError> Stream::wait_readable(std::chrono::milliseconds tim
                             kind_);
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    // Rounded up: poll sleeps whole milliseconds, and a wait must not end before its time.
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd entry{.fd = fd, .events = POLLIN, .revents = 0};
     const int n =
         ::poll(&entry, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));

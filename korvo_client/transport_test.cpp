@@ -281,6 +281,28 @@ TEST(StreamTcp, WrapsAConnectedSocket) {
   EXPECT_FALSE(Stream::from_tcp(UniqueFd()));
 }
 
+TEST(StreamTcp, AWaitForBytesNeverEndsBeforeItsTimeout) {
+  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
+  ASSERT_EQ(::listen(listener.get(), 1), 0);
+  ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+  UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
+  UniqueFd server(::accept(listener.get(), nullptr, nullptr));
+  auto stream = Stream::from_tcp(std::move(client));
+  ASSERT_TRUE(stream);
+  // Milliseconds cut short made each wait end up to one early.
+  for (int i = 0; i < 10; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(stream->wait_readable(std::chrono::milliseconds(3)), false);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3));
+  }
+}
+
 TEST(StreamSpawn, CarriesBytesThroughTheChild) {
   auto stream = Stream::spawn(Command("cat"));  // found on PATH
   ASSERT_TRUE(stream) << stream.error().message();
