@@ -288,8 +288,8 @@ std::expected<std::string, Error> pair_with(const Descriptor& descriptor) {
   std::optional<UniqueFd> socket;
   std::optional<IoError> last;
   for (const auto& address : *addresses) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return std::unexpected(error::Timeout{"gateway pairing"});
     auto connected = internal::connect_to(address, left);
     if (connected) {

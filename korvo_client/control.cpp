@@ -153,8 +153,8 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
   auto stream = std::make_shared<transport::Stream>(std::move(*opened));
 
   const std::uint8_t newline = '\n';
-  auto sent = stream->write_all(
-      std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
+  auto sent =
+      stream->write_all(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
   if (sent) sent = stream->write_all(std::span(&newline, 1));
   if (sent) sent = stream->flush();
   if (!sent) {

@@ -258,7 +258,8 @@ TEST_F(SharedSocketDir, ServerOfAnotherUserIsNotFound) {
   EXPECT_TRUE(fd.error().is<error::NotFound>());
 }
 
-TEST(StreamTcp, WrapsAConnectedSocket) {
+// Both ends of a loopback TCP connection: the client's and the server's.
+void connect_over_loopback(UniqueFd& client, UniqueFd& server) {
   UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -267,9 +268,14 @@ TEST(StreamTcp, WrapsAConnectedSocket) {
   ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
   ASSERT_EQ(::listen(listener.get(), 1), 0);
   ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
-  UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  client = UniqueFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
-  UniqueFd server(::accept(listener.get(), nullptr, nullptr));
+  server = UniqueFd(::accept(listener.get(), nullptr, nullptr));
+}
+
+TEST(StreamTcp, WrapsAConnectedSocket) {
+  UniqueFd client, server;
+  ASSERT_NO_FATAL_FAILURE(connect_over_loopback(client, server));
 
   auto stream = Stream::from_tcp(std::move(client));
   ASSERT_TRUE(stream) << stream.error().message();
@@ -282,17 +288,8 @@ TEST(StreamTcp, WrapsAConnectedSocket) {
 }
 
 TEST(StreamTcp, AWaitForBytesNeverEndsBeforeItsTimeout) {
-  UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::bind(listener.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(::listen(listener.get(), 1), 0);
-  ASSERT_EQ(::getsockname(listener.get(), reinterpret_cast<sockaddr*>(&address), &size), 0);
-  UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&address), size), 0);
-  UniqueFd server(::accept(listener.get(), nullptr, nullptr));
+  UniqueFd client, server;
+  ASSERT_NO_FATAL_FAILURE(connect_over_loopback(client, server));
   auto stream = Stream::from_tcp(std::move(client));
   ASSERT_TRUE(stream);
   // Milliseconds cut short made each wait end up to one early.

@@ -621,8 +621,8 @@ std::expected<Script, std::string> parse_script(std::string_view json_text,
   auto boot_id = optional_member(root, "", "boot_id", std::uint64_t{1}, unsigned_as<std::uint64_t>);
   if (!boot_id) return std::unexpected(boot_id.error());
   script.boot_id = *boot_id;
-  auto delay = optional_member(root, "", "handshake_delay_ms", std::uint32_t{0},
-                               unsigned_as<std::uint32_t>);
+  auto delay =
+      optional_member(root, "", "handshake_delay_ms", std::uint32_t{0}, unsigned_as<std::uint32_t>);
   if (!delay) return std::unexpected(delay.error());
   script.handshake_delay = std::chrono::milliseconds(*delay);
   auto start = optional_member(root, "", "start", StartBehaviour{}, start_behaviour);

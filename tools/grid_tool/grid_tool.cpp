@@ -7,7 +7,6 @@
 #include "korvo_client/json.h"
 #include "korvo_ui/harness.h"
 
-
 #include <fstream>
 #include <memory>
 #include <ostream>

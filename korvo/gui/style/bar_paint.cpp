@@ -14,9 +14,8 @@ constexpr float kBarRadius = 2;
 
 // The x of the first glyph at or after byte `index` of the line, else the line's width.
 float x_at(const BarLine& line, std::size_t index) {
-  const auto it = std::lower_bound(
-      line.glyphs.begin(), line.glyphs.end(), index,
-      [](const GlyphStop& g, std::size_t i) { return g.index < i; });
+  const auto it = std::lower_bound(line.glyphs.begin(), line.glyphs.end(), index,
+                                   [](const GlyphStop& g, std::size_t i) { return g.index < i; });
   return it == line.glyphs.end() ? line.width : it->x;
 }
 
@@ -43,14 +42,14 @@ void paint_bar(QPainter& p, QPointF origin, std::size_t line_count, const BarLin
   // The first line whose bottom reaches into the band: the walk starts no higher.
   const double above = std::floor((band.top() - origin.y()) / line_height);
   const std::size_t first_in_band =
-      above <= 0 ? 0
-                 : static_cast<std::size_t>(std::min(above, static_cast<double>(line_count)));
+      above <= 0 ? 0 : static_cast<std::size_t>(std::min(above, static_cast<double>(line_count)));
   if (first_in_band >= line_count) return;
   // The bytes of the lines in the band: a range outside them paints nothing, and is passed over
   // without its search (a document's find marks are mostly off screen).
   const double below = std::floor((band.bottom() - origin.y()) / line_height);
   const std::size_t after_band =
-      below < 0 ? 0 : static_cast<std::size_t>(std::min(below + 1, static_cast<double>(line_count)));
+      below < 0 ? 0
+                : static_cast<std::size_t>(std::min(below + 1, static_cast<double>(line_count)));
   if (after_band <= first_in_band) return;
   const std::size_t band_start = line_at(first_in_band).start;
   const std::size_t band_end =

@@ -34,8 +34,8 @@ struct TextRange {
 
 // One laid-out line as the bars read it; the glyphs are borrowed from the field's own record.
 struct BarLine {
-  std::size_t start = 0;                // byte offset of the line in the text
-  std::span<const GlyphStop> glyphs;    // ascending by index
+  std::size_t start = 0;              // byte offset of the line in the text
+  std::span<const GlyphStop> glyphs;  // ascending by index
   float width = 0;
 };
 

@@ -57,9 +57,13 @@ TEST(PaintBar, EachLinePaintsTheRangesPartOfIt) {
     std::vector<Bar> bars;  // lines 0 to 2
   } kCases[] = {
       {"over three lines: to the first line's end, the whole second, the third up to the end",
-       {{2, 10}}, {{20, 20}, {0, 40}, {0, 20}}},
-      {"an end at a line's start paints nothing on that line", {{2, 4}}, {{20, 20}, {-1, 0}, {-1, 0}}},
-      {"an end past the last glyph runs to the line's width", {{9, 100}},
+       {{2, 10}},
+       {{20, 20}, {0, 40}, {0, 20}}},
+      {"an end at a line's start paints nothing on that line",
+       {{2, 4}},
+       {{20, 20}, {-1, 0}, {-1, 0}}},
+      {"an end past the last glyph runs to the line's width",
+       {{9, 100}},
        {{-1, 0}, {-1, 0}, {10, 30}}},
       {"no ranges", {}, {{-1, 0}, {-1, 0}, {-1, 0}}},
       {"an empty range", {{5, 5}}, {{-1, 0}, {-1, 0}, {-1, 0}}},

@@ -116,7 +116,8 @@ struct RowDisplayList {
 
 // The colours of a cell: text, background, and its mods with the inverse bit cleared. The
 // background word is first pulled towards `bg` when it lies within 0.12 (Euclidean RGB distance)
-// of the theme's `remap_from`, fully at distance 0; then the cursor and inverse rules pick the pair.
+// of the theme's `remap_from`, fully at distance 0; then the cursor and inverse rules pick the
+// pair.
 struct CellColors {
   Rgba text;
   Rgba background;

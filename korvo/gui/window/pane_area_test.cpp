@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/pane_scene.h"
@@ -19,9 +19,9 @@ namespace {
 using namespace std::chrono_literals;
 using korvo_protocol::frame::CellData;
 using korvo_protocol::frame::FrameData;
+using terminal::internal::blank_frame;
 using testing::RootWindow;
 using testing::ShellFixture;
-using terminal::internal::blank_frame;
 
 constexpr const char* kMarker = "\xE2\xA4\xA1";  // ⤡
 
@@ -46,11 +46,12 @@ TEST(ZoomMarker, CountsOnlyInTheLastFourCellsOfTheSecondRow) {
     int row, col;  // col < 0: no marker
     bool zoomed;
   } kCases[] = {
-      {10, 4, 1, 9, true},  {10, 4, 1, 6, true},  {10, 4, 1, 5, false}, {10, 4, 0, 9, false},
-      {10, 4, 2, 9, false}, {3, 4, 1, 0, true},   {10, 1, 0, 9, false}, {10, 4, 1, -1, false},
+      {10, 4, 1, 9, true},  {10, 4, 1, 6, true}, {10, 4, 1, 5, false}, {10, 4, 0, 9, false},
+      {10, 4, 2, 9, false}, {3, 4, 1, 0, true},  {10, 1, 0, 9, false}, {10, 4, 1, -1, false},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.col << "," << c.row);
+    SCOPED_TRACE(::testing::Message()
+                 << c.width << "x" << c.height << " at " << c.col << "," << c.row);
     FrameData f = blank_frame(c.width, c.height);
     if (c.col >= 0) f.cells[std::size_t(c.row) * c.width + c.col].symbol = kMarker;
     EXPECT_EQ(zoom_marker_shown(&f), c.zoomed);
@@ -93,8 +94,9 @@ TEST(PaneToolbar, HiddenWhileTheSettingIsOffOrItsLevelIsZero) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   show(*w.view, blank_frame(120, 40));
-  for (auto [setting, level, shown] : {std::tuple{false, 1.0f, false}, std::tuple{true, 0.0f, false},
-                                       std::tuple{true, 0.5f, true}}) {
+  for (auto [setting, level, shown] :
+       {std::tuple{false, 1.0f, false}, std::tuple{true, 0.0f, false},
+        std::tuple{true, 0.5f, true}}) {
     w.view->settings.pane_toolbar = setting;
     w.view->pane_toolbar_level = level;
     w.redraw();
@@ -130,7 +132,8 @@ TEST(PaneToolbar, SplitsBesideAWorkPageOnlyRearrangeTheWindow) {
 
   // Pressed twice from the page alone, the panes go again.
   w.view->split_axis = SplitAxis::None;
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { split_pane(v, cx, SplitAxis::SideBySide); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { split_pane(v, cx, SplitAxis::SideBySide); });
   w.view->settings.pane_toolbar = true;
   show(*w.view, blank_frame(120, 40));
   w.redraw();
@@ -181,16 +184,14 @@ TEST(PaneToolbar, ZoomAndCloseOnARefusedThreadToastAndSendNothing) {
 TEST(PaneResults, ErrorsAndNoticesBecomeToasts) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  const bool idle = w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    return show_pane_results(v, cx);
-  });
+  const bool idle =
+      w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return show_pane_results(v, cx); });
   EXPECT_FALSE(idle);
   jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{"pane not found", {}, {}});
   jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{{}, std::string(kPaneClosed), {}});
   jobs::post(w.view->results->panes.tx, jobs::PaneOutcome{});
-  EXPECT_TRUE(w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    return show_pane_results(v, cx);
-  }));
+  EXPECT_TRUE(
+      w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return show_pane_results(v, cx); }));
   const auto& toasts = w.view->toasts.entries();
   ASSERT_EQ(toasts.size(), 2u) << "a bare success shows nothing";
   EXPECT_EQ(toasts[0].level, ToastLevel::Error);
@@ -219,7 +220,8 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
     std::optional<std::string> endpoint;
     bool held;
     bool drawn;
-  } kCases[] = {{"build-box", false, true}, {std::nullopt, false, false}, {"build-box", true, false}};
+  } kCases[] = {
+      {"build-box", false, true}, {std::nullopt, false, false}, {"build-box", true, false}};
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   for (const auto& c : kCases) {
@@ -274,8 +276,8 @@ TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
     SCOPED_TRACE(s.step);
     v.screen->apply(sm::FrameDiff{s.diff});
     refresh_pane_frames(v);
-    const PaneFrameSet fresh = pane_frame_set(shown_frame(v), cell_size(v), v.settings.pane_gaps,
-                                              hidden_left_columns(v));
+    const PaneFrameSet fresh =
+        pane_frame_set(shown_frame(v), cell_size(v), v.settings.pane_gaps, hidden_left_columns(v));
     EXPECT_EQ(v.pane_frames.frames.size(), s.frames);
     EXPECT_EQ(v.pane_frames.frames, fresh.frames);
     EXPECT_EQ(v.pane_frames.dividers, fresh.dividers);

@@ -211,15 +211,15 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
     band.row = in.first_visible_row;
     band.top = true;
     band.band_height = in.top_inset;
-    grid.child(div().absolute().left(px(0)).top(px(-in.top_inset)).child(
-        render_terminal_band(band)));
+    grid.child(
+        div().absolute().left(px(0)).top(px(-in.top_inset)).child(render_terminal_band(band)));
   }
   if (painted > 0) {
     band.row = static_cast<std::uint16_t>(end - 1);
     band.top = false;
     band.band_height = in.bottom_inset;
-    grid.child(div().absolute().left(px(0)).top(px(lh * painted)).child(
-        render_terminal_band(band)));
+    grid.child(
+        div().absolute().left(px(0)).top(px(lh * painted)).child(render_terminal_band(band)));
   }
 
   if (in.toolbar_content) {

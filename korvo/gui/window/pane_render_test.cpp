@@ -17,7 +17,7 @@ using korvo_ui::px;
 using terminal::FrameRect;
 
 constexpr float kCw = 8, kLh = 16;
-constexpr std::uint32_t kRed = 0x02FF0000;   // a true colour
+constexpr std::uint32_t kRed = 0x02FF0000;  // a true colour
 
 // A width × height screen of blanks with light boxes drawn in.
 FrameData screen(std::uint16_t width, std::uint16_t height, std::vector<FrameRect> boxes = {}) {
@@ -135,9 +135,7 @@ TEST(ChromeColors, ABorderFadesWithTheActivityOfTheArea) {
   const terminal::ThemeTokens theme = terminal::default_theme_tokens();
   const ChromeColors full = chrome_colors(theme, 1, false);
   EXPECT_EQ(full.dim, 1);
-  const struct {
-    float activity, dim;
-  } kCases[] = {{0.5f, 0.5f}, {0, 0}, {-1, 0}};
+  const struct { float activity, dim; } kCases[] = {{0.5f, 0.5f}, {0, 0}, {-1, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.activity);
     const ChromeColors dimmed = chrome_colors(theme, c.activity, false);

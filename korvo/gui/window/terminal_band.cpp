@@ -81,8 +81,8 @@ BandShape terminal_band_shape(const TerminalBand& b) {
       b.pane_gaps && b.frame_rect && b.frame_rect->y0 <= b.row && b.row <= b.frame_rect->y1;
   const float inset = gap_inside ? kGapInset : 0;
   BandShape shape;
-  shape.width = std::max(static_cast<float>(b.column_count) * b.cell_width + b.right_padding - inset,
-                         0.0f);
+  shape.width =
+      std::max(static_cast<float>(b.column_count) * b.cell_width + b.right_padding - inset, 0.0f);
   shape.height = b.top ? b.band_height : std::max(b.band_height - inset, 0.0f);
   if (runs.empty()) return shape;
 

@@ -20,11 +20,11 @@ namespace korvo::gui {
 // One band. Pointers are borrowed for the call.
 struct TerminalBand {
   const korvo_protocol::frame::FrameData* frame = nullptr;
-  std::uint16_t row = 0;                      // the row whose backgrounds are extended
+  std::uint16_t row = 0;                         // the row whose backgrounds are extended
   const terminal::ThemeTokens* theme = nullptr;  // the pane's copy, with its `remap_from`
-  std::uint16_t first_column = 0;             // the visible columns
+  std::uint16_t first_column = 0;                // the visible columns
   std::uint16_t column_count = 0;
-  bool top = false;                           // the band above the grid; else the one below
+  bool top = false;                               // the band above the grid; else the one below
   std::optional<terminal::FrameRect> frame_rect;  // the frames' bounds, or the lone pane's grid
   float cell_width = 8;
   float left_padding = 0;

@@ -22,8 +22,8 @@ namespace {
 using korvo_protocol::frame::CellData;
 using korvo_protocol::frame::FrameData;
 using terminal::FrameRect;
-using terminal::Rgba;
 using terminal::rgb_hex;
+using terminal::Rgba;
 using terminal::internal::blank_frame;
 
 constexpr float kCellWidth = 8;
@@ -34,6 +34,19 @@ std::uint32_t true_colour(std::uint32_t hex) { return 0x02000000 | hex; }
 void paint(FrameData& f, std::uint16_t row, std::uint16_t from, std::uint16_t to,
            std::uint32_t bg) {
   for (std::uint16_t c = from; c < to; ++c) f.cells[std::size_t{row} * f.width + c].bg = bg;
+}
+
+// A band over `columns` columns of `row`, `height` px high, without padding or pane gaps.
+TerminalBand band_over(const FrameData& f, const terminal::ThemeTokens& theme, std::uint16_t row,
+                       std::uint16_t columns, float height) {
+  TerminalBand band;
+  band.frame = &f;
+  band.theme = &theme;
+  band.row = row;
+  band.column_count = columns;
+  band.cell_width = kCellWidth;
+  band.band_height = height;
+  return band;
 }
 
 terminal::ThemeTokens pane_theme() {
@@ -83,32 +96,66 @@ TEST(TerminalBand, GeometryFollowsTheRowTheInsetAndThePadding) {
   const BandCase kCases[] = {
       {"default row without gaps: one fill across", plain, base, 80, 12, {{0, 80, bg}}},
       {"default row inside the frames with gaps: nothing", plain, gaps, 84, 4, {}},
-      {"a coloured row inside the frames: fills kept 8 px from the card", red_row, gaps, 84, 4,
+      {"a coloured row inside the frames: fills kept 8 px from the card",
+       red_row,
+       gaps,
+       84,
+       4,
        {{-4, 0, red}, {0, 84, red}}},
-      {"first column at the width: the bare container", plain,
-       with(base, [](TerminalBand& b) { b.first_column = 10; }), 80, 12, {}},
+      {"first column at the width: the bare container",
+       plain,
+       with(base, [](TerminalBand& b) { b.first_column = 10; }),
+       80,
+       12,
+       {}},
       {"cells shorter than the range: the bare container", short_cells, base, 80, 12, {}},
-      {"a bottom band under the inset is 0 high", red_row,
-       with(gaps, [](TerminalBand& b) { b.band_height = 5; }), 84, 0,
+      {"a bottom band under the inset is 0 high",
+       red_row,
+       with(gaps, [](TerminalBand& b) { b.band_height = 5; }),
+       84,
+       0,
        {{-4, 0, red}, {0, 84, red}}},
-      {"the top band keeps its height under the inset", red_row,
-       with(gaps, [](TerminalBand& b) { b.band_height = 5, b.top = true; }), 84, 5,
+      {"the top band keeps its height under the inset",
+       red_row,
+       with(gaps, [](TerminalBand& b) { b.band_height = 5, b.top = true; }),
+       84,
+       5,
        {{-4, 0, red}, {0, 84, red}}},
-      {"left padding at the inset: no left-edge fill", red_row,
-       with(gaps, [](TerminalBand& b) { b.left_padding = 8; }), 84, 4, {{0, 84, red}}},
-      {"left padding without gaps reaches the edge", red_row,
-       with(base, [](TerminalBand& b) { b.left_padding = 6; }), 80, 12,
+      {"left padding at the inset: no left-edge fill",
+       red_row,
+       with(gaps, [](TerminalBand& b) { b.left_padding = 8; }),
+       84,
+       4,
+       {{0, 84, red}}},
+      {"left padding without gaps reaches the edge",
+       red_row,
+       with(base, [](TerminalBand& b) { b.left_padding = 6; }),
+       80,
+       12,
        {{-6, 0, red}, {0, 80, red}}},
-      {"opacity above 1 counts as 1", red_row,
-       with(base, [](TerminalBand& b) { b.opacity = 1.5f; }), 80, 12, {{0, 80, red}}},
-      {"opacity below 0 counts as 0", red_row,
-       with(base, [](TerminalBand& b) { b.opacity = -1; }), 80, 12,
+      {"opacity above 1 counts as 1",
+       red_row,
+       with(base, [](TerminalBand& b) { b.opacity = 1.5f; }),
+       80,
+       12,
+       {{0, 80, red}}},
+      {"opacity below 0 counts as 0",
+       red_row,
+       with(base, [](TerminalBand& b) { b.opacity = -1; }),
+       80,
+       12,
        {{0, 80, Rgba{1, 0, 0, 0}}}},
-      {"row 1's corner marker takes row 3's background", marker,
-       with(base, [](TerminalBand& b) { b.row = 1; }), 80, 12,
+      {"row 1's corner marker takes row 3's background",
+       marker,
+       with(base, [](TerminalBand& b) { b.row = 1; }),
+       80,
+       12,
        {{0, 72, bg}, {72, 80, rgb_hex(0x0000FF)}}},
-      {"columns near the limit do not wrap", wide,
-       with(base, [](TerminalBand& b) { b.row = 0, b.first_column = 65530; }), 80, 12,
+      {"columns near the limit do not wrap",
+       wide,
+       with(base, [](TerminalBand& b) { b.row = 0, b.first_column = 65530; }),
+       80,
+       12,
        {{0, 80, bg}}},
   };
   for (const auto& c : kCases) {
@@ -132,13 +179,7 @@ TEST(TerminalBand, BackgroundsNearTheWindowsAreDrawnInThePanesAndInverseCellsInT
   f.cells[5 + 2].bg = true_colour(0x9F8080);  // 31/255 > 0.12 away
   f.cells[5 + 3].mods = kInverse;             // default colours swapped
   f.cells[5 + 4] = CellData{" ", true_colour(0x808080), 0, kInverse};
-  TerminalBand band;
-  band.frame = &f;
-  band.theme = &theme;
-  band.row = 1;
-  band.column_count = 5;
-  band.cell_width = kCellWidth;
-  band.band_height = 10;
+  const TerminalBand band = band_over(f, theme, 1, 5, 10);
   const BandShape shape = terminal_band_shape(band);
   ASSERT_EQ(shape.fills.size(), 5u);
 
@@ -152,7 +193,8 @@ TEST(TerminalBand, BackgroundsNearTheWindowsAreDrawnInThePanesAndInverseCellsInT
   EXPECT_NEAR(shifted.b, c.b + t * (theme.bg.b - theme.remap_from->b), 1e-5);
   EXPECT_EQ(shape.fills[2].colour, rgb_hex(0x9F8080));
   EXPECT_EQ(shape.fills[3].colour, theme.fg);
-  EXPECT_EQ(shape.fills[4].colour, rgb_hex(0x808080)) << "an inverse cell's foreground is not remapped";
+  EXPECT_EQ(shape.fills[4].colour, rgb_hex(0x808080))
+      << "an inverse cell's foreground is not remapped";
 }
 
 TEST(TerminalBand, FillColoursAreTheRunsColoursInHueSaturationLightness) {
@@ -174,12 +216,7 @@ TEST(TerminalBand, FillColoursAreTheRunsColoursInHueSaturationLightness) {
     SCOPED_TRACE(c.word);
     FrameData f = blank_frame(2, 1);
     paint(f, 0, 0, 2, c.word);
-    TerminalBand band;
-    band.frame = &f;
-    band.theme = &theme;
-    band.column_count = 2;
-    band.cell_width = kCellWidth;
-    band.band_height = 4;
+    const TerminalBand band = band_over(f, theme, 0, 2, 4);
     const BandShape shape = terminal_band_shape(band);
     ASSERT_EQ(shape.fills.size(), 1u);
     const korvo_ui::Hsla hsl = terminal::to_hsla(shape.fills[0].colour);
@@ -196,13 +233,8 @@ TEST(TerminalBand, RunsChangeWithTheColourAndTakeThePaneGapOffsetOfTheirFirstCol
   for (std::uint16_t c = 0; c < 12; ++c) {
     paint(f, 0, c, c + 1, true_colour(c % 2 == 0 ? 0xFF0000 : 0x00FF00));
   }
-  TerminalBand band;
-  band.frame = &f;
-  band.theme = &theme;
-  band.column_count = 12;
-  band.cell_width = kCellWidth;
+  TerminalBand band = band_over(f, theme, 0, 12, 6);
   band.right_padding = 10;
-  band.band_height = 6;
   EXPECT_EQ(terminal_band_shape(band).fills.size(), 12u) << "one fill per change";
 
   // Two frames side by side, the right one drawn 20 px further right: columns 0-5 and 6-11.
@@ -214,7 +246,8 @@ TEST(TerminalBand, RunsChangeWithTheColourAndTakeThePaneGapOffsetOfTheirFirstCol
   const BandShape shape = terminal_band_shape(band);
   const std::vector<BandFill> expected = {
       {0, 6 * kCellWidth, rgb_hex(0xFF0000)},
-      {6 * kCellWidth + 20, 12 * kCellWidth + 10, rgb_hex(0x00FF00)},  // the last run covers the right padding
+      {6 * kCellWidth + 20, 12 * kCellWidth + 10,
+       rgb_hex(0x00FF00)},  // the last run covers the right padding
   };
   EXPECT_EQ(shape.fills, expected);
 }
@@ -224,13 +257,8 @@ TEST(TerminalBand, TheElementPaintsEachFillInItsColour) {
   FrameData f = blank_frame(10, 1);
   paint(f, 0, 0, 4, true_colour(0xFF0000));
   paint(f, 0, 4, 10, true_colour(0x0000FF));
-  TerminalBand band;
-  band.frame = &f;
-  band.theme = &theme;
-  band.column_count = 10;
-  band.cell_width = kCellWidth;
+  TerminalBand band = band_over(f, theme, 0, 10, 8);
   band.left_padding = 6;
-  band.band_height = 8;
   korvo_ui::TestWindow t(QSizeF(120, 20));
   t.set_root_render([&](korvo_ui::Window&) {
     return korvo_ui::div().pl(korvo_ui::px(10)).child(render_terminal_band(band));
@@ -265,7 +293,8 @@ TEST(TerminalBand, TheWindowsBottomPaddingCarriesTheLastDrawnRowToTheEdges) {
     constexpr std::uint16_t kWidth = 200;
     FrameData frame = blank_frame(kWidth, 20);
     if (c.inverse_bar) {
-      for (std::uint16_t col = 0; col < kWidth; ++col) frame.cells[18 * kWidth + col].mods = kInverse;
+      for (std::uint16_t col = 0; col < kWidth; ++col)
+        frame.cells[18 * kWidth + col].mods = kInverse;
     }
     w.view->session_attached = true;
     testing::deliver(w.view, korvo_client::server_message::FrameData{frame});
