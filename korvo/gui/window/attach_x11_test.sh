@@ -8,7 +8,6 @@ set -u
 korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/x11_test_lib.sh"
-trap 'stop_fake 2>/dev/null; cleanup' EXIT
 
 # A fresh pair of homes and a script for the fake daemon; no DASKO_BIN, so the window never
 # starts a daemon itself.
@@ -21,14 +20,6 @@ homes() {
   echo "${2:-{\}}" >"$FAKE_DASKO_SCRIPT"
 }
 start_fake() { "$fake_dasko" ${1:+--session "$1"} server start >/dev/null 2>&1 || fail "the fake did not start"; }
-stop_fake() {
-  local dir=${1:+$DASKO_HOME/sessions/$1}
-  dir=${dir:-$DASKO_HOME}
-  [ -f "$dir/fake-dasko.pid" ] || return 0
-  kill -9 "$(cat "$dir/fake-dasko.pid")" 2>/dev/null
-  sleep 0.2
-  rm -f "$dir/dasko-client.sock" "$dir/dasko.sock" "$dir/fake-dasko.pid"
-}
 # Waits up to $2 seconds (default 10) until `grep -q "$1"` matches file $3 (default the tree).
 wait_for() {
   local file=${3:-$KORVO_DEBUG_TREE}

@@ -9,7 +9,6 @@ set -u
 korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/x11_test_lib.sh"
-trap '"$fake_dasko" --session panes server stop >/dev/null 2>&1; cleanup' EXIT
 
 # Two panes side by side, the divider after column 9, a hyperlink and a file link in the right
 # pane; row 0 is hidden by top spacing and row 23 is the status row. Row 6 reads "docs here "

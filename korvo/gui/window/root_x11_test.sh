@@ -50,7 +50,7 @@ else
   fail "no attached window with its regions"
 fi
 stop $pid
-"$fake_dasko" server stop >/dev/null 2>&1
+stop_fake
 
 # --- no daemon and no binary: the install page alone
 homes missing

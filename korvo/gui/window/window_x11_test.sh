@@ -111,7 +111,7 @@ check "one config.patch line (was $(patches "$FAKE_DASKO_LOG"))" test "$(patches
 check "init is true" test "$(jq .init "$KORVO_HOME/settings.json")" = true
 run_window
 check "a restart sends none" test "$(patches "$FAKE_DASKO_LOG")" = 1
-"$fake_dasko" server stop >/dev/null 2>&1
+stop_fake
 
 homes down
 export FAKE_DASKO_LOG=$work/down.fake.log
@@ -121,6 +121,6 @@ check "init stays false while the daemon is down" test "$(jq .init "$KORVO_HOME/
 run_window
 check "the next start sends it" test "$(patches "$FAKE_DASKO_LOG")" = 1
 check "then init is true" test "$(jq .init "$KORVO_HOME/settings.json")" = true
-"$fake_dasko" server stop >/dev/null 2>&1
+stop_fake
 
 finish

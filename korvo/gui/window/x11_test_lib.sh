@@ -1,10 +1,26 @@
 # korvo/gui/window/x11_test_lib.sh — what the program's X server checks share: a work folder
-# removed at exit, the ok/FAIL tally, waiting for the program's main window, stopping a process,
-# and the final verdict. Sourced by the *_x11_test.sh scripts.
+# removed at exit with every fake daemon started under it, the ok/FAIL tally, waiting for the
+# program's main window, stopping a process or a fake daemon, and the final verdict. Sourced by
+# the *_x11_test.sh scripts.
 #   source "$(dirname "$0")/x11_test_lib.sh"; check "it runs" true; finish
 work=$(mktemp -d)
-# Scripts that leave more behind (a fake daemon) add to this before their first check.
-cleanup() { kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+# Ends the fake daemon of session $1 (the default session without one) under $DASKO_HOME.
+stop_fake() {
+  local dir=${1:+$DASKO_HOME/sessions/$1}
+  dir=${dir:-$DASKO_HOME}
+  [ -f "$dir/fake-dasko.pid" ] || return 0
+  kill -9 "$(cat "$dir/fake-dasko.pid")" 2>/dev/null
+  sleep 0.2
+  rm -f "$dir/dasko-client.sock" "$dir/dasko.sock" "$dir/fake-dasko.pid"
+}
+# Every fake daemon still running from a home under the work folder: they outlive this shell.
+stop_all_fakes() {
+  local pid_file
+  while IFS= read -r pid_file; do
+    kill -9 "$(cat "$pid_file")" 2>/dev/null
+  done < <(find "$work" -name fake-dasko.pid 2>/dev/null)
+}
+cleanup() { stop_all_fakes; kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
 trap 'cleanup' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
