@@ -422,6 +422,10 @@ std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> 
       return std::unexpected(IoError::from_errno(rc));
     }
   }
+  // A descriptor this process inherited without close-on-exec would otherwise reach every child.
+  if (int rc = ::posix_spawn_file_actions_addclosefrom_np(&actions, 3); rc != 0) {
+    return std::unexpected(IoError::from_errno(rc));
+  }
 
   posix_spawnattr_t attributes;
   if (int rc = ::posix_spawnattr_init(&attributes); rc != 0) {

@@ -15,7 +15,6 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -321,21 +320,14 @@ TEST(StreamSpawn, ProgramThatCannotStartIsIo) {
 
 // What a child of this process may inherit besides its three pipes: the descriptors without
 // close-on-exec that this test program itself inherited from whoever started it.
-std::set<int> inheritable_descriptors() {
-  std::set<int> out;
-  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
-    const int fd = std::stoi(entry.path().filename().string());
-    const int flags = ::fcntl(fd, F_GETFD);
-    if (fd > 2 && flags >= 0 && (flags & FD_CLOEXEC) == 0) out.insert(fd);
-  }
-  return out;
-}
-
 TEST(StreamSpawn, ChildGetsTheCommandEnvironmentAndOnlyItsThreePipes) {
   ::setenv("KORVO_TEST_REMOVED", "present", 1);
-  // Another stream is open meanwhile: its pipes must not reach the second child.
+  // Another stream is open meanwhile: its pipes must not reach the second child; nor must a
+  // descriptor this process holds without close-on-exec, as one inherited from its parent.
   auto other = Stream::spawn(Command("cat"));
   ASSERT_TRUE(other);
+  const UniqueFd inheritable(::open("/dev/null", O_RDONLY));
+  ASSERT_GE(inheritable.get(), 3);
   auto stream = Stream::spawn(
       // ls opens the directory it lists as its lowest free descriptor: 3 when only the three
       // pipes were inherited.
@@ -345,16 +337,8 @@ TEST(StreamSpawn, ChildGetsTheCommandEnvironmentAndOnlyItsThreePipes) {
           .env_remove("KORVO_TEST_REMOVED"));
   ::unsetenv("KORVO_TEST_REMOVED");
   ASSERT_TRUE(stream);
-  std::set<int> expected = inheritable_descriptors();
-  expected.insert({0, 1, 2});
-  int directory = 3;  // ls's own handle on the listed directory: the lowest free number
-  while (expected.contains(directory)) ++directory;
-  expected.insert(directory);
-  std::set<std::string> names;  // ls sorts by name: 10 before 2
-  for (int fd : expected) names.insert(std::to_string(fd));
-  std::string listing = "42|unset\n";
-  for (const auto& name : names) listing += name + "\n";
-  EXPECT_EQ(read_to_end(*stream), listing);
+  // 3 is ls's own handle on the listed directory: the lowest free number.
+  EXPECT_EQ(read_to_end(*stream), "42|unset\n0\n1\n2\n3\n");
 }
 
 TEST(StreamSpawn, ChildDoesNotInheritTheIgnoredSigpipe) {
