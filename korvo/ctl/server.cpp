@@ -8,8 +8,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -133,13 +136,37 @@ void handle_client(UniqueFd connection, ClientSlot, channel::Sender<Pending> han
   }
 }
 
+// After a failed accept that may fail again at once (no descriptor left, no memory), the loop
+// waits this long, twice as long after each further failure up to the cap, instead of spinning.
+constexpr std::chrono::milliseconds kAcceptRetryFirst{10};
+constexpr std::chrono::milliseconds kAcceptRetryCap{1000};
+
+// Whether a failed accept is worth retrying at once: a signal, or a client that gave up while it
+// waited in the backlog.
+bool passing_accept_failure(int error) { return error == EINTR || error == ECONNABORTED; }
+
 void accept_loop(UniqueFd listener, channel::Sender<Pending> handoff,
                  channel::Receiver<std::monostate> alive, ServerTimes times) {
   korvo_client::thread_name::set_current("korvo-ctl");
   auto clients = std::make_shared<std::atomic<std::size_t>>(0);
+  std::chrono::milliseconds retry = kAcceptRetryFirst;
+  std::set<int> logged;  // the failures already logged, each once
   while (true) {
     UniqueFd connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (connection.get() < 0) continue;
+    if (connection.get() < 0) {
+      const int error = errno;
+      if (passing_accept_failure(error)) continue;
+      if (logged.insert(error).second) {
+        korvo_client::log::warn(kLogTarget, "ctl: accept failed; retrying",
+                                {{"error", std::string(std::strerror(error))}});
+      }
+      // The pause ends early, for good, when the window lets go of the server.
+      auto probe = alive.recv_timeout(retry);
+      if (!probe && probe.error() == channel::ChannelError::Disconnected) return;
+      retry = std::min(retry * 2, kAcceptRetryCap);
+      continue;
+    }
+    retry = kAcceptRetryFirst;
     // Nothing is ever sent on `alive`; it disconnects when the window drops its end.
     if (auto probe = alive.try_recv();
         !probe && probe.error() == channel::ChannelError::Disconnected) {

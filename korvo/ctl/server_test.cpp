@@ -1,10 +1,12 @@
 #include "korvo/ctl/server.h"
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
@@ -65,6 +67,33 @@ std::string ask(const std::filesystem::path& path, std::string_view line) {
 
 std::future<std::string> ask_later(const std::filesystem::path& path, std::string line) {
   return std::async(std::launch::async, [path, line] { return ask(path, line); });
+}
+
+// The CPU time this process has used so far, user and system.
+std::chrono::microseconds cpu_used() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  const auto of = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return of(usage.ru_utime) + of(usage.ru_stime);
+}
+
+TEST(CtlServerDeathTest, AnAcceptThatKeepsFailingWaitsInsteadOfSpinning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // With no descriptor left, a client waiting in the backlog makes every accept fail at once.
+  const auto starve = [] {
+    Server server;
+    const UniqueFd client = connect_to(server.path);
+    rlimit none{};
+    ::getrlimit(RLIMIT_NOFILE, &none);
+    none.rlim_cur = 0;
+    ::setrlimit(RLIMIT_NOFILE, &none);
+    const auto before = cpu_used();
+    std::this_thread::sleep_for(500ms);
+    std::_Exit(cpu_used() - before < 100ms ? 0 : 1);
+  };
+  EXPECT_EXIT(starve(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CtlServer, HandsTheRequestToTheWindowAndWritesItsAnswer) {
