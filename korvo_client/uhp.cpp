@@ -58,8 +58,9 @@ std::expected<LineReader, Error> send(UhpClient& client, std::string_view method
 
 // A read failure of `method`'s connection; a line past the limit names the method.
 Error read_failure(std::string_view method, Error failure) {
-  if (const auto* c = failure.get_if<error::Control>(); c && c->text == "reply too large") {
-    return control_error(fmt::format("{}: reply too large", method));
+  if (const auto* c = failure.get_if<error::Control>();
+      c && (c->text == "reply too large" || c->text == "timed out")) {
+    return control_error(fmt::format("{}: {}", method, c->text));
   }
   return failure;
 }
@@ -125,10 +126,18 @@ std::optional<TerminalInfo> read_terminal(const Json& item) {
 LineReader::LineReader(transport::Stream stream, std::optional<std::size_t> limit)
     : stream_(std::move(stream)), limit_(limit), buffer_(kReadBuffer) {}
 
-std::expected<std::string, Error> LineReader::read_line() {
+std::expected<std::string, Error> LineReader::read_line(
+    std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::string line;
   for (;;) {
     if (begin_ == end_) {
+      if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+            *deadline - std::chrono::steady_clock::now());
+        auto readable = left.count() > 0 ? stream_.wait_readable(left) : false;
+        if (!readable) return std::unexpected(Error(readable.error()));
+        if (!*readable) return std::unexpected(control_error("timed out"));
+      }
       auto n = stream_.read(buffer_);
       if (!n) return std::unexpected(Error(n.error()));
       if (*n == 0) break;
@@ -193,9 +202,12 @@ std::expected<std::optional<UhpEvent>, Error> EventStream::next_event() {
 }
 
 std::expected<Json, Error> UhpClient::request(std::string_view method, const Json& params) {
+  const bool remote = !std::holds_alternative<control::UnixEndpoint>(endpoint.kind());
   auto reader = send(*this, method, params);
   if (!reader) return std::unexpected(reader.error());
-  auto line = reader->read_line();
+  auto line = reader->read_line(
+      remote ? std::optional(std::chrono::steady_clock::now() + control::kReplyWait)
+             : std::nullopt);
   if (!line) return std::unexpected(read_failure(method, line.error()));
   auto reply = parse(*line);
   if (!reply) return std::unexpected(reply.error());

@@ -9,6 +9,7 @@
 //   for (auto event = events->next_event(); event && *event; event = events->next_event()) ...
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -75,8 +76,9 @@ class LineReader {
   // The next line with its line feed (without one when the stream ends first); empty at the end
   // of the stream. Io for a read failure or a line that is not UTF-8; Control "reply too large"
   // when the line grows past the limit (the bytes read so far are dropped, so a hostile peer
-  // costs at most the limit).
-  std::expected<std::string, Error> read_line();
+  // costs at most the limit); Control "timed out" when no line is complete by `deadline`.
+  std::expected<std::string, Error> read_line(
+      std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
  private:
   transport::Stream stream_;
@@ -131,8 +133,10 @@ struct UhpClient {
   // One exchange: the reply's `result` (null when it has none). Control "<method>: <message>"
   // (the daemon's `message`, or "uhp error") for a reply with `error`; Control with the JSON
   // reader's text for a reply that is not JSON, an empty one included; Io for a read failure or
-  // bad UTF-8; the endpoint's own error when it cannot be opened. No time limit. A TCP or SSH
-  // reply longer than control::kMaxRemoteLine fails with Control "<method>: reply too large".
+  // bad UTF-8; the endpoint's own error when it cannot be opened. A TCP or SSH reply is awaited
+  // at most control::kReplyWait (Control "<method>: timed out": a silent gateway must not hold
+  // the caller), and one longer than control::kMaxRemoteLine fails with Control "<method>: reply
+  // too large".
   std::expected<Json, Error> request(std::string_view method, const Json& params);
 
   // "terminal.backend.inventory": the live terminals; items without a text `terminal_id` and

@@ -363,6 +363,18 @@ TEST(UhpClient, TcpRequestsWork) {
   EXPECT_EQ(client.request("echo", Json{{"a", 1}}).value(), (Json{{"a", 1}}));
 }
 
+TEST(UhpClient, ASilentGatewayTimesOutInsteadOfHoldingTheCaller) {
+  JsonLineServer server([](const korvo_testing::Request&) { return Reply::silence(); });
+  UhpClient client{
+      std::nullopt,
+      control::Endpoint(control::TcpEndpoint{"127.0.0.1:" + std::to_string(server.port())})};
+  const auto start = std::chrono::steady_clock::now();
+  auto result = client.request("uhp.capabilities", Json::object());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), "control API error: uhp.capabilities: timed out");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, control::kReplyWait);
+}
+
 TEST(EventStream, DroppingItKillsAndReapsTheSshChild) {
   TempDir dir;
   const auto pid_file = dir.path() / "pid";
