@@ -20,13 +20,15 @@ std::string_view without_trailing_slashes(std::string_view path) {
   return path;
 }
 
-// The failure text of a git child: what it said on standard error, else `fallback`.
-std::expected<child_process::Output, std::string> run_git(const Command& command) {
-  auto done = child_process::run(command);
+std::expected<child_process::Output, std::string> run_git(
+    const Command& command, std::size_t output_limit = child_process::kOutputLimit,
+    child_process::Overflow overflow = child_process::Overflow::Drain) {
+  auto done = child_process::run(command, output_limit, overflow);
   if (!done) return std::unexpected("couldn't run git: " + done.error().message());
   return std::move(*done);
 }
 
+// The failure text of a git child: what it said on standard error, else `fallback`.
 std::string failure_text(const child_process::Output& done, std::string_view fallback) {
   std::string said = done.stderr_text();
   return said.empty() ? std::string(fallback) : said;
@@ -91,7 +93,8 @@ std::expected<void, std::string> init_repository(std::string_view folder) {
 
 std::expected<std::string, std::string> run_in_dir(const transport::SshTarget* host,
                                                    std::string_view folder,
-                                                   std::initializer_list<std::string_view> words) {
+                                                   std::initializer_list<std::string_view> words,
+                                                   std::size_t output_limit) {
   Command command("git");
   if (host == nullptr) {
     command.arg("-C").arg(std::string(folder));
@@ -99,10 +102,14 @@ std::expected<std::string, std::string> run_in_dir(const transport::SshTarget* h
   } else {
     command = host->shell(fmt::format("git -C {} {}", shell_quote(folder), fmt::join(words, " ")));
   }
-  auto done = run_git(command);
+  auto done = run_git(command, output_limit, child_process::Overflow::Kill);
   if (!done) return std::unexpected(done.error());
+  const std::string_view first = words.size() > 0 ? *words.begin() : "";
+  // A cut output would read as a shorter answer; git was stopped, so its status says nothing.
+  if (done->stdout_cut) {
+    return std::unexpected(fmt::format("git {} printed more than {} bytes", first, output_limit));
+  }
   if (!done->success()) {
-    const std::string_view first = words.size() > 0 ? *words.begin() : "";
     return std::unexpected(failure_text(*done, fmt::format("git {} failed", first)));
   }
   return internal::from_utf8_lossy(done->stdout_bytes);

@@ -6,6 +6,7 @@
 //   if (!out) toast(out.error());
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <initializer_list>
 #include <string>
@@ -31,11 +32,16 @@ std::string expand_remote(std::string_view path, std::string_view remote_home);
 // Creates `folder` with its parents and runs `git init --quiet` in it (this computer only).
 std::expected<void, std::string> init_repository(std::string_view folder);
 
+// The most standard output run_in_dir takes from git; more is an error, never a silent cut.
+inline constexpr std::size_t kGitOutputLimit = std::size_t{64} << 20;
+
 // `git -C folder words...` and its whole standard output. The words are fixed option words
-// (never data), so a remote command line carries them unquoted.
+// (never data), so a remote command line carries them unquoted. Output past `output_limit`
+// fails with "git <first word> printed more than <limit> bytes", and git is stopped there.
 std::expected<std::string, std::string> run_in_dir(const transport::SshTarget* host,
                                                    std::string_view folder,
-                                                   std::initializer_list<std::string_view> words);
+                                                   std::initializer_list<std::string_view> words,
+                                                   std::size_t output_limit = kGitOutputLimit);
 
 // `git -C folder words... paths...` with empty standard input. `words` begin with
 // "--literal-pathspecs" and end with "--" so that paths are taken literally; `fallback` is the

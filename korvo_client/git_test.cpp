@@ -80,6 +80,21 @@ class GitRunners : public ::testing::Test {
   std::filesystem::path repo_;
 };
 
+TEST_F(GitRunners, RunInDirReadsALargeOutputWholeAndRefusesOnePastItsLimit) {
+  // 2 MiB of output: the runners' default of 1 MiB once cut it silently.
+  write("big", std::string(std::size_t{2} << 20, 'x'));
+  const std::string blob = git_out({"hash-object", "-w", "big"});
+  ASSERT_EQ(blob.size(), 41u);
+  const std::string hash = blob.substr(0, 40);
+  auto whole = run_in_dir(nullptr, repo_.string(), {"cat-file", "blob", hash});
+  ASSERT_TRUE(whole.has_value()) << whole.error();
+  EXPECT_EQ(whole->size(), std::size_t{2} << 20);
+
+  auto refused = run_in_dir(nullptr, repo_.string(), {"cat-file", "blob", hash}, 1 << 20);
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), "git cat-file printed more than 1048576 bytes");
+}
+
 TEST_F(GitRunners, InitCreatesParentsAndAcceptsAnExistingRepository) {
   EXPECT_TRUE(std::filesystem::is_directory(repo_ / ".git"));
   EXPECT_TRUE(init_repository(repo_.string()).has_value());
