@@ -20,8 +20,9 @@ std::optional<WindowHost::WindowId> choose_window(WindowHost& host) {
 
 }  // namespace
 
-std::optional<Requests> serve(const std::filesystem::path& config_dir, ServerTimes times) {
-  auto requests = listen(config_dir / kSocketFile, times);
+std::optional<Requests> serve(const std::filesystem::path& config_dir, ServerTimes times,
+                              RequestWake on_request) {
+  auto requests = listen(config_dir / kSocketFile, times, std::move(on_request));
   if (!requests) {
     korvo_client::log::warn("korvo::gui::ctl",
                             "korvo ctl is unavailable: " + requests.error().display());

@@ -47,7 +47,9 @@ class WindowHost {
 // Starts the control-socket server on `config_dir`/korvo.sock (KORVO_CTL_SOCKET plays no part
 // here). On failure logs "korvo ctl is unavailable: ..." at warning level and gives none: the
 // window then runs without a control socket.
-std::optional<Requests> serve(const std::filesystem::path& config_dir, ServerTimes times = {});
+// `on_request` runs on a client thread after each request is handed over (see listen()).
+std::optional<Requests> serve(const std::filesystem::path& config_dir, ServerTimes times = {},
+                              RequestWake on_request = {});
 
 // Serves one request: `ping` is answered here; anything else goes to the active main window, or
 // else the first main window in window order. Always answers, unless the handler kept the slot.

@@ -84,7 +84,7 @@ bool same_user(int fd) {
 
 // The answer of one connection; an error ends the connection without one.
 std::expected<void, cli::Failure> serve_client(int fd, const channel::Sender<Pending>& handoff,
-                                               const ServerTimes& times) {
+                                               const ServerTimes& times, const RequestWake& wake) {
   if (auto set = internal::set_receive_timeout(fd, times.first); !set) {
     return std::unexpected(failure("set the time-outs", set.error()));
   }
@@ -107,6 +107,7 @@ std::expected<void, cli::Failure> serve_client(int fd, const channel::Sender<Pen
     if (!sent) {
       reply = Reply{.ok = false, .error = "the window has closed"};
     } else {
+      if (wake) wake();
       auto got = reply_rx.recv_timeout(times.answer_wait);
       if (got) {
         reply = std::move(*got);
@@ -129,9 +130,9 @@ std::expected<void, cli::Failure> serve_client(int fd, const channel::Sender<Pen
 }
 
 void handle_client(UniqueFd connection, ClientSlot, channel::Sender<Pending> handoff,
-                   ServerTimes times) {
+                   ServerTimes times, RequestWake wake) {
   korvo_client::thread_name::set_current("korvo-ctl-client");
-  if (auto served = serve_client(connection.get(), handoff, times); !served) {
+  if (auto served = serve_client(connection.get(), handoff, times, wake); !served) {
     korvo_client::log::debug(kLogTarget, "ctl: " + served.error().display());
   }
 }
@@ -146,7 +147,7 @@ constexpr std::chrono::milliseconds kAcceptRetryCap{1000};
 bool passing_accept_failure(int error) { return error == EINTR || error == ECONNABORTED; }
 
 void accept_loop(UniqueFd listener, channel::Sender<Pending> handoff,
-                 channel::Receiver<std::monostate> alive, ServerTimes times) {
+                 channel::Receiver<std::monostate> alive, ServerTimes times, RequestWake wake) {
   korvo_client::thread_name::set_current("korvo-ctl");
   auto clients = std::make_shared<std::atomic<std::size_t>>(0);
   std::chrono::milliseconds retry = kAcceptRetryFirst;
@@ -183,7 +184,7 @@ void accept_loop(UniqueFd listener, channel::Sender<Pending> handoff,
       continue;
     }
     try {
-      std::thread(handle_client, std::move(connection), ClientSlot(clients), handoff, times)
+      std::thread(handle_client, std::move(connection), ClientSlot(clients), handoff, times, wake)
           .detach();
     } catch (const std::system_error& e) {
       // The thread's copies of the connection and the slot were dropped with it.
@@ -230,7 +231,8 @@ void refuse_client(UniqueFd connection, std::string_view message,
   (void)internal::write_all(connection.get(), line);
 }
 
-std::expected<Requests, cli::Failure> listen(const std::filesystem::path& path, ServerTimes times) {
+std::expected<Requests, cli::Failure> listen(const std::filesystem::path& path, ServerTimes times,
+                                             RequestWake on_request) {
   std::filesystem::path parent = path.parent_path();
   if (parent.empty()) parent = ".";
   if (auto made = korvo_client::private_files::private_dir(parent); !made) {
@@ -275,7 +277,7 @@ std::expected<Requests, cli::Failure> listen(const std::filesystem::path& path, 
   auto [alive_tx, alive_rx] = channel::unbounded<std::monostate>();
   try {
     std::thread(accept_loop, std::move(*listener), std::move(handoff_tx), std::move(alive_rx),
-                times)
+                times, std::move(on_request))
         .detach();
   } catch (const std::system_error& e) {
     return std::unexpected(

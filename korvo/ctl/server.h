@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,9 @@ inline constexpr std::size_t kReadBuffer = 8192;
 inline constexpr std::size_t kAnswerLimit = 2097152;
 
 // The waits of a client thread. Tests shorten them; the window uses the defaults.
+// Called on a client thread after a request has been handed to the window side.
+using RequestWake = std::function<void()>;
+
 struct ServerTimes {
   // Receive and send time-out of a fresh connection; send time-out of a refusal.
   std::chrono::milliseconds first = std::chrono::seconds(2);
@@ -86,7 +90,8 @@ class Requests {
   }
 
  private:
-  friend std::expected<Requests, cli::Failure> listen(const std::filesystem::path&, ServerTimes);
+  friend std::expected<Requests, cli::Failure> listen(const std::filesystem::path&, ServerTimes,
+                                                      RequestWake);
   Requests(korvo_client::channel::Receiver<Pending> pending,
            korvo_client::channel::Sender<std::monostate> alive)
       : pending_(std::move(pending)), alive_(std::move(alive)) {}
@@ -102,9 +107,10 @@ class Requests {
 // never connectable by them, not even before its mode is set. Failures:
 // "create {parent}", "{parent} is open to other users", "another korvo already listens on
 // {path}", "remove the stale {path}", "bind {path}", "restrict {path}", "start the ctl listener",
-// each with the system error as its cause.
+// each with the system error as its cause. `on_request` runs on a client thread each time a
+// request has been handed over, so that the window side can wake up for it instead of polling.
 std::expected<Requests, cli::Failure> listen(const std::filesystem::path& path,
-                                             ServerTimes times = {});
+                                             ServerTimes times = {}, RequestWake on_request = {});
 
 // Writes the refusal {ok false, error = message} as one line (waiting at most `send_timeout`
 // to send it, any write error ends it silently) and closes the connection.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +28,8 @@ using korvo_client::UniqueFd;
 
 // A listening server in a fresh private folder; the test plays the window.
 struct Server {
-  explicit Server(ServerTimes times = {}) {
-    auto listened = listen(path, times);
+  explicit Server(ServerTimes times = {}, RequestWake wake = {}) {
+    auto listened = listen(path, times, std::move(wake));
     if (!listened) {
       ADD_FAILURE() << listened.error().display();
       return;
@@ -105,6 +106,22 @@ TEST(CtlServer, HandsTheRequestToTheWindowAndWritesItsAnswer) {
   EXPECT_EQ(pending->request, Request(cmd::PortsStop{.port = 80}));
   pending->answer(Reply{.ok = true, .data = "stopped"});
   EXPECT_EQ(answer.get(), "{\"ok\":true,\"data\":\"stopped\"}\n");
+}
+
+TEST(CtlServer, EachHandedOverRequestWakesTheWindowSide) {
+  std::atomic<int> wakes = 0;
+  Server server({}, [&wakes] { ++wakes; });
+  ASSERT_TRUE(server.requests);
+  for (int i = 1; i <= 2; ++i) {
+    auto answer = ask_later(server.path, "{\"cmd\":\"ping\"}\n");
+    auto pending = server.requests->recv_timeout(5s);
+    ASSERT_TRUE(pending.has_value());
+    // The wake follows the hand-over on the client thread: give it a moment.
+    for (int tries = 0; tries < 500 && wakes.load() < i; ++tries) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(wakes.load(), i) << "woken once for the request";
+    pending->answer(Reply{.ok = true});
+    EXPECT_EQ(answer.get(), "{\"ok\":true}\n");
+  }
 }
 
 TEST(CtlServer, SocketIsOwnerOnly) {

@@ -11,10 +11,6 @@
 namespace korvo::gui {
 namespace {
 
-// How often the control socket's requests are handed to the windows: well under what a person
-// or a script notices, and no busier than an active window's tick.
-constexpr std::chrono::milliseconds kCtlPollInterval{50};
-
 int platform_app_activity() {
   return QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 0;
 }
@@ -76,8 +72,7 @@ std::vector<korvo_ui::Entity<KorvoView>> AppShell::main_views() const {
   return views;
 }
 
-std::optional<korvo_ui::Entity<KorvoView>> AppShell::view_of(
-    const korvo_ui::Window& window) const {
+std::optional<korvo_ui::Entity<KorvoView>> AppShell::view_of(const korvo_ui::Window& window) const {
   for (const MainEntry& e : main_windows_) {
     if (e.widget.isNull() || &e.widget->window() != &window) continue;
     return e.view.upgrade();
@@ -90,19 +85,19 @@ korvo_ui::Window* AppShell::with_window() const { return ui_.active_window(); }
 void AppShell::install_menus(bool energy_mode) { ui_.set_menus(rebuild_app_menus(energy_mode)); }
 
 void AppShell::serve_control_socket() {
-  requests_ = ctl::serve(start_.config_dir);
-  if (!requests_) return;
-  // Re-arms itself until the listener has gone.
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [this, weak = std::weak_ptr(poll)] {
-    if (!requests_ || !ctl::serve_available(*this, *requests_)) {
-      requests_.reset();
-      return;
-    }
-    if (auto again = weak.lock()) ctl_task_ = ui_.run_after(kCtlPollInterval, *again);
-  };
-  ctl_poll_ = poll;
-  ctl_task_ = ui_.run_after(korvo_ui::Duration::zero(), *poll);
+  // The hand-off pass runs when a client thread has handed a request over, not on a timer: an
+  // idle process stays asleep. The pass is owned here, so a wake-up after the shell is gone
+  // finds nothing to run.
+  auto drain = std::make_shared<std::function<void()>>([this] {
+    if (requests_ && !ctl::serve_available(*this, *requests_)) requests_.reset();
+  });
+  ctl_drain_ = drain;
+  requests_ =
+      ctl::serve(start_.config_dir, {}, [poster = ui_.ui_poster(), weak = std::weak_ptr(drain)] {
+        poster.post([weak] {
+          if (auto pass = weak.lock()) (*pass)();
+        });
+      });
 }
 
 void AppShell::on_quit() {
@@ -146,7 +141,8 @@ std::expected<ctl::HandlerOutcome, std::string> AppShell::handle_request(
   const MainEntry* e = entry_of(window);
   if (e == nullptr || !e->view.upgrade()) return std::unexpected(std::string("window not found"));
   // The window's request handler comes with the pages that the requests drive.
-  return ctl::Reply{.ok = false, .error = std::string("this window does not serve that request yet")};
+  return ctl::Reply{.ok = false,
+                    .error = std::string("this window does not serve that request yet")};
 }
 
 }  // namespace korvo::gui

@@ -105,8 +105,7 @@ class AppShell final : public ctl::WindowHost {
   std::vector<MainEntry> main_windows_;
   WindowId next_window_id_ = 1;
   std::optional<ctl::Requests> requests_;
-  korvo_ui::Task ctl_task_;
-  std::shared_ptr<std::function<void()>> ctl_poll_;  // the hand-off pass, which re-arms itself
+  std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;
   std::vector<std::shared_ptr<void>> owned_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's windows on a real X server (run under xvfb-run with a 1920x1080 screen): where
-# the first window opens and how small it may get, the control socket's mode, a menu-bar-only
-# process that has nothing to do, the geometry save after a drag, and the first-run request.
+# the first window opens and how small it may get, the control socket's mode and a request on
+# it, a menu-bar-only process that has nothing to do, the geometry save after a drag, and the
+# first-run request.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" window_x11_test.sh KORVO FAKE_DASKO
 set -u
 korvo=$1
@@ -31,6 +32,8 @@ if id=$(main_window $pid); then
   for _ in $(seq 50); do [ -S "$KORVO_HOME/korvo.sock" ] && break; sleep 0.1; done
   check "korvo.sock is 0600" test "$(stat -c %a "$KORVO_HOME/korvo.sock" 2>/dev/null)" = 600
   check "the configuration directory is 0700" test "$(stat -c %a "$KORVO_HOME")" = 700
+  # The window serves the socket when a request comes, with no poll running meanwhile.
+  check "korvo ctl ping is answered" test "$(timeout 10 "$korvo" ctl ping 2>&1)" = ok
 else
   fail "no main window appeared"
 fi
