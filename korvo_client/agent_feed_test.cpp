@@ -489,10 +489,12 @@ TEST_F(AgentFeedTest, FullFeedPollsAgentsAndRunsFullPassesOnItsTimers) {
     const auto span = passes[2] - passes[0];
     EXPECT_GE(span, 2 * c.full * 9 / 10);
     EXPECT_LE(span, 2 * c.full * 2);
-    // Agent reads between the first and the third pass, less the second pass's own.
+    // Agent reads between the first and the third pass, less the second pass's own. A pass's
+    // reads run on threads of their own and may reach the daemon a little apart on a loaded
+    // machine: the margin keeps the first and third passes' agent reads out of the count.
     const auto polls =
         std::count_if(agent_reads.begin(), agent_reads.end(),
-                      [&](auto t) { return t > passes[0] + 5ms && t < passes[2] - 5ms; }) -
+                      [&](auto t) { return t > passes[0] + 25ms && t < passes[2] - 25ms; }) -
         1;
     const auto expected = span / c.poll;
     EXPECT_GE(polls, expected / 2) << expected;
