@@ -55,12 +55,6 @@ std::uint64_t elapsed_ms(Clock::time_point since) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
 }
 
-std::optional<Json> parse_json(const std::string& text) {
-  Json value = parse_json_or_discarded(text);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
-}
-
 // The daemon command for `home` and `session` with `words` after it, when there is a binary.
 std::optional<Command> daemon_command(const fs::path& home,
                                       const std::optional<std::string>& session,
