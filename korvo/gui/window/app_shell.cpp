@@ -42,16 +42,22 @@ korvo_ui::Entity<KorvoView> AppShell::open_main_window(const WindowBounds& bound
   return view;
 }
 
-korvo_ui::Entity<KorvoView> AppShell::open_another_window(
-    const std::optional<EndpointPick>& request) {
+void AppShell::open_another_window(std::optional<EndpointPick> request) {
   if (ports_.notifications->available()) ports_.notifications->set_badge(0);
-  const LaunchTarget target =
-      resolve_launch_target(start_.launch, start_.settings.get(), start_.daemon_home);
-  auto view = open_main_window(centred_window_bounds(korvo_ui::App::screens()), target);
-  view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    if (request) v.pending_pick.emplace(*request, cx.app().now());
-  });
-  return view;
+  ui_.spawn(
+      [launch = start_.launch, last_session = start_.settings.get().last_session,
+       daemon_home = start_.daemon_home] {
+        return resolve_launch_target(launch, last_session, daemon_home);
+      },
+      [weak = std::weak_ptr(self_), request = std::move(request)](LaunchTarget target) {
+        const auto self = weak.lock();
+        if (!self) return;
+        AppShell& shell = **self;
+        auto view = shell.open_main_window(centred_window_bounds(korvo_ui::App::screens()), target);
+        view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+          if (request) v.pending_pick.emplace(*request, cx.app().now());
+        });
+      });
 }
 
 void AppShell::destroy_main_windows() {

@@ -51,8 +51,9 @@ class AppShell final : public ctl::WindowHost {
   korvo_ui::Entity<KorvoView> open_main_window(const WindowBounds& bounds,
                                                const LaunchTarget& target);
   // One more main window, centred, for the resolved launch target; its pending pick becomes
-  // `request`, stamped now.
-  korvo_ui::Entity<KorvoView> open_another_window(const std::optional<EndpointPick>& request);
+  // `request`, stamped when the window opens. Resolving the target lists the daemon's sessions,
+  // which reads its home folder: that runs on a worker, and the window opens when it answers.
+  void open_another_window(std::optional<EndpointPick> request);
   // The open windows whose root is a main window view, in the order they opened.
   std::vector<korvo_ui::Entity<KorvoView>> main_views() const;
   // The main window view of `window`, if it has one.
@@ -108,6 +109,8 @@ class AppShell final : public ctl::WindowHost {
   std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;
   std::vector<std::shared_ptr<void>> owned_;
+  // Workers' answers that arrive after the shell is gone find this expired.
+  std::shared_ptr<AppShell*> self_ = std::make_shared<AppShell*>(this);
 };
 
 }  // namespace korvo::gui

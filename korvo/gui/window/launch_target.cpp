@@ -29,12 +29,13 @@ LaunchTarget resolve_launch_target(const LaunchTarget& launch,
   return LaunchTarget{*last_session, std::nullopt};
 }
 
-LaunchTarget resolve_launch_target(const LaunchTarget& launch, const settings::Settings& settings,
+LaunchTarget resolve_launch_target(const LaunchTarget& launch,
+                                   const std::optional<std::string>& last_session,
                                    const std::filesystem::path& daemon_home) {
   const auto env_session = discovery::active_session();
-  if (!last_session_rule_applies(launch, env_session) || !settings.last_session) return launch;
+  if (!last_session_rule_applies(launch, env_session) || !last_session) return launch;
   const auto sessions = discovery::list_session_infos(daemon_home);
-  return resolve_launch_target(launch, settings.last_session, env_session, sessions);
+  return resolve_launch_target(launch, last_session, env_session, sessions);
 }
 
 std::filesystem::path TargetHome::api_socket() const {

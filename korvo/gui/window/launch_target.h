@@ -2,7 +2,7 @@
 // explicit choice (or with only the environment's own session) the last session the person used
 // wins while it still runs; and the request socket of a target, which the menu-bar feed, the
 // first-run configuration and the window's agent feed all talk to.
-//   auto target = resolve_launch_target(cx.launch, settings, cx.daemon_home);
+//   auto target = resolve_launch_target(cx.launch, settings.last_session, cx.daemon_home);
 #pragma once
 
 #include <filesystem>
@@ -23,8 +23,10 @@ LaunchTarget resolve_launch_target(const LaunchTarget& launch,
                                    const std::optional<std::string>& last_session,
                                    const std::optional<std::string>& env_session,
                                    std::span<const korvo_client::discovery::SessionInfo> sessions);
-// The same, reading DASKO_SESSION and listing the sessions of `daemon_home`.
-LaunchTarget resolve_launch_target(const LaunchTarget& launch, const settings::Settings& settings,
+// The same, reading DASKO_SESSION and listing the sessions of `daemon_home` (a directory scan:
+// off the UI thread once windows are open).
+LaunchTarget resolve_launch_target(const LaunchTarget& launch,
+                                   const std::optional<std::string>& last_session,
                                    const std::filesystem::path& daemon_home);
 
 // Where a target's daemon lives: with a socket, the home and session it splits into (else the

@@ -17,7 +17,7 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
   prepare_config_dir(daemon_home, config_dir);
   if (!menubar_only) helper.stop_stale(config_dir);
   settings::Settings settings = settings::Settings::load(config_dir);
-  const LaunchTarget target = resolve_launch_target(launch, settings, daemon_home);
+  const LaunchTarget target = resolve_launch_target(launch, settings.last_session, daemon_home);
   const std::filesystem::path api_socket = target_home(target, daemon_home).api_socket();
   publish_energy_mode(settings);
   std::optional<std::string> last_endpoint = settings.last_endpoint;

@@ -3,6 +3,8 @@
 #include <QtWidgets/QMenuBar>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +55,25 @@ TEST(WindowTick, DelayFollowsActivityEnergyAndMotion) {
 
   view->toasts.push(ToastLevel::Info, std::nullopt, "hello", f.clock.now());
   EXPECT_EQ(f.tick(view), 16ms) << "a toast lives";
+}
+
+// Listing the daemon's sessions reads its home folder, which a hung file system can hold: the
+// new window opens once a worker has listed them, never inside the action.
+TEST(NewWindow, OpensWhenTheSessionListComesBackOnTheLastSession) {
+  ShellFixture f;
+  const auto work = f.daemon_home() / "sessions" / "work";
+  std::filesystem::create_directories(work);
+  std::ofstream(work / "dasko.sock").put('\n');  // "work" counts as running
+  f.shell->start().settings.borrow_mut()->last_session = "work";
+  f.open_window();
+
+  f.shell->open_another_window(std::nullopt);
+  EXPECT_EQ(f.shell->main_views().size(), 1u) << "opened inside the action";
+  korvo_ui::App::wait_for_background();
+  QCoreApplication::processEvents();
+  const auto views = f.shell->main_views();
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_EQ(views.back()->session_name, "work");
 }
 
 TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {
