@@ -287,7 +287,7 @@ TEST_F(FakeDaskoProgram, DemoServerGreetsEchoesTypingAndStops) {
   peer->send(cm::Key{{KeyCode::character(U'c'), korvo_client::kModControl}});  // not echoed
   peer->send(cm::Key{{KeyCode::character(U'y')}});
   for (const auto& [symbol, start, after] :
-       {std::tuple{"x", 240u, Cursor{1, 3}}, std::tuple{"y", 241u, Cursor{2, 3}}}) {
+       {std::tuple{"x", 320u, Cursor{1, 4}}, std::tuple{"y", 321u, Cursor{2, 4}}}) {
     auto echo = peer->read_message();
     ASSERT_TRUE(echo);
     const auto* diff = std::get_if<sm::FrameDiff>(&*echo);

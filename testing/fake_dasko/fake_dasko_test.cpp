@@ -390,13 +390,14 @@ TEST(FakeDaskoScreen, DemoFrameGreetsTheSession) {
   const auto frame = demo_frame("work");
   EXPECT_EQ(frame.width, 80);
   EXPECT_EQ(frame.height, 24);
-  EXPECT_EQ(row_text(frame, 0), "fake Dasko session work");
-  EXPECT_EQ(row_text(frame, 1), "this is the test daemon of korvo");
-  EXPECT_EQ(row_text(frame, 2), "");
-  EXPECT_EQ(frame.cursor, (Cursor{0, 3}));
+  EXPECT_EQ(row_text(frame, 0), "") << "the daemon's own line";
+  EXPECT_EQ(row_text(frame, 1), "fake Dasko session work");
+  EXPECT_EQ(row_text(frame, 2), "this is the test daemon of korvo");
+  EXPECT_EQ(row_text(frame, 3), "");
+  EXPECT_EQ(frame.cursor, (Cursor{0, 4}));
   EXPECT_TRUE(frame.cursor_visible);
   // The longest valid name overruns the width and is cut, not refused.
-  EXPECT_EQ(row_text(demo_frame(std::string(64, 'n')), 0).size(), 80u);
+  EXPECT_EQ(row_text(demo_frame(std::string(64, 'n')), 1).size(), 80u);
 }
 
 TEST(FakeDaskoScreen, EchoWritesAtTheCursorAndWraps) {

@@ -66,8 +66,9 @@ std::expected<frame::FrameData, std::string> text_frame(std::uint16_t width, std
 
 frame::FrameData demo_frame(std::string_view session) {
   // A valid session name is ASCII and up to 64 bytes, which can overrun the width: cut it there.
-  const std::array<std::string, 2> rows{
-      fmt::format("fake Dasko session {}", session).substr(0, kDemoWidth),
+  // Row 0 is the daemon's own line, which a window never shows: the greeting starts below it.
+  const std::array<std::string, 3> rows{
+      "", fmt::format("fake Dasko session {}", session).substr(0, kDemoWidth),
       "this is the test daemon of korvo"};
   return *text_frame(kDemoWidth, kDemoHeight, rows, kDemoCursor, true);
 }

@@ -31,12 +31,13 @@ std::expected<korvo_protocol::frame::FrameData, std::string> text_frame(
     std::uint16_t width, std::uint16_t height, std::span<const std::string> rows,
     std::optional<korvo_protocol::frame::Cursor> cursor, bool cursor_visible);
 
-// The demo's screen: 80 x 24, "fake Dasko session <name>" and "this is the test daemon of korvo"
-// on the first two rows, the cursor visible at column 0 of row 3.
+// The demo's screen: 80 x 24, laid out as a daemon's: the first row is the daemon's own (blank
+// here), "fake Dasko session <name>" and "this is the test daemon of korvo" on the two rows
+// below it, the cursor visible at column 0 of row 4.
 korvo_protocol::frame::FrameData demo_frame(std::string_view session);
 inline constexpr std::uint16_t kDemoWidth = 80;
 inline constexpr std::uint16_t kDemoHeight = 24;
-inline constexpr korvo_protocol::frame::Cursor kDemoCursor{0, 3};
+inline constexpr korvo_protocol::frame::Cursor kDemoCursor{0, 4};
 
 // The diff that shows `c` at `cursor` on a `width` x `height` screen (both at least 1) and moves
 // the cursor one cell on: to the next row after the last column, back to the top after the last

@@ -6,7 +6,11 @@
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/terminal/row_painter.h"
+#include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/harness.h"
+#include "testing/fake_dasko/screen.h"
+#include "testing/fake_dasko/script.h"
 
 namespace korvo::gui {
 namespace {
@@ -77,6 +81,44 @@ TEST(RenderPane, TheLastScreenRowIsNeverPainted) {
   Shown s(g);
   EXPECT_EQ(s.t.bounds("korvo-pane-grid")->height(), 10 * kLh);
   EXPECT_EQ(g.surface->size().height(), 10 * kLh) << "rows 1 to 10 only";
+}
+
+// The screens people see first, `scripts/run`'s and the fake daemon's own demo, keep every line
+// of text inside the rows a window paints.
+TEST(RenderPane, TheDemoScreensShowEveryLineOfText) {
+  namespace fake = korvo_testing::fake_dasko;
+  testing::ShellFixture f;
+  const std::uint16_t first = first_visible_row(*f.open_window());
+  auto run = fake::load_script(RUN_SESSION_SCRIPT, "work");
+  ASSERT_TRUE(run.has_value()) << run.error();
+  ASSERT_FALSE(run->steps.empty());
+  const auto* sent = std::get_if<fake::step::Send>(&run->steps.front());
+  ASSERT_NE(sent, nullptr);
+  const auto* run_frame = std::get_if<korvo_client::server_message::FrameData>(&sent->message);
+  ASSERT_NE(run_frame, nullptr);
+  const struct {
+    const char* what;
+    FrameData frame;
+  } kCases[] = {{"scripts/run", run_frame->frame}, {"the demo", fake::demo_frame("work")}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::uint16_t end = painted_row_end(c.frame, first, c.frame.height);
+    int lines = 0;
+    for (std::uint16_t row = 0; row < c.frame.height; ++row) {
+      bool text = false;
+      for (std::uint16_t col = 0; col < c.frame.width; ++col) {
+        const auto& symbol = c.frame.cells[std::size_t{row} * c.frame.width + col].symbol;
+        text = text || (!symbol.empty() && symbol != " ");
+      }
+      if (!text) continue;
+      ++lines;
+      EXPECT_TRUE(row >= first && row < end) << "row " << row << " is not painted";
+    }
+    EXPECT_GE(lines, 2);
+    ASSERT_TRUE(c.frame.cursor.has_value());
+    EXPECT_GE(c.frame.cursor->second, first);
+    EXPECT_LT(c.frame.cursor->second, end);
+  }
 }
 
 TEST(RenderPane, PaneGapsGiveASinglePaneALoneCard) {
