@@ -37,6 +37,17 @@ korvo_ui::Entity<KorvoView> AppShell::open_main_window(const WindowBounds& bound
   auto view = KorvoView::open(*this, window, target);
   window.set_root(view);
   main_windows_.push_back(MainEntry{next_window_id_++, widget, view.downgrade()});
+  // Deferred: while the widget is being destroyed it still counts as open.
+  QObject::connect(widget, &QObject::destroyed, [weak = std::weak_ptr(self_)] {
+    const auto closing = weak.lock();
+    if (!closing) return;
+    (*closing)->ui_.defer([weak] {
+      const auto self = weak.lock();
+      if (!self) return;
+      AppShell& shell = **self;
+      if (shell.last_window_closed_ && shell.main_views().empty()) shell.last_window_closed_();
+    });
+  });
   widget->show();
   window.request_frame();
   return view;

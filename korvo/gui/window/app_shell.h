@@ -81,6 +81,11 @@ class AppShell final : public ctl::WindowHost {
   // before either does (at the end of the run, and in tests).
   void destroy_main_windows();
 
+  // Runs `hook` on the UI thread after a main window closes and leaves none open.
+  void on_last_main_window_closed(std::function<void()> hook) {
+    last_window_closed_ = std::move(hook);
+  }
+
   // Keeps `owned` (an application task's state) until the shell goes.
   void keep(std::shared_ptr<void> owned) { owned_.push_back(std::move(owned)); }
 
@@ -108,6 +113,7 @@ class AppShell final : public ctl::WindowHost {
   std::optional<ctl::Requests> requests_;
   std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;
+  std::function<void()> last_window_closed_;
   std::vector<std::shared_ptr<void>> owned_;
   // Workers' answers that arrive after the shell is gone find this expired.
   std::shared_ptr<AppShell*> self_ = std::make_shared<AppShell*>(this);

@@ -38,17 +38,23 @@ void start_first_run_task(AppShell& shell, const std::filesystem::path& api_sock
                    });
 }
 
-void start_periodic_task(AppShell& shell) {
+std::shared_ptr<const AppPollState> start_periodic_task(AppShell& shell) {
   // The shell owns the state; the pass re-arms itself through a weak handle to itself.
   auto state = std::make_shared<AppPollState>();
   AppPollState* raw = state.get();
   raw->pass = std::make_shared<std::function<void()>>();
   *raw->pass = [&shell, raw, weak = std::weak_ptr(raw->pass)] {
     poll_app(shell, *raw);
+    if (!shell.main_views().empty()) return;
     if (auto again = weak.lock()) raw->task = shell.ui().run_after(kAppPollInterval, *again);
   };
+  shell.on_last_main_window_closed([&shell, raw, weak = std::weak_ptr(raw->pass)] {
+    if (raw->task.pending()) return;
+    if (auto pass = weak.lock()) raw->task = shell.ui().run_after(korvo_ui::Duration::zero(), *pass);
+  });
   raw->task = shell.ui().run_after(korvo_ui::Duration::zero(), *raw->pass);
-  shell.keep(std::move(state));
+  shell.keep(state);
+  return state;
 }
 
 }  // namespace korvo::gui

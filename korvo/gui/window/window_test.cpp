@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
+#include "korvo/gui/window/startup_tasks.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_db/db.h"
@@ -74,6 +76,19 @@ TEST(NewWindow, OpensWhenTheSessionListComesBackOnTheLastSession) {
   const auto views = f.shell->main_views();
   ASSERT_EQ(views.size(), 2u);
   EXPECT_EQ(views.back()->session_name, "work");
+}
+
+// The poll has nothing to do while a main window is open, so it does not run then.
+TEST(AppPoll, RestsWhileAMainWindowIsOpenAndStartsAgainWhenTheLastCloses) {
+  ShellFixture f;
+  f.open_window();
+  const auto poll = start_periodic_task(*f.shell);
+  ASSERT_TRUE(poll->task.pending());
+  f.ui().run_due_tasks();
+  EXPECT_FALSE(poll->task.pending()) << "re-armed beside an open window";
+  f.shell->destroy_main_windows();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(poll->task.pending());
 }
 
 TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {
