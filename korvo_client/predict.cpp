@@ -145,6 +145,15 @@ bool Predictor::expire(const FrameData* frame, Instant now) {
   return false;
 }
 
+std::optional<Instant> Predictor::expires_at() const {
+  std::optional<Instant> oldest;
+  if (!pending_.empty()) oldest = pending_.front().at;
+  if (!queued_.empty() && (!oldest || queued_.front().at < *oldest)) oldest = queued_.front().at;
+  // expire() wants strictly longer than the timeout.
+  if (oldest) return *oldest + expiry_timeout() + Duration(1);
+  return std::nullopt;
+}
+
 bool Predictor::interrupt(const FrameData* frame, Instant now) { return reset(frame, now); }
 
 std::optional<FrameData> Predictor::overlay(const FrameData& frame) const {

@@ -91,6 +91,8 @@ class Predictor {
 
   // Interrupts when the oldest prediction or queued key has waited longer than the expiry time.
   bool expire(const korvo_protocol::frame::FrameData* frame, Instant now);
+  // The first instant at which expire() interrupts; none while nothing waits.
+  std::optional<Instant> expires_at() const;
 
   // Drops every prediction and queued key and notes the cursor row as the new baseline. True when
   // predictions were being drawn. The echo measurement and the recorded size survive.

@@ -161,10 +161,12 @@ TEST(Predictor, UnconfirmedKeysExpireAfterTheTimeout) {
     t.type('a', typed_at);
     ASSERT_EQ(t.predictor.pending().size(), 1u);
     const FrameData f = t.frame();
+    EXPECT_EQ(t.predictor.expires_at(), typed_at + timeout + 1ns);
     EXPECT_FALSE(t.predictor.expire(&f, typed_at + timeout));  // strictly older only
     EXPECT_EQ(t.predictor.pending().size(), 1u);
     t.predictor.expire(&f, typed_at + timeout + 1ns);
     EXPECT_TRUE(t.predictor.pending().empty());
+    EXPECT_FALSE(t.predictor.expires_at().has_value());
   }
 }
 
@@ -173,6 +175,7 @@ TEST(Predictor, QueuedKeysExpireToo) {
   const FrameData f = screen(10, {""}, Cursor{0, 0}, false);  // hidden cursor: keys queue
   p.key(typed('a'), &f, kT0);
   ASSERT_EQ(p.queued().size(), 1u);
+  EXPECT_EQ(p.expires_at(), kT0 + 1s + 1ns);
   p.expire(&f, kT0 + 1s);
   EXPECT_EQ(p.queued().size(), 1u);
   p.expire(&f, kT0 + 1s + 1ns);

@@ -61,6 +61,20 @@ bool cursor_blink_step(BlinkState& state, Instant now, std::optional<CursorKey> 
   return store(state.opacity, target);
 }
 
+std::optional<Instant> blink_changes_at(const BlinkState& state, Instant now, bool blinking) {
+  if (!blinking || !state.key) return std::nullopt;
+  const steady_clock::duration t = now > state.since ? now - state.since : steady_clock::duration{};
+  if (t >= kBlinkIdleLimit) return std::nullopt;
+  const steady_clock::duration p = t % steady_clock::duration(kBlinkPeriod);
+  const Instant cycle = now - p;
+  const auto fading = [&](auto from, auto to) { return p >= from && p < to; };
+  if (fading(kBlinkFadeOutStart, kBlinkHiddenStart) || fading(kBlinkFadeInStart, kBlinkPeriod)) {
+    return now;
+  }
+  return cycle + (p < kBlinkFadeOutStart ? steady_clock::duration(kBlinkFadeOutStart)
+                                         : steady_clock::duration(kBlinkFadeInStart));
+}
+
 bool fade_step(FadeState& state, Instant now, bool hidden, bool animate) {
   const float target = hidden ? 0.0f : 1.0f;
   if (target != state.target) {

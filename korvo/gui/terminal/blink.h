@@ -51,6 +51,12 @@ float blink_opacity_at(std::chrono::steady_clock::duration t);
 bool cursor_blink_step(BlinkState& state, Instant now, std::optional<CursorKey> cursor,
                        bool blinking);
 
+// When the opacity that cursor_blink_step gives next changes, for a state it has just advanced
+// with the same `blinking`: `now` while a fade runs, the start of the next fade while the
+// opacity rests, none once blinking has stopped or is not allowed. A tick sleeps until then
+// instead of polling.
+std::optional<Instant> blink_changes_at(const BlinkState& state, Instant now, bool blinking);
+
 // Advances the fade towards 0 (`hidden`) or 1 with an ease-out cubic over kFadeDuration;
 // appearing from 0 is instant, and without `animate` every change is. Returns whether
 // `state.value` changed.

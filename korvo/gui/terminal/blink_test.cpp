@@ -55,6 +55,43 @@ TEST(CursorBlink, StopsAfterTenSecondsAndRestartsWhenTheCursorMoves) {
   EXPECT_EQ(s.opacity, 0);
 }
 
+// A tick sleeps until blink_changes_at: the opacity must not move before then, and the instant
+// must come while a fade runs.
+TEST(CursorBlink, ChangesAtTheNextFadeAndNotBefore) {
+  const std::optional<std::chrono::milliseconds> kFading = 0ms;  // "now"
+  const struct {
+    std::chrono::milliseconds t;
+    std::optional<std::chrono::milliseconds> changes_at;  // after kStart; 0: now
+  } kCases[] = {
+      {0ms, 520ms},      {300ms, 520ms},      {520ms, kFading},   {700ms, kFading},
+      {760ms, 940ms},    {900ms, 940ms},      {1000ms, kFading},  {1120ms, 1640ms},
+      {9800ms, 9900ms},  {9950ms, kFading},   {10000ms, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.t.count());
+    BlinkState s;
+    cursor_blink_step(s, kStart, kAt, true);
+    const Instant now = kStart + c.t;
+    cursor_blink_step(s, now, kAt, true);
+    const auto at = blink_changes_at(s, now, true);
+    if (!c.changes_at) {
+      EXPECT_FALSE(at.has_value());
+      continue;
+    }
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(*at, *c.changes_at == 0ms ? now : kStart + *c.changes_at);
+    // Resting: the opacity stays put up to the instant given.
+    for (Instant q = now; q < *at; q += 1ms) {
+      EXPECT_EQ(blink_opacity_at(q - kStart), blink_opacity_at(now - kStart));
+    }
+  }
+  BlinkState s;
+  cursor_blink_step(s, kStart, kAt, true);
+  EXPECT_FALSE(blink_changes_at(s, kStart + 600ms, false).has_value()) << "blinking not allowed";
+  cursor_blink_step(s, kStart, std::nullopt, true);
+  EXPECT_FALSE(blink_changes_at(s, kStart + 600ms, true).has_value()) << "no cursor";
+}
+
 TEST(CursorBlink, NotBlinkingOrNoCursorShowsItSolid) {
   BlinkState s;
   cursor_blink_step(s, kStart, kAt, true);

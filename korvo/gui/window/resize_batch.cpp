@@ -1,5 +1,7 @@
 #include "korvo/gui/window/resize_batch.h"
 
+#include <algorithm>
+
 namespace korvo::gui {
 namespace {
 
@@ -27,6 +29,11 @@ void ResizeBatch::note_change(const WindowSize& previous, Instant now, bool take
 bool ResizeBatch::due(Instant now) const {
   if (!started) return false;
   return elapsed(latest_change, now) >= kResizeQuiet || elapsed(*started, now) >= kResizeLongest;
+}
+
+std::optional<Instant> ResizeBatch::due_at() const {
+  if (!started) return std::nullopt;
+  return std::min(latest_change + kResizeQuiet, *started + kResizeLongest);
 }
 
 }  // namespace korvo::gui

@@ -46,6 +46,8 @@ struct ResizeBatch {
   // 120 ms since the latest change or 500 ms since the start; an instant after `now` counts as no
   // time elapsed.
   bool due(Instant now) const;
+  // The instant due() turns true; none while no batch is open.
+  std::optional<Instant> due_at() const;
 };
 
 }  // namespace korvo::gui

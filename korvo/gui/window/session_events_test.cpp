@@ -68,17 +68,20 @@ TEST(ResizeBatch, WaitsForQuietOrSendsAfterHalfASecond) {
   const WindowSize start{100, 30, 8, 16};
   ResizeBatch batch;
   EXPECT_FALSE(batch.due(t0));
+  EXPECT_FALSE(batch.due_at().has_value());
   // Twenty changes, 50 ms apart: never quiet, so the open time decides.
   for (int i = 0; i < 20; ++i) {
     const Instant at = t0 + std::chrono::milliseconds(50 * i);
     batch.note_change(start, at, true);
     EXPECT_EQ(batch.due(at + 49ms), 50 * i + 49 >= 500) << i;
+    EXPECT_EQ(batch.due_at(), std::min(at + 120ms, t0 + 500ms)) << i;
   }
   ResizeBatch quiet;
   quiet.note_change(start, t0, true);
   quiet.note_change(start, t0 + 100ms, true);
   EXPECT_FALSE(quiet.due(t0 + 219ms));
   EXPECT_TRUE(quiet.due(t0 + 220ms));
+  EXPECT_EQ(quiet.due_at(), t0 + 220ms);
   EXPECT_FALSE(quiet.due(t0 - 1s)) << "a clock that went back counts as no time";
 }
 
