@@ -1,6 +1,7 @@
 // korvo/gui/jobs/topics.h — the main window's topic channels: one unbounded multi-producer channel
 // per topic, sender and receiver side by side in one record that the window owns. Jobs post one
-// message (a few post a short series) on their topic; the window's tick drains each receiver.
+// message (a few post a short series) on their topic with post(), which wakes the windows; the
+// window's tick drains each receiver.
 // Failures travel as display texts, never as codes.
 //   auto channels = TopicChannels::open();
 //   spawn_job([tx = channels.tasks.tx] { tx.try_send(add_task_job(...)); });
@@ -16,6 +17,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo_client/agents.h"
+#include "korvo_client/arrival.h"
 #include "korvo_client/channel.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/control_agents.h"
@@ -245,10 +247,12 @@ struct TopicChannels {
   static TopicChannels open();
 };
 
-// Sends without blocking; a window that has gone (its receiver dropped) loses the message.
+// Sends without blocking and wakes the windows, whose tick drains the topic; a window that has
+// gone (its receiver dropped) loses the message. Every job's message goes through here.
 template <class M, class V>
 void post(const korvo_client::channel::Sender<M>& tx, V&& message) {
   (void)tx.try_send(M(std::forward<V>(message)));
+  korvo_client::arrival::process_wide().signal();
 }
 
 // Runs `job` (which returns the topic's message) on its own thread and posts what it returns.

@@ -5,6 +5,7 @@
 #include "korvo/gui/perf.h"
 #include "korvo/gui/process_start.h"
 #include "korvo/gui/window/app_actions.h"
+#include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/startup_tasks.h"
 
@@ -15,6 +16,7 @@ void on_app_launched(AppShell& shell, const LaunchContext& launch) {
   shell.ports().remote_access->start_poll(settings.connector);
   // A menu-bar-only process must not take the socket from a window process.
   if (!shell.start().menubar_only) shell.serve_control_socket();
+  watch_arrivals(shell);
   if (perf::enabled()) perf::start_reporter();
   (void)process_start();
   shell.ports().chat->start_worker(settings);

@@ -7,6 +7,7 @@
 #include "korvo/gui/window/app_menus.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui {
 namespace {
@@ -21,7 +22,12 @@ AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports)
     : ui_(ui),
       start_(std::move(start)),
       ports_(std::move(ports)),
-      app_activity_(&platform_app_activity) {}
+      app_activity_(&platform_app_activity) {
+  // Every window takes over a change of the shared settings at its next pass: wake them all.
+  start_.settings.on_write([weak = std::weak_ptr(self_)] {
+    if (const auto self = weak.lock()) (*self)->wake_main_windows();
+  });
+}
 
 AppShell::~AppShell() = default;
 
@@ -69,6 +75,10 @@ void AppShell::open_another_window(std::optional<EndpointPick> request) {
           if (request) v.pending_pick.emplace(*request, cx.app().now());
         });
       });
+}
+
+void AppShell::wake_main_windows() const {
+  for (auto& view : main_views()) wake_tick(view.get());
 }
 
 void AppShell::destroy_main_windows() {

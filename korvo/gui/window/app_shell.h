@@ -58,6 +58,8 @@ class AppShell final : public ctl::WindowHost {
   std::vector<korvo_ui::Entity<KorvoView>> main_views() const;
   // The main window view of `window`, if it has one.
   std::optional<korvo_ui::Entity<KorvoView>> view_of(const korvo_ui::Window& window) const;
+  // Runs every main window's next tick pass at once (wake_tick).
+  void wake_main_windows() const;
   // The window an application-level action acts on: the active window, or none.
   korvo_ui::Window* with_window() const;
 

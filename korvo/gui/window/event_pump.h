@@ -1,7 +1,10 @@
 // korvo/gui/window/event_pump.h — the one place where what happened off the UI thread reaches a
 // main window: forty steps in a fixed order, each cheap when it has nothing to do. A step that
 // changed something drawn reports it, and the tick redraws. The steps of subsystems still to come
-// have no body yet and are skipped; their places keep the order.
+// have no body yet and are skipped; their places keep the order. The steps run only when the tick
+// does, and a window with nothing to do rests: a step fed by another thread has that thread raise
+// the process-wide arrival signal after it hands its result over (jobs::post does), and a step
+// that waits for a time names its instant in next_due (tick_schedule.h).
 //   if (pump_events(view, cx)) cx.notify();
 #pragma once
 

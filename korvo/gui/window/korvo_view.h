@@ -238,6 +238,7 @@ class KorvoView {
   // The window observers and the tick's timer: dropped with the view.
   std::vector<korvo_ui::Subscription> observers;
   korvo_ui::Task tick_task;
+  Instant tick_due{};  // when tick_task runs
 
   // Only the daemon's install page is on show, with no session to act on.
   bool reduced() const { return daemon_missing && !session_attached && !connection; }

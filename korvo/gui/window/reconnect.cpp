@@ -12,6 +12,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/arrival.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
@@ -136,14 +137,20 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
   if (key != kLocalEndpoint && (machine = find_machine(v, key)) == nullptr) return false;
   if (!v.connecting_endpoints.insert(key).second) return false;
   const auto [columns, rows] = v.terminal_size;
-  // Sent straight from the result: going through a moved copy trips GCC 12's
-  // maybe-uninitialized check on the variant.
+  // Sent straight from the result, not through jobs::post: going through a moved copy trips
+  // GCC 12's maybe-uninitialized check on the variant. The signal wakes the windows as post does.
+  const auto wake = [] { korvo_client::arrival::process_wide().signal(); };
   auto started =
       machine == nullptr
           ? jobs::spawn_job([tx = v.results->connection.tx, target = v.connect_target, columns,
-                             rows] { (void)tx.try_send(jobs::attach_session(target, columns, rows)); })
-          : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns, rows] {
+                             rows, wake] {
+              (void)tx.try_send(jobs::attach_session(target, columns, rows));
+              wake();
+            })
+          : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns, rows,
+                             wake] {
               (void)tx.try_send(jobs::attach_machine(machine, columns, rows));
+              wake();
             });
   if (!started_or_toast(v, cx, started)) {
     v.connecting_endpoints.erase(key);

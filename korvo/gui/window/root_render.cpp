@@ -14,6 +14,7 @@
 #include "korvo/gui/window/window_background.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/window_text_style.h"
+#include "korvo/gui/window/window_tick.h"
 #include "korvo_client/idle_counters.h"
 
 namespace korvo::gui {
@@ -49,6 +50,9 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
   const bool missing = daemon_missing && !session_attached && !endpoint;
 
   window_active = w.is_active();
+  // Whatever made the window draw (an input, a change of focus or size) may have left the tick
+  // work: a resize batch, a toast, an animation, the application's activity.
+  wake_tick(*this);
   korvo_client::idle::add(korvo_client::idle::Counter::Renders);
   korvo_client::idle::set_active(window_active);
   if (perf::enabled()) perf::count_render();

@@ -1,12 +1,14 @@
 // korvo/gui/window/shared_cell.h — one value shared by every window of the process on the UI
 // thread: the settings copy, the theme copy, the add-machine window's slot. A borrow is a scoped
 // guard; a write while anything else holds a borrow is our own broken invariant, so it aborts
-// instead of letting two windows interleave half-made changes.
+// instead of letting two windows interleave half-made changes. The end of every write calls the
+// cell's write hook, by which the application wakes the windows that follow the value.
 //   SharedCell<Settings> shared(Settings::load(dir));
 //   { auto s = shared.borrow_mut(); s->energy_mode = true; }
 #pragma once
 
 #include <cassert>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -18,6 +20,7 @@ class SharedCell {
     T value;
     int readers = 0;
     bool writer = false;
+    std::function<void()> written{};  // after each write, with the borrow released
   };
 
  public:
@@ -52,7 +55,9 @@ class SharedCell {
     RefMut& operator=(const RefMut&) = delete;
     RefMut& operator=(RefMut&&) = delete;
     ~RefMut() {
-      if (inner_) inner_->writer = false;
+      if (!inner_) return;
+      inner_->writer = false;
+      if (inner_->written) inner_->written();
     }
     T& operator*() const { return inner_->value; }
     T* operator->() const { return &inner_->value; }
@@ -68,6 +73,8 @@ class SharedCell {
   // A copy of the value under a short read borrow.
   T get() const { return *borrow(); }
   void set(T value) const { *borrow_mut() = std::move(value); }
+  // Runs `hook` after every write from now on (replacing an earlier hook).
+  void on_write(std::function<void()> hook) const { inner_->written = std::move(hook); }
   // Copies of a cell share one value.
   bool same_cell(const SharedCell& other) const { return inner_ == other.inner_; }
 

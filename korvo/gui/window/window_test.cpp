@@ -13,10 +13,13 @@
 
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/window/app_poll.h"
+#include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/startup_tasks.h"
+#include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/arrival.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_db/db.h"
 #include "korvo_ui/main_window.h"
@@ -27,36 +30,91 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ShellFixture;
 
-TEST(WindowTick, DelayFollowsActivityEnergyAndMotion) {
+// A window with nothing to do rests until something is due instead of polling; while something
+// moves it runs once a frame.
+TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   ShellFixture f;
   auto view = f.open_window();
-  EXPECT_EQ(f.tick(view), 50ms) << "idle, active";
+  f.clock.advance(300ms);  // the opening's own geometry save
+  f.tick(view);
+  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "idle, active";
   f.activity = 0;
-  EXPECT_EQ(f.tick(view), 250ms) << "idle, inactive";
-  f.activity = 2;  // the platform cannot tell: the window's own state counts
-  view->window_active = true;
-  EXPECT_EQ(f.tick(view), 50ms);
-  view->window_active = false;
-  EXPECT_EQ(f.tick(view), 250ms);
-
-  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
+  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "idle, inactive";
   f.activity = 1;
-  EXPECT_EQ(f.tick(view), 100ms) << "energy, active";
-  f.activity = 0;
-  EXPECT_EQ(f.tick(view), 500ms) << "energy, inactive";
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
+  f.tick(view);
+  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "energy mode";
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
   f.tick(view);
 
-  f.activity = 1;
   view->layout_motion.open = true;
   view->layout_motion.open_spring = LayoutSpring{f.clock.now(), 0, 1};
   EXPECT_EQ(f.tick(view), 16ms) << "a spring runs";
   f.clock.advance(460ms);
   EXPECT_EQ(f.tick(view), 16ms) << "the pass that settles it still draws";
-  EXPECT_EQ(f.tick(view), 50ms);
+  EXPECT_EQ(f.tick(view), kRestingPassLimit);
 
   view->toasts.push(ToastLevel::Info, std::nullopt, "hello", f.clock.now());
   EXPECT_EQ(f.tick(view), 16ms) << "a toast lives";
+  view->toasts = Toasts(f.clock.now());
+  f.tick(view);
+
+  // A move waits 300 ms for its save: the pass after it sleeps until then.
+  view->window.set_geometry(QRectF(120, 90, 1240, 780), korvo_ui::WindowState::Windowed);
+  QCoreApplication::processEvents();
+  f.clock.advance(100ms);
+  const auto wait = f.tick(view);
+  EXPECT_GT(wait, 16ms);
+  EXPECT_LE(wait, 200ms) << "a geometry save waits";
+  f.clock.advance(200ms);
+  f.tick(view);
+  EXPECT_FALSE(view->settings_dirty) << "saved when due";
+  EXPECT_EQ(f.tick(view), kRestingPassLimit);
+
+  // A blinking cursor: the pass sleeps through the shown phase and runs fast through the fade.
+  view.update([&](KorvoView& v, korvo_ui::Context&) {
+    v.settings.cursor_blink = true;
+    v.save_settings();
+    v.window_active = true;
+    korvo_client::surface::Surface screen;
+    screen.frame = korvo_protocol::frame::FrameData{};
+    screen.frame->width = 4;
+    screen.frame->height = 4;
+    screen.frame->cells.resize(16);
+    screen.frame->cursor = korvo_protocol::frame::Cursor{1, 2};
+    screen.frame->cursor_visible = true;
+    v.screen = std::move(screen);
+  });
+  EXPECT_EQ(f.tick(view), 520ms) << "the cursor blinks first after 520 ms";
+  f.clock.advance(520ms);
+  EXPECT_EQ(f.tick(view), 16ms) << "fading out";
+}
+
+// A resting window runs its next pass at once when a frame or a job's result arrives, and when
+// another window changes the shared settings.
+TEST(WindowTick, ARestingWindowWakesOnAnArrivalAndOnAnotherWindowsSettings) {
+  ShellFixture f;
+  auto a = f.open_window();
+  auto b = f.open_window();
+  watch_arrivals(*f.shell);
+  const auto rest = [&] {
+    f.clock.advance(300ms);  // past every geometry save
+    f.ui().run_due_tasks();
+    f.ui().run_due_tasks();
+    for (const auto* v : {&a.get(), &b.get()}) ASSERT_GT(v->tick_due, f.clock.now() + 100ms);
+  };
+  rest();
+  korvo_client::arrival::process_wide().signal();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(a->tick_due, f.clock.now());
+  EXPECT_EQ(b->tick_due, f.clock.now());
+
+  rest();
+  a.update([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.pane_gaps = true;
+    v.save_settings();
+  });
+  EXPECT_EQ(b->tick_due, f.clock.now());
 }
 
 // Listing the daemon's sessions reads its home folder, which a hung file system can hold: the

@@ -1,10 +1,13 @@
 #include "korvo/gui/window/window_tick.h"
 
+#include <algorithm>
+
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/settings_sync.h"
+#include "korvo/gui/window/tick_schedule.h"
 #include "korvo_client/idle_counters.h"
 
 namespace korvo::gui {
@@ -38,6 +41,14 @@ void apply_energy_mode(KorvoView& v, korvo_ui::Context& cx) {
   v.sidebar_reveal_start.reset();
   v.layout_motion.stop();
   cx.notify();
+}
+
+// Step 11 for a pass that is not fast: wait until the next due instant (a frame when it is due
+// already), at most kRestingPassLimit.
+milliseconds resting_delay(std::optional<Instant> due, Instant now) {
+  if (!due) return kRestingPassLimit;
+  if (*due <= now + kFastTick) return kFastTick;
+  return std::min(std::chrono::ceil<milliseconds>(*due - now), kRestingPassLimit);
 }
 
 }  // namespace
@@ -133,29 +144,31 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
 
   // 11.
   if (fast) return kFastTick;
-  const bool energy = v.settings.energy_mode;
-  if (active) return energy ? kActiveEnergyTick : kActiveTick;
-  return energy ? kInactiveEnergyTick : kInactiveTick;
+  return resting_delay(next_due(v, now, blink_allowed), now);
 }
 
 namespace {
 
-void schedule_pass(const korvo_ui::WeakEntity<KorvoView>& weak, korvo_ui::Duration delay) {
-  auto view = weak.upgrade();
-  if (!view) return;
-  (*view)->tick_task = view->app().run_after(delay, [weak] {
-    auto strong = weak.upgrade();
-    if (!strong) return;
-    const milliseconds next =
-        strong->update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
-    schedule_pass(weak, next);
+void arm_pass(KorvoView& v, korvo_ui::Duration delay) {
+  korvo_ui::App& app = v.shell.ui();
+  v.tick_due = app.now() + delay;
+  v.tick_task = app.run_after(delay, [weak = v.self] {
+    if (auto strong = weak.upgrade()) {
+      strong->update([](KorvoView& v, korvo_ui::Context& cx) { arm_pass(v, window_tick(v, cx)); });
+    }
   });
 }
 
 }  // namespace
 
 void start_tick_task(const korvo_ui::Entity<KorvoView>& view) {
-  schedule_pass(view.downgrade(), korvo_ui::Duration::zero());
+  arm_pass(view.get(), korvo_ui::Duration::zero());
+}
+
+void wake_tick(KorvoView& v) {
+  // A pass in progress has its due time behind it: it schedules the next itself.
+  if (v.tick_due <= v.shell.ui().now() + kFastTick) return;
+  arm_pass(v, korvo_ui::Duration::zero());
 }
 
 }  // namespace korvo::gui

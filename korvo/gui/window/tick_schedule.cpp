@@ -1,0 +1,42 @@
+#include "korvo/gui/window/tick_schedule.h"
+
+#include <algorithm>
+
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/window_tick.h"
+
+namespace korvo::gui {
+namespace {
+
+// The next whole second of the wall clock, as an instant of the window's clock.
+Instant next_wall_second(Instant now) {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return now + (std::chrono::seconds(1) - since_epoch % std::chrono::seconds(1));
+}
+
+}  // namespace
+
+std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allowed) {
+  std::optional<Instant> due;
+  const auto consider = [&due](std::optional<Instant> at) {
+    if (at && (!due || *at < *due)) due = at;
+  };
+  if (v.settings_dirty) consider(v.settings_changed_at + kSettingsSaveDelay);
+  consider(terminal::blink_changes_at(v.caret_blink, now, blink_allowed));
+  if (v.motion_fade.value != v.motion_fade.target) consider(now);
+  consider(v.resize_batch.due_at());
+  // Only a machine's session is predicted; the flag waits for that pass otherwise.
+  if (v.current_machine) {
+    if (v.interrupt_predictions) consider(now);
+    consider(v.predictor.expires_at());
+  }
+  // An attempt in flight reports through its job; the next one waits for that.
+  if (!v.local_connecting()) consider(v.local_retry_at);
+  for (const auto& [name, schedule] : v.reconnects.machines) {
+    if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
+  }
+  if (v.settings_open && v.remote_access.pairing_expires_at) consider(next_wall_second(now));
+  return due;
+}
+
+}  // namespace korvo::gui
