@@ -359,6 +359,12 @@ Settings Settings::read_file(const fs::path& dir) {
 }
 
 Settings Settings::load(const fs::path& dir) {
+  // Each save killed before its rename leaves a temporary file under a name of its own; starts
+  // are where they are cleared, so that they cannot pile up over the program's life.
+  if (auto removed = korvo_client::private_files::remove_stale_temporaries(dir / kFile)) {
+    korvo_client::log::info(kTarget, "removed the temporary files of interrupted saves",
+                            {{"count", std::to_string(removed)}});
+  }
   Settings s = read_file(dir);
   korvo_db::Db db = korvo_db::Db::at(dir);
   auto stored = db.get<UiState>(kDocument);

@@ -81,7 +81,8 @@ struct Settings {
   // acceptable (one bad value, a repeated key, trailing text); nothing is logged.
   static Settings read_file(const std::filesystem::path& dir);
   // read_file joined with the ui_state document of dir's korvo.db, which wins over the file's
-  // copies; a missing document (or layout) is created from the file's values.
+  // copies; a missing document (or layout) is created from the file's values. First removes the
+  // stale temporary files of saves that were killed before their rename.
   static Settings load(const std::filesystem::path& dir);
   // Writes the ui_state document (when korvo.db is on disk) and settings.json (without the
   // seventeen UI-state keys when the document was written). An unacceptable settings.json, or an

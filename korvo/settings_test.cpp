@@ -296,6 +296,30 @@ TEST(SettingsSave, KilledMidSaveNeverLeavesATruncatedFile) {
   }
 }
 
+// Every save killed between its temporary file and the rename left that file for good, one more
+// in the configuration folder per kill; the next start now clears the ones old enough to be
+// nobody's write in progress.
+TEST(SettingsLoad, TemporaryFilesOfSavesKilledBeforeTheirRenameDoNotPileUp) {
+  TempDir tmp;
+  Settings saved;
+  saved.blur = 3.0f;
+  Settings::save(saved, tmp.path());
+  const auto now = fs::file_time_type::clock::now();
+  // Three processes killed mid-save hours ago, and one saving now.
+  for (std::string_view pid : {"101", "102", "103", "104"}) {
+    const fs::path leftover = tmp.path() / (".settings.json." + std::string(pid) + ".0.tmp");
+    write_file(leftover, R"({"blur": 1})");
+    fs::last_write_time(leftover, pid == "104" ? now : now - std::chrono::hours(2));
+  }
+
+  EXPECT_EQ(Settings::load(tmp.path()), saved);
+  std::vector<std::string> temporaries;
+  for (const auto& entry : fs::directory_iterator(tmp.path())) {
+    if (entry.path().extension() == ".tmp") temporaries.push_back(entry.path().filename());
+  }
+  EXPECT_EQ(temporaries, std::vector<std::string>{".settings.json.104.0.tmp"});
+}
+
 }  // namespace
 }  // namespace korvo::settings
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -65,13 +66,33 @@ IoResult write_all(int fd, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
+// ".<name>." of the temporary siblings of `file`; the process id and a counter follow.
+std::string temporary_prefix(const std::filesystem::path& file) {
+  return "." + korvo_client::unicode::from_utf8_lossy(file.filename().native()) + ".";
+}
+
 // Every whole-file write gets its own temporary name: two threads writing one target must never
 // share (and truncate) one temporary file, and the process id keeps processes apart.
 std::filesystem::path temporary_sibling(const std::filesystem::path& file) {
   static std::atomic<std::uint64_t> next_write{0};
-  std::string name = korvo_client::unicode::from_utf8_lossy(file.filename().native());
   return file.parent_path() /
-         fmt::format(".{}.{}.{}.tmp", name, ::getpid(), next_write.fetch_add(1));
+         fmt::format("{}{}.{}.tmp", temporary_prefix(file), ::getpid(), next_write.fetch_add(1));
+}
+
+bool all_digits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Exactly what temporary_sibling makes: "<prefix><pid>.<n>.tmp". The sibling of a longer name
+// ("settings.json.bad") shares the prefix but not the shape.
+bool is_temporary_of(std::string_view name, std::string_view prefix) {
+  constexpr std::string_view kSuffix = ".tmp";
+  if (!name.starts_with(prefix) || !name.ends_with(kSuffix)) return false;
+  name = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size());
+  const auto dot = name.find('.');
+  return dot != std::string_view::npos && all_digits(name.substr(0, dot)) &&
+         all_digits(name.substr(dot + 1));
 }
 
 IoResult write_and_replace(const std::filesystem::path& tmp, const std::filesystem::path& file,
@@ -130,6 +151,25 @@ IoResult write_private(const std::filesystem::path& file, std::span<const std::u
 IoResult write_private(const std::filesystem::path& file, std::string_view text) {
   return write_private(file,
                        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::size_t remove_stale_temporaries(const std::filesystem::path& file) {
+  namespace fs = std::filesystem;
+  const std::string prefix = temporary_prefix(file);
+  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const auto now = fs::file_time_type::clock::now();
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!is_temporary_of(it->path().filename().native(), prefix)) continue;
+    std::error_code entry_ec;
+    if (!it->is_regular_file(entry_ec)) continue;
+    const auto written = fs::last_write_time(it->path(), entry_ec);
+    // A time in the future (a clock set back) is never stale.
+    if (entry_ec || now - written < kStaleTemporaryAge) continue;
+    if (fs::remove(it->path(), entry_ec)) ++removed;
+  }
+  return removed;
 }
 
 std::int64_t now() {

@@ -1,10 +1,12 @@
 // korvo_client/private_files.h — files and folders that only their owner may read: the client's
 // configuration directory, korvo.db, settings.json, logs, sockets' folders. Files get 0600,
 // fresh directories 0700, and whole-file writes replace the target atomically so that a crash
-// never leaves a half-written file behind.
+// never leaves a half-written file behind, at worst a temporary sibling (remove_stale_temporaries).
 //   if (auto ok = private_files::write_private(dir / "settings.json", text); !ok) log(ok.error());
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -32,6 +34,16 @@ IoResult create_private(const std::filesystem::path& file);
 // target (the last rename wins).
 IoResult write_private(const std::filesystem::path& file, std::span<const std::uint8_t> bytes);
 IoResult write_private(const std::filesystem::path& file, std::string_view text);
+
+// A temporary sibling lives for one write and its sync to disk; one this old was not left by a
+// slow write but by a process killed between creating it and the rename.
+inline constexpr std::chrono::hours kStaleTemporaryAge{1};
+
+// Removes the temporary siblings that write_private made for `file` and that are older than
+// kStaleTemporaryAge: every kill mid-write leaves one under a name of its own, and nothing else
+// ever removes them. A younger one may be another process's write in progress and stays, as does
+// every other name. Failures are ignored; the next call tries again. Gives how many went.
+std::size_t remove_stale_temporaries(const std::filesystem::path& file);
 
 // Seconds since 1970-01-01 UTC by the wall clock; 0 for a clock set before then.
 std::int64_t now();

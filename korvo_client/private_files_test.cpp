@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +118,47 @@ TEST(WritePrivate, ThreadsWritingOneTargetNeverShareATemporaryFile) {
   std::string final_text = read_file(file);
   EXPECT_NE(std::find(contents.begin(), contents.end(), final_text), contents.end());
   EXPECT_EQ(names_in(tmp.path()), std::vector<std::string>{"shared.json"});
+}
+
+// A kill between a write's temporary file and its rename leaves the file behind under a name of
+// its own; only such leftovers, and only old ones, may go: a young one is a write in progress.
+TEST(RemoveStaleTemporaries, RemovesOnlyOldLeftoversOfWritesToThatFile) {
+  TempDir tmp;
+  const fs::path file = tmp.path() / "settings.json";
+  const auto now = fs::file_time_type::clock::now();
+  const auto old = now - kStaleTemporaryAge - std::chrono::minutes(1);
+  const struct {
+    std::string_view name;
+    fs::file_time_type written;
+    bool removed;
+  } kCases[] = {
+      {".settings.json.4242.0.tmp", old, true},
+      {".settings.json.17.305.tmp", old, true},
+      {".settings.json.4243.0.tmp", now - std::chrono::minutes(50), false},
+      {".settings.json.4244.0.tmp", now + std::chrono::hours(2), false},  // clock set back
+      {".settings.json.bad.4242.0.tmp", old, false},                      // another target's
+      {".korvo.db.4242.0.tmp", old, false},
+      {".settings.json.copy.4242", old, false},
+      {".settings.json.42x.0.tmp", old, false},
+      {".settings.json..0.tmp", old, false},
+      {".settings.json.4242.tmp", old, false},
+      {"settings.json.4242.0.tmp", old, false},
+      {"settings.json", old, false},
+  };
+  for (const auto& c : kCases) {
+    write_file(tmp.path() / c.name, "x");
+    fs::last_write_time(tmp.path() / c.name, c.written);
+  }
+  fs::create_directory(tmp.path() / ".settings.json.9.9.tmp");
+  fs::last_write_time(tmp.path() / ".settings.json.9.9.tmp", old);
+
+  EXPECT_EQ(remove_stale_temporaries(file), 2u);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fs::exists(tmp.path() / c.name), !c.removed);
+  }
+  EXPECT_TRUE(fs::is_directory(tmp.path() / ".settings.json.9.9.tmp"));
+  EXPECT_EQ(remove_stale_temporaries(tmp.path() / "missing" / "settings.json"), 0u);
 }
 
 // Routes the default logger into a string for the life of the test, then puts the old one back.
