@@ -7,6 +7,8 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/window/app_menus.h"
 #include "korvo/gui/window/app_poll.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo_ui/window.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/launch_target.h"

@@ -6,8 +6,10 @@
 #include "korvo/gui/process_start.h"
 #include "korvo/gui/window/app_actions.h"
 #include "korvo/gui/window/arrival_watch.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/startup_tasks.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 

@@ -1,8 +1,13 @@
 #include "korvo/gui/window/app_shell.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
+
+#include "korvo/ctl/handoff.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo_ui/main_window.h"
 
 #include "korvo/gui/window/app_menus.h"
 #include "korvo/gui/window/launch_target.h"
@@ -10,6 +15,26 @@
 #include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui {
+
+struct AppShell::MainEntry {
+  std::uint64_t id;
+  QPointer<korvo_ui::MainWindow> widget;
+  korvo_ui::WeakEntity<KorvoView> view;
+};
+
+class AppShell::CtlHost final : public ctl::WindowHost {
+ public:
+  explicit CtlHost(AppShell& shell) : shell_(shell) {}
+  std::optional<WindowId> active_window() override;
+  std::vector<WindowId> windows() override;
+  bool is_main_window(WindowId window) override;
+  std::expected<ctl::HandlerOutcome, std::string> handle_request(
+      WindowId window, const ctl::Request& request, std::shared_ptr<ctl::ReplySlot> slot) override;
+
+ private:
+  AppShell& shell_;
+};
+
 namespace {
 
 int platform_app_activity() {
@@ -116,15 +141,17 @@ void AppShell::serve_control_socket() {
   // idle process stays asleep. The pass is owned here, so a wake-up after the shell is gone
   // finds nothing to run.
   auto drain = std::make_shared<std::function<void()>>([this] {
-    if (requests_ && !ctl::serve_available(*this, *requests_)) requests_.reset();
+    if (requests_ && !ctl::serve_available(*ctl_host_, *requests_)) requests_.reset();
   });
   ctl_drain_ = drain;
-  requests_ =
+  ctl_host_ = std::make_unique<CtlHost>(*this);
+  auto served =
       ctl::serve(start_.config_dir, {}, [poster = ui_.ui_poster(), weak = std::weak_ptr(drain)] {
         poster.post([weak] {
           if (auto pass = weak.lock()) (*pass)();
         });
       });
+  if (served) requests_ = std::make_unique<ctl::Requests>(std::move(*served));
 }
 
 void AppShell::on_quit() {
@@ -136,36 +163,36 @@ void AppShell::on_quit() {
   }
 }
 
-const AppShell::MainEntry* AppShell::entry_of(WindowId id) const {
+const AppShell::MainEntry* AppShell::entry_of(std::uint64_t id) const {
   for (const MainEntry& e : main_windows_) {
     if (e.id == id && !e.widget.isNull()) return &e;
   }
   return nullptr;
 }
 
-std::optional<ctl::WindowHost::WindowId> AppShell::active_window() {
-  const korvo_ui::Window* active = ui_.active_window();
-  for (const MainEntry& e : main_windows_) {
+std::optional<ctl::WindowHost::WindowId> AppShell::CtlHost::active_window() {
+  const korvo_ui::Window* active = shell_.ui_.active_window();
+  for (const MainEntry& e : shell_.main_windows_) {
     if (!e.widget.isNull() && &e.widget->window() == active) return e.id;
   }
   return std::nullopt;
 }
 
-std::vector<ctl::WindowHost::WindowId> AppShell::windows() {
-  forget_closed();
+std::vector<ctl::WindowHost::WindowId> AppShell::CtlHost::windows() {
+  shell_.forget_closed();
   std::vector<WindowId> ids;
-  for (const MainEntry& e : main_windows_) ids.push_back(e.id);
+  for (const MainEntry& e : shell_.main_windows_) ids.push_back(e.id);
   return ids;
 }
 
-bool AppShell::is_main_window(WindowId window) {
-  const MainEntry* e = entry_of(window);
+bool AppShell::CtlHost::is_main_window(WindowId window) {
+  const MainEntry* e = shell_.entry_of(window);
   return e != nullptr && e->view.upgrade().has_value();
 }
 
-std::expected<ctl::HandlerOutcome, std::string> AppShell::handle_request(
+std::expected<ctl::HandlerOutcome, std::string> AppShell::CtlHost::handle_request(
     WindowId window, const ctl::Request&, std::shared_ptr<ctl::ReplySlot>) {
-  const MainEntry* e = entry_of(window);
+  const MainEntry* e = shell_.entry_of(window);
   if (e == nullptr || !e->view.upgrade()) return std::unexpected(std::string("window not found"));
   // The window's request handler comes with the pages that the requests drive.
   return ctl::Reply{.ok = false,

@@ -15,18 +15,24 @@
 #include <string>
 #include <vector>
 
-#include <QtCore/QPointer>
-
-#include "korvo/ctl/handoff.h"
-#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo/gui/window/window_bounds.h"
 #include "korvo_ui/app.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/main_window.h"
+
+namespace korvo::ctl {
+class Requests;
+}  // namespace korvo::ctl
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
+
+class KorvoView;
+struct EndpointPick;
 
 // The launch routine's arguments beside the start context: the resolved target, the request
 // socket of its daemon and the endpoint the first window hands over to.
@@ -36,10 +42,10 @@ struct LaunchContext {
   std::optional<std::string> last_endpoint;
 };
 
-class AppShell final : public ctl::WindowHost {
+class AppShell final {
  public:
   AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports);
-  ~AppShell() override;
+  ~AppShell();
   AppShell(const AppShell&) = delete;
   AppShell& operator=(const AppShell&) = delete;
 
@@ -91,28 +97,20 @@ class AppShell final : public ctl::WindowHost {
   // Keeps `owned` (an application task's state) until the shell goes.
   void keep(std::shared_ptr<void> owned) { owned_.push_back(std::move(owned)); }
 
-  // ctl::WindowHost.
-  std::optional<WindowId> active_window() override;
-  std::vector<WindowId> windows() override;
-  bool is_main_window(WindowId window) override;
-  std::expected<ctl::HandlerOutcome, std::string> handle_request(
-      WindowId window, const ctl::Request& request, std::shared_ptr<ctl::ReplySlot> slot) override;
-
  private:
-  struct MainEntry {
-    WindowId id;
-    QPointer<korvo_ui::MainWindow> widget;
-    korvo_ui::WeakEntity<KorvoView> view;
-  };
+  // The control socket's view of the windows (ctl::WindowHost), kept out of this header.
+  class CtlHost;
+  struct MainEntry;
   void forget_closed();
-  const MainEntry* entry_of(WindowId id) const;
+  const MainEntry* entry_of(std::uint64_t id) const;
 
   korvo_ui::App& ui_;
   StartContext start_;
   AppPorts ports_;
   std::vector<MainEntry> main_windows_;
-  WindowId next_window_id_ = 1;
-  std::optional<ctl::Requests> requests_;
+  std::uint64_t next_window_id_ = 1;
+  std::unique_ptr<CtlHost> ctl_host_;
+  std::unique_ptr<ctl::Requests> requests_;
   std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;
   std::function<void()> last_window_closed_;

@@ -12,6 +12,7 @@
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_workers.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

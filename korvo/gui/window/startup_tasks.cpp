@@ -5,6 +5,7 @@
 
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo_client/json.h"
 #include "korvo_client/control.h"
 
 namespace korvo::gui {
