@@ -17,8 +17,6 @@
 namespace korvo::gui {
 namespace {
 
-namespace discovery = korvo_client::discovery;
-
 settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
   return settings::WindowGeometry{static_cast<float>(p.bounds.x()),
                         static_cast<float>(p.bounds.y()),
@@ -57,7 +55,6 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
   agent_feed.emplace(korvo_client::control::AgentFeed::start(
       korvo_client::control::Endpoint(korvo_client::control::UnixEndpoint{home.api_socket()}),
       false, false));
-  session_infos = discovery::list_session_infos(daemon_home);
 
   settings = shared_settings.get();
   synced = settings;

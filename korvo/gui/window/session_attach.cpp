@@ -49,12 +49,12 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.screen.reset();
   reset_predictions(v);
   restart_agent_feed(v);
-  v.session_infos = discovery::list_session_infos(v.daemon_home);
   v.machines.clear();
   v.reconnects = {};
   v.local_retry_at.reset();
   v.session_attached = true;
   spawn_machine_list_worker(v, cx);
+  spawn_session_list_worker(v, cx);
   v.status_text = fmt::format("connecting to {}…", outcome.name);
   v.pending_handover.reset();
   remember_last_session(v);

@@ -12,6 +12,22 @@ namespace korvo::gui {
 void start_first_workers(KorvoView& v, korvo_ui::Context& cx) {
   spawn_connect_worker(v, cx);
   spawn_machine_list_worker(v, cx);
+  spawn_session_list_worker(v, cx);
+}
+
+void spawn_session_list_worker(KorvoView& v, korvo_ui::Context& cx) {
+  const std::uint64_t generation = ++v.session_list_generation;
+  cx.app().spawn(
+      [home = v.daemon_home] { return korvo_client::discovery::list_session_infos(home); },
+      [weak = v.self, generation](std::vector<korvo_client::discovery::SessionInfo> sessions) {
+        auto view = weak.upgrade();
+        if (!view) return;
+        view->update([&](KorvoView& v, korvo_ui::Context& ucx) {
+          if (generation != v.session_list_generation) return;
+          v.session_infos = std::move(sessions);
+          ucx.notify();
+        });
+      });
 }
 
 void spawn_connect_worker(KorvoView& v, korvo_ui::Context& cx) {

@@ -1,6 +1,6 @@
 // korvo/gui/window/window_workers.h — the background workers a window starts: the connect worker
 // of this machine, the machine list, the connect workers of the enabled machines, and the daemon's
-// install or update. Each runs on its own thread, owns copies of what it needs and reports through
+// install or update, the session list. Each runs on its own thread, owns copies of what it needs and reports through
 // the window's result channels; the event pump applies the results.
 #pragma once
 
@@ -30,6 +30,10 @@ void spawn_connect_worker(KorvoView& view, korvo_ui::Context& cx);
 
 // Lists the daemon's saved machines for the window's session.
 void spawn_machine_list_worker(KorvoView& view, korvo_ui::Context& cx);
+
+// Lists the daemon's sessions (a scan of its home folder, which a hung file system can hold) and
+// puts the list in `session_infos` when it comes; a list started later wins.
+void spawn_session_list_worker(KorvoView& view, korvo_ui::Context& cx);
 
 // Installs or updates the daemon unless an install or start already runs; a failure text of
 // an earlier run is dropped.
