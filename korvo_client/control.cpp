@@ -178,9 +178,13 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
     return std::unexpected(control_error("control socket closed"));
   }
 
-  auto read = parse_json(*reply);
+  return read_reply(*reply);
+}
+
+std::expected<Json, Error> read_reply(std::string_view line) {
+  auto read = parse_json(line);
   if (!read) return std::unexpected(control_error("bad control response: " + read.error()));
-  const Json parsed = std::move(*read);
+  Json parsed = std::move(*read);
   if (!parsed.is_object()) return Json();
   if (const auto error = parsed.find("error"); error != parsed.end()) {
     const Json& e = *error;
@@ -194,7 +198,7 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
     return std::unexpected(control_error(code + ": " + message));
   }
   const auto result = parsed.find("result");
-  return result == parsed.end() ? Json() : *result;
+  return result == parsed.end() ? Json() : std::move(*result);
 }
 
 std::expected<void, Error> ControlClient::call(std::string_view method, const Json& params) {

@@ -78,6 +78,12 @@ class ControlClient {
   std::uint64_t next_id_ = 0;
 };
 
+// What one reply line says: its `result` (null when it has none, or when the line is JSON but
+// not an object), Control "<code>: <message>" for a reply with `error` ("error" and "" stand in
+// for a code or message that is not text), or Control "bad control response: <parser's text>"
+// for a line that is not JSON. Pure: ControlClient::request reads every reply through it.
+std::expected<Json, Error> read_reply(std::string_view line);
+
 // The request line, without its line feed: {"id":"<id>","method":...,"params":...}.
 std::string request_line(std::uint64_t id, std::string_view method, const Json& params);
 
