@@ -119,17 +119,35 @@ function(korvo_add_ui_benchmark name)
   endif()
 endfunction()
 
-# korvo_add_fuzzer(NAME SOURCES ... LIBS ...): built only with -DKORVO_FUZZ=ON and clang.
+# korvo_add_fuzzer(NAME SOURCES a_fuzzer.cpp [COVERS lib.cpp ...] [LIBS lib ...]
+#                  [REPLAY_LIBS lib ...] CORPUS folder)
+# With -DKORVO_FUZZ=ON (clang only) NAME is a libFuzzer program of SOURCES and COVERS: the library
+# sources under test are compiled into it so that libFuzzer's coverage instrumentation reaches
+# them (the libraries themselves are built without it). Every build also gets NAME_replay, a
+# ctest case that hands each file of CORPUS (relative to the calling folder) to the target once:
+# in the fuzzing build that is the fuzzer itself with -runs=0; elsewhere it is a plain program of
+# SOURCES and the shared replay main, linked with LIBS and REPLAY_LIBS (the libraries that hold
+# the COVERS sources) instead of compiling them again.
 function(korvo_add_fuzzer name)
-  if(NOT KORVO_FUZZ)
-    return()
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;COVERS;LIBS;REPLAY_LIBS" ${ARGN})
+  if(NOT ARG_CORPUS)
+    message(FATAL_ERROR "korvo_add_fuzzer(${name}): CORPUS is required")
   endif()
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "KORVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  if(KORVO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      message(FATAL_ERROR "KORVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    add_executable(${name} ${ARG_SOURCES} ${ARG_COVERS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${corpus})
+  else()
+    add_executable(${name}_replay ${ARG_SOURCES})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_REPLAY_LIBS}
+                                                 korvo_fuzz_replay_main)
+    korvo_use_pch(${name}_replay core)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
