@@ -1,0 +1,117 @@
+// korvo_client/tolka/record_fuzzer.cpp — libFuzzer target for the chat records: the envelopes and
+// results a peer sends, the watch stream's lines, and the documents this client stores (which a
+// damaged database or an older version hands back). The first byte picks what the rest is read
+// as. Any text must give a record or a ReadError, never a crash; a record read must write text
+// that reads back to the same record, and a peer's envelope must survive its own writer.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "korvo_client/json.h"
+#include "korvo_client/tolka/contacts_file.h"
+#include "korvo_client/tolka/journal.h"
+#include "korvo_client/tolka/offline_file.h"
+#include "korvo_client/tolka/peer_records.h"
+#include "korvo_client/tolka/record_io.h"
+#include "korvo_client/tolka/transcript.h"
+#include "korvo_client/tolka/watch_event.h"
+#include "korvo_client/tolka/wire.h"
+#include "korvo_client/tolka/work.h"
+
+namespace {
+
+using namespace korvo_client::tolka;
+
+template <class T>
+void expect_written_reads_back(const T& record) {
+  auto back = read_text<T>(write_text(record), Source::Stored);
+  if (!back || !(*back == record)) __builtin_trap();
+}
+
+// A record as each source reads it from text, and as it arrives inside a peer's reply.
+template <class T>
+void check_record(std::string_view text) {
+  for (Source source : {Source::Reply, Source::Watch, Source::Stored}) {
+    auto record = read_text<T>(text, source);
+    if (!record) {
+      (void)record.error().to_string();
+      continue;
+    }
+    expect_written_reads_back(*record);
+  }
+  auto reply = wire::parse_reply(text);
+  if (!reply) return;
+  const auto* result = std::get_if<korvo_client::Json>(&*reply);
+  if (result == nullptr) return;
+  auto record = read_json<T>(*result);
+  if (!record) return;
+  expect_written_reads_back(*record);
+  auto again = read_json<T>(write_json(*record));
+  if (!again || !(*again == *record)) __builtin_trap();
+}
+
+// Records without a writer: the journal is only imported, watch lines only arrive.
+void check_journal_line(std::string_view text) {
+  (void)chat::read_record(text);
+  (void)read_text<chat::Record>(text, Source::Reply);
+}
+
+void check_watch_line(std::string_view text) {
+  (void)watch::read_line(text);
+  (void)read_text<watch::WatchEvent>(text, Source::Stored);
+}
+
+void check_relay_settings(std::string_view text) {
+  if (auto relay = read_relay_settings(text)) expect_written_reads_back(*relay);
+}
+
+// The envelopes: what was read writes out and reads back the same.
+void check_envelopes(std::string_view text) {
+  if (auto request = wire::parse_request(text)) {
+    auto again = wire::parse_request(wire::request(request->method, request->params));
+    if (!again || again->method != request->method || again->params != request->params) {
+      __builtin_trap();
+    }
+  }
+  if (auto reply = wire::parse_reply(text)) {
+    auto again = wire::parse_reply(wire::reply(*reply));
+    if (!again || *again != *reply) __builtin_trap();
+  }
+}
+
+using Check = void (*)(std::string_view);
+constexpr std::array<Check, 21> kChecks = {
+    check_record<contacts::File>,
+    check_record<channels::File>,
+    check_record<offline::File>,
+    check_record<watch::Snapshot>,
+    check_record<RelaySettings>,
+    check_record<Health>,
+    check_record<About>,
+    check_record<Agents>,
+    check_record<Sessions>,
+    check_record<Session>,
+    check_record<Ack>,
+    check_record<Transcript>,
+    check_record<TranscriptItem>,
+    check_record<ConversationInfo>,
+    check_record<Quote>,
+    check_record<WorkBoard>,
+    check_record<Routines>,
+    check_journal_line,
+    check_watch_line,
+    check_relay_settings,
+    check_envelopes,
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  kChecks[data[0] % kChecks.size()](text);
+  return 0;
+}
