@@ -12,6 +12,7 @@
 
 #include "korvo_client/channel.h"
 #include "korvo_client/json.h"
+#include "korvo_client/json_depth.h"
 #include "korvo_client/thread_name.h"
 #include "korvo_protocol/utf8.h"
 
@@ -182,6 +183,10 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
 }
 
 std::expected<Json, Error> read_reply(std::string_view line) {
+  if (!nests_at_most(line, kReplyDepthLimit)) {
+    return std::unexpected(control_error(
+        fmt::format("bad control response: nested more than {} levels deep", kReplyDepthLimit)));
+  }
   auto read = parse_json(line);
   if (!read) return std::unexpected(control_error("bad control response: " + read.error()));
   Json parsed = std::move(*read);

@@ -78,10 +78,15 @@ class ControlClient {
   std::uint64_t next_id_ = 0;
 };
 
+// Replies nest no deeper than this; a deeper one is refused before it is parsed, since every
+// reader that copies or prints a value recurses once per level (korvo_client/json.h).
+inline constexpr std::size_t kReplyDepthLimit = 128;
+
 // What one reply line says: its `result` (null when it has none, or when the line is JSON but
 // not an object), Control "<code>: <message>" for a reply with `error` ("error" and "" stand in
-// for a code or message that is not text), or Control "bad control response: <parser's text>"
-// for a line that is not JSON. Pure: ControlClient::request reads every reply through it.
+// for a code or message that is not text), Control "bad control response: <parser's text>" for
+// a line that is not JSON, and "bad control response: nested more than 128 levels deep" past
+// kReplyDepthLimit. Pure: ControlClient::request reads every reply through it.
 std::expected<Json, Error> read_reply(std::string_view line);
 
 // The request line, without its line feed: {"id":"<id>","method":...,"params":...}.

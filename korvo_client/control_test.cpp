@@ -86,6 +86,38 @@ TEST(ControlClient, RepliesFollowTheEnvelopeRules) {
   }
 }
 
+// A reply nested a million deep parsed, then took the process down when request() copied its
+// result: copying recurses once per level.
+TEST(ControlClient, ADeeplyNestedReplyIsAnErrorNotACrash) {
+  const auto nested = [](std::size_t arrays) {
+    return "{\"result\":" + std::string(arrays, '[') + std::string(arrays, ']') + "}\n";
+  };
+  const std::string kRefused =
+      "control API error: bad control response: nested more than 128 levels deep";
+  const struct {
+    std::string reply;
+    bool ok;
+  } kCases[] = {
+      {nested(kReplyDepthLimit - 1), true},  // the object holding the result is the first level
+      {nested(kReplyDepthLimit), false},
+      {nested(1000000), false},
+      {"{\"result\":\"" + std::string(1000, '[') + "\"}\n", true},  // brackets in text
+      {"{\"result\":\"\\\"" + std::string(200, '{') + "\"}\n", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.reply.substr(0, 40));
+    LocalApi api([&](const korvo_testing::Request&) { return Reply::raw(c.reply); });
+    auto result = api.client.request("pane.current", Json::object());
+    if (c.ok) {
+      EXPECT_TRUE(result) << result.error().message();
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), kRefused);
+    }
+  }
+  EXPECT_FALSE(read_reply(nested(1000000)));
+}
+
 TEST(ControlClient, MissingSocketIsNotFoundBeforeAnythingIsWritten) {
   TempDir dir;
   ControlClient client = ControlClient::connect(dir.path() / "dasko.sock");

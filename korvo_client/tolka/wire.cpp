@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "korvo_client/json_depth.h"
+
 namespace korvo_client::tolka::wire {
 
 namespace {
@@ -12,33 +14,8 @@ std::string dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Whether the arrays and objects of `text` (as far as it is JSON) nest at most kDepthLimit deep.
-bool shallow_enough(std::string_view text) {
-  std::size_t depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (const char c : text) {
-    if (in_string) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kDepthLimit) return false;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return true;
-}
-
 std::optional<Json> parse_object(std::string_view bytes) {
-  if (!shallow_enough(bytes)) return std::nullopt;
+  if (!nests_at_most(bytes, kDepthLimit)) return std::nullopt;
   Json value = parse_json_or_discarded(bytes);
   if (!value.is_object()) return std::nullopt;  // a parse failure is `discarded`, not an object
   return value;
