@@ -103,13 +103,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result->is_structured()) {
     for (const auto& item : *result) read_value(item);
   }
-  // Pi's models store and settings are JSON files that other programs write.
+  // Pi's models store and its settings are files of their own, each read whole: moved out of the
+  // result, not copied, as the discovery hands over what it parsed.
+  std::optional<Json> settings;
+  if (result->is_object()) {
+    if (auto it = result->find("settings"); it != result->end()) settings = std::move(*it);
+  }
   const auto& specs = korvo_client::agents::kKnownAgents;
   const auto spec =
       std::find_if(specs.begin(), specs.end(), [](const auto& s) { return s.kind == "pi"; });
   auto pi = korvo_client::agents::AgentConfig::make(*spec, "dir");
-  const Json* settings = json_read::member(*result, "settings");
-  korvo_client::agents::apply_pi_models(pi, *result,
-                                        settings ? std::optional<Json>(*settings) : std::nullopt);
+  korvo_client::agents::apply_pi_models(pi, std::optional<Json>(std::move(*result)), settings);
   return 0;
 }
