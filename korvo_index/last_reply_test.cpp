@@ -39,6 +39,14 @@ TEST(ReplyOfLine, JoinsTheTrimmedTextsOfAnAssistantRecord) {
             std::nullopt);
 }
 
+// A member nested 200,000 deep before the others overflowed the stack while the line was parsed:
+// the parser's growing object copied it whole, once per level.
+TEST(ReplyOfLine, ADeeplyNestedMemberBeforeTheMessageIsReadNotACrash) {
+  const std::string pad = std::string(200000, '[') + std::string(200000, ']');
+  EXPECT_EQ(reply_of_line(Agent::Claude, assistant(" one ", R"("pad":)" + pad + ",")),
+            (LastReply{"one\n\ntwo", 9}));
+}
+
 TEST(LastReplyLocal, FindsTheNewestReplyInTheTailOfALargeFile) {
   TempDir dir;
   const std::string kFiller =
