@@ -12,6 +12,7 @@
 
 #include "korvo_client/io_error.h"
 #include "korvo_client/json.h"
+#include "korvo_client/json_depth.h"
 #include "korvo_client/unicode.h"
 #include "korvo_client/unique_fd.h"
 #include "korvo_index/internal/text.h"
@@ -26,7 +27,7 @@ namespace unicode = korvo_client::unicode;
 
 // Agents write records a few levels deep; a line nested deeper than this is not one of theirs,
 // and the compact text of a tool call's arguments is written by recursion.
-constexpr int kMaxJsonDepth = 256;
+constexpr std::size_t kMaxJsonDepth = 256;
 
 // The keys whose text, in this order, says best what a tool call does.
 constexpr std::string_view kSummaryKeys[] = {"command", "file_path", "path",        "pattern",
@@ -214,15 +215,9 @@ SessionTranscript parse_transcript(model::Agent agent, std::string_view bytes, b
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (std::exchange(first, false) && truncated) continue;
-    bool too_deep = false;
-    const Json parsed = Json::parse(
-        line,
-        [&too_deep](int depth, Json::parse_event_t, Json&) {
-          if (depth > kMaxJsonDepth) too_deep = true;
-          return !too_deep;
-        },
-        false);
-    if (too_deep || parsed.is_discarded()) continue;
+    if (!korvo_client::nests_at_most(line, kMaxJsonDepth)) continue;
+    const Json parsed = korvo_client::parse_json_or_discarded(line);
+    if (parsed.is_discarded()) continue;
     builder.add_line(agent, parsed);
   }
   return SessionTranscript{builder.take(), truncated};

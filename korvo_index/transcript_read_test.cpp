@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -116,6 +117,22 @@ TEST(ParseTranscript, DeeplyNestedLineIsPassedOver) {
       R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"tool_use","input":)" +
       std::string(100000, '[') + std::string(100000, ']') + "}]}}";
   EXPECT_TRUE(entries(Agent::Claude, {deep}).empty());
+}
+
+// The conversation reader built lines with the library's parser, which searched an object for
+// each new key and copied its members as it grew: a line of 100,000 members took 21 s.
+TEST(ParseTranscript, ALineOfManyMembersIsReadInLinearTime) {
+  std::string input;
+  for (int i = 0; i < 200000; ++i) input += fmt::format(R"({}"k{}":{})", i ? "," : "", i, i);
+  const std::string line =
+      R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"tool_use",)"
+      R"("id":"t1","name":"Bash","input":{"command":"ls",)" +
+      input + "}}]}}";
+  const auto started = std::chrono::steady_clock::now();
+  const auto read = entries(Agent::Claude, {line});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(std::get<Tool>(read[0].value).summary, "ls");
 }
 
 // Numbered lines of 100 bytes each, so that a window's first whole line is easy to name.
