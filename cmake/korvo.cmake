@@ -143,6 +143,12 @@ function(korvo_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${corpus})
+    # korvo_fuzzers builds them all: the rest of the tree is not for clang (korvo_p2p needs Asio's
+    # coroutines), so the fuzzing build makes only these.
+    if(NOT TARGET korvo_fuzzers)
+      add_custom_target(korvo_fuzzers)
+    endif()
+    add_dependencies(korvo_fuzzers ${name})
   else()
     add_executable(${name}_replay ${ARG_SOURCES})
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_REPLAY_LIBS}
