@@ -20,9 +20,10 @@ struct Store {
 };
 
 Store& store() {
-  // Function-local so that calls from static initialisers of other files find it constructed.
-  static Store s;
-  return s;
+  // Built on first use, so that static initialisers of other files find it, and never destroyed:
+  // detached workers may still note an event while the process exits.
+  static Store* const s = new Store;
+  return *s;
 }
 
 void append(NetlogEntry entry) {

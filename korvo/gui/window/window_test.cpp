@@ -329,8 +329,12 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
   ShellFixture f;
   auto view = f.open_window();
   auto& updater = *f.recording->updaters.front();
+  // The updater's step alone: the window's own first workers report through other steps, at
+  // whatever moment their threads finish.
   auto pump = [&] {
-    return view.update([](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx); });
+    return view.update([](KorvoView& v, korvo_ui::Context& cx) {
+      return pump_events(v, cx, pump_steps().first(1));
+    });
   };
   using Phase = UpdaterState::Phase;
   const struct {
