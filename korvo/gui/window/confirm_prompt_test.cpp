@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/header_strip.h"
 #include "korvo/gui/window/root_test_support.h"
 

@@ -1,6 +1,7 @@
 #include "korvo/gui/window/korvo_view.h"
 
 #include "korvo/gui/ctl_tunnel.h"
+#include "korvo_client/agent_feed.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/terminal/pane_surface.h"
 #include "korvo/gui/style/theme.h"
@@ -52,9 +53,9 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
   connect_target.session = target.session;
   if (target.socket) connect_target.socket = std::filesystem::path(*target.socket);
 
-  agent_feed.emplace(korvo_client::control::AgentFeed::start(
-      korvo_client::control::Endpoint(korvo_client::control::UnixEndpoint{home.api_socket()}),
-      false, false));
+  namespace control = korvo_client::control;
+  agent_feed = std::make_unique<control::AgentFeed>(control::AgentFeed::start(
+      control::Endpoint(control::UnixEndpoint{home.api_socket()}), false, false));
 
   settings = shared_settings.get();
   synced = settings;

@@ -36,7 +36,6 @@
 #include "korvo/gui/window/text_fields.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo/settings.h"
-#include "korvo_client/agent_feed.h"
 #include "korvo_client/connect_target.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/discovery.h"
@@ -52,6 +51,10 @@ namespace korvo_ui {
 class Element;
 class Window;
 }  // namespace korvo_ui
+
+namespace korvo_client::control {
+class AgentFeed;
+}  // namespace korvo_client::control
 
 namespace korvo::gui {
 namespace jobs {
@@ -150,7 +153,7 @@ class KorvoView {
   std::optional<std::string> session_name;
   korvo_client::ConnectTarget connect_target;
   std::optional<korvo_client::Connection> connection;
-  std::optional<korvo_client::control::AgentFeed> agent_feed;
+  std::unique_ptr<korvo_client::control::AgentFeed> agent_feed;  // none while stopped
   std::optional<std::string> endpoint;  // none: this machine
   std::vector<korvo_client::discovery::SessionInfo> session_infos;
   std::uint64_t session_list_generation = 0;  // of the latest list started

@@ -30,7 +30,7 @@ void on_disconnect(KorvoView& v, korvo_ui::Context& cx, const std::string& reaso
   v.status_text = fmt::format("disconnected · {}", reason);
   v.session_attached = false;
   reset_predictions(v);
-  v.agent_feed.reset();
+  stop_agent_feed(v);
   const Instant now = cx.app().now();
   if (v.current_machine) {
     if (auto ssh = v.current_machine->ssh_target()) ssh->release_control_master();

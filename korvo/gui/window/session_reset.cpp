@@ -1,6 +1,7 @@
 #include "korvo/gui/window/session_reset.h"
 
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
 
@@ -16,9 +17,12 @@ void restart_agent_feed(KorvoView& v) {
   if (v.current_machine) ssh = v.current_machine->ssh_target();
   control::Endpoint endpoint = ssh ? control::Endpoint(control::SshEndpoint{*std::move(ssh)})
                                    : control::Endpoint(control::UnixEndpoint{v.api_socket()});
-  v.agent_feed.reset();
-  v.agent_feed.emplace(control::AgentFeed::start(std::move(endpoint), false, false));
+  stop_agent_feed(v);
+  v.agent_feed = std::make_unique<control::AgentFeed>(
+      control::AgentFeed::start(std::move(endpoint), false, false));
 }
+
+void stop_agent_feed(KorvoView& v) { v.agent_feed.reset(); }
 
 void bring_to_front(KorvoView& v, const korvo_client::Connection& connection) {
   (void)connection.send(

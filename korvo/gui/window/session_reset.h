@@ -14,6 +14,8 @@ void reset_predictions(KorvoView& view);
 // Replaces the agent feed with a foreground one for the current endpoint: the machine's SSH
 // target, else this computer's session socket.
 void restart_agent_feed(KorvoView& view);
+// Ends the agent feed (a disconnect); restart_agent_feed starts the next.
+void stop_agent_feed(KorvoView& view);
 // Sends "in front" (client state 2) and the window's size on `connection`; an open resize batch
 // records that the session now has the size. Send failures are dropped: the disconnect that
 // follows is what the window acts on.

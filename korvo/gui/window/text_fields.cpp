@@ -5,6 +5,9 @@
 #include <string>
 
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/theme.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/settings.h"
 
 namespace korvo::gui {
 namespace {

@@ -5,10 +5,21 @@
 //   fields.relay_secret->masked;  // true
 #pragma once
 
-#include "korvo/gui/style/theme.h"
-#include "korvo/gui/text_input/text_input.h"
-#include "korvo/settings.h"
 #include "korvo_ui/entity.h"
+
+namespace korvo::settings {
+struct Settings;
+}  // namespace korvo::settings
+
+namespace korvo::gui::style {
+struct Theme;
+}  // namespace korvo::gui::style
+
+// A file that reads or edits a field includes korvo/gui/text_input/text_input.h itself: the
+// window's state only holds the handles.
+namespace korvo::gui::text_input {
+class TextInput;
+}  // namespace korvo::gui::text_input
 
 namespace korvo::gui {
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/energy_mode.h"
