@@ -31,11 +31,23 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ShellFixture;
 
+// A window's first connect finds no daemon and schedules a retry, whenever its thread ends: waits
+// for that, then takes the retry out of the way of a test of the tick's timing.
+void settle_first_connect(ShellFixture& f, const korvo_ui::Entity<KorvoView>& view) {
+  for (int i = 0; i < 500 && view->local_connecting(); ++i) {
+    std::this_thread::sleep_for(10ms);
+    f.tick(view);
+  }
+  ASSERT_FALSE(view->local_connecting());
+  view->local_retry_at.reset();
+}
+
 // A window with nothing to do rests until something is due instead of polling; while something
 // moves it runs once a frame.
 TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   ShellFixture f;
   auto view = f.open_window();
+  settle_first_connect(f, view);
   f.clock.advance(300ms);  // the opening's own geometry save
   f.tick(view);
   EXPECT_EQ(f.tick(view), kRestingPassLimit) << "idle, active";
@@ -97,6 +109,8 @@ TEST(WindowTick, ARestingWindowWakesOnAnArrivalAndOnAnotherWindowsSettings) {
   ShellFixture f;
   auto a = f.open_window();
   auto b = f.open_window();
+  settle_first_connect(f, a);
+  settle_first_connect(f, b);
   watch_arrivals(*f.shell);
   const auto rest = [&] {
     f.clock.advance(300ms);  // past every geometry save
