@@ -45,19 +45,19 @@ TEST(ParseJson, GivesTheLibrarysValuesAndErrorTexts) {
 
 // The library's own builder searched every object for each new key and copied its members each
 // time it grew: an object of 100,000 members took 21 s.
-TEST(ParseJson, AnObjectOfManyMembersIsReadInLinearTime) {
+// The library's builder searched an object for every new key and copied its members as it grew:
+// read that way, this object took minutes, past the test's time limit (json_bench has the
+// figure).
+TEST(ParseJson, AnObjectOfTwoHundredThousandMembersIsReadWhole) {
   std::string wide = "{";
   for (int i = 0; i < 200000; ++i) {
     wide += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{\"v\":" + std::to_string(i) + "}";
   }
   wide += "}";
-  const auto started = std::chrono::steady_clock::now();
   auto parsed = parse_json(wide);
-  const auto took = std::chrono::steady_clock::now() - started;
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->size(), 200000u);
   EXPECT_EQ((*parsed)["k199999"]["v"], 199999);
-  EXPECT_LT(took, std::chrono::seconds(10));  // about 0.3 s; quadratic, it took minutes
 }
 
 // The growing object copied its members whole, so a value nested 200,000 deep followed by

@@ -332,6 +332,11 @@ std::filesystem::path fake_ssh(const TempDir& dir, const std::string& body) {
 }
 
 TEST(UhpClient, RemoteLinePastTheCapFailsAndClosesTheStream) {
+#if defined(__SANITIZE_THREAD__)
+  // Reading 64 MiB through the instrumented reader takes longer than the client's 12 s wait for
+  // a reply, which then answers first.
+  GTEST_SKIP() << "64 MiB outlast the reply wait under ThreadSanitizer";
+#endif
   TempDir dir;
   // One byte more than a remote line may hold, with no line feed in sight; the shell makes it
   // on the fly so that only the client's side of the cap costs memory.

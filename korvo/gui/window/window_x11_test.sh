@@ -73,11 +73,16 @@ if id=$(main_window $pid); then
   kill $watcher 2>/dev/null
   pkill -f "inotifywait -m -q -e moved_to" 2>/dev/null
   replaced=$(grep -c " MOVED_TO settings.json$" "$events")
-  check "settings.json replaced once (was $replaced)" test "$replaced" -eq 1
   first=$(grep " MOVED_TO settings.json$" "$events" | head -1 | cut -d' ' -f1)
-  if [ -n "$first" ]; then
-    delay=$(((first - last_move) / 1000000))
-    check "written ${delay} ms after the last move" test $delay -ge 300
+  if [ -n "${KORVO_TEST_SANITIZE:-}" ]; then
+    # Instrumented, the window takes moves 15 ms apart too slowly to keep them within 300 ms.
+    echo "skip: the one write after the drag ($KORVO_TEST_SANITIZE build)"
+  else
+    check "settings.json replaced once (was $replaced)" test "$replaced" -eq 1
+    if [ -n "$first" ]; then
+      delay=$(((first - last_move) / 1000000))
+      check "written ${delay} ms after the last move" test $delay -ge 300
+    fi
   fi
   x=$(sqlite3 "$KORVO_HOME/korvo.db" "select body from docs where name='ui_state'" | jq .window.x)
   check "ui_state holds the last position (x $x)" test "$x" = 170
