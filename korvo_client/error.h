@@ -76,8 +76,9 @@ class Error {
   template <class T>
   requires std::is_constructible_v<Variant, T&&> Error(T&& v)
       : v_(std::forward<T>(v)) {}                         // NOLINT: implicit from each variant
-  Error(IoError e) : v_(Io{std::move(e)}) {}              // NOLINT: implicit conversion
-  Error(ProtocolError e) : v_(Protocol{std::move(e)}) {}  // NOLINT: implicit conversion
+  // Built in place: GCC 12 at -O1 reports a moved-from temporary as uninitialised.
+  Error(IoError e) : v_(std::in_place_type<Io>, std::move(e)) {}              // NOLINT: implicit
+  Error(ProtocolError e) : v_(std::in_place_type<Protocol>, std::move(e)) {}  // NOLINT: implicit
 
   const Variant& variant() const { return v_; }
   template <class T>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvo_client/agents_test_support.h"
+#include "korvo_client/json.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 

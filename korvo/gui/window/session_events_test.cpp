@@ -8,6 +8,7 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/session_attach.h"
 
 namespace korvo::gui {
 namespace {
