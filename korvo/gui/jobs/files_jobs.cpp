@@ -4,6 +4,7 @@
 
 #include "korvo_client/download.h"
 #include "korvo_client/entries.h"
+#include "korvo_client/json.h"
 #include "korvo_client/upload.h"
 #include "korvo_client/write.h"
 

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/topic.h"
 
 namespace korvo::gui::jobs {
 

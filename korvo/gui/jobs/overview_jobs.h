@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/jobs/topic.h"
 #include "korvo/gui/overview_peek.h"
 #include "korvo_index/model.h"
 

@@ -6,6 +6,7 @@
 
 #include "korvo/gui/dropped_path.h"
 #include "korvo_client/control_agents.h"
+#include "korvo_client/json.h"
 #include "korvo_client/mission.h"
 
 namespace korvo::gui::jobs {

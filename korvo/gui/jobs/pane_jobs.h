@@ -9,7 +9,9 @@
 #include <string>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/pane_messages.h"
+#include "korvo/gui/jobs/topic.h"
+#include "korvo/gui/jobs/workspace_messages.h"
 
 namespace korvo::gui::jobs {
 

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/connection_messages.h"
+#include "korvo/gui/jobs/topic.h"
 #include "korvo_client/connect_target.h"
 
 namespace korvo::gui::jobs {

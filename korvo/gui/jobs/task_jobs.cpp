@@ -5,6 +5,8 @@
 
 #include <utility>
 
+#include "korvo_client/folders.h"
+
 namespace korvo::gui::jobs {
 namespace {
 

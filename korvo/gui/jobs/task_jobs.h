@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/task_messages.h"
+#include "korvo/gui/jobs/topic.h"
 
 namespace korvo::gui::jobs {
 

@@ -7,7 +7,10 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "korvo/gui/jobs/files_jobs.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_mouse.h"

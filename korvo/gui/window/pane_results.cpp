@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/korvo_view.h"

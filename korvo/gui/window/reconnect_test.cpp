@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"

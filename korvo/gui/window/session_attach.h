@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/topic.h"
 #include "korvo_client/connect_target.h"
 #include "korvo_client/connection.h"
 #include "korvo_ui/entity.h"

@@ -1,7 +1,9 @@
 #include "korvo/gui/window/window_workers.h"
 
 #include "korvo/gui/jobs/machine_jobs.h"
+#include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"

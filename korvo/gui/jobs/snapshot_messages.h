@@ -1,0 +1,14 @@
+// korvo/gui/jobs/snapshot_messages.h — the snapshot that the changes, mission, automations, history, ports, GitHub and daemon
+// topics carry beside their action outcomes: the daemon's reply as it came.
+#pragma once
+
+#include "korvo/gui/jobs/topic_names.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui::jobs {
+
+struct Snapshot {
+  Outcome<korvo_client::Json> value;
+};
+
+}  // namespace korvo::gui::jobs

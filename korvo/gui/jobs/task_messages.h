@@ -1,0 +1,19 @@
+// korvo/gui/jobs/task_messages.h — the messages of the tasks topic.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "korvo/gui/jobs/topic_names.h"
+#include "korvo_client/control_agents.h"
+
+namespace korvo::gui::jobs {
+
+struct TaskRows {
+  Outcome<korvo_client::control::TaskSummary> rows;
+};
+struct FolderPatterns {
+  Outcome<std::vector<std::string>> patterns;
+};
+
+}  // namespace korvo::gui::jobs

@@ -1,0 +1,81 @@
+// korvo/gui/jobs/topic_names.h — the names of the window's topic messages, without their members:
+// enough to hold a topic's channel (topics.h) or to declare a job. A file that builds, posts or
+// reads a message includes the header that defines it (pane_messages.h, files_messages.h, …), so
+// a change to one topic recompiles the files of that topic only.
+#pragma once
+
+#include <expected>
+#include <string>
+#include <variant>
+
+namespace korvo::gui::jobs {
+
+// A result, or the text that says why there is none.
+template <class T>
+using Outcome = std::expected<T, std::string>;
+
+// How a command ended, as the toast shows it; most topics carry it.
+struct ActionOutcome {
+  bool error = false;
+  std::string text;
+};
+
+struct PaneOutcome;
+struct WorktreeListOutcome;
+struct OpenWorkspaceOutcome;
+struct CreateWorktreeOutcome;
+struct NewTabOutcome;
+struct AgentStartOutcome;
+struct FolderRows;
+struct Connected;
+struct ConnectFailed;
+struct MachineConnectFailed;
+struct SessionStopped;
+struct SessionCommandFailed;
+struct SessionServerStarted;
+struct FilesOpenOutcome;
+struct Document;
+struct Stamp;
+struct PathToOpen;
+struct UploadDone;
+struct DownloadDone;
+struct EntryOperation;
+struct Saved;
+struct TextRead;
+struct FileListing;
+struct RefreshRows;
+struct Snapshot;
+struct TaskRows;
+struct FolderPatterns;
+struct ReplyLookup;
+struct TranscriptLoaded;
+struct MachineIndexed;
+struct IndexFinished;
+struct ThemeList;
+struct MachineList;
+struct MachineHomes;
+struct AgentModels;
+
+using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome>;
+using WorkspaceStartMessage = std::variant<OpenWorkspaceOutcome, CreateWorktreeOutcome,
+                                           NewTabOutcome, AgentStartOutcome, FolderRows>;
+using ConnectionMessage = std::variant<Connected, ConnectFailed, MachineConnectFailed>;
+using SessionCommandMessage =
+    std::variant<SessionStopped, SessionCommandFailed, SessionServerStarted>;
+using FilesMessage =
+    std::variant<FilesOpenOutcome, Document, Stamp, PathToOpen, UploadDone, DownloadDone,
+                 EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
+using ChangesMessage = std::variant<Snapshot, ActionOutcome>;
+using MissionMessage = std::variant<Snapshot, ActionOutcome>;
+using AutomationsMessage = std::variant<Snapshot, ActionOutcome>;
+using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
+using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
+using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
+using HistoryMessage = std::variant<Snapshot, ActionOutcome>;
+using PortsMessage = std::variant<Snapshot, ActionOutcome>;
+using GithubMessage = std::variant<Snapshot, ActionOutcome>;
+using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
+using ThemesMessage = std::variant<ThemeList>;
+using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome>;
+
+}  // namespace korvo::gui::jobs
