@@ -59,3 +59,13 @@ Read<File> read_file(std::string_view text) { return read_text<File>(text, Sourc
 std::string write_file(const File& file) { return write_text(file); }
 
 }  // namespace korvo_client::tolka::channels
+
+namespace korvo_client::tolka {
+
+template class Table<contacts::Contact>;
+template class Table<contacts::Request>;
+template class Table<contacts::File>;
+template class Table<channels::Channel>;
+template class Table<channels::File>;
+
+}  // namespace korvo_client::tolka

@@ -85,3 +85,14 @@ Read<File> read_file(std::string_view text);
 std::string write_file(const File& file);
 
 }  // namespace korvo_client::tolka::channels
+
+// Each record's reader and writer are compiled once, in contacts_file.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<contacts::Contact>;
+extern template class Table<contacts::Request>;
+extern template class Table<contacts::File>;
+extern template class Table<channels::Channel>;
+extern template class Table<channels::File>;
+
+}  // namespace korvo_client::tolka

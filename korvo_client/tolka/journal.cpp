@@ -130,3 +130,13 @@ const Table<Entry::Forget>& Entry::Forget::table() {
 }
 
 }  // namespace korvo_client::tolka::chat
+
+namespace korvo_client::tolka {
+
+template class Table<chat::Line>;
+template class Table<chat::Entry::Line>;
+template class Table<chat::Entry::Read>;
+template class Table<chat::Entry::Cursor>;
+template class Table<chat::Entry::Forget>;
+
+}  // namespace korvo_client::tolka

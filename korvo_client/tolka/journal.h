@@ -83,3 +83,14 @@ struct Codec<chat::Record> {
   static Read<chat::Record> read(const Value& v, Source s) { return chat::Record::read(v, s); }
 };
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in journal.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<chat::Line>;
+extern template class Table<chat::Entry::Line>;
+extern template class Table<chat::Entry::Read>;
+extern template class Table<chat::Entry::Cursor>;
+extern template class Table<chat::Entry::Forget>;
+
+}  // namespace korvo_client::tolka

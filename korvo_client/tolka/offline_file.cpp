@@ -87,3 +87,13 @@ Read<RelaySettings> read_relay_settings(std::string_view settings_text) {
 }
 
 }  // namespace korvo_client::tolka
+
+namespace korvo_client::tolka {
+
+template class Table<offline::Queued>;
+template class Table<offline::RememberedAgent>;
+template class Table<offline::Remembered>;
+template class Table<offline::File>;
+template class Table<RelaySettings>;
+
+}  // namespace korvo_client::tolka

@@ -90,3 +90,14 @@ struct UrlsCodec {
 Read<RelaySettings> read_relay_settings(std::string_view settings_text);
 
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in offline_file.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<offline::Queued>;
+extern template class Table<offline::RememberedAgent>;
+extern template class Table<offline::Remembered>;
+extern template class Table<offline::File>;
+extern template class Table<RelaySettings>;
+
+}  // namespace korvo_client::tolka

@@ -111,3 +111,18 @@ const Table<Ack>& Ack::table() {
 }
 
 }  // namespace korvo_client::tolka
+
+namespace korvo_client::tolka {
+
+template class Table<Health>;
+template class Table<ModelDetail>;
+template class Table<AgentDetail>;
+template class Table<About>;
+template class Table<ModelRef>;
+template class Table<Agent>;
+template class Table<Agents>;
+template class Table<Session>;
+template class Table<Sessions>;
+template class Table<Ack>;
+
+}  // namespace korvo_client::tolka

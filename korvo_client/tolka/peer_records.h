@@ -127,3 +127,19 @@ struct Ack {
 };
 
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in peer_records.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<Health>;
+extern template class Table<ModelDetail>;
+extern template class Table<AgentDetail>;
+extern template class Table<About>;
+extern template class Table<ModelRef>;
+extern template class Table<Agent>;
+extern template class Table<Agents>;
+extern template class Table<Session>;
+extern template class Table<Sessions>;
+extern template class Table<Ack>;
+
+}  // namespace korvo_client::tolka

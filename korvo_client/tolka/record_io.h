@@ -245,71 +245,17 @@ class Table {
   }
 
   // The record from an object or, unless objects_only, the positional array form.
-  Read<R> read(const Value& v, Source s) const {
-    R r{};
-    if (const auto* object = v.as_object()) {
-      auto done = read_members(*object, s, r);
-      if (!done) return std::unexpected(std::move(done.error()));
-      return r;
-    }
-    if (const auto* array = v.as_array(); array && positional_) {
-      auto done = read_positional(*array, s, r);
-      if (!done) return std::unexpected(std::move(done.error()));
-      return r;
-    }
-    return std::unexpected(invalid_type(v, positional_ ? "a map or a sequence" : "a map"));
-  }
+  Read<R> read(const Value& v, Source s) const;
 
   // The table's keys among `members` into `r`; other members are skipped. Tagged records read
   // their variant's keys from the object that holds the tag with this.
-  Read<void> read_members(const Value::Object& members, Source s, R& r) const {
-    std::vector<const Value*> slots(fields_.size(), nullptr);
-    for (const auto& member : members) {
-      const std::size_t i = index_of(member.key);
-      if (i == fields_.size()) continue;
-      if (slots[i] && s == Source::Stored) {
-        return std::unexpected(ReadError{fmt_duplicate(member.key), {}});
-      }
-      slots[i] = &member.value;  // a parsed peer value: the last one counts
-    }
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (!slots[i]) continue;
-      auto done = fields_[i].read(r, *slots[i], s);
-      if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
-    }
-    for (const auto& f : fields_) {
-      if (f.presence != Presence::Required) continue;
-      if (!slots[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
-    }
-    return {};
-  }
+  Read<void> read_members(const Value::Object& members, Source s, R& r) const;
 
   // Element i as the value of the i-th key, down to the shortest length.
-  Read<void> read_positional(std::span<const Value> values, Source s, R& r) const {
-    if (values.size() < shortest_length() || values.size() > fields_.size()) {
-      return std::unexpected(ReadError{fmt_length(values.size()), {}});
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      auto done = fields_[i].read(r, values[i], s);
-      if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
-    }
-    return {};
-  }
+  Read<void> read_positional(std::span<const Value> values, Source s, R& r) const;
 
   // Compact JSON object, keys in table order.
-  void write(std::string& out, const R& r) const {
-    out += '{';
-    bool first = true;
-    for (const auto& f : fields_) {
-      if (f.omit(r)) continue;
-      if (!first) out += ',';
-      first = false;
-      write_string(out, f.key);
-      out += ':';
-      f.write(out, r);
-    }
-    out += '}';
-  }
+  void write(std::string& out, const R& r) const;
 
   // The number of leading keys the positional form cannot leave out.
   std::size_t shortest_length() const {
@@ -365,6 +311,73 @@ class Table {
   std::optional<std::size_t> shortest_;
   bool positional_ = true;
 };
+
+// Out of the class, so that a record's `extern template` leaves them to the record's own file.
+template <class R>
+Read<R> Table<R>::read(const Value& v, Source s) const {
+  R r{};
+  if (const auto* object = v.as_object()) {
+    auto done = read_members(*object, s, r);
+    if (!done) return std::unexpected(std::move(done.error()));
+    return r;
+  }
+  if (const auto* array = v.as_array(); array && positional_) {
+    auto done = read_positional(*array, s, r);
+    if (!done) return std::unexpected(std::move(done.error()));
+    return r;
+  }
+  return std::unexpected(invalid_type(v, positional_ ? "a map or a sequence" : "a map"));
+}
+
+template <class R>
+Read<void> Table<R>::read_members(const Value::Object& members, Source s, R& r) const {
+  std::vector<const Value*> slots(fields_.size(), nullptr);
+  for (const auto& member : members) {
+    const std::size_t i = index_of(member.key);
+    if (i == fields_.size()) continue;
+    if (slots[i] && s == Source::Stored) {
+      return std::unexpected(ReadError{fmt_duplicate(member.key), {}});
+    }
+    slots[i] = &member.value;  // a parsed peer value: the last one counts
+  }
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    if (!slots[i]) continue;
+    auto done = fields_[i].read(r, *slots[i], s);
+    if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
+  }
+  for (const auto& f : fields_) {
+    if (f.presence != Presence::Required) continue;
+    if (!slots[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
+  }
+  return {};
+}
+
+template <class R>
+Read<void> Table<R>::read_positional(std::span<const Value> values, Source s, R& r) const {
+  if (values.size() < shortest_length() || values.size() > fields_.size()) {
+    return std::unexpected(ReadError{fmt_length(values.size()), {}});
+  }
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    auto done = fields_[i].read(r, values[i], s);
+    if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
+  }
+  return {};
+}
+
+template <class R>
+void Table<R>::write(std::string& out, const R& r) const {
+  out += '{';
+  bool first = true;
+  for (const auto& f : fields_) {
+    if (f.omit(r)) continue;
+    if (!first) out += ',';
+    first = false;
+    write_string(out, f.key);
+    out += ':';
+    f.write(out, r);
+  }
+  out += '}';
+}
 
 std::string duplicate_field(std::string_view key);
 std::string missing_field(std::string_view key);

@@ -153,3 +153,14 @@ const Table<Transcript>& Transcript::table() {
 }
 
 }  // namespace korvo_client::tolka
+
+namespace korvo_client::tolka {
+
+template class Table<Quote>;
+template class Table<ToolCall>;
+template class Table<RunningTool>;
+template class Table<TranscriptItem>;
+template class Table<ConversationInfo>;
+template class Table<Transcript>;
+
+}  // namespace korvo_client::tolka

@@ -104,3 +104,15 @@ struct Transcript {
 };
 
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in transcript.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<Quote>;
+extern template class Table<ToolCall>;
+extern template class Table<RunningTool>;
+extern template class Table<TranscriptItem>;
+extern template class Table<ConversationInfo>;
+extern template class Table<Transcript>;
+
+}  // namespace korvo_client::tolka

@@ -165,3 +165,17 @@ const Table<Snapshot>& Snapshot::table() {
 }
 
 }  // namespace korvo_client::tolka::watch
+
+namespace korvo_client::tolka {
+
+template class Table<watch::WatchEvent::Snapshot>;
+template class Table<watch::WatchEvent::Item>;
+template class Table<watch::WatchEvent::Delta>;
+template class Table<watch::WatchEvent::Live>;
+template class Table<watch::WatchEvent::Status>;
+template class Table<watch::WatchEvent::Output>;
+template class Table<watch::WatchEvent::Ping>;
+template class Table<watch::WatchEvent::Unknown>;
+template class Table<watch::Snapshot>;
+
+}  // namespace korvo_client::tolka

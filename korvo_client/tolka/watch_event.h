@@ -121,3 +121,18 @@ struct Codec<watch::WatchEvent> {
   }
 };
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in watch_event.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<watch::WatchEvent::Snapshot>;
+extern template class Table<watch::WatchEvent::Item>;
+extern template class Table<watch::WatchEvent::Delta>;
+extern template class Table<watch::WatchEvent::Live>;
+extern template class Table<watch::WatchEvent::Status>;
+extern template class Table<watch::WatchEvent::Output>;
+extern template class Table<watch::WatchEvent::Ping>;
+extern template class Table<watch::WatchEvent::Unknown>;
+extern template class Table<watch::Snapshot>;
+
+}  // namespace korvo_client::tolka

@@ -51,3 +51,13 @@ const Table<Routines>& Routines::table() {
 }
 
 }  // namespace korvo_client::tolka
+
+namespace korvo_client::tolka {
+
+template class Table<WorkItem>;
+template class Table<ClosedWork>;
+template class Table<WorkBoard>;
+template class Table<Routine>;
+template class Table<Routines>;
+
+}  // namespace korvo_client::tolka

@@ -67,3 +67,14 @@ struct Routines {
 };
 
 }  // namespace korvo_client::tolka
+
+// Each record's reader and writer are compiled once, in work.cpp.
+namespace korvo_client::tolka {
+
+extern template class Table<WorkItem>;
+extern template class Table<ClosedWork>;
+extern template class Table<WorkBoard>;
+extern template class Table<Routine>;
+extern template class Table<Routines>;
+
+}  // namespace korvo_client::tolka
