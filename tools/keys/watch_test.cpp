@@ -51,6 +51,11 @@ TEST(Watch, ChordsGiveTheirActionsUnderUsFrenchAndGermanLayouts) {
                                                    .arg("5")
                                                    .arg("90")
                                                    .arg(find_program("xvfb-run")->string())
+                                                   // A display number of its own beside the
+                                                   // window's X server checks (see
+                                                   // korvo/gui/window/CMakeLists.txt).
+                                                   .arg("-n")
+                                                   .arg("200")
                                                    .arg("-a")
                                                    .arg("-s")
                                                    .arg("-screen 0 640x480x24")

@@ -48,6 +48,7 @@ PATH=$work/bin:$PATH "$korvo" --session panes >"$work/korvo.out" 2>&1 &
 pid=$!
 if ! id=$(main_window $pid) || ! wait_for "Resize columns=" 10; then
   fail "no attached window"
+  tail -n 40 "$work/korvo.out"
   finish
 fi
 xdotool windowsize "$id" 1200 800
