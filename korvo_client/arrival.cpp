@@ -42,8 +42,10 @@ void Arrival::signal() const {
 Wait Arrival::wait() const { return Wait(state_); }
 
 Arrival process_wide() {
-  static const Arrival kSignal;
-  return kSignal;
+  // Never destroyed: detached workers signal it when they finish, which may be while the process
+  // exits and runs its static destructors.
+  static const Arrival* const kSignal = new Arrival;
+  return *kSignal;
 }
 
 }  // namespace korvo_client::arrival
