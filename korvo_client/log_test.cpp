@@ -75,7 +75,7 @@ TEST(LogDeathTest, DetachedThreadsLoggingWhileTheProgramExitsDoNotTouchFreedLogg
         while (started.load() < 4) std::this_thread::yield();
         std::exit(0);
       },
-      testing::ExitedWithCode(0), "");
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
