@@ -105,7 +105,7 @@ std::vector<std::string> screen_rows(const korvo_protocol::frame::FrameData& fra
       const std::size_t at = row * frame.width + column;
       // A frame whose cells fall short of its size shows what it has.
       if (at >= frame.cells.size()) break;
-      const std::string& symbol = frame.cells[at].symbol;
+      const std::string_view symbol = frame.cells[at].symbol;
       line += symbol.empty() ? std::string_view(" ") : std::string_view(symbol);
     }
     rows.push_back(std::move(line));

@@ -207,7 +207,7 @@ std::optional<std::string> path_at(const FrameData& frame, std::uint16_t column,
   std::size_t clicked = 0;  // byte offset of the clicked cell in `text`
   for (std::size_t c = 0; c < width; ++c) {
     if (c == column) clicked = text.size();
-    const std::string& symbol = frame.cells[std::size_t{row} * width + c].symbol;
+    const std::string_view symbol = frame.cells[std::size_t{row} * width + c].symbol;
     if (symbol.empty()) {
       text.push_back(' ');
     } else {

@@ -46,7 +46,7 @@ FrameDiff diff_setting(std::uint16_t width, std::uint16_t height, std::uint32_t 
   FrameDiff diff;
   diff.width = width;
   diff.height = height;
-  diff.runs.push_back(DiffRun{start, 0, 0, 0, std::move(symbols)});
+  diff.runs.push_back(DiffRun{start, 0, 0, 0, {symbols.begin(), symbols.end()}});
   return diff;
 }
 

@@ -22,12 +22,18 @@ std::expected<void, DiffError> FrameData::apply_diff(const FrameDiff& diff) {
     }
   }
   for (const DiffRun& run : diff.runs) {
-    for (std::size_t i = 0; i < run.symbols.size(); ++i) {
-      CellData& cell = cells[run.start + i];
-      cell.symbol.assign(run.symbols[i]);  // keeps the cell's buffer when it is large enough
-      cell.fg = run.fg;
-      cell.bg = run.bg;
-      cell.mods = run.mods;
+    // Through locals: the symbols' byte stores could otherwise alias the vectors' own pointers,
+    // which the loop would then read again for every cell.
+    const Symbol* symbol = run.symbols.data();
+    const Symbol* const end = symbol + run.symbols.size();
+    CellData* cell = cells.data() + run.start;
+    const std::uint32_t fg = run.fg, bg = run.bg;
+    const std::uint16_t mods = run.mods;
+    for (; symbol != end; ++symbol, ++cell) {
+      cell->symbol = *symbol;
+      cell->fg = fg;
+      cell->bg = bg;
+      cell->mods = mods;
     }
   }
   cursor = diff.cursor;

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "korvo_protocol/symbol.h"
+
 namespace korvo_protocol::frame {
 
 // Bit 6 of `CellData::mods`: the cell's background is painted with its foreground colour.
@@ -22,7 +24,7 @@ inline constexpr std::uint16_t kModReverse = 1u << 6;
 // One cell. An empty symbol is a blank cell, drawn as one space. Colours are coded as in
 // `decode_color` below.
 struct CellData {
-  std::string symbol;
+  Symbol symbol;
   std::uint32_t fg = 0;
   std::uint32_t bg = 0;
   std::uint16_t mods = 0;
@@ -49,7 +51,7 @@ struct DiffRun {
   std::uint32_t fg = 0;
   std::uint32_t bg = 0;
   std::uint16_t mods = 0;
-  std::vector<std::string> symbols;
+  std::vector<Symbol> symbols;
 
   friend bool operator==(const DiffRun&, const DiffRun&) = default;
 };

@@ -83,7 +83,7 @@ TEST(ApplyDiff, ChecksEachRunAgainstTheCellsHeld) {
     SCOPED_TRACE(c.what);
     FrameData frame = small_frame();
     const auto result = frame.apply_diff(
-        diff_for(frame, {{c.start, 1, 2, 3, std::vector<std::string>(c.count, "x")}}));
+        diff_for(frame, {{c.start, 1, 2, 3, std::vector<Symbol>(c.count, "x")}}));
     EXPECT_EQ(result.has_value(), c.ok);
     if (!c.ok) {
       EXPECT_EQ(result.error(), DiffError(RunOutOfRange{c.start, c.count}));

@@ -2,6 +2,8 @@
 // protocol. The daemon reads and writes these exact sequences: a field moved here breaks the link.
 #include "korvo_client/internal/record_codec.h"
 
+#include <algorithm>
+
 namespace korvo_client::internal {
 
 namespace {
@@ -275,9 +277,7 @@ void write(Writer& w, const frame::CellData& v) {
   w.u16(v.mods);
 }
 
-bool read(Reader& r, frame::CellData& v) {
-  return r.text(v.symbol) && r.u32(v.fg) && r.u32(v.bg) && r.u16(v.mods);
-}
+bool read(Reader& r, frame::CellData& v) { return r.cells(&v, 1); }
 
 void write(Writer& w, const frame::FrameHyperlink& v) {
   w.u32(v.start);
@@ -289,16 +289,49 @@ bool read(Reader& r, frame::FrameHyperlink& v) {
   return r.u32(v.start) && r.u32(v.end) && r.text(v.uri);
 }
 
+namespace {
+
+// The lists on the hot path of every attach and every burst of output, a frame's cells and a diff
+// run's symbols: made a slice at a time and filled in place by the reader's batch reads, so that
+// each element is written while its cache line is still near.
+template <class T, class ReadSlice>
+bool read_in_slices(Reader& r, std::vector<T>& out, ReadSlice read_slice) {
+  constexpr std::size_t kSlice = 256;
+  std::uint64_t n = 0;
+  if (!r.list_length(out, n)) return false;
+  while (out.size() < n) {
+    const std::size_t base = out.size();
+    const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(n - base, kSlice));
+    out.resize(base + count);
+    if (!read_slice(out.data() + base, count)) return false;
+  }
+  return true;
+}
+
+bool read_cells(Reader& r, std::vector<frame::CellData>& cells) {
+  return read_in_slices(r, cells,
+                        [&r](frame::CellData* at, std::size_t n) { return r.cells(at, n); });
+}
+
+bool read_symbols(Reader& r, std::vector<frame::Symbol>& symbols) {
+  return read_in_slices(r, symbols,
+                        [&r](frame::Symbol* at, std::size_t n) { return r.symbols(at, n); });
+}
+
+}  // namespace
+
 void write(Writer& w, const frame::DiffRun& v) {
   w.u32(v.start);
   w.u32(v.fg);
   w.u32(v.bg);
   w.u16(v.mods);
-  write(w, v.symbols);
+  w.length(v.symbols.size());
+  w.symbols(v.symbols.data(), v.symbols.size());
 }
 
 bool read(Reader& r, frame::DiffRun& v) {
-  return r.u32(v.start) && r.u32(v.fg) && r.u32(v.bg) && r.u16(v.mods) && read(r, v.symbols);
+  return r.u32(v.start) && r.u32(v.fg) && r.u32(v.bg) && r.u16(v.mods) &&
+         read_symbols(r, v.symbols);
 }
 
 void write(Writer& w, const frame::FrameDiff& v) {
@@ -317,14 +350,15 @@ bool read(Reader& r, frame::FrameDiff& v) {
 void write(Writer& w, const frame::FrameData& v, std::uint32_t version) {
   w.u16(v.width);
   w.u16(v.height);
-  write(w, v.cells);
+  w.length(v.cells.size());
+  w.cells(v.cells.data(), v.cells.size());
   if (has_hyperlinks(version)) write(w, v.hyperlinks);
   write(w, v.cursor);
   w.boolean(v.cursor_visible);
 }
 
 bool read(Reader& r, frame::FrameData& v, std::uint32_t version) {
-  if (!r.u16(v.width) || !r.u16(v.height) || !read(r, v.cells)) return false;
+  if (!r.u16(v.width) || !r.u16(v.height) || !read_cells(r, v.cells)) return false;
   if (has_hyperlinks(version)) {
     if (!read(r, v.hyperlinks)) return false;
   } else {

@@ -28,12 +28,14 @@ inline void write(Writer& w, std::uint32_t v) { w.u32(v); }
 inline void write(Writer& w, std::uint64_t v) { w.u64(v); }
 inline void write(Writer& w, bool v) { w.boolean(v); }
 inline void write(Writer& w, const std::string& v) { w.text(v); }
+inline void write(Writer& w, const frame::Symbol& v) { w.text(v); }
 inline bool read(Reader& r, std::uint8_t& v) { return r.u8(v); }
 inline bool read(Reader& r, std::uint16_t& v) { return r.u16(v); }
 inline bool read(Reader& r, std::uint32_t& v) { return r.u32(v); }
 inline bool read(Reader& r, std::uint64_t& v) { return r.u64(v); }
 inline bool read(Reader& r, bool& v) { return r.boolean(v); }
 inline bool read(Reader& r, std::string& v) { return r.text(v); }
+inline bool read(Reader& r, frame::Symbol& v) { return r.symbol(v); }
 
 // Enumerations travel as their variant index.
 void write(Writer& w, KeyEventKind v);

@@ -294,7 +294,7 @@ TEST_F(FakeDaskoProgram, DemoServerGreetsEchoesTypingAndStops) {
     ASSERT_NE(diff, nullptr);
     ASSERT_EQ(diff->diff.runs.size(), 1u);
     EXPECT_EQ(diff->diff.runs[0].start, start);
-    EXPECT_EQ(diff->diff.runs[0].symbols, std::vector<std::string>{symbol});
+    EXPECT_EQ(diff->diff.runs[0].symbols, std::vector<korvo_protocol::frame::Symbol>{symbol});
     EXPECT_EQ(diff->diff.cursor, after);
   }
 

@@ -417,7 +417,7 @@ TEST(FakeDaskoScreen, EchoWritesAtTheCursorAndWraps) {
     EXPECT_EQ(cursor, c.after);
     ASSERT_EQ(diff.runs.size(), 1u);
     EXPECT_EQ(diff.runs[0].start, c.start);
-    EXPECT_EQ(diff.runs[0].symbols, std::vector<std::string>{"é"});
+    EXPECT_EQ(diff.runs[0].symbols, std::vector<korvo_protocol::frame::Symbol>{"é"});
     EXPECT_EQ(diff.cursor, c.after);
     EXPECT_TRUE(diff.cursor_visible);
   }

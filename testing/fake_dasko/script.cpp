@@ -198,7 +198,7 @@ Parsed<frame::DiffRun> run(const Json& value, std::string_view where) {
   if (!mods) return std::unexpected(mods.error());
   auto symbols = optional_member(value, where, "symbols", std::vector<std::string>{}, texts);
   if (!symbols) return std::unexpected(symbols.error());
-  return frame::DiffRun{*start, *fg, *bg, *mods, *std::move(symbols)};
+  return frame::DiffRun{*start, *fg, *bg, *mods, {symbols->begin(), symbols->end()}};
 }
 
 Parsed<Step> diff_step(const Json& value, std::string_view where) {

@@ -22,7 +22,7 @@ inline std::vector<std::uint8_t> bytes_of(std::initializer_list<int> list) {
 inline std::string row_text(const korvo_protocol::frame::FrameData& frame, std::uint16_t row) {
   std::string out;
   for (std::uint16_t c = 0; c < frame.width; ++c) {
-    const auto& symbol = frame.cells[std::size_t{row} * frame.width + c].symbol;
+    const std::string_view symbol = frame.cells[std::size_t{row} * frame.width + c].symbol;
     out += symbol.empty() ? " " : symbol;
   }
   return out.substr(0, out.find_last_not_of(' ') + 1);

@@ -52,7 +52,7 @@ std::string first_row(const frame::FrameData& f) {
   std::string row;
   const std::size_t n = std::min<std::size_t>(f.width, f.cells.size());
   for (std::size_t c = 0; c < n; ++c) {
-    const std::string& symbol = f.cells[c].symbol;
+    const std::string_view symbol = f.cells[c].symbol;
     row += symbol.empty() ? " " : symbol;
     if (korvo_protocol::symbol_width(symbol) >= 2) ++c;
   }

@@ -250,7 +250,7 @@ std::optional<std::vector<CellData>> text_runs(const FrameData& frame, std::uint
     for (auto& c : out) {
       if (c.bg == marked) c.bg = below;
     }
-    out[m].symbol.assign(1, ' ');
+    out[m].symbol = " ";
   } else {
     const std::uint32_t around = out[m].bg;
     std::size_t lo = m, hi = m;
@@ -258,7 +258,7 @@ std::optional<std::vector<CellData>> text_runs(const FrameData& frame, std::uint
     while (hi + 1 < out.size() && out[hi + 1].bg == around) ++hi;
     for (std::size_t i = lo; i <= hi; ++i) {
       out[i].bg = below;
-      out[i].symbol.assign(1, ' ');
+      out[i].symbol = " ";
     }
   }
   return out;

@@ -280,33 +280,31 @@ TEST(RunColor, BackgroundsNearTheReferenceArePulledTowardsTheDefault) {
   const float t = 1 - std::sqrt(3.0f) * (8.0f / 255) / 0.12f;
   const struct {
     const char* what;
-    korvo_protocol::frame::CellData cell;
+    std::uint32_t fg, bg;
+    std::uint16_t mods;
     bool cursor;
     Rgba text, background;
   } kCases[] = {
-      {"the reference itself", {" ", 0, 0x02808080, 0}, false, theme.fg, theme.bg},
+      {"the reference itself", 0, 0x02808080, 0, false, theme.fg, theme.bg},
       {"close to it",
-       {" ", 0, 0x02888888, 0},
+       0,
+       0x02888888,
+       0,
        false,
        theme.fg,
        {near.r + t * (theme.bg.r - from.r), near.g + t * (theme.bg.g - from.g),
         near.b + t * (theme.bg.b - from.b), 1}},
-      {"31/255 away", {" ", 0, 0x029F8080, 0}, false, theme.fg, rgb_hex(0x9F8080)},
-      {"inverse: the remapped background is the text",
-       {" ", 0, 0x02808080, 0x40},
-       false,
-       theme.bg,
+      {"31/255 away", 0, 0x029F8080, 0, false, theme.fg, rgb_hex(0x9F8080)},
+      {"inverse: the remapped background is the text", 0, 0x02808080, 0x40, false, theme.bg,
        theme.fg},
-      {"inverse: the foreground keeps its colour",
-       {" ", 0x02808080, 0, 0x40},
-       false,
-       theme.bg,
+      {"inverse: the foreground keeps its colour", 0x02808080, 0, 0x40, false, theme.bg,
        rgb_hex(0x808080)},
-      {"under the cursor", {" ", 0, 0x02808080, 0}, true, theme.bg, theme.fg},
+      {"under the cursor", 0, 0x02808080, 0, true, theme.bg, theme.fg},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    const CellColors got = run_color(c.cell, theme, c.cursor, false);
+    const korvo_protocol::frame::CellData cell{" ", c.fg, c.bg, c.mods};
+    const CellColors got = run_color(cell, theme, c.cursor, false);
     for (auto [a, b] : {std::pair{got.text, c.text}, std::pair{got.background, c.background}}) {
       EXPECT_NEAR(a.r, b.r, 1e-5);
       EXPECT_NEAR(a.g, b.g, 1e-5);

@@ -62,7 +62,7 @@ std::string Selection::text(const korvo_protocol::frame::FrameData& screen) cons
     for (std::uint32_t col = from; col <= to; ++col) {
       const std::size_t index = static_cast<std::size_t>(row) * screen.width + col;
       if (index >= screen.cells.size()) continue;
-      const std::string& symbol = screen.cells[index].symbol;
+      const std::string_view symbol = screen.cells[index].symbol;
       piece += symbol.empty() ? std::string_view(" ") : std::string_view(symbol);
     }
     trim_trailing_white_space(piece);

@@ -83,7 +83,7 @@ bool in_web_address(const frame::FrameData& f, GridCell cell) {
   const std::size_t row_start = std::size_t{cell.row} * f.width;
   for (std::uint16_t c = 0; c < f.width; ++c) {
     if (c == cell.col) cell_start = text.size();
-    const std::string& symbol = f.cells[row_start + c].symbol;
+    const std::string_view symbol = f.cells[row_start + c].symbol;
     text += symbol.empty() ? std::string_view(" ") : std::string_view(symbol);
   }
   std::size_t begin = cell_start;
