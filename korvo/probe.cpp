@@ -14,6 +14,7 @@
 #include "korvo_client/control_layout.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/shell_sidebars.h"
 #include "korvo_client/strict_json.h"
 #include "korvo_client/surface.h"
 
@@ -74,15 +75,8 @@ std::string debug_list(std::span<const std::string> texts) {
 }
 
 korvo_client::ShellSidebars without_agents_dock(korvo_client::ShellSidebars sidebars) {
-  for (auto* side : {&sidebars.layout.left, &sidebars.layout.right}) {
-    for (std::size_t i = side->docks.size(); i-- > 0;) {
-      if (side->docks[i] != "agents") continue;
-      side->docks.erase(side->docks.begin() + static_cast<std::ptrdiff_t>(i));
-      if (i < side->sizes.size()) {
-        side->sizes.erase(side->sizes.begin() + static_cast<std::ptrdiff_t>(i));
-      }
-    }
-  }
+  sidebars.layout =
+      korvo_client::without_dock(std::move(sidebars.layout), korvo_client::kAgentsDock);
   if (sidebars.revision < std::numeric_limits<std::uint64_t>::max()) ++sidebars.revision;
   return sidebars;
 }

@@ -1,6 +1,6 @@
 // korvo/gui/window/attach_test_support.h — a shell fixture whose daemon home is served by the fake
 // daemon over real sockets, with recorders for what a window asks of the desktop, the
-// notifications, the agent status tracker and the endpoint links. Servers are started and
+// notifications and the agent status tracker. Servers are started and
 // stopped by the test (no DASKO_BIN: a window never starts one itself), and all are stopped when
 // the test ends. Also a one-frame script and a look into the window's toasts.
 //   AttachFixture f;  f.script(kOneFrame);  f.start_server("work");
@@ -21,7 +21,6 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/desktop_requests.h"
-#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/window_test_support.h"
 
 namespace korvo::gui::testing {
@@ -76,23 +75,6 @@ class RecordingNotices final : public Notifications,
     std::vector<std::string> reset() override { return recorder.reset(); }
     RecordingNotices& recorder;
   };
-};
-
-class RecordingLinks final : public EndpointLinks {
- public:
-  void install(KorvoView&, std::optional<std::string> endpoint, korvo_client::Connection,
-               std::optional<korvo_client::machines::MachineInfo>) override {
-    installed.push_back(endpoint.value_or("local"));
-  }
-  void remove(KorvoView&, const std::optional<std::string>& endpoint) override {
-    removed.push_back(endpoint.value_or("local"));
-  }
-  void publish_sidebars(KorvoView&) override { ++publishes; }
-  void resize(KorvoView&, const WindowSize& size) override { resizes.push_back(size); }
-  std::vector<std::string> installed;
-  std::vector<std::string> removed;
-  int publishes = 0;
-  std::vector<WindowSize> resizes;
 };
 
 class AttachFixture {
@@ -165,11 +147,7 @@ class AttachFixture {
   korvo_ui::Entity<KorvoView> open_window() {
     auto view = shell_.open_window();
     view->desktop = desktop;
-    view->links = std::make_unique<RecordingLinks>();
     return view;
-  }
-  static RecordingLinks& links(const korvo_ui::Entity<KorvoView>& view) {
-    return static_cast<RecordingLinks&>(*view->links);
   }
 
   // Ticks the window (its clock standing still) until `done` holds or 5 s of real time pass.
@@ -187,9 +165,9 @@ class AttachFixture {
   }
   // Ticks for `span` of real time.
   void tick_for(const korvo_ui::Entity<KorvoView>& view, std::chrono::milliseconds span) {
-    tick_until(view, [](const KorvoView&) { return false; }, span);
+    tick_until(
+        view, [](const KorvoView&) { return false; }, span);
   }
-
 
  private:
   ShellFixture shell_;

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/reconnect.h"
@@ -70,6 +71,9 @@ bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
   return true;
 }
 
+// 12. The parked sessions' connections and feeds, their probes and failures.
+bool drain_endpoint_links(KorvoView& v, korvo_ui::Context& cx) { return v.links->drain(v, cx); }
+
 constexpr std::array<PumpStep, 40> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
@@ -82,7 +86,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"predictor upkeep", &keep_predictions},
     {"batched resize", &send_batched_resize},
     {"toast timers and badge", &age_toasts_and_badge},
-    {"endpoint connections", nullptr},
+    {"endpoint connections", &drain_endpoint_links},
     {"session switch completion", nullptr},
     {"menu-bar picks", nullptr},
     {"reconnect results", &apply_connect_results},

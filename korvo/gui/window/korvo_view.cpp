@@ -40,7 +40,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       settings_changed_at(app.now()),
       results(std::make_unique<jobs::TopicChannels>(jobs::TopicChannels::open())),
       attaches(std::make_unique<AttachAttempts>()),
-      links(no_endpoint_links()),
+      links(std::make_unique<EndpointLinks>()),
       pane_surface(std::make_shared<terminal::PaneSurface>()),
       fields([&] {
         // The fields read the settings before the members below are filled.

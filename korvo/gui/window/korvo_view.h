@@ -23,6 +23,7 @@
 #include "korvo/gui/toasts.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/page_flags.h"
 #include "korvo/gui/window/page_states.h"
@@ -69,9 +70,6 @@ struct AttachAttempts;
 class EndpointLinks;
 
 using Instant = std::chrono::steady_clock::time_point;
-
-// The endpoint key of this machine.
-inline constexpr char kLocalEndpoint[] = "local";
 
 // An endpoint and pane to show: "local" or a machine name, and the daemon's pane id.
 struct EndpointPick {

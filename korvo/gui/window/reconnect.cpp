@@ -74,12 +74,14 @@ void local_failed(KorvoView& v, const jobs::ConnectFailed& failure, Instant now)
 void local_connected(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connection connection) {
   v.local_retry_at.reset();
   if (v.current_machine) {
-    v.links->install(v, std::nullopt, std::move(connection), std::nullopt);
+    if (!v.links->install(v, std::nullopt, std::move(connection), std::nullopt, cx.app().now())) {
+      schedule_local_reconnect(v, cx.app().now());
+    }
     return;
   }
   // A window's first attach is a connect like any other, but nothing was lost to announce.
   const bool reconnected = v.connection.has_value();
-  v.links->remove(v, std::nullopt);
+  v.links->remove(std::nullopt);
   take_session(v, cx, std::move(connection), reconnected);
 }
 
@@ -98,13 +100,15 @@ void machine_connected(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connec
   v.reconnects.machines.erase(machine.id);
   if (!v.current_machine || v.current_machine->id != machine.id) {
     std::string name = machine.id;
-    v.links->install(v, std::move(name), std::move(connection), std::move(machine));
+    if (!v.links->install(v, name, std::move(connection), std::move(machine), cx.app().now())) {
+      schedule_machine_reconnect(v, name, cx.app().now());
+    }
     return;
   }
   // A session that came back by itself keeps its own connection.
   if (v.session_attached) return;
   (void)connection.request_workspace_dock();
-  v.links->remove(v, machine.id);
+  v.links->remove(machine.id);
   take_session(v, cx, std::move(connection), true);
 }
 

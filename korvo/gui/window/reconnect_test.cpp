@@ -7,6 +7,7 @@
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
@@ -185,7 +186,7 @@ TEST(Reconnect, AMachineThatComesBackWhileThisComputerIsShownBecomesALink) {
   view->connecting_endpoints.insert("box");
   post(*view, jobs::Connected{*std::move(machine_connection), box});
   EXPECT_TRUE(pump_results(view));
-  EXPECT_EQ(AttachFixture::links(view).installed, std::vector<std::string>{"box"});
+  EXPECT_EQ(view->links->keys(), std::vector<std::string>{"box"});
   EXPECT_FALSE(view->reconnects.machines.contains("box"));
   EXPECT_TRUE(view->toasts.entries().empty());
 }

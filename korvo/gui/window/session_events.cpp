@@ -180,7 +180,7 @@ bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
     v.interrupt_predictions = true;
   }
   if (to_links) {
-    v.links->resize(v, size);
+    v.links->resize(size);
     batch.links_size = size;
   }
   return false;

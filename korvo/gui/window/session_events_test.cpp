@@ -90,7 +90,6 @@ TEST(ResizeBatch, SendsOnlyWhatTheConnectionsLack) {
   AttachFixture f;
   auto view = f.open_window();
   auto& clock = f.shell().clock;
-  auto& links = AttachFixture::links(view);
   const WindowSize start = view->window_size;
   const WindowSize wide{150, 40, 8, 16};
 
@@ -101,17 +100,17 @@ TEST(ResizeBatch, SendsOnlyWhatTheConnectionsLack) {
   clock.advance(200ms);
   f.shell().tick(view);
   EXPECT_FALSE(view->resize_batch.started) << "closed";
-  EXPECT_TRUE(links.resizes.empty());
+  EXPECT_EQ(view->resize_batch.links_size, start) << "the links keep the size they have";
   EXPECT_FALSE(view->interrupt_predictions);
 
   view->window_size = wide;
   view->resize_batch.note_change(start, clock.now(), true);
   clock.advance(100ms);
   f.shell().tick(view);
-  EXPECT_TRUE(links.resizes.empty()) << "not quiet for 120 ms yet";
+  EXPECT_EQ(view->resize_batch.links_size, start) << "not quiet for 120 ms yet";
   clock.advance(20ms);
   f.shell().tick(view);
-  EXPECT_EQ(links.resizes, std::vector<WindowSize>{wide});
+  EXPECT_EQ(view->resize_batch.links_size, wide);
   EXPECT_EQ(view->resize_batch.session_size, wide);
   EXPECT_TRUE(view->interrupt_predictions) << "a resize interrupts the local echo";
 }

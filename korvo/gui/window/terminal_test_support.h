@@ -22,7 +22,6 @@ struct AttachedRoot {
         window(f.shell().ui(), size),
         view(KorvoView::open(*f.shell().shell, window.window(), {})) {
     view->desktop = f.desktop;
-    view->links = std::make_unique<RecordingLinks>();
     window.set_active(true);
     window.set_root(view);
     window.draw();

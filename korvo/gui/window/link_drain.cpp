@@ -1,0 +1,164 @@
+// korvo/gui/window/link_drain.cpp — pump step 12: what the parked sessions' connections and feeds
+// delivered, their health probes, and letting go of the links that failed.
+#include <chrono>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo_client/overloaded.h"
+#include "korvo_client/shell_sidebars.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace sm = korvo_client::server_message;
+using Instant = ParkedSession::Instant;
+
+// Intervals of the probe are counted in whole seconds, as the daemon counts them.
+std::chrono::seconds whole_seconds(Instant from, Instant to) {
+  return std::chrono::duration_cast<std::chrono::seconds>(to - from);
+}
+
+struct Failure {
+  std::string key;
+  std::string reason;
+};
+
+// What one drain found beyond a link's own state.
+struct Findings {
+  bool republish = false;  // a daemon's newer layout differs from the window's
+  bool machines_changed = false;
+  bool changed = false;
+};
+
+void take_message(ParkedSession& p, korvo_client::ServerMessage&& message,
+                  const korvo_client::ShellSidebars* own, std::uint64_t published, Findings& f) {
+  if (const auto* layout = std::get_if<sm::ShellSidebars>(&message)) {
+    if (own != nullptr && layout->sidebars.revision > published &&
+        !korvo_client::same_layout_but_agents(*own, layout->sidebars)) {
+      f.republish = true;
+    }
+  } else if (std::holds_alternative<sm::KeepaliveReply>(message)) {
+    p.answers_probes = true;
+  } else if (std::holds_alternative<sm::RefreshHint>(message)) {
+    f.machines_changed = true;
+  }
+  if (p.screen.apply_owned(std::move(message)) != korvo_client::surface::kNoRedraw) {
+    f.changed = true;
+  }
+}
+
+// The link's events; true when its connection closed.
+bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebars* own,
+                 std::uint64_t published, Findings& f) {
+  if (!p.connection) return false;
+  bool closed = false;
+  for (auto& event : p.connection->drain()) {
+    p.last_event_at = now;
+    p.probe_sent_at.reset();
+    std::visit(korvo_client::Overloaded{
+                   [&](korvo_client::connection::Attached& attached) {
+                     p.status_text = attached.session.empty() ? p.connection->label()
+                                                              : std::move(attached.session);
+                     f.changed = true;
+                   },
+                   [&](korvo_client::connection::Closed& c) {
+                     if (!p.failure) p.failure = std::move(c.reason);
+                     closed = true;
+                   },
+                   [&](korvo_client::ServerMessage& m) {
+                     take_message(p, std::move(m), own, published, f);
+                   },
+               },
+               event);
+  }
+  return closed;
+}
+
+// The feed's snapshots: an agent list equal to the last one only renews the tabs and bars.
+void take_snapshots(ParkedSession& p, Findings& f) {
+  if (!p.feed) return;
+  while (auto snapshot = p.feed->try_recv()) {
+    p.tabs = std::move(snapshot->tabs);
+    p.bars = std::move(snapshot->bar_widgets);
+    if (p.agents_received && snapshot->agents == p.agents) continue;
+    p.agents = std::move(snapshot->agents);
+    p.agents_received = true;
+    f.changed = true;
+  }
+}
+
+}  // namespace
+
+ProbeAction probe_action(const ParkedSession& p, Instant now) {
+  if (p.probe_sent_at) {
+    return p.answers_probes && whole_seconds(*p.probe_sent_at, now) >= kProbeAnswerWait
+               ? ProbeAction::Drop
+               : ProbeAction::Wait;
+  }
+  return whole_seconds(p.last_event_at, now) >= kProbeAfterSilence ? ProbeAction::Send
+                                                                  : ProbeAction::Wait;
+}
+
+bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
+  const Instant now = cx.app().now();
+  const korvo_client::ShellSidebars* own = shell_layout(v);
+  Findings found;
+  std::vector<Failure> failed;
+  for (const std::string& key : keys()) {
+    ParkedSession* p = find(key);
+    if (p == nullptr) continue;
+    if (take_events(*p, now, own, sidebar_revision_, found)) {
+      failed.push_back({key, p->failure.value_or("")});
+      continue;
+    }
+    take_snapshots(*p, found);
+    switch (probe_action(*p, now)) {
+      case ProbeAction::Wait:
+        break;
+      case ProbeAction::Send:
+        ++probe_sequence_;
+        if (p->connection) {
+          (void)p->connection->send(korvo_client::client_message::Keepalive{probe_sequence_});
+        }
+        p->probe_sent_at = now;
+        break;
+      case ProbeAction::Drop:
+        failed.push_back({key, std::string(kHealthCheckTimedOut)});
+        found.changed = true;
+        break;
+    }
+  }
+  if (own != nullptr && found.republish) publish_sidebars(v);
+  for (const Failure& failure : failed) {
+    const auto endpoint = endpoint_from_key(failure.key);
+    std::optional<korvo_client::machines::MachineInfo> machine;
+    if (ParkedSession* p = find(failure.key)) machine = std::move(p->machine);
+    remove(endpoint);
+    if (!endpoint) {
+      schedule_local_reconnect(v, now);
+      continue;
+    }
+    if (machine) {
+      if (auto ssh = machine->ssh_target()) ssh->release_control_master();
+      schedule_machine_reconnect(v, machine->id, now);
+    } else {
+      for (const auto& m : v.machines) {
+        if (m.id == *endpoint) {
+          schedule_machine_reconnect(v, m.id, now);
+          break;
+        }
+      }
+    }
+  }
+  if (found.machines_changed) v.machine_refresh_now = true;
+  return found.changed;
+}
+
+}  // namespace korvo::gui
