@@ -9,6 +9,7 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/session_reset.h"
 
 namespace korvo::gui {
 namespace {
@@ -211,6 +212,17 @@ TEST(EndpointLinks, ADaemonLayoutDifferingOnlyByTheAgentsDockIsNotAnswered) {
     f.tick_for(view, 200ms);
     EXPECT_EQ(received(f, "ShellSidebars").size(), c.sent);
   }
+}
+
+// The feed of the session on show follows its endpoint: this computer's socket, a machine's SSH
+// target, and none for a machine without one, whose daemon only ssh reaches.
+TEST(EndpointLinks, TheShownMachineWithoutSshHasNoFeed) {
+  AttachFixture f;
+  auto view = linkless_window(f);
+  ASSERT_NE(view->agent_feed, nullptr) << "this computer's";
+  view->current_machine = machine("m1");
+  restart_agent_feed(*view);
+  EXPECT_EQ(view->agent_feed, nullptr);
 }
 
 }  // namespace

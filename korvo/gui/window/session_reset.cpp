@@ -13,13 +13,18 @@ void reset_predictions(KorvoView& v) {
 }
 
 void restart_agent_feed(KorvoView& v) {
-  std::optional<korvo_client::transport::SshTarget> ssh;
-  if (v.current_machine) ssh = v.current_machine->ssh_target();
-  control::Endpoint endpoint = ssh ? control::Endpoint(control::SshEndpoint{*std::move(ssh)})
-                                   : control::Endpoint(control::UnixEndpoint{v.api_socket()});
   stop_agent_feed(v);
+  std::optional<control::Endpoint> endpoint;
+  if (!v.current_machine) {
+    endpoint = control::Endpoint(control::UnixEndpoint{v.api_socket()});
+  } else if (auto ssh = v.current_machine->ssh_target()) {
+    endpoint = control::Endpoint(control::SshEndpoint{*std::move(ssh)});
+  }
+  // A machine without SSH has no feed: this computer's socket would show and command the wrong
+  // daemon.
+  if (!endpoint) return;
   v.agent_feed = std::make_unique<control::AgentFeed>(
-      control::AgentFeed::start(std::move(endpoint), false, false));
+      control::AgentFeed::start(*std::move(endpoint), false, false));
 }
 
 void stop_agent_feed(KorvoView& v) { v.agent_feed.reset(); }

@@ -12,7 +12,7 @@ class KorvoView;
 // The local echo starts over: no predictions, nothing measured, no interrupt owed.
 void reset_predictions(KorvoView& view);
 // Replaces the agent feed with a foreground one for the current endpoint: the machine's SSH
-// target, else this computer's session socket.
+// target, this computer's session socket; none for a machine without SSH.
 void restart_agent_feed(KorvoView& view);
 // Ends the agent feed (a disconnect); restart_agent_feed starts the next.
 void stop_agent_feed(KorvoView& view);
