@@ -118,7 +118,10 @@ void JsonLineServer::serve() {
     if (::poll(&entry, 1, 50) <= 0) continue;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
+    // Kept from the accept on, so that closing the server ends a connection whose request has
+    // not come yet: its worker waits for that request first.
     std::scoped_lock lock(mu_);
+    open_fds_.push_back(fd);
     workers_.emplace_back([this, fd] { answer(fd); });
   }
 }
@@ -146,12 +149,10 @@ void JsonLineServer::answer(int fd) {
     }
   }
   if (reply.close_after) {
+    std::scoped_lock lock(mu_);
+    std::erase(open_fds_, fd);
     ::close(fd);
     return;
-  }
-  {
-    std::scoped_lock lock(mu_);
-    open_fds_.push_back(fd);
   }
   if (reply.live) reply.live->opened(fd);
   // Held open until the server goes: wait for the peer to close or the shutdown.
