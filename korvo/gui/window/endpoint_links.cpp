@@ -74,6 +74,18 @@ void EndpointLinks::remove(const std::optional<std::string>& endpoint) {
   parked_.erase(endpoint_key(endpoint));
 }
 
+void EndpointLinks::park(const std::optional<std::string>& endpoint, ParkedSession session) {
+  parked_.insert_or_assign(endpoint_key(endpoint), std::move(session));
+}
+
+std::optional<ParkedSession> EndpointLinks::take(std::string_view key) {
+  const auto it = parked_.find(key);
+  if (it == parked_.end()) return std::nullopt;
+  ParkedSession session = std::move(it->second);
+  parked_.erase(it);
+  return session;
+}
+
 void EndpointLinks::publish_sidebars(KorvoView& v) {
   std::uint64_t highest = sidebar_revision_;
   if (v.screen) highest = std::max(highest, revision_of(*v.screen));

@@ -51,6 +51,12 @@ class EndpointLinks {
                std::optional<korvo_client::machines::MachineInfo> machine,
                ParkedSession::Instant now);
   void remove(const std::optional<std::string>& endpoint);
+  // Every parked session goes (an attach to another session); the revisions stay.
+  void drop_all() { parked_.clear(); }
+  // A session the window stops showing, kept as it is under `endpoint`'s key (nothing is sent);
+  // and the parked session of `key` taken out to be shown.
+  void park(const std::optional<std::string>& endpoint, ParkedSession session);
+  std::optional<ParkedSession> take(std::string_view key);
 
   // Sends the window's sidebar layout on the session connection and on every link, one revision
   // above the highest it has sent or seen on any of them (the largest value stays). Nothing

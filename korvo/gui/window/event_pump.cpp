@@ -9,6 +9,7 @@
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_events.h"
+#include "korvo/gui/window/session_switch.h"
 
 namespace korvo::gui {
 namespace {
@@ -87,12 +88,12 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"batched resize", &send_batched_resize},
     {"toast timers and badge", &age_toasts_and_badge},
     {"endpoint connections", &drain_endpoint_links},
-    {"session switch completion", nullptr},
+    {"session switch completion", &complete_ready_switch},
     {"menu-bar picks", nullptr},
     {"reconnect results", &apply_connect_results},
-    {"pending pane focus", nullptr},
+    {"pending pane focus", &apply_pending_connect},
     {"reconnect scheduling", &start_due_reconnects},
-    {"pending session switch", nullptr},
+    {"pending session switch", &drive_pending_switch},
     {"agent-feed updates", nullptr},
     {"agent status notices", nullptr},
     {"pending selections", nullptr},

@@ -32,6 +32,7 @@
 #include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/resize_batch.h"
+#include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo/gui/window/splitter_state.h"
 #include "korvo/gui/window/text_fields.h"
@@ -178,6 +179,14 @@ class KorvoView {
   std::optional<std::pair<EndpointPick, Instant>> pending_pick;
   // The endpoint the window showed when the application last quit (the first window only).
   std::optional<std::string> pending_handover;
+  // The endpoint the person picked last (none inside: this computer), until a switch or an
+  // attach settles it.
+  std::optional<std::optional<std::string>> selected_endpoint;
+  std::optional<PendingConnect> pending_connect;
+  std::optional<PendingFocus> pending_focus;
+  std::uint64_t focus_generation = 0;
+  std::optional<FocusRequest> focus_request;
+  std::set<std::string> picked_machines;  // picked while not connected: shown once they are
 
   // 3. Tabs and panes.
   std::optional<korvo_client::surface::Surface> screen;  // the session's screen

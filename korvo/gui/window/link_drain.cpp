@@ -1,5 +1,7 @@
 // korvo/gui/window/link_drain.cpp — pump step 12: what the parked sessions' connections and feeds
 // delivered, their health probes, and letting go of the links that failed.
+#include <fmt/format.h>
+
 #include <chrono>
 #include <string>
 #include <utility>
@@ -34,11 +36,23 @@ struct Failure {
 struct Findings {
   bool republish = false;  // a daemon's newer layout differs from the window's
   bool machines_changed = false;
+  bool switch_ready = false;  // the switch target's prepared screen arrived
   bool changed = false;
 };
 
+// The screen a pending switch waits for: its target's key and generation.
+struct AwaitedScreen {
+  std::string key;
+  std::uint64_t generation = 0;
+};
+
 void take_message(ParkedSession& p, korvo_client::ServerMessage&& message,
-                  const korvo_client::ShellSidebars* own, std::uint64_t published, Findings& f) {
+                  const korvo_client::ShellSidebars* own, std::uint64_t published,
+                  const std::optional<AwaitedScreen>& awaited, Findings& f) {
+  if (const auto* screen = std::get_if<sm::SequencedFrame>(&message);
+      screen != nullptr && awaited && screen->sequence == awaited->generation) {
+    f.switch_ready = true;
+  }
   if (const auto* layout = std::get_if<sm::ShellSidebars>(&message)) {
     if (own != nullptr && layout->sidebars.revision > published &&
         !korvo_client::same_layout_but_agents(*own, layout->sidebars)) {
@@ -56,7 +70,8 @@ void take_message(ParkedSession& p, korvo_client::ServerMessage&& message,
 
 // The link's events; true when its connection closed.
 bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebars* own,
-                 std::uint64_t published, Findings& f) {
+                 std::uint64_t published, const std::optional<AwaitedScreen>& awaited,
+                 Findings& f) {
   if (!p.connection) return false;
   bool closed = false;
   for (auto& event : p.connection->drain()) {
@@ -73,7 +88,7 @@ bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebar
                      closed = true;
                    },
                    [&](korvo_client::ServerMessage& m) {
-                     take_message(p, std::move(m), own, published, f);
+                     take_message(p, std::move(m), own, published, awaited, f);
                    },
                },
                event);
@@ -103,7 +118,7 @@ ProbeAction probe_action(const ParkedSession& p, Instant now) {
                : ProbeAction::Wait;
   }
   return whole_seconds(p.last_event_at, now) >= kProbeAfterSilence ? ProbeAction::Send
-                                                                  : ProbeAction::Wait;
+                                                                   : ProbeAction::Wait;
 }
 
 bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
@@ -111,10 +126,16 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
   const korvo_client::ShellSidebars* own = shell_layout(v);
   Findings found;
   std::vector<Failure> failed;
+  std::optional<AwaitedScreen> target;
+  if (v.pending_focus && v.pending_focus->sent) {
+    target = AwaitedScreen{endpoint_key(v.pending_focus->endpoint), v.pending_focus->generation};
+  }
   for (const std::string& key : keys()) {
     ParkedSession* p = find(key);
     if (p == nullptr) continue;
-    if (take_events(*p, now, own, sidebar_revision_, found)) {
+    const std::optional<AwaitedScreen> awaited =
+        target && target->key == key ? target : std::nullopt;
+    if (take_events(*p, now, own, sidebar_revision_, awaited, found)) {
       failed.push_back({key, p->failure.value_or("")});
       continue;
     }
@@ -136,8 +157,15 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
     }
   }
   if (own != nullptr && found.republish) publish_sidebars(v);
+  if (found.switch_ready && v.pending_focus) v.pending_focus->ready = true;
   for (const Failure& failure : failed) {
     const auto endpoint = endpoint_from_key(failure.key);
+    if (v.pending_focus && endpoint_key(v.pending_focus->endpoint) == failure.key) {
+      v.pending_focus.reset();
+      v.toasts.push(ToastLevel::Error, std::nullopt,
+                    fmt::format("lost connection to {}", endpoint_label(v.machines, endpoint)),
+                    now);
+    }
     std::optional<korvo_client::machines::MachineInfo> machine;
     if (ParkedSession* p = find(failure.key)) machine = std::move(p->machine);
     remove(endpoint);

@@ -6,6 +6,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/session_reset.h"
@@ -44,6 +45,11 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   (void)outcome.connection->request_workspace_dock();
   v.connection = *std::move(outcome.connection);
   v.connecting_endpoints.clear();
+  v.links->drop_all();
+  v.pending_connect.reset();
+  v.pending_focus.reset();
+  v.selected_endpoint.reset();
+  v.picked_machines.clear();
   v.endpoint.reset();
   v.current_machine.reset();
   v.screen.reset();

@@ -1,0 +1,269 @@
+#include "korvo/gui/window/session_switch.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/session_reset.h"
+#include "korvo_client/agent_feed.h"
+#include "korvo_client/shell_sidebars.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace cm = korvo_client::client_message;
+namespace control = korvo_client::control;
+
+// A pick made before the window was visible waits this long for its endpoint.
+constexpr std::chrono::seconds kPickWait{20};
+
+const korvo_client::machines::MachineInfo* machine_named(const KorvoView& v,
+                                                         const std::string& name) {
+  for (const auto& m : v.machines) {
+    if (m.id == name) return &m;
+  }
+  return nullptr;
+}
+
+// The background feed of the endpoint being left: its machine's SSH target, this computer's
+// session socket; none for a machine without SSH.
+std::unique_ptr<control::AgentFeed> background_feed(const KorvoView& v) {
+  std::optional<control::Endpoint> endpoint;
+  if (!v.current_machine) {
+    endpoint = control::Endpoint(control::UnixEndpoint{v.api_socket()});
+  } else if (auto ssh = v.current_machine->ssh_target()) {
+    endpoint = control::Endpoint(control::SshEndpoint{*std::move(ssh)});
+  }
+  if (!endpoint) return nullptr;
+  return std::make_unique<control::AgentFeed>(
+      control::AgentFeed::start(*std::move(endpoint), true, true));
+}
+
+void send_peek(const korvo_client::Connection& connection, korvo_client::PeekKind kind) {
+  (void)connection.send(cm::PeekMode{kind});
+}
+
+// The request's session and pane, on the endpoint now on show.
+void apply_request(KorvoView& v, korvo_ui::Context& cx, const std::optional<std::string>& session,
+                   const std::optional<std::string>& pane) {
+  if (session) request_session(v, *session);
+  if (pane) focus_pane_via_feed(v, cx, *pane);
+}
+
+// Cancels the pending switch after its wait: the target goes back to the background.
+void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
+  const PendingFocus focus = *std::move(v.pending_focus);
+  v.pending_focus.reset();
+  if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
+    if (target->connection) send_peek(*target->connection, korvo_client::PeekKind::Background);
+  }
+  v.status_text = v.connection ? v.connection->session() : std::string();
+  v.toasts.push(
+      ToastLevel::Error, std::nullopt,
+      fmt::format("timed out switching to {}", endpoint_label(v.machines, focus.endpoint)),
+      cx.app().now());
+}
+
+}  // namespace
+
+void request_session(KorvoView& v, const std::string& session) {
+  if (!v.connection) return;
+  (void)v.connection->send(cm::FocusTarget{session});
+  v.interrupt_predictions = true;
+}
+
+void focus_pane_via_feed(KorvoView& v, korvo_ui::Context& cx, std::string_view pane) {
+  v.focus_request = FocusRequest{v.endpoint, std::string(pane), cx.app().now()};
+  if (v.agent_feed) v.agent_feed->focus_pane(pane);
+}
+
+void focus_pane(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> endpoint,
+                std::optional<std::string> session, std::optional<std::string> pane) {
+  if (endpoint == v.endpoint) {
+    settle_pending_focus(v);
+    apply_request(v, cx, session, pane);
+    return;
+  }
+  if (v.pending_focus && v.pending_focus->endpoint != endpoint) settle_pending_focus(v);
+  ++v.focus_generation;
+  v.pending_focus = PendingFocus{endpoint,       std::move(session), std::move(pane),
+                                 cx.app().now(), v.focus_generation, false,
+                                 false};
+  v.status_text = fmt::format("switching to {}…", endpoint_label(v.machines, endpoint));
+}
+
+void settle_pending_focus(KorvoView& v) {
+  if (!v.pending_focus) return;
+  const PendingFocus focus = *std::move(v.pending_focus);
+  v.pending_focus.reset();
+  if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
+    if (target->connection) send_peek(*target->connection, korvo_client::PeekKind::Background);
+  }
+  v.status_text = v.connection ? v.connection->session() : std::string();
+}
+
+void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> endpoint,
+                    std::optional<std::string> session, std::optional<std::string> pane) {
+  v.selected_endpoint.emplace(endpoint);
+  const Instant now = cx.app().now();
+  if (endpoint == v.endpoint) {
+    if (v.pending_focus && v.pending_focus->endpoint != endpoint) settle_pending_focus(v);
+    if (v.session_attached) {
+      apply_request(v, cx, session, pane);
+    } else if (!endpoint) {
+      v.local_retry_at.reset();
+      (void)spawn_connect_attempt(v, cx, kLocalEndpoint);
+    } else {
+      v.reconnects.machines.erase(*endpoint);
+      (void)spawn_connect_attempt(v, cx, *endpoint);
+    }
+    cx.notify();
+    return;
+  }
+  if (const ParkedSession* parked = v.links->find(endpoint_key(endpoint));
+      parked != nullptr && parked->connection) {
+    focus_pane(v, cx, std::move(endpoint), std::move(session), std::move(pane));
+    cx.notify();
+    return;
+  }
+  if (!endpoint) {
+    v.pending_connect = PendingConnect{std::nullopt, std::move(session), std::move(pane)};
+    v.local_retry_at.reset();
+    v.status_text = "connecting to local…";
+    (void)spawn_connect_attempt(v, cx, kLocalEndpoint);
+    cx.notify();
+    return;
+  }
+  const std::string name = *endpoint;
+  v.pending_connect = PendingConnect{std::move(endpoint), std::move(session), std::move(pane)};
+  const auto* machine = machine_named(v, name);
+  if (machine == nullptr) {
+    v.toasts.push(ToastLevel::Error, std::nullopt, fmt::format("unknown machine `{}`", name), now);
+    cx.notify();
+    return;
+  }
+  v.status_text = fmt::format("connecting to {}…", machine->display_name());
+  v.reconnects.machines.erase(name);
+  v.picked_machines.insert(name);
+  (void)spawn_connect_attempt(v, cx, name);
+  cx.notify();
+}
+
+void switch_session(KorvoView& v, korvo_ui::Context& cx) {
+  if (!v.pending_focus) return;
+  PendingFocus focus = *std::move(v.pending_focus);
+  v.pending_focus.reset();
+  if (focus.endpoint == v.endpoint) return;
+  if (v.connection) send_peek(*v.connection, korvo_client::PeekKind::Background);
+  const Instant now = cx.app().now();
+  auto left_feed = background_feed(v);
+  std::optional<ParkedSession> target = v.links->take(endpoint_key(focus.endpoint));
+  if (!target) return;
+
+  // The shown session becomes a parked one, the target's fields the window's.
+  ParkedSession left;
+  left.machine = std::move(v.current_machine);
+  left.connection = std::move(v.connection);
+  left.screen = v.screen ? std::move(*v.screen) : korvo_client::surface::Surface{};
+  left.feed = std::move(left_feed);
+  left.status_text = std::move(v.status_text);
+  left.parked_at = now;
+  left.last_event_at = now;
+  const std::optional<std::string> left_endpoint = v.endpoint;
+  v.links->park(left_endpoint, std::move(left));
+
+  v.current_machine = std::move(target->machine);
+  v.endpoint = focus.endpoint;
+  v.connection = std::move(target->connection);
+  v.screen = std::move(target->screen);
+  v.pointer = PanePointer{};
+  v.frozen_screen.reset();
+  v.echo_frame.reset();
+  reset_predictions(v);
+  if (v.connection) bring_to_front(v, *v.connection);
+  restart_agent_feed(v);
+  v.pane_zoomed = false;
+  v.selected_endpoint.reset();
+  v.session_attached = true;
+  v.status_text = v.connection ? v.connection->label() : std::string();
+  const korvo_client::ShellSidebars* restored =
+      v.screen ? (v.screen->sidebars ? &*v.screen->sidebars : nullptr) : nullptr;
+  const korvo_client::ShellSidebars* mine = v.last_shell_layout ? &*v.last_shell_layout : nullptr;
+  if (restored == nullptr || mine == nullptr ||
+      !korvo_client::same_layout_but_agents(*mine, *restored)) {
+    v.links->publish_sidebars(v);
+  }
+  apply_request(v, cx, focus.session, focus.pane);
+  remember_last_session(v);
+  cx.notify();
+}
+
+bool complete_ready_switch(KorvoView& v, korvo_ui::Context& cx) {
+  if (!v.pending_focus || !v.pending_focus->ready) return false;
+  switch_session(v, cx);
+  return true;
+}
+
+bool apply_pending_connect(KorvoView& v, korvo_ui::Context& cx) {
+  bool changed = false;
+  if (v.pending_connect && v.links->contains(endpoint_key(v.pending_connect->endpoint))) {
+    PendingConnect connect = *std::move(v.pending_connect);
+    v.pending_connect.reset();
+    focus_pane(v, cx, std::move(connect.endpoint), std::move(connect.session),
+               std::move(connect.pane));
+    changed = true;
+  }
+  if (v.pending_pick) {
+    const auto& [pick, at] = *v.pending_pick;
+    const Instant now = cx.app().now();
+    const std::optional<std::string> endpoint = endpoint_from_key(pick.endpoint);
+    const bool visible = !endpoint || v.links->contains(pick.endpoint) ||
+                         (v.current_machine && v.current_machine->id == *endpoint);
+    if (visible && (endpoint != v.endpoint || v.session_attached)) {
+      std::optional<std::string> pane =
+          pick.pane.empty() ? std::nullopt : std::optional<std::string>(pick.pane);
+      v.pending_pick.reset();
+      close_transient_ui(v);
+      select_session(v, cx, endpoint, std::nullopt, std::move(pane));
+      changed = true;
+    } else if (now > at && now - at > kPickWait) {
+      v.pending_pick.reset();
+    }
+  }
+  return changed;
+}
+
+bool drive_pending_switch(KorvoView& v, korvo_ui::Context& cx) {
+  if (!v.pending_focus) return false;
+  PendingFocus& focus = *v.pending_focus;
+  ParkedSession* target = v.links->find(endpoint_key(focus.endpoint));
+  if (!focus.sent) {
+    if (target == nullptr || !target->connection) return false;
+    if (focus.session) (void)target->connection->send(cm::FocusTarget{*focus.session});
+    send_peek(*target->connection, korvo_client::PeekKind::Preview);
+    (void)target->connection->send(
+        cm::PeekGeometry{focus.generation, v.window_size.columns, v.window_size.rows});
+    focus.sent = true;
+    return false;
+  }
+  const Instant now = cx.app().now();
+  if (now < focus.started ||
+      std::chrono::duration_cast<std::chrono::seconds>(now - focus.started) < kSwitchWait) {
+    return false;
+  }
+  if (target != nullptr && target->screen.frame && target->last_event_at >= focus.started) {
+    switch_session(v, cx);
+  } else {
+    cancel_switch(v, cx);
+  }
+  return true;
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,136 @@
+#include "korvo/gui/window/session_switch.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/session_attach.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AttachFixture;
+using testing::has_toast;
+
+// A window attached to this computer's session, with machine m1's session (another session of
+// the fake, reached without SSH) parked beside it. `m1_steps` is what m1 plays after the
+// handshake.
+struct TwoEndpoints {
+  explicit TwoEndpoints(const std::string& m1_steps) : view(start(f, m1_steps)) {
+    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
+    korvo_client::machines::MachineInfo m1;
+    m1.id = "m1";
+    m1.enabled = true;
+    view->machines = {m1};
+    auto connection = korvo_client::connection::connect(
+        korvo_client::ConnectTarget{std::nullopt, f.session_dir("m1") / "dasko-client.sock"}, 80,
+        24);
+    EXPECT_TRUE(connection.has_value());
+    EXPECT_TRUE(
+        view->links->install(*view, "m1", *std::move(connection), m1, f.shell().clock.now()));
+  }
+
+  void select_m1(std::optional<std::string> session) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      select_session(v, cx, "m1", session, std::nullopt);
+    });
+  }
+
+  // The two servers, then the window.
+  static korvo_ui::Entity<KorvoView> start(AttachFixture& f, const std::string& m1_steps) {
+    f.script(testing::kOneFrame);
+    f.start_server("default");
+    f.script(R"({"steps": )" + m1_steps + "}");
+    f.start_server("m1");
+    return f.open_window();
+  }
+
+  AttachFixture f;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+bool contains_in_order(const std::vector<std::string>& lines, std::vector<std::string> parts) {
+  std::size_t next = 0;
+  for (const std::string& line : lines) {
+    if (next < parts.size() && line.starts_with(parts[next])) ++next;
+  }
+  return next == parts.size();
+}
+
+TEST(SessionSwitch, TheTargetsPreparedScreenCompletesTheSwap) {
+  // m1 answers the switch's three messages with a screen carrying the request's number.
+  TwoEndpoints t(R"([{"frame": {}}, {"wait_client_frames": 6}, {"frame": {"sequenced": 1}}])");
+  t.select_m1("s1");
+  EXPECT_EQ(t.view->status_text, "switching to m1…");
+  ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) { return v.endpoint == "m1"; }));
+  EXPECT_TRUE(t.view->links->contains("local")) << "this computer's session is parked";
+  EXPECT_FALSE(t.view->links->contains("m1")) << "the shown endpoint is never parked";
+  t.f.tick_for(t.view, 200ms);
+  const auto lines = t.f.log_lines_containing("recv ");
+  std::vector<std::string> kinds;
+  for (const auto& line : lines) {
+    for (const char* kind :
+         {"FocusTarget target=\"s1\"", "PeekMode kind=Preview", "PeekGeometry request=1",
+          "PeekMode kind=Foreground", "PeekMode kind=Background"}) {
+      if (line.find(kind) != std::string::npos) kinds.push_back(kind);
+    }
+  }
+  EXPECT_TRUE(contains_in_order(kinds, {"FocusTarget target=\"s1\"", "PeekMode kind=Preview",
+                                        "PeekGeometry request=1", "PeekMode kind=Foreground"}));
+  EXPECT_TRUE(contains_in_order(kinds, {"PeekMode kind=Background"}))
+      << "the session left goes to the background";
+}
+
+TEST(SessionSwitch, AScreenForAnotherRequestDoesNotCompleteItEarly) {
+  TwoEndpoints t(R"([{"frame": {}}, {"wait_client_frames": 5}, {"frame": {"sequenced": 7}}])");
+  t.select_m1(std::nullopt);
+  ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) {
+    return v.links->find("m1") != nullptr && v.links->find("m1")->screen.frame && v.pending_focus &&
+           v.pending_focus->sent;
+  }));
+  t.f.tick_for(t.view, 300ms);
+  EXPECT_FALSE(t.view->endpoint) << "not before its own screen or the wait";
+  t.f.shell().clock.advance(kSwitchWait);
+  t.f.shell().tick(t.view);
+  EXPECT_EQ(t.view->endpoint, "m1") << "after the wait, a target with a screen that spoke is shown";
+}
+
+TEST(SessionSwitch, ATargetWithoutAScreenTimesOutAndGoesBackToTheBackground) {
+  TwoEndpoints t("[]");
+  t.select_m1(std::nullopt);
+  ASSERT_TRUE(t.f.tick_until(
+      t.view, [](const KorvoView& v) { return v.pending_focus && v.pending_focus->sent; }));
+  t.f.shell().clock.advance(7s);
+  t.f.shell().tick(t.view);
+  EXPECT_TRUE(t.view->pending_focus) << "still waiting at 7 s";
+  t.f.shell().clock.advance(1s);
+  t.f.shell().tick(t.view);
+  EXPECT_FALSE(t.view->pending_focus);
+  EXPECT_FALSE(t.view->endpoint);
+  EXPECT_TRUE(has_toast(*t.view, "timed out switching to m1"));
+  ASSERT_TRUE(t.f.tick_until(t.view, [&](const KorvoView&) {
+    const auto lines = t.f.log_lines_containing("PeekMode kind=Background");
+    return lines.size() >= 2;  // parked, then cancelled
+  }));
+}
+
+TEST(SessionSwitch, AnUnknownMachineIsNamedAndAnAttachDropsEveryParkedSession) {
+  TwoEndpoints t("[]");
+  t.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    select_session(v, cx, "nowhere", std::nullopt, std::nullopt);
+  });
+  EXPECT_TRUE(has_toast(*t.view, "unknown machine `nowhere`"));
+  EXPECT_TRUE(t.view->pending_connect);
+  t.view.update([](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, "default"); });
+  ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) { return v.links->keys().empty(); }));
+  EXPECT_FALSE(t.view->pending_connect);
+  EXPECT_FALSE(t.view->selected_endpoint);
+}
+
+}  // namespace
+}  // namespace korvo::gui
