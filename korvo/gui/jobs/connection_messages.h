@@ -24,6 +24,9 @@ struct MachineConnectFailed {
   std::string machine;
 };
 
+// What a session command did: started a server, stopped or deleted a session.
+enum class SessionOperation { Start, Stop, Delete };
+
 struct SessionStopped {
   std::string session;
   bool deleted = false;
@@ -31,10 +34,10 @@ struct SessionStopped {
 struct SessionCommandFailed {
   std::string text;
   std::string session;
-  bool deleted = false;
+  SessionOperation operation = SessionOperation::Start;
 };
 struct SessionServerStarted {
-  Outcome<std::string> session;
+  std::string session;
 };
 
 }  // namespace korvo::gui::jobs

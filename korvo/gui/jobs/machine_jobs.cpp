@@ -33,12 +33,12 @@ ThemesMessage theme_list(ControlTarget target) {
 }
 
 MachinesMessage machine_list(std::filesystem::path dasko_home, std::optional<std::string> session) {
-  return MachineList{korvo_client::machines::list_machines(dasko_home, session), false};
+  return MachineList{korvo_client::machines::list_machines(dasko_home, session), false, {}};
 }
 
 MachinesMessage machine_refresh(std::filesystem::path dasko_home,
                                 std::optional<std::string> session) {
-  return MachineList{korvo_client::machines::refresh_machines(dasko_home, session), true};
+  return MachineList{korvo_client::machines::refresh_machines(dasko_home, session), true, {}};
 }
 
 MachinesMessage machine_homes(std::vector<korvo_client::machines::MachineInfo> machines) {

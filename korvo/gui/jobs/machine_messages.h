@@ -20,6 +20,8 @@ struct ThemeList {
 struct MachineList {
   Outcome<std::vector<korvo_client::machines::MachineInfo>> machines;
   bool refreshed = false;  // states from a refresh rather than the plain list
+  std::string endpoint;    // the key of the endpoint on show when the list was asked for (the
+                           // window stamps it)
 };
 struct MachineHomes {
   std::vector<std::pair<korvo_client::machines::MachineInfo, std::string>> homes;

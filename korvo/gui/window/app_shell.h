@@ -76,6 +76,12 @@ class AppShell final {
   // Whether the application is active: 1 yes, 0 no, 2 when the platform cannot tell. Tests put
   // their own answer in.
   int app_is_active() const { return app_activity_(); }
+  // The same as a yes or no: where the platform cannot tell, whether `window_active` (the asking
+  // window's own focus).
+  bool application_active(bool window_active) const {
+    const int activity = app_is_active();
+    return activity == 2 ? window_active : activity == 1;
+  }
   void set_app_activity(std::function<int()> activity) { app_activity_ = std::move(activity); }
 
   // Serves `korvo.sock` in the configuration directory, handing requests to the main windows

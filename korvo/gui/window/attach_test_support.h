@@ -163,6 +163,13 @@ class AttachFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  // Ticks until the opening's machine list and its first refresh have come (the list then holds
+  // this computer's entry), so that no later list drops the machines a test adds.
+  bool settle_machine_lists(const korvo_ui::Entity<KorvoView>& view) {
+    return tick_until(view, [](const KorvoView& v) {
+      return !v.machine_refresh_in_flight && !v.machines.empty();
+    });
+  }
   // Ticks for `span` of real time.
   void tick_for(const korvo_ui::Entity<KorvoView>& view, std::chrono::milliseconds span) {
     tick_until(

@@ -56,7 +56,7 @@ void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string&
     std::string text = started.error().is<korvo_client::error::NotFound>()
                            ? "dasko not found"
                            : started.error().message();
-    return jobs::SessionCommandFailed{std::move(text), name, false};
+    return jobs::SessionCommandFailed{std::move(text), name, jobs::SessionOperation::Start};
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->session_commands.tx, std::move(job)))) {
     v.starting_sessions.erase(name);

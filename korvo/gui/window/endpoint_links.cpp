@@ -7,7 +7,6 @@
 
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/pane_hit.h"
 
 namespace korvo::gui {
 namespace {
@@ -15,13 +14,11 @@ namespace {
 namespace cm = korvo_client::client_message;
 namespace control = korvo_client::control;
 
-// The window's layout as it publishes it: the daemon's last one, with the window's own sidebar
-// state and path setting.
+// The window's layout as it publishes it: its own, with the sidebar's state and the path setting.
 std::optional<korvo_client::ShellSidebars> window_layout(const KorvoView& v,
                                                          std::uint64_t revision) {
-  const korvo_client::ShellSidebars* known = shell_layout(v);
-  if (known == nullptr) return std::nullopt;
-  korvo_client::ShellSidebars layout = *known;
+  if (!v.sidebar_layout) return std::nullopt;
+  korvo_client::ShellSidebars layout = *v.sidebar_layout;
   layout.revision = revision;
   layout.layout.left.visible = v.left_sidebar_open;
   layout.workspace_paths = v.settings.sidebar_workspace_paths;

@@ -74,6 +74,8 @@ class EndpointLinks {
   bool contains(std::string_view key) const { return parked_.contains(key); }
   // The endpoint keys with a link, in order.
   std::vector<std::string> keys() const;
+  // When the next probe is to be sent or judged; none without links.
+  std::optional<ParkedSession::Instant> next_probe_due() const;
   // The revision the window last published.
   std::uint64_t sidebar_revision() const { return sidebar_revision_; }
 

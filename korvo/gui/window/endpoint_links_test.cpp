@@ -17,10 +17,21 @@ namespace {
 using namespace std::chrono_literals;
 using testing::AttachFixture;
 
-// A window whose own attach has failed (no daemon for it), so that only its links talk.
-korvo_ui::Entity<KorvoView> linkless_window(AttachFixture& f) {
+korvo_client::machines::MachineInfo machine(const std::string& name) {
+  korvo_client::machines::MachineInfo m;
+  m.id = name;
+  m.enabled = true;
+  return m;
+}
+
+// A window whose own attach has failed (no daemon for it), so that only its links talk, with
+// `machines` in its list.
+korvo_ui::Entity<KorvoView> linkless_window(AttachFixture& f,
+                                            const std::vector<std::string>& machines = {"m1"}) {
   auto view = f.open_window();
   EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) { return !v.local_connecting(); }));
+  EXPECT_TRUE(f.settle_machine_lists(view));
+  for (const auto& name : machines) view->machines.push_back(machine(name));
   return view;
 }
 
@@ -30,13 +41,6 @@ korvo_client::Connection connect_to(AttachFixture& f, const std::string& session
       24);
   EXPECT_TRUE(connection.has_value()) << connection.error().message();
   return *std::move(connection);
-}
-
-korvo_client::machines::MachineInfo machine(const std::string& name) {
-  korvo_client::machines::MachineInfo m;
-  m.id = name;
-  m.enabled = true;
-  return m;
 }
 
 korvo_client::ShellSidebars layout(std::uint64_t revision, std::vector<std::string> left_docks) {
@@ -77,7 +81,7 @@ TEST(EndpointLinks, ParkingSendsTheDockRequestBackgroundSizeAndLayoutInOrder) {
   f.script(testing::kOneFrame);
   f.start_server("m1");
   auto view = linkless_window(f);
-  view->last_shell_layout = layout(3, {"files"});
+  view->sidebar_layout = layout(3, {"files"});
   ASSERT_TRUE(
       view->links->install(*view, "m1", connect_to(f, "m1"), machine("m1"), f.shell().clock.now()));
   ASSERT_TRUE(f.tick_until(view, [&](const KorvoView&) { return message_kinds(f).size() >= 5; }));
@@ -124,7 +128,6 @@ TEST(EndpointLinks, ASilentDaemonThatAnsweredOnceIsDroppedAndRetried) {
   f.script(R"({"steps": [{"frame": {}}, {"wait_client_frames": 4}, {"raw_hex": "020000001100"}]})");
   f.start_server("m1");
   auto view = linkless_window(f);
-  view->machines = {machine("m1")};
   auto& clock = f.shell().clock;
   ASSERT_TRUE(view->links->install(*view, "m1", connect_to(f, "m1"), machine("m1"), clock.now()));
   ASSERT_TRUE(f.tick_until(
@@ -165,8 +168,8 @@ TEST(EndpointLinks, PublishingTakesOneAboveEveryRevisionSeenOnAnyConnection) {
           R"(, "left": {"visible": true, "width": 30, "docks": ["files"], "sizes": [10]}}}]})");
       f.start_server(session);
     }
-    auto view = linkless_window(f);
-    view->last_shell_layout = layout(1, {"files"});
+    auto view = linkless_window(f, {"a", "b"});
+    view->sidebar_layout = layout(1, {"files"});
     const auto now = f.shell().clock.now();
     ASSERT_TRUE(view->links->install(*view, "a", connect_to(f, "a"), machine("a"), now));
     ASSERT_TRUE(view->links->install(*view, "b", connect_to(f, "b"), machine("b"), now));
@@ -204,7 +207,7 @@ TEST(EndpointLinks, ADaemonLayoutDifferingOnlyByTheAgentsDockIsNotAnswered) {
              c.daemon_left + "}}]}");
     f.start_server("m1");
     auto view = linkless_window(f);
-    view->last_shell_layout = layout(1, {"files"});
+    view->sidebar_layout = layout(1, {"files"});
     ASSERT_TRUE(view->links->install(*view, "m1", connect_to(f, "m1"), machine("m1"),
                                      f.shell().clock.now()));
     ASSERT_TRUE(f.tick_until(

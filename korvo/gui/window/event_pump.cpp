@@ -6,9 +6,11 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_events.h"
+#include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/session_switch.h"
 
 namespace korvo::gui {
@@ -65,8 +67,8 @@ bool watch_chat_social(KorvoView& v, korvo_ui::Context&) {
 bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
   if (!v.settings_open || !v.remote_access.pairing_expires_at) return false;
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const std::int64_t seconds =
-      std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  const std::int64_t seconds = std::max<std::int64_t>(
+      0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
   if (seconds == v.seconds_clock) return false;
   v.seconds_clock = seconds;
   return true;
@@ -96,12 +98,12 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"pending session switch", &drive_pending_switch},
     {"agent-feed updates", nullptr},
     {"agent status notices", nullptr},
-    {"pending selections", nullptr},
-    {"session operation results", nullptr},
-    {"session list rescan", nullptr},
-    {"pending start-up machine", nullptr},
-    {"machine list refresh timer", nullptr},
-    {"machine list results", nullptr},
+    {"pending selections", &settle_pending_selections},
+    {"session operation results", &apply_session_commands},
+    {"session list rescan", &rescan_sessions},
+    {"pending start-up machine", &apply_handover},
+    {"machine list refresh timer", &refresh_machine_list},
+    {"machine list results", &apply_machine_results},
     {"machine install results", nullptr},
     {"task results", nullptr},
     {"changes results", nullptr},

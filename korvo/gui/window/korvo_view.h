@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -187,6 +188,13 @@ class KorvoView {
   std::uint64_t focus_generation = 0;
   std::optional<FocusRequest> focus_request;
   std::set<std::string> picked_machines;  // picked while not connected: shown once they are
+  // The window's own sidebar layout, as it publishes it to its daemons: the first one a daemon
+  // sent, without the agents dock the window draws itself.
+  std::optional<korvo_client::ShellSidebars> sidebar_layout;
+  Instant session_scan_at{};  // the last listing of this computer's sessions
+  std::optional<Instant> machine_refreshed_at;
+  bool machine_refresh_in_flight = false;
+  std::map<std::string, std::string> machine_homes;  // by machine name, as ssh found them
 
   // 3. Tabs and panes.
   std::optional<korvo_client::surface::Surface> screen;  // the session's screen

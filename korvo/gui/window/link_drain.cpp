@@ -11,7 +11,6 @@
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/shell_sidebars.h"
@@ -121,9 +120,23 @@ ProbeAction probe_action(const ParkedSession& p, Instant now) {
                                                                    : ProbeAction::Wait;
 }
 
+std::optional<Instant> EndpointLinks::next_probe_due() const {
+  std::optional<Instant> due;
+  for (const auto& [key, p] : parked_) {
+    std::optional<Instant> at;
+    if (!p.probe_sent_at) {
+      at = p.last_event_at + kProbeAfterSilence;
+    } else if (p.answers_probes) {
+      at = *p.probe_sent_at + kProbeAnswerWait;
+    }
+    if (at && (!due || *at < *due)) due = at;
+  }
+  return due;
+}
+
 bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
-  const korvo_client::ShellSidebars* own = shell_layout(v);
+  const korvo_client::ShellSidebars* own = v.sidebar_layout ? &*v.sidebar_layout : nullptr;
   Findings found;
   std::vector<Failure> failed;
   std::optional<AwaitedScreen> target;

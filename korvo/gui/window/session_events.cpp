@@ -188,8 +188,7 @@ bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
 
 bool age_toasts_and_badge(KorvoView& v, korvo_ui::Context& cx) {
   const bool changed = v.toasts.tick(cx.app().now(), v.window_active, v.settings.energy_mode);
-  const int activity = v.shell.app_is_active();
-  if (activity == 2 ? v.window_active : activity == 1) {
+  if (v.shell.application_active(v.window_active)) {
     v.shell.ports().notifications->clear_badge();
   }
   return changed;

@@ -195,7 +195,7 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   v.status_text = v.connection ? v.connection->label() : std::string();
   const korvo_client::ShellSidebars* restored =
       v.screen ? (v.screen->sidebars ? &*v.screen->sidebars : nullptr) : nullptr;
-  const korvo_client::ShellSidebars* mine = v.last_shell_layout ? &*v.last_shell_layout : nullptr;
+  const korvo_client::ShellSidebars* mine = v.sidebar_layout ? &*v.sidebar_layout : nullptr;
   if (restored == nullptr || mine == nullptr ||
       !korvo_client::same_layout_but_agents(*mine, *restored)) {
     v.links->publish_sidebars(v);

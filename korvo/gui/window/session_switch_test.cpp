@@ -23,10 +23,11 @@ using testing::has_toast;
 struct TwoEndpoints {
   explicit TwoEndpoints(const std::string& m1_steps) : view(start(f, m1_steps)) {
     EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
+    EXPECT_TRUE(f.settle_machine_lists(view));
     korvo_client::machines::MachineInfo m1;
     m1.id = "m1";
     m1.enabled = true;
-    view->machines = {m1};
+    view->machines.push_back(m1);
     auto connection = korvo_client::connection::connect(
         korvo_client::ConnectTarget{std::nullopt, f.session_dir("m1") / "dasko-client.sock"}, 80,
         24);

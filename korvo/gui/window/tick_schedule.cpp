@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/machine_list.h"
+#include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui {
@@ -36,6 +39,10 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
     if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
   }
   if (v.settings_open && v.remote_access.pairing_expires_at) consider(next_wall_second(now));
+  consider(v.links->next_probe_due());
+  if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
+  consider(session_rescan_due(v));
+  consider(machine_refresh_due(v, now));
   return due;
 }
 

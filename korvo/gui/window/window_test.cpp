@@ -17,9 +17,10 @@
 #include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
+#include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/startup_tasks.h"
-#include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo/gui/window/window_tick.h"
 #include "korvo_client/arrival.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_db/db.h"
@@ -48,15 +49,21 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   ShellFixture f;
   auto view = f.open_window();
   settle_first_connect(f, view);
+  // Idle, the window still lists this computer's sessions now and then.
+  const auto resting = [&] {
+    return std::min<std::chrono::milliseconds>(
+        kRestingPassLimit, std::chrono::duration_cast<std::chrono::milliseconds>(
+                               session_rescan_due(*view) - f.clock.now()));
+  };
   f.clock.advance(300ms);  // the opening's own geometry save
   f.tick(view);
-  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "idle, active";
+  EXPECT_EQ(f.tick(view), resting()) << "idle, active";
   f.activity = 0;
-  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "idle, inactive";
+  EXPECT_EQ(f.tick(view), resting()) << "idle, inactive";
   f.activity = 1;
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
   f.tick(view);
-  EXPECT_EQ(f.tick(view), kRestingPassLimit) << "energy mode";
+  EXPECT_EQ(f.tick(view), resting()) << "energy mode";
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_energy_mode(v, cx); });
   f.tick(view);
 
@@ -65,7 +72,7 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   EXPECT_EQ(f.tick(view), 16ms) << "a spring runs";
   f.clock.advance(460ms);
   EXPECT_EQ(f.tick(view), 16ms) << "the pass that settles it still draws";
-  EXPECT_EQ(f.tick(view), kRestingPassLimit);
+  EXPECT_EQ(f.tick(view), resting());
 
   view->toasts.push(ToastLevel::Info, std::nullopt, "hello", f.clock.now());
   EXPECT_EQ(f.tick(view), 16ms) << "a toast lives";
@@ -82,7 +89,7 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   f.clock.advance(200ms);
   f.tick(view);
   EXPECT_FALSE(view->settings_dirty) << "saved when due";
-  EXPECT_EQ(f.tick(view), kRestingPassLimit);
+  EXPECT_EQ(f.tick(view), resting());
 
   // A blinking cursor: the pass sleeps through the shown phase and runs fast through the fade.
   view.update([&](KorvoView& v, korvo_ui::Context&) {
@@ -194,6 +201,11 @@ TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {
 TEST(WindowTick, AnIdlePassDoesNotRedraw) {
   ShellFixture f;
   auto view = f.open_window();
+  // The opening's workers report first: the machine list and its refresh change what is shown.
+  for (int i = 0; i < 500 && (view->machine_refresh_in_flight || view->machines.empty()); ++i) {
+    std::this_thread::sleep_for(10ms);
+    f.tick(view);
+  }
   f.tick(view);
   namespace idle = korvo_client::idle;
   const auto ticks = idle::read(idle::Counter::Ticks);

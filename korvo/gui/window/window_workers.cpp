@@ -5,6 +5,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/worker_start.h"
@@ -25,7 +26,7 @@ void spawn_session_list_worker(KorvoView& v, korvo_ui::Context& cx) {
         auto view = weak.upgrade();
         if (!view) return;
         view->update([&](KorvoView& v, korvo_ui::Context& ucx) {
-          if (generation != v.session_list_generation) return;
+          if (generation != v.session_list_generation || sessions == v.session_infos) return;
           v.session_infos = std::move(sessions);
           ucx.notify();
         });
@@ -37,11 +38,12 @@ void spawn_connect_worker(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_machine_list_worker(KorvoView& v, korvo_ui::Context& cx) {
-  started_or_toast(v, cx,
-                   jobs::start_job(v.results->machines.tx,
-                                   [home = v.daemon_home, session = v.session_name] {
-                                     return jobs::machine_list(home, session);
-                                   }));
+  auto job = [home = v.daemon_home, session = v.session_name, endpoint = endpoint_key(v.endpoint)] {
+    auto message = jobs::machine_list(home, session);
+    if (auto* list = std::get_if<jobs::MachineList>(&message)) list->endpoint = endpoint;
+    return message;
+  };
+  started_or_toast(v, cx, jobs::start_job(v.results->machines.tx, std::move(job)));
 }
 
 void spawn_daemon_update(KorvoView& v, korvo_ui::Context& cx) {
