@@ -82,6 +82,8 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   auto& clock = f.shell().clock;
   w.view->left_sidebar_open = false;
   w.view->sidebar_reveal_start = clock.now();
+  w.view->sidebar_reveal_from = 1;
+  w.view->sidebar_reveal_to = 0;
   // The window is resized while the spring runs too: still nothing until it rests.
   for (int i = 1; i <= 5; ++i) {
     clock.advance(50ms);

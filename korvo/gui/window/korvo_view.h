@@ -240,6 +240,8 @@ class KorvoView {
 
   // 9. Tick and animation state.
   std::optional<Instant> sidebar_reveal_start;
+  float sidebar_reveal_from = 1;  // the reveal spring's ends: 0 closed, 1 open
+  float sidebar_reveal_to = 1;
   LayoutMotion layout_motion;
   std::optional<FrozenScreen> frozen_screen;
   terminal::BlinkState caret_blink;

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/overloaded.h"
 
@@ -31,11 +32,6 @@ std::vector<ctl_tunnel::WantedTunnel> wanted_tunnels(const KorvoView& v) {
     if (auto ssh = m.ssh_target()) wanted.push_back({m.id, *std::move(ssh)});
   }
   return wanted;
-}
-
-bool known(const KorvoView& v, const std::string& name) {
-  return (v.current_machine && v.current_machine->id == name) || v.links->contains(name) ||
-         v.connecting_endpoints.contains(name);
 }
 
 // A status list keeps the states it does not know from the current list, and this computer's
@@ -62,7 +58,7 @@ std::vector<MachineInfo> merged_status(const KorvoView& v, std::vector<MachineIn
 std::chrono::seconds refresh_interval(const KorvoView& v) {
   const bool waiting_machine =
       std::any_of(v.machines.begin(), v.machines.end(), [&](const MachineInfo& m) {
-        return m.enabled && m.id != kLocalEndpoint && !known(v, m.id) &&
+        return m.enabled && m.id != kLocalEndpoint && !endpoint_known(v, m.id) &&
                !v.reconnects.machines.contains(m.id);
       });
   const std::chrono::seconds base = waiting_machine ? kMachineRefreshSoon : kMachineRefreshCalm;
@@ -103,7 +99,7 @@ bool set_machine_list(KorvoView& v, korvo_ui::Context& cx, std::vector<MachineIn
 
 void connect_enabled_machines(KorvoView& v, korvo_ui::Context& cx) {
   for (const MachineInfo& m : v.machines) {
-    if (!m.enabled || m.id == kLocalEndpoint || known(v, m.id)) continue;
+    if (!m.enabled || m.id == kLocalEndpoint || endpoint_known(v, m.id)) continue;
     (void)spawn_connect_attempt(v, cx, m.id);
   }
 }

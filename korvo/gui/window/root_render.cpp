@@ -26,10 +26,11 @@ using korvo_ui::px;
 
 float finite_or_zero(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
 
-// The left sidebar's spring runs from the other side to where the flag now says.
+// The left sidebar's spring, from where a toggle found it to where the flag now says.
 float sidebar_progress_at(const KorvoView& v, Instant now) {
   const float rest = v.left_sidebar_open ? 1.0f : 0.0f;
-  return LayoutSpring{v.sidebar_reveal_start, 1 - rest, rest}.value(rest, now);
+  return LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+      rest, now);
 }
 
 // A pending prompt keeps the keys: its input for a name, the root for a confirmation's answer

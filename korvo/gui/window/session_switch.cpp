@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -13,6 +15,7 @@
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/discovery.h"
 #include "korvo_client/shell_sidebars.h"
 
 namespace korvo::gui {
@@ -203,6 +206,74 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   apply_request(v, cx, focus.session, focus.pane);
   remember_last_session(v);
   cx.notify();
+}
+
+void toggle_left_sidebar(KorvoView& v, korvo_ui::Context& cx) {
+  const Instant now = cx.app().now();
+  const float at_rest = v.left_sidebar_open ? 1.0f : 0.0f;
+  const float current =
+      LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+          at_rest, now);
+  if (!v.frozen_screen && v.screen) v.frozen_screen = FrozenScreen{*v.screen, now};
+  v.left_sidebar_open = !v.left_sidebar_open;
+  if (v.sidebar_layout) v.sidebar_layout->layout.left.visible = v.left_sidebar_open;
+  v.links->publish_sidebars(v);
+  v.sidebar_reveal_from = current;
+  v.sidebar_reveal_to = v.left_sidebar_open ? 1.0f : 0.0f;
+  // With animations off the new state shows at once.
+  v.sidebar_reveal_start = cx.app().reduced_motion() ? std::nullopt : std::optional(now);
+  cx.notify();
+}
+
+void new_session(KorvoView& v, korvo_ui::Context& cx) {
+  std::vector<std::string> names;
+  names.reserve(v.session_infos.size());
+  for (const auto& info : v.session_infos) names.push_back(info.name);
+  close_transient_ui(v);
+  spawn_session_start(v, cx, korvo_client::discovery::generate_session_name(names));
+}
+
+std::vector<std::optional<std::string>> visible_endpoints(const KorvoView& v) {
+  std::vector<std::optional<std::string>> out{std::nullopt};
+  for (const auto& m : v.machines) {
+    if (m.id == kLocalEndpoint) continue;
+    if ((v.current_machine && v.current_machine->id == m.id) || v.links->contains(m.id)) {
+      out.emplace_back(m.id);
+    }
+  }
+  return out;
+}
+
+std::optional<std::optional<std::string>> endpoint_for_key(const KorvoView& v,
+                                                           const std::string& key) {
+  for (auto& endpoint : visible_endpoints(v)) {
+    if (endpoint_key(endpoint) == key) return endpoint;
+  }
+  return std::nullopt;
+}
+
+bool endpoint_matches_selection(const KorvoView& v, const std::optional<std::string>& endpoint) {
+  return (v.pending_focus && v.pending_focus->endpoint == endpoint) ||
+         (v.pending_connect && v.pending_connect->endpoint == endpoint) ||
+         v.connecting_endpoints.contains(endpoint_key(endpoint));
+}
+
+bool is_current_endpoint(const KorvoView& v, const std::optional<std::string>& endpoint) {
+  if (v.selected_endpoint && endpoint_matches_selection(v, *v.selected_endpoint)) {
+    return *v.selected_endpoint == endpoint;
+  }
+  return v.endpoint == endpoint;
+}
+
+bool endpoint_known(const KorvoView& v, const std::string& name) {
+  return (v.current_machine && v.current_machine->id == name) || v.links->contains(name) ||
+         v.connecting_endpoints.contains(name);
+}
+
+std::string endpoint_label_or(const KorvoView& v, const std::optional<std::string>& endpoint,
+                              const std::string& item) {
+  if (!endpoint) return item;
+  return fmt::format("{} ({})", item, endpoint_label(v.machines, endpoint));
 }
 
 bool complete_ready_switch(KorvoView& v, korvo_ui::Context& cx) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvo_ui/entity.h"
 
@@ -66,6 +67,30 @@ void select_session(KorvoView& view, korvo_ui::Context& cx, std::optional<std::s
 // Swaps the shown session with the pending focus's parked one. Nothing when the target is no
 // longer parked.
 void switch_session(KorvoView& view, korvo_ui::Context& cx);
+
+// Shows or hides the left sidebar: a change of the session's sidebar layout, published to every
+// daemon, with the screen frozen while the reveal springs from where it stands.
+void toggle_left_sidebar(KorvoView& view, korvo_ui::Context& cx);
+
+// Starts a new session on this computer under a name no session has.
+void new_session(KorvoView& view, korvo_ui::Context& cx);
+
+// The endpoints the sidebar lists: this computer first, then in list order every machine (but
+// one named "local") that is on show or parked.
+std::vector<std::optional<std::string>> visible_endpoints(const KorvoView& view);
+// The visible endpoint whose key is `key`, if any.
+std::optional<std::optional<std::string>> endpoint_for_key(const KorvoView& view,
+                                                           const std::string& key);
+// Whether `endpoint` is being switched to, connected for a pick, or connected.
+bool endpoint_matches_selection(const KorvoView& view, const std::optional<std::string>& endpoint);
+// Whether the window shows `endpoint`, or the person's pending pick is it.
+bool is_current_endpoint(const KorvoView& view, const std::optional<std::string>& endpoint);
+// Whether the machine is on show, parked or connecting.
+bool endpoint_known(const KorvoView& view, const std::string& name);
+// An item's name as a list shows it: as it stands on this computer, "{name} ({label})" on a
+// machine.
+std::string endpoint_label_or(const KorvoView& view, const std::optional<std::string>& endpoint,
+                              const std::string& item);
 
 // Pump step 13: completes a switch whose prepared screen arrived.
 bool complete_ready_switch(KorvoView& view, korvo_ui::Context& cx);

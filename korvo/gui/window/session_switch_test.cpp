@@ -1,10 +1,14 @@
 #include "korvo/gui/window/session_switch.h"
 
+#include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/connection_messages.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -131,6 +135,64 @@ TEST(SessionSwitch, AnUnknownMachineIsNamedAndAnAttachDropsEveryParkedSession) {
   ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) { return v.links->keys().empty(); }));
   EXPECT_FALSE(t.view->pending_connect);
   EXPECT_FALSE(t.view->selected_endpoint);
+}
+
+// The reveal spring of two toggles 100 ms apart turns back from where the first one stood.
+TEST(LeftSidebar, ASecondToggleReversesTheSpringFromItsValue) {
+  AttachFixture f;
+  auto view = f.open_window();
+  auto& clock = f.shell().clock;
+  view->screen.emplace();
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_left_sidebar(v, cx); });
+  EXPECT_FALSE(view->left_sidebar_open);
+  ASSERT_TRUE(view->frozen_screen);
+  const auto frozen_at = view->frozen_screen->taken_at;
+  clock.advance(100ms);
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_left_sidebar(v, cx); });
+  const double t = 0.1 / 0.46;
+  const double p = 1 - std::exp(-8 * t) * (std::cos(9 * t) + 0.8888889 * std::sin(9 * t));
+  EXPECT_NEAR(view->sidebar_reveal_from, 1 - p, 1e-4) << "from the first spring's value";
+  EXPECT_EQ(view->sidebar_reveal_to, 1);
+  EXPECT_TRUE(view->left_sidebar_open);
+  EXPECT_EQ(view->frozen_screen->taken_at, frozen_at) << "the first toggle's copy stays";
+}
+
+TEST(SessionSwitch, RepeatedPicksOfTheDetachedEndpointStartOneConnect) {
+  AttachFixture f;
+  auto view = f.open_window();
+  ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return !v.local_connecting(); }));
+  ASSERT_FALSE(view->session_attached);
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    for (int i = 0; i < 5; ++i) select_session(v, cx, std::nullopt, std::nullopt, std::nullopt);
+  });
+  std::this_thread::sleep_for(1s);  // every attempt has ended by now
+  int results = 0;
+  while (view->results->connection.rx.try_recv()) ++results;
+  EXPECT_EQ(results, 1);
+}
+
+TEST(SessionSwitch, APickOlderThanTwentySecondsIsDropped) {
+  AttachFixture f;
+  auto view = f.open_window();
+  view->pending_pick.emplace(EndpointPick{"m9", ""}, f.shell().clock.now());
+  f.shell().clock.advance(20s);
+  f.shell().tick(view);
+  EXPECT_TRUE(view->pending_pick) << "at 20 s it still waits";
+  f.shell().clock.advance(1s);
+  f.shell().tick(view);
+  EXPECT_FALSE(view->pending_pick);
+}
+
+TEST(SessionSwitch, VisibleEndpointsAreThisComputerThenTheShownAndParkedMachines) {
+  TwoEndpoints t("[]");
+  using Endpoints = std::vector<std::optional<std::string>>;
+  EXPECT_EQ(visible_endpoints(*t.view), (Endpoints{std::nullopt, "m1"}));
+  korvo_client::machines::MachineInfo m2;
+  m2.id = "m2";
+  t.view->machines.push_back(m2);
+  EXPECT_EQ(visible_endpoints(*t.view), (Endpoints{std::nullopt, "m1"})) << "m2 is not connected";
+  EXPECT_EQ(endpoint_label_or(*t.view, "m1", "api"), "api (m1)");
+  EXPECT_EQ(endpoint_label_or(*t.view, std::nullopt, "api"), "api");
 }
 
 }  // namespace
