@@ -49,6 +49,7 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.pending_connect.reset();
   v.pending_focus.reset();
   v.selected_endpoint.reset();
+  v.optimistic_workspace.reset();
   v.picked_machines.clear();
   v.endpoint.reset();
   v.current_machine.reset();

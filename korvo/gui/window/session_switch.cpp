@@ -270,6 +270,15 @@ bool endpoint_known(const KorvoView& v, const std::string& name) {
          v.connecting_endpoints.contains(name);
 }
 
+bool is_selected_workspace(const KorvoView& v, const std::optional<std::string>& endpoint,
+                           const std::string& path, bool selected, Instant now) {
+  if (const auto& pick = v.optimistic_workspace;
+      pick && (now < pick->at || now - pick->at < kOptimisticSelection)) {
+    return pick->endpoint == endpoint && pick->path == path;
+  }
+  return is_current_endpoint(v, endpoint) && selected;
+}
+
 std::string endpoint_label_or(const KorvoView& v, const std::optional<std::string>& endpoint,
                               const std::string& item) {
   if (!endpoint) return item;

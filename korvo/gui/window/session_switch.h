@@ -42,6 +42,15 @@ struct PendingConnect {
   std::optional<std::string> pane;
 };
 
+// A workspace the person just picked, shown as selected before the daemon says so.
+struct OptimisticWorkspace {
+  std::optional<std::string> endpoint;
+  std::string path;
+  std::chrono::steady_clock::time_point at{};
+};
+// How long the pick wins over the daemon's own flag.
+inline constexpr std::chrono::seconds kOptimisticSelection{4};
+
 // The pane focus last asked of the feed, with when.
 struct FocusRequest {
   std::optional<std::string> endpoint;
@@ -87,6 +96,12 @@ bool endpoint_matches_selection(const KorvoView& view, const std::optional<std::
 bool is_current_endpoint(const KorvoView& view, const std::optional<std::string>& endpoint);
 // Whether the machine is on show, parked or connecting.
 bool endpoint_known(const KorvoView& view, const std::string& name);
+// Whether the workspace at `path` (whose daemon flag is `selected`) shows as selected: the
+// person's pick while it is fresher than kOptimisticSelection (or the clock went back), else the
+// daemon's flag on the current endpoint.
+bool is_selected_workspace(const KorvoView& view, const std::optional<std::string>& endpoint,
+                           const std::string& path, bool selected,
+                           std::chrono::steady_clock::time_point now);
 // An item's name as a list shows it: as it stands on this computer, "{name} ({label})" on a
 // machine.
 std::string endpoint_label_or(const KorvoView& view, const std::optional<std::string>& endpoint,

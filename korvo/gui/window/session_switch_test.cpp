@@ -183,6 +183,18 @@ TEST(SessionSwitch, APickOlderThanTwentySecondsIsDropped) {
   EXPECT_FALSE(view->pending_pick);
 }
 
+TEST(SessionSwitch, AWorkspacePickWinsForFourSecondsThenTheDaemonDecides) {
+  AttachFixture f;
+  auto view = f.open_window();
+  const auto t0 = f.shell().clock.now();
+  view->optimistic_workspace = OptimisticWorkspace{std::nullopt, "/srv/app", t0};
+  EXPECT_TRUE(is_selected_workspace(*view, std::nullopt, "/srv/app", false, t0 + 3s));
+  EXPECT_FALSE(is_selected_workspace(*view, std::nullopt, "/srv/web", true, t0 + 3s));
+  EXPECT_FALSE(is_selected_workspace(*view, std::nullopt, "/srv/app", false, t0 + 4s));
+  EXPECT_TRUE(is_selected_workspace(*view, std::nullopt, "/srv/web", true, t0 + 4s));
+  EXPECT_FALSE(is_selected_workspace(*view, "m1", "/srv/web", true, t0 + 4s)) << "not on show";
+}
+
 TEST(SessionSwitch, VisibleEndpointsAreThisComputerThenTheShownAndParkedMachines) {
   TwoEndpoints t("[]");
   using Endpoints = std::vector<std::optional<std::string>>;
