@@ -369,29 +369,26 @@ class Reader {
     p += 1 + n;
     return true;
   }
-  // A colour in its one-byte or 32-bit form, or a 16-bit value in its one- or three-byte form,
-  // from bytes known to be there; false for any other form, which the checked reads then take.
-  KORVO_WIRE_INLINE static bool fast_u32(const std::uint8_t*& p, std::uint32_t& v) {
+  // A value in its one-byte form or in the one wider form `kMarker` names (a colour's 32-bit form,
+  // the modifiers' 16-bit one), from bytes known to be there; false for any other form, which the
+  // checked reads then take.
+  template <class Wide, std::uint8_t kMarker>
+  KORVO_WIRE_INLINE static bool fast_varint(const std::uint8_t*& p, std::uint32_t& v) {
     if (p[0] <= kMaxInline) {
       v = p[0];
       p += 1;
       return true;
     }
-    if (p[0] != kMarker32) return false;
-    v = load_le<std::uint32_t>(p + 1);
-    p += 5;
+    if (p[0] != kMarker) return false;
+    v = load_le<Wide>(p + 1);
+    p += 1 + sizeof(Wide);
     return true;
   }
+  KORVO_WIRE_INLINE static bool fast_u32(const std::uint8_t*& p, std::uint32_t& v) {
+    return fast_varint<std::uint32_t, kMarker32>(p, v);
+  }
   KORVO_WIRE_INLINE static bool fast_u16(const std::uint8_t*& p, std::uint32_t& v) {
-    if (p[0] <= kMaxInline) {
-      v = p[0];
-      p += 1;
-      return true;
-    }
-    if (p[0] != kMarker16) return false;
-    v = load_le<std::uint16_t>(p + 1);
-    p += 3;
-    return true;
+    return fast_varint<std::uint16_t, kMarker16>(p, v);
   }
   // A variable-length integer for a field of `width` bytes (2, 4 or 8). The wide forms are
   // inline too: every palette or true colour in a frame takes the 4-byte form.
