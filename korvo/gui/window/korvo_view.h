@@ -188,6 +188,7 @@ class KorvoView {
   std::uint64_t focus_generation = 0;
   std::optional<FocusRequest> focus_request;
   std::optional<OptimisticWorkspace> optimistic_workspace;
+  RowSettle session_rows;  // the session list's reorder animation
   std::set<std::string> picked_machines;  // picked while not connected: shown once they are
   // The window's own sidebar layout, as it publishes it to its daemons: the first one a daemon
   // sent, without the agents dock the window draws itself.

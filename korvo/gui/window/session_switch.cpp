@@ -270,6 +270,16 @@ bool endpoint_known(const KorvoView& v, const std::string& name) {
          v.connecting_endpoints.contains(name);
 }
 
+float row_settle_offset(const RowSettle& settle, std::string_view name, Instant now) {
+  if (!settle.start || now < *settle.start) return 0;
+  const auto it = settle.offsets.find(name);
+  if (it == settle.offsets.end()) return 0;
+  const float tau = std::chrono::duration<float>(now - *settle.start).count() /
+                    std::chrono::duration<float>(kRowSettleTime).count();
+  if (tau >= 1) return 0;
+  return it->second * (1 - spring_progress(tau));
+}
+
 bool is_selected_workspace(const KorvoView& v, const std::optional<std::string>& endpoint,
                            const std::string& path, bool selected, Instant now) {
   if (const auto& pick = v.optimistic_workspace;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,19 @@ struct PendingConnect {
   std::optional<std::string> session;
   std::optional<std::string> pane;
 };
+
+// The session rows' reorder animation: each moved row's offset when it began, which eases out
+// over kRowSettleTime.
+struct RowSettle {
+  std::optional<std::chrono::steady_clock::time_point> start;
+  std::map<std::string, float, std::less<>> offsets;  // by session name
+};
+inline constexpr std::chrono::milliseconds kRowSettleTime{340};
+
+// The displacement left of the row of session `name`: its recorded offset times the damped
+// spring's remainder, 0 without an animation, for a row without an offset and from its end on.
+float row_settle_offset(const RowSettle& settle, std::string_view name,
+                        std::chrono::steady_clock::time_point now);
 
 // A workspace the person just picked, shown as selected before the daemon says so.
 struct OptimisticWorkspace {

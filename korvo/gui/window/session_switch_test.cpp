@@ -195,6 +195,26 @@ TEST(SessionSwitch, AWorkspacePickWinsForFourSecondsThenTheDaemonDecides) {
   EXPECT_FALSE(is_selected_workspace(*view, "m1", "/srv/web", true, t0 + 4s)) << "not on show";
 }
 
+TEST(SessionRows, AMovedRowSettlesOnTheDampedSpring) {
+  using Instant = std::chrono::steady_clock::time_point;
+  const Instant t0{std::chrono::hours(2)};
+  RowSettle settle{t0, {{"work", 24.0f}}};
+  const struct {
+    std::string_view name;
+    std::chrono::milliseconds at;
+  } kCases[] = {{"work", 0ms}, {"work", 100ms}, {"work", 339ms}, {"work", 340ms}, {"other", 100ms}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.name << " at " << c.at.count() << " ms");
+    const double t = c.at.count() / 340.0;
+    const double want =
+        c.name != "work" || t >= 1
+            ? 0
+            : 24 * std::exp(-8 * t) * (std::cos(9 * t) + 0.8888889 * std::sin(9 * t));
+    EXPECT_NEAR(row_settle_offset(settle, c.name, t0 + c.at), want, 1e-3);
+  }
+  EXPECT_EQ(row_settle_offset(RowSettle{}, "work", t0), 0) << "no animation";
+}
+
 TEST(SessionSwitch, VisibleEndpointsAreThisComputerThenTheShownAndParkedMachines) {
   TwoEndpoints t("[]");
   using Endpoints = std::vector<std::optional<std::string>>;
