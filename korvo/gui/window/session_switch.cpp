@@ -164,11 +164,12 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   PendingFocus focus = *std::move(v.pending_focus);
   v.pending_focus.reset();
   if (focus.endpoint == v.endpoint) return;
+  // The target first: a switch whose target has gone leaves the shown session in front.
+  std::optional<ParkedSession> target = v.links->take(endpoint_key(focus.endpoint));
+  if (!target) return;
   if (v.connection) send_peek(*v.connection, korvo_client::PeekKind::Background);
   const Instant now = cx.app().now();
   auto left_feed = background_feed(v);
-  std::optional<ParkedSession> target = v.links->take(endpoint_key(focus.endpoint));
-  if (!target) return;
 
   // The shown session becomes a parked one, the target's fields the window's.
   ParkedSession left;
