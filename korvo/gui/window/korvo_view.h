@@ -157,6 +157,7 @@ class KorvoView {
   std::optional<std::string> endpoint;  // none: this machine
   std::vector<korvo_client::discovery::SessionInfo> session_infos;
   std::uint64_t session_list_generation = 0;  // of the latest list started
+  int session_lists_running = 0;               // listings whose worker has not reported yet
   bool session_attached = false;
   bool daemon_missing = false;  // no daemon binary: the window offers its install
   DaemonSetup daemon_setup;

@@ -107,7 +107,9 @@ Instant session_rescan_due(const KorvoView& v) {
 
 bool rescan_sessions(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
-  // A clock that went back scans at once.
+  // A clock that went back scans at once. A listing that a hung file system holds is not joined
+  // by another every few seconds.
+  if (v.session_lists_running > 0) return false;
   if (now >= v.session_scan_at && now < session_rescan_due(v)) return false;
   v.session_scan_at = now;
   spawn_session_list_worker(v, cx);

@@ -26,7 +26,7 @@ bool settle_pending_selections(KorvoView& view, korvo_ui::Context& cx);
 // Step 22: a started session is attached; a stopped or deleted one loses its label; failures
 // are shown ("couldn't start {name}: {error}").
 bool apply_session_commands(KorvoView& view, korvo_ui::Context& cx);
-// Step 23: lists the sessions again once the rescan is due.
+// Step 23: lists the sessions again once the rescan is due and no listing runs.
 bool rescan_sessions(KorvoView& view, korvo_ui::Context& cx);
 // Step 24: shows the machine the window showed at the last quit, once the window is attached
 // here and the machine list says whether it is there.

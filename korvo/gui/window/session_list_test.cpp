@@ -82,6 +82,22 @@ TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
   }
 }
 
+// A listing that a hung file system holds is not joined by another at every rescan.
+TEST(SessionList, NoRescanStartsWhileAListingRuns) {
+  AttachFixture f;
+  auto view = settled_window(f);
+  view->session_lists_running = 1;
+  const auto generation = view->session_list_generation;
+  f.shell().clock.advance(30s);
+  f.shell().tick(view);
+  f.shell().clock.advance(30s);
+  f.shell().tick(view);
+  EXPECT_EQ(view->session_list_generation, generation);
+  view->session_lists_running = 0;
+  f.shell().tick(view);
+  EXPECT_EQ(view->session_list_generation, generation + 1);
+}
+
 TEST(MachineList, RefreshesSoonerWhileAnEnabledMachineIsNeitherKnownNorRetried) {
   AttachFixture f;
   auto view = settled_window(f);

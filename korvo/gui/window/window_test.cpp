@@ -49,8 +49,9 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   ShellFixture f;
   auto view = f.open_window();
   settle_first_connect(f, view);
-  // Idle, the window still lists this computer's sessions now and then.
+  // Idle, the window still lists this computer's sessions now and then, unless a listing runs.
   const auto resting = [&] {
+    if (view->session_lists_running > 0) return kRestingPassLimit;
     return std::min<std::chrono::milliseconds>(
         kRestingPassLimit, std::chrono::duration_cast<std::chrono::milliseconds>(
                                session_rescan_due(*view) - f.clock.now()));
