@@ -7,6 +7,7 @@
 
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/session_reset.h"
 
 namespace korvo::gui {
 namespace {
@@ -29,21 +30,15 @@ std::uint64_t revision_of(const korvo_client::surface::Surface& s) {
   return s.sidebars ? s.sidebars->revision : 0;
 }
 
-// The feed of a parked session: the machine's SSH target, this computer's session socket.
+}  // namespace
+
 std::unique_ptr<control::AgentFeed> background_feed(
     const KorvoView& v, const std::optional<korvo_client::machines::MachineInfo>& machine) {
-  std::optional<control::Endpoint> endpoint;
-  if (!machine) {
-    endpoint = control::Endpoint(control::UnixEndpoint{v.api_socket()});
-  } else if (auto ssh = machine->ssh_target()) {
-    endpoint = control::Endpoint(control::SshEndpoint{*std::move(ssh)});
-  }
+  auto endpoint = feed_endpoint(v, machine);
   if (!endpoint) return nullptr;
   return std::make_unique<control::AgentFeed>(
       control::AgentFeed::start(*std::move(endpoint), true, true));
 }
-
-}  // namespace
 
 bool EndpointLinks::install(KorvoView& v, std::optional<std::string> endpoint,
                             korvo_client::Connection connection,

@@ -39,6 +39,11 @@ inline constexpr std::string_view kHealthCheckTimedOut = "health check timed out
 enum class ProbeAction { Wait, Send, Drop };
 ProbeAction probe_action(const ParkedSession& link, ParkedSession::Instant now);
 
+// A background agent feed (both of its light flags) for a session of `machine` (none: this
+// computer), on feed_endpoint; none where that has none.
+std::unique_ptr<korvo_client::control::AgentFeed> background_feed(
+    const KorvoView& view, const std::optional<korvo_client::machines::MachineInfo>& machine);
+
 class EndpointLinks {
  public:
   // Parks `connection` as the session of `endpoint` (none: this computer), replacing an earlier

@@ -11,12 +11,18 @@ std::optional<std::string> endpoint_from_key(const std::string& key) {
   return key;
 }
 
+const korvo_client::machines::MachineInfo* find_machine(
+    const std::vector<korvo_client::machines::MachineInfo>& machines, std::string_view name) {
+  for (const auto& m : machines) {
+    if (m.id == name) return &m;
+  }
+  return nullptr;
+}
+
 std::string endpoint_label(const std::vector<korvo_client::machines::MachineInfo>& machines,
                            const std::optional<std::string>& endpoint) {
   if (!endpoint) return "Local";
-  for (const auto& m : machines) {
-    if (m.id == *endpoint) return m.label.empty() ? m.id : m.label;
-  }
+  if (const auto* m = find_machine(machines, *endpoint)) return m->label.empty() ? m->id : m->label;
   return *endpoint;
 }
 

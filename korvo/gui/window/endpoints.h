@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "korvo_client/machines.h"
@@ -19,6 +20,10 @@ inline constexpr char kLocalEndpoint[] = "local";
 std::string endpoint_key(const std::optional<std::string>& endpoint);
 // The endpoint a key names: "local" is this computer.
 std::optional<std::string> endpoint_from_key(const std::string& key);
+
+// The first machine of `machines` named `name`, or null.
+const korvo_client::machines::MachineInfo* find_machine(
+    const std::vector<korvo_client::machines::MachineInfo>& machines, std::string_view name);
 
 // "Local" for this computer; for a machine, the label of the first machine of `machines` with
 // that name when the label is not empty, else the name; a name not in the list as it stands.

@@ -9,6 +9,7 @@
 #include "korvo/gui/jobs/session_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo/gui/window/worker_start.h"
@@ -34,13 +35,6 @@ void back_off(RetrySchedule& schedule, Instant now) {
 
 void count_failure(std::uint32_t& attempts) {
   if (attempts < std::numeric_limits<std::uint32_t>::max()) ++attempts;
-}
-
-const MachineInfo* find_machine(const KorvoView& v, std::string_view name) {
-  for (const MachineInfo& m : v.machines) {
-    if (m.id == name) return &m;
-  }
-  return nullptr;
 }
 
 // `connection` becomes the session on show: a fresh local echo, in front with the window's size,
@@ -138,24 +132,23 @@ void schedule_machine_reconnect(KorvoView& v, const std::string& machine, Instan
 bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint) {
   const std::string key(endpoint);
   const MachineInfo* machine = nullptr;
-  if (key != kLocalEndpoint && (machine = find_machine(v, key)) == nullptr) return false;
+  if (key != kLocalEndpoint && (machine = find_machine(v.machines, key)) == nullptr) return false;
   if (!v.connecting_endpoints.insert(key).second) return false;
   const auto [columns, rows] = v.terminal_size;
   // Sent straight from the result, not through jobs::post: going through a moved copy trips
   // GCC 12's maybe-uninitialized check on the variant. The signal wakes the windows as post does.
   const auto wake = [] { korvo_client::arrival::process_wide().signal(); };
-  auto started =
-      machine == nullptr
-          ? jobs::spawn_job([tx = v.results->connection.tx, target = v.connect_target, columns,
-                             rows, wake] {
-              (void)tx.try_send(jobs::attach_session(target, columns, rows));
-              wake();
-            })
-          : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns, rows,
-                             wake] {
-              (void)tx.try_send(jobs::attach_machine(machine, columns, rows));
-              wake();
-            });
+  auto started = machine == nullptr
+                     ? jobs::spawn_job([tx = v.results->connection.tx, target = v.connect_target,
+                                        columns, rows, wake] {
+                         (void)tx.try_send(jobs::attach_session(target, columns, rows));
+                         wake();
+                       })
+                     : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns,
+                                        rows, wake] {
+                         (void)tx.try_send(jobs::attach_machine(machine, columns, rows));
+                         wake();
+                       });
   if (!started_or_toast(v, cx, started)) {
     v.connecting_endpoints.erase(key);
     return false;
@@ -201,7 +194,7 @@ bool start_due_reconnects(KorvoView& v, korvo_ui::Context& cx) {
     }
   }
   for (const std::string& name : due) {
-    const MachineInfo* machine = find_machine(v, name);
+    const MachineInfo* machine = find_machine(v.machines, name);
     if (machine == nullptr || !machine->enabled) {
       v.reconnects.machines.erase(name);
       continue;

@@ -7,6 +7,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/session_reset.h"
@@ -23,14 +24,6 @@ void refuse(KorvoView& v, korvo_ui::Context& cx, std::string_view name, std::str
   v.toasts.push(ToastLevel::Error, std::nullopt,
                 fmt::format("couldn't attach to {}: {}", name, error), cx.app().now());
   cx.notify();
-}
-
-const korvo_client::machines::MachineInfo* machine_named(const KorvoView& v,
-                                                         const std::string& name) {
-  for (const auto& m : v.machines) {
-    if (m.id == name) return &m;
-  }
-  return nullptr;
 }
 
 // The hard reset of an attach: afterwards the window shows exactly this session, on this
@@ -112,7 +105,7 @@ bool apply_attach_results(KorvoView& v, korvo_ui::Context& cx) {
 
 jobs::ControlTarget control_target(const KorvoView& v, const std::optional<std::string>& machine) {
   if (!machine) return korvo_client::ControlClient::connect(v.api_socket());
-  const auto* info = machine_named(v, *machine);
+  const auto* info = find_machine(v.machines, *machine);
   if (info == nullptr) return std::nullopt;
   auto ssh = info->ssh_target();
   if (!ssh) return std::nullopt;
@@ -121,8 +114,9 @@ jobs::ControlTarget control_target(const KorvoView& v, const std::optional<std::
 
 control::Endpoint dasko_socket_for_endpoint(const KorvoView& v) {
   if (v.endpoint) {
-    if (const auto* info = machine_named(v, *v.endpoint)) {
-      if (auto ssh = info->ssh_target()) return control::Endpoint(control::SshEndpoint{*std::move(ssh)});
+    if (const auto* info = find_machine(v.machines, *v.endpoint)) {
+      if (auto ssh = info->ssh_target())
+        return control::Endpoint(control::SshEndpoint{*std::move(ssh)});
     }
   }
   return control::Endpoint(control::UnixEndpoint{v.api_socket()});

@@ -27,28 +27,6 @@ namespace control = korvo_client::control;
 // A pick made before the window was visible waits this long for its endpoint.
 constexpr std::chrono::seconds kPickWait{20};
 
-const korvo_client::machines::MachineInfo* machine_named(const KorvoView& v,
-                                                         const std::string& name) {
-  for (const auto& m : v.machines) {
-    if (m.id == name) return &m;
-  }
-  return nullptr;
-}
-
-// The background feed of the endpoint being left: its machine's SSH target, this computer's
-// session socket; none for a machine without SSH.
-std::unique_ptr<control::AgentFeed> background_feed(const KorvoView& v) {
-  std::optional<control::Endpoint> endpoint;
-  if (!v.current_machine) {
-    endpoint = control::Endpoint(control::UnixEndpoint{v.api_socket()});
-  } else if (auto ssh = v.current_machine->ssh_target()) {
-    endpoint = control::Endpoint(control::SshEndpoint{*std::move(ssh)});
-  }
-  if (!endpoint) return nullptr;
-  return std::make_unique<control::AgentFeed>(
-      control::AgentFeed::start(*std::move(endpoint), true, true));
-}
-
 void send_peek(const korvo_client::Connection& connection, korvo_client::PeekKind kind) {
   (void)connection.send(cm::PeekMode{kind});
 }
@@ -146,7 +124,7 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
   }
   const std::string name = *endpoint;
   v.pending_connect = PendingConnect{std::move(endpoint), std::move(session), std::move(pane)};
-  const auto* machine = machine_named(v, name);
+  const auto* machine = find_machine(v.machines, name);
   if (machine == nullptr) {
     v.toasts.push(ToastLevel::Error, std::nullopt, fmt::format("unknown machine `{}`", name), now);
     cx.notify();
@@ -169,7 +147,7 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   if (!target) return;
   if (v.connection) send_peek(*v.connection, korvo_client::PeekKind::Background);
   const Instant now = cx.app().now();
-  auto left_feed = background_feed(v);
+  auto left_feed = background_feed(v, v.current_machine);
 
   // The shown session becomes a parked one, the target's fields the window's.
   ParkedSession left;
