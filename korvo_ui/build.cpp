@@ -159,10 +159,19 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
     }
     frame_.nodes[idx].hovered = hovered;
     frame_.nodes[idx].active = active;
+    const auto group_hovered = [this](const std::string& name) {
+      return std::find(hovered_groups_.begin(), hovered_groups_.end(), name) !=
+             hovered_groups_.end();
+    };
+    bool in_group = false;
+    for (const auto& [name, f] : x->group_hover) in_group = in_group || group_hovered(name);
     bool refine = (hovered && x->hover_style) || (active && x->active_style) ||
-                  (focused && x->focus_style) || over;
+                  (focused && x->focus_style) || over || in_group;
     if (refine) {
       Style& s = frame_.styles.emplace_back(e.style());
+      for (const auto& [name, f] : x->group_hover) {
+        if (group_hovered(name)) f(s);
+      }
       if (hovered && x->hover_style) x->hover_style(s);
       if (active && x->active_style) x->active_style(s);
       if (focused && x->focus_style) x->focus_style(s);
@@ -185,8 +194,13 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
   if (e.kind() == Element::Kind::List) frame_.lists.push_back(idx);
   if (e.kind() == Element::Kind::Anchored) frame_.anchored.push_back(idx);
 
+  // A hovered group reaches its descendants while they are flattened.
+  const ElementExtras* x = e.extras_if();
+  const bool opens_group = x != nullptr && !x->group.empty() && frame_.nodes[idx].hovered;
+  if (opens_group) hovered_groups_.push_back(x->group);
   auto& kids = e.child_elements();
   for (std::size_t i = 0; i < kids.size(); ++i) flatten(kids[i], idx, path, i, text_style);
+  if (opens_group) hovered_groups_.pop_back();
   return idx;
 }
 

@@ -129,7 +129,10 @@ void Window::update_hover(QPointF p, bool from_frame) {
       if (!x) continue;
       bool was = hovered_.contains(nd.path), is = now.contains(nd.path);
       if (was == is) continue;
-      if (x->hover_style || x->active_style || !x->drag_over.empty() || x->tooltip) restyle = true;
+      if (x->hover_style || x->active_style || !x->drag_over.empty() || x->tooltip ||
+          !x->group.empty()) {
+        restyle = true;
+      }
       for (auto& f : x->hover_change) changes.emplace_back(&f, is);
     }
     hovered_ = std::move(now);

@@ -141,6 +141,46 @@ TEST(Dispatch, HoverStyleAndHoverCallbacksFollowThePointer) {
   EXPECT_EQ(changes, (std::vector<bool>{true, false}));
 }
 
+TEST(Dispatch, AGroupHoverStyleFollowsThePointerOverItsNearestNamedAncestor) {
+  // Two cards of one group name, each with a close button that shows only while its own card
+  // is under the pointer, and a button of another group that never does.
+  const Hsla shown = rgb(0xffffff), hidden = rgb(0x000000);
+  TestWindow t(QSizeF(300, 100));
+  auto card = [&](std::string id) {
+    return div()
+        .id(id)
+        .group("tab")
+        .w(px(100))
+        .h_full()
+        .child(div()
+                   .id(id + "-close")
+                   .size(px(10))
+                   .bg(hidden)
+                   .group_hover("tab", [&](Style& s) { s.bg(shown); }))
+        .child(div()
+                   .id(id + "-other")
+                   .size(px(10))
+                   .bg(hidden)
+                   .group_hover("row", [&](Style& s) { s.bg(shown); }));
+  };
+  t.set_root_render([&](Window&) {
+    return div().flex().size_full().child(card("a")).child(card("b")).child(
+        div().id("empty").w(px(100)).h_full());
+  });
+  t.draw();
+  auto bg = [&](std::string_view id) { return t.window().painted_style_of(id)->background.color; };
+  EXPECT_EQ(bg("a-close"), hidden);
+  t.hover("a");
+  EXPECT_EQ(bg("a-close"), shown);
+  EXPECT_EQ(bg("b-close"), hidden) << "only the hovered card's descendants";
+  EXPECT_EQ(bg("a-other"), hidden) << "another group's style";
+  t.hover("b-close");
+  EXPECT_EQ(bg("a-close"), hidden);
+  EXPECT_EQ(bg("b-close"), shown) << "the pointer on the descendant itself keeps its group hovered";
+  t.hover("empty");
+  EXPECT_EQ(bg("b-close"), hidden);
+}
+
 struct CardPayload {
   int card = 0;
 };

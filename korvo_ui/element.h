@@ -167,6 +167,8 @@ struct ElementExtras {
   std::vector<DropTarget> drops;
   std::vector<DragOverStyle> drag_over;
   StyleRefinement hover_style, active_style, focus_style;
+  std::string group;  // the hover group this element names
+  std::vector<std::pair<std::string, StyleRefinement>> group_hover;
   std::function<Element(Window&)> tooltip;
   std::optional<FocusHandle> focus;
   std::string key_context;
@@ -228,6 +230,19 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(hover)
+  // Names this element as a hover group: while the pointer is over it, its descendants' group
+  // hover styles for `name` apply.
+  Element& group(std::string name) & {
+    extras().group = std::move(name);
+    return *this;
+  }
+  KORVO_UI_RV(group)
+  // The style while the pointer is over the nearest enclosing element of group `name`.
+  Element& group_hover(std::string name, StyleRefinement f) & {
+    extras().group_hover.emplace_back(std::move(name), std::move(f));
+    return *this;
+  }
+  KORVO_UI_RV(group_hover)
   Element& active(StyleRefinement f) & {
     extras().active_style = std::move(f);
     return *this;

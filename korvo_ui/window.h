@@ -384,6 +384,7 @@ class Window {
   QPointF mouse_{-1e9, -1e9};
   bool mouse_inside_ = false;
   std::unordered_set<std::uint64_t> hovered_;  // paths on the hit path of the pointer
+  std::vector<std::string> hovered_groups_;    // while flattening: hovered groups around the node
   std::optional<MouseButton> held_button_;
   std::optional<Press> press_;
   std::optional<MouseDownEvent> last_down_;

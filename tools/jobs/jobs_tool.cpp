@@ -42,8 +42,8 @@ std::string text_of(const jobs::PaneMessage& m) {
                           if (!o.worktrees) return "error: " + o.worktrees.error();
                           std::vector<std::string> paths;
                           for (const auto& w : *o.worktrees) paths.push_back(w.path);
-                          return fmt::format("{}\nresolved: {}", fmt::join(paths, "\n"),
-                                             o.resolved_path);
+                          return fmt::format("{}\nworktree: {}", fmt::join(paths, "\n"),
+                                             o.worktree.value_or("none"));
                         },
                     },
                     m);
@@ -138,7 +138,7 @@ const std::map<std::string, Job, std::less<>>& job_table() {
         [](T t, const Args& a) -> std::optional<std::string> {
           auto ws = number(a[0]);
           if (!ws) return std::nullopt;
-          return text_of(jobs::workspace_worktrees(t, *ws, a[1]));
+          return text_of(jobs::workspace_worktrees(t, korvo::gui::WorktreeKey{"local", a[0]}, *ws, a[1]));
         }}},
       {"add-task",
        {2, 2,

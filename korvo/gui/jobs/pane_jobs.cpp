@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "korvo/gui/dropped_path.h"
+#include "korvo/gui/worktree_lookup.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_client/json.h"
 #include "korvo_client/mission.h"
@@ -107,12 +107,15 @@ PaneMessage new_worktree(ControlTarget target, std::uint16_t workspace, std::str
   return PaneOutcome{{}, fmt::format("created a new worktree {}", branch), {}};
 }
 
-PaneMessage workspace_worktrees(ControlTarget target, std::uint16_t workspace, std::string path) {
-  if (!target) return WorktreeListOutcome{std::unexpected(std::string(kNoDaemon)), path};
+PaneMessage workspace_worktrees(ControlTarget target, WorktreeKey key, std::uint16_t workspace,
+                                std::string path) {
+  if (!target) return WorktreeListOutcome{std::move(key), std::unexpected(std::string(kNoDaemon)), {}};
   auto rows = control::worktrees(*target, workspace);
-  if (!rows) return WorktreeListOutcome{std::unexpected(rows.error().message()), path};
-  std::string resolved = resolve_dropped_path(*rows, path);
-  return WorktreeListOutcome{std::move(*rows), std::move(resolved)};
+  if (!rows) {
+    return WorktreeListOutcome{std::move(key), std::unexpected(rows.error().message()), {}};
+  }
+  std::optional<std::string> tree = worktree_for_path(*rows, path);
+  return WorktreeListOutcome{std::move(key), std::move(*rows), std::move(tree)};
 }
 
 WorkspaceStartMessage open_workspace(ControlTarget target, std::string path) {

@@ -34,8 +34,10 @@ PaneMessage rename_workspace(ControlTarget target, std::string workspace_id, std
 PaneMessage close_workspace(ControlTarget target, std::string workspace_id, std::string label);
 // "created a new worktree {branch}", or the error.
 PaneMessage new_worktree(ControlTarget target, std::uint16_t workspace, std::string branch);
-// The workspace's worktrees, and `path` resolved against them.
-PaneMessage workspace_worktrees(ControlTarget target, std::uint16_t workspace, std::string path);
+// The workspace's worktrees (number `workspace` of the daemon), and the one holding `path`,
+// reported under `key`.
+PaneMessage workspace_worktrees(ControlTarget target, WorktreeKey key, std::uint16_t workspace,
+                                std::string path);
 
 WorkspaceStartMessage open_workspace(ControlTarget target, std::string path);
 WorkspaceStartMessage create_worktree(ControlTarget target, std::string branch);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
+#include "korvo/gui/jobs/worktree_key.h"
 #include "korvo_client/control_layout.h"
 
 namespace korvo::gui::jobs {
@@ -15,9 +16,11 @@ struct PaneOutcome {
   std::optional<std::string> notice;
   std::optional<std::string> name;  // the affected name (a new alias or workspace name)
 };
+// A workspace menu's worktree lookup: the workspace's worktrees, and the one that holds its path.
 struct WorktreeListOutcome {
+  WorktreeKey key;
   Outcome<std::vector<korvo_client::control::WorktreeInfo>> worktrees;
-  std::string resolved_path;  // the captured path, resolved against the listed worktrees
+  std::optional<std::string> worktree;  // none: the path is in none of them
 };
 
 }  // namespace korvo::gui::jobs

@@ -19,6 +19,8 @@ struct Rgba {
 
   // The same colour with alpha multiplied by `factor`.
   constexpr Rgba with_alpha_scaled(float factor) const { return Rgba{r, g, b, a * factor}; }
+  // The same colour with alpha `alpha`.
+  constexpr Rgba with_alpha(float alpha) const { return Rgba{r, g, b, alpha}; }
   friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 

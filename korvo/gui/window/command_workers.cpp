@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -13,6 +12,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
@@ -25,15 +25,6 @@ namespace {
 void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
   v.toasts.push(ToastLevel::Error, std::nullopt, std::move(message), cx.app().now());
   cx.notify();
-}
-
-// "~" and "~/…" on this computer start from HOME; a machine's path goes as it stands.
-std::string local_path(const std::string& path) {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return path;
-  if (path == "~") return home;
-  if (path.starts_with("~/")) return std::string(home) + path.substr(1);
-  return path;
 }
 
 }  // namespace
@@ -98,7 +89,7 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
     return;
   }
   v.status_text = fmt::format("opening {}…", name);
-  std::string path = machine ? workspace.path : local_path(workspace.path);
+  std::string path = expand_path(v, workspace.endpoint, workspace.path);
   started_or_toast(v, cx,
                    jobs::start_job(v.results->workspace_start.tx,
                                    [target = std::move(target), path = std::move(path)] {

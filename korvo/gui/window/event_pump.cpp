@@ -12,6 +12,7 @@
 #include "korvo/gui/window/session_events.h"
 #include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/tab_list.h"
 
 namespace korvo::gui {
 namespace {
@@ -96,7 +97,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"pending pane focus", &apply_pending_connect},
     {"reconnect scheduling", &start_due_reconnects},
     {"pending session switch", &drive_pending_switch},
-    {"agent-feed updates", nullptr},
+    {"agent-feed updates", &take_feed_snapshots},
     {"agent status notices", nullptr},
     {"pending selections", &settle_pending_selections},
     {"session operation results", &apply_session_commands},

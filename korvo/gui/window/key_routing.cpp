@@ -15,6 +15,22 @@ namespace {
 using korvo_ui::Context;
 using korvo_ui::KeyDownEvent;
 
+RightTab key_tab(RightSidebarTab tab) {
+  switch (tab) {
+    case RightSidebarTab::Changes:
+      return RightTab::Changes;
+    case RightSidebarTab::Browser:
+      return RightTab::Browser;
+    case RightSidebarTab::Tolka:
+      return RightTab::Sixth;
+    case RightSidebarTab::History:
+    case RightSidebarTab::Files:
+    case RightSidebarTab::Ports:
+      break;
+  }
+  return RightTab::Other;
+}
+
 std::optional<KeyFocus> right_sidebar_focus(const KeyFocusInputs& in) {
   if (!in.right_sidebar_visible || !in.right_sidebar_focused) return std::nullopt;
   switch (in.right_tab) {
@@ -121,8 +137,7 @@ KeyFocusInputs key_focus_inputs(const KorvoView& view) {
   in.split_panes_focused = view.split_axis != SplitAxis::None && view.split_panes_focused;
   in.right_sidebar_visible = view.layout_motion.open;
   in.right_sidebar_focused = view.overlays.right_sidebar_focused;
-  // The right sidebar's tabs keep no state yet: none of its areas can have the keys.
-  in.right_tab = RightTab::Other;
+  in.right_tab = key_tab(view.right_sidebar.tab);
   return in;
 }
 

@@ -9,6 +9,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/window_tick.h"
@@ -59,6 +60,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
 
   settings = shared_settings.get();
   synced = settings;
+  restore_right_sidebar(*this);
 
   updater = shell.ports().updaters->make(
       updater::FeedConfig::resolve(settings.update_channel, settings.update_feed_url));

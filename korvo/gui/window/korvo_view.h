@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/jobs/worktree_key.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/toasts.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/page_flags.h"
 #include "korvo/gui/window/page_states.h"
@@ -36,6 +38,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo/gui/window/splitter_state.h"
+#include "korvo/gui/window/tab_strip.h"
 #include "korvo/gui/window/text_fields.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo/settings.h"
@@ -200,6 +203,12 @@ class KorvoView {
   std::map<std::string, std::string> machine_homes;  // by machine name, as ssh found them
 
   // 3. Tabs and panes.
+  FeedLists lists;  // the shown session's tabs, agents and bars, as its feed last sent them
+  TabStrip tab_strip;
+  // Worktree lookups of the workspace menu: the worktree each workspace is in (none: not in one),
+  // and the lookups still running, by (endpoint key, workspace id).
+  std::map<WorktreeKey, std::optional<std::string>> worktree_status;
+  std::set<WorktreeKey> worktree_pending;
   std::optional<korvo_client::surface::Surface> screen;  // the session's screen
   std::optional<float> cell_width_cache;
   bool left_sidebar_open = true;
@@ -245,7 +254,8 @@ class KorvoView {
   std::optional<Instant> sidebar_reveal_start;
   float sidebar_reveal_from = 1;  // the reveal spring's ends: 0 closed, 1 open
   float sidebar_reveal_to = 1;
-  LayoutMotion layout_motion;
+  LayoutMotion layout_motion;  // the right sidebar's: `open` is whether it is shown
+  RightSidebarNav right_sidebar;
   std::optional<FrozenScreen> frozen_screen;
   terminal::BlinkState caret_blink;
   terminal::FadeState motion_fade;

@@ -99,11 +99,12 @@ bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebar
 void take_snapshots(ParkedSession& p, Findings& f) {
   if (!p.feed) return;
   while (auto snapshot = p.feed->try_recv()) {
-    p.tabs = std::move(snapshot->tabs);
-    p.bars = std::move(snapshot->bar_widgets);
-    if (p.agents_received && snapshot->agents == p.agents) continue;
-    p.agents = std::move(snapshot->agents);
-    p.agents_received = true;
+    p.lists.tabs = std::move(snapshot->tabs);
+    p.lists.tabs_received = true;
+    p.lists.bars = std::move(snapshot->bar_widgets);
+    if (p.lists.agents_received && snapshot->agents == p.lists.agents) continue;
+    p.lists.agents = std::move(snapshot->agents);
+    p.lists.agents_received = true;
     f.changed = true;
   }
 }

@@ -3,16 +3,50 @@
 // empty and its page draws nothing.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "korvo/gui/right_sidebar/history.h"
+
 namespace korvo::gui {
+
+using Instant = std::chrono::steady_clock::time_point;
 
 struct HomeState {
   bool open = false;  // the home page is on show
 };
-struct ChatPageState {};
+// A conversation of the chat page: a contact's or a channel's.
+struct ChatThread {
+  enum class Kind : std::uint8_t { Contact, Channel };
+  Kind kind = Kind::Contact;
+  std::string name;
+  friend bool operator==(const ChatThread&, const ChatThread&) = default;
+};
+struct ChatPageState {
+  std::optional<ChatThread> thread;  // the open conversation
+};
 struct TaskCompose {};
-struct ChangesView {};
-struct HistoryTab {};
-struct FilesTab {};
+// The right sidebar's tools keep when they last loaded: an absent time loads them again the next
+// time they are drawn.
+struct ChangesView {
+  std::optional<right_sidebar::DiffFile> selected;  // the file whose diff is shown
+  bool reload = false;
+  std::optional<Instant> loaded_at;
+};
+struct HistoryTab {
+  std::optional<Instant> loaded_at;
+};
+struct FilesTab {
+  std::optional<std::string> document;  // the path of the open document
+  // Renewed whenever a document is opened, so that a read started for an earlier one is dropped.
+  std::uint64_t document_generation = 0;
+  std::optional<Instant> loaded_at;
+};
+struct PortsTab {
+  std::optional<Instant> loaded_at;
+};
 struct NoteStore {};
 struct GithubPage {};
 struct BrowserTabs {};
@@ -26,6 +60,7 @@ struct PageStates {
   ChangesView changes;
   HistoryTab history;
   FilesTab files;
+  PortsTab ports;
   NoteStore notes;
   GithubPage github;
   BrowserTabs browser;

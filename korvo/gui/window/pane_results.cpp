@@ -6,6 +6,7 @@
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/workspace_menu.h"
 
 namespace korvo::gui {
 
@@ -13,8 +14,11 @@ bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->panes.rx.try_recv()) {
     changed = true;
+    if (auto* lookup = std::get_if<jobs::WorktreeListOutcome>(&*message)) {
+      store_worktree_lookup(v, std::move(lookup->key), std::move(lookup->worktree));
+      continue;
+    }
     auto* outcome = std::get_if<jobs::PaneOutcome>(&*message);
-    if (outcome == nullptr) continue;  // worktree listings belong to the worktree menus
     if (outcome->error) {
       v.toasts.push(ToastLevel::Error, std::nullopt, *std::move(outcome->error), cx.app().now());
     } else if (outcome->notice) {

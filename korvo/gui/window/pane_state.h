@@ -30,6 +30,7 @@ struct PanePointer {
 // Overlays and panels that take the pointer or the keys from the grid.
 struct OverlayFlags {
   bool full_grid_overlay = false;  // blocks the pointer over the whole grid
+  bool session_menu_open = false;
   bool pinned_open = false;        // the pinned-workspaces view
   bool pinned_here = false;        // it lists a workspace of the current endpoint
   bool folder_picker_open = false;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/machines.h"
@@ -27,10 +28,7 @@ struct ParkedSession {
   // None for a machine without an SSH target: the local socket would command the wrong daemon.
   std::unique_ptr<korvo_client::control::AgentFeed> feed;
   std::string status_text = "connecting…";
-  std::vector<korvo_client::control::Tab> tabs;
-  std::vector<korvo_client::control::AgentInfo> agents;
-  std::vector<korvo_client::control::BarWidget> bars;
-  bool agents_received = false;  // an agent list came: an equal one changes nothing
+  FeedLists lists;
   Instant parked_at{};
   Instant last_event_at{};
   // The health probe: sent after 5 s without an event, answered by any event.

@@ -32,7 +32,8 @@ class InertPorts final : public UpdaterFactory,
                          public AgentStatusTrackers,
                          public GithubAccount,
                          public DaemonInstaller,
-                         public StatusItem {
+                         public StatusItem,
+                         public ContextMenus {
  public:
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
     return std::make_shared<IdleUpdater>();
@@ -52,6 +53,7 @@ class InertPorts final : public UpdaterFactory,
   void bump_badge() override {}
   void clear_badge() override {}
   void withdraw(const std::string&) override {}
+  void show_context_menu(const MenuRequest&) override {}
   std::uint64_t diagram_generation() override { return 0; }
   std::uint64_t machine_revision() override { return 0; }
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<NoTracker>(); }
@@ -71,7 +73,7 @@ class InertPorts final : public UpdaterFactory,
 
 AppPorts AppPorts::inert() {
   auto all = std::make_shared<InertPorts>();
-  return AppPorts{all, all, all, all, all, all, all, all, all, all, all};
+  return AppPorts{all, all, all, all, all, all, all, all, all, all, all, all};
 }
 
 }  // namespace korvo::gui

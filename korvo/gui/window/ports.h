@@ -167,6 +167,15 @@ class DaemonInstaller {
       const std::filesystem::path& daemon_home) = 0;
 };
 
+// The window's native context menus: entries for the request's target, shown at the pointer; the
+// chosen command comes back to the window.
+struct MenuRequest;
+class ContextMenus {
+ public:
+  virtual ~ContextMenus() = default;
+  virtual void show_context_menu(const MenuRequest& request) = 0;
+};
+
 // Process-wide stores that other windows change: the diagram render cache and the machine list.
 class SharedStores {
  public:
@@ -187,10 +196,11 @@ struct AppPorts {
   std::shared_ptr<GithubAccount> github;
   std::shared_ptr<DaemonInstaller> daemon_installer;
   std::shared_ptr<StatusItem> status_item;
+  std::shared_ptr<ContextMenus> context_menus;
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
   // chat, no helper, no notifications, stores that never change, trackers that track nothing,
-  // a probe and an installer that report they are not built in, and no status item.
+  // a probe and an installer that report they are not built in, no status item and no menus.
   static AppPorts inert();
 };
 

@@ -31,6 +31,8 @@ void refuse(KorvoView& v, korvo_ui::Context& cx, std::string_view name, std::str
 void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.session_name = std::move(outcome.session);
   v.connect_target = std::move(outcome.target);
+  v.worktree_status.clear();
+  v.worktree_pending.clear();
   for (const std::string& id : v.agent_notices->reset()) {
     v.shell.ports().notifications->withdraw(id);
   }
@@ -47,6 +49,8 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.endpoint.reset();
   v.current_machine.reset();
   v.screen.reset();
+  v.lists = {};
+  v.tab_strip = TabStrip{};
   reset_predictions(v);
   restart_agent_feed(v);
   v.machines.clear();

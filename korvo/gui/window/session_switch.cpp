@@ -156,6 +156,7 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   left.screen = v.screen ? std::move(*v.screen) : korvo_client::surface::Surface{};
   left.feed = std::move(left_feed);
   left.status_text = std::move(v.status_text);
+  left.lists = std::exchange(v.lists, {});
   left.parked_at = now;
   left.last_event_at = now;
   const std::optional<std::string> left_endpoint = v.endpoint;
@@ -165,6 +166,8 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   v.endpoint = focus.endpoint;
   v.connection = std::move(target->connection);
   v.screen = std::move(target->screen);
+  v.lists = std::move(target->lists);
+  v.tab_strip = TabStrip{};
   v.pointer = PanePointer{};
   v.frozen_screen.reset();
   v.echo_frame.reset();

@@ -1,0 +1,22 @@
+// korvo/gui/window/feed_lists.h — the lists a session's agent feed last delivered: its tabs, its
+// agents and its status-bar widgets. The window holds the shown session's, every parked session
+// its own; switching sessions swaps them as one unit with the connection.
+#pragma once
+
+#include <vector>
+
+#include "korvo_client/control_agents.h"
+#include "korvo_client/control_layout.h"
+
+namespace korvo::gui {
+
+struct FeedLists {
+  std::vector<korvo_client::control::Tab> tabs;  // in display order, sorted by number
+  // A tab list arrived: until then an empty `tabs` means it is still loading.
+  bool tabs_received = false;
+  std::vector<korvo_client::control::AgentInfo> agents;
+  bool agents_received = false;  // an agent list came: an equal one changes nothing
+  std::vector<korvo_client::control::BarWidget> bars;
+};
+
+}  // namespace korvo::gui

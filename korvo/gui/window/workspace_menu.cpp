@@ -1,0 +1,71 @@
+// korvo/gui/window/workspace_menu.cpp — context menus and the workspace worktree prefetch.
+#include "korvo/gui/window/workspace_menu.h"
+
+#include <utility>
+
+#include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pinned_workspaces.h"
+#include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/worker_start.h"
+
+namespace korvo::gui {
+namespace {
+
+// One lookup per workspace for the window's life: a later menu reads what the first found.
+void prefetch_worktrees(KorvoView& v, korvo_ui::Context& cx, const WorkspaceTarget& target) {
+  WorktreeKey key{target.endpoint, target.workspace_id};
+  if (v.worktree_status.contains(key) || v.worktree_pending.contains(key)) return;
+  jobs::ControlTarget control = control_target(v, endpoint_from_key(target.endpoint));
+  if (!control || !target.branch) return;
+  std::string path = expand_path(v, target.endpoint, target.path);
+  v.worktree_pending.insert(key);
+  auto job = [control = std::move(control), key, index = target.index,
+              path = std::move(path)]() mutable {
+    return jobs::workspace_worktrees(std::move(control), std::move(key), index, std::move(path));
+  };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->panes.tx, std::move(job)))) {
+    v.worktree_pending.erase(key);
+  }
+}
+
+bool in_worktree(const KorvoView& v, const MenuTarget& target) {
+  const auto* workspace = std::get_if<WorkspaceTarget>(&target);
+  if (workspace == nullptr) return false;
+  auto it = v.worktree_status.find(WorktreeKey{workspace->endpoint, workspace->workspace_id});
+  return it != v.worktree_status.end() && it->second.has_value();
+}
+
+}  // namespace
+
+void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint,
+                         std::string_view path, std::string_view name) {
+  const bool pinned = pinned_workspace_index(v, endpoint, path).has_value();
+  open_workspace_menu(v, cx,
+                      SavedWorkspaceTarget{std::string(endpoint), std::string(path),
+                                           std::string(name), pinned});
+}
+
+void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target) {
+  v.menu_prompt.reset();
+  if (const auto* workspace = std::get_if<WorkspaceTarget>(&target)) {
+    prefetch_worktrees(v, cx, *workspace);
+  }
+  MenuRequest request;
+  request.in_worktree = in_worktree(v, target);
+  request.show_paths =
+      std::holds_alternative<WorkspaceTarget>(target) && v.settings.sidebar_workspace_paths;
+  request.target = std::move(target);
+  v.shell.ports().context_menus->show_context_menu(request);
+  cx.notify();
+}
+
+void store_worktree_lookup(KorvoView& v, WorktreeKey key, std::optional<std::string> worktree) {
+  v.worktree_pending.erase(key);
+  v.worktree_status.insert_or_assign(std::move(key), std::move(worktree));
+}
+
+}  // namespace korvo::gui
