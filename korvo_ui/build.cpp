@@ -154,7 +154,10 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
     const DragOverStyle* over = nullptr;
     if (drag_ && drag_->active && hovered) {
       for (const auto& d : x->drag_over) {
-        if (d.type == drag_->source.type) over = &d;
+        if (d.type == drag_->source.type &&
+            (!d.accepts || d.accepts(drag_->source.payload.get()))) {
+          over = &d;
+        }
       }
     }
     frame_.nodes[idx].hovered = hovered;

@@ -73,7 +73,7 @@ int Window::hit_node(int n, QPointF p) const {
   if (!nd.style->visible) return kNone;
   int c = hit_children(nd.first_child, p);
   if (c != kNone) return c;
-  if (inside(nd.bounds, p) && inside(nd.clip, p)) return n;
+  if (!nd.style->pointer_through && inside(nd.bounds, p) && inside(nd.clip, p)) return n;
   return kNone;
 }
 

@@ -234,6 +234,31 @@ TEST(Dispatch, DragOfPayloadADropsOnceOnTargetBAndOnlyMatchingTargetsHighlight) 
   EXPECT_EQ(t.window().painted_style_of("b")->background.color, plain);
 }
 
+TEST(Dispatch, AConditionalDragOverStyleSeesThePayload) {
+  // Two cards that each take a dragged card's highlight unless it is their own.
+  const Hsla plain = rgb(0x101010), lit = rgb(0x00ff00);
+  TestWindow t(QSizeF(200, 100));
+  auto card = [&](std::string id, int number) {
+    return div()
+        .id(id)
+        .w(px(100))
+        .h_full()
+        .bg(plain)
+        .on_drag(CardPayload{number}, [](Window&) { return div().w(px(10)).h(px(10)); })
+        .drag_over_if<CardPayload>([number](const CardPayload& p) { return p.card != number; },
+                                   [&](Style& s) { s.bg(lit); });
+  };
+  t.set_root_render([&](Window&) { return div().flex().size_full().child(card("a", 1)).child(card("b", 2)); });
+  t.draw();
+  t.mouse_down_at(t.center_of("a"));
+  t.mouse_move_to(t.center_of("a") + QPointF(kDragThreshold + 2, 0), MouseButton::Left);
+  ASSERT_TRUE(t.window().has_active_drag());
+  EXPECT_EQ(t.window().painted_style_of("a")->background.color, plain) << "over itself";
+  t.mouse_move_to(t.center_of("b"), MouseButton::Left);
+  EXPECT_EQ(t.window().painted_style_of("b")->background.color, lit);
+  t.mouse_up_at(t.center_of("b"));
+}
+
 TEST(Dispatch, ExternalFilesDropOnAPathTarget) {
   std::vector<std::string> got;
   TestWindow t(QSizeF(100, 100));
@@ -307,6 +332,35 @@ TEST(Dispatch, HeaderAreaMovesTheWindowAndCursorFollowsTheStyle) {
   EXPECT_EQ(t.window_moves(), 1);
   t.hover("link");
   EXPECT_EQ(t.cursor(), CursorStyle::Pointer);
+}
+
+TEST(Dispatch, APointerThroughOverlayPassesItsOwnAreaToTheElementUnderIt) {
+  // A bar drawn over a header strip: its empty area leaves presses to the strip, its button
+  // keeps its own.
+  int header_presses = 0, button_clicks = 0;
+  TestWindow t(QSizeF(300, 100));
+  t.set_root_render([&](Window&) {
+    return div()
+        .size_full()
+        .child(div().id("header").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(40)).on_mouse_down(
+            MouseButton::Left, [&](const MouseDownEvent&, EventContext&) { ++header_presses; }))
+        .child(div()
+                   .id("bar")
+                   .absolute()
+                   .top(px(0))
+                   .left(px(0))
+                   .right(px(0))
+                   .h(px(40))
+                   .pointer_through()
+                   .child(div().id("button").w(px(40)).h(px(40)).on_click(
+                       [&](const ClickEvent&, EventContext&) { ++button_clicks; })));
+  });
+  t.draw();
+  t.click_at(QPointF(200, 20));
+  EXPECT_EQ(header_presses, 1);
+  t.click("button");
+  EXPECT_EQ(button_clicks, 1);
+  EXPECT_EQ(header_presses, 1) << "the button is not the bar's own area";
 }
 
 }  // namespace

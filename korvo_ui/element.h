@@ -136,6 +136,7 @@ struct DropTarget {
 struct DragOverStyle {
   PayloadType type = nullptr;
   StyleRefinement refine;
+  std::function<bool(const void*)> accepts;  // none: every payload of the type
 };
 
 struct ElementAnimation {
@@ -418,8 +419,22 @@ class Element : public Styled<Element> {
   // The style while a drag of payload type T is over this element.
   template <class T>
   Element& drag_over(StyleRefinement f) & {
-    extras().drag_over.push_back({payload_type<T>(), std::move(f)});
+    extras().drag_over.push_back({payload_type<T>(), std::move(f), nullptr});
     return *this;
+  }
+  // The same, only while `accepts(payload)` holds (a tab dragged over itself is not a target).
+  template <class T, class P>
+  Element& drag_over_if(P accepts, StyleRefinement f) & {
+    extras().drag_over.push_back(
+        {payload_type<T>(), std::move(f), [a = std::move(accepts)](const void* payload) {
+           return a(*static_cast<const T*>(payload));
+         }});
+    return *this;
+  }
+  template <class T, class P>
+  Element&& drag_over_if(P accepts, StyleRefinement f) && {
+    drag_over_if<T>(std::move(accepts), std::move(f));
+    return std::move(*this);
   }
   template <class T>
   Element&& drag_over(StyleRefinement f) && {

@@ -427,7 +427,20 @@ void LayoutEngine::place_absolute(int n, float w, float h) {
   const float cb_h = std::max(0.0f, h - bt - s.border_widths.bottom);
   for (int c = frame_.nodes[n].first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
     const Style& cs = *frame_.nodes[c].style;
-    if (cs.position != Position::Absolute) continue;
+    if (cs.position != Position::Absolute) {
+      // In the flow, insets shift the box from its place without moving its siblings.
+      if (auto dx = cs.insets.left.resolve(cb_w, rem_)) {
+        frame_.nodes[c].x += *dx;
+      } else if (auto back = cs.insets.right.resolve(cb_w, rem_)) {
+        frame_.nodes[c].x -= *back;
+      }
+      if (auto dy = cs.insets.top.resolve(cb_h, rem_)) {
+        frame_.nodes[c].y += *dy;
+      } else if (auto up = cs.insets.bottom.resolve(cb_h, rem_)) {
+        frame_.nodes[c].y -= *up;
+      }
+      continue;
+    }
     auto left = cs.insets.left.resolve(cb_w, rem_);
     auto right = cs.insets.right.resolve(cb_w, rem_);
     auto top = cs.insets.top.resolve(cb_h, rem_);

@@ -56,6 +56,7 @@ class LayoutEngine {
   QSizeF measure(int n, const LayoutInput& in);
   QSizeF layout_children(int n, const PaddingBox& pb, float inner_w, float inner_h, float avail_w,
                          float avail_h, bool place);
+  // Places the absolutely positioned children of `n`, and shifts the others by their insets.
   void place_absolute(int n, float w, float h);
   float min_content_main(int n, bool row, float cross);
 

@@ -63,6 +63,17 @@ TEST(Layout, GoldenBoundsOfFlexCases) {
         {"a", 20, 20, 50, 20},
         {"b", 75, 20, 50, 20},
         {"c", 130, 20, 50, 20}}},
+      {"relative insets shift a box from its place and leave its siblings",
+       [] {
+         return div()
+             .flex()
+             .flex_row()
+             .gap(px(10))
+             .child(box("a", 50, 20).relative().left(px(-30)).top(px(4)))
+             .child(box("b", 50, 20))
+             .child(box("c", 50, 20).relative().right(px(5)).bottom(px(2)));
+       },
+       {{"a", -30, 4, 50, 20}, {"b", 60, 0, 50, 20}, {"c", 115, -2, 50, 20}}},
       {"column with rem gap and padding, children stretched",
        [] {
          return div()

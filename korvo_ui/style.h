@@ -253,6 +253,9 @@ class Styled {
   KORVO_UI_SETTER(cursor_pointer, (), (),
                   (s.cursor_style = CursorStyle::Pointer, s.cursor_set = true))
   KORVO_UI_SETTER(invisible, (), (), s.visible = false)
+  // The pointer goes through the element's own area to what lies under it (an earlier sibling,
+  // an ancestor); its children still take the pointer over theirs.
+  KORVO_UI_SETTER(pointer_through, (), (), s.pointer_through = true)
   // Text.
   KORVO_UI_SETTER(text_color, (Hsla c), (c), s.text.color = c)
   KORVO_UI_SETTER(text_size, (Length v), (v), s.text.font_size = v)
@@ -290,6 +293,7 @@ struct Style : Styled<Style> {
   CursorStyle cursor_style = CursorStyle::Arrow;
   bool cursor_set = false;
   bool visible = true;
+  bool pointer_through = false;
 
   float grow = 0, shrink = 1;
   Length basis;

@@ -11,6 +11,8 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/tab_bar.h"
+#include "korvo/gui/window/view_listener.h"
 #include "korvo_client/git.h"
 
 namespace korvo::gui {
@@ -72,16 +74,7 @@ std::optional<korvo_ui::Element> render_pinned_button(KorvoView& v, std::string 
   const std::size_t count = pinned_count(v);
   if (count == 0) return std::nullopt;
   const korvo_ui::Hsla fill = style::to_hsla(v.theme.panel_fg.with_alpha(0.08f));
-  auto button = korvo_ui::div()
-                    .id(id)
-                    .w(px(28))
-                    .h(px(26))
-                    .flex()
-                    .items_center()
-                    .justify_center()
-                    .flex_none()
-                    .rounded(px(style::corner_radius()))
-                    .cursor_pointer()
+  auto button = bar_button(std::move(id), style::corner_radius())
                     .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
                     .child(style::icon("folder-bookmark")
                                .size(px(14))
@@ -89,16 +82,11 @@ std::optional<korvo_ui::Element> render_pinned_button(KorvoView& v, std::string 
                     .tooltip(style::text_tooltip(v.theme,
                                                  fmt::format("Pinned workspaces · {}", count),
                                                  v.settings.ui_font_size))
-                    .on_click([self = v.self](const korvo_ui::ClickEvent&,
-                                              korvo_ui::EventContext&) {
-                      if (auto view = self.upgrade()) {
-                        view->update([](KorvoView& v, korvo_ui::Context& cx) {
-                          v.overlays.pinned_open = !v.overlays.pinned_open;
-                          v.overlays.session_menu_open = false;
-                          cx.notify();
-                        });
-                      }
-                    });
+                    .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+                      v.overlays.pinned_open = !v.overlays.pinned_open;
+                      v.overlays.session_menu_open = false;
+                      cx.notify();
+                    }));
   if (v.overlays.pinned_open) button.bg(fill);
   return button;
 }

@@ -110,7 +110,7 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
 
   if (!missing) {
     root.child(render_sidebar(*this, w));
-    root.child(render_tab_bar(*this, w));
+    root.child(render_tab_bar(*this, w, left_width, right_width));
     if (layout_motion.open_progress(now) > 0) root.child(render_right_sidebar(*this, w));
     if (auto palette = render_palette(*this, w)) root.child(std::move(*palette));
     attach_window_actions(*this, root);

@@ -26,14 +26,6 @@ bool has_tab(std::span<const Tab> tabs, std::uint16_t number) {
   return std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.index == number; });
 }
 
-// The session's first active workspace, whose agents follow a tab move.
-const korvo_client::ShellWorkspace* active_workspace(const KorvoView& v) {
-  if (!v.screen) return nullptr;
-  const auto& spaces = v.screen->workspaces;
-  auto it = std::find_if(spaces.begin(), spaces.end(), [](const auto& w) { return w.active; });
-  return it == spaces.end() ? nullptr : &*it;
-}
-
 // The slide of a move: every tab's drawn place in the old order, laid out again in the new one.
 // No slide when a tab has not been drawn yet.
 void start_slide(KorvoView& v, const std::vector<std::string>& old_ids, Instant now) {
@@ -64,6 +56,13 @@ void start_slide(KorvoView& v, const std::vector<std::string>& old_ids, Instant 
 }
 
 }  // namespace
+
+const korvo_client::ShellWorkspace* active_workspace(const KorvoView& v) {
+  if (!v.screen) return nullptr;
+  const auto& spaces = v.screen->workspaces;
+  auto it = std::find_if(spaces.begin(), spaces.end(), [](const auto& w) { return w.active; });
+  return it == spaces.end() ? nullptr : &*it;
+}
 
 bool held_against(const std::optional<HeldTabOrder>& held, std::span<const Tab> tabs,
                   Instant now) {
@@ -107,6 +106,21 @@ float tab_slide_offset(const TabStrip& strip, std::string_view tab_id, Instant n
                              0.0f, 1.0f);
   if (t >= 1) return 0;
   return it->second * (1 - spring_progress(t));
+}
+
+void reveal_tab(TabStrip& strip, std::span<const Tab> tabs, Instant now) {
+  if (tabs.empty()) return;
+  const std::optional<std::uint16_t> pending = pending_tab_focus(strip, now);
+  auto it = pending ? std::find_if(tabs.begin(), tabs.end(),
+                                   [&](const auto& t) { return t.index == *pending; })
+                    : std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.active; });
+  if (it == tabs.end()) {
+    strip.revealed_tab.reset();
+    return;
+  }
+  if (strip.revealed_tab == it->index) return;
+  strip.revealed_tab = it->index;
+  strip.tab_scroll.scroll_to_item(static_cast<std::size_t>(it - tabs.begin()) + 1);
 }
 
 void focus_tab(KorvoView& v, korvo_ui::Context& cx, std::uint16_t tab) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "korvo_client/control_layout.h"
+#include "korvo_client/messages.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
@@ -26,6 +27,10 @@ struct TabStrip;
 // seconds up to 3).
 inline constexpr std::chrono::seconds kPendingTabFocus{4};
 inline constexpr std::chrono::seconds kHeldTabOrder{3};
+
+// The session's first active workspace: the one whose tabs the strip shows and whose agents
+// follow a tab move. None before the daemon named one.
+const korvo_client::ShellWorkspace* active_workspace(const KorvoView& view);
 
 // Step 19: takes every snapshot waiting in the shown session's feed, in order: its agents and
 // bars replace the window's, and its tabs too, except a list that repeats the held order (same
@@ -45,6 +50,11 @@ std::optional<std::uint16_t> pending_tab_focus(const TabStrip& strip,
 // start offset and t the slide's progress over 0.34 s, 0 without a slide or once it ended.
 float tab_slide_offset(const TabStrip& strip, std::string_view tab_id,
                        std::chrono::steady_clock::time_point now);
+
+// Brings into view the tab asked for while that still counts, else the daemon's active one: the
+// strip's scroll handle is asked once per newly revealed tab (child index + 1, past the glide).
+void reveal_tab(TabStrip& strip, std::span<const korvo_client::control::Tab> tabs,
+                std::chrono::steady_clock::time_point now);
 
 // A single click on tab `tab`: when the window has it, the transient pages close, the tab shows
 // as active at once and the feed is asked to focus it.

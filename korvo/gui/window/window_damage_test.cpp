@@ -75,6 +75,8 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
       });
     };
     w.view->session_attached = true;
+    // A tab list came, so no loading placeholders pulse in the tab bar.
+    w.view->lists.tabs_received = true;
     arrive(sm::FrameData{two_panes(0)});
     QImage kept = t.render_image(dpr);
 

@@ -1,5 +1,6 @@
 #include "korvo/gui/window/window_slots.h"
 
+#include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -19,8 +20,16 @@ void host_browser_views(KorvoView&, Window&) {}
 korvo_ui::FocusHandle focus_area_target(KorvoView& view) { return view.focus_handle; }
 bool popover_open(const KorvoView&) { return false; }
 
+AgentBrand agent_brand_icon(std::string_view) { return {style::icon_bytes("terminal"), false}; }
+Element render_browser_badge(KorvoView& view, bool selected) {
+  return style::icon("globe").size(korvo_ui::px(14)).text_color(
+      style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
+}
+std::size_t active_forwards(const KorvoView&) { return 0; }
+void begin_rename_tab(KorvoView&, korvo_ui::Context&, std::uint16_t) {}
+void focus_browser_address(KorvoView&, korvo_ui::Context&) {}
+
 Element render_sidebar(KorvoView&, Window&) { return div().id("korvo-sidebar"); }
-Element render_tab_bar(KorvoView&, Window&) { return div().id("korvo-tab-bar"); }
 Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
 std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt; }
 Element render_pane_area(KorvoView& view, Window& window) {

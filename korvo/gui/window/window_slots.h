@@ -6,9 +6,14 @@
 //   root.child(render_sidebar(view, window));
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
+#include "korvo/gui/style/svg_document.h"
 #include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
 #include "korvo_ui/handles.h"
 #include "korvo_ui/window.h"
 
@@ -28,9 +33,25 @@ korvo_ui::FocusHandle focus_area_target(KorvoView& view);
 // leaves the window where it is.
 bool popover_open(const KorvoView& view);
 
+// What the tab bar shows of other parts: an agent's brand mark (with whether it is the omp mark,
+// which sits on a black tile), the browser's badge, the number of active port forwards; and what
+// it asks of them: the rename of a tab, the browser's address field.
+struct AgentBrand {
+  style::SvgDocument icon;
+  bool omp = false;
+};
+AgentBrand agent_brand_icon(std::string_view agent);
+korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
+std::size_t active_forwards(const KorvoView& view);
+void begin_rename_tab(KorvoView& view, korvo_ui::Context& cx, std::uint16_t tab);
+// When the active browser tab has no web view yet, its address field takes the keys.
+void focus_browser_address(KorvoView& view, korvo_ui::Context& cx);
+
 // Regions of the root, in painting order.
 korvo_ui::Element render_sidebar(KorvoView& view, korvo_ui::Window& window);
-korvo_ui::Element render_tab_bar(KorvoView& view, korvo_ui::Window& window);
+// Between the left sidebar's and the right sidebar's edges (`left_inset`, `right_inset`).
+korvo_ui::Element render_tab_bar(KorvoView& view, korvo_ui::Window& window, float left_inset,
+                                 float right_inset);
 // Only while the right sidebar is open, opening or closing.
 korvo_ui::Element render_right_sidebar(KorvoView& view, korvo_ui::Window& window);
 std::optional<korvo_ui::Element> render_palette(KorvoView& view, korvo_ui::Window& window);
