@@ -157,11 +157,9 @@ TEST(Dispatch, AGroupHoverStyleFollowsThePointerOverItsNearestNamedAncestor) {
                    .size(px(10))
                    .bg(hidden)
                    .group_hover("tab", [&](Style& s) { s.bg(shown); }))
-        .child(div()
-                   .id(id + "-other")
-                   .size(px(10))
-                   .bg(hidden)
-                   .group_hover("row", [&](Style& s) { s.bg(shown); }));
+        .child(div().id(id + "-other").size(px(10)).bg(hidden).group_hover("row", [&](Style& s) {
+          s.bg(shown);
+        }));
   };
   t.set_root_render([&](Window&) {
     return div().flex().size_full().child(card("a")).child(card("b")).child(
@@ -248,7 +246,8 @@ TEST(Dispatch, AConditionalDragOverStyleSeesThePayload) {
         .drag_over_if<CardPayload>([number](const CardPayload& p) { return p.card != number; },
                                    [&](Style& s) { s.bg(lit); });
   };
-  t.set_root_render([&](Window&) { return div().flex().size_full().child(card("a", 1)).child(card("b", 2)); });
+  t.set_root_render(
+      [&](Window&) { return div().flex().size_full().child(card("a", 1)).child(card("b", 2)); });
   t.draw();
   t.mouse_down_at(t.center_of("a"));
   t.mouse_move_to(t.center_of("a") + QPointF(kDragThreshold + 2, 0), MouseButton::Left);
@@ -342,8 +341,15 @@ TEST(Dispatch, APointerThroughOverlayPassesItsOwnAreaToTheElementUnderIt) {
   t.set_root_render([&](Window&) {
     return div()
         .size_full()
-        .child(div().id("header").absolute().top(px(0)).left(px(0)).right(px(0)).h(px(40)).on_mouse_down(
-            MouseButton::Left, [&](const MouseDownEvent&, EventContext&) { ++header_presses; }))
+        .child(div()
+                   .id("header")
+                   .absolute()
+                   .top(px(0))
+                   .left(px(0))
+                   .right(px(0))
+                   .h(px(40))
+                   .on_mouse_down(MouseButton::Left,
+                                  [&](const MouseDownEvent&, EventContext&) { ++header_presses; }))
         .child(div()
                    .id("bar")
                    .absolute()

@@ -96,8 +96,9 @@ std::vector<TabTipLine> tab_tooltip_lines(const Tab& tab, const AgentInfo* agent
                                      : fmt::format("Process: {}", tab.agent),
                    std::nullopt});
   if (agent != nullptr) {
-    lines.push_back({fmt::format("Agent: {} · {}", agent->agent, unicode::upper_first(agent->status)),
-                     status_color(agent->status)});
+    lines.push_back(
+        {fmt::format("Agent: {} · {}", agent->agent, unicode::upper_first(agent->status)),
+         status_color(agent->status)});
   } else if (auto command = korvo_client::control::running_command(tab.title)) {
     lines.push_back({fmt::format("Running: {}", *command), std::nullopt});
   }

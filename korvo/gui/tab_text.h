@@ -26,8 +26,8 @@ std::string shortened_path(std::string_view label);
 // the tab's focused pane when the tab names one; else, of the rows on the tab, the focused one
 // before a working one, the last of equals winning.
 const korvo_client::control::AgentInfo* tab_agent(
-    std::span<const korvo_client::control::AgentInfo> agents,
-    const korvo_client::control::Tab& tab, const std::optional<std::string>& workspace_id);
+    std::span<const korvo_client::control::AgentInfo> agents, const korvo_client::control::Tab& tab,
+    const std::optional<std::string>& workspace_id);
 
 // The tab's title: its trimmed name; else the agent's session title; else the trimmed process
 // name, two spaces and the folder (shortened when `several` tabs are shown); else the folder.

@@ -109,7 +109,9 @@ PaneMessage new_worktree(ControlTarget target, std::uint16_t workspace, std::str
 
 PaneMessage workspace_worktrees(ControlTarget target, WorktreeKey key, std::uint16_t workspace,
                                 std::string path) {
-  if (!target) return WorktreeListOutcome{std::move(key), std::unexpected(std::string(kNoDaemon)), {}};
+  if (!target) {
+    return WorktreeListOutcome{std::move(key), std::unexpected(std::string(kNoDaemon)), {}};
+  }
   auto rows = control::worktrees(*target, workspace);
   if (!rows) {
     return WorktreeListOutcome{std::move(key), std::unexpected(rows.error().message()), {}};

@@ -1,6 +1,6 @@
 // korvo/gui/window/attach_test_support.h — a shell fixture whose daemon home is served by the fake
 // daemon over real sockets, with recorders for what a window asks of the desktop, the
-// notifications and the agent status tracker. Servers are started and
+// notifications, the agent status tracker and the context menus. Servers are started and
 // stopped by the test (no DASKO_BIN: a window never starts one itself), and all are stopped when
 // the test ends. Also a one-frame script and a look into the window's toasts.
 //   AttachFixture f;  f.script(kOneFrame);  f.start_server("work");
@@ -21,6 +21,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/window_test_support.h"
 
 namespace korvo::gui::testing {
@@ -77,16 +78,25 @@ class RecordingNotices final : public Notifications,
   };
 };
 
+// Every context menu a window asked for, in order.
+class RecordingMenus final : public ContextMenus {
+ public:
+  void show_context_menu(const MenuRequest& request) override { requests.push_back(request); }
+  std::vector<MenuRequest> requests;
+};
+
 class AttachFixture {
  public:
-  // Declared first: the shell, built next, takes the recorder as its ports.
+  // Declared first: the shell, built next, takes the recorders as its ports.
   std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
+  std::shared_ptr<RecordingMenus> menus = std::make_shared<RecordingMenus>();
   std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
 
   AttachFixture()
       : shell_([this](AppPorts& ports) {
           ports.notifications = notices;
           ports.agent_trackers = notices;
+          ports.context_menus = menus;
         }),
         env_({{"DASKO_BIN", std::nullopt},
               {"FAKE_DASKO_SCRIPT", (shell_.daemon_home() / "script.json").string()},

@@ -6,8 +6,8 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -65,28 +65,26 @@ void pin_workspace(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoin
 }
 
 std::size_t pinned_count(const KorvoView& v) {
-  return static_cast<std::size_t>(
-      std::ranges::count_if(v.settings.pinned_workspaces,
-                            [&](const auto& entry) { return of_this_session(v, entry); }));
+  return static_cast<std::size_t>(std::ranges::count_if(
+      v.settings.pinned_workspaces, [&](const auto& entry) { return of_this_session(v, entry); }));
 }
 
 std::optional<korvo_ui::Element> render_pinned_button(KorvoView& v, std::string id) {
   const std::size_t count = pinned_count(v);
   if (count == 0) return std::nullopt;
   const korvo_ui::Hsla fill = style::to_hsla(v.theme.panel_fg.with_alpha(0.08f));
-  auto button = bar_button(std::move(id), style::corner_radius())
-                    .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
-                    .child(style::icon("folder-bookmark")
-                               .size(px(14))
-                               .text_color(style::to_hsla(v.theme.muted)))
-                    .tooltip(style::text_tooltip(v.theme,
-                                                 fmt::format("Pinned workspaces · {}", count),
-                                                 v.settings.ui_font_size))
-                    .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                      v.overlays.pinned_open = !v.overlays.pinned_open;
-                      v.overlays.session_menu_open = false;
-                      cx.notify();
-                    }));
+  auto button =
+      bar_button(std::move(id), style::corner_radius())
+          .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
+          .child(
+              style::icon("folder-bookmark").size(px(14)).text_color(style::to_hsla(v.theme.muted)))
+          .tooltip(style::text_tooltip(v.theme, fmt::format("Pinned workspaces · {}", count),
+                                       v.settings.ui_font_size))
+          .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+            v.overlays.pinned_open = !v.overlays.pinned_open;
+            v.overlays.session_menu_open = false;
+            cx.notify();
+          }));
   if (v.overlays.pinned_open) button.bg(fill);
   return button;
 }

@@ -36,7 +36,6 @@ using style::to_hsla;
 
 style::Rgba rgb_of(std::uint32_t hex) { return style::rgb(hex); }
 
-
 // The folder the tab works in, as the person reads it.
 std::string directory_label(const KorvoView& v, const Tab& tab,
                             const korvo_client::ShellWorkspace* workspace) {
@@ -73,7 +72,6 @@ Element icon_tile(const KorvoView& v, const Tab& tab, const AgentInfo* agent) {
                             std::move(glyph), tab.panes, ring);
 }
 
-
 }  // namespace
 
 Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
@@ -94,7 +92,8 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   const AgentInfo* agent = tab_agent(v.lists.agents, tab, workspace_id);
   const std::string folder = directory_label(v, tab, workspace);
   std::string title = tab_title(tab, agent, folder, several);
-  const float offset = w.app().reduced_motion() ? 0.0f : tab_slide_offset(v.tab_strip, tab.tab_id, now);
+  const float offset =
+      w.app().reduced_motion() ? 0.0f : tab_slide_offset(v.tab_strip, tab.tab_id, now);
 
   const std::string id = fmt::format("korvo-tab-{}", number);
   const korvo_ui::Hsla hover_fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f));
@@ -127,21 +126,19 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
 
   if (highlighted) {
     // The resting place: the glide travels to where the tab settles, not where it slides.
-    element.child(style::bounds_reporter([glide, offset](QRectF b) {
-      *glide = b.adjusted(-1, -1, 1, 1).translated(-offset, 0);
-    }));
+    element.child(style::bounds_reporter(
+        [glide, offset](QRectF b) { *glide = b.adjusted(-1, -1, 1, 1).translated(-offset, 0); }));
   }
   element.child(style::bounds_reporter(
       [positions = v.tab_strip.tab_positions, tab_id = tab.tab_id, offset](QRectF b) {
         const QRectF outer = b.adjusted(-1, -1, 1, 1);
-        (*positions)[tab_id] = TabPlace{static_cast<float>(outer.left()), offset,
-                                        static_cast<float>(outer.width())};
+        (*positions)[tab_id] =
+            TabPlace{static_cast<float>(outer.left()), offset, static_cast<float>(outer.width())};
       }));
 
   Element title_text =
-      several ? style::faded_text(w, title,
-                                  style::Font{ui_font_family(v.settings), 400, false}, title_size,
-                                  tab_title_width(tab.panes))
+      several ? style::faded_text(w, title, style::Font{ui_font_family(v.settings), 400, false},
+                                  title_size, tab_title_width(tab.panes))
               : korvo_ui::text(title);
   element.child(div()
                     .flex_1()
@@ -168,12 +165,12 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
                               .group_hover(id, [](korvo_ui::Style& s) { s.opacity(1); }),
                           style::Rgba{}, v.theme.panel_fg.with_alpha(0.16f), 1)
           .child(style::icon("x").size(px(11)).flex_none().text_color(to_hsla(v.theme.muted)))
-          .on_click(view_listener(v.self, [number](KorvoView& v, korvo_ui::Context& cx,
-                                             const korvo_ui::ClickEvent&,
-                                             korvo_ui::EventContext& ecx) {
-            ecx.stop_propagation();
-            close_tab(v, cx, number);
-          })));
+          .on_click(view_listener(
+              v.self, [number](KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent&,
+                               korvo_ui::EventContext& ecx) {
+                ecx.stop_propagation();
+                close_tab(v, cx, number);
+              })));
 
   SidebarTip tip{fmt::format("Tab {}", number), text_color, {}, v.theme.panel};
   for (auto& line : tab_tooltip_lines(tab, agent, folder)) {
@@ -181,21 +178,23 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   }
   TabDrag payload{title, v.theme, title_size, number};
   return std::move(element)
-      .on_click(view_listener(v.self, [number](KorvoView& v, korvo_ui::Context& cx,
-                                         const korvo_ui::ClickEvent& e, korvo_ui::EventContext&) {
-        if (e.click_count() > 1) {
-          begin_rename_tab(v, cx, number);
-        } else {
-          focus_tab(v, cx, number);
-        }
-      }))
+      .on_click(view_listener(v.self,
+                              [number](KorvoView& v, korvo_ui::Context& cx,
+                                       const korvo_ui::ClickEvent& e, korvo_ui::EventContext&) {
+                                if (e.click_count() > 1) {
+                                  begin_rename_tab(v, cx, number);
+                                } else {
+                                  focus_tab(v, cx, number);
+                                }
+                              }))
       .on_mouse_down(korvo_ui::MouseButton::Right,
-                     view_listener(v.self, [tab_id = tab.tab_id](KorvoView& v, korvo_ui::Context& cx,
-                                                           const korvo_ui::MouseDownEvent&,
-                                                           korvo_ui::EventContext& ecx) {
-                       ecx.stop_propagation();
-                       open_workspace_menu(v, cx, TabTarget{tab_id});
-                     }))
+                     view_listener(v.self,
+                                   [tab_id = tab.tab_id](KorvoView& v, korvo_ui::Context& cx,
+                                                         const korvo_ui::MouseDownEvent&,
+                                                         korvo_ui::EventContext& ecx) {
+                                     ecx.stop_propagation();
+                                     open_workspace_menu(v, cx, TabTarget{tab_id});
+                                   }))
       .on_drag(std::move(payload),
                [preview = payload](korvo_ui::Window&) {
                  return div()
@@ -212,10 +211,9 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
                })
       .drag_over_if<TabDrag>([number](const TabDrag& d) { return d.number != number; },
                              [hover_fill](korvo_ui::Style& s) { s.bg(hover_fill); })
-      .on_drop<TabDrag>(view_listener(v.self, [number](KorvoView& v, korvo_ui::Context& cx,
-                                                 const TabDrag& d, korvo_ui::EventContext&) {
-        move_tab(v, cx, d.number, number);
-      }))
+      .on_drop<TabDrag>(view_listener(
+          v.self, [number](KorvoView& v, korvo_ui::Context& cx, const TabDrag& d,
+                           korvo_ui::EventContext&) { move_tab(v, cx, d.number, number); }))
       .tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
 }
 

@@ -50,7 +50,6 @@ style::Rgba mix(style::Rgba from, style::Rgba to, float f) {
           std::min(lerp(from.a, to.a), 1.0f)};
 }
 
-
 Element session_button(KorvoView& v) {
   const std::string key = v.session_name.value_or("default");
   std::string icon_name(v.settings.session_icon(key));
@@ -58,16 +57,16 @@ Element session_button(KorvoView& v) {
   const auto label = v.settings.session_labels.find(key);
   const std::string shown = label != v.settings.session_labels.end() ? label->second : key;
   const korvo_ui::Hsla fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f));
-  Element button = bar_button("korvo-session-button", style::corner_radius())
-                       .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
-                       .child(style::icon(icon_name).size(px(14)).text_color(to_hsla(v.theme.muted)))
-                       .tooltip(style::text_tooltip(v.theme, "Session · " + shown,
-                                                    v.settings.ui_font_size))
-                       .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                         v.overlays.session_menu_open = !v.overlays.session_menu_open;
-                         v.overlays.pinned_open = false;
-                         cx.notify();
-                       }));
+  Element button =
+      bar_button("korvo-session-button", style::corner_radius())
+          .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
+          .child(style::icon(icon_name).size(px(14)).text_color(to_hsla(v.theme.muted)))
+          .tooltip(style::text_tooltip(v.theme, "Session · " + shown, v.settings.ui_font_size))
+          .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+            v.overlays.session_menu_open = !v.overlays.session_menu_open;
+            v.overlays.pinned_open = false;
+            cx.notify();
+          }));
   if (v.overlays.session_menu_open) button.bg(fill);
   return button;
 }
@@ -76,9 +75,8 @@ Element new_tab_button(KorvoView& v) {
   return bar_button("korvo-new-tab", style::corner_radius() > 0 ? 12 : 0)
       .text_size(px(v.settings.ui_font_size))
       .text_color(to_hsla(v.theme.muted))
-      .hover([fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) {
-        s.bg(fill);
-      })
+      .hover(
+          [fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) { s.bg(fill); })
       .child(style::icon("plus").size(px(13)).text_color(to_hsla(v.theme.muted)))
       .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
         close_transient_ui(v);
@@ -91,48 +89,49 @@ Element new_tab_button(KorvoView& v) {
 Element tab_placeholders(const KorvoView& v) {
   Element row = div().flex().flex_row().items_center().gap(rem(0.25f)).pointer_through();
   for (int i = 0; i < 3; ++i) {
-    row.child(div()
-                  .pointer_through()
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .w(px(220))
-                  .h(px(26))
-                  .pl(px(5))
-                  .gap(rem(0.5f))
-                  .child(style::skeleton(fmt::format("korvo-tab-skeleton-tile-{}", i), v.theme, 20,
-                                         20)
-                             .pointer_through())
-                  .child(style::skeleton(fmt::format("korvo-tab-skeleton-label-{}", i), v.theme,
-                                         kSkeletonWidths[i], 10)
-                             .pointer_through()));
+    row.child(
+        div()
+            .pointer_through()
+            .flex()
+            .flex_row()
+            .items_center()
+            .w(px(220))
+            .h(px(26))
+            .pl(px(5))
+            .gap(rem(0.5f))
+            .child(style::skeleton(fmt::format("korvo-tab-skeleton-tile-{}", i), v.theme, 20, 20)
+                       .pointer_through())
+            .child(style::skeleton(fmt::format("korvo-tab-skeleton-label-{}", i), v.theme,
+                                   kSkeletonWidths[i], 10)
+                       .pointer_through()));
   }
   return row;
 }
 
 Element tab_list(KorvoView& v, korvo_ui::Window& w, Instant now) {
   const style::GlideTarget glide = style::make_glide_target();
-  Element list = div()
-                     .id("korvo-tabs-scroll")
-                     .relative()
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(rem(0.25f))
-                     .overflow_x_scroll()
-                     .flex_shrink()
-                     .min_w_0()
-                     .track_scroll(v.tab_strip.tab_scroll)
-                     .pointer_through()
-                     .child(style::glide_highlight("korvo-tab-glide",
-                                                   v.theme.panel_fg.with_alpha(0.08f), glide, 0,
-                                                   v.theme.border, 4, false));
+  Element list =
+      div()
+          .id("korvo-tabs-scroll")
+          .relative()
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(rem(0.25f))
+          .overflow_x_scroll()
+          .flex_shrink()
+          .min_w_0()
+          .track_scroll(v.tab_strip.tab_scroll)
+          .pointer_through()
+          .child(style::glide_highlight("korvo-tab-glide", v.theme.panel_fg.with_alpha(0.08f),
+                                        glide, 0, v.theme.border, 4, false));
   for (const auto& tab : v.lists.tabs) list.child(render_session_tab(v, w, tab, glide));
   if (const auto& started = v.tab_strip.tab_slide_started;
       started && (now < *started || now - *started < kTabSlideTime)) {
     // Keeps frames coming while the displaced tabs slide.
-    list.child(korvo_ui::canvas([](QRectF, korvo_ui::Window& win) { win.request_animation_frame(); },
-                                [](QRectF, QPainter&, korvo_ui::Window&) {}));
+    list.child(
+        korvo_ui::canvas([](QRectF, korvo_ui::Window& win) { win.request_animation_frame(); },
+                         [](QRectF, QPainter&, korvo_ui::Window&) {}));
   }
   return list;
 }
@@ -209,9 +208,8 @@ std::optional<style::Rgba> tab_bar_background(const style::Theme& theme, float o
 
 Element render_sidebar_toggle(KorvoView& v, std::string id) {
   return bar_button(std::move(id), style::corner_radius())
-      .hover([fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) {
-        s.bg(fill);
-      })
+      .hover(
+          [fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) { s.bg(fill); })
       .child(style::icon("panel-left").size(px(14)).text_color(to_hsla(v.theme.muted)))
       .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
         v.overlays.pinned_open = false;

@@ -23,7 +23,7 @@ class KorvoView;
 struct TabDrag {
   std::string title;
   style::Theme theme;
-  float font_size = 12;   // max(ui_font_size − 1, 8)
+  float font_size = 12;  // max(ui_font_size − 1, 8)
   std::uint16_t number = 0;
 };
 

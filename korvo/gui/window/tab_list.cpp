@@ -64,8 +64,7 @@ const korvo_client::ShellWorkspace* active_workspace(const KorvoView& v) {
   return it == spaces.end() ? nullptr : &*it;
 }
 
-bool held_against(const std::optional<HeldTabOrder>& held, std::span<const Tab> tabs,
-                  Instant now) {
+bool held_against(const std::optional<HeldTabOrder>& held, std::span<const Tab> tabs, Instant now) {
   if (!held || whole_seconds(held->at, now) > kHeldTabOrder) return false;
   return std::equal(held->ids.begin(), held->ids.end(), tabs.begin(), tabs.end(),
                     [](const std::string& id, const Tab& tab) { return id == tab.tab_id; });
@@ -111,9 +110,10 @@ float tab_slide_offset(const TabStrip& strip, std::string_view tab_id, Instant n
 void reveal_tab(TabStrip& strip, std::span<const Tab> tabs, Instant now) {
   if (tabs.empty()) return;
   const std::optional<std::uint16_t> pending = pending_tab_focus(strip, now);
-  auto it = pending ? std::find_if(tabs.begin(), tabs.end(),
-                                   [&](const auto& t) { return t.index == *pending; })
-                    : std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.active; });
+  auto it = pending
+                ? std::find_if(tabs.begin(), tabs.end(),
+                               [&](const auto& t) { return t.index == *pending; })
+                : std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.active; });
   if (it == tabs.end()) {
     strip.revealed_tab.reset();
     return;

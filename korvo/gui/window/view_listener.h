@@ -25,10 +25,8 @@ auto view_listener(korvo_ui::WeakEntity<KorvoView> self, F f) {
 // A click listener that calls f(view, cx) and ignores the event.
 template <class F>
 auto view_click(korvo_ui::WeakEntity<KorvoView> self, F f) {
-  return view_listener(std::move(self),
-                       [f = std::move(f)](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                         f(v, cx);
-                       });
+  return view_listener(std::move(self), [f = std::move(f)](KorvoView& v, korvo_ui::Context& cx,
+                                                           auto&&...) { f(v, cx); });
 }
 
 }  // namespace korvo::gui

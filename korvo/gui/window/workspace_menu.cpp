@@ -44,9 +44,9 @@ bool in_worktree(const KorvoView& v, const MenuTarget& target) {
 void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint,
                          std::string_view path, std::string_view name) {
   const bool pinned = pinned_workspace_index(v, endpoint, path).has_value();
-  open_workspace_menu(v, cx,
-                      SavedWorkspaceTarget{std::string(endpoint), std::string(path),
-                                           std::string(name), pinned});
+  open_workspace_menu(
+      v, cx,
+      SavedWorkspaceTarget{std::string(endpoint), std::string(path), std::string(name), pinned});
 }
 
 void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target) {
