@@ -86,6 +86,10 @@ std::optional<std::uint32_t> status_color(std::string_view status) {
   return std::nullopt;
 }
 
+bool has_status_ring(const AgentInfo* agent) {
+  return agent != nullptr && agent->status != "idle";
+}
+
 std::vector<TabTipLine> tab_tooltip_lines(const Tab& tab, const AgentInfo* agent,
                                           std::string_view directory_label) {
   std::vector<TabTipLine> lines;

@@ -39,6 +39,10 @@ std::string tab_title(const korvo_client::control::Tab& tab,
 // other word none (the caller's muted colour).
 std::optional<std::uint32_t> status_color(std::string_view status);
 
+// Whether a tab's icon tile has a status ring: an agent row that is not "idle". The ring is in
+// the status colour, muted for a word without one.
+bool has_status_ring(const korvo_client::control::AgentInfo* agent);
+
 // One line of a tab's tooltip, in `color` (none: muted).
 struct TabTipLine {
   std::string text;

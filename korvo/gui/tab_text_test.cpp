@@ -109,7 +109,16 @@ TEST(TabText, TooltipLinesNameTheTabItsFolderProcessAndAgent) {
   EXPECT_EQ(lines[1].text, "Process: zsh");
 }
 
-TEST(TabText, TilesAndTitleWidths) {
+TEST(TabText, TilesRingsAndTitleWidths) {
+  const AgentInfo idle = agent_on("%1", 1, "idle", false);
+  const AgentInfo review = agent_on("%1", 1, "review", false);
+  const AgentInfo done = agent_on("%1", 1, "done", false);
+  EXPECT_FALSE(has_status_ring(nullptr));
+  EXPECT_FALSE(has_status_ring(&idle));
+  EXPECT_TRUE(has_status_ring(&review));
+  EXPECT_EQ(status_color(review.status), std::nullopt) << "ringed in muted";
+  EXPECT_TRUE(has_status_ring(&done));
+  EXPECT_EQ(status_color(done.status), 0x32D74Bu);
   EXPECT_TRUE(is_claude(" Claude-Code "));
   EXPECT_TRUE(is_claude("CLAUDE"));
   EXPECT_FALSE(is_claude("codex"));

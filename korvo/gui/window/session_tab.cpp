@@ -62,7 +62,7 @@ Element icon_tile(const KorvoView& v, const Tab& tab, const AgentInfo* agent) {
     const AgentBrand brand = agent_brand_icon(agent->agent);
     glyph = brand.icon;
     tile = is_claude(agent->agent) ? TabTile::Claude : brand.omp ? TabTile::Omp : TabTile::Agent;
-    if (agent->status != "idle") {
+    if (has_status_ring(agent)) {
       const auto color = status_color(agent->status);
       ring = color ? rgb_of(*color) : v.theme.muted;
     }
