@@ -32,12 +32,15 @@ void BM_WarmRootFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WarmRootFrame)->Unit(benchmark::kMicrosecond);
 
-// Twelve tabs with long titles (faded at their width), each with an agent, in a slide.
+// A frame of a window with a strip of N tabs with long titles (faded at their width), from the
+// build to the repainted damage, while the third tab slides back into place at 60 frames a
+// second; N = 0 is the same window without tabs, so the difference is what the strip costs.
 void BM_TabStripFrame(benchmark::State& state) {
   testing::ShellFixture f;
   testing::RootWindow w(f, QSizeF(1920, 1080));
   KorvoView& v = *w.view;
-  for (std::uint16_t i = 1; i <= 12; ++i) {
+  const auto count = static_cast<std::uint16_t>(state.range(0));
+  for (std::uint16_t i = 1; i <= count; ++i) {
     korvo_client::control::Tab tab;
     tab.index = i;
     tab.tab_id = "tab-" + std::to_string(i);
@@ -48,19 +51,21 @@ void BM_TabStripFrame(benchmark::State& state) {
     v.lists.tabs.push_back(tab);
   }
   v.lists.tabs_received = true;
-  QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-  QPainter painter(&image);
-  korvo_ui::Window& window = w.window.window();
-  window.draw(&painter);
+  QImage backing(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  w.window.window().damage_all();
+  w.window.repaint_damage(backing);
+  int frame = 0;
   for (auto _ : state) {
-    v.tab_strip.tab_slide_started = f.clock.now();
-    v.tab_strip.tab_slide_offsets["tab-3"] = 120;
-    window.request_frame();
-    window.draw(&painter);
-    benchmark::DoNotOptimize(image.constBits());
+    if (frame++ % 20 == 0) {
+      v.tab_strip.tab_slide_started = f.clock.now();
+      v.tab_strip.tab_slide_offsets["tab-3"] = 240;
+    }
+    f.clock.advance(std::chrono::milliseconds(16));
+    w.window.window().request_frame();
+    benchmark::DoNotOptimize(w.window.repaint_damage(backing));
   }
 }
-BENCHMARK(BM_TabStripFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TabStripFrame)->Arg(0)->Arg(12)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvo::gui
