@@ -84,6 +84,12 @@ void Window::build_frame() {
       prepainting_canvas_ = kNone;
     }
   }
+  for (std::size_t i = 0; i < frame_.nodes.size(); ++i) {
+    Node& nd = frame_.nodes[i];
+    if (nd.element->kind() != Element::Kind::Canvas) continue;
+    auto& c = std::get<CanvasContent>(nd.element->content());
+    if (c.settled_key && nd.canvas_data) c.key = c.settled_key(nd.canvas_data.get(), *this);
+  }
   place_native_children();
   collect_garbage();
   text_cache_.end_frame();

@@ -251,6 +251,44 @@ TEST(Damage, CanvasesRepaintAsTheirKeysSay) {
   EXPECT_EQ(im.pixel(44, 100) | 0xff000000u, qRgb(0x10, 0x10, 0x10));
 }
 
+TEST(Damage, ASettledKeySeesWhatLaterSiblingsReportedInTheirPrepaint) {
+  // A highlight behind a row that reports where its item is: the highlight's key is known only
+  // after the row's prepaint, which runs after the highlight's own.
+  auto reported = std::make_shared<QRectF>();
+  float item_left = 10;
+  TestWindow t(QSizeF(200, 100));
+  t.set_root_render([&](Window&) {
+    return div()
+        .size_full()
+        .child(
+            canvas(
+                [](QRectF, Window&) { return 0; },
+                [reported](QRectF, int, QPainter& p, Window&) { p.fillRect(*reported, Qt::red); })
+                .id("highlight")
+                .absolute()
+                .inset(px(0))
+                .settled_paint_key<int>([reported](int, Window&) -> std::optional<std::uint64_t> {
+                  return PaintKey().add(*reported).value();
+                }))
+        .child(canvas(
+                   [reported, item_left](QRectF b, Window&) {
+                     *reported = QRectF(b.left() + item_left, b.top(), 20, 20);
+                   },
+                   [](QRectF, QPainter&, Window&) {})
+                   .id("item")
+                   .paint_key(1)
+                   .w(px(200))
+                   .h(px(20)));
+  });
+  t.draw();
+  t.window().take_damage();
+  t.window().request_frame();
+  EXPECT_TRUE(damage_of(t).isEmpty()) << "the item stayed";
+  item_left = 50;
+  t.window().request_frame();
+  EXPECT_EQ(damage_of(t), QRegion(0, 0, 200, 100)) << "the highlight repaints when it moved";
+}
+
 TEST(Damage, ARepaintPaintsNothingOutsideTheDamage) {
   Rows rows;
   int canvas_paints = 0;

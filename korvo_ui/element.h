@@ -85,6 +85,10 @@ struct CanvasContent {
   // were, the canvas's pixels from the last frame stand and it is not painted again; a canvas
   // without a key is painted again in every frame.
   std::optional<std::uint64_t> key;
+  // A key known only once every canvas of the frame has prepainted (a canvas that paints what
+  // later elements report in their prepaint): asked then with this frame's prepaint data, it
+  // replaces `key`; none repaints the canvas.
+  std::function<std::optional<std::uint64_t>(const void*, Window&)> settled_key;
   // With a new key and the same bounds: the only parts that changed, relative to the bounds'
   // top-left corner. Empty: all of it.
   std::vector<QRectF> changed;
@@ -470,6 +474,23 @@ class Element : public Styled<Element> {
     return *this;
   }
   KORVO_UI_RV(paint_key)
+  // Canvases: a key asked after all prepaints, from this frame's prepaint data of type T (see
+  // CanvasContent::settled_key).
+  template <class T, class F>
+  Element& settled_paint_key(F f) & {
+    if (auto* c = std::get_if<CanvasContent>(&content_)) {
+      c->settled_key = [f = std::move(f)](const void* data,
+                                          Window& w) -> std::optional<std::uint64_t> {
+        return f(*static_cast<const T*>(data), w);
+      };
+    }
+    return *this;
+  }
+  template <class T, class F>
+  Element&& settled_paint_key(F f) && {
+    settled_paint_key<T>(std::move(f));
+    return std::move(*this);
+  }
   // Canvases: lets the canvas paint `by` logical pixels past its bounds on every side.
   Element& paint_overhang(float by) & {
     if (auto* c = std::get_if<CanvasContent>(&content_)) c->overhang = std::max(by, 0.0f);

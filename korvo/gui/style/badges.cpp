@@ -10,6 +10,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/fill.h"
+#include "korvo_ui/paint_key.h"
 
 namespace korvo::gui::style {
 namespace {
@@ -110,7 +111,12 @@ korvo_ui::Element state_badge(BadgeColors colors, SvgDocument svg, std::uint16_t
       }
       p.restore();
     };
+    // The cards paint from these alone.
+    korvo_ui::PaintKey key;
+    key.add(cards).add(r);
+    for (const Rgba& c : {colors.face, mix}) key.add(c.r).add(c.g).add(c.b).add(c.a);
     box.child(korvo_ui::canvas([](QRectF, korvo_ui::Window&) {}, std::move(paint))
+                  .paint_key(key.value())
                   .absolute()
                   .top(px(0))
                   .left(px(0))

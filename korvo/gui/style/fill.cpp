@@ -5,6 +5,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/internal/quad.h"
+#include "korvo_ui/paint_key.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::style {
@@ -57,12 +58,29 @@ korvo_ui::Element hover_fill(korvo_ui::Hsla normal, korvo_ui::Hsla hover, std::u
         [](const Rgba& a, const Rgba& c) { return a != c; },
         [](const Rgba& a, const Rgba& c) { return a != c; });
     if (shown.moving) w.request_animation_frame();
+    st.rested = shown.moving ? std::nullopt : std::optional(shown.value);
     if (shown.value.a <= 0) return;
     internal::fill_quad(p, b, internal::uniform_radii(corner_class_radius(cls, corner_radius()), b),
                         shown.value);
   };
-  return internal::covering_canvas("korvo-fill", ":fill", std::move(touch), std::move(paint),
-                                   std::move(memo));
+  korvo_ui::Element e = internal::covering_canvas("korvo-fill", ":fill", std::move(touch),
+                                                  std::move(paint), std::move(memo));
+  // A fill at rest in the colour it would show now paints the same pixels: the frame keeps them.
+  return std::move(e).settled_paint_key<internal::CanvasFrame>(
+      [normal, hover, cls](const internal::CanvasFrame& f,
+                           korvo_ui::Window& w) -> std::optional<std::uint64_t> {
+        const Rgba wanted = clamped(to_rgba(f.hovered ? hover : normal));
+        const FillState& st = w.element_state<FillState>(f.key, [] { return FillState{}; });
+        if (st.rested != wanted) return std::nullopt;
+        return korvo_ui::PaintKey()
+            .add(wanted.r)
+            .add(wanted.g)
+            .add(wanted.b)
+            .add(wanted.a)
+            .add(cls)
+            .add(corner_radius())
+            .value();
+      });
 }
 
 korvo_ui::Element tinted_child(korvo_ui::Element element, Rgba rest, Rgba hover, std::uint8_t cls) {

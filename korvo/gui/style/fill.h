@@ -31,6 +31,7 @@ float corner_class_radius(std::uint8_t cls, float g);
 struct FillState {
   std::optional<Transition<Rgba>> motion;  // none until the first paint
   Duration duration{};
+  std::optional<Rgba> rested;  // the colour the last paint showed at rest; none while moving
 };
 
 // The "korvo-fill" element: covers its parent, paints `normal`, or `hover` while its hitbox is

@@ -7,6 +7,7 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/internal/quad.h"
+#include "korvo_ui/paint_key.h"
 
 namespace korvo::gui::style {
 namespace {
@@ -68,19 +69,25 @@ korvo_ui::Element glide_highlight(std::optional<std::string> id, Rgba color, Gli
     const QRectF wanted = target->value().translated(-b.topLeft());
     auto& st = w.element_state<std::optional<GlideState>>(f.key, [] { return std::nullopt; });
     if (!st) {
-      st = GlideState{wanted, wanted, now};
+      st = GlideState{wanted, wanted, now, false, {}};
     } else if (!same(st->to, wanted)) {
       bool resized_only = st->to.topLeft() == wanted.topLeft();
       if (resized_only && progress(now, st->start, kGlideDuration) >= 1) {
-        st = GlideState{wanted, wanted, now};  // a resize snaps once the last move is over
+        st = GlideState{
+            wanted, wanted, now, false, {}};  // a resize snaps once the last move is over
       } else {
-        st = GlideState{travelled(st->from, st->to, st->start, now), wanted, now};
+        st = GlideState{travelled(st->from, st->to, st->start, now), wanted, now, false, {}};
       }
     }
     QRectF shown = st->to;
+    st->resting = true;
+    st->target = target->value();
     if (!w.app().reduced_motion() && progress(now, st->start, kGlideDuration) < 1) {
       shown = travelled(st->from, st->to, st->start, now);
-      if (!same(st->from, st->to)) w.request_animation_frame();
+      if (!same(st->from, st->to)) {
+        w.request_animation_frame();
+        st->resting = false;
+      }
     }
     const float radius = corner_class_radius(cls, corner_radius());
     QRectF r = placed(shown, b.topLeft(), bleed, radius);
@@ -91,6 +98,19 @@ korvo_ui::Element glide_highlight(std::optional<std::string> id, Rgba color, Gli
   };
   korvo_ui::Element e = internal::covering_canvas(id.value_or(std::string()), ":glide",
                                                   std::move(touch), std::move(paint));
+  // A highlight at rest on the same target paints the same pixels: the frame keeps them.
+  e.settled_paint_key<internal::CanvasFrame>(
+      [=](const internal::CanvasFrame& f, korvo_ui::Window& w) -> std::optional<std::uint64_t> {
+        korvo_ui::PaintKey key;
+        key.add(color.r).add(color.g).add(color.b).add(color.a).add(bleed).add(cls).add(inflate);
+        key.add(corner_radius()).add(border.has_value());
+        if (border) key.add(border->r).add(border->g).add(border->b).add(border->a);
+        if (!target->has_value()) return key.add(false).value();
+        const auto& st =
+            w.element_state<std::optional<GlideState>>(f.key, [] { return std::nullopt; });
+        if (!st || !st->resting || st->target != target->value()) return std::nullopt;
+        return key.add(true).add(st->target).value();
+      });
   // The quad may be widened by the bleed and grown by a pixel past the strip's edges.
   e.paint_overhang(bleed + (inflate ? 1 : 0));
   return e;

@@ -54,6 +54,10 @@ inline RowList make_row_list() { return std::make_shared<std::vector<RowEntry>>(
 struct GlideState {
   QRectF from, to;
   Instant start{};
+  // The last paint showed the highlight resting at `to` (the target then, in window
+  // coordinates `target`): while the target stays, the pixels stand.
+  bool resting = false;
+  QRectF target;
 };
 
 // The hover highlight's element state. Levels run from 0 (invisible) to 1 (visible).

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <gtest/gtest.h>
 
 #include "korvo/gui/window/korvo_view.h"
@@ -124,6 +126,27 @@ TEST(TabBar, DroppingATabOnAnotherReordersAtOnceAndSlidesTheDisplacedTabs) {
   f.ui().set_reduced_motion(true);
   drag("korvo-tab-3", "korvo-tab-1");
   EXPECT_NEAR(w.window.bounds("korvo-tab-1")->left(), first_left, 1.0);
+}
+
+TEST(TabBar, AFrameInWhichNothingMovesRepaintsNoneOfTheStrip) {
+  // The highlight, the close buttons' fills and the badges' cards keep their pixels at rest.
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1400, 800));
+  std::vector<Tab> tabs = tabs_of(6, 2);
+  for (auto& tab : tabs) tab.panes = 3;
+  give_tabs(w, std::move(tabs));
+  QImage backing(1400, 800, QImage::Format_ARGB32_Premultiplied);
+  w.window.window().damage_all();
+  w.window.repaint_damage(backing);
+  f.clock.advance(1s);  // the highlight has arrived
+  w.window.window().request_frame();
+  w.window.repaint_damage(backing);
+  f.clock.advance(16ms);
+  w.window.window().request_frame();
+  const QRegion damage = w.window.repaint_damage(backing);
+  EXPECT_FALSE(damage.intersects(w.window.bounds("korvo-tabs-scroll")->toAlignedRect()))
+      << damage.boundingRect().x() << "," << damage.boundingRect().y() << " "
+      << damage.boundingRect().width() << "x" << damage.boundingRect().height();
 }
 
 TEST(TabBar, EachNewlyRevealedTabAsksTheScrollHandleOnce) {
