@@ -20,6 +20,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo/gui/window/window_background.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo_client/agent_feed.h"
 
@@ -38,8 +39,6 @@ constexpr float kRowHeight = 36;
 constexpr float kRightClusterLimit = 0.05f;
 // The placeholders' bar widths before the first tab list.
 constexpr float kSkeletonWidths[] = {84, 60, 96};
-
-float luma(const style::Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // Channel by channel, `to` weighted by `f`; a fully transparent colour borrows the other's hue.
 style::Rgba mix(style::Rgba from, style::Rgba to, float f) {
@@ -198,7 +197,7 @@ Element bar_button(std::string id, float radius) {
 
 std::optional<style::Rgba> tab_bar_background(const style::Theme& theme, float opacity,
                                               bool energy_mode, bool tinted) {
-  const bool dark = luma(theme.window_bg) <= luma(theme.fg);
+  const bool dark = !theme_is_light(theme);
   if (dark && !energy_mode && std::isfinite(opacity) && std::max(opacity, 0.0f) < 1) {
     return std::nullopt;
   }
