@@ -27,7 +27,7 @@ const kIcons = [
   'git-pull-request-draft', 'globe', 'hash', 'house', 'info', 'layers', 'layout-panel-left',
   'list', 'list-checks', 'list-filter', 'list-tree', 'maximize', 'message-square', 'minimize',
   'minus', 'monitor', 'monitor-cloud', 'panel-left', 'panel-right', 'pencil', 'plus',
-  'refresh-cw', 'rows-2', 'search', 'server', 'settings', 'square', 'square-fill',
+  'refresh-cw', 'rows-2', 'search', 'server', 'settings', 'square', 'square-fill', 'star',
   'square-mouse-pointer', 'terminal', 'trash-2', 'undo-2', 'upload', 'user', 'workflow', 'x',
 ];
 // Icons made here from another icon of the set: name -> [source, transform].
