@@ -78,6 +78,7 @@ constexpr std::string_view kCarried[] = {
     "square",
     "square-fill",
     "square-mouse-pointer",
+    "star",
     "terminal",
     "trash-2",
     "undo-2",
