@@ -136,6 +136,12 @@ void Window::request_frame() {
 
 int Window::find_node(std::string_view id) const {
   bool is_path = id.find('/') != std::string_view::npos;
+  // An id may hold "/" itself (a row keyed by "owner/name"): a whole match wins over a path.
+  if (is_path) {
+    for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
+      if (frame_.nodes[i].element->element_id() == id) return i;
+    }
+  }
   for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
     const Node& nd = frame_.nodes[i];
     if (nd.element->element_id() != (is_path ? id.substr(id.rfind('/') + 1) : id)) continue;

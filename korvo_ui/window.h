@@ -180,7 +180,7 @@ class Window {
   bool is_hovered(const Hitbox& h) const;
 
   // Queries of the last frame. `id` is an element id (the last one of its path matches) or a
-  // full path of ids joined by "/".
+  // full path of ids joined by "/"; an element whose own id is all of `id` comes first.
   std::optional<QRectF> bounds_of(std::string_view id) const;
   std::optional<std::string> text_of(std::string_view id) const;
   // The style painted for the element (after hover, active, focus and drag-over refinements).

@@ -230,6 +230,18 @@ TEST(Window, BoundsByFullIdPath) {
   EXPECT_EQ(t.window().ids_at(QPointF(70, 5)), (std::vector<std::string>{"root", "right", "item"}));
 }
 
+TEST(Window, AnIdHoldingASlashIsFoundWholeBeforeAsAPath) {
+  TestWindow t(QSizeF(200, 100));
+  t.set_root_render([](Window&) {
+    return div()
+        .id("alice")
+        .child(div().id("tool").h(px(10)))
+        .child(div().id("alice/tool").h(px(30)));
+  });
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("alice/tool")->height(), 30);
+}
+
 // A covering canvas behind a row's text, as custom elements draw backgrounds: it counts as hovered
 // wherever the pointer is over the row, also over the text above it, but not under an overlay.
 TEST(CanvasHitbox, HoveredThroughItsParentAndKeyedByItsPath) {
