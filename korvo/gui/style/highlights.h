@@ -86,6 +86,10 @@ korvo_ui::Element glide_highlight(std::optional<std::string> id, Rgba color, Gli
 korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, float bleed,
                                   std::uint8_t cls);
 
+// The look of a row while a dragged item it accepts is over it: a fill of `accent` at 0.16 of its
+// alpha, so the place where the item will land stands out from the hover highlight.
+korvo_ui::StyleRefinement drop_highlight(const Theme& theme);
+
 // Covers its parent row and adds it to `rows` in every frame (paints nothing, takes no pointer
 // events of its own).
 korvo_ui::Element row_probe(RowList rows);

@@ -207,5 +207,13 @@ TEST(HoverHighlight, EnergyModeShowsTheRowAtOnce) {
   EXPECT_FALSE(l.t.window().frame_requested());
 }
 
+TEST(DropHighlight, FillsWithTheAccentAtAFractionOfItsAlpha) {
+  Theme theme = default_theme();
+  theme.accent = Rgba{1, 0, 0, 0.5f};
+  korvo_ui::Style s;
+  drop_highlight(theme)(s);
+  EXPECT_EQ(s.background, korvo_ui::Fill(to_hsla(Rgba{1, 0, 0, 0.08f})));
+}
+
 }  // namespace
 }  // namespace korvo::gui::style
