@@ -172,7 +172,7 @@ std::uint8_t Surface::apply(const ServerMessage& message) {
           },
           [&](const sm::Workspaces& m) -> std::uint8_t {
             workspaces = m.workspaces;
-            workspaces_changed = true;
+            workspaces_received = true;
             return kChanged;
           },
           [&](const sm::ClipboardTracked& m) -> std::uint8_t {

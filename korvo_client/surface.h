@@ -42,7 +42,8 @@ struct Surface {
   bool resync_requested = false;
   std::optional<ShellSidebars> sidebars;
   std::vector<ShellWorkspace> workspaces;
-  bool workspaces_changed = false;            // set whenever `workspaces` is replaced
+  // A workspace list arrived: until then an empty `workspaces` means it is still loading.
+  bool workspaces_received = false;
   std::optional<ShellDockRect> pending_dock;  // the rectangle most recently announced
   std::optional<ShellDockRect> dock;          // the rectangle in effect for `frame`
   std::optional<std::string> notice;

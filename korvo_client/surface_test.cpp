@@ -78,7 +78,7 @@ TEST(Surface, StartsEmpty) {
   EXPECT_FALSE(s.resync_requested);
   EXPECT_FALSE(s.sidebars);
   EXPECT_TRUE(s.workspaces.empty());
-  EXPECT_FALSE(s.workspaces_changed);
+  EXPECT_FALSE(s.workspaces_received);
   EXPECT_FALSE(s.pending_dock);
   EXPECT_FALSE(s.dock);
   EXPECT_FALSE(s.notice);
@@ -214,7 +214,7 @@ TEST(Surface, SideInformationIsKept) {
   workspace.name = "main";
   EXPECT_EQ(s.apply(sm::Workspaces{{workspace}}), kChanged);
   EXPECT_EQ(s.workspaces, std::vector<ShellWorkspace>{workspace});
-  EXPECT_TRUE(s.workspaces_changed);
+  EXPECT_TRUE(s.workspaces_received);
 
   EXPECT_EQ(s.apply(sm::Notice{"first"}), kNoRedraw);
   s.apply(sm::Notice{"second"});
