@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "korvo/gui/agent_status_since.h"
 #include "korvo/settings.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_client/mission.h"
@@ -24,18 +25,6 @@
 namespace korvo::gui {
 
 using Instant = std::chrono::steady_clock::time_point;
-
-// When each agent's current status was first seen, per endpoint ("local" for this computer, else
-// the machine's name) and agent (its pane id). The window's agent status tracker keeps it from
-// the successive agent lists of every endpoint; the sidebar's order and its activity times read
-// this one lookup.
-class AgentStatusSince {
- public:
-  virtual ~AgentStatusSince() = default;
-  // nullopt when the endpoint or the agent is unknown.
-  virtual std::optional<Instant> agent_status_since(std::string_view endpoint,
-                                                    std::string_view agent) const = 0;
-};
 
 // One agent of the sidebar's list and the machine it came from (nullopt: this computer).
 struct SidebarAgentEntry {

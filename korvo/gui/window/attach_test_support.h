@@ -59,10 +59,21 @@ class RecordingNotices final : public Notifications,
   void clear_badge() override { ++clears; }
   void withdraw(const std::string& id) override { withdrawn.push_back(id); }
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<Shared>(*this); }
+  std::vector<AgentStatusEvent> track(std::string_view endpoint,
+                                      std::span<const korvo_client::control::AgentInfo> agents,
+                                      std::chrono::steady_clock::time_point now) override {
+    return table.track(endpoint, agents, now);
+  }
+  std::optional<std::chrono::steady_clock::time_point> agent_status_since(
+      std::string_view endpoint, std::string_view agent) const override {
+    return table.agent_status_since(endpoint, agent);
+  }
   std::vector<std::string> reset() override {
     ++resets;
+    table.reset();
     return delivered;
   }
+  AgentStatusTable table;  // the statuses every window's tracker keeps
   int bumps = 0;
   int clears = 0;
   int resets = 0;
@@ -73,6 +84,15 @@ class RecordingNotices final : public Notifications,
   // Each window's tracker reports into the one recorder.
   struct Shared final : AgentStatusTracker {
     explicit Shared(RecordingNotices& r) : recorder(r) {}
+    std::vector<AgentStatusEvent> track(std::string_view endpoint,
+                                        std::span<const korvo_client::control::AgentInfo> agents,
+                                        std::chrono::steady_clock::time_point now) override {
+      return recorder.track(endpoint, agents, now);
+    }
+    std::optional<std::chrono::steady_clock::time_point> agent_status_since(
+        std::string_view endpoint, std::string_view agent) const override {
+      return recorder.agent_status_since(endpoint, agent);
+    }
     std::vector<std::string> reset() override { return recorder.reset(); }
     RecordingNotices& recorder;
   };

@@ -96,9 +96,11 @@ bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebar
 }
 
 // The feed's snapshots: an agent list equal to the last one only renews the tabs and bars.
-void take_snapshots(ParkedSession& p, Findings& f) {
+void take_snapshots(ParkedSession& p, std::string_view key, AgentStatusTracker& tracker,
+                    Instant now, Findings& f) {
   if (!p.feed) return;
   while (auto snapshot = p.feed->try_recv()) {
+    (void)tracker.track(key, snapshot->agents, now);
     p.lists.tabs = std::move(snapshot->tabs);
     p.lists.tabs_received = true;
     p.lists.bars = std::move(snapshot->bar_widgets);
@@ -153,7 +155,7 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
       failed.push_back({key, p->failure.value_or("")});
       continue;
     }
-    take_snapshots(*p, found);
+    take_snapshots(*p, key, *v.agent_notices, now, found);
     switch (probe_action(*p, now)) {
       case ProbeAction::Wait:
         break;

@@ -17,9 +17,24 @@ class IdleUpdater final : public Updater {
 // What the inert probe and installer answer: this build cannot do it yet.
 constexpr std::string_view kNotBuiltIn = "not available in this build";
 
-class NoTracker final : public AgentStatusTracker {
+class TableTracker final : public AgentStatusTracker {
  public:
-  std::vector<std::string> reset() override { return {}; }
+  std::vector<AgentStatusEvent> track(std::string_view endpoint,
+                                      std::span<const korvo_client::control::AgentInfo> agents,
+                                      std::chrono::steady_clock::time_point now) override {
+    return table_.track(endpoint, agents, now);
+  }
+  std::optional<std::chrono::steady_clock::time_point> agent_status_since(
+      std::string_view endpoint, std::string_view agent) const override {
+    return table_.agent_status_since(endpoint, agent);
+  }
+  std::vector<std::string> reset() override {
+    table_.reset();
+    return {};
+  }
+
+ private:
+  AgentStatusTable table_;
 };
 
 class InertPorts final : public UpdaterFactory,
@@ -56,7 +71,7 @@ class InertPorts final : public UpdaterFactory,
   void show_context_menu(const MenuRequest&) override {}
   std::uint64_t diagram_generation() override { return 0; }
   std::uint64_t machine_revision() override { return 0; }
-  std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<NoTracker>(); }
+  std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<TableTracker>(); }
   std::expected<korvo_client::Json, std::string> probe() override {
     return std::unexpected(std::string(kNotBuiltIn));
   }

@@ -8,14 +8,18 @@
 //   ports.aux_windows->open_about();
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/start_context.h"
@@ -129,11 +133,15 @@ class Notifications {
   virtual void withdraw(const std::string& id) = 0;
 };
 
-// A window's agent status tracker: turns the agent lists of each endpoint into blocked and done
-// notices.
-class AgentStatusTracker {
+// A window's agent status tracker: turns the agent lists of each endpoint into blocked and
+// cleared notices, and keeps since when each agent has had its status (the sidebar's order).
+class AgentStatusTracker : public AgentStatusSince {
  public:
-  virtual ~AgentStatusTracker() = default;
+  // Takes `agents` as the whole list of `endpoint` ("local" or a machine name) at `now`; returns
+  // the notices it makes due, in list order (see AgentStatusTable::track).
+  virtual std::vector<AgentStatusEvent> track(
+      std::string_view endpoint, std::span<const korvo_client::control::AgentInfo> agents,
+      std::chrono::steady_clock::time_point now) = 0;
   // Forgets every agent state and the seen set; returns the identifiers of the delivered
   // "korvo-blocked-{endpoint}-{agent}" notifications, which the caller withdraws.
   virtual std::vector<std::string> reset() = 0;
@@ -199,7 +207,8 @@ struct AppPorts {
   std::shared_ptr<ContextMenus> context_menus;
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
-  // chat, no helper, no notifications, stores that never change, trackers that track nothing,
+  // chat, no helper, no notifications, stores that never change, trackers that only track (they
+  // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus.
   static AppPorts inert();
 };

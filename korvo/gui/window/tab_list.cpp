@@ -76,6 +76,8 @@ bool take_feed_snapshots(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   while (auto snapshot = v.agent_feed->try_recv()) {
     taken = true;
+    // The notices it makes due are shown by the notice step; until then only the order counts.
+    (void)v.agent_notices->track(endpoint_key(v.endpoint), snapshot->agents, now);
     v.lists.agents = std::move(snapshot->agents);
     v.lists.agents_received = true;
     v.lists.bars = std::move(snapshot->bar_widgets);
