@@ -1,0 +1,63 @@
+// korvo/gui/github_repos.h — the window's GitHub state as the sidebar reads it (the account, the
+// cached repository list and how its loading went), and the choices the sidebar makes from it:
+// which repositories to list (the pinned ones, then recent ones up to three) and how to name
+// them. The GitHub upkeep writes the state; everything here is pure.
+//   for (const RepoSummary* repo : collect_rows(github, settings.github_pinned, 3)) ...
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvo::gui {
+
+struct RepoSummary {
+  std::string full_name;  // "owner/name"
+  std::string description;
+  std::string language;
+  std::uint64_t stars = 0;
+  std::uint64_t open_issues = 0;
+  std::uint64_t open_pull_requests = 0;
+  bool is_private = false;
+  bool fork = false;
+  bool archived = false;
+  std::string pushed_at;  // GitHub's form, "2024-01-15T10:30:00Z"; empty when unknown
+  friend bool operator==(const RepoSummary&, const RepoSummary&) = default;
+};
+
+enum class GithubAccountStatus : std::uint8_t { None, Probing, SignedIn, Advice };
+
+struct GithubState {
+  GithubAccountStatus status = GithubAccountStatus::None;
+  std::string advice;         // with Advice: how to install `gh` or sign in
+  bool gh_missing = false;    // with Advice: `gh` is not installed
+  std::optional<std::string> login;  // whose repositories the cache holds
+  std::vector<RepoSummary> repositories;          // the cache, in its order
+  std::map<std::string, RepoSummary> details;     // fetched pinned ones, by lower-cased name
+  bool loaded = false;                            // a repository list arrived
+  bool loading = false;
+  std::optional<std::string> error;  // why the last list failed
+  std::optional<std::string> note;   // what came with the list
+};
+
+// The repositories to list: every one named in `pinned` that can be found (in the cache by full
+// name ignoring ASCII case, else among the details by lower-cased name), in `pinned` order and
+// never cut; then cached ones in cache order, skipping archived and listed ones, while fewer
+// than `limit` are listed.
+std::vector<const RepoSummary*> collect_rows(const GithubState& github,
+                                             std::span<const std::string> pinned,
+                                             std::size_t limit);
+
+// The row's name: `full_name` without its owner when the owner is `login` (ASCII case ignored).
+std::string_view repo_label(std::string_view full_name, const std::optional<std::string>& login);
+
+// "Private", "Fork", "Archived" as they apply, the language and `push_age` (each when not empty),
+// joined with " · ".
+std::string branch_caption(const RepoSummary& repo, std::string_view push_age);
+
+}  // namespace korvo::gui
