@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/github_repos.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/jobs/worktree_key.h"
 #include "korvo/gui/style/theme.h"
@@ -36,6 +37,7 @@
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/resize_batch.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo/gui/window/splitter_state.h"
 #include "korvo/gui/window/tab_strip.h"
@@ -215,6 +217,7 @@ class KorvoView {
   // The daemon's last sidebar layout, kept while the screen has none.
   std::optional<korvo_client::ShellSidebars> last_shell_layout;
   float sidebar_progress = 1;  // the left sidebar's open spring: 0 closed, 1 open
+  SidebarState sidebar;
   SplitAxis split_axis = SplitAxis::None;
   SplitterState splitters;
   // The local echo of a machine's session, and whether it owes an interrupt for a non-key send.
@@ -237,6 +240,7 @@ class KorvoView {
   std::shared_ptr<terminal::PaneSurface> pane_surface;
 
   // 6. Pages.
+  GithubState github;  // the account and its repositories, kept by the GitHub upkeep
   bool settings_open = false;
   PageFlags page_flags;
   PageStates pages;

@@ -36,13 +36,36 @@ struct TabTarget {
   friend bool operator==(const TabTarget&, const TabTarget&) = default;
 };
 
-using MenuTarget = std::variant<WorkspaceTarget, SavedWorkspaceTarget, TabTarget>;
+// An agent row of the sidebar.
+struct AgentTarget {
+  std::string endpoint;  // "local" or a machine name
+  std::string pane;
+  std::string name;
+  friend bool operator==(const AgentTarget&, const AgentTarget&) = default;
+};
+
+// The AGENTS header's filter button: "All Statuses", "Blocked", "Done", "Working", "Idle".
+struct StatusFilterTarget {
+  std::optional<std::string> current;  // the filter in effect
+  friend bool operator==(const StatusFilterTarget&, const StatusFilterTarget&) = default;
+};
+
+// The sidebar's GitHub header.
+struct GitHubTarget {
+  friend bool operator==(const GitHubTarget&, const GitHubTarget&) = default;
+};
+
+using MenuTarget = std::variant<WorkspaceTarget, SavedWorkspaceTarget, TabTarget, AgentTarget,
+                                StatusFilterTarget, GitHubTarget>;
 
 struct MenuRequest {
   MenuTarget target;
   bool in_worktree = false;  // the workspace's worktree lookup found one
-  // The window shows workspace paths ("Show Path" or "Hide Path").
+  // The window shows workspace paths ("Show Path" or "Hide Path"), or, for an agent row, agent
+  // paths.
   bool show_paths = false;
+  // For an agent row: the list shows only the active workspace's agents.
+  bool workspace_only = false;
   friend bool operator==(const MenuRequest&, const MenuRequest&) = default;
 };
 

@@ -17,11 +17,13 @@ using Instant = std::chrono::steady_clock::time_point;
 struct HomeState {
   bool open = false;  // the home page is on show
 };
-// A conversation of the chat page: a contact's or a channel's.
+// A conversation of the chat page: a contact's, a channel's, or a daemon agent's (`name` is then
+// the daemon's id and `agent` the agent's).
 struct ChatThread {
-  enum class Kind : std::uint8_t { Contact, Channel };
+  enum class Kind : std::uint8_t { Contact, Channel, Agent };
   Kind kind = Kind::Contact;
   std::string name;
+  std::string agent;
   friend bool operator==(const ChatThread&, const ChatThread&) = default;
 };
 struct ChatPageState {
@@ -47,6 +49,10 @@ struct FilesTab {
 struct PortsTab {
   std::optional<Instant> loaded_at;
 };
+// The statistics page keeps the local clock's offset from UTC that its days are counted in.
+struct StatsPage {
+  std::int32_t utc_offset_seconds = 0;
+};
 struct NoteStore {};
 struct GithubPage {};
 struct BrowserTabs {};
@@ -61,6 +67,7 @@ struct PageStates {
   HistoryTab history;
   FilesTab files;
   PortsTab ports;
+  StatsPage stats;
   NoteStore notes;
   GithubPage github;
   BrowserTabs browser;

@@ -140,9 +140,9 @@ void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::strin
   v.shell.ports().notifications->withdraw("tolka-" + std::string(name));
   ChatThread thread;
   if (name.starts_with('#')) {
-    thread = ChatThread{ChatThread::Kind::Channel, std::string(name.substr(1))};
+    thread = ChatThread{ChatThread::Kind::Channel, std::string(name.substr(1)), {}};
   } else {
-    thread = ChatThread{ChatThread::Kind::Contact, std::string(name)};
+    thread = ChatThread{ChatThread::Kind::Contact, std::string(name), {}};
   }
   v.pages.chat.thread = std::move(thread);
   v.page_flags.chat_page_open = true;

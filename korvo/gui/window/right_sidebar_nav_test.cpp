@@ -233,9 +233,9 @@ TEST(RightSidebarNav, AChatNotificationOpensItsThreadAndIsWithdrawn) {
     ChatThread thread;
     const char* withdrawn;
   } kCases[] = {
-      {"#ops", {ChatThread::Kind::Channel, "ops"}, "tolka-#ops"},
-      {"ops", {ChatThread::Kind::Contact, "ops"}, "tolka-ops"},
-      {"#", {ChatThread::Kind::Channel, ""}, "tolka-#"},
+      {"#ops", {ChatThread::Kind::Channel, "ops", {}}, "tolka-#ops"},
+      {"ops", {ChatThread::Kind::Contact, "ops", {}}, "tolka-ops"},
+      {"#", {ChatThread::Kind::Channel, "", {}}, "tolka-#"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,11 +1,13 @@
 // The cost of one warm frame of a main window's root (build, layout and paint) with three toasts
-// and a confirmation prompt over it: what the window pays for every frame of a fade; and with a
-// full tab strip, whose tabs are rebuilt in every frame, while its reorder slide runs.
+// and a confirmation prompt over it: what the window pays for every frame of a fade; with a
+// full tab strip, whose tabs are rebuilt in every frame, while its reorder slide runs; and with a
+// full left sidebar, which is rebuilt in every frame too.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {
@@ -66,6 +68,78 @@ void BM_TabStripFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TabStripFrame)->Arg(0)->Arg(12)->Unit(benchmark::kMicrosecond);
+
+// A frame of a 1920 × 1080 window whose sidebar lists three endpoints (this computer and two
+// connected machines) with 30 workspaces each and 100 agents between them, from the build to the
+// repainted damage, while nothing in it moves; Arg 0 is the same window without the sidebar's
+// columns, so the difference is what the sidebar costs.
+void BM_SidebarFrame(benchmark::State& state) {
+  testing::ShellFixture f;
+  testing::RootWindow w(f, QSizeF(1920, 1080));
+  KorvoView& v = *w.view;
+  if (state.range(0) != 0) {
+    korvo_client::ShellSidebars layout;
+    layout.layout.left.visible = true;
+    layout.layout.left.width = 34;
+    v.last_shell_layout = layout;
+  }
+  auto workspaces = [](const std::string& root) {
+    std::vector<korvo_client::ShellWorkspace> list;
+    for (std::uint16_t i = 0; i < 30; ++i) {
+      korvo_client::ShellWorkspace ws;
+      ws.id = "w" + std::to_string(i);
+      ws.index = i;
+      ws.name = i == 0 ? "~" : "project-" + std::to_string(i);
+      ws.cwd = i == 0 ? root : root + "/work/project-" + std::to_string(i);
+      ws.branch = "feature/" + std::to_string(i);
+      ws.nested = i % 5 == 4;
+      ws.active = i == 3;
+      list.push_back(std::move(ws));
+    }
+    return list;
+  };
+  auto agents = [](int first, int count) {
+    static const char* const kStatus[] = {"working", "idle", "blocked", "done"};
+    std::vector<korvo_client::control::AgentInfo> list;
+    for (int i = first; i < first + count; ++i) {
+      korvo_client::control::AgentInfo a;
+      a.pane = "%" + std::to_string(i);
+      a.agent = i % 2 ? "claude" : "codex";
+      a.name = "agent " + std::to_string(i);
+      a.status = kStatus[i % 4];
+      a.cwd = "/home/ana/work/project-" + std::to_string(i % 30);
+      a.branch = "feature/" + std::to_string(i);
+      list.push_back(std::move(a));
+    }
+    return list;
+  };
+  v.screen.emplace();
+  v.screen->workspaces = workspaces("/home/ana");
+  v.screen->workspaces_received = true;
+  v.lists.agents = agents(0, 34);
+  v.lists.agents_received = true;
+  for (int m = 1; m <= 2; ++m) {
+    korvo_client::machines::MachineInfo machine;
+    machine.id = "box-" + std::to_string(m);
+    v.machines.push_back(machine);
+    ParkedSession parked;
+    parked.screen.workspaces = workspaces("/home/build");
+    parked.screen.workspaces_received = true;
+    parked.lists.agents = agents(m * 34, 33);
+    parked.lists.agents_received = true;
+    v.machine_homes[machine.id] = "/home/build";
+    v.links->park(machine.id, std::move(parked));
+  }
+  QImage backing(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  w.window.window().damage_all();
+  w.window.repaint_damage(backing);
+  for (auto _ : state) {
+    f.clock.advance(std::chrono::milliseconds(16));
+    w.window.window().request_frame();
+    benchmark::DoNotOptimize(w.window.repaint_damage(backing));
+  }
+}
+BENCHMARK(BM_SidebarFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvo::gui

@@ -14,6 +14,7 @@
 #include "korvo/gui/style/tabs.h"
 #include "korvo/gui/tab_text.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/sidebar_tip.h"
@@ -41,16 +42,7 @@ std::string directory_label(const KorvoView& v, const Tab& tab,
                             const korvo_client::ShellWorkspace* workspace) {
   const std::string& folder = !tab.cwd.empty() ? tab.cwd : workspace ? workspace->cwd : tab.cwd;
   if (folder.empty()) return v.connection ? v.connection->session() : std::string();
-  DisplayPathSource source;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') source.local_home = home;
-  if (v.endpoint) {
-    if (auto it = v.machine_homes.find(*v.endpoint); it != v.machine_homes.end()) {
-      source.endpoint_home = it->second;
-    }
-  }
-  if (v.screen) source.workspaces = v.screen->workspaces;
-  return display_path(source, folder);
+  return session_display_name(v, v.endpoint, folder);
 }
 
 // The icon tile: the terminal's without an agent, else the agent's brand on its colours.

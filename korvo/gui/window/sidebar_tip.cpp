@@ -26,11 +26,13 @@ Element render_sidebar_tip(const SidebarTip& tip) {
                      .rounded(px(style::corner_radius()))
                      .bg(to_hsla(tip.background))
                      .text_size(px(kSidebarTipTextSize));
-  card.child(div()
-                 .id("korvo-sidebar-tip-title")
-                 .font_weight(700)
-                 .text_color(to_hsla(tip.title_color))
-                 .child(tip.title));
+  if (!tip.title.empty()) {
+    card.child(div()
+                   .id("korvo-sidebar-tip-title")
+                   .font_weight(700)
+                   .text_color(to_hsla(tip.title_color))
+                   .child(tip.title));
+  }
   for (const auto& [line, color] : tip.lines) {
     card.child(div().text_color(to_hsla(color)).child(line));
   }

@@ -20,7 +20,7 @@ inline constexpr float kSidebarTipTextSize = 11;
 inline constexpr float kTolkaDragHeight = 28;
 
 struct SidebarTip {
-  std::string title;
+  std::string title;  // none drawn when empty: the card holds its lines alone
   style::Rgba title_color;
   std::vector<std::pair<std::string, style::Rgba>> lines;
   style::Rgba background;

@@ -40,15 +40,6 @@ constexpr float kRightClusterLimit = 0.05f;
 // The placeholders' bar widths before the first tab list.
 constexpr float kSkeletonWidths[] = {84, 60, 96};
 
-// Channel by channel, `to` weighted by `f`; a fully transparent colour borrows the other's hue.
-style::Rgba mix(style::Rgba from, style::Rgba to, float f) {
-  if (from.a == 0) from = to.with_alpha(0);
-  if (to.a == 0) to = from.with_alpha(0);
-  auto lerp = [f](float a, float b) { return a + (b - a) * f; };
-  return {lerp(from.r, to.r), lerp(from.g, to.g), lerp(from.b, to.b),
-          std::min(lerp(from.a, to.a), 1.0f)};
-}
-
 Element session_button(KorvoView& v) {
   const std::string key = v.session_name.value_or("default");
   std::string icon_name(v.settings.session_icon(key));
@@ -202,7 +193,7 @@ std::optional<style::Rgba> tab_bar_background(const style::Theme& theme, float o
     return std::nullopt;
   }
   if (!tinted) return theme.window_bg;
-  return mix(theme.window_bg, theme.accent, dark ? 0.05f : 0.12f);
+  return mix_toward(theme.window_bg, theme.accent, dark ? 0.05f : 0.12f);
 }
 
 Element render_sidebar_toggle(KorvoView& v, std::string id) {

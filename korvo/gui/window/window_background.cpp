@@ -42,6 +42,14 @@ bool theme_is_light(const style::Theme& theme) {
   return luminance(theme.window_bg) > luminance(theme.fg);
 }
 
+style::Rgba mix_toward(style::Rgba from, style::Rgba to, float f) {
+  if (from.a == 0) from = to.with_alpha(0);
+  if (to.a == 0) to = from.with_alpha(0);
+  auto lerp = [f](float a, float b) { return a + (b - a) * f; };
+  return {lerp(from.r, to.r), lerp(from.g, to.g), lerp(from.b, to.b),
+          std::min(lerp(from.a, to.a), 1.0f)};
+}
+
 WindowBackground window_background(const style::Theme& theme, const settings::Settings& settings,
                                    bool composited) {
   WindowBackground bg;

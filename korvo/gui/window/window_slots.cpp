@@ -1,5 +1,6 @@
 #include "korvo/gui/window/window_slots.h"
 
+#include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/key_routing.h"
@@ -20,7 +21,9 @@ void host_browser_views(KorvoView&, Window&) {}
 korvo_ui::FocusHandle focus_area_target(KorvoView& view) { return view.focus_handle; }
 bool popover_open(const KorvoView&) { return false; }
 
-AgentBrand agent_brand_icon(std::string_view) { return {style::icon_bytes("terminal"), false}; }
+AgentBrand agent_brand_icon(std::string_view agent) {
+  return {style::brand_mark(agent), style::is_pi_mark(agent)};
+}
 Element render_browser_badge(KorvoView& view, bool selected) {
   return style::icon("globe").size(korvo_ui::px(14)).text_color(
       style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
@@ -29,7 +32,12 @@ std::size_t active_forwards(const KorvoView&) { return 0; }
 void begin_rename_tab(KorvoView&, korvo_ui::Context&, std::uint16_t) {}
 void focus_browser_address(KorvoView&, korvo_ui::Context&) {}
 
-Element render_sidebar(KorvoView&, Window&) { return div().id("korvo-sidebar"); }
+void open_folder_picker(KorvoView&, korvo_ui::Context&, std::optional<std::string>) {}
+void spawn_index_update(KorvoView&) {}
+void run_search(KorvoView&) {}
+void open_index(KorvoView&) {}
+void github_navigate(KorvoView&, korvo_ui::Context&, std::string) {}
+
 Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
 std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt; }
 Element render_pane_area(KorvoView& view, Window& window) {

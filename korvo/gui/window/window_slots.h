@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "korvo/gui/style/svg_document.h"
@@ -46,6 +47,17 @@ std::size_t active_forwards(const KorvoView& view);
 void begin_rename_tab(KorvoView& view, korvo_ui::Context& cx, std::uint16_t tab);
 // When the active browser tab has no web view yet, its address field takes the keys.
 void focus_browser_address(KorvoView& view, korvo_ui::Context& cx);
+
+// What the left sidebar asks of other parts: the folder picker (at the current endpoint's home
+// when `path` is none), the transcript index's update, the search page's search, the
+// statistics' reload from the index, and a repository on the GitHub page.
+void open_folder_picker(KorvoView& view, korvo_ui::Context& cx, std::optional<std::string> path);
+void spawn_index_update(KorvoView& view);
+void run_search(KorvoView& view);
+void open_index(KorvoView& view);
+// The GitHub page shows repository `full_name` (its navigation reset to that one place) and
+// reloads.
+void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
 
 // Regions of the root, in painting order.
 korvo_ui::Element render_sidebar(KorvoView& view, korvo_ui::Window& window);

@@ -56,8 +56,12 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
   }
   MenuRequest request;
   request.in_worktree = in_worktree(v, target);
-  request.show_paths =
-      std::holds_alternative<WorkspaceTarget>(target) && v.settings.sidebar_workspace_paths;
+  if (std::holds_alternative<WorkspaceTarget>(target)) {
+    request.show_paths = v.settings.sidebar_workspace_paths;
+  } else if (std::holds_alternative<AgentTarget>(target)) {
+    request.show_paths = v.settings.sidebar_agent_paths;
+    request.workspace_only = v.sidebar.agents_workspace_only;
+  }
   request.target = std::move(target);
   v.shell.ports().context_menus->show_context_menu(request);
   cx.notify();
