@@ -1,0 +1,65 @@
+#include "korvo/gui/github_repos.h"
+
+#include <gtest/gtest.h>
+
+namespace korvo::gui {
+namespace {
+
+RepoSummary repo(std::string name, bool archived = false) {
+  RepoSummary r;
+  r.full_name = std::move(name);
+  r.archived = archived;
+  return r;
+}
+
+std::vector<std::string> names(const std::vector<const RepoSummary*>& rows) {
+  std::vector<std::string> out;
+  for (const auto* r : rows) out.push_back(r->full_name);
+  return out;
+}
+
+TEST(CollectRows, PinnedFirstThenRecentUpToThree) {
+  GithubState g;
+  g.repositories = {repo("a/one"), repo("a/old", true), repo("a/two"), repo("a/three"),
+                    repo("a/four")};
+  g.details["b/far"] = repo("b/Far");
+  const struct {
+    const char* name;
+    std::vector<std::string> pinned;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {"nothing pinned", {}, {"a/one", "a/two", "a/three"}},
+      {"pinned by any case, then fill", {"A/TWO"}, {"a/two", "a/one", "a/three"}},
+      {"a pinned archived one shows", {"a/old"}, {"a/old", "a/one", "a/two"}},
+      {"found among the details", {"B/FAR"}, {"b/Far", "a/one", "a/two"}},
+      {"unknown pin skipped", {"x/gone"}, {"a/one", "a/two", "a/three"}},
+      {"four pinned, none cut, none added",
+       {"a/four", "a/three", "a/two", "a/one"},
+       {"a/four", "a/three", "a/two", "a/one"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names(collect_rows(g, c.pinned, 3)), c.expected);
+  }
+}
+
+TEST(RepoLabel, DropsTheOwnerOnlyWhenItIsTheLogin) {
+  const std::optional<std::string> alice{"Alice"};
+  EXPECT_EQ(repo_label("alice/tool", alice), "tool");
+  EXPECT_EQ(repo_label("alice-x/tool", alice), "alice-x/tool");
+  EXPECT_EQ(repo_label("alice/tool", std::nullopt), "alice/tool");
+  EXPECT_EQ(repo_label("alice", alice), "alice");
+}
+
+TEST(BranchCaption, JoinsWhatApplies) {
+  RepoSummary r = repo("a/b");
+  EXPECT_EQ(branch_caption(r, ""), "");
+  r.is_private = r.fork = true;
+  r.language = "Rust";
+  EXPECT_EQ(branch_caption(r, "3h ago"), "Private · Fork · Rust · 3h ago");
+  r = repo("a/b", true);
+  EXPECT_EQ(branch_caption(r, "2d ago"), "Archived · 2d ago");
+}
+
+}  // namespace
+}  // namespace korvo::gui
