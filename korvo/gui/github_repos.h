@@ -34,12 +34,12 @@ enum class GithubAccountStatus : std::uint8_t { None, Probing, SignedIn, Advice 
 
 struct GithubState {
   GithubAccountStatus status = GithubAccountStatus::None;
-  std::string advice;         // with Advice: how to install `gh` or sign in
-  bool gh_missing = false;    // with Advice: `gh` is not installed
-  std::optional<std::string> login;  // whose repositories the cache holds
-  std::vector<RepoSummary> repositories;          // the cache, in its order
-  std::map<std::string, RepoSummary> details;     // fetched pinned ones, by lower-cased name
-  bool loaded = false;                            // a repository list arrived
+  std::string advice;                          // with Advice: how to install `gh` or sign in
+  bool gh_missing = false;                     // with Advice: `gh` is not installed
+  std::optional<std::string> login;            // whose repositories the cache holds
+  std::vector<RepoSummary> repositories;       // the cache, in its order
+  std::map<std::string, RepoSummary> details;  // fetched pinned ones, by lower-cased name
+  bool loaded = false;                         // a repository list arrived
   bool loading = false;
   std::optional<std::string> error;  // why the last list failed
   std::optional<std::string> note;   // what came with the list

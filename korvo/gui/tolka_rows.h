@@ -30,10 +30,10 @@ struct TolkaRow {
   std::optional<std::string> detail;
   std::uint64_t unread = 0;
   TolkaDot dot = TolkaDot::None;
-  std::string entry_id;                // the channel's or the person's id
-  std::string daemon_id;               // daemon and agent rows
-  std::string agent_id;                // agent rows
-  std::optional<std::string> status;   // an unreachable daemon's status text
+  std::string entry_id;               // the channel's or the person's id
+  std::string daemon_id;              // daemon and agent rows
+  std::string agent_id;               // agent rows
+  std::optional<std::string> status;  // an unreachable daemon's status text
   friend bool operator==(const TolkaRow&, const TolkaRow&) = default;
 };
 

@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/session_labels.h"
-#include "korvo/gui/tab_text.h"
 #include "korvo/gui/style/badges.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
+#include "korvo/gui/tab_text.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -48,8 +48,8 @@ Element agent_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCel
   const AgentInfo& agent = entry.agent;
   const std::string key = endpoint_key(entry.machine);
   const std::string directory = session_display_name(v, entry.machine, agent.cwd);
-  const AgentRow shown =
-      gui::agent_row(key, {}, agent, directory, {v.theme.muted.r, v.theme.muted.g, v.theme.muted.b});
+  const AgentRow shown = gui::agent_row(key, {}, agent, directory,
+                                        {v.theme.muted.r, v.theme.muted.g, v.theme.muted.b});
   const auto coloured = status_color(agent.status);
   const style::Rgba dot = coloured ? style::rgb(*coloured) : v.theme.muted;
 
@@ -81,28 +81,21 @@ Element agent_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCel
   if (agent.branch) tip.lines.emplace_back("Branch: " + *agent.branch, v.theme.ok);
   row.tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
 
-  row.child(
-      div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(px(8))
-          .min_w_0()
-          .text_size(px(v.settings.ui_font_size))
-          .child(div().w(px(14)).flex_none().flex().items_center().justify_center().child(
-              style::state_dot(dot)))
-          .child(div()
-                     .flex_1()
-                     .min_w_0()
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_color(to_hsla(v.theme.panel_fg))
-                     .child(korvo_ui::text(shown.label)))
-          .child(style::svg_element(agent_brand_icon(agent.agent).icon)
-                     .size(px(12))
-                     .flex_none()
-                     .text_color(to_hsla(v.theme.panel_fg))));
+  row.child(div()
+                .flex()
+                .flex_row()
+                .items_center()
+                .gap(px(8))
+                .min_w_0()
+                .text_size(px(v.settings.ui_font_size))
+                .child(sidebar_slot().child(style::state_dot(dot)))
+                .child(ellipsis_cell()
+                           .text_color(to_hsla(v.theme.panel_fg))
+                           .child(korvo_ui::text(shown.label)))
+                .child(style::svg_element(agent_brand_icon(agent.agent).icon)
+                           .size(px(12))
+                           .flex_none()
+                           .text_color(to_hsla(v.theme.panel_fg))));
   if (v.settings.sidebar_agent_paths) {
     const std::string font = terminal_font_family(v.settings);
     Element line = div()
@@ -114,38 +107,32 @@ Element agent_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCel
                        .text_size(px(sidebar_text_size(v, 2)))
                        .text_color(to_hsla(v.theme.muted))
                        .font_family(font)
-                       .child(div()
-                                  .flex_1()
-                                  .min_w_0()
-                                  .overflow_hidden()
-                                  .whitespace_nowrap()
-                                  .text_ellipsis()
-                                  .child(korvo_ui::text(directory)));
+                       .child(ellipsis_cell().child(korvo_ui::text(directory)));
     if (agent.branch && *agent.branch != shown.label) {
-      line.child(div().flex_none().text_color(to_hsla(v.theme.ok)).child(
-          korvo_ui::text(*agent.branch)));
+      line.child(
+          div().flex_none().text_color(to_hsla(v.theme.ok)).child(korvo_ui::text(*agent.branch)));
     }
     row.child(std::move(line));
   }
 
   return std::move(row)
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self, [machine = entry.machine, pane = agent.pane](
-                                               KorvoView& v, korvo_ui::Context& cx,
-                                               const korvo_ui::MouseDownEvent&,
-                                               korvo_ui::EventContext&) {
-                       close_transient_ui(v);
-                       v.focus_request = FocusRequest{machine, pane, cx.app().now()};
-                       select_session(v, cx, machine, std::nullopt, pane);
-                     }))
-      .on_mouse_down(korvo_ui::MouseButton::Right,
-                     view_listener(v.self, [target = AgentTarget{key, agent.pane, agent.name}](
-                                               KorvoView& v, korvo_ui::Context& cx,
-                                               const korvo_ui::MouseDownEvent&,
-                                               korvo_ui::EventContext&) {
-                       close_transient_ui(v);
-                       open_workspace_menu(v, cx, target);
-                     }));
+                     view_listener(v.self,
+                                   [machine = entry.machine, pane = agent.pane](
+                                       KorvoView& v, korvo_ui::Context& cx,
+                                       const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
+                                     close_transient_ui(v);
+                                     v.focus_request = FocusRequest{machine, pane, cx.app().now()};
+                                     select_session(v, cx, machine, std::nullopt, pane);
+                                   }))
+      .on_mouse_down(
+          korvo_ui::MouseButton::Right,
+          view_listener(v.self, [target = AgentTarget{key, agent.pane, agent.name}](
+                                    KorvoView& v, korvo_ui::Context& cx,
+                                    const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
+            close_transient_ui(v);
+            open_workspace_menu(v, cx, target);
+          }));
 }
 
 }  // namespace
@@ -190,28 +177,26 @@ Element render_agents_section(KorvoView& v, const SidebarCells& cells) {
   Element section = div().flex().flex_col().gap(px(4)).pt(px(12));
   const auto& filter = v.sidebar.agents_status_filter;
   section.child(render_sidebar_section_header(
-      v, SectionHeaderSpec{"korvo-agents-toggle", "AGENTS", v.sidebar.agents_collapsed,
-                           [](KorvoView& v, korvo_ui::Context& cx) {
-                             v.sidebar.agents_collapsed = !v.sidebar.agents_collapsed;
-                             cx.notify();
-                           },
-                           false,
-                           HeaderAction{"korvo-agents-filter", style::icon_bytes("list-filter"),
-                                        "Filter by status",
-                                        [](KorvoView& v, korvo_ui::Context& cx) {
-                                          open_workspace_menu(
-                                              v, cx,
-                                              StatusFilterTarget{v.sidebar.agents_status_filter});
-                                        },
-                                        filter.has_value()}}));
+      v, SectionHeaderSpec{
+             "korvo-agents-toggle", "AGENTS", v.sidebar.agents_collapsed,
+             [](KorvoView& v, korvo_ui::Context& cx) {
+               v.sidebar.agents_collapsed = !v.sidebar.agents_collapsed;
+               cx.notify();
+             },
+             false,
+             HeaderAction{
+                 "korvo-agents-filter", style::icon_bytes("list-filter"), "Filter by status",
+                 [](KorvoView& v, korvo_ui::Context& cx) {
+                   open_workspace_menu(v, cx, StatusFilterTarget{v.sidebar.agents_status_filter});
+                 },
+                 filter.has_value()}}));
   if (v.sidebar.agents_collapsed) return section;
 
   const std::vector<SidebarAgentEntry> entries = sidebar_agent_entries(v);
   if (entries.empty()) {
     const auto visible = visible_endpoints(v);
-    const bool loading = std::ranges::any_of(visible, [&v](const auto& endpoint) {
-      return !endpoint_lists(v, endpoint).agents_loaded;
-    });
+    const bool loading = std::ranges::any_of(
+        visible, [&v](const auto& endpoint) { return !endpoint_lists(v, endpoint).agents_loaded; });
     if (loading) {
       return std::move(section).child(
           render_sidebar_skeleton(v, "korvo-agents-skeleton", kAgentSkeleton));

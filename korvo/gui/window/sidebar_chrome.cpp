@@ -73,9 +73,8 @@ Element render_sidebar_section_header(const KorvoView& v, SectionHeaderSpec spec
           .font_weight(700)
           .text_size(px(sidebar_text_size(v, 2)))
           .text_color(to_hsla(v.theme.muted))
-          .child(div().w(px(14)).flex_none().flex().items_center().justify_center().child(
-              style::disclosure_chevron(spec.id + "-chevron", !spec.collapsed, animate,
-                                        v.theme.muted, 12)))
+          .child(sidebar_slot().child(style::disclosure_chevron(
+              spec.id + "-chevron", !spec.collapsed, animate, v.theme.muted, 12)))
           .child(korvo_ui::text(spec.label))
           .child(div().flex_1().h(px(1)).bg(to_hsla(v.theme.border)))
           .on_click(view_click(v.self, [id = spec.id, toggle = std::move(spec.on_toggle)](
@@ -84,13 +83,13 @@ Element render_sidebar_section_header(const KorvoView& v, SectionHeaderSpec spec
             toggle(v, cx);
           }));
   if (spec.context_menu) {
-    cluster.on_mouse_down(korvo_ui::MouseButton::Right,
-                          view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx,
-                                                   const korvo_ui::MouseDownEvent&,
-                                                   korvo_ui::EventContext& ecx) {
-                            ecx.stop_propagation();
-                            open_workspace_menu(v, cx, GitHubTarget{});
-                          }));
+    cluster.on_mouse_down(
+        korvo_ui::MouseButton::Right,
+        view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx,
+                                 const korvo_ui::MouseDownEvent&, korvo_ui::EventContext& ecx) {
+          ecx.stop_propagation();
+          open_workspace_menu(v, cx, GitHubTarget{});
+        }));
   }
   Element row = div()
                     .flex()
@@ -102,10 +101,10 @@ Element render_sidebar_section_header(const KorvoView& v, SectionHeaderSpec spec
                     .child(std::move(cluster));
   if (spec.action) {
     HeaderAction& action = *spec.action;
-    row.child(style::square_icon_button(action.id, std::move(action.icon),
-                                        action.engaged ? style::ButtonKind::Secondary
-                                                       : style::ButtonKind::Ghost,
-                                        v.theme, 20)
+    row.child(style::square_icon_button(
+                  action.id, std::move(action.icon),
+                  action.engaged ? style::ButtonKind::Secondary : style::ButtonKind::Ghost, v.theme,
+                  20)
                   .ml(rem(0.25f))
                   .mr(px(v.settings.pane_gaps ? 5 : 9))
                   .tooltip(style::text_tooltip(v.theme, action.tooltip, v.settings.ui_font_size))
@@ -118,19 +117,18 @@ Element render_sidebar_skeleton(const KorvoView& v, const std::string& id,
                                 std::span<const float> widths) {
   Element column = div().flex().flex_col().gap(rem(0.25f));
   for (std::size_t i = 0; i < widths.size(); ++i) {
-    column.child(
-        div()
-            .flex()
-            .flex_row()
-            .items_center()
-            .gap(px(8))
-            .h(px(28))
-            .px(px(8))
-            .child(div().w(px(14)).flex_none().flex().items_center().justify_center().child(
-                style::skeleton(fmt::format("{}-{}", id, 2 * i), v.theme, 10, 10)))
-            .child(div().flex_1().min_w_0().child(
-                style::skeleton(fmt::format("{}-{}", id, 2 * i + 1), v.theme,
-                                korvo_ui::relative(widths[i]), v.settings.ui_font_size * 0.8f))));
+    column.child(div()
+                     .flex()
+                     .flex_row()
+                     .items_center()
+                     .gap(px(8))
+                     .h(px(28))
+                     .px(px(8))
+                     .child(sidebar_slot().child(
+                         style::skeleton(fmt::format("{}-{}", id, 2 * i), v.theme, 10, 10)))
+                     .child(div().flex_1().min_w_0().child(style::skeleton(
+                         fmt::format("{}-{}", id, 2 * i + 1), v.theme,
+                         korvo_ui::relative(widths[i]), v.settings.ui_font_size * 0.8f))));
   }
   return column;
 }
@@ -177,8 +175,16 @@ Element render_sidebar_count_row(style::Rgba color, style::SvgDocument icon, std
       .child(korvo_ui::text(std::to_string(count)));
 }
 
+Element sidebar_slot() {
+  return div().w(px(14)).flex_none().flex().items_center().justify_center();
+}
+
+Element ellipsis_cell() {
+  return div().flex_1().min_w_0().overflow_hidden().whitespace_nowrap().text_ellipsis();
+}
+
 Element sidebar_icon_slot(style::SvgDocument icon, style::Rgba color, float size) {
-  return div().w(px(14)).flex_none().flex().items_center().justify_center().child(
+  return sidebar_slot().child(
       style::svg_element(std::move(icon)).size(px(size)).flex_none().text_color(to_hsla(color)));
 }
 

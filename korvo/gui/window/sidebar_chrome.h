@@ -81,6 +81,11 @@ korvo_ui::Element render_sidebar_empty(const KorvoView& view, std::string id, st
 korvo_ui::Element render_sidebar_count_row(style::Rgba color, style::SvgDocument icon,
                                            std::uint64_t count, float size);
 
+// The 14 px slot, never shrinking, that centres a row's leading mark.
+korvo_ui::Element sidebar_slot();
+// A cell that takes the rest of its row and cuts its one line with an ellipsis.
+korvo_ui::Element ellipsis_cell();
+
 // A 14 px slot, never shrinking, holding the icon at `size` in `color`.
 korvo_ui::Element sidebar_icon_slot(style::SvgDocument icon, style::Rgba color, float size);
 

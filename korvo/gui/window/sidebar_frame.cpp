@@ -6,9 +6,9 @@
 #include <cmath>
 #include <ctime>
 
+#include "korvo/gui/chat_social.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/tolka_rows.h"
-#include "korvo/gui/chat_social.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pane_hit.h"
@@ -75,14 +75,16 @@ void open_insights(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-Element quick_link(KorvoView& v, const SidebarCells& cells, std::string id,
-                   std::string_view icon, std::string label,
-                   void (*open)(KorvoView&, korvo_ui::Context&)) {
+Element quick_link(KorvoView& v, const SidebarCells& cells, std::string id, std::string_view icon,
+                   std::string label, void (*open)(KorvoView&, korvo_ui::Context&)) {
   return sidebar_row(std::move(id), v)
       .child(hover_tracker(cells))
       .child(style::icon(icon).size(px(14)).flex_none().text_color(to_hsla(v.theme.muted)))
-      .child(div().flex_1().min_w_0().text_color(to_hsla(v.theme.panel_fg)).child(
-          korvo_ui::text(std::move(label))))
+      .child(div()
+                 .flex_1()
+                 .min_w_0()
+                 .text_color(to_hsla(v.theme.panel_fg))
+                 .child(korvo_ui::text(std::move(label))))
       .on_click(view_click(v.self, open));
 }
 
@@ -104,8 +106,7 @@ Element header_row(KorvoView& v) {
 // The frame's fill: none over a translucent dark window (its panel tints the rows instead).
 void add_background(KorvoView& v, Element& frame) {
   const bool tinted = sidebar_tinted(v);
-  if (auto fill = tab_bar_background(v.theme, v.settings.opacity, v.settings.energy_mode,
-                                     tinted)) {
+  if (auto fill = tab_bar_background(v.theme, v.settings.opacity, v.settings.energy_mode, tinted)) {
     frame.bg(to_hsla(*fill));
     return;
   }
@@ -125,8 +126,8 @@ void add_background(KorvoView& v, Element& frame) {
 
 float sidebar_extra_width(const settings::Settings& s) {
   if (!s.pane_gaps) return 0;
-  const bool square = s.energy_mode ||
-                      (std::isfinite(s.corner_radius) && std::clamp(s.corner_radius, 0.0f, 16.0f) == 0);
+  const bool square = s.energy_mode || (std::isfinite(s.corner_radius) &&
+                                        std::clamp(s.corner_radius, 0.0f, 16.0f) == 0);
   return square ? kSquareGapExtra : 0;
 }
 
@@ -143,23 +144,22 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
   const SidebarCells cells;
   const style::Rgba highlight = v.theme.panel_fg.with_alpha(kHighlightAlpha);
 
-  Element column = div()
-                       .id("korvo-sidebar-content")
-                       .flex()
-                       .flex_col()
-                       .gap(px(4))
-                       .pl(px(4))
-                       .pr(px(v.settings.pane_gaps ? 0 : 4))
-                       .pb(px(12))
-                       .w(px(full_width))
-                       .relative()
-                       .child(style::hover_highlight("korvo-sidebar-hover", cells.hover, highlight,
-                                                     0, 4))
-                       .child(style::glide_highlight("korvo-sidebar-context", highlight,
-                                                     cells.context, 0, std::nullopt, 4, false))
-                       .child(style::glide_highlight("korvo-sidebar-selection", highlight,
-                                                     cells.selection, 0, v.theme.border, 4,
-                                                     false));
+  Element column =
+      div()
+          .id("korvo-sidebar-content")
+          .flex()
+          .flex_col()
+          .gap(px(4))
+          .pl(px(4))
+          .pr(px(v.settings.pane_gaps ? 0 : 4))
+          .pb(px(12))
+          .w(px(full_width))
+          .relative()
+          .child(style::hover_highlight("korvo-sidebar-hover", cells.hover, highlight, 0, 4))
+          .child(style::glide_highlight("korvo-sidebar-context", highlight, cells.context, 0,
+                                        std::nullopt, 4, false))
+          .child(style::glide_highlight("korvo-sidebar-selection", highlight, cells.selection, 0,
+                                        v.theme.border, 4, false));
   const bool links = v.settings.quick_links;
   if (links) {
     column.child(quick_link(v, cells, "korvo-overview", "house", "Home", show_overview))
@@ -198,13 +198,8 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
                  .track_scroll(v.sidebar.scroll)
                  .child(std::move(column)));
   if (!v.settings.pane_gaps) {
-    frame.child(div()
-                    .absolute()
-                    .top(px(0))
-                    .right(px(0))
-                    .bottom(px(0))
-                    .w(px(1))
-                    .bg(to_hsla(v.theme.border)));
+    frame.child(div().absolute().top(px(0)).right(px(0)).bottom(px(0)).w(px(1)).bg(
+        to_hsla(v.theme.border)));
   }
   return frame;
 }

@@ -44,28 +44,22 @@ Element repository_row(KorvoView& v, const RepoSummary& repo, const SidebarCells
   return sidebar_row("korvo-gh-repo-" + repo.full_name, v)
       .child(hover_tracker(cells))
       .tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); })
-      .child(div().w(px(14)).flex_none().flex().items_center().justify_center().child(
-          div().size(px(8)).bg(to_hsla(v.theme.muted))))
-      .child(div()
-                 .flex_1()
-                 .min_w_0()
-                 .overflow_hidden()
-                 .whitespace_nowrap()
-                 .text_ellipsis()
+      .child(sidebar_slot().child(div().size(px(8)).bg(to_hsla(v.theme.muted))))
+      .child(ellipsis_cell()
                  .text_color(to_hsla(v.theme.panel_fg))
                  .child(korvo_ui::text(std::string(repo_label(repo.full_name, v.github.login)))))
-      .child(render_sidebar_count_row(v.theme.muted, style::icon_bytes("star"), repo.stars,
-                                      chip_size))
+      .child(
+          render_sidebar_count_row(v.theme.muted, style::icon_bytes("star"), repo.stars, chip_size))
       .child(render_sidebar_count_row(v.theme.muted, style::icon_bytes("git-pull-request"),
                                       repo.open_pull_requests, chip_size))
-      .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self, [name = repo.full_name](
-                                               KorvoView& v, korvo_ui::Context& cx,
-                                               const korvo_ui::MouseDownEvent&,
-                                               korvo_ui::EventContext&) {
-                       close_transient_ui(v);
-                       github_navigate(v, cx, name);
-                     }));
+      .on_mouse_down(
+          korvo_ui::MouseButton::Left,
+          view_listener(v.self, [name = repo.full_name](KorvoView& v, korvo_ui::Context& cx,
+                                                        const korvo_ui::MouseDownEvent&,
+                                                        korvo_ui::EventContext&) {
+            close_transient_ui(v);
+            github_navigate(v, cx, name);
+          }));
 }
 
 // The rows of the REPOSITORIES form: the repositories and the list's message, or the one line
@@ -90,8 +84,7 @@ Element repository_rows(KorvoView& v, const SidebarCells& cells) {
 
 }  // namespace
 
-std::optional<Element> render_github_section(KorvoView& v, const SidebarCells& cells,
-                                             bool first) {
+std::optional<Element> render_github_section(KorvoView& v, const SidebarCells& cells, bool first) {
   const GithubState& g = v.github;
   const bool advice = g.status == GithubAccountStatus::Advice;
   const bool repositories = g.status == GithubAccountStatus::SignedIn ||
@@ -109,13 +102,13 @@ std::optional<Element> render_github_section(KorvoView& v, const SidebarCells& c
                            true, std::nullopt}));
   if (v.sidebar.github_collapsed) return section;
   if (repositories) return std::move(section).child(repository_rows(v, cells));
-  return std::move(section).child(style::animated_fade(
-      "korvo-github-prompt", div()
-                                 .px(px(8))
-                                 .py(rem(0.25f))
-                                 .text_size(px(sidebar_text_size(v, 1)))
-                                 .text_color(to_hsla(v.theme.muted))
-                                 .child(korvo_ui::text(g.advice))));
+  return std::move(section).child(
+      style::animated_fade("korvo-github-prompt", div()
+                                                      .px(px(8))
+                                                      .py(rem(0.25f))
+                                                      .text_size(px(sidebar_text_size(v, 1)))
+                                                      .text_color(to_hsla(v.theme.muted))
+                                                      .child(korvo_ui::text(g.advice))));
 }
 
 }  // namespace korvo::gui

@@ -94,7 +94,8 @@ TEST(SidebarFrame, DrawnOverTheDaemonsColumnsOnlyWhileOpenAndLaidOut) {
   ASSERT_TRUE(sidebar);
   EXPECT_FLOAT_EQ(sidebar->width(), kSidebarColumns * cell);
   EXPECT_TRUE(s.w.window.bounds("korvo-sidebar-scroll"));
-  EXPECT_TRUE(s.w.window.bounds("korvo-pinned-button") || s.w.window.bounds("korvo-sidebar-toggle"));
+  EXPECT_TRUE(s.w.window.bounds("korvo-pinned-button") ||
+              s.w.window.bounds("korvo-sidebar-toggle"));
 
   // Square corners with pane gaps: the sidebar reaches 7 px over the gap.
   s.w.view->settings.pane_gaps = true;
@@ -247,7 +248,8 @@ TEST(SidebarWorkspaces, TheHomeWorkspaceHeadsItsGroupAndAFoldHidesTheRest) {
   EXPECT_FALSE(s.w.view->selected_endpoint) << "the fold selects nothing";
 
   // Without a home workspace a machine row heads the group and folds it the same way.
-  s.workspaces({workspace("w0", 0, home() + "/app", false, true), workspace("wt", 2, home(), true)});
+  s.workspaces(
+      {workspace("w0", 0, home() + "/app", false, true), workspace("wt", 2, home(), true)});
   EXPECT_EQ(s.w.window.text("korvo-machine-local"), "Local");
   EXPECT_FALSE(s.w.window.bounds("korvo-workspace-local-0"));
   s.w.window.click("korvo-machine-fold-local");
@@ -320,8 +322,7 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
   s.w.window.mouse_move_to(onto, korvo_ui::MouseButton::Left);
   s.w.window.mouse_up_at(onto);
   s.w.redraw();
-  EXPECT_EQ(s.w.view->settings.tolka_order,
-            (std::vector<std::string>{"person:p1", "daemon:d1"}));
+  EXPECT_EQ(s.w.view->settings.tolka_order, (std::vector<std::string>{"person:p1", "daemon:d1"}));
   EXPECT_EQ(s.top_down({"korvo-tolka-person-p1", "korvo-tolka-agent-d1-a1"}),
             (std::vector<std::string>{"korvo-tolka-person-p1", "korvo-tolka-agent-d1-a1"}));
 
@@ -347,11 +348,24 @@ TEST(SidebarTint, MixesTheBackgroundHalfwayToMuted) {
     style::Rgba expected;
   } kCases[] = {
       {"gaps off: no accent", {0, 0, 0, 1}, false, false, SplitAxis::None, {0, 0, 0.5f, 1}},
-      {"gaps on, dark: 5 % accent", {0, 0, 0, 1}, true, false, SplitAxis::None, {0.025f, 0, 0.5f, 1}},
-      {"tasks page alone: no accent", {0, 0, 0, 1}, true, true, SplitAxis::None, {0, 0, 0.5f, 1}},
-      {"tasks page beside the panes", {0, 0, 0, 1}, true, true, SplitAxis::SideBySide,
+      {"gaps on, dark: 5 % accent",
+       {0, 0, 0, 1},
+       true,
+       false,
+       SplitAxis::None,
        {0.025f, 0, 0.5f, 1}},
-      {"transparent background mixes as muted", {0, 0, 0, 0}, false, false, SplitAxis::None,
+      {"tasks page alone: no accent", {0, 0, 0, 1}, true, true, SplitAxis::None, {0, 0, 0.5f, 1}},
+      {"tasks page beside the panes",
+       {0, 0, 0, 1},
+       true,
+       true,
+       SplitAxis::SideBySide,
+       {0.025f, 0, 0.5f, 1}},
+      {"transparent background mixes as muted",
+       {0, 0, 0, 0},
+       false,
+       false,
+       SplitAxis::None,
        {0, 0, 1, 0.5f}},
   };
   for (const auto& c : kCases) {

@@ -70,8 +70,8 @@ SidebarRowSpec row_spec(const KorvoView& v, TolkaRow row) {
 
 Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
                                  const SidebarCells& cells) {
-  const bool selected = v.page_flags.chat_page_open && spec.target &&
-                        v.pages.chat.thread == spec.target;
+  const bool selected =
+      v.page_flags.chat_page_open && spec.target && v.pages.chat.thread == spec.target;
   Element row = div()
                     .id(spec.id)
                     .relative()
@@ -100,12 +100,7 @@ Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
   } else {
     row.child(sidebar_icon_slot(spec.icon, v.theme.muted, 14));
   }
-  row.child(div()
-                .flex_1()
-                .min_w_0()
-                .overflow_hidden()
-                .whitespace_nowrap()
-                .text_ellipsis()
+  row.child(ellipsis_cell()
                 .font_weight(spec.bold || selected ? 700 : 400)
                 .child(korvo_ui::text(spec.title)));
   if (spec.count > 0) {
@@ -119,14 +114,12 @@ Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
     row.on_drag(drag, [drag](korvo_ui::Window&) { return render_tolka_drag(drag); })
         .drag_over_if<TolkaDrag>([key](const TolkaDrag& d) { return d.order_key != key; },
                                  style::drop_highlight(v.theme))
-        .on_drop<TolkaDrag>(view_listener(
-            v.self, [key](KorvoView& v, korvo_ui::Context& cx, const TolkaDrag& d, auto&&...) {
-              move_tolka_item(v, cx, d.order_key, key);
-            }));
+        .on_drop<TolkaDrag>(
+            view_listener(v.self, [key](KorvoView& v, korvo_ui::Context& cx, const TolkaDrag& d,
+                                        auto&&...) { move_tolka_item(v, cx, d.order_key, key); }));
   }
-  return std::move(row).on_click(
-      view_click(v.self, [reveal = spec.reveal, target = spec.target](KorvoView& v,
-                                                                       korvo_ui::Context& cx) {
+  return std::move(row).on_click(view_click(
+      v.self, [reveal = spec.reveal, target = spec.target](KorvoView& v, korvo_ui::Context& cx) {
         if (reveal) {
           reveal_in_right_sidebar(v, cx);
         } else if (target) {
@@ -143,8 +136,7 @@ void move_tolka_item(KorvoView& v, korvo_ui::Context& cx, const std::string& mov
   cx.notify();
 }
 
-std::optional<Element> render_tolka_section(KorvoView& v, const SidebarCells& cells,
-                                            bool top_gap) {
+std::optional<Element> render_tolka_section(KorvoView& v, const SidebarCells& cells, bool top_gap) {
   if (!v.chat_social || !tolka_section_visible(*v.chat_social)) return std::nullopt;
   Element section = div().flex().flex_col().gap(px(4)).pt(px(top_gap ? 12 : 0));
   section.child(render_sidebar_section_header(

@@ -80,19 +80,7 @@ Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
                        const SidebarCells& cells) {
   const std::string key = endpoint_key(endpoint);
   const bool gaps = v.settings.pane_gaps;
-  Element row = div()
-                    .id("korvo-machine-" + key)
-                    .relative()
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(px(8))
-                    .h(px(28))
-                    .min_w_0()
-                    .px(px(8))
-                    .rounded(px(sidebar_row_radius(v)))
-                    .cursor_pointer()
-                    .text_size(px(v.settings.ui_font_size));
+  Element row = sidebar_row("korvo-machine-" + key, v).min_w_0();
   if (selected) row.child(selection_tracker(selection_cell(v, cells)));
   row.child(hover_tracker(cells));
   SidebarTip tip{label, v.theme.panel_fg, {}, v.theme.panel};
@@ -103,7 +91,7 @@ Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
                 .size(px(gaps ? 14 : 11))
                 .flex_none()
                 .text_color(to_hsla(v.theme.muted)));
-  Element name = div().flex_1().min_w_0().overflow_hidden().whitespace_nowrap().text_ellipsis();
+  Element name = ellipsis_cell();
   if (gaps) {
     name.text_color(to_hsla(v.theme.panel_fg)).font_weight(400);
   } else {
@@ -159,9 +147,9 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
   const bool home = shown == "~" && !ws.nested;
   const std::string label = home ? endpoint_label(v.machines, endpoint) : ws.name;
   const bool gaps = v.settings.pane_gaps;
-  const bool highlighted =
-      is_current_endpoint(v, endpoint) &&
-      (ws.active || (place.fold && folded(v, key) && any_active(endpoint_lists(v, endpoint).workspaces)));
+  const bool highlighted = is_current_endpoint(v, endpoint) &&
+                           (ws.active || (place.fold && folded(v, key) &&
+                                          any_active(endpoint_lists(v, endpoint).workspaces)));
   const style::Rgba tint = sidebar_tint(v);
 
   Element row = div()
@@ -198,13 +186,8 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
   }
   if (place.guide_below) row.child(guide(tint).top(px(o + 14)).bottom(px(-4)));
 
-  Element line = div()
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(rem(0.5f))
-                     .min_w_0()
-                     .text_size(px(v.settings.ui_font_size));
+  Element line = div().flex().flex_row().items_center().gap(rem(0.5f)).min_w_0().text_size(
+      px(v.settings.ui_font_size));
   if (place.depth >= 1) {
     line.child(connector(place.depth, tint));
   } else {
@@ -214,13 +197,7 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
                                  v.theme.muted,
                                  remote_home ? (gaps ? 14.0f : 11.0f) : (small ? 11.0f : 14.0f)));
   }
-  Element name = div()
-                     .flex_1()
-                     .min_w_0()
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_color(to_hsla(v.theme.panel_fg));
+  Element name = ellipsis_cell().text_color(to_hsla(v.theme.panel_fg));
   if (home && !gaps) {
     name.text_size(px(sidebar_text_size(v, 1))).text_color(to_hsla(v.theme.muted)).font_weight(700);
   } else if (home) {
@@ -234,12 +211,7 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
     const std::string font = terminal_font_family(v.settings);
     const float size = sidebar_text_size(v, 2);
     Element paths = div().flex().flex_row().gap(rem(0.5f)).min_w_0().child(
-        div()
-            .flex_1()
-            .min_w_0()
-            .overflow_hidden()
-            .whitespace_nowrap()
-            .text_ellipsis()
+        ellipsis_cell()
             .font_family(font)
             .text_size(px(size))
             .text_color(to_hsla(v.theme.muted))
@@ -259,21 +231,21 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
   WorkspaceTarget target{key, ws.id, ws.name, ws.cwd, ws.branch, ws.index};
   return std::move(row)
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self, [endpoint, id = ws.id](
-                                               KorvoView& v, korvo_ui::Context& cx,
-                                               const korvo_ui::MouseDownEvent&,
-                                               korvo_ui::EventContext&) {
-                       close_transient_ui(v);
-                       select_session(v, cx, endpoint, id, std::nullopt);
-                     }))
-      .on_mouse_down(korvo_ui::MouseButton::Right,
-                     view_listener(v.self, [target = std::move(target)](
-                                               KorvoView& v, korvo_ui::Context& cx,
-                                               const korvo_ui::MouseDownEvent&,
-                                               korvo_ui::EventContext&) {
-                       close_transient_ui(v);
-                       open_workspace_menu(v, cx, target);
-                     }));
+                     view_listener(v.self,
+                                   [endpoint, id = ws.id](KorvoView& v, korvo_ui::Context& cx,
+                                                          const korvo_ui::MouseDownEvent&,
+                                                          korvo_ui::EventContext&) {
+                                     close_transient_ui(v);
+                                     select_session(v, cx, endpoint, id, std::nullopt);
+                                   }))
+      .on_mouse_down(
+          korvo_ui::MouseButton::Right,
+          view_listener(v.self, [target = std::move(target)](KorvoView& v, korvo_ui::Context& cx,
+                                                             const korvo_ui::MouseDownEvent&,
+                                                             korvo_ui::EventContext&) {
+            close_transient_ui(v);
+            open_workspace_menu(v, cx, target);
+          }));
 }
 
 Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool top_gap) {
@@ -314,8 +286,8 @@ Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool 
       rows.child(render_sidebar_workspace_row(
           v, endpoint, *home, WorkspaceRowPlace{host, 0, true, expanded && gaps, false}, cells));
     } else {
-      const bool selected = is_current_endpoint(v, endpoint) &&
-                            (!expanded || !any_active(lists.workspaces));
+      const bool selected =
+          is_current_endpoint(v, endpoint) && (!expanded || !any_active(lists.workspaces));
       rows.child(machine_header(v, endpoint, label, expanded, selected, cells));
     }
     if (!expanded) continue;
@@ -335,7 +307,8 @@ Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool 
       return std::move(section).child(
           render_sidebar_skeleton(v, "korvo-workspaces-skeleton", kWorkspaceSkeleton));
     }
-    return std::move(section).child(render_sidebar_empty(v, "korvo-workspaces-empty", "No workspaces yet"));
+    return std::move(section).child(
+        render_sidebar_empty(v, "korvo-workspaces-empty", "No workspaces yet"));
   }
   return std::move(section).child(style::animated_fade("korvo-workspaces-rows", std::move(rows)));
 }
