@@ -153,5 +153,21 @@ TEST(StateDot, EightPixelsThatFadeToANewColourOverThreeHundredFiftyMs) {
   EXPECT_EQ(t.bounds("korvo-state-dot")->size(), QSizeF(8, 8));
 }
 
+TEST(StateDot, ADotAtRestKeepsItsPixels) {
+  korvo_ui::TestWindow t(QSizeF(40, 40));
+  t.set_root_render([](korvo_ui::Window&) {
+    return korvo_ui::div().flex().items_start().child(state_dot(kRed));
+  });
+  QImage backing(40, 40, QImage::Format_ARGB32_Premultiplied);
+  t.window().damage_all();
+  t.repaint_damage(backing);
+  t.clock().advance(1s);
+  t.window().request_frame();
+  t.repaint_damage(backing);
+  t.clock().advance(16ms);
+  t.window().request_frame();
+  EXPECT_TRUE(t.repaint_damage(backing).isEmpty());
+}
+
 }  // namespace
 }  // namespace korvo::gui::style

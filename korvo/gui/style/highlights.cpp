@@ -138,7 +138,7 @@ korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, floa
     auto& st = w.element_state<std::optional<HoverState>>(f.key, [] { return std::nullopt; });
     if (wanted) {
       const bool visible = st && (st->fade_to != 0 || hover_level(*st, now) >= kHoverVisibleLevel);
-      if (!st) st = HoverState{now, *wanted, *wanted, now, 0, 0};
+      if (!st) st = HoverState{now, *wanted, *wanted, now, 0, 0, false, QRectF()};
       if (!visible) {
         st->from = st->to = *wanted;  // appear at the row rather than travel from the last one
         st->move_start = now;
@@ -153,7 +153,7 @@ korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, floa
         st->fade_start = now;
       }
     } else if (!st) {
-      st = HoverState{now, QRectF(), QRectF(), now, 0, 0};
+      st = HoverState{now, QRectF(), QRectF(), now, 0, 0, false, QRectF()};
     } else if (st->fade_to != 0) {
       st->fade_from = hover_level(*st, now);  // fade out where it is
       st->fade_to = 0;
@@ -162,12 +162,15 @@ korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, floa
 
     float level = st->fade_to;
     QRectF rect = st->to;
+    st->resting = true;
+    st->target = row ? (*rows)[*row].bounds : QRectF();
     if (!w.app().reduced_motion()) {
       level = hover_level(*st, now);
       bool travelling = progress(now, st->move_start, kGlideDuration) < 1;
       if (travelling) rect = travelled(st->from, st->to, st->move_start, now);
       if ((travelling && !same(st->from, st->to)) || level != st->fade_to) {
         w.request_animation_frame();
+        st->resting = false;
       }
     }
     if (!(level > 0)) return;
@@ -177,6 +180,20 @@ korvo_ui::Element hover_highlight(std::string id, RowList rows, Rgba color, floa
   };
   korvo_ui::Element e =
       internal::covering_canvas(std::move(id), ":hover", std::move(touch), std::move(paint));
+  // At rest over the same row (or over none), the highlight paints the same pixels.
+  e.settled_paint_key<internal::CanvasFrame>(
+      [=](const internal::CanvasFrame& f, korvo_ui::Window& w) -> std::optional<std::uint64_t> {
+        const auto& st =
+            w.element_state<std::optional<HoverState>>(f.key, [] { return std::nullopt; });
+        if (!st || !st->resting) return std::nullopt;
+        const std::optional<std::size_t> row = hovered_row(*rows, w);
+        if ((row ? (*rows)[*row].bounds : QRectF()) != st->target) return std::nullopt;
+        korvo_ui::PaintKey key;
+        key.add(color.r).add(color.g).add(color.b).add(color.a).add(bleed).add(cls);
+        key.add(corner_radius()).add(st->fade_to);
+        if (st->fade_to > 0) key.add(st->target);
+        return key.value();
+      });
   e.paint_overhang(bleed);
   e.on_window_mouse_move([memo, rows](const korvo_ui::MouseMoveEvent&, korvo_ui::EventContext& cx) {
     if (!memo->known) return;

@@ -67,6 +67,10 @@ struct HoverState {
   Instant move_start{};
   float fade_from = 0;
   float fade_to = 0;
+  // The last paint showed the highlight at rest over the row at `target` (window coordinates;
+  // empty when no row was hovered): while the same row stays hovered, the pixels stand.
+  bool resting = false;
+  QRectF target;
 };
 
 // The glide highlight: covers its parent and paints, at the target, a quad of `color` with the

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <QtGui/QImage>
+#include <QtGui/QRegion>
 #include <gtest/gtest.h>
 
 #include "korvo/gui/chat_social.h"
@@ -329,6 +331,32 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
   s.w.window.click("korvo-tolka-person-p1");
   EXPECT_TRUE(s.w.view->page_flags.chat_page_open);
   EXPECT_EQ(s.w.view->pages.chat.thread, (ChatThread{ChatThread::Kind::Contact, "p1", {}}));
+}
+
+TEST(SidebarFrame, AFrameInWhichNothingMovesRepaintsNoneOfTheSidebar) {
+  ShellFixture f;
+  SidebarWindow s(f);
+  s.w.view->settings.pane_gaps = true;
+  s.w.view->settings.sidebar_agent_paths = true;
+  s.workspaces({workspace("home", 0, home()), workspace("w1", 1, home() + "/app", false, true),
+                workspace("w2", 2, home() + "/app/wt", true)});
+  s.agents({agent("p1", "working", true), agent("p2", "blocked"), agent("p3", "done")});
+  QImage backing(1400, 900, QImage::Format_ARGB32_Premultiplied);
+  s.w.window.window().damage_all();
+  s.w.window.repaint_damage(backing);
+  // The fades and the highlights arrive; the first frame that paints a fill at rest still
+  // repaints it, as the frame before could not vouch for its pixels.
+  for (int i = 0; i < 2; ++i) {
+    f.clock.advance(1s);
+    s.w.window.window().request_frame();
+    s.w.window.repaint_damage(backing);
+  }
+  f.clock.advance(16ms);
+  s.w.window.window().request_frame();
+  const QRegion damage = s.w.window.repaint_damage(backing);
+  EXPECT_FALSE(damage.intersects(s.w.window.bounds("korvo-sidebar")->toAlignedRect()))
+      << damage.boundingRect().x() << "," << damage.boundingRect().y() << " "
+      << damage.boundingRect().width() << "x" << damage.boundingRect().height();
 }
 
 TEST(SidebarTint, MixesTheBackgroundHalfwayToMuted) {
