@@ -31,6 +31,8 @@ struct SidebarCells {
   style::RowList hover = style::make_row_list();
   style::GlideTarget selection = style::make_glide_target();
   style::GlideTarget context = style::make_glide_target();
+  // An agent row holds the selection: the current workspace or machine row marks the context.
+  bool agent_selected = false;
 };
 
 // The row children that feed the cells: the hover tracker of every interactive row, and the

@@ -141,7 +141,8 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
   const float cell = cell_size(v);
   const float full_width = layout->layout.left.width * cell + sidebar_extra_width(v.settings);
   const float height = static_cast<float>(w.size().height());
-  const SidebarCells cells;
+  SidebarCells cells;
+  cells.agent_selected = sidebar_has_highlighted_agent(v);
   const style::Rgba highlight = v.theme.panel_fg.with_alpha(kHighlightAlpha);
 
   Element column =

@@ -67,8 +67,8 @@ bool any_active(const std::vector<ShellWorkspace>* workspaces) {
          std::ranges::any_of(*workspaces, [](const ShellWorkspace& w) { return w.active; });
 }
 
-const style::GlideTarget& selection_cell(const KorvoView& v, const SidebarCells& cells) {
-  return sidebar_has_highlighted_agent(v) ? cells.context : cells.selection;
+const style::GlideTarget& selection_cell(const SidebarCells& cells) {
+  return cells.agent_selected ? cells.context : cells.selection;
 }
 
 bool folded(const KorvoView& v, const std::string& key) {
@@ -81,7 +81,7 @@ Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
   const std::string key = endpoint_key(endpoint);
   const bool gaps = v.settings.pane_gaps;
   Element row = sidebar_row("korvo-machine-" + key, v).min_w_0();
-  if (selected) row.child(selection_tracker(selection_cell(v, cells)));
+  if (selected) row.child(selection_tracker(selection_cell(cells)));
   row.child(hover_tracker(cells));
   SidebarTip tip{label, v.theme.panel_fg, {}, v.theme.panel};
   if (endpoint) tip.lines.emplace_back("Host: " + label, v.theme.muted);
@@ -166,7 +166,7 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
                     .cursor_pointer();
   Element layer = div().absolute().top(px(0)).right(px(0)).bottom(px(0)).pointer_through().left(
       px(place.depth == 0 ? 0 : row_left_padding(place.depth) + 14));
-  if (highlighted) layer.child(selection_tracker(selection_cell(v, cells)));
+  if (highlighted) layer.child(selection_tracker(selection_cell(cells)));
   row.child(std::move(layer)).child(hover_tracker(cells));
 
   SidebarTip tip{{}, v.theme.panel_fg, {{"Directory: " + shown, v.theme.muted}}, v.theme.panel};
