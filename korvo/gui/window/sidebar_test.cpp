@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/chat_social.h"
+#include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
@@ -257,6 +258,34 @@ TEST(SidebarWorkspaces, TheHomeWorkspaceHeadsItsGroupAndAFoldHidesTheRest) {
   s.w.window.click("korvo-machine-fold-local");
   s.w.redraw();
   EXPECT_TRUE(s.w.window.bounds("korvo-workspace-local-0"));
+}
+
+TEST(SidebarWorkspaces, PressingARowAsksTheDaemonForThatWorkspaceAndRightOpensItsMenu) {
+  testing::AttachFixture f;
+  f.script(testing::kOneFrame);
+  f.start_server("default");
+  RootWindow w(f.shell(), QSizeF(1400, 900));
+  ASSERT_TRUE(f.tick_until(w.view, [](const KorvoView& v) {
+    return v.session_attached && v.screen && v.screen->frame;
+  }));
+  korvo_client::ShellSidebars layout;
+  layout.layout.left.width = kSidebarColumns;
+  w.view->screen->sidebars = layout;
+  w.view->screen->workspaces = {workspace("w0", 0, "/srv/a", false, true),
+                                workspace("w1", 1, "/srv/b")};
+  w.view->screen->workspaces_received = true;
+  w.redraw();
+  ASSERT_TRUE(w.window.bounds("korvo-workspace-local-1"));
+  ASSERT_GT(w.window.bounds("korvo-workspace-local-1")->width(), 0);
+
+  w.window.click("korvo-workspace-local-1");
+  EXPECT_TRUE(f.tick_until(w.view, [&f](const KorvoView&) {
+    return !f.log_lines_containing("FocusTarget target=\"w1\"").empty();
+  }));
+  w.window.click("korvo-workspace-local-0", korvo_ui::MouseButton::Right);
+  ASSERT_FALSE(f.menus->requests.empty());
+  EXPECT_EQ(f.menus->requests.back().target,
+            MenuTarget(WorkspaceTarget{"local", "w0", "w0", "/srv/a", std::nullopt, 0}));
 }
 
 TEST(SidebarGithub, TheFormFollowsTheAccountAndTheList) {
