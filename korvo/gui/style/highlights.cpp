@@ -221,9 +221,8 @@ korvo_ui::Element bounds_reporter(std::function<void(QRectF)> report) {
 }
 
 korvo_ui::StyleRefinement drop_highlight(const Theme& theme) {
-  return [fill = to_hsla(theme.accent.with_alpha_scaled(0.16f))](korvo_ui::Style& s) {
-    s.bg(fill);
-  };
+  return
+      [fill = to_hsla(theme.accent.with_alpha_scaled(0.16f))](korvo_ui::Style& s) { s.bg(fill); };
 }
 
 }  // namespace korvo::gui::style

@@ -44,12 +44,12 @@ std::optional<std::string> active_workspace_id(const KorvoView& v) {
   return it->id;
 }
 
-Element agent_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCells& cells) {
+Element agent_entry_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCells& cells) {
   const AgentInfo& agent = entry.agent;
   const std::string key = endpoint_key(entry.machine);
   const std::string directory = session_display_name(v, entry.machine, agent.cwd);
-  const AgentRow shown = gui::agent_row(key, {}, agent, directory,
-                                        {v.theme.muted.r, v.theme.muted.g, v.theme.muted.b});
+  const AgentRow shown =
+      agent_row(key, {}, agent, directory, {v.theme.muted.r, v.theme.muted.g, v.theme.muted.b});
   const auto coloured = status_color(agent.status);
   const style::Rgba dot = coloured ? style::rgb(*coloured) : v.theme.muted;
 
@@ -205,7 +205,7 @@ Element render_agents_section(KorvoView& v, const SidebarCells& cells) {
         render_sidebar_empty(v, "korvo-agents-empty", filter ? "No matching agents" : "No agents"));
   }
   Element rows = div().flex().flex_col().gap(px(4));
-  for (const auto& entry : entries) rows.child(agent_row(v, entry, cells));
+  for (const auto& entry : entries) rows.child(agent_entry_row(v, entry, cells));
   return std::move(section).child(style::animated_fade("korvo-agents-rows", std::move(rows)));
 }
 

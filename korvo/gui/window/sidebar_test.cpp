@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QtGui/QImage>
 #include <QtGui/QRegion>
-#include <gtest/gtest.h>
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/window/attach_test_support.h"
