@@ -141,6 +141,31 @@ TEST(SidebarFrame, QuickLinksOpenTheirPagesAndSearchIndexesThisComputerOnce) {
   EXPECT_FALSE(s.w.window.bounds("korvo-search"));
 }
 
+TEST(SidebarChrome, AHeaderClickFoldsItsSectionAndItsButtonDoesNot) {
+  ShellFixture f;
+  SidebarWindow s(f);
+  s.agents({agent("%1", "working")});
+  s.w.window.click("korvo-agents-toggle");
+  s.w.redraw();
+  EXPECT_TRUE(s.w.view->sidebar.agents_collapsed);
+  EXPECT_FALSE(s.w.window.bounds("korvo-agent-local-%1"));
+  ASSERT_TRUE(s.w.view->sidebar.last_toggled_header);
+  EXPECT_EQ(s.w.view->sidebar.last_toggled_header->first, "korvo-agents-toggle");
+
+  s.w.window.click("korvo-workspaces-open");
+  s.w.redraw();
+  EXPECT_FALSE(s.w.view->sidebar.workspaces_collapsed) << "the trailing button only acts";
+  EXPECT_EQ(s.w.view->sidebar.last_toggled_header->first, "korvo-agents-toggle");
+
+  s.w.window.click("korvo-workspaces-toggle");
+  s.w.window.click("korvo-agents-toggle");
+  s.w.redraw();
+  EXPECT_TRUE(s.w.view->sidebar.workspaces_collapsed);
+  EXPECT_FALSE(s.w.view->sidebar.agents_collapsed);
+  EXPECT_TRUE(s.w.window.bounds("korvo-agent-local-%1"));
+  EXPECT_EQ(s.w.view->sidebar.last_toggled_header->first, "korvo-agents-toggle");
+}
+
 TEST(SidebarAgents, MostUrgentFirstThenTheLatestChange) {
   ShellFixture f;
   SidebarWindow s(f);
