@@ -6,9 +6,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "korvo/gui/chat_social.h"
 #include "korvo/gui/style/icons.h"
-#include "korvo/gui/tolka_rows.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pane_hit.h"
