@@ -379,6 +379,8 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
   s.w.window.mouse_up_at(onto);
   s.w.redraw();
   EXPECT_EQ(s.w.view->settings.tolka_order, (std::vector<std::string>{"person:p1", "daemon:d1"}));
+  EXPECT_EQ(settings::Settings::load(f.config_dir()).tolka_order, s.w.view->settings.tolka_order)
+      << "saved in the UI state";
   EXPECT_EQ(s.top_down({"korvo-tolka-person-p1", "korvo-tolka-agent-d1-a1"}),
             (std::vector<std::string>{"korvo-tolka-person-p1", "korvo-tolka-agent-d1-a1"}));
 
