@@ -72,19 +72,8 @@ Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
                                  const SidebarCells& cells) {
   const bool selected =
       v.page_flags.chat_page_open && spec.target && v.pages.chat.thread == spec.target;
-  Element row = div()
-                    .id(spec.id)
-                    .relative()
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(px(8))
-                    .h(px(28))
+  Element row = sidebar_row(spec.id, v)
                     .pl(px(spec.indent ? 22 : 8))
-                    .pr(px(8))
-                    .rounded(px(sidebar_row_radius(v)))
-                    .cursor_pointer()
-                    .text_size(px(v.settings.ui_font_size))
                     .text_color(to_hsla(v.theme.panel_fg));
   if (selected) row.child(selection_tracker(cells.selection));
   row.child(hover_tracker(cells));
