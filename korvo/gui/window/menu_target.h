@@ -66,6 +66,8 @@ struct MenuRequest {
   bool show_paths = false;
   // For an agent row: the list shows only the active workspace's agents.
   bool workspace_only = false;
+  // For a sidebar workspace: it is pinned (the menu offers to unpin it).
+  bool pinned = false;
   friend bool operator==(const MenuRequest&, const MenuRequest&) = default;
 };
 

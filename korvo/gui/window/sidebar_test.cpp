@@ -14,6 +14,7 @@
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {
@@ -311,6 +312,12 @@ TEST(SidebarWorkspaces, PressingARowAsksTheDaemonForThatWorkspaceAndRightOpensIt
   ASSERT_FALSE(f.menus->requests.empty());
   EXPECT_EQ(f.menus->requests.back().target,
             MenuTarget(WorkspaceTarget{"local", "w0", "w0", "/srv/a", std::nullopt, 0}));
+  EXPECT_FALSE(f.menus->requests.back().pinned);
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    pin_workspace(v, cx, "local", "/srv/a", "w0", true);
+  });
+  w.window.click("korvo-workspace-local-0", korvo_ui::MouseButton::Right);
+  EXPECT_TRUE(f.menus->requests.back().pinned) << "the menu offers to unpin it";
 }
 
 TEST(SidebarGithub, TheFormFollowsTheAccountAndTheList) {

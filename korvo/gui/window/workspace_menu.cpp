@@ -56,8 +56,9 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
   }
   MenuRequest request;
   request.in_worktree = in_worktree(v, target);
-  if (std::holds_alternative<WorkspaceTarget>(target)) {
+  if (const auto* workspace = std::get_if<WorkspaceTarget>(&target)) {
     request.show_paths = v.settings.sidebar_workspace_paths;
+    request.pinned = pinned_workspace_index(v, workspace->endpoint, workspace->path).has_value();
   } else if (std::holds_alternative<AgentTarget>(target)) {
     request.show_paths = v.settings.sidebar_agent_paths;
     request.workspace_only = v.sidebar.agents_workspace_only;
