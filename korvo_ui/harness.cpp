@@ -3,7 +3,26 @@
 
 #include <QtGui/QPainter>
 
+#include <algorithm>
+#include <utility>
+
 namespace korvo_ui {
+namespace {
+
+// The tag of the first item labelled `label`, depth first.
+std::optional<std::uint64_t> tag_of(const std::vector<ContextMenuEntry>& entries,
+                                    std::string_view label) {
+  for (const ContextMenuEntry& e : entries) {
+    if (const auto* item = std::get_if<ContextItem>(&e.kind)) {
+      if (item->label == label) return item->tag;
+    } else if (const auto* sub = std::get_if<ContextSubmenu>(&e.kind)) {
+      if (auto tag = tag_of(sub->entries, label)) return tag;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 TestWindow::TestWindow(QSizeF size)
     : owned_app_(std::make_unique<App>(&clock_)),
@@ -41,6 +60,45 @@ void TestWindow::set_geometry(QRectF bounds, WindowState state) {
 void TestWindow::install_menus(const std::vector<Menu>& menus) {
   installed_menus_ = menus;
   ++menu_installs_;
+}
+
+void TestWindow::show_context_menu(ContextMenu menu) {
+  if (context_menu_) close_context_menu(context_menus_shown_);
+  context_menu_ = std::move(menu);
+  ++context_menus_shown_;
+}
+
+bool TestWindow::insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) {
+  if (!context_menu_) return false;
+  auto& entries = context_menu_->entries;
+  index = std::min(index, entries.size());
+  entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
+  return true;
+}
+
+bool TestWindow::pick_context_item(std::string_view label) {
+  if (!context_menu_) return false;
+  const auto tag = tag_of(context_menu_->entries, label);
+  if (!tag) return false;
+  const int shown = context_menus_shown_;
+  // A copy: the pick may show another menu, which replaces this one while its callback runs.
+  if (auto on_pick = context_menu_->on_pick) on_pick(*tag);
+  close_context_menu(shown);
+  settle();
+  return true;
+}
+
+void TestWindow::dismiss_context_menu() {
+  if (!context_menu_) return;
+  close_context_menu(context_menus_shown_);
+  settle();
+}
+
+void TestWindow::close_context_menu(int shown) {
+  if (!context_menu_ || shown != context_menus_shown_) return;
+  auto on_close = std::move(context_menu_->on_close);
+  context_menu_.reset();
+  if (on_close) on_close();
 }
 
 void TestWindow::settle() {

@@ -1,7 +1,8 @@
 // korvo_ui/harness.h — a headless window for tests: renders a view at a given size and at an
 // injected time, answers "bounds of element id X", sends pointer, wheel, key and IME events to
 // an element id or a point, and renders to a QImage. After each event it draws the frame the
-// event asked for, as a real window would before the next event.
+// event asked for, as a real window would before the next event. A context menu is held open
+// until the test picks from it or dismisses it.
 //   TestWindow t(QSizeF(400, 300));
 //   t.set_root_render([&](Window&) { return my_view(); });
 //   t.draw();  t.click("korvo-ok");  EXPECT_EQ(t.bounds("korvo-ok")->width(), 80);
@@ -15,6 +16,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cassert>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,16 @@ class TestWindow : public WindowPlatform {
   int activate_calls() const { return activate_calls_; }
   const std::vector<Menu>& installed_menus() const { return installed_menus_; }
   int menu_installs() const { return menu_installs_; }
+  // The context menu open now (with the entries inserted since it was shown), or null.
+  const ContextMenu* context_menu() const { return context_menu_ ? &*context_menu_ : nullptr; }
+  int context_menus_shown() const { return context_menus_shown_; }
+
+  // The user's side of the open context menu. pick_context_item chooses the first item labelled
+  // `label`, depth first through submenus: on_pick with its tag, then on_close. False, and
+  // nothing called, when no menu is open or it has no such item. dismiss_context_menu closes the
+  // menu without a choice (on_close only); nothing happens when none is open.
+  bool pick_context_item(std::string_view label);
+  void dismiss_context_menu();
 
   // The desktop's side: stores the state and tells the window, as a real window manager would.
   void set_placement(Placement p);
@@ -115,9 +127,14 @@ class TestWindow : public WindowPlatform {
   void activate() override { ++activate_calls_; }
   void set_geometry(QRectF bounds, WindowState state) override;
   void install_menus(const std::vector<Menu>& menus) override;
+  // Held open as a menu on screen is: a menu open before gets its on_close first.
+  void show_context_menu(ContextMenu menu) override;
+  bool insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) override;
 
  private:
   void settle();
+  // Closes the open menu (on_close) when it is still the `shown`th one shown.
+  void close_context_menu(int shown);
 
   FakeClock clock_;
   std::unique_ptr<App> owned_app_;  // null for a window of a shared App
@@ -135,6 +152,8 @@ class TestWindow : public WindowPlatform {
   int activate_calls_ = 0;
   std::vector<Menu> installed_menus_;
   int menu_installs_ = 0;
+  std::optional<ContextMenu> context_menu_;
+  int context_menus_shown_ = 0;
   double device_pixel_ratio_ = 1.0;
   // Last: the window calls this platform while it is constructed (the app hands it its menus),
   // so every other member must exist by then.

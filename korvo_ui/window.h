@@ -5,6 +5,7 @@
 #pragma once
 
 #include "korvo_ui/app.h"
+#include "korvo_ui/context_menu.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/internal/damage.h"
@@ -21,6 +22,7 @@
 #include <QtWidgets/QWidget>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -92,6 +94,19 @@ class WindowPlatform {
   }
   // The application's menu model (App::set_menus); a surface without a menu bar ignores it.
   virtual void install_menus(const std::vector<Menu>& menus) { (void)menus; }
+  // Pops `menu` at the pointer one event-loop turn from now; a menu still pending or open gives
+  // way to it (that one's on_close runs). A surface that shows no menus closes it at once, so
+  // that whoever marked it open sees it close.
+  virtual void show_context_menu(ContextMenu menu) {
+    if (menu.on_close) menu.on_close();
+  }
+  // Inserts `entry` at top-level position `index` (past the end: appended) into the menu pending
+  // or open. False when no menu is.
+  virtual bool insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) {
+    (void)index;
+    (void)entry;
+    return false;
+  }
 };
 
 // What a custom element (a canvas) tests for hover: its bounds within its clip, and the element
@@ -282,6 +297,12 @@ class Window {
   void activation_changed() { activation_observers_.notify(); }
   // Hands the app's menu model to the platform (App::set_menus and App::register_window).
   void install_menus(const std::vector<Menu>& menus) { platform_->install_menus(menus); }
+  // A native context menu at the pointer (WindowPlatform::show_context_menu), and an entry added
+  // to the one pending or open, for entries known only after it was asked for.
+  void show_context_menu(ContextMenu menu) { platform_->show_context_menu(std::move(menu)); }
+  bool insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) {
+    return platform_->insert_context_menu_entry(index, entry);
+  }
 
   TextLayoutCache& text_cache() { return text_cache_; }
   SvgCache& svg_cache() { return svg_cache_; }

@@ -8,12 +8,19 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAction>
+#include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethod>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QWindow>
+#include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
 
 namespace korvo_ui {
 namespace {
@@ -82,7 +89,44 @@ ExternalPaths paths_of(const QMimeData* m) {
   return out;
 }
 
+// Qt reads a single "&" as the mark of a mnemonic; doubled, it shows as itself.
+QString plain_label(const std::string& label) {
+  return QString::fromStdString(label).replace('&', QStringLiteral("&&"));
+}
+
+// The action that shows `entry` in `menu`, owned by `menu` and not yet added to it. Choosing an
+// item (in a submenu too) calls `pick` with its tag.
+QAction* action_for(QMenu& menu, const ContextMenuEntry& entry,
+                    const std::function<void(std::uint64_t)>& pick) {
+  if (const auto* item = std::get_if<ContextItem>(&entry.kind)) {
+    auto* action = new QAction(plain_label(item->label), &menu);
+    action->setCheckable(item->checked);
+    action->setChecked(item->checked);
+    QObject::connect(action, &QAction::triggered, action, [pick, tag = item->tag] { pick(tag); });
+    return action;
+  }
+  if (const auto* sub = std::get_if<ContextSubmenu>(&entry.kind)) {
+    auto* submenu = new QMenu(plain_label(sub->label), &menu);
+    for (const ContextMenuEntry& e : sub->entries) {
+      submenu->addAction(action_for(*submenu, e, pick));
+    }
+    return submenu->menuAction();
+  }
+  auto* separator = new QAction(&menu);
+  separator->setSeparator(true);
+  return separator;
+}
+
 }  // namespace
+
+// A context menu from show_context_menu until it closes.
+struct WindowHost::OpenContextMenu {
+  ContextMenu menu;                         // its entries match `qmenu`'s actions one to one
+  QMenu* qmenu = nullptr;                   // a child of the host, deleted later once closed
+  std::function<void(std::uint64_t)> pick;  // what every item of `qmenu` calls
+  bool picked = false;
+  bool closed = false;
+};
 
 // A tool-tip window that paints the host's tooltip layer, so it floats above native children.
 class WindowHost::TooltipPopup final : public QWidget {
@@ -125,6 +169,12 @@ WindowHost::WindowHost(App& app, QSize size, QWidget* parent) : QWidget(parent) 
 
 WindowHost::~WindowHost() {
   if (watched_top_level_) watched_top_level_->removeEventFilter(this);
+  // Dropped before its QMenu goes, so that nothing the QMenu sends on its way out calls back.
+  if (context_menu_) {
+    QMenu* qmenu = context_menu_->qmenu;
+    context_menu_.reset();
+    delete qmenu;
+  }
   tooltip_.reset();
   window_.reset();
 }
@@ -242,6 +292,59 @@ void WindowHost::set_geometry(QRectF bounds, WindowState state) {
 
 void WindowHost::install_menus(const std::vector<Menu>& menus) {
   if (auto* main = dynamic_cast<MainWindow*>(QWidget::window())) main->install_menus(menus);
+}
+
+void WindowHost::show_context_menu(ContextMenu menu) {
+  if (context_menu_) close_context_menu(context_menu_);
+  auto open = std::make_shared<OpenContextMenu>();
+  const std::weak_ptr<OpenContextMenu> weak = open;
+  open->menu = std::move(menu);
+  open->qmenu = new QMenu(this);
+  open->pick = [weak](std::uint64_t tag) {
+    const auto live = weak.lock();
+    if (!live || live->picked || live->closed) return;
+    live->picked = true;
+    if (live->menu.on_pick) live->menu.on_pick(tag);
+  };
+  for (const ContextMenuEntry& e : open->menu.entries) {
+    open->qmenu->addAction(action_for(*open->qmenu, e, open->pick));
+  }
+  // Qt hides a menu before it triggers the chosen item, so the close waits one turn for the pick.
+  connect(open->qmenu, &QMenu::aboutToHide, open->qmenu, [this, weak, qmenu = open->qmenu] {
+    QMetaObject::invokeMethod(
+        qmenu,
+        [this, weak] {
+          if (auto live = weak.lock()) close_context_menu(std::move(live));
+        },
+        Qt::QueuedConnection);
+  });
+  // The press that asked for the menu is handled to its end first; a newer menu asked for in the
+  // meantime closes this one, which then never shows.
+  QTimer::singleShot(0, open->qmenu, [weak] {
+    const auto live = weak.lock();
+    if (live && !live->closed) live->qmenu->popup(QCursor::pos());
+  });
+  context_menu_ = std::move(open);
+}
+
+bool WindowHost::insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) {
+  if (!context_menu_) return false;
+  OpenContextMenu& open = *context_menu_;
+  index = std::min(index, open.menu.entries.size());
+  const QList<QAction*> actions = open.qmenu->actions();
+  QAction* before = index < static_cast<std::size_t>(actions.size()) ? actions[index] : nullptr;
+  open.qmenu->insertAction(before, action_for(*open.qmenu, entry, open.pick));
+  open.menu.entries.insert(open.menu.entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
+  return true;
+}
+
+void WindowHost::close_context_menu(std::shared_ptr<OpenContextMenu> open) {
+  if (open->closed) return;
+  open->closed = true;
+  if (context_menu_ == open) context_menu_.reset();
+  open->qmenu->hide();
+  open->qmenu->deleteLater();
+  if (auto on_close = std::move(open->menu.on_close)) on_close();
 }
 
 void WindowHost::watch_top_level() {

@@ -1,9 +1,10 @@
 // korvo_ui/window_host.h — puts a Window on screen: one QWidget painted with QPainter (device
 // pixel ratio aware) that builds each frame as soon as one is asked for, repaints and flushes only
 // the damage it reports, turns Qt's input into the window's events, places native children,
-// shows floating tooltips above them, and carries title, minimum size, system moves, placement
-// and activation. Those belong to its top-level widget: the host itself, or the MainWindow whose
-// central widget it is (which also shows the app's menus).
+// shows floating tooltips above them and native context menus at the pointer, and carries
+// title, minimum size, system moves, placement and activation. Those belong to its top-level
+// widget: the host itself, or the MainWindow whose central widget it is (which also shows the
+// app's menus).
 //   WindowHost host(app, QSize(1200, 800));
 //   host.window().set_root(root_view);  host.show();
 #pragma once
@@ -43,6 +44,11 @@ class WindowHost final : public QWidget, public WindowPlatform {
   void set_geometry(QRectF bounds, WindowState state) override;
   // Forwarded to the MainWindow holding this host; a bare host has no menu bar.
   void install_menus(const std::vector<Menu>& menus) override;
+  // A QMenu child of this host, popped up (never run modally) once control is back in the event
+  // loop, and deleted after it closes. A menu still open when the host goes is dropped without
+  // calling back.
+  void show_context_menu(ContextMenu menu) override;
+  bool insert_context_menu_entry(std::size_t index, const ContextMenuEntry& entry) override;
 
  protected:
   bool event(QEvent* e) override;
@@ -66,6 +72,7 @@ class WindowHost final : public QWidget, public WindowPlatform {
 
  private:
   class TooltipPopup;
+  struct OpenContextMenu;
   // Builds the frame that was asked for and asks Qt to repaint its damage.
   void build_frame();
   // Asks Qt to repaint what the window reports damaged, and paces a running animation.
@@ -73,9 +80,14 @@ class WindowHost final : public QWidget, public WindowPlatform {
   // Follows the top-level widget, which changes when the host is put into another window.
   void watch_top_level();
   void on_top_level_event(const QEvent& e);
+  // Hides and deletes the menu, then runs its on_close; once per menu.
+  void close_context_menu(std::shared_ptr<OpenContextMenu> open);
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<TooltipPopup> tooltip_;
+  // The context menu pending or open: its only owner, so the QMenu's callbacks, which hold it
+  // weakly, do nothing once it closed or the host dropped it.
+  std::shared_ptr<OpenContextMenu> context_menu_;
   bool build_posted_ = false;
   bool building_ = false;  // inside build_frame() or paintEvent()
   bool animation_tick_pending_ = false;
