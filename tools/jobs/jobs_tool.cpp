@@ -45,6 +45,7 @@ std::string text_of(const jobs::PaneMessage& m) {
                           return fmt::format("{}\nworktree: {}", fmt::join(paths, "\n"),
                                              o.worktree.value_or("none"));
                         },
+                        [](const jobs::WorktreeDeleteConfirm& o) { return "confirm: " + o.notice; },
                     },
                     m);
 }

@@ -140,7 +140,7 @@ WorkspaceStartMessage new_local_terminal(korvo_client::ControlClient session_soc
 WorkspaceStartMessage folder_rows(HostTarget host, std::string path) {
   auto rows = host ? korvo_client::folders::list_remote(*host, path)
                    : korvo_client::folders::list_local(path);
-  return FolderRows{std::move(rows)};
+  return FolderRows{std::move(rows), std::nullopt, std::move(path)};
 }
 
 }  // namespace korvo::gui::jobs

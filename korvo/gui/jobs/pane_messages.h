@@ -22,5 +22,17 @@ struct WorktreeListOutcome {
   Outcome<std::vector<korvo_client::control::WorktreeInfo>> worktrees;
   std::optional<std::string> worktree;  // none: the path is in none of them
 };
+// The daemon would not remove a worktree that holds uncommitted changes: the window shows
+// `notice` and asks whether to delete it anyway, then sends the deletion again, confirmed, with
+// `path` and `label` as they are here.
+struct WorktreeDeleteConfirm {
+  std::string path;
+  std::string label;
+  bool changed = true;  // the worktree has uncommitted changes, so discarding them is offered
+  std::string notice;   // "{label} has uncommitted changes"
+  // Where the window asked from: the endpoint key and the workspace (the window fills them in).
+  std::string endpoint{};
+  std::string workspace_id{};
+};
 
 }  // namespace korvo::gui::jobs

@@ -1,5 +1,6 @@
 // korvo/gui/jobs/snapshot_messages.h — the snapshot that the changes, mission, automations, history, ports, GitHub and daemon
-// topics carry beside their action outcomes: the daemon's reply as it came.
+// topics carry beside their action outcomes: the daemon's reply as it came; and the GitHub
+// repository list.
 #pragma once
 
 #include "korvo/gui/jobs/topic_names.h"
@@ -9,6 +10,12 @@ namespace korvo::gui::jobs {
 
 struct Snapshot {
   Outcome<korvo_client::Json> value;
+};
+
+// The GitHub page's repository list as the account reported it, with the flag it was asked with.
+struct GithubRepos {
+  Outcome<korvo_client::Json> repos;
+  bool flag = false;
 };
 
 }  // namespace korvo::gui::jobs

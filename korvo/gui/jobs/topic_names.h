@@ -22,6 +22,7 @@ struct ActionOutcome {
 
 struct PaneOutcome;
 struct WorktreeListOutcome;
+struct WorktreeDeleteConfirm;
 struct OpenWorkspaceOutcome;
 struct CreateWorktreeOutcome;
 struct NewTabOutcome;
@@ -55,8 +56,9 @@ struct ThemeList;
 struct MachineList;
 struct MachineHomes;
 struct AgentModels;
+struct GithubRepos;
 
-using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome>;
+using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome, WorktreeDeleteConfirm>;
 using WorkspaceStartMessage = std::variant<OpenWorkspaceOutcome, CreateWorktreeOutcome,
                                            NewTabOutcome, AgentStartOutcome, FolderRows>;
 using ConnectionMessage = std::variant<Connected, ConnectFailed, MachineConnectFailed>;
@@ -73,7 +75,7 @@ using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoade
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
 using HistoryMessage = std::variant<Snapshot, ActionOutcome>;
 using PortsMessage = std::variant<Snapshot, ActionOutcome>;
-using GithubMessage = std::variant<Snapshot, ActionOutcome>;
+using GithubMessage = std::variant<Snapshot, ActionOutcome, GithubRepos>;
 using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
 using ThemesMessage = std::variant<ThemeList>;
 using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome>;

@@ -22,8 +22,11 @@ struct NewTabOutcome {
 struct AgentStartOutcome {
   std::optional<std::string> error;
 };
+// A folder picker's listing, with the place (none: this computer) and path it was asked for.
 struct FolderRows {
   Outcome<korvo_client::folders::FolderListing> rows;
+  std::optional<std::string> machine;
+  std::string path;
 };
 
 }  // namespace korvo::gui::jobs

@@ -1,0 +1,166 @@
+// korvo/gui/jobs/worktree_jobs_test.cpp — deleting a worktree made with git in a temporary folder,
+// against a scripted daemon: what each pass reports, the removal it asks for (and whether by
+// force), and what the discarding pass leaves of the worktree's changes.
+#include "korvo/gui/jobs/worktree_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "korvo_client/child_process.h"
+#include "testing/scoped_env.h"
+#include "testing/scripted_api.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui::jobs {
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_client::Json;
+using korvo_testing::Reply;
+using korvo_testing::ScriptedApi;
+using korvo_testing::write_file;
+
+// git with `args` in `dir`; true when it ran and succeeded.
+bool git(const fs::path& dir, std::vector<std::string> args) {
+  korvo_client::Command command("git");
+  command.arg("-C").arg(dir.string());
+  for (auto& a : args) command.arg(std::move(a));
+  auto out = korvo_client::child_process::run(command);
+  return out && out->success();
+}
+
+// The params of every request the daemon received; each must be "worktree.remove".
+std::vector<Json> removals(const ScriptedApi& api) {
+  std::vector<Json> out;
+  for (const auto& line : api.lines()) {
+    const Json request = Json::parse(line);
+    EXPECT_EQ(request["method"], "worktree.remove");
+    out.push_back(request["params"]);
+  }
+  return out;
+}
+
+// A report as one line: "notice: …", "error: …" or "confirm {path} {label} (changed): {notice}".
+std::string report_of(const PaneMessage& message) {
+  if (const auto* confirm = std::get_if<WorktreeDeleteConfirm>(&message)) {
+    return "confirm " + confirm->path + " " + confirm->label +
+           (confirm->changed ? " (changed): " : ": ") + confirm->notice;
+  }
+  const auto& o = std::get<PaneOutcome>(message);
+  return o.error ? "error: " + *o.error : "notice: " + o.notice.value_or("");
+}
+
+// A repository with one commit and a worktree "feat" beside it, git kept from the user's
+// configuration and from any repository above the temporary folder.
+class DeleteWorktree : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto version = korvo_client::child_process::run(korvo_client::Command("git").arg("--version"));
+    if (!version || !version->success()) GTEST_SKIP() << "git is not installed";
+    const fs::path repo = root_ / "app";
+    fs::create_directories(repo);
+    ASSERT_TRUE(git(repo, {"init", "-q", "-b", "main"}));
+    write_file(repo / "README", "first\n");
+    ASSERT_TRUE(git(repo, {"add", "README"}));
+    ASSERT_TRUE(git(repo, {"commit", "-q", "-m", "first"}));
+    ASSERT_TRUE(git(repo, {"worktree", "add", "-q", "-b", "feat", tree_.string()}));
+  }
+
+  void make_dirty() const {
+    write_file(tree_ / "README", "edited\n");
+    write_file(tree_ / "notes.txt", "untracked\n");
+    write_file(tree_ / "scratch" / "a.txt", "untracked folder\n");
+  }
+
+  WorktreeDelete request(bool confirmed = false, bool discard = false) const {
+    return WorktreeDelete{tree_.string(), "feat", confirmed, discard};
+  }
+
+  korvo_testing::TempDir dir_;
+  const fs::path root_ = fs::canonical(dir_.path());
+  const fs::path tree_ = root_ / "feat";
+  korvo_testing::ScopedEnv env_{
+      {"GIT_CONFIG_GLOBAL", "/dev/null"},          {"GIT_CONFIG_NOSYSTEM", "1"},
+      {"GIT_CEILING_DIRECTORIES", root_.string()}, {"GIT_AUTHOR_NAME", "t"},
+      {"GIT_AUTHOR_EMAIL", "t@example.invalid"},   {"GIT_COMMITTER_NAME", "t"},
+      {"GIT_COMMITTER_EMAIL", "t@example.invalid"}};
+};
+
+TEST_F(DeleteWorktree, FirstPassRemovesWithoutForceAndAsksOnlyWhenChangesBlockIt) {
+  const struct {
+    const char* name;
+    bool dirty;
+    Reply reply;
+    std::string text;
+  } kCases[] = {
+      {"clean, removed", false, Reply::result(nullptr), "notice: deleted worktree feat"},
+      {"dirty, removed", true, Reply::result(nullptr), "notice: deleted worktree feat"},
+      {"clean, refused", false, Reply::error("busy", "later"),
+       "error: control API error: busy: later"},
+      {"dirty, refused", true, Reply::error("dirty", "has changes"),
+       "confirm " + tree_.string() + " feat (changed): feat has uncommitted changes"},
+      {"dirty, in use", true, Reply::error("worktree_in_use", "2 panes still run in it: %3, %4"),
+       "error: feat is still in use: 2 panes still run in it: %3, %4"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.dirty) {
+      make_dirty();
+    } else {
+      ASSERT_TRUE(git(tree_, {"reset", "-q", "--hard"}) && git(tree_, {"clean", "-qfd"}));
+    }
+    ScriptedApi api;
+    api.answer("worktree.remove", c.reply);
+    EXPECT_EQ(report_of(delete_worktree(std::nullopt, api.client, request())), c.text);
+    const auto sent = removals(api);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], Json({{"path", tree_.string()}, {"force", false}}));
+  }
+}
+
+TEST_F(DeleteWorktree, ConfirmedDiscardThrowsTheChangesAwayThenForces) {
+  make_dirty();
+  ScriptedApi api;
+  EXPECT_EQ(report_of(delete_worktree(std::nullopt, api.client, request(true, true))),
+            "notice: deleted worktree feat");
+  EXPECT_EQ(korvo_testing::read_file(tree_ / "README"), "first\n");
+  EXPECT_FALSE(fs::exists(tree_ / "notes.txt"));
+  EXPECT_FALSE(fs::exists(tree_ / "scratch"));
+  EXPECT_EQ(removals(api), std::vector<Json>{Json({{"path", tree_.string()}, {"force", true}})});
+}
+
+TEST_F(DeleteWorktree, ConfirmedWithoutDiscardKeepsTheChangesAndReportsARefusal) {
+  make_dirty();
+  ScriptedApi api;
+  api.answer("worktree.remove", Reply::error("locked", "worktree is locked"));
+  EXPECT_EQ(report_of(delete_worktree(std::nullopt, api.client, request(true, false))),
+            "error: control API error: locked: worktree is locked");
+  EXPECT_EQ(korvo_testing::read_file(tree_ / "README"), "edited\n");
+  EXPECT_TRUE(fs::exists(tree_ / "notes.txt"));
+  EXPECT_EQ(removals(api), std::vector<Json>{Json({{"path", tree_.string()}, {"force", true}})});
+}
+
+TEST_F(DeleteWorktree, AGitFailureIsTheReportAndNothingIsRemoved) {
+  const fs::path plain = root_ / "plain";
+  fs::create_directories(plain);
+  for (const bool confirmed : {false, true}) {
+    SCOPED_TRACE(confirmed ? "discarding" : "status");
+    ScriptedApi api;
+    const WorktreeDelete not_a_repo{plain.string(), "plain", confirmed, true};
+    const std::string text = report_of(delete_worktree(std::nullopt, api.client, not_a_repo));
+    EXPECT_TRUE(text.starts_with("error: fatal: not a git repository")) << text;
+    EXPECT_TRUE(api.lines().empty());
+  }
+}
+
+TEST_F(DeleteWorktree, WithoutADaemonRunsNothing) {
+  make_dirty();
+  EXPECT_EQ(report_of(delete_worktree(std::nullopt, std::nullopt, request(true, true))),
+            "error: Could not reach the daemon");
+  EXPECT_TRUE(fs::exists(tree_ / "notes.txt"));
+}
+
+}  // namespace
+}  // namespace korvo::gui::jobs
