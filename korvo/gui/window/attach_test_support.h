@@ -21,6 +21,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/menu_command.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/window_test_support.h"
 
@@ -43,7 +44,17 @@ class RecordingDesktop final : public DesktopRequests {
   std::vector<ClipboardItem> read_clipboard() override { return clipboard_items; }
   void open_url(const std::string& url) override { urls.push_back(url); }
   void play_cue(CueKind cue, CueStyle style) override { cues.emplace_back(cue, style); }
+  void choose_save_path(const std::filesystem::path& folder, const std::string& suggested_name,
+                        std::function<void(std::filesystem::path)> on_chosen) override {
+    save_panels.push_back({folder, suggested_name, std::move(on_chosen)});
+  }
+  struct SavePanel {
+    std::filesystem::path folder;
+    std::string suggested_name;
+    std::function<void(std::filesystem::path)> on_chosen;
+  };
   std::vector<std::string> clipboard;
+  std::vector<SavePanel> save_panels;
   std::vector<ClipboardItem> clipboard_items;  // what read_clipboard gives
   std::vector<std::string> urls;
   std::vector<std::pair<CueKind, CueStyle>> cues;
@@ -98,11 +109,39 @@ class RecordingNotices final : public Notifications,
   };
 };
 
-// Every context menu a window asked for, in order.
+// Every context menu a window asked for, in order; the last one stays open until a test picks
+// one of its commands or dismisses it.
 class RecordingMenus final : public ContextMenus {
  public:
-  void show_context_menu(const MenuRequest& request) override { requests.push_back(request); }
+  void show_context_menu(korvo_ui::Window&, const MenuRequest& request,
+                         std::function<void(MenuPick)> on_pick,
+                         std::function<void()> on_close) override {
+    dismiss();
+    requests.push_back(request);
+    pick_ = std::move(on_pick);
+    close_ = std::move(on_close);
+  }
+  void insert_entry(korvo_ui::Window&, const MenuRequest& request, MenuCommand command) override {
+    inserted.emplace_back(request, command);
+  }
+  // As the person choosing `command` in the open menu; false when none is open.
+  bool pick(MenuCommand command, std::uint32_t extra = 0) {
+    if (!pick_) return false;
+    auto pick = std::exchange(pick_, nullptr);
+    pick(MenuPick{command, extra});
+    dismiss();
+    return true;
+  }
+  void dismiss() {
+    pick_ = nullptr;
+    if (auto close = std::exchange(close_, nullptr)) close();
+  }
   std::vector<MenuRequest> requests;
+  std::vector<std::pair<MenuRequest, MenuCommand>> inserted;
+
+ private:
+  std::function<void(MenuPick)> pick_;
+  std::function<void()> close_;
 };
 
 class AttachFixture {

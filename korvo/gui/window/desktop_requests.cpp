@@ -4,6 +4,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/paste_image.h"
@@ -69,6 +71,22 @@ class SystemDesktop final : public DesktopRequests {
   }
 
   void play_cue(CueKind cue, CueStyle style) override { gui::play_cue(cue, style); }
+
+  void choose_save_path(const std::filesystem::path& folder, const std::string& suggested_name,
+                        std::function<void(std::filesystem::path)> on_chosen) override {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+    // open() keeps the event loop running while the panel is up; the panel deletes itself.
+    auto* panel = new QFileDialog(nullptr, QString(),
+                                  QString::fromStdString((folder / suggested_name).string()));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    QObject::connect(panel, &QFileDialog::fileSelected,
+                     [on_chosen = std::move(on_chosen)](const QString& file) {
+                       on_chosen(std::filesystem::path(file.toStdString()));
+                     });
+    panel->open();
+  }
 };
 
 }  // namespace

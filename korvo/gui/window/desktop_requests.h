@@ -1,11 +1,12 @@
-// korvo/gui/window/desktop_requests.h — what a daemon session may ask of the desktop: text for the
-// clipboard, a URL for the browser, a sound cue. Behind one interface so that tests see what the
+// korvo/gui/window/desktop_requests.h — what a daemon session or a menu may ask of the desktop:
+// text for the clipboard, a URL for the browser, a sound cue, a place to save a download. Behind one interface so that tests see what the
 // window asked for instead of touching the desktop.
 //   view.desktop->open_url("https://example.com/");
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -46,6 +47,12 @@ class DesktopRequests {
   virtual void open_url(const std::string& url) = 0;
   // Plays the cue without waiting for it.
   virtual void play_cue(CueKind cue, CueStyle style) = 0;
+  // Asks where to save a download: the system's save panel, opened in `folder` with
+  // `suggested_name`, without waiting for it. `on_chosen` runs on the UI thread with the chosen
+  // path; a cancelled panel never calls it.
+  virtual void choose_save_path(const std::filesystem::path& folder,
+                                const std::string& suggested_name,
+                                std::function<void(std::filesystem::path)> on_chosen) = 0;
 };
 
 // The desktop itself: Qt's clipboard, xdg-open and the sound player.

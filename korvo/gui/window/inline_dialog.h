@@ -66,7 +66,8 @@ struct KillProcess {
   std::string command;
 };
 struct DiscardChanges {
-  std::filesystem::path path;
+  std::filesystem::path repository;
+  std::filesystem::path path;  // inside `repository`
   bool tracked = false;  // Git has a copy to revert to
   std::string endpoint;
 };

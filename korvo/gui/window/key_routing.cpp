@@ -6,6 +6,7 @@
 
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/window/db_browser.h"
+#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/client_message.h"
 
@@ -103,13 +104,15 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     send_terminal_key,   // terminal
 };
 
-// A pending dialog keeps every key from the areas below it. Escape closes it; its answers (Enter,
-// and "d" for unsaved changes) arrive with the owners of the dialogs' actions.
+// A pending dialog keeps every key from the areas below it. Escape closes it, Enter answers it;
+// "Don't Save" of unsaved changes ("d") comes with the Files tab's document.
 void inline_dialog_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   const std::string& key = e.keystroke.key;
   if (key == "esc" || key == "escape") {
     view.menu_prompt.reset();
     cx.notify();
+  } else if (key == "enter") {
+    submit_dialog(view, cx);
   }
 }
 

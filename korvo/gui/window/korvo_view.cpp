@@ -4,11 +4,13 @@
 #include "korvo_client/agent_feed.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/terminal/pane_surface.h"
+#include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
@@ -47,7 +49,8 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
       }()),
-      toasts(app.now()) {
+      toasts(app.now()),
+      folder_picker(std::make_unique<text_input::FolderPicker>()) {
   const TargetHome home = target_home(target, shell.start().daemon_home);
   daemon_home = home.home;
   session_name = home.session;

@@ -71,9 +71,13 @@ struct TopicChannels;
 namespace terminal {
 class PaneSurface;
 }
+namespace text_input {
+struct FolderPicker;
+}
 
 class AppShell;
 struct AttachAttempts;
+struct MenuRequest;
 class EndpointLinks;
 
 using Instant = std::chrono::steady_clock::time_point;
@@ -252,6 +256,10 @@ class KorvoView {
   // 8. Notices.
   Toasts toasts;
   std::optional<InlineDialog> menu_prompt;  // answered by keys, dropped by a backdrop press
+  // The context menu on show (or about to pop up), as it was asked for; none while none is.
+  std::unique_ptr<MenuRequest> open_menu;
+  std::uint64_t menus_shown = 0;  // tells a late close of an older menu from the open one's
+  std::unique_ptr<text_input::FolderPicker> folder_picker;  // the keyboard folder browser
   std::unique_ptr<AgentStatusTracker> agent_notices;
 
   // 9. Tick and animation state.

@@ -1,8 +1,10 @@
-// korvo/gui/window/menu_target.h — what a native context menu of the window is opened on, and what
-// the menu is built from besides: a sidebar workspace row, a saved (pinned or recent) workspace or
-// a session tab, with the worktree state and the display flags its titles depend on.
+// korvo/gui/window/menu_target.h — what a native context menu of the window is opened on (a
+// sidebar workspace or agent row, a saved workspace, the agents' status filter, the terminal
+// panes, a session tab, the GitHub section, a browser tab, a file-tree row), and what the menu is
+// built from besides: the worktree state and the display flags its entries depend on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,8 +57,40 @@ struct GitHubTarget {
   friend bool operator==(const GitHubTarget&, const GitHubTarget&) = default;
 };
 
-using MenuTarget = std::variant<WorkspaceTarget, SavedWorkspaceTarget, TabTarget, AgentTarget,
-                                StatusFilterTarget, GitHubTarget>;
+// The terminal pane area: the menu acts on the daemon's focused pane.
+struct PaneTarget {
+  bool has_selection = false;  // more than one cell is selected ("Copy")
+  bool can_fork = false;       // the focused pane runs an agent ("Fork to New Pane")
+  friend bool operator==(const PaneTarget&, const PaneTarget&) = default;
+};
+
+// A browser tab, by the address it shows (empty while it has none).
+struct BrowserTabTarget {
+  std::string url;
+  friend bool operator==(const BrowserTabTarget&, const BrowserTabTarget&) = default;
+};
+
+// A row of the file tree.
+struct FileEntryTarget {
+  std::string endpoint;  // "local" or a machine name
+  std::string path;
+  bool folder = false;
+  bool root = false;  // the tree's root, which is neither renamed nor deleted
+  friend bool operator==(const FileEntryTarget&, const FileEntryTarget&) = default;
+};
+
+using MenuTarget =
+    std::variant<WorkspaceTarget, SavedWorkspaceTarget, TabTarget, AgentTarget,
+                 StatusFilterTarget, GitHubTarget, PaneTarget, BrowserTabTarget, FileEntryTarget>;
+
+// The browser tab's page as its menu shows it: its size in points (0: not known) and the viewport
+// preset in force (a MenuCommand code from ViewportResponsive to ViewportCustom).
+struct MenuViewport {
+  std::uint32_t page_width = 0;
+  std::uint32_t page_height = 0;
+  std::uint16_t preset = 0;
+  friend bool operator==(const MenuViewport&, const MenuViewport&) = default;
+};
 
 struct MenuRequest {
   MenuTarget target;
@@ -68,6 +102,12 @@ struct MenuRequest {
   bool workspace_only = false;
   // For a sidebar workspace: it is pinned (the menu offers to unpin it).
   bool pinned = false;
+  // For the GitHub section: the repositories listed ("All Repositories · N").
+  std::size_t repo_count = 0;
+  // For a browser tab: its notes ("Notes · N" above 0), whether they are shown, its viewport.
+  std::size_t notes_count = 0;
+  bool notes_shown = false;
+  MenuViewport viewport;
   friend bool operator==(const MenuRequest&, const MenuRequest&) = default;
 };
 

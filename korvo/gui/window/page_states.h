@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,12 +29,14 @@ struct ChatThread {
 };
 struct ChatPageState {
   std::optional<ChatThread> thread;  // the open conversation
+  std::optional<std::string> armed_contact;  // pressed once for removal: a second press removes
 };
 struct TaskCompose {};
 // The right sidebar's tools keep when they last loaded: an absent time loads them again the next
 // time they are drawn.
 struct ChangesView {
   std::optional<right_sidebar::DiffFile> selected;  // the file whose diff is shown
+  std::string status;  // the line under the list while a command runs
   bool reload = false;
   std::optional<Instant> loaded_at;
 };
@@ -45,6 +48,8 @@ struct FilesTab {
   // Renewed whenever a document is opened, so that a read started for an earlier one is dropped.
   std::uint64_t document_generation = 0;
   std::optional<Instant> loaded_at;
+  // What runs once the open document is saved (the answer of "Save Changes?").
+  std::function<void()> pending_action;
 };
 struct PortsTab {
   std::optional<Instant> loaded_at;
@@ -52,6 +57,7 @@ struct PortsTab {
 // The statistics page keeps the local clock's offset from UTC that its days are counted in.
 struct StatsPage {
   std::int32_t utc_offset_seconds = 0;
+  bool machine_menu_open = false;
 };
 struct NoteStore {};
 struct GithubPage {};

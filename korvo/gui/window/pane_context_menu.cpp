@@ -1,9 +1,23 @@
 #include "korvo/gui/window/pane_context_menu.h"
 
-namespace korvo::gui {
+#include <algorithm>
 
-// The workspace menu is built with the window's menus; until then a right press only keeps the
-// pointer state the handler already set.
-void open_pane_context_menu(KorvoView&, bool, korvo_ui::Context&) {}
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/menu_target.h"
+#include "korvo/gui/window/workspace_menu.h"
+
+namespace korvo::gui {
+namespace {
+
+bool focused_pane_runs_agent(const KorvoView& v) {
+  const auto& agents = v.lists.agents;
+  return std::any_of(agents.begin(), agents.end(), [](const auto& a) { return a.focused; });
+}
+
+}  // namespace
+
+void open_pane_context_menu(KorvoView& v, bool has_selection, korvo_ui::Context& cx) {
+  open_workspace_menu(v, cx, PaneTarget{has_selection, focused_pane_runs_agent(v)});
+}
 
 }  // namespace korvo::gui

@@ -1,6 +1,6 @@
-// korvo/gui/window/pane_context_menu.h — the menu a right press on the terminal grid opens (the
-// workspace menu with a pane target). The right-button handler calls it when Control is not held;
-// the menu's entries come with the workspace menu itself, so for now the press opens nothing.
+// korvo/gui/window/pane_context_menu.h — the menu a right press on the terminal grid opens when
+// Control is not held: copy, paste, splits, fork, rename, move and the tab commands, acting on
+// the daemon's focused pane.
 #pragma once
 
 #include "korvo_ui/entity.h"
@@ -9,7 +9,8 @@ namespace korvo::gui {
 
 class KorvoView;
 
-// `has_selection`: a selection of more than one cell exists (it enables the copy entry).
+// `has_selection`: a selection of more than one cell exists (it offers "Copy"). "Fork to New
+// Pane" is offered when the focused pane runs an agent.
 void open_pane_context_menu(KorvoView& view, bool has_selection, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

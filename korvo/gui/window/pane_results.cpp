@@ -18,6 +18,15 @@ bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
       store_worktree_lookup(v, std::move(lookup->key), std::move(lookup->worktree));
       continue;
     }
+    if (auto* ask = std::get_if<jobs::WorktreeDeleteConfirm>(&*message)) {
+      // The checkout has changes: the person confirms again, and the second pass discards them.
+      v.toasts.push(ToastLevel::Error, std::nullopt, std::move(ask->notice), cx.app().now());
+      v.menu_prompt = InlineDialog{
+          DeleteWorktree{ask->path, ask->endpoint, ask->workspace_id, ask->label, std::nullopt,
+                         ask->changed},
+          "Delete Worktree Anyway", "", ""};
+      continue;
+    }
     auto* outcome = std::get_if<jobs::PaneOutcome>(&*message);
     if (outcome->error) {
       v.toasts.push(ToastLevel::Error, std::nullopt, *std::move(outcome->error), cx.app().now());

@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "korvo/gui/jobs/pane_jobs.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/pane_hit.h"
-#include "korvo/gui/window/session_attach.h"
-#include "korvo/gui/window/worker_start.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
 namespace {
@@ -43,26 +42,6 @@ Element chip(KorvoView& v, const Chip& c, float size) {
                                                  korvo_ui::EventContext&) {
         if (auto view = self.upgrade()) view->update(click);
       });
-}
-
-void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
-  v.toasts.push(ToastLevel::Error, std::nullopt, std::move(message), cx.app().now());
-  cx.notify();
-}
-
-// Runs `job` on the focused pane of the current endpoint's daemon.
-template <class Job>
-void start_pane_job(KorvoView& v, korvo_ui::Context& cx, Job job) {
-  jobs::ControlTarget target = control_target(v, v.endpoint);
-  if (!target) {
-    toast_error(v, cx, std::string(kNoControlConnection));
-    return;
-  }
-  started_or_toast(v, cx,
-                   jobs::start_job(v.results->panes.tx,
-                                   [target = std::move(target), job = std::move(job)]() mutable {
-                                     return job(std::move(target));
-                                   }));
 }
 
 }  // namespace
@@ -106,7 +85,7 @@ std::optional<Element> render_pane_toolbar(KorvoView& v) {
 
 void split_pane(KorvoView& v, korvo_ui::Context& cx, SplitAxis axis) {
   if (!work_page_open(v)) {
-    // The split goes to the daemon as a window command; the window has no sender for those yet.
+    if (v.agent_feed) v.agent_feed->split(axis == SplitAxis::Stacked ? "down" : "right");
     return;
   }
   if (v.split_axis == SplitAxis::None) {
@@ -119,11 +98,12 @@ void split_pane(KorvoView& v, korvo_ui::Context& cx, SplitAxis axis) {
 }
 
 void request_pane_zoom(KorvoView& v, korvo_ui::Context& cx) {
-  start_pane_job(v, cx, [](jobs::ControlTarget t) { return jobs::zoom_focused_pane(std::move(t)); });
+  start_pane_command(v, cx, v.endpoint,
+                     [](jobs::ControlTarget t) { return jobs::zoom_focused_pane(std::move(t)); });
 }
 
 void request_pane_close(KorvoView& v, korvo_ui::Context& cx) {
-  start_pane_job(v, cx, [](jobs::ControlTarget t) {
+  start_pane_command(v, cx, v.endpoint, [](jobs::ControlTarget t) {
     jobs::PaneMessage m = jobs::close_focused_pane(std::move(t));
     // The job reports only failures; the person still hears that the close went through.
     if (auto* o = std::get_if<jobs::PaneOutcome>(&m); o && !o->error) o->notice = kPaneClosed;

@@ -30,7 +30,8 @@ bool pane_shows_zoomed(const KorvoView& view);
 std::optional<korvo_ui::Element> render_pane_toolbar(KorvoView& view);
 
 // A split towards `axis` (SideBySide or Stacked). With a work page open: none becomes `axis`
-// (the panes take the keys), `axis` becomes none, the other axis becomes `axis`.
+// (the panes take the keys), `axis` becomes none, the other axis becomes `axis`. Otherwise the
+// agent feed asks the daemon to split its focused pane ("right" or "down"), when a feed runs.
 void split_pane(KorvoView& view, korvo_ui::Context& cx, SplitAxis axis);
 // Asks the daemon to zoom (or restore) or to close its focused pane.
 void request_pane_zoom(KorvoView& view, korvo_ui::Context& cx);

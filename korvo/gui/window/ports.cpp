@@ -61,6 +61,7 @@ class InertPorts final : public UpdaterFactory,
   RemoteAccessState poll() override { return {}; }
   void start_worker(const settings::Settings&) override {}
   std::shared_ptr<const ChatSocial> snapshot() override { return nullptr; }
+  void remove_contact(const std::string&) override {}
   void stop_stale(const std::filesystem::path&) override {}
   void spawn(const LaunchTarget&) override {}
   bool available() override { return false; }
@@ -68,11 +69,18 @@ class InertPorts final : public UpdaterFactory,
   void bump_badge() override {}
   void clear_badge() override {}
   void withdraw(const std::string&) override {}
-  void show_context_menu(const MenuRequest&) override {}
+  void show_context_menu(korvo_ui::Window&, const MenuRequest&, std::function<void(MenuPick)>,
+                         std::function<void()> on_close) override {
+    if (on_close) on_close();
+  }
+  void insert_entry(korvo_ui::Window&, const MenuRequest&, MenuCommand) override {}
   std::uint64_t diagram_generation() override { return 0; }
   std::uint64_t machine_revision() override { return 0; }
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<TableTracker>(); }
   std::expected<korvo_client::Json, std::string> probe() override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<korvo_client::Json, std::string> repos(std::string_view, bool) override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
   std::expected<std::string, std::string> install_or_update(

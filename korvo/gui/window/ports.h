@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -24,6 +25,10 @@
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo_client/json_fwd.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 
@@ -100,6 +105,8 @@ class Chat {
   // The chat worker, with the names of the remembered agents and the on-line setting.
   virtual void start_worker(const settings::Settings& settings) = 0;
   virtual std::shared_ptr<const ChatSocial> snapshot() = 0;
+  // Forgets the contact with this id (the chat's session removes it and tells its peers).
+  virtual void remove_contact(const std::string& id) = 0;
 };
 
 class MenubarHelper {
@@ -161,6 +168,9 @@ class GithubAccount {
   virtual ~GithubAccount() = default;
   // The signed-in account as the probe reports it, or the failure's text.
   virtual std::expected<korvo_client::Json, std::string> probe() = 0;
+  // The repositories `login` can see (`flag` as the GitHub page asks), or the failure's text.
+  virtual std::expected<korvo_client::Json, std::string> repos(std::string_view login,
+                                                               bool flag) = 0;
 };
 
 class DaemonInstaller {
@@ -175,14 +185,26 @@ class DaemonInstaller {
       const std::filesystem::path& daemon_home) = 0;
 };
 
-// The window's native context menus: entries for the request's target, shown at the pointer; the
-// chosen command comes back to the window.
+// The window's native context menus: the entries of the request's target, shown at the pointer
+// of `window`. A chosen entry comes back through `on_pick`, at most once; `on_close` runs once
+// the menu has gone, chosen or not.
 struct MenuRequest;
+struct MenuPick;
+enum class MenuCommand : std::uint16_t;
 class ContextMenus {
  public:
   virtual ~ContextMenus() = default;
-  virtual void show_context_menu(const MenuRequest& request) = 0;
+  virtual void show_context_menu(korvo_ui::Window& window, const MenuRequest& request,
+                                 std::function<void(MenuPick)> on_pick,
+                                 std::function<void()> on_close) = 0;
+  // The menu still on show learnt more (`request` is its target now): the entry of `command`
+  // goes where the full menu has it.
+  virtual void insert_entry(korvo_ui::Window& window, const MenuRequest& request,
+                            MenuCommand command) = 0;
 };
+
+// The menus of the desktop: a native pop-up menu at the pointer.
+std::shared_ptr<ContextMenus> native_context_menus();
 
 // Process-wide stores that other windows change: the diagram render cache and the machine list.
 class SharedStores {
@@ -209,7 +231,8 @@ struct AppPorts {
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
   // chat, no helper, no notifications, stores that never change, trackers that only track (they
   // deliver no notification, so a reset has none to withdraw),
-  // a probe and an installer that report they are not built in, no status item and no menus.
+  // a probe and an installer that report they are not built in, no status item and no menus
+  // (a menu that never shows closes at once).
   static AppPorts inert();
 };
 

@@ -30,6 +30,7 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
 
 int run(const LaunchTarget& launch, bool menubar_only) {
   AppPorts ports = AppPorts::inert();
+  ports.context_menus = native_context_menus();
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);

@@ -13,6 +13,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/tabs.h"
 #include "korvo/gui/tab_text.h"
+#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"

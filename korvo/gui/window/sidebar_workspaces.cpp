@@ -15,6 +15,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/sidebar_sections.h"
 #include "korvo/gui/window/sidebar_tip.h"
@@ -260,7 +261,7 @@ Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool 
              false,
              HeaderAction{"korvo-workspaces-open", style::icon_bytes("plus"), "Open Workspace",
                           [](KorvoView& v, korvo_ui::Context& cx) {
-                            open_folder_picker(v, cx, std::nullopt);
+                            open_folder_picker(v, cx);
                           },
                           false}}));
   if (v.sidebar.workspaces_collapsed) return section;

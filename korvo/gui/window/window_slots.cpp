@@ -29,10 +29,8 @@ Element render_browser_badge(KorvoView& view, bool selected) {
       style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
 }
 std::size_t active_forwards(const KorvoView&) { return 0; }
-void begin_rename_tab(KorvoView&, korvo_ui::Context&, std::uint16_t) {}
 void focus_browser_address(KorvoView&, korvo_ui::Context&) {}
 
-void open_folder_picker(KorvoView&, korvo_ui::Context&, std::optional<std::string>) {}
 void spawn_index_update(KorvoView&) {}
 void run_search(KorvoView&) {}
 void open_index(KorvoView&) {}

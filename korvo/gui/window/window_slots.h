@@ -36,7 +36,7 @@ bool popover_open(const KorvoView& view);
 
 // What the tab bar shows of other parts: an agent's brand mark (with whether it is the omp mark,
 // which sits on a black tile), the browser's badge, the number of active port forwards; and what
-// it asks of them: the rename of a tab, the browser's address field.
+// it asks of them: the browser's address field.
 struct AgentBrand {
   style::SvgDocument icon;
   bool omp = false;
@@ -44,14 +44,11 @@ struct AgentBrand {
 AgentBrand agent_brand_icon(std::string_view agent);
 korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
 std::size_t active_forwards(const KorvoView& view);
-void begin_rename_tab(KorvoView& view, korvo_ui::Context& cx, std::uint16_t tab);
 // When the active browser tab has no web view yet, its address field takes the keys.
 void focus_browser_address(KorvoView& view, korvo_ui::Context& cx);
 
-// What the left sidebar asks of other parts: the folder picker (at the current endpoint's home
-// when `path` is none), the transcript index's update, the search page's search, the
-// statistics' reload from the index, and a repository on the GitHub page.
-void open_folder_picker(KorvoView& view, korvo_ui::Context& cx, std::optional<std::string> path);
+// What the left sidebar asks of other parts: the transcript index's update, the search page's
+// search, the statistics' reload from the index, and a repository on the GitHub page.
 void spawn_index_update(KorvoView& view);
 void run_search(KorvoView& view);
 void open_index(KorvoView& view);

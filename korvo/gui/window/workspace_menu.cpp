@@ -8,6 +8,8 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/menu_command.h"
+#include "korvo/gui/window/menu_commands.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
@@ -64,13 +66,48 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
     request.workspace_only = v.sidebar.agents_workspace_only;
   }
   request.target = std::move(target);
-  v.shell.ports().context_menus->show_context_menu(request);
+  show_menu(v, std::move(request));
   cx.notify();
+}
+
+void show_menu(KorvoView& v, MenuRequest request) {
+  v.open_menu = std::make_unique<MenuRequest>(request);
+  v.overlays.context_menu_open = true;
+  const std::uint64_t shown = ++v.menus_shown;
+  auto on_pick = [self = v.self, target = std::move(request.target)](MenuPick pick) {
+    if (auto view = self.upgrade()) {
+      view->update([&](KorvoView& v, korvo_ui::Context& cx) {
+        run_menu_command(v, cx, target, pick);
+      });
+    }
+  };
+  // A menu that closes after a newer one was asked for leaves the newer one's state alone.
+  auto on_close = [self = v.self, shown] {
+    if (auto view = self.upgrade()) {
+      view->update([shown](KorvoView& v, korvo_ui::Context& cx) {
+        if (v.menus_shown != shown) return;
+        v.open_menu.reset();
+        v.overlays.context_menu_open = false;
+        cx.notify();
+      });
+    }
+  };
+  v.shell.ports().context_menus->show_context_menu(v.window, *v.open_menu, std::move(on_pick),
+                                                   std::move(on_close));
 }
 
 void store_worktree_lookup(KorvoView& v, WorktreeKey key, std::optional<std::string> worktree) {
   v.worktree_pending.erase(key);
-  v.worktree_status.insert_or_assign(std::move(key), std::move(worktree));
+  const bool found = worktree.has_value();
+  v.worktree_status.insert_or_assign(key, std::move(worktree));
+  // The workspace's menu may still be open: it gains "Delete Worktree" where it belongs.
+  if (!found || !v.open_menu || v.open_menu->in_worktree) return;
+  const auto* workspace = std::get_if<WorkspaceTarget>(&v.open_menu->target);
+  if (workspace == nullptr || WorktreeKey{workspace->endpoint, workspace->workspace_id} != key) {
+    return;
+  }
+  v.open_menu->in_worktree = true;
+  v.shell.ports().context_menus->insert_entry(v.window, *v.open_menu, MenuCommand::DeleteWorktree);
 }
 
 }  // namespace korvo::gui

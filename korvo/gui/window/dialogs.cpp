@@ -1,0 +1,301 @@
+// korvo/gui/window/dialogs.cpp — the openers of the inline dialog and the answers of its kinds.
+#include "korvo/gui/window/dialogs.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "korvo/gui/dialog_answers.h"
+#include "korvo/gui/jobs/files_jobs.h"
+#include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/jobs/pane_messages.h"
+#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/jobs/worktree_jobs.h"
+#include "korvo/gui/session_labels.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/menu_target.h"
+#include "korvo/gui/window/pane_commands.h"
+#include "korvo/gui/window/worker_start.h"
+#include "korvo/gui/window/worktree_conflict.h"
+#include "korvo_client/agent_feed.h"
+#include "korvo_client/discovery.h"
+#include "korvo_client/git.h"
+#include "korvo_client/ports.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::Context;
+
+// Longest name, label or tab name a person may type, in characters.
+constexpr std::size_t kNameLimit = 40;
+
+constexpr char kNoSshProfile[] = "This machine has no SSH profile to reach it through";
+constexpr char kNoFileTarget[] = "This machine has no SSH profile to read files over";
+
+// The answer with a success notice of its own when the job reported none.
+PaneCommand with_notice(PaneCommand job, std::string notice) {
+  return [job = std::move(job), notice = std::move(notice)](jobs::ControlTarget t) {
+    jobs::PaneMessage m = job(std::move(t));
+    if (auto* o = std::get_if<jobs::PaneOutcome>(&m); o && !o->error) o->notice = notice;
+    return m;
+  };
+}
+
+// Host operations of the Files tab run on its topic; the tab shows their answers.
+template <class Job>
+void start_files_job(KorvoView& v, Context& cx, std::string_view endpoint, Job job) {
+  auto host = remote_read_target(v, endpoint);
+  if (!host) {
+    show_error(v, cx, std::move(host.error()));
+    return;
+  }
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results->files.tx,
+                                   [host = *std::move(host), job = std::move(job)]() mutable {
+                                     return job(std::move(host));
+                                   }));
+}
+
+void answer(KorvoView& v, Context& cx, const RenameWorkspace& k, const std::string& text) {
+  if (text.empty()) return show_error(v, cx, "a workspace name is required");
+  if (scalar_count(text) > kNameLimit) {
+    return show_error(v, cx, "workspace names are capped at 40 characters");
+  }
+  start_pane_command(v, cx, endpoint_from_key(k.endpoint),
+                     with_notice(
+                         [id = k.workspace_id, text](jobs::ControlTarget t) {
+                           return jobs::rename_workspace(std::move(t), id, text);
+                         },
+                         fmt::format("renamed to {}", text)));
+}
+
+void answer(KorvoView& v, Context& cx, const RenameAgent& k, const std::string& text) {
+  start_pane_command(v, cx, endpoint_from_key(k.endpoint),
+                     with_notice(
+                         [pane = k.pane_id, text](jobs::ControlTarget t) {
+                           return jobs::rename_pane_alias(std::move(t), pane, text);
+                         },
+                         text.empty() ? std::string("cleared the agent's name")
+                                      : fmt::format("renamed to {}", text)));
+}
+
+void answer(KorvoView& v, Context& cx, const RenameSession& k, const std::string& text) {
+  if (scalar_count(text) > kNameLimit) {
+    return show_error(v, cx, "session labels are capped at 40 characters");
+  }
+  set_session_label(v.settings, k.session, text);
+  v.save_settings();
+}
+
+void answer(KorvoView& v, Context& cx, const RenamePane& k, const std::string& text) {
+  start_pane_command(v, cx, endpoint_from_key(k.endpoint),
+                     with_notice(
+                         [text](jobs::ControlTarget t) {
+                           return jobs::name_focused_agent(std::move(t), text);
+                         },
+                         text.empty() ? std::string("cleared the pane's name")
+                                      : fmt::format("renamed to {}", text)));
+}
+
+void answer(KorvoView& v, Context& cx, const MoveToTab& k, const std::string& text) {
+  const auto to = parse_tab_destination(text);
+  if (!to) return show_error(v, cx, std::string(kTabNumberError));
+  const auto destination = to->tab ? korvo_client::control::PaneDestination::existing(*to->tab)
+                                   : korvo_client::control::PaneDestination::new_tab();
+  start_pane_command(v, cx, endpoint_from_key(k.endpoint),
+                     with_notice(
+                         [destination](jobs::ControlTarget t) {
+                           return jobs::move_focused_pane(std::move(t), destination);
+                         },
+                         to->tab ? fmt::format("moved to tab {}", *to->tab)
+                                 : std::string("moved to a new tab")));
+}
+
+void answer(KorvoView& v, Context& cx, const RenameTab& k, const std::string& text) {
+  if (scalar_count(text) > kNameLimit) {
+    return show_error(v, cx, fmt::format("tab names are capped at {} characters", kNameLimit));
+  }
+  auto& tabs = v.lists.tabs;
+  auto it = std::find_if(tabs.begin(), tabs.end(),
+                         [&](const korvo_client::control::Tab& t) { return t.tab_id == k.tab_key; });
+  if (it == tabs.end()) return;
+  it->name = text;
+  if (v.agent_feed) v.agent_feed->rename_tab(it->index, text);
+}
+
+void answer(KorvoView& v, Context& cx, const NewWorktree& k, const std::string& text) {
+  if (text.empty()) return show_error(v, cx, "a branch name is required");
+  if (start_pane_command(v, cx, endpoint_from_key(k.endpoint),
+                         [workspace = k.workspace, text](jobs::ControlTarget t) {
+                           return jobs::new_worktree(std::move(t), workspace, text);
+                         })) {
+    v.status_text = fmt::format("creating worktree {}…", text);
+  }
+}
+
+void answer(KorvoView& v, Context& cx, const NewEntry& k, const std::string& text) {
+  start_files_job(v, cx, k.endpoint,
+                  [parent = k.parent.string(), text, folder = k.folder](jobs::HostTarget host) {
+                    return jobs::create_entry(std::move(host), parent, text, folder);
+                  });
+}
+
+void answer(KorvoView& v, Context& cx, const RenameEntry& k, const std::string& text) {
+  start_files_job(v, cx, k.endpoint, [path = k.path.string(), text](jobs::HostTarget host) {
+    return jobs::rename_entry(std::move(host), path, text);
+  });
+}
+
+void answer(KorvoView& v, Context& cx, const GoToLine&, const std::string& text) {
+  const auto at = parse_line_column(text);
+  if (!at) return show_error(v, cx, std::string(kLineNumberError));
+  // The document's editor lives in the right sidebar, which takes the keys with it.
+  v.overlays.right_sidebar_focused = true;
+  v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
+    editor.go_to_line(static_cast<std::size_t>(std::min<std::uint64_t>(at->line, SIZE_MAX)),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(at->column, SIZE_MAX)),
+                      ecx);
+  });
+}
+
+void answer(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
+  if (!v.pages.files.document) return;  // no document to save: the action goes too
+  v.pages.files.pending_action = std::move(k.after_save);
+  std::string text = v.fields.editor->shared_text->text();
+  start_files_job(v, cx, v.endpoint ? *v.endpoint : std::string(kLocalEndpoint),
+                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host) {
+                    return jobs::save_document(std::move(host), path, text);
+                  });
+}
+
+void answer(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {
+  start_files_job(v, cx, k.endpoint, [path = k.path.string()](jobs::HostTarget host) {
+    return jobs::delete_entry(std::move(host), path);
+  });
+}
+
+void answer(KorvoView& v, Context& cx, const KillProcess& k, const std::string&) {
+  jobs::HostTarget host;
+  if (k.machine) {
+    const auto* machine = find_machine(v.machines, *k.machine);
+    if (machine == nullptr || !(host = machine->ssh_target())) {
+      return show_error(v, cx, kNoSshProfile);
+    }
+  }
+  started_or_toast(
+      v, cx,
+      jobs::start_job(v.results->ports.tx, [host = std::move(host), pid = k.pid, port = k.port] {
+        auto done = korvo_client::ports::kill_process(jobs::host_of(host), pid, port);
+        return jobs::PortsMessage(jobs::ActionOutcome{
+            !done, done ? fmt::format("stopped process {}", pid) : done.error()});
+      }));
+}
+
+void answer(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
+  auto host = remote_read_target(v, k.endpoint);
+  if (!host) return show_error(v, cx, std::move(host.error()));
+  v.pages.changes.status = "Discarding changes…";
+  auto job = [host = *std::move(host), repo = k.repository.string(), path = k.path.string(),
+              untracked = !k.tracked] {
+    const auto done =
+        untracked ? korvo_client::git::run(jobs::host_of(host), repo,
+                                           {"--literal-pathspecs", "clean", "-f", "-d", "-q", "--"},
+                                           {path}, "couldn't discard the changes")
+                  : korvo_client::git::run(jobs::host_of(host), repo,
+                                           {"--literal-pathspecs", "checkout", "-q", "--"}, {path},
+                                           "couldn't discard the changes");
+    return jobs::ChangesMessage(
+        jobs::ActionOutcome{!done, done ? std::string("discarded the changes") : done.error()});
+  };
+  started_or_toast(v, cx, jobs::start_job(v.results->changes.tx, std::move(job)));
+}
+
+void answer(KorvoView& v, Context& cx, const DeleteWorktree& k, const std::string&) {
+  const auto endpoint = endpoint_from_key(k.endpoint);
+  if (auto user = worktree_user_inside(v, k)) {
+    return show_error(
+        v, cx, fmt::format("close {} first \xE2\x80\x94 it uses files inside this worktree", *user));
+  }
+  jobs::HostTarget host;
+  if (endpoint) {
+    if (const auto* machine = find_machine(v.machines, *endpoint)) host = machine->ssh_target();
+  }
+  // A second pass (the checkout has changes the person agreed to lose) forces the removal.
+  jobs::WorktreeDelete request{k.path.string(), k.name, k.changed, k.changed};
+  if (start_pane_command(v, cx, endpoint,
+                         [host = std::move(host), request, endpoint = k.endpoint,
+                          workspace = k.workspace_id](jobs::ControlTarget t) {
+                           jobs::PaneMessage m = jobs::delete_worktree(host, std::move(t), request);
+                           if (auto* ask = std::get_if<jobs::WorktreeDeleteConfirm>(&m)) {
+                             ask->endpoint = endpoint;
+                             ask->workspace_id = workspace;
+                           }
+                           return m;
+                         })) {
+    v.status_text = fmt::format("deleting worktree {}…", k.name);
+  }
+}
+
+}  // namespace
+
+void open_dialog(KorvoView& v, Context& cx, DialogKind kind, std::string title,
+                 std::string placeholder, std::string_view initial) {
+  v.fields.dialog.update([&](text_input::TextInput& field, Context& fcx) {
+    field.placeholder = placeholder;
+    field.set_text(initial, fcx);
+  });
+  v.menu_prompt = InlineDialog{std::move(kind), std::move(title), std::move(placeholder), {}};
+  cx.notify();
+}
+
+void begin_rename_tab(KorvoView& v, Context& cx, std::uint16_t tab) {
+  const auto& tabs = v.lists.tabs;
+  auto it = std::find_if(tabs.begin(), tabs.end(),
+                         [&](const korvo_client::control::Tab& t) { return t.index == tab; });
+  if (it == tabs.end()) return;
+  open_dialog(v, cx, RenameTab{it->tab_id}, "Rename tab", "Name (empty shows the directory)",
+              it->name);
+}
+
+void begin_rename_workspace(KorvoView& v, Context& cx, const WorkspaceTarget& w) {
+  open_dialog(v, cx, RenameWorkspace{w.endpoint, w.workspace_id}, "Rename workspace", "Name",
+              w.name);
+}
+
+void begin_new_worktree(KorvoView& v, Context& cx, NewWorktree kind) {
+  open_dialog(v, cx, std::move(kind), "New Git Worktree", "Branch",
+              korvo_client::discovery::generate_session_name({}));
+}
+
+void begin_rename_session(KorvoView& v, Context& cx, std::string session) {
+  v.overlays.session_menu_open = false;
+  auto label = v.settings.session_labels.find(session);
+  const std::string initial = label != v.settings.session_labels.end() ? label->second : session;
+  open_dialog(v, cx, RenameSession{std::move(session)}, "Rename session",
+              "Shown in korvo only; the session keeps its name. Leave empty to restore it.",
+              initial);
+}
+
+void submit_dialog(KorvoView& v, Context& cx) {
+  std::optional<InlineDialog> dialog = std::exchange(v.menu_prompt, std::nullopt);
+  if (!dialog) return;
+  const std::string text = trim_answer(v.fields.dialog->shared_text->text());
+  std::visit([&](auto& kind) { answer(v, cx, kind, text); }, dialog->kind);
+  cx.notify();
+}
+
+std::expected<jobs::HostTarget, std::string> remote_read_target(const KorvoView& v,
+                                                                std::string_view endpoint) {
+  if (endpoint == kLocalEndpoint) return jobs::HostTarget{};
+  const auto* machine = find_machine(v.machines, endpoint);
+  auto ssh = machine != nullptr ? machine->ssh_target() : std::nullopt;
+  if (!ssh) return std::unexpected(std::string(kNoFileTarget));
+  return jobs::HostTarget{std::move(ssh)};
+}
+
+}  // namespace korvo::gui

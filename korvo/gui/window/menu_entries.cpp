@@ -1,0 +1,255 @@
+// korvo/gui/window/menu_entries.cpp — the entries of each target's menu, titled and checked.
+#include "korvo/gui/window/menu_entries.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include <fmt/format.h>
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::ContextItem;
+using korvo_ui::ContextMenuEntry;
+using korvo_ui::ContextSeparator;
+using korvo_ui::ContextSubmenu;
+using Kinds = std::vector<MenuCommand>;
+
+// Not a command: the code that puts a separator into a list of kinds.
+constexpr MenuCommand kSeparator{46};
+
+// An item's title; while the request's `toggled` flag is set, `toggled_title` stands instead.
+struct ItemTitle {
+  MenuCommand command;
+  std::string_view title;
+  std::string_view toggled_title = {};
+  bool MenuRequest::*toggled = nullptr;
+};
+
+constexpr ItemTitle kTitles[] = {
+    {MenuCommand::ViewportResponsive, "Responsive"},
+    {MenuCommand::Viewport16x10, "16:10"},
+    {MenuCommand::Viewport4x3, "4:3"},
+    {MenuCommand::ViewportMobile, "Mobile"},
+    {MenuCommand::ViewportTablet, "Tablet"},
+    {MenuCommand::Close, "Close"},
+    {MenuCommand::Rename, "Rename"},
+    {MenuCommand::Pin, "Pin this Workspace"},
+    {MenuCommand::Unpin, "Unpin this Workspace"},
+    {MenuCommand::TogglePaths, "Show Path", "Hide Path", &MenuRequest::show_paths},
+    {MenuCommand::QuickActions, "Quick Actions"},
+    {MenuCommand::CopyPath, "Copy Path"},
+    {MenuCommand::CopyBranch, "Copy Branch"},
+    {MenuCommand::NewWorktree, "New Git Worktree"},
+    {MenuCommand::DeleteWorktree, "Delete Worktree"},
+    {MenuCommand::ToggleWorkspaceOnly, "Show Workspace Only", "Show All Workspaces",
+     &MenuRequest::workspace_only},
+    {MenuCommand::AllStatuses, "All Statuses"},
+    {MenuCommand::Blocked, "Blocked"},
+    {MenuCommand::Done, "Done"},
+    {MenuCommand::Working, "Working"},
+    {MenuCommand::Idle, "Idle"},
+    {MenuCommand::Copy, "Copy"},
+    {MenuCommand::NewFile, "New File"},
+    {MenuCommand::NewFolder, "New Folder"},
+    {MenuCommand::UploadFiles, "Upload Files…"},
+    {MenuCommand::Download, "Download…"},
+    {MenuCommand::DownloadArchive, "Download as Archive…"},
+    {MenuCommand::Delete, "Delete"},
+    {MenuCommand::Paste, "Paste"},
+    {MenuCommand::SplitRight, "Split Right"},
+    {MenuCommand::SplitDown, "Split Down"},
+    {MenuCommand::ForkToNewPane, "Fork to New Pane"},
+    {MenuCommand::MoveToTab, "Move to Tab"},
+    {MenuCommand::AllRepositories, "All Repositories"},
+    {MenuCommand::Refresh, "Refresh"},
+    {MenuCommand::HideSection, "Hide Section"},
+    {MenuCommand::TurnOffGithub, "Turn Off GitHub"},
+    {MenuCommand::NewTab, "New Tab"},
+    {MenuCommand::Notes, "Notes"},
+    {MenuCommand::Viewport, "Viewport"},
+    {MenuCommand::OpenInDefaultBrowser, "Open in Default Browser"},
+    {MenuCommand::CopyUrl, "Copy URL"},
+    {MenuCommand::RenameTab, "Rename Tab"},
+    {MenuCommand::CloseTab, "Close Tab"},
+};
+
+// The viewport presets of fixed size, in points; "Responsive" is the page's own size.
+struct PresetSize {
+  MenuCommand preset;
+  std::uint32_t width;
+  std::uint32_t height;
+};
+constexpr PresetSize kPresetSizes[] = {
+    {MenuCommand::Viewport16x10, 1280, 800},
+    {MenuCommand::Viewport4x3, 1024, 768},
+    {MenuCommand::ViewportMobile, 390, 844},
+    {MenuCommand::ViewportTablet, 768, 1024},
+};
+constexpr MenuCommand kViewportPresets[] = {
+    MenuCommand::ViewportResponsive, MenuCommand::Viewport16x10, MenuCommand::Viewport4x3,
+    MenuCommand::ViewportMobile, MenuCommand::ViewportTablet};
+
+// The status filter each entry sets (none: every status).
+struct StatusChoice {
+  MenuCommand command;
+  std::optional<std::string_view> status;
+};
+constexpr StatusChoice kStatusChoices[] = {
+    {MenuCommand::AllStatuses, std::nullopt},
+    {MenuCommand::Blocked, "blocked"},
+    {MenuCommand::Done, "done"},
+    {MenuCommand::Working, "working"},
+    {MenuCommand::Idle, "idle"},
+};
+
+bool is_viewport_preset(MenuCommand kind) {
+  return std::ranges::find(kViewportPresets, kind) != std::end(kViewportPresets);
+}
+
+std::string title_of(MenuCommand kind, const MenuRequest& r) {
+  const auto* t = std::ranges::find(kTitles, kind, &ItemTitle::command);
+  assert(t != std::end(kTitles) && "every kind a menu lists has a title");
+  if (t == std::end(kTitles)) return {};
+  return std::string(t->toggled && r.*(t->toggled) ? t->toggled_title : t->title);
+}
+
+// What follows a title: a preset's size once the page's is known, or a count.
+std::string suffix_of(MenuCommand kind, const MenuRequest& r) {
+  if (is_viewport_preset(kind)) {
+    const MenuViewport& v = r.viewport;
+    if (v.page_width == 0 || v.page_height == 0) return {};
+    std::uint32_t width = v.page_width;
+    std::uint32_t height = v.page_height;
+    if (const auto* s = std::ranges::find(kPresetSizes, kind, &PresetSize::preset);
+        s != std::end(kPresetSizes)) {
+      width = s->width;
+      height = s->height;
+    }
+    return fmt::format(" ({}×{})", width, height);
+  }
+  if (kind == MenuCommand::AllRepositories) return fmt::format(" · {}", r.repo_count);
+  if (kind == MenuCommand::Notes && r.notes_count > 0) return fmt::format(" · {}", r.notes_count);
+  return {};
+}
+
+bool checked(MenuCommand kind, const MenuRequest& r) {
+  if (is_viewport_preset(kind)) return r.viewport.preset == static_cast<std::uint16_t>(kind);
+  if (kind == MenuCommand::Notes) return r.notes_shown;
+  const auto* choice = std::ranges::find(kStatusChoices, kind, &StatusChoice::command);
+  if (choice == std::end(kStatusChoices)) return false;
+  const auto* filter = std::get_if<StatusFilterTarget>(&r.target);
+  return filter && filter->current == choice->status;
+}
+
+ContextItem item(MenuCommand kind, const MenuRequest& r) {
+  return ContextItem{title_of(kind, r) + suffix_of(kind, r), menu_tag(kind), checked(kind, r)};
+}
+
+ContextSubmenu quick_actions(const MenuRequest& r) {
+  ContextSubmenu sub{title_of(MenuCommand::QuickActions, r), {item(MenuCommand::CopyPath, r)}};
+  const auto* workspace = std::get_if<WorkspaceTarget>(&r.target);
+  if (workspace && workspace->branch && !workspace->branch->empty()) {
+    sub.entries.push_back(item(MenuCommand::CopyBranch, r));
+  }
+  return sub;
+}
+
+ContextSubmenu viewport(const MenuRequest& r) {
+  ContextSubmenu sub{title_of(MenuCommand::Viewport, r), {}};
+  for (MenuCommand preset : kViewportPresets) sub.entries.push_back(item(preset, r));
+  return sub;
+}
+
+ContextMenuEntry entry_for(MenuCommand kind, const MenuRequest& r) {
+  if (kind == kSeparator) return ContextSeparator{};
+  if (kind == MenuCommand::QuickActions) return quick_actions(r);
+  if (kind == MenuCommand::Viewport) return viewport(r);
+  return item(kind, r);
+}
+
+// The kinds of each target's menu, top to bottom.
+Kinds kinds_of(const WorkspaceTarget& t, const MenuRequest& r) {
+  using enum MenuCommand;
+  Kinds k{Close, Rename, r.pinned ? Unpin : Pin, TogglePaths, QuickActions};
+  if (r.in_worktree) k.push_back(DeleteWorktree);
+  if (t.branch) k.push_back(NewWorktree);
+  return k;
+}
+
+Kinds kinds_of(const SavedWorkspaceTarget& t, const MenuRequest&) {
+  using enum MenuCommand;
+  return {t.pinned ? Unpin : Pin, CopyPath};
+}
+
+Kinds kinds_of(const StatusFilterTarget&, const MenuRequest&) {
+  using enum MenuCommand;
+  return {AllStatuses, kSeparator, Blocked, Done, Working, Idle};
+}
+
+Kinds kinds_of(const AgentTarget&, const MenuRequest&) {
+  using enum MenuCommand;
+  return {Rename, Close, TogglePaths, kSeparator, ToggleWorkspaceOnly};
+}
+
+Kinds kinds_of(const PaneTarget& t, const MenuRequest&) {
+  using enum MenuCommand;
+  Kinds k;
+  if (t.has_selection) k.push_back(Copy);
+  k.insert(k.end(), {Paste, kSeparator, SplitRight, SplitDown});
+  if (t.can_fork) k.push_back(ForkToNewPane);
+  k.insert(k.end(), {kSeparator, Rename, MoveToTab, NewTab, kSeparator, CloseTab});
+  return k;
+}
+
+Kinds kinds_of(const TabTarget&, const MenuRequest&) {
+  using enum MenuCommand;
+  return {RenameTab, kSeparator, CloseTab};
+}
+
+Kinds kinds_of(const GitHubTarget&, const MenuRequest&) {
+  using enum MenuCommand;
+  return {AllRepositories, Refresh, kSeparator, HideSection, TurnOffGithub};
+}
+
+Kinds kinds_of(const BrowserTabTarget& t, const MenuRequest&) {
+  using enum MenuCommand;
+  Kinds k{Notes, Viewport};
+  if (!t.url.empty()) k.insert(k.end(), {kSeparator, OpenInDefaultBrowser, CopyUrl});
+  return k;
+}
+
+Kinds kinds_of(const FileEntryTarget& t, const MenuRequest&) {
+  using enum MenuCommand;
+  Kinds k{NewFile, NewFolder, UploadFiles, kSeparator};
+  if (!t.root) k.push_back(Rename);
+  k.insert(k.end(), {t.folder ? DownloadArchive : Download, CopyPath});
+  if (!t.root) k.insert(k.end(), {kSeparator, Delete});
+  return k;
+}
+
+}  // namespace
+
+std::vector<ContextMenuEntry> menu_entries(const MenuRequest& request) {
+  const Kinds kinds =
+      std::visit([&](const auto& t) { return kinds_of(t, request); }, request.target);
+  std::vector<ContextMenuEntry> entries;
+  entries.reserve(kinds.size());
+  for (MenuCommand kind : kinds) entries.push_back(entry_for(kind, request));
+  return entries;
+}
+
+std::optional<std::size_t> entry_index(const std::vector<ContextMenuEntry>& entries,
+                                       MenuCommand command) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto* item = std::get_if<ContextItem>(&entries[i].kind);
+    if (item && menu_pick(item->tag).command == command) return i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvo::gui

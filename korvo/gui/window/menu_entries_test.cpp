@@ -1,0 +1,222 @@
+// korvo/gui/window/menu_entries_test.cpp — what each context menu lists, titled and tagged.
+#include "korvo/gui/window/menu_entries.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::ContextItem;
+using korvo_ui::ContextMenuEntry;
+using korvo_ui::ContextSubmenu;
+using Titles = std::vector<std::string>;
+
+// A menu as the user reads it: "-" for a separator, "[x] " before a checked item, "Title/" before
+// each entry of a submenu.
+Titles entry_titles(const std::vector<ContextMenuEntry>& entries, const std::string& prefix = "") {
+  Titles out;
+  for (const ContextMenuEntry& e : entries) {
+    if (const auto* item = std::get_if<ContextItem>(&e.kind)) {
+      out.push_back(prefix + (item->checked ? "[x] " : "") + item->label);
+    } else if (const auto* sub = std::get_if<ContextSubmenu>(&e.kind)) {
+      for (std::string& t : entry_titles(sub->entries, prefix + sub->label + "/")) {
+        out.push_back(std::move(t));
+      }
+    } else {
+      out.push_back(prefix + "-");
+    }
+  }
+  return out;
+}
+
+// The commands of a menu's items, depth first.
+std::vector<MenuCommand> entry_commands(const std::vector<ContextMenuEntry>& entries) {
+  std::vector<MenuCommand> out;
+  for (const ContextMenuEntry& e : entries) {
+    if (const auto* item = std::get_if<ContextItem>(&e.kind)) {
+      out.push_back(menu_pick(item->tag).command);
+    } else if (const auto* sub = std::get_if<ContextSubmenu>(&e.kind)) {
+      for (MenuCommand c : entry_commands(sub->entries)) out.push_back(c);
+    }
+  }
+  return out;
+}
+
+// Targets by the fields their menus read.
+WorkspaceTarget workspace_on(std::optional<std::string> branch) {
+  WorkspaceTarget t;
+  t.branch = std::move(branch);
+  return t;
+}
+SavedWorkspaceTarget saved_workspace(bool pinned) {
+  SavedWorkspaceTarget t;
+  t.pinned = pinned;
+  return t;
+}
+FileEntryTarget file_entry(bool folder, bool root) {
+  FileEntryTarget t;
+  t.folder = folder;
+  t.root = root;
+  return t;
+}
+
+// The flags of a request, each defaulted, so that a case names only the ones it sets.
+struct Flags {
+  bool in_worktree = false;
+  bool show_paths = false;
+  bool workspace_only = false;
+  bool pinned = false;
+  std::size_t repo_count = 0;
+  std::size_t notes_count = 0;
+  bool notes_shown = false;
+  MenuViewport viewport = {};
+};
+MenuRequest request(MenuTarget target, const Flags& f = {}) {
+  MenuRequest r;
+  r.target = std::move(target);
+  r.in_worktree = f.in_worktree;
+  r.show_paths = f.show_paths;
+  r.workspace_only = f.workspace_only;
+  r.pinned = f.pinned;
+  r.repo_count = f.repo_count;
+  r.notes_count = f.notes_count;
+  r.notes_shown = f.notes_shown;
+  r.viewport = f.viewport;
+  return r;
+}
+
+TEST(MenuEntries, EachTargetListsItsEntriesAsItsRequestSays) {
+  const MenuViewport sized{.page_width = 1440, .page_height = 900, .preset = 0};
+  const struct {
+    const char* name;
+    MenuRequest request;
+    Titles titles;
+  } kCases[] = {
+      {"workspace in a worktree, pinned, paths shown",
+       request(workspace_on("main"), {.in_worktree = true, .show_paths = true, .pinned = true}),
+       {"Close", "Rename", "Unpin this Workspace", "Hide Path", "Quick Actions/Copy Path",
+        "Quick Actions/Copy Branch", "Delete Worktree", "New Git Worktree"}},
+      {"workspace on an unnamed branch",
+       request(workspace_on("")),
+       {"Close", "Rename", "Pin this Workspace", "Show Path", "Quick Actions/Copy Path",
+        "New Git Worktree"}},
+      {"workspace outside git",
+       request(workspace_on(std::nullopt)),
+       {"Close", "Rename", "Pin this Workspace", "Show Path", "Quick Actions/Copy Path"}},
+      // A saved workspace is pinned as its target says, whatever the request's flag for a row.
+      {"saved workspace, pinned",
+       request(saved_workspace(true)),
+       {"Unpin this Workspace", "Copy Path"}},
+      {"saved workspace",
+       request(saved_workspace(false), {.pinned = true}),
+       {"Pin this Workspace", "Copy Path"}},
+      {"status filter: done",
+       request(StatusFilterTarget{"done"}),
+       {"All Statuses", "-", "Blocked", "[x] Done", "Working", "Idle"}},
+      {"status filter: none",
+       request(StatusFilterTarget{}),
+       {"[x] All Statuses", "-", "Blocked", "Done", "Working", "Idle"}},
+      {"status filter: unknown status",
+       request(StatusFilterTarget{"paused"}),
+       {"All Statuses", "-", "Blocked", "Done", "Working", "Idle"}},
+      {"agent, this workspace only, paths shown",
+       request(AgentTarget{}, {.show_paths = true, .workspace_only = true}),
+       {"Rename", "Close", "Hide Path", "-", "Show All Workspaces"}},
+      {"agent",
+       request(AgentTarget{}),
+       {"Rename", "Close", "Show Path", "-", "Show Workspace Only"}},
+      {"pane without selection, cannot fork",
+       request(PaneTarget{}),
+       {"Paste", "-", "Split Right", "Split Down", "-", "Rename", "Move to Tab", "New Tab", "-",
+        "Close Tab"}},
+      {"pane with selection, can fork",
+       request(PaneTarget{.has_selection = true, .can_fork = true}),
+       {"Copy", "Paste", "-", "Split Right", "Split Down", "Fork to New Pane", "-", "Rename",
+        "Move to Tab", "New Tab", "-", "Close Tab"}},
+      {"session tab", request(TabTarget{}), {"Rename Tab", "-", "Close Tab"}},
+      {"GitHub with no repositories",
+       request(GitHubTarget{}),
+       {"All Repositories · 0", "Refresh", "-", "Hide Section", "Turn Off GitHub"}},
+      {"GitHub with repositories",
+       request(GitHubTarget{}, {.repo_count = 12}),
+       {"All Repositories · 12", "Refresh", "-", "Hide Section", "Turn Off GitHub"}},
+      {"browser tab without an address or notes",
+       request(BrowserTabTarget{}),
+       {"Notes", "Viewport/[x] Responsive", "Viewport/16:10", "Viewport/4:3", "Viewport/Mobile",
+        "Viewport/Tablet"}},
+      {"browser tab with notes shown and a page of known size",
+       request(BrowserTabTarget{"https://example.com"},
+               {.notes_count = 3, .notes_shown = true, .viewport = sized}),
+       {"[x] Notes · 3", "Viewport/[x] Responsive (1440×900)", "Viewport/16:10 (1280×800)",
+        "Viewport/4:3 (1024×768)", "Viewport/Mobile (390×844)", "Viewport/Tablet (768×1024)", "-",
+        "Open in Default Browser", "Copy URL"}},
+      {"browser tab whose page height is not known",
+       request(BrowserTabTarget{},
+               {.viewport = {.page_width = 1440,
+                             .page_height = 0,
+                             .preset = static_cast<std::uint16_t>(MenuCommand::ViewportMobile)}}),
+       {"Notes", "Viewport/Responsive", "Viewport/16:10", "Viewport/4:3", "Viewport/[x] Mobile",
+        "Viewport/Tablet"}},
+      {"file tree root",
+       request(file_entry(true, true)),
+       {"New File", "New Folder", "Upload Files…", "-", "Download as Archive…", "Copy Path"}},
+      {"file",
+       request(file_entry(false, false)),
+       {"New File", "New Folder", "Upload Files…", "-", "Rename", "Download…", "Copy Path", "-",
+        "Delete"}},
+      {"folder",
+       request(file_entry(true, false)),
+       {"New File", "New Folder", "Upload Files…", "-", "Rename", "Download as Archive…",
+        "Copy Path", "-", "Delete"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(entry_titles(menu_entries(c.request)), c.titles);
+  }
+}
+
+TEST(MenuEntries, ItemsCarryTheTagOfTheirCommand) {
+  using enum MenuCommand;
+  const struct {
+    const char* name;
+    MenuRequest request;
+    std::vector<MenuCommand> commands;
+  } kCases[] = {
+      {"workspace",
+       request(workspace_on("main"), {.in_worktree = true, .pinned = true}),
+       {Close, Rename, Unpin, TogglePaths, CopyPath, CopyBranch, DeleteWorktree, NewWorktree}},
+      {"browser tab",
+       request(BrowserTabTarget{"https://example.com"}),
+       {Notes, ViewportResponsive, Viewport16x10, Viewport4x3, ViewportMobile, ViewportTablet,
+        OpenInDefaultBrowser, CopyUrl}},
+      {"status filter", request(StatusFilterTarget{}), {AllStatuses, Blocked, Done, Working, Idle}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto entries = menu_entries(c.request);
+    EXPECT_EQ(entry_commands(entries), c.commands);
+    for (const ContextMenuEntry& e : entries) {
+      if (const auto* item = std::get_if<ContextItem>(&e.kind)) {
+        EXPECT_EQ(menu_pick(item->tag).extra, 0u) << item->label;
+      }
+    }
+  }
+}
+
+TEST(MenuEntries, EntryIndexFindsTheFirstTopLevelItemOfACommand) {
+  const auto entries = menu_entries(request(workspace_on("main")));
+  EXPECT_EQ(entry_index(entries, MenuCommand::Close), 0u);
+  EXPECT_EQ(entry_index(entries, MenuCommand::NewWorktree), 5u);
+  EXPECT_EQ(entry_index(entries, MenuCommand::DeleteWorktree), std::nullopt);
+  EXPECT_EQ(entry_index(entries, MenuCommand::CopyPath), std::nullopt) << "inside Quick Actions";
+  EXPECT_EQ(entry_index({}, MenuCommand::Close), std::nullopt);
+}
+
+}  // namespace
+}  // namespace korvo::gui
