@@ -3,7 +3,7 @@
 # xdotool and read back from the fake daemon's log: clicks and divider drags at the daemon's
 # coordinates, motion, a selection copied with Ctrl+Shift+C (read with xclip), plain Ctrl+C as a
 # key, a Ctrl-click on a hyperlink through a stub xdg-open, the wheel with its modifiers, a
-# resize, and an image pasted from the clipboard.
+# resize, an image pasted from the clipboard, and the pane's context menu.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" pane_x11_test.sh KORVO FAKE_DASKO
 set -u
 korvo=$1
@@ -154,6 +154,13 @@ typed=$(tail -n +"$((mark + 1))" "$FAKE_DASKO_LOG" | grep -o 'Paste text="[^"]*"
 stored=${typed% }
 check "one trailing space" test "$typed" = "$stored "
 check "the stored file is the PNG" cmp -s "$stored" "$work/a.png"
+
+# --- a right click opens the pane's menu at the pointer; "Split Right" (the second entry without
+# a selection) goes to the daemon through the feed
+at 30 10; xdotool click 3; sleep 0.8
+check "the pane's menu is on screen" bash -c "xdotool search --onlyvisible --class korvo | wc -l | grep -qv '^1$'"
+xdotool key Down Down Return
+check "Split Right asks the daemon to split right" wait_for '"method":"pane.split".*"direction":"right"' 10
 
 stop $pid
 finish
