@@ -8,8 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "korvo_client/child_process.h"
-#include "testing/scoped_env.h"
+#include "korvo/gui/jobs/git_test_support.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
 
@@ -21,15 +20,7 @@ using korvo_client::Json;
 using korvo_testing::Reply;
 using korvo_testing::ScriptedApi;
 using korvo_testing::write_file;
-
-// git with `args` in `dir`; true when it ran and succeeded.
-bool git(const fs::path& dir, std::vector<std::string> args) {
-  korvo_client::Command command("git");
-  command.arg("-C").arg(dir.string());
-  for (auto& a : args) command.arg(std::move(a));
-  auto out = korvo_client::child_process::run(command);
-  return out && out->success();
-}
+using git_support::git;
 
 // The params of every request the daemon received; each must be "worktree.remove".
 std::vector<Json> removals(const ScriptedApi& api) {
@@ -57,8 +48,7 @@ std::string report_of(const PaneMessage& message) {
 class DeleteWorktree : public testing::Test {
  protected:
   void SetUp() override {
-    auto version = korvo_client::child_process::run(korvo_client::Command("git").arg("--version"));
-    if (!version || !version->success()) GTEST_SKIP() << "git is not installed";
+    if (!git_support::git_installed()) GTEST_SKIP() << "git is not installed";
     const fs::path repo = root_ / "app";
     fs::create_directories(repo);
     ASSERT_TRUE(git(repo, {"init", "-q", "-b", "main"}));
@@ -81,11 +71,7 @@ class DeleteWorktree : public testing::Test {
   korvo_testing::TempDir dir_;
   const fs::path root_ = fs::canonical(dir_.path());
   const fs::path tree_ = root_ / "feat";
-  korvo_testing::ScopedEnv env_{
-      {"GIT_CONFIG_GLOBAL", "/dev/null"},          {"GIT_CONFIG_NOSYSTEM", "1"},
-      {"GIT_CEILING_DIRECTORIES", root_.string()}, {"GIT_AUTHOR_NAME", "t"},
-      {"GIT_AUTHOR_EMAIL", "t@example.invalid"},   {"GIT_COMMITTER_NAME", "t"},
-      {"GIT_COMMITTER_EMAIL", "t@example.invalid"}};
+  git_support::IsolatedGit git_env_{root_};
 };
 
 TEST_F(DeleteWorktree, FirstPassRemovesWithoutForceAndAsksOnlyWhenChangesBlockIt) {

@@ -1,4 +1,5 @@
-// korvo/gui/window/dialogs.cpp — the openers of the inline dialog and the answers of its kinds.
+// korvo/gui/window/dialogs.cpp — the openers of the inline dialog and the answers of the kinds
+// that change a setting or ask the daemon (host_dialogs.cpp answers the others).
 #include "korvo/gui/window/dialogs.h"
 
 #include <algorithm>
@@ -7,24 +8,19 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/dialog_answers.h"
-#include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/pane_messages.h"
-#include "korvo/gui/jobs/snapshot_messages.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/worktree_jobs.h"
 #include "korvo/gui/session_labels.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/host_dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/pane_commands.h"
-#include "korvo/gui/window/worker_start.h"
 #include "korvo/gui/window/worktree_conflict.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
-#include "korvo_client/git.h"
-#include "korvo_client/ports.h"
 
 namespace korvo::gui {
 namespace {
@@ -34,8 +30,6 @@ using korvo_ui::Context;
 // Longest name, label or tab name a person may type, in characters.
 constexpr std::size_t kNameLimit = 40;
 
-constexpr char kNoSshProfile[] = "This machine has no SSH profile to reach it through";
-constexpr char kNoFileTarget[] = "This machine has no SSH profile to read files over";
 
 // The answer with a success notice of its own when the job reported none.
 PaneCommand with_notice(PaneCommand job, std::string notice) {
@@ -44,21 +38,6 @@ PaneCommand with_notice(PaneCommand job, std::string notice) {
     if (auto* o = std::get_if<jobs::PaneOutcome>(&m); o && !o->error) o->notice = notice;
     return m;
   };
-}
-
-// Host operations of the Files tab run on its topic; the tab shows their answers.
-template <class Job>
-void start_files_job(KorvoView& v, Context& cx, std::string_view endpoint, Job job) {
-  auto host = remote_read_target(v, endpoint);
-  if (!host) {
-    show_error(v, cx, std::move(host.error()));
-    return;
-  }
-  started_or_toast(v, cx,
-                   jobs::start_job(v.results->files.tx,
-                                   [host = *std::move(host), job = std::move(job)]() mutable {
-                                     return job(std::move(host));
-                                   }));
 }
 
 void answer(KorvoView& v, Context& cx, const RenameWorkspace& k, const std::string& text) {
@@ -138,81 +117,15 @@ void answer(KorvoView& v, Context& cx, const NewWorktree& k, const std::string& 
   }
 }
 
-void answer(KorvoView& v, Context& cx, const NewEntry& k, const std::string& text) {
-  start_files_job(v, cx, k.endpoint,
-                  [parent = k.parent.string(), text, folder = k.folder](jobs::HostTarget host) {
-                    return jobs::create_entry(std::move(host), parent, text, folder);
-                  });
-}
-
-void answer(KorvoView& v, Context& cx, const RenameEntry& k, const std::string& text) {
-  start_files_job(v, cx, k.endpoint, [path = k.path.string(), text](jobs::HostTarget host) {
-    return jobs::rename_entry(std::move(host), path, text);
-  });
-}
-
 void answer(KorvoView& v, Context& cx, const GoToLine&, const std::string& text) {
   const auto at = parse_line_column(text);
   if (!at) return show_error(v, cx, std::string(kLineNumberError));
   // The document's editor lives in the right sidebar, which takes the keys with it.
   v.overlays.right_sidebar_focused = true;
   v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
-    editor.go_to_line(static_cast<std::size_t>(std::min<std::uint64_t>(at->line, SIZE_MAX)),
-                      static_cast<std::size_t>(std::min<std::uint64_t>(at->column, SIZE_MAX)),
+    editor.go_to_line(static_cast<std::size_t>(at->line), static_cast<std::size_t>(at->column),
                       ecx);
   });
-}
-
-void answer(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
-  if (!v.pages.files.document) return;  // no document to save: the action goes too
-  v.pages.files.pending_action = std::move(k.after_save);
-  std::string text = v.fields.editor->shared_text->text();
-  start_files_job(v, cx, v.endpoint ? *v.endpoint : std::string(kLocalEndpoint),
-                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host) {
-                    return jobs::save_document(std::move(host), path, text);
-                  });
-}
-
-void answer(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {
-  start_files_job(v, cx, k.endpoint, [path = k.path.string()](jobs::HostTarget host) {
-    return jobs::delete_entry(std::move(host), path);
-  });
-}
-
-void answer(KorvoView& v, Context& cx, const KillProcess& k, const std::string&) {
-  jobs::HostTarget host;
-  if (k.machine) {
-    const auto* machine = find_machine(v.machines, *k.machine);
-    if (machine == nullptr || !(host = machine->ssh_target())) {
-      return show_error(v, cx, kNoSshProfile);
-    }
-  }
-  started_or_toast(
-      v, cx,
-      jobs::start_job(v.results->ports.tx, [host = std::move(host), pid = k.pid, port = k.port] {
-        auto done = korvo_client::ports::kill_process(jobs::host_of(host), pid, port);
-        return jobs::PortsMessage(jobs::ActionOutcome{
-            !done, done ? fmt::format("stopped process {}", pid) : done.error()});
-      }));
-}
-
-void answer(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
-  auto host = remote_read_target(v, k.endpoint);
-  if (!host) return show_error(v, cx, std::move(host.error()));
-  v.pages.changes.status = "Discarding changes…";
-  auto job = [host = *std::move(host), repo = k.repository.string(), path = k.path.string(),
-              untracked = !k.tracked] {
-    const auto done =
-        untracked ? korvo_client::git::run(jobs::host_of(host), repo,
-                                           {"--literal-pathspecs", "clean", "-f", "-d", "-q", "--"},
-                                           {path}, "couldn't discard the changes")
-                  : korvo_client::git::run(jobs::host_of(host), repo,
-                                           {"--literal-pathspecs", "checkout", "-q", "--"}, {path},
-                                           "couldn't discard the changes");
-    return jobs::ChangesMessage(
-        jobs::ActionOutcome{!done, done ? std::string("discarded the changes") : done.error()});
-  };
-  started_or_toast(v, cx, jobs::start_job(v.results->changes.tx, std::move(job)));
 }
 
 void answer(KorvoView& v, Context& cx, const DeleteWorktree& k, const std::string&) {
@@ -285,17 +198,16 @@ void submit_dialog(KorvoView& v, Context& cx) {
   std::optional<InlineDialog> dialog = std::exchange(v.menu_prompt, std::nullopt);
   if (!dialog) return;
   const std::string text = trim_answer(v.fields.dialog->shared_text->text());
-  std::visit([&](auto& kind) { answer(v, cx, kind, text); }, dialog->kind);
+  std::visit(
+      [&](auto& kind) {
+        if constexpr (requires { answer_on_host(v, cx, kind, text); }) {
+          answer_on_host(v, cx, kind, text);
+        } else {
+          answer(v, cx, kind, text);
+        }
+      },
+      dialog->kind);
   cx.notify();
-}
-
-std::expected<jobs::HostTarget, std::string> remote_read_target(const KorvoView& v,
-                                                                std::string_view endpoint) {
-  if (endpoint == kLocalEndpoint) return jobs::HostTarget{};
-  const auto* machine = find_machine(v.machines, endpoint);
-  auto ssh = machine != nullptr ? machine->ssh_target() : std::nullopt;
-  if (!ssh) return std::unexpected(std::string(kNoFileTarget));
-  return jobs::HostTarget{std::move(ssh)};
 }
 
 }  // namespace korvo::gui

@@ -40,11 +40,7 @@ std::string repeat(std::string_view s, int n) {
 // method → reply) and every other request with an empty result, besides the one empty frame.
 struct AttachedWindow {
   explicit AttachedWindow(std::string_view replies = "{}")
-      : w((f.script(std::string(R"({"steps": [{"frame": {}}], "api": {"default": {"result": {}},)"
-                                R"( "replies": )") +
-                    std::string(replies) + "}}"),
-           f.start_server("default"), f.shell()),
-          QSizeF(1200, 800)) {
+      : w(serving(f, replies), QSizeF(1200, 800)) {
     w.view->desktop = f.desktop;
     attached = f.tick_until(w.view, [](const KorvoView& v) { return v.session_attached; });
   }
@@ -70,6 +66,14 @@ struct AttachedWindow {
   bool never_logged(std::string_view part) {
     f.tick_until(w.view, [](const KorvoView&) { return false; }, std::chrono::milliseconds(300));
     return f.log_lines_containing(part).empty();
+  }
+
+  // The fixture's shell once its daemon runs, so that the window attaches as it opens.
+  static testing::ShellFixture& serving(AttachFixture& f, std::string_view replies) {
+    f.script(std::string(R"({"steps": [{"frame": {}}], "api": {"default": {"result": {}},)") +
+             R"( "replies": )" + std::string(replies) + "}}");
+    f.start_server("default");
+    return f.shell();
   }
 
   AttachFixture f;

@@ -1,10 +1,12 @@
-// korvo/gui/window/menu_command.h — the commands of the window's context menus. A command's code
-// is fixed: menus carry it with a 32-bit extra (only the custom viewport preset uses it, for its
+// korvo/gui/window/menu_command.h — the commands of the window's context menus, and the status
+// filter each status entry sets. A command's code is fixed: menus carry it with a 32-bit extra (only the custom viewport preset uses it, for its
 // width and height) packed into one item tag.
 //   auto tag = menu_tag(MenuCommand::SplitRight);   // menu_pick(tag).command == SplitRight
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace korvo::gui {
 
@@ -54,6 +56,19 @@ enum class MenuCommand : std::uint16_t {
   CopyUrl = 43,
   RenameTab = 44,
   CloseTab = 45,
+};
+
+// The agents' status filter each entry of the status menu sets (none: every status).
+struct StatusFilterCommand {
+  MenuCommand command;
+  std::optional<std::string_view> status;
+};
+inline constexpr StatusFilterCommand kStatusFilterCommands[] = {
+    {MenuCommand::AllStatuses, std::nullopt},
+    {MenuCommand::Blocked, "blocked"},
+    {MenuCommand::Done, "done"},
+    {MenuCommand::Working, "working"},
+    {MenuCommand::Idle, "idle"},
 };
 
 // What a menu item hands back when picked.

@@ -84,16 +84,13 @@ void on(KorvoView& v, Context& cx, const SavedWorkspaceTarget& w, MenuPick pick)
 }
 
 void on(KorvoView& v, Context&, const StatusFilterTarget&, MenuPick pick) {
-  constexpr struct {
-    MenuCommand command;
-    const char* status;
-  } kFilters[] = {{MenuCommand::Blocked, "blocked"},
-                  {MenuCommand::Done, "done"},
-                  {MenuCommand::Working, "working"},
-                  {MenuCommand::Idle, "idle"}};
-  if (pick.command == MenuCommand::AllStatuses) v.sidebar.agents_status_filter.reset();
-  for (const auto& f : kFilters) {
-    if (f.command == pick.command) v.sidebar.agents_status_filter = f.status;
+  for (const auto& f : kStatusFilterCommands) {
+    if (f.command != pick.command) continue;
+    if (f.status) {
+      v.sidebar.agents_status_filter = std::string(*f.status);
+    } else {
+      v.sidebar.agents_status_filter.reset();
+    }
   }
 }
 
@@ -193,9 +190,8 @@ void on(KorvoView& v, Context& cx, const GitHubTarget&, MenuPick pick) {
       close_transient_ui(v);
       return spawn_github_repos_fetch(v, cx, false);
     case MenuCommand::Refresh:
-      v.github.repositories.clear();
+      // The fetch drops the list; the pinned repositories' details go with it.
       v.github.details.clear();
-      v.github.loaded = false;
       spawn_github_repos_fetch(v, cx, true);
       return show_info(v, cx, "Refreshing GitHub\xE2\x80\xA6");
     case MenuCommand::HideSection:

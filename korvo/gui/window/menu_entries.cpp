@@ -94,19 +94,6 @@ constexpr MenuCommand kViewportPresets[] = {
     MenuCommand::ViewportResponsive, MenuCommand::Viewport16x10, MenuCommand::Viewport4x3,
     MenuCommand::ViewportMobile, MenuCommand::ViewportTablet};
 
-// The status filter each entry sets (none: every status).
-struct StatusChoice {
-  MenuCommand command;
-  std::optional<std::string_view> status;
-};
-constexpr StatusChoice kStatusChoices[] = {
-    {MenuCommand::AllStatuses, std::nullopt},
-    {MenuCommand::Blocked, "blocked"},
-    {MenuCommand::Done, "done"},
-    {MenuCommand::Working, "working"},
-    {MenuCommand::Idle, "idle"},
-};
-
 bool is_viewport_preset(MenuCommand kind) {
   return std::ranges::find(kViewportPresets, kind) != std::end(kViewportPresets);
 }
@@ -140,8 +127,8 @@ std::string suffix_of(MenuCommand kind, const MenuRequest& r) {
 bool checked(MenuCommand kind, const MenuRequest& r) {
   if (is_viewport_preset(kind)) return r.viewport.preset == static_cast<std::uint16_t>(kind);
   if (kind == MenuCommand::Notes) return r.notes_shown;
-  const auto* choice = std::ranges::find(kStatusChoices, kind, &StatusChoice::command);
-  if (choice == std::end(kStatusChoices)) return false;
+  const auto* choice = std::ranges::find(kStatusFilterCommands, kind, &StatusFilterCommand::command);
+  if (choice == std::end(kStatusFilterCommands)) return false;
   const auto* filter = std::get_if<StatusFilterTarget>(&r.target);
   return filter && filter->current == choice->status;
 }

@@ -10,7 +10,6 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_toolbar.h"
-#include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
 
@@ -120,22 +119,6 @@ ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {
     v.pages.stats.machine_menu_open = !v.pages.stats.machine_menu_open;
   });
-}
-
-ClickHandler on_workspaces_fold(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.sidebar.workspaces_collapsed = !v.sidebar.workspaces_collapsed;
-  });
-}
-
-ClickHandler on_tolka_agents_fold(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.sidebar.tolka_agents_collapsed = !v.sidebar.tolka_agents_collapsed;
-  });
-}
-
-ClickHandler on_open_workspace(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context& cx) { open_folder_picker(v, cx); });
 }
 
 void on_focus_tab_2(KorvoView& v, Context& cx) {

@@ -44,10 +44,7 @@ ClickHandler on_database_table(korvo_ui::WeakEntity<KorvoView> self, std::size_t
 // a press on another contact arms that one instead.
 ClickHandler on_chat_contact_remove(korvo_ui::WeakEntity<KorvoView> self, std::string contact);
 ClickHandler on_stats_machine_menu(korvo_ui::WeakEntity<KorvoView> self);
-ClickHandler on_workspaces_fold(korvo_ui::WeakEntity<KorvoView> self);
-ClickHandler on_tolka_agents_fold(korvo_ui::WeakEntity<KorvoView> self);
-// The folder picker, where the person most likely wants it.
-ClickHandler on_open_workspace(korvo_ui::WeakEntity<KorvoView> self);
+// (The sidebar's section folds and its "Open Workspace" button are its own header actions.)
 
 // The FocusTab2 binding: with a tab numbered 2, the transient pages close, the tab shows as
 // active at once and the feed is asked to focus it; without one nothing happens.

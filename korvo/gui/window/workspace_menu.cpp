@@ -41,6 +41,33 @@ bool in_worktree(const KorvoView& v, const MenuTarget& target) {
   return it != v.worktree_status.end() && it->second.has_value();
 }
 
+// Shows `request`'s menu as the window's open one; the pick runs the command on its target.
+void show_menu(KorvoView& v, MenuRequest request) {
+  v.open_menu = std::make_unique<MenuRequest>(request);
+  v.overlays.context_menu_open = true;
+  const std::uint64_t shown = ++v.menus_shown;
+  auto on_pick = [self = v.self, target = std::move(request.target)](MenuPick pick) {
+    if (auto view = self.upgrade()) {
+      view->update([&](KorvoView& v, korvo_ui::Context& cx) {
+        run_menu_command(v, cx, target, pick);
+      });
+    }
+  };
+  // A menu that closes after a newer one was asked for leaves the newer one's state alone.
+  auto on_close = [self = v.self, shown] {
+    if (auto view = self.upgrade()) {
+      view->update([shown](KorvoView& v, korvo_ui::Context& cx) {
+        if (v.menus_shown != shown) return;
+        v.open_menu.reset();
+        v.overlays.context_menu_open = false;
+        cx.notify();
+      });
+    }
+  };
+  v.shell.ports().context_menus->show_context_menu(v.window, *v.open_menu, std::move(on_pick),
+                                                   std::move(on_close));
+}
+
 }  // namespace
 
 void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint,
@@ -68,32 +95,6 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
   request.target = std::move(target);
   show_menu(v, std::move(request));
   cx.notify();
-}
-
-void show_menu(KorvoView& v, MenuRequest request) {
-  v.open_menu = std::make_unique<MenuRequest>(request);
-  v.overlays.context_menu_open = true;
-  const std::uint64_t shown = ++v.menus_shown;
-  auto on_pick = [self = v.self, target = std::move(request.target)](MenuPick pick) {
-    if (auto view = self.upgrade()) {
-      view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-        run_menu_command(v, cx, target, pick);
-      });
-    }
-  };
-  // A menu that closes after a newer one was asked for leaves the newer one's state alone.
-  auto on_close = [self = v.self, shown] {
-    if (auto view = self.upgrade()) {
-      view->update([shown](KorvoView& v, korvo_ui::Context& cx) {
-        if (v.menus_shown != shown) return;
-        v.open_menu.reset();
-        v.overlays.context_menu_open = false;
-        cx.notify();
-      });
-    }
-  };
-  v.shell.ports().context_menus->show_context_menu(v.window, *v.open_menu, std::move(on_pick),
-                                                   std::move(on_close));
 }
 
 void store_worktree_lookup(KorvoView& v, WorktreeKey key, std::optional<std::string> worktree) {

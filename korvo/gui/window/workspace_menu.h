@@ -24,8 +24,6 @@ void show_workspace_menu(KorvoView& view, korvo_ui::Context& cx, std::string_vie
 // Shows the menu for `target`. A sidebar workspace with a branch whose worktrees were never
 // looked up starts one lookup; the menu says `in_worktree` only once a lookup found one.
 void open_workspace_menu(KorvoView& view, korvo_ui::Context& cx, MenuTarget target);
-// Shows `request`'s menu as the window's open one; the pick runs the command on its target.
-void show_menu(KorvoView& view, MenuRequest request);
 // Step of the pump's workspace results: a finished lookup settles its pending key and stores
 // its worktree (none for a failed lookup); the workspace's menu, while open, gains "Delete
 // Worktree".

@@ -1,0 +1,106 @@
+#include "korvo/gui/window/host_dialogs.h"
+
+#include <utility>
+
+#include "korvo/gui/jobs/files_jobs.h"
+#include "korvo/gui/jobs/host_jobs.h"
+#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_commands.h"
+#include "korvo/gui/window/worker_start.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::Context;
+
+constexpr char kNoSshProfile[] = "This machine has no SSH profile to reach it through";
+constexpr char kNoFileTarget[] = "This machine has no SSH profile to read files over";
+
+// Host operations of the Files tab run on its topic; the tab shows their answers.
+template <class Job>
+void start_files_job(KorvoView& v, Context& cx, std::string_view endpoint, Job job) {
+  auto host = remote_read_target(v, endpoint);
+  if (!host) {
+    show_error(v, cx, std::move(host.error()));
+    return;
+  }
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results->files.tx,
+                                   [host = *std::move(host), job = std::move(job)]() mutable {
+                                     return job(std::move(host));
+                                   }));
+}
+
+}  // namespace
+
+void answer_on_host(KorvoView& v, Context& cx, const NewEntry& k, const std::string& text) {
+  start_files_job(v, cx, k.endpoint,
+                  [parent = k.parent.string(), text, folder = k.folder](jobs::HostTarget host) {
+                    return jobs::create_entry(std::move(host), parent, text, folder);
+                  });
+}
+
+void answer_on_host(KorvoView& v, Context& cx, const RenameEntry& k, const std::string& text) {
+  start_files_job(v, cx, k.endpoint, [path = k.path.string(), text](jobs::HostTarget host) {
+    return jobs::rename_entry(std::move(host), path, text);
+  });
+}
+
+void answer_on_host(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
+  if (!v.pages.files.document) return;  // no document to save: the action goes too
+  v.pages.files.pending_action = std::move(k.after_save);
+  std::string text = v.fields.editor->shared_text->text();
+  start_files_job(v, cx, endpoint_key(v.endpoint),
+                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host) {
+                    return jobs::save_document(std::move(host), path, text);
+                  });
+}
+
+void answer_on_host(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {
+  start_files_job(v, cx, k.endpoint, [path = k.path.string()](jobs::HostTarget host) {
+    return jobs::delete_entry(std::move(host), path);
+  });
+}
+
+void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::string&) {
+  jobs::HostTarget host;
+  if (k.machine) {
+    const auto* machine = find_machine(v.machines, *k.machine);
+    if (machine == nullptr || !(host = machine->ssh_target())) {
+      return show_error(v, cx, kNoSshProfile);
+    }
+  }
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results->ports.tx, [host = std::move(host), pid = k.pid,
+                                                         port = k.port] {
+                     return jobs::stop_listener(host, pid, port);
+                   }));
+}
+
+void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
+  auto host = remote_read_target(v, k.endpoint);
+  if (!host) return show_error(v, cx, std::move(host.error()));
+  v.pages.changes.status = "Discarding changes…";
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results->changes.tx,
+                                   [host = *std::move(host), repo = k.repository.string(),
+                                    path = k.path.string(), untracked = !k.tracked] {
+                                     return jobs::discard_changes(host, repo, path, untracked);
+                                   }));
+}
+
+std::expected<jobs::HostTarget, std::string> remote_read_target(const KorvoView& v,
+                                                                std::string_view endpoint) {
+  if (endpoint == kLocalEndpoint) return jobs::HostTarget{};
+  const auto* machine = find_machine(v.machines, endpoint);
+  auto ssh = machine != nullptr ? machine->ssh_target() : std::nullopt;
+  if (!ssh) return std::unexpected(std::string(kNoFileTarget));
+  return jobs::HostTarget{std::move(ssh)};
+}
+
+}  // namespace korvo::gui
