@@ -6,7 +6,9 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "korvo/gui/jobs/spawn.h"
@@ -37,10 +39,11 @@ void post(const korvo_client::channel::Sender<M>& tx, V&& message) {
 }
 
 // Runs `job` (which returns the topic's message) on its own thread and posts what it returns.
-// The error is spawn_job's: the thread was refused and nothing runs.
-template <class M, class F>
-std::expected<void, std::string> start_job(const korvo_client::channel::Sender<M>& tx, F job) {
-  return spawn_job([tx, job = std::move(job)]() mutable { post(tx, job()); });
-}
+// The error is spawn_job's: the thread was refused and nothing runs. Defined once for every
+// topic in topics.cpp: a starter compiles the handle that holds its job, not the message's
+// variant and the channel's queue, which cost each starting file seconds.
+template <class M>
+std::expected<void, std::string> start_job(const korvo_client::channel::Sender<M>& tx,
+                                           std::type_identity_t<std::function<M()>> job);
 
 }  // namespace korvo::gui::jobs
