@@ -24,6 +24,7 @@ using korvo::internal::JsonReader;
 using korvo::internal::optional_text_json;
 using korvo::internal::Read;
 using korvo::internal::Value;
+using korvo::internal::set;
 using korvo_client::Json;
 
 constexpr std::string_view kTarget = "korvo::settings";
@@ -81,13 +82,6 @@ FileText read_file_text(const fs::path& file) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return {FileText::State::Unreadable, {}};
   return {FileText::State::Read, std::move(text)};
-}
-
-template <class T, class U>
-Read<void> set(T& field, Read<U> value) {
-  if (!value) return std::unexpected(std::move(value.error()));
-  field = std::move(*value);
-  return {};
 }
 
 Read<ColorScheme> read_scheme(const JsonReader& r, const Value& v) {

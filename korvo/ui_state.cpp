@@ -10,6 +10,7 @@ namespace {
 using internal::JsonReader;
 using internal::Read;
 using internal::Value;
+using korvo::internal::set;
 using korvo::internal::f32_json;
 using korvo::internal::optional_text_json;
 using korvo_client::Json;
@@ -32,14 +33,6 @@ Read<void> each_member(const JsonReader& r, const Value& object,
     seen[index] = true;
     if (auto ok = read(index, member.value); !ok) return ok;
   }
-  return {};
-}
-
-// Assigns a read value to a field, or passes the error on.
-template <class T, class U>
-Read<void> set(T& field, Read<U> value) {
-  if (!value) return std::unexpected(std::move(value.error()));
-  field = std::move(*value);
   return {};
 }
 

@@ -3,6 +3,7 @@
 //   if (!index) show(index.error().message());  // "the index database failed: ..."
 #pragma once
 
+#include <expected>
 #include <string>
 #include <utility>
 #include <variant>
@@ -56,6 +57,11 @@ class Error {
  private:
   Variant v_;
 };
+
+// A database failure as the error value of a fallible index call.
+inline std::unexpected<Error> db_error(korvo_db::error::Sqlite e) {
+  return std::unexpected(Error(std::move(e)));
+}
 
 }  // namespace korvo_index::error
 

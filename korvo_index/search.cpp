@@ -7,6 +7,8 @@
 namespace korvo_index::store {
 namespace {
 
+using error::db_error;
+
 std::vector<std::string_view> words_of(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t start = std::string_view::npos;
@@ -24,10 +26,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
   }
   if (start != std::string_view::npos) words.push_back(text.substr(start));
   return words;
-}
-
-std::unexpected<Error> db_error(korvo_db::error::Sqlite e) {
-  return std::unexpected(Error(std::move(e)));
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ IndexedSession read_session_columns(const Statement& st, int first, Agent agent)
 namespace korvo_index::store {
 namespace {
 
+using error::db_error;
+
 using internal::Binder;
 using korvo_db::sqlite::Connection;
 using korvo_db::sqlite::Transaction;
@@ -102,9 +104,6 @@ constexpr std::string_view kInsertUsage =
     " turns, cost_micros, recorded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr std::string_view kDeleteSession = "DELETE FROM sessions WHERE machine = ?1 AND path = ?2";
 
-std::unexpected<Error> db_error(korvo_db::error::Sqlite e) {
-  return std::unexpected(Error(std::move(e)));
-}
 
 std::expected<std::int64_t, korvo_db::error::Sqlite> user_version(Connection& conn) {
   auto st = conn.prepare("PRAGMA user_version");

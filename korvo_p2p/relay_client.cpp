@@ -11,7 +11,6 @@
 #include <asio/co_spawn.hpp>
 #include <asio/connect.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
@@ -23,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo_p2p/internal/relay_io.h"
 #include "korvo_p2p/relay_proto.h"
 
 namespace korvo_p2p {
@@ -31,12 +31,12 @@ namespace {
 namespace proto = relay_proto;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
+using internal::kNoThrow;
+using internal::kWriteBatch;
 
 // Lookups waiting for an answer on one link; more are answered "absent" at once rather than
 // kept without bound.
 constexpr std::size_t kMaxPendingLookups = 1024;
-constexpr std::size_t kWriteBatch = 32;
 
 // A relay's refusal reason is the peer's text: printable ASCII only in our error texts.
 std::string printable(std::string_view text) {

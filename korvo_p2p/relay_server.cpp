@@ -7,7 +7,6 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
-#include <asio/experimental/as_tuple.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/udp.hpp>
 #include <asio/steady_timer.hpp>
@@ -20,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "korvo_client/thread_name.h"
+#include "korvo_p2p/internal/relay_io.h"
 #include "korvo_p2p/relay_proto.h"
 
 namespace korvo_p2p {
@@ -29,11 +29,8 @@ namespace proto = relay_proto;
 using asio::ip::tcp;
 using asio::ip::udp;
 using Clock = std::chrono::steady_clock;
-constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitable);
-
-// Frames a writer takes from its queue for one write call: enough to amortise the system call,
-// few enough that the queue bound still means something.
-constexpr std::size_t kWriteBatch = 32;
+using internal::kNoThrow;
+using internal::kWriteBatch;
 
 // The secret is compared through fixed-size digests so that the comparison takes the same time
 // whatever the lengths and contents: no timing tells how much of a guess was right.

@@ -20,9 +20,7 @@ constexpr std::string_view kTunnelHint =
     "if this is a host and the window is on another Mac, tick \"Let agents on <this machine> "
     "drive this window\" in that window's Ports tab";
 
-cli::Failure failure(std::string message, const IoError& cause) {
-  return cli::Failure{{std::move(message), cause.message()}};
-}
+using internal::failure;
 
 bool listening(const std::filesystem::path& path) {
   return internal::connect_unix(path).has_value();

@@ -31,9 +31,7 @@ using korvo_client::UniqueFd;
 
 constexpr std::string_view kLogTarget = "korvo::ctl";
 
-cli::Failure failure(std::string message, const IoError& cause) {
-  return cli::Failure{{std::move(message), cause.message()}};
-}
+using internal::failure;
 
 // One running (or starting) client thread's share of the counter, given back when dropped.
 class ClientSlot {

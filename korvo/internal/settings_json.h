@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "korvo_client/json_fwd.h"
@@ -51,5 +52,13 @@ class JsonReader {
 // a null would make the file unreadable to the strict reader.
 Json f32_json(float value, float fallback);
 Json optional_text_json(const std::optional<std::string>& text);
+
+// Assigns a read value to a field, or passes the error on.
+template <class T, class U>
+Read<void> set(T& field, Read<U> value) {
+  if (!value) return std::unexpected(std::move(value.error()));
+  field = std::move(*value);
+  return {};
+}
 
 }  // namespace korvo::internal

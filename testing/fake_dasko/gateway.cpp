@@ -44,7 +44,7 @@ Json allowed_of(const GatewayOptions& options) {
   return allowed;
 }
 
-std::string error_line(const Json& id, std::string_view code, std::string_view message) {
+std::string gateway_error_line(const Json& id, std::string_view code, std::string_view message) {
   Json error = Json::object();
   error["code"] = code;
   error["message"] = message;
@@ -107,22 +107,22 @@ Json gateway_descriptor(const GatewayOptions& options, std::uint16_t port, std::
 std::string gateway_answer(const GatewayOptions& options, std::string_view code,
                            std::string_view token, std::string_view line) {
   const Json request = korvo_client::parse_json_or_discarded(line);
-  if (!request.is_object()) return error_line(nullptr, "bad_request", "expected a JSON object");
+  if (!request.is_object()) return gateway_error_line(nullptr, "bad_request", "expected a JSON object");
   const Json id = request.value("id", Json());
   if (request.value("type", "") == "pair") {
     if (request.value("code", "") != code) {
-      return error_line(nullptr, "bad_code", "the pairing code is not valid");
+      return gateway_error_line(nullptr, "bad_code", "the pairing code is not valid");
     }
     return Json{{"token", token}}.dump();
   }
   const auto method = request.find("method");
   if (method == request.end() || !method->is_string()) {
-    return error_line(id, "bad_request", "expected a text \"method\"");
+    return gateway_error_line(id, "bad_request", "expected a text \"method\"");
   }
   Json out = Json::object();
   out["id"] = id;
   if (*method == "uhp.capabilities") {
-    if (request.value("auth", "") != token) return error_line(id, "unauthorized", "bad token");
+    if (request.value("auth", "") != token) return gateway_error_line(id, "unauthorized", "bad token");
     Json access = Json::object();
     access["mode"] = mode_of(options);
     access["allowed_methods"] = allowed_of(options);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "korvo_protocol/utf8.h"
@@ -102,6 +103,10 @@ std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(kSpace);
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
+}
+
+cli::Failure failure(std::string message, const IoError& cause) {
+  return cli::Failure{{std::move(message), cause.message()}};
 }
 
 }  // namespace korvo::ctl::internal

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "korvo/cli.h"
 #include "korvo_client/io_error.h"
 #include "korvo_client/unique_fd.h"
 
@@ -36,5 +37,8 @@ std::expected<std::string, IoError> read_line(int fd, std::size_t limit, std::si
 
 // Leading and trailing white space removed.
 std::string_view trim(std::string_view text);
+
+// A failed run of either end: `message`, then the system's text of the socket error under it.
+cli::Failure failure(std::string message, const IoError& cause);
 
 }  // namespace korvo::ctl::internal

@@ -14,12 +14,11 @@ namespace {
 
 namespace control = korvo_client::control;
 
-PaneOutcome failed(std::string text) { return PaneOutcome{std::move(text), {}, {}}; }
-PaneOutcome no_daemon() { return failed(std::string(kNoDaemon)); }
+PaneOutcome no_daemon() { return pane_failed(std::string(kNoDaemon)); }
 
 // Only an error is worth reporting.
 PaneOutcome outcome_of(const std::expected<void, korvo_client::Error>& done) {
-  return done ? PaneOutcome{} : failed(done.error().message());
+  return done ? PaneOutcome{} : pane_failed(done.error().message());
 }
 
 // The focused pane, then `command` on it; the first step's failure is the command's failure.
@@ -27,7 +26,7 @@ template <class F>
 PaneOutcome on_focused(ControlTarget& target, F command) {
   if (!target) return no_daemon();
   auto pane = control::focused_pane(*target);
-  if (!pane) return failed(pane.error().message());
+  if (!pane) return pane_failed(pane.error().message());
   return command(*target, *pane);
 }
 
@@ -42,7 +41,7 @@ std::expected<void, korvo_client::Error> set_alias(control::ControlClient& clien
 PaneMessage close_pane(ControlTarget target, std::string pane, std::string label) {
   if (!target) return no_daemon();
   auto done = control::close_pane(*target, pane);
-  if (!done) return failed(done.error().message());
+  if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("closed {}", label), {}};
 }
 
@@ -55,7 +54,7 @@ PaneMessage close_focused_pane(ControlTarget target) {
 PaneMessage zoom_focused_pane(ControlTarget target) {
   return on_focused(target, [](control::ControlClient& c, const std::string& pane) {
     auto zoomed = control::zoom_pane(c, pane);
-    return zoomed ? PaneOutcome{} : failed(zoomed.error().message());
+    return zoomed ? PaneOutcome{} : pane_failed(zoomed.error().message());
   });
 }
 
@@ -74,7 +73,7 @@ PaneMessage move_focused_pane(ControlTarget target, control::PaneDestination to)
 PaneMessage name_focused_agent(ControlTarget target, std::string alias) {
   return on_focused(target, [&alias](control::ControlClient& c, const std::string& pane) {
     auto done = set_alias(c, pane, alias);
-    if (!done) return failed(done.error().message());
+    if (!done) return pane_failed(done.error().message());
     return PaneOutcome{{}, {}, alias};
   });
 }
@@ -82,28 +81,28 @@ PaneMessage name_focused_agent(ControlTarget target, std::string alias) {
 PaneMessage rename_pane_alias(ControlTarget target, std::string pane, std::string alias) {
   if (!target) return no_daemon();
   auto done = set_alias(*target, pane, alias);
-  if (!done) return failed(done.error().message());
+  if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("renamed to {}", alias), alias};
 }
 
 PaneMessage rename_workspace(ControlTarget target, std::string workspace_id, std::string name) {
   if (!target) return no_daemon();
   auto done = control::rename_workspace(*target, workspace_id, name);
-  if (!done) return failed(done.error().message());
+  if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, {}, std::move(name)};
 }
 
 PaneMessage close_workspace(ControlTarget target, std::string workspace_id, std::string label) {
   if (!target) return no_daemon();
   auto done = control::close_workspace(*target, workspace_id);
-  if (!done) return failed(done.error().message());
+  if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("closed {}", label), {}};
 }
 
 PaneMessage new_worktree(ControlTarget target, std::uint16_t workspace, std::string branch) {
   if (!target) return no_daemon();
   auto done = control::create_worktree_for(*target, workspace, branch);
-  if (!done) return failed(done.error().message());
+  if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("created a new worktree {}", branch), {}};
 }
 

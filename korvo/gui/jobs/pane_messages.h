@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
@@ -16,6 +17,8 @@ struct PaneOutcome {
   std::optional<std::string> notice;
   std::optional<std::string> name;  // the affected name (a new alias or workspace name)
 };
+// A pane command that failed with `text`.
+inline PaneOutcome pane_failed(std::string text) { return PaneOutcome{std::move(text), {}, {}}; }
 // A workspace menu's worktree lookup: the workspace's worktrees, and the one that holds its path.
 struct WorktreeListOutcome {
   WorktreeKey key;

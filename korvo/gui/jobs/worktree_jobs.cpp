@@ -17,7 +17,6 @@ namespace control = korvo_client::control;
 namespace git = korvo_client::git;
 using korvo_client::transport::SshTarget;
 
-PaneOutcome failed(std::string text) { return PaneOutcome{std::move(text), {}, {}}; }
 PaneOutcome deleted(std::string_view label) {
   return PaneOutcome{{}, fmt::format("deleted worktree {}", label), {}};
 }
@@ -25,17 +24,17 @@ PaneOutcome deleted(std::string_view label) {
 PaneMessage first_pass(const SshTarget* host, control::ControlClient& client,
                        WorktreeDelete& request) {
   auto status = git::run_in_dir(host, request.path, {"status", "--porcelain"});
-  if (!status) return failed(std::move(status.error()));
+  if (!status) return pane_failed(std::move(status.error()));
   const bool dirty = !korvo_client::unicode::trim_white_space(*status).empty();
 
   auto removed = control::remove_worktree(client, request.path, false);
   if (removed) return deleted(request.label);
   if (auto reason = control::worktree_blockers(removed.error())) {
-    return failed(fmt::format("{} is still in use: {}", request.label, *reason));
+    return pane_failed(fmt::format("{} is still in use: {}", request.label, *reason));
   }
   // The daemon's refusal of a worktree with changes has no code of its own: the status read
   // above is what tells it from the other refusals, which a forced delete would not mend.
-  if (!dirty) return failed(removed.error().message());
+  if (!dirty) return pane_failed(removed.error().message());
   WorktreeDeleteConfirm confirm;
   confirm.notice = fmt::format("{} has uncommitted changes", request.label);
   confirm.path = std::move(request.path);
@@ -47,19 +46,19 @@ PaneMessage confirmed_pass(const SshTarget* host, control::ControlClient& client
                            const WorktreeDelete& request) {
   if (request.discard) {
     auto reset = git::run_in_dir(host, request.path, {"reset", "--hard", "--quiet"});
-    if (!reset) return failed(std::move(reset.error()));
+    if (!reset) return pane_failed(std::move(reset.error()));
     auto clean = git::run_in_dir(host, request.path, {"clean", "-ffdq"});
-    if (!clean) return failed(std::move(clean.error()));
+    if (!clean) return pane_failed(std::move(clean.error()));
   }
   auto removed = control::remove_worktree(client, request.path, true);
-  if (!removed) return failed(removed.error().message());
+  if (!removed) return pane_failed(removed.error().message());
   return deleted(request.label);
 }
 
 }  // namespace
 
 PaneMessage delete_worktree(HostTarget host, ControlTarget target, WorktreeDelete request) {
-  if (!target) return failed(std::string(kNoDaemon));
+  if (!target) return pane_failed(std::string(kNoDaemon));
   return request.confirmed ? confirmed_pass(host_of(host), *target, request)
                            : first_pass(host_of(host), *target, request);
 }

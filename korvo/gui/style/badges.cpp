@@ -17,8 +17,6 @@ namespace {
 
 using korvo_ui::px;
 
-// A pill: the fill's corner class that caps its radius at half the shorter side.
-constexpr std::uint8_t kRound = 6;
 constexpr float kFaceWidth = 24, kFaceHeight = 20, kFaceTop = 2;
 constexpr float kBoxHeight = 24;
 constexpr float kStatusDot = 6;
@@ -79,7 +77,7 @@ std::array<QPointF, 20> back_card_outline(int i, float face_radius) {
 
 korvo_ui::Element state_dot(Rgba color) {
   return tinted_child_b(korvo_ui::div().id("korvo-state-dot").size(px(8)).flex_shrink_0(), color,
-                        kRound);
+                        kPillCorners);
 }
 
 korvo_ui::Element state_badge(BadgeColors colors, SvgDocument svg, std::uint16_t count,
@@ -144,7 +142,7 @@ korvo_ui::Element state_badge(BadgeColors colors, SvgDocument svg, std::uint16_t
     const QPointF at = badge::status_dot_origin(r);
     // The fill makes its element relative; the dot is placed absolutely after that.
     box.child(tinted_child_b(korvo_ui::div().id("korvo-state-badge").size(px(kStatusDot)), *status,
-                             kRound)
+                             kPillCorners)
                   .absolute()
                   .left(px(static_cast<float>(at.x())))
                   .top(px(static_cast<float>(at.y()))));

@@ -26,6 +26,9 @@ inline constexpr std::chrono::milliseconds kBackgroundFillDuration{350};
 // the shorter side).
 float corner_class_radius(std::uint8_t cls, float g);
 
+// The corner class of a pill: fully round at any corner-radius setting.
+inline constexpr std::uint8_t kPillCorners = 6;
+
 // The fill's element state, kept under its element-id path. The duration is the one the fill had
 // when the state was created, kept for the state's life.
 struct FillState {

@@ -10,7 +10,6 @@ using korvo_ui::px;
 using korvo_ui::rem;
 
 namespace {
-constexpr Rgba kTransparent{0, 0, 0, 0};
 constexpr std::uint8_t kSegmentCorners = 1;  // 2G/3
 }  // namespace
 

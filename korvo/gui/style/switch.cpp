@@ -6,14 +6,8 @@
 #include "korvo/gui/style/knob.h"
 
 namespace korvo::gui::style {
-namespace {
 
 using korvo_ui::px;
-
-// The fill's pill class: fully round at any corner-radius setting.
-constexpr std::uint8_t kRound = 6;
-
-}  // namespace
 
 korvo_ui::Element switch_control(std::string id, bool on, const Theme& theme) {
   const korvo_ui::Hsla track = to_hsla(on ? theme.accent : theme.border);
@@ -26,7 +20,7 @@ korvo_ui::Element switch_control(std::string id, bool on, const Theme& theme) {
                      .cursor_pointer();
   // Rest and hover share the track colour, so hovering changes nothing; a flip eases in 120 ms.
   element.relative();
-  element.child(hover_fill(track, track, kRound, kHoverFillDuration));
+  element.child(hover_fill(track, track, kPillCorners, kHoverFillDuration));
   element.child(toggle_knob(to_hsla(theme.window_bg), to_hsla(theme.muted), on));
   return element;
 }

@@ -15,7 +15,6 @@ using korvo_ui::rem;
 
 namespace {
 
-constexpr Rgba kTransparent{0, 0, 0, 0};
 // The hover fill's corner class for tabs: G.
 constexpr std::uint8_t kTabCorners = 2;
 

@@ -24,6 +24,9 @@ struct Rgba {
   friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// No colour at all: a fill or a border that paints nothing.
+inline constexpr Rgba kTransparent{0, 0, 0, 0};
+
 // 0xRRGGBB with the given alpha.
 constexpr Rgba rgb(std::uint32_t hex, float alpha = 1.0f) {
   return Rgba{static_cast<float>((hex >> 16) & 0xff) / 255.0f,

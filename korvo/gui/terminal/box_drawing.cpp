@@ -1,6 +1,7 @@
 // korvo/gui/terminal/box_drawing.cpp — the arm table and the shapes built from it.
 #include "korvo/gui/terminal/box_drawing.h"
 
+#include "korvo/gui/terminal/internal/pixel_round.h"
 #include "korvo_protocol/utf8.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ constexpr std::array<std::uint8_t, 128> kArms = {
 // cubic a quarter circle.
 constexpr float kArcControl = 0.44771522f;
 
-float rnd(float v) { return std::round(v); }  // half away from zero
+using internal::rnd;
 
 // Half the width a weight's strokes cover across the line.
 float half_width(std::uint8_t w, float t) {

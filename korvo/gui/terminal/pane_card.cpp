@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/terminal/internal/pixel_round.h"
+
 namespace korvo::gui::terminal {
-namespace {
 
-float rnd(float v) { return std::round(v); }  // half away from zero: edges that must meet
-
-}  // namespace
+using internal::rnd;
 
 bool frame_focused(const FrameRect& r, std::optional<CursorKey> cursor) {
   return cursor && r.x0 <= cursor->first && cursor->first <= r.x1 && r.y0 <= cursor->second &&

@@ -9,15 +9,6 @@
 namespace korvo::gui::text_input {
 namespace {
 
-bool has_non_white_space(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto d = korvo_client::unicode::decode_at(text, i);
-    if (!korvo_client::unicode::is_white_space(d.code_point)) return true;
-    i += d.length;
-  }
-  return false;
-}
-
 void reset(PickerQuery& picker) {
   picker.query->reset_to("", false);
   picker.last_query.clear();
@@ -78,7 +69,7 @@ void refresh_quick_open(QuickOpenList& list, const std::optional<std::string>& r
   const std::vector<std::string>& files = list.files ? *list.files : kNoFiles;
 
   std::vector<std::size_t> results;
-  if (has_non_white_space(query)) {
+  if (!korvo_client::unicode::trim_white_space(query).empty()) {
     std::vector<std::pair<std::int64_t, std::size_t>> scored;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (const Score s = score(query, files[i], i)) scored.emplace_back(*s, i);

@@ -20,15 +20,6 @@ bool ends_with_white_space(std::string_view text) {
   return last.length > 0 && unicode::is_white_space(last.code_point);
 }
 
-bool has_non_white_space(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto d = unicode::decode_at(text, i);
-    if (!unicode::is_white_space(d.code_point)) return true;
-    i += d.length;
-  }
-  return false;
-}
-
 bool is_single_grapheme_without_newline(std::string_view text) {
   return text.find('\n') == std::string_view::npos && unicode::is_single_grapheme(text);
 }
@@ -83,7 +74,8 @@ bool SharedText::extends_newest(const UndoEntry& step) const {
   if (step.kind == EditKind::Typed) {
     if (step.start != newest.start + newest.inserted.size()) return false;
     // A word and the blanks after it form one step; the next word starts a new one.
-    return !(has_non_white_space(step.inserted) && ends_with_white_space(newest.inserted));
+    return unicode::trim_white_space(step.inserted).empty() ||
+           !ends_with_white_space(newest.inserted);
   }
   const std::size_t removed_end = step.start + step.removed.size();
   return removed_end == newest.start || step.start == newest.start;

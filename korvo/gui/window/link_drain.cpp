@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/whole_seconds.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -20,11 +21,6 @@ namespace {
 
 namespace sm = korvo_client::server_message;
 using Instant = ParkedSession::Instant;
-
-// Intervals of the probe are counted in whole seconds, as the daemon counts them.
-std::chrono::seconds whole_seconds(Instant from, Instant to) {
-  return std::chrono::duration_cast<std::chrono::seconds>(to - from);
-}
 
 struct Failure {
   std::string key;

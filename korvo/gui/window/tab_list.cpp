@@ -8,6 +8,7 @@
 
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/tab_renumber.h"
+#include "korvo/gui/whole_seconds.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo_client/agent_feed.h"
@@ -17,10 +18,6 @@ namespace {
 
 using korvo_client::control::Tab;
 namespace feed_command = korvo_client::control::feed_command;
-
-std::chrono::seconds whole_seconds(Instant from, Instant to) {
-  return std::chrono::duration_cast<std::chrono::seconds>(to - from);
-}
 
 bool has_tab(std::span<const Tab> tabs, std::uint16_t number) {
   return std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.index == number; });
