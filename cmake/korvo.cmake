@@ -60,9 +60,24 @@ function(korvo_use_pch target kind)
   target_precompile_headers(${target} REUSE_FROM ${from_${kind}})
 endfunction()
 
-# Test programs are unity builds: GoogleTest's headers instantiate their templates in every file
-# that includes them, and a batch pays for that once. Test files therefore keep their helpers'
-# names distinct across a program.
+# Libraries and programs are unity builds: a GUI file spends most of its seconds on the headers
+# it includes and the templates they instantiate (the topic variants, the window's state, the
+# element builders), and a batch of files pays for them once. Files keep the names of their
+# file-local helpers distinct within a target. 1 compiles every file alone.
+set(KORVO_UNITY_BATCH 8 CACHE STRING "Source files per unity translation unit of a library or program (1: each file alone)")
+if(KORVO_UNITY_BATCH GREATER 1)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${KORVO_UNITY_BATCH})
+  # GCC takes the source files that a batch includes for headers, and warns that a class of one
+  # that holds a file-local type could break the one-definition rule; each is compiled once.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+
+# Test programs are unity builds of their own batch size: GoogleTest's headers instantiate their
+# templates in every file that includes them, and a batch pays for that once. Test files
+# therefore keep their helpers' names distinct across a program.
 set(KORVO_TEST_UNITY_BATCH 8 CACHE STRING "Test files per unity translation unit (0: all of a program)")
 function(korvo_unity_test target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
