@@ -154,6 +154,8 @@ function(korvo_add_fuzzer name)
       message(FATAL_ERROR "KORVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
     endif()
     add_executable(${name} ${ARG_SOURCES} ${ARG_COVERS})
+    # A fuzzer is a few files; its own and the library's file-local names stay apart.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
