@@ -111,7 +111,7 @@ void one_changed_row(benchmark::State& state, bool composite) {
   int tick = 0;
   for (auto _ : state) {
     auto& cell = panes.frames[tick % 4].cells[std::size_t{kCols} * (tick % kRows) + 20];
-    cell.symbol.assign(1, (tick & 1) ? 'a' : 'b');
+    cell.symbol = (tick & 1) ? "a" : "b";
     ++tick;
     int painted = 0;
     for (int i = 0; i < 4; ++i) painted += surfaces[i].update(panes.scenes[i], 1).rows_painted;

@@ -166,9 +166,9 @@ void BM_WindowTypedKeyWithLocalEcho(benchmark::State& state) {
   FrameData screen = testing::four_pane_screen();
   const std::uint16_t prompt_row = 30;
   for (std::uint16_t c = 1; c + 1 < testing::kBenchPaneCols; ++c) {
-    screen.cells[std::size_t{prompt_row} * screen.width + c].symbol.assign(1, ' ');
+    screen.cells[std::size_t{prompt_row} * screen.width + c].symbol = " ";
   }
-  screen.cells[std::size_t{prompt_row} * screen.width + 1].symbol.assign(1, '$');
+  screen.cells[std::size_t{prompt_row} * screen.width + 1].symbol = "$";
   screen.cursor = korvo_protocol::frame::Cursor{3, prompt_row};
   FourPaneWindow w(std::move(screen));
   w.view().endpoint = "build-box";
