@@ -11,8 +11,6 @@ namespace {
 constexpr float kStep = 0.05f;
 constexpr float kMinFont = 9, kMaxFont = 32;
 
-float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
 void apply_and_save(AppearanceEdits& edits) {
   edits.apply();
   edits.save();
@@ -50,7 +48,6 @@ float font_size_step(float size, int delta) {
   return std::clamp(size + static_cast<float>(delta), kMinFont, kMaxFont);
 }
 
-bool is_light_theme(const Theme& theme) { return luminance(theme.window_bg) > luminance(theme.fg); }
 
 void on_appearance_step(AppearanceStep step, AppearanceEdits& edits, FontRow row) {
   settings::Settings& s = edits.edited();

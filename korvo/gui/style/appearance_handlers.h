@@ -56,9 +56,6 @@ float opacity_larger(float opacity);
 float blur_smaller(float blur);
 float blur_larger(float blur);
 float font_size_step(float size, int delta);  // ± 1, clamped to 9..32
-// Whether the theme's background is brighter than its text (relative luminance over the stored
-// 0..1 components); equal counts as dark. Opacity does not apply to a light theme.
-bool is_light_theme(const Theme& theme);
 
 // A button: the value changed, applied and saved — except that opacity on a light theme does
 // nothing at all (nothing stored, applied, saved or repainted).

@@ -11,8 +11,6 @@ using korvo_ui::px;
 
 namespace {
 
-float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
 // The value as the slider draws it.
 float clamped_value(float v) {
   if (!(v > 0)) return 0;  // also NaN: a broken setting draws an empty fill, not a broken layout
@@ -30,7 +28,7 @@ float radius_from_zone(float z) { return std::round(z * 16.0f); }
 float blur_from_zone(float z) { return z >= 0.975f ? 1.0f : z; }
 
 std::optional<float> opacity_from_zone(float z, const Theme& edited) {
-  if (luminance(edited.window_bg) > luminance(edited.fg)) return std::nullopt;
+  if (is_light_theme(edited)) return std::nullopt;
   if (z >= 0.975f) return 1.0f;
   if (z > 0.025f) return z;
   return 0.0f;

@@ -18,7 +18,6 @@ namespace {
 // The hover fill's corner class for tabs: G.
 constexpr std::uint8_t kTabCorners = 2;
 
-Rgba with_alpha(Rgba c, float a) { return Rgba{c.r, c.g, c.b, a}; }
 
 // What the three tab builders share.
 korvo_ui::Element tab_frame(std::string id, float font_size) {
@@ -82,7 +81,7 @@ korvo_ui::Element tab_disabled(std::string id, std::string label, const Theme& t
 korvo_ui::Element strip_tab(std::string id, std::string label, bool selected, GlideTarget target,
                             const Theme& theme, float font_size) {
   const korvo_ui::Hsla hover_text = to_hsla(theme.panel_fg);
-  const korvo_ui::Hsla hover_bg = to_hsla(with_alpha(theme.panel_fg, 0.08f));
+  const korvo_ui::Hsla hover_bg = to_hsla(theme.panel_fg.with_alpha(0.08f));
   const korvo_ui::Hsla hover_border = to_hsla(theme.border);
   korvo_ui::Element tab = tab_frame(std::move(id), font_size)
                               .rounded(px(strip_radius()))
@@ -104,7 +103,7 @@ korvo_ui::Element strip_tab(std::string id, std::string label, bool selected, Gl
 }
 
 korvo_ui::Element icon_toggle_frame(std::string id, bool on, bool enabled, const Theme& theme) {
-  const korvo_ui::Hsla on_bg = to_hsla(with_alpha(theme.panel_fg, 0.08f));
+  const korvo_ui::Hsla on_bg = to_hsla(theme.panel_fg.with_alpha(0.08f));
   const korvo_ui::Hsla on_border = to_hsla(theme.border);
   korvo_ui::Element frame = korvo_ui::div()
                                 .id(std::move(id))

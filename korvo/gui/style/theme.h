@@ -24,6 +24,9 @@ struct Rgba {
   friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 
+// Relative luminance over the stored 0..1 components: 0.2126 r + 0.7152 g + 0.0722 b.
+constexpr float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 // No colour at all: a fill or a border that paints nothing.
 inline constexpr Rgba kTransparent{0, 0, 0, 0};
 
@@ -89,5 +92,11 @@ struct Theme {
 
 // The theme a window uses before a catalogue theme is chosen (dark).
 Theme default_theme();
+
+// Whether the theme's background is brighter than its text (by luminance); equal counts as
+// dark. A light theme takes no window opacity and a lighter hover tint.
+inline bool is_light_theme(const Theme& theme) {
+  return luminance(theme.window_bg) > luminance(theme.fg);
+}
 
 }  // namespace korvo::gui::style

@@ -17,8 +17,6 @@ Rgba with_alpha(Rgba c, float a) {
   return c;
 }
 
-float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
 Rgba from_bytes(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return Rgba{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f};
 }

@@ -21,6 +21,9 @@ struct Rgba {
 // 0xRRGGBB with alpha 1.
 Rgba rgb_hex(std::uint32_t hex);
 
+// Relative luminance: 0.2126 r + 0.7152 g + 0.0722 b.
+constexpr float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
 using AnsiColors = std::array<Rgba, 16>;
 
 // The record, in its field order.

@@ -18,8 +18,6 @@ using terminal::Rgba;
 
 terminal::Rgba tokens(const style::Rgba& c) { return terminal::Rgba{c.r, c.g, c.b, c.a}; }
 
-float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
 Rgba mix(const Rgba& a, const Rgba& b, float t) {
   return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
               a.a + (b.a - a.a) * t};

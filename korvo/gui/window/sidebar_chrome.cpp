@@ -195,7 +195,7 @@ bool sidebar_tinted(const KorvoView& v) {
 style::Rgba sidebar_tint(const KorvoView& v) {
   style::Rgba base = v.theme.window_bg;
   if (sidebar_tinted(v)) {
-    base = mix_toward(base, v.theme.accent, theme_is_light(v.theme) ? 0.12f : 0.05f);
+    base = mix_toward(base, v.theme.accent, style::is_light_theme(v.theme) ? 0.12f : 0.05f);
   }
   return mix_toward(base, v.theme.muted, 0.5f);
 }

@@ -188,7 +188,7 @@ Element bar_button(std::string id, float radius) {
 
 std::optional<style::Rgba> tab_bar_background(const style::Theme& theme, float opacity,
                                               bool energy_mode, bool tinted) {
-  const bool dark = !theme_is_light(theme);
+  const bool dark = !style::is_light_theme(theme);
   if (dark && !energy_mode && std::isfinite(opacity) && std::max(opacity, 0.0f) < 1) {
     return std::nullopt;
   }

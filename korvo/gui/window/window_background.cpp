@@ -12,8 +12,6 @@ using korvo_ui::px;
 using style::Rgba;
 using style::to_hsla;
 
-float luminance(const Rgba& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
-
 // The sheen is a faint highlight, as light falls on glass from above.
 constexpr float kSheenAlpha = 0.055f;
 constexpr float kSheenHeight = 0.32f;
@@ -38,10 +36,6 @@ korvo_ui::Fill vertical(Rgba top, Rgba bottom) {
 
 }  // namespace
 
-bool theme_is_light(const style::Theme& theme) {
-  return luminance(theme.window_bg) > luminance(theme.fg);
-}
-
 style::Rgba mix_toward(style::Rgba from, style::Rgba to, float f) {
   if (from.a == 0) from = to.with_alpha(0);
   if (to.a == 0) to = from.with_alpha(0);
@@ -56,7 +50,7 @@ WindowBackground window_background(const style::Theme& theme, const settings::Se
   bg.solid = theme.window_bg;
   bg.pane_bg = theme.window_bg;
   const float opacity = std::max(settings.opacity, 0.0f);
-  bg.translucent = composited && !theme_is_light(theme) && !settings.energy_mode &&
+  bg.translucent = composited && !style::is_light_theme(theme) && !settings.energy_mode &&
                    std::isfinite(settings.opacity) && opacity < 1;
   if (!bg.translucent) return bg;
 

@@ -29,9 +29,6 @@ struct WindowBackground {
   style::Rgba pane_bg;  // the main area's and the pane area's fill
 };
 
-// By luminance (0.2126 r + 0.7152 g + 0.0722 b): `window_bg` brighter than `fg`.
-bool theme_is_light(const style::Theme& theme);
-
 // Channel by channel from `from` towards `to` by `f`, the alpha at most 1; a fully transparent
 // colour borrows the other's red, green and blue first, so it mixes as that colour faded out.
 style::Rgba mix_toward(style::Rgba from, style::Rgba to, float f);
