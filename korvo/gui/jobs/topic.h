@@ -39,9 +39,10 @@ void post(const korvo_client::channel::Sender<M>& tx, V&& message) {
 }
 
 // Runs `job` (which returns the topic's message) on its own thread and posts what it returns.
-// The error is spawn_job's: the thread was refused and nothing runs. Defined once for every
-// topic in topics.cpp: a starter compiles the handle that holds its job, not the message's
-// variant and the channel's queue, which cost each starting file seconds.
+// The error is spawn_job's: the thread was refused and nothing runs. Compiled once per topic,
+// beside its messages header (files_messages.cpp, …): a starter compiles only the handle that
+// holds its job, not the message's variant and the channel's queue, which cost each starting
+// file seconds.
 template <class M>
 std::expected<void, std::string> start_job(const korvo_client::channel::Sender<M>& tx,
                                            std::type_identity_t<std::function<M()>> job);

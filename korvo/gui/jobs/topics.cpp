@@ -36,28 +36,4 @@ TopicChannels::TopicChannels(TopicChannels&&) noexcept = default;
 TopicChannels& TopicChannels::operator=(TopicChannels&&) noexcept = default;
 TopicChannels::~TopicChannels() = default;
 
-template <class M>
-std::expected<void, std::string> start_job(const korvo_client::channel::Sender<M>& tx,
-                                           std::type_identity_t<std::function<M()>> job) {
-  return spawn_job([tx, job = std::move(job)] { post(tx, job()); });
-}
-
-#define KORVO_TOPIC_START_JOB(M)                                     \
-  template std::expected<void, std::string> start_job<M>(            \
-      const korvo_client::channel::Sender<M>&, std::type_identity_t<std::function<M()>>);
-KORVO_TOPIC_START_JOB(PaneMessage)
-KORVO_TOPIC_START_JOB(WorkspaceStartMessage)
-KORVO_TOPIC_START_JOB(ConnectionMessage)
-KORVO_TOPIC_START_JOB(SessionCommandMessage)
-KORVO_TOPIC_START_JOB(FilesMessage)
-// Changes, mission, automations, history, ports and daemon share one message type.
-KORVO_TOPIC_START_JOB(ChangesMessage)
-KORVO_TOPIC_START_JOB(GithubMessage)
-KORVO_TOPIC_START_JOB(TasksMessage)
-KORVO_TOPIC_START_JOB(OverviewMessage)
-KORVO_TOPIC_START_JOB(IndexMessage)
-KORVO_TOPIC_START_JOB(ThemesMessage)
-KORVO_TOPIC_START_JOB(MachinesMessage)
-#undef KORVO_TOPIC_START_JOB
-
 }  // namespace korvo::gui::jobs
