@@ -66,31 +66,6 @@ FileEntryTarget file_entry(bool folder, bool root) {
   return t;
 }
 
-// The flags of a request, each defaulted, so that a case names only the ones it sets.
-struct Flags {
-  bool in_worktree = false;
-  bool show_paths = false;
-  bool workspace_only = false;
-  bool pinned = false;
-  std::size_t repo_count = 0;
-  std::size_t notes_count = 0;
-  bool notes_shown = false;
-  MenuViewport viewport = {};
-};
-MenuRequest request(MenuTarget target, const Flags& f = {}) {
-  MenuRequest r;
-  r.target = std::move(target);
-  r.in_worktree = f.in_worktree;
-  r.show_paths = f.show_paths;
-  r.workspace_only = f.workspace_only;
-  r.pinned = f.pinned;
-  r.repo_count = f.repo_count;
-  r.notes_count = f.notes_count;
-  r.notes_shown = f.notes_shown;
-  r.viewport = f.viewport;
-  return r;
-}
-
 TEST(MenuEntries, EachTargetListsItsEntriesAsItsRequestSays) {
   const MenuViewport sized{.page_width = 1440, .page_height = 900, .preset = 0};
   const struct {
@@ -99,79 +74,82 @@ TEST(MenuEntries, EachTargetListsItsEntriesAsItsRequestSays) {
     Titles titles;
   } kCases[] = {
       {"workspace in a worktree, pinned, paths shown",
-       request(workspace_on("main"), {.in_worktree = true, .show_paths = true, .pinned = true}),
+       MenuRequest{
+           .target = workspace_on("main"), .in_worktree = true, .show_paths = true, .pinned = true},
        {"Close", "Rename", "Unpin this Workspace", "Hide Path", "Quick Actions/Copy Path",
         "Quick Actions/Copy Branch", "Delete Worktree", "New Git Worktree"}},
       {"workspace on an unnamed branch",
-       request(workspace_on("")),
+       MenuRequest{.target = workspace_on("")},
        {"Close", "Rename", "Pin this Workspace", "Show Path", "Quick Actions/Copy Path",
         "New Git Worktree"}},
       {"workspace outside git",
-       request(workspace_on(std::nullopt)),
+       MenuRequest{.target = workspace_on(std::nullopt)},
        {"Close", "Rename", "Pin this Workspace", "Show Path", "Quick Actions/Copy Path"}},
       // A saved workspace is pinned as its target says, whatever the request's flag for a row.
       {"saved workspace, pinned",
-       request(saved_workspace(true)),
+       MenuRequest{.target = saved_workspace(true)},
        {"Unpin this Workspace", "Copy Path"}},
       {"saved workspace",
-       request(saved_workspace(false), {.pinned = true}),
+       MenuRequest{.target = saved_workspace(false), .pinned = true},
        {"Pin this Workspace", "Copy Path"}},
       {"status filter: done",
-       request(StatusFilterTarget{"done"}),
+       MenuRequest{.target = StatusFilterTarget{"done"}},
        {"All Statuses", "-", "Blocked", "[x] Done", "Working", "Idle"}},
       {"status filter: none",
-       request(StatusFilterTarget{}),
+       MenuRequest{.target = StatusFilterTarget{}},
        {"[x] All Statuses", "-", "Blocked", "Done", "Working", "Idle"}},
       {"status filter: unknown status",
-       request(StatusFilterTarget{"paused"}),
+       MenuRequest{.target = StatusFilterTarget{"paused"}},
        {"All Statuses", "-", "Blocked", "Done", "Working", "Idle"}},
       {"agent, this workspace only, paths shown",
-       request(AgentTarget{}, {.show_paths = true, .workspace_only = true}),
+       MenuRequest{.target = AgentTarget{}, .show_paths = true, .workspace_only = true},
        {"Rename", "Close", "Hide Path", "-", "Show All Workspaces"}},
       {"agent",
-       request(AgentTarget{}),
+       MenuRequest{.target = AgentTarget{}},
        {"Rename", "Close", "Show Path", "-", "Show Workspace Only"}},
       {"pane without selection, cannot fork",
-       request(PaneTarget{}),
+       MenuRequest{.target = PaneTarget{}},
        {"Paste", "-", "Split Right", "Split Down", "-", "Rename", "Move to Tab", "New Tab", "-",
         "Close Tab"}},
       {"pane with selection, can fork",
-       request(PaneTarget{.has_selection = true, .can_fork = true}),
+       MenuRequest{.target = PaneTarget{.has_selection = true, .can_fork = true}},
        {"Copy", "Paste", "-", "Split Right", "Split Down", "Fork to New Pane", "-", "Rename",
         "Move to Tab", "New Tab", "-", "Close Tab"}},
-      {"session tab", request(TabTarget{}), {"Rename Tab", "-", "Close Tab"}},
+      {"session tab", MenuRequest{.target = TabTarget{}}, {"Rename Tab", "-", "Close Tab"}},
       {"GitHub with no repositories",
-       request(GitHubTarget{}),
+       MenuRequest{.target = GitHubTarget{}},
        {"All Repositories · 0", "Refresh", "-", "Hide Section", "Turn Off GitHub"}},
       {"GitHub with repositories",
-       request(GitHubTarget{}, {.repo_count = 12}),
+       MenuRequest{.target = GitHubTarget{}, .repo_count = 12},
        {"All Repositories · 12", "Refresh", "-", "Hide Section", "Turn Off GitHub"}},
       {"browser tab without an address or notes",
-       request(BrowserTabTarget{}),
+       MenuRequest{.target = BrowserTabTarget{}},
        {"Notes", "Viewport/[x] Responsive", "Viewport/16:10", "Viewport/4:3", "Viewport/Mobile",
         "Viewport/Tablet"}},
       {"browser tab with notes shown and a page of known size",
-       request(BrowserTabTarget{"https://example.com"},
-               {.notes_count = 3, .notes_shown = true, .viewport = sized}),
+       MenuRequest{.target = BrowserTabTarget{"https://example.com"},
+                   .notes_count = 3,
+                   .notes_shown = true,
+                   .viewport = sized},
        {"[x] Notes · 3", "Viewport/[x] Responsive (1440×900)", "Viewport/16:10 (1280×800)",
         "Viewport/4:3 (1024×768)", "Viewport/Mobile (390×844)", "Viewport/Tablet (768×1024)", "-",
         "Open in Default Browser", "Copy URL"}},
       {"browser tab whose page height is not known",
-       request(BrowserTabTarget{},
-               {.viewport = {.page_width = 1440,
-                             .page_height = 0,
-                             .preset = static_cast<std::uint16_t>(MenuCommand::ViewportMobile)}}),
+       MenuRequest{.target = BrowserTabTarget{},
+                   .viewport = {.page_width = 1440,
+                                .page_height = 0,
+                                .preset = static_cast<std::uint16_t>(MenuCommand::ViewportMobile)}},
        {"Notes", "Viewport/Responsive", "Viewport/16:10", "Viewport/4:3", "Viewport/[x] Mobile",
         "Viewport/Tablet"}},
       {"file tree root",
-       request(file_entry(true, true)),
+       MenuRequest{.target = file_entry(true, true)},
        {"New File", "New Folder", "Upload Files…", "-", "Download as Archive…", "Copy Path"}},
       {"file",
-       request(file_entry(false, false)),
+       MenuRequest{.target = file_entry(false, false)},
        {"New File", "New Folder", "Upload Files…", "-", "Rename", "Download…", "Copy Path", "-",
         "Delete"}},
       {"folder",
-       request(file_entry(true, false)),
+       MenuRequest{.target = file_entry(true, false)},
        {"New File", "New Folder", "Upload Files…", "-", "Rename", "Download as Archive…",
         "Copy Path", "-", "Delete"}},
   };
@@ -189,13 +167,15 @@ TEST(MenuEntries, ItemsCarryTheTagOfTheirCommand) {
     std::vector<MenuCommand> commands;
   } kCases[] = {
       {"workspace",
-       request(workspace_on("main"), {.in_worktree = true, .pinned = true}),
+       MenuRequest{.target = workspace_on("main"), .in_worktree = true, .pinned = true},
        {Close, Rename, Unpin, TogglePaths, CopyPath, CopyBranch, DeleteWorktree, NewWorktree}},
       {"browser tab",
-       request(BrowserTabTarget{"https://example.com"}),
+       MenuRequest{.target = BrowserTabTarget{"https://example.com"}},
        {Notes, ViewportResponsive, Viewport16x10, Viewport4x3, ViewportMobile, ViewportTablet,
         OpenInDefaultBrowser, CopyUrl}},
-      {"status filter", request(StatusFilterTarget{}), {AllStatuses, Blocked, Done, Working, Idle}},
+      {"status filter",
+       MenuRequest{.target = StatusFilterTarget{}},
+       {AllStatuses, Blocked, Done, Working, Idle}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +190,7 @@ TEST(MenuEntries, ItemsCarryTheTagOfTheirCommand) {
 }
 
 TEST(MenuEntries, EntryIndexFindsTheFirstTopLevelItemOfACommand) {
-  const auto entries = menu_entries(request(workspace_on("main")));
+  const auto entries = menu_entries(MenuRequest{.target = workspace_on("main")});
   EXPECT_EQ(entry_index(entries, MenuCommand::Close), 0u);
   EXPECT_EQ(entry_index(entries, MenuCommand::NewWorktree), 5u);
   EXPECT_EQ(entry_index(entries, MenuCommand::DeleteWorktree), std::nullopt);

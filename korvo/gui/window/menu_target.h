@@ -107,7 +107,7 @@ struct MenuRequest {
   // For a browser tab: its notes ("Notes · N" above 0), whether they are shown, its viewport.
   std::size_t notes_count = 0;
   bool notes_shown = false;
-  MenuViewport viewport;
+  MenuViewport viewport{};
   friend bool operator==(const MenuRequest&, const MenuRequest&) = default;
 };
 
