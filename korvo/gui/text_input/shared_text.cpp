@@ -44,11 +44,28 @@ SharedText::SharedText(std::string_view text)
       revision_(take_revision()) {}
 
 void SharedText::reset_to(std::string_view text, bool caret_at_end) {
-  text_ = unicode::from_utf8_lossy(text);
+  replace_text(0, text_.size(), unicode::from_utf8_lossy(text));
   undo_.clear();
   redo_.clear();
   anchor_ = head_ = caret_at_end ? text_.size() : 0;
+}
+
+void SharedText::replace_text(std::size_t start, std::size_t removed,
+                              std::string_view inserted) {
+  text_.replace(start, removed, inserted);
+  const std::uint64_t from = revision_;
   revision_ = take_revision();
+  if (changes_.size() == kChangeJournal) changes_.erase(changes_.begin());
+  changes_.push_back({from, revision_, start, removed, inserted.size()});
+}
+
+std::optional<std::span<const TextChange>> SharedText::changes_since(
+    std::uint64_t revision) const {
+  if (revision == revision_) return std::span<const TextChange>{};
+  auto it = std::find_if(changes_.begin(), changes_.end(),
+                         [revision](const TextChange& c) { return c.from == revision; });
+  if (it == changes_.end()) return std::nullopt;
+  return std::span<const TextChange>(&*it, static_cast<std::size_t>(changes_.end() - it));
 }
 
 std::size_t SharedText::snap_down(std::size_t offset) const {
@@ -113,8 +130,7 @@ SharedText::Replaced SharedText::replace_range(std::size_t start, std::size_t en
     step.kind = is_single_grapheme_without_newline(inserted) ? EditKind::Typed : EditKind::Other;
   }
 
-  text_.replace(start, end - start, inserted);
-  revision_ = take_revision();
+  replace_text(start, end - start, inserted);
   const std::size_t caret = start + inserted.size();
   anchor_ = head_ = caret;
   step.inserted = std::move(inserted);
@@ -152,8 +168,7 @@ void SharedText::apply_edit(const TextEdit& edit, Instant now) {
     step.anchor_before = anchor_;
     step.head_before = head_;
     step.at = now;
-    text_.replace(start, end - start, step.inserted);
-    revision_ = take_revision();
+    replace_text(start, end - start, step.inserted);
     set_selection(edit.anchor, edit.head);
     step.anchor_after = anchor_;
     step.head_after = head_;
@@ -170,8 +185,7 @@ bool SharedText::undo() {
   // Every change goes through this class, so an entry always fits the text it was made on.
   assert(entry.start + entry.inserted.size() <= text_.size());
   const std::size_t start = std::min(entry.start, text_.size());
-  text_.replace(start, std::min(entry.inserted.size(), text_.size() - start), entry.removed);
-  revision_ = take_revision();
+  replace_text(start, std::min(entry.inserted.size(), text_.size() - start), entry.removed);
   set_selection(entry.anchor_before, entry.head_before);
   // An undone step never joins later typing, also after it is redone.
   entry.kind = EditKind::Other;
@@ -185,8 +199,7 @@ bool SharedText::redo() {
   redo_.pop_back();
   assert(entry.start + entry.removed.size() <= text_.size());
   const std::size_t start = std::min(entry.start, text_.size());
-  text_.replace(start, std::min(entry.removed.size(), text_.size() - start), entry.inserted);
-  revision_ = take_revision();
+  replace_text(start, std::min(entry.removed.size(), text_.size() - start), entry.inserted);
   set_selection(entry.anchor_after, entry.head_after);
   undo_.push_back(std::move(entry));
   return true;

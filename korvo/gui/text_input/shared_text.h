@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +48,21 @@ struct UndoEntry {
   std::size_t anchor_after = 0, head_after = 0;
   EditKind kind = EditKind::Other;
 };
+
+// One change of the text: [start, start + removed) was replaced by `inserted` bytes, which took
+// the text from revision `from` to revision `to`. Views that keep something per line of the text
+// replay these to redo only the lines an edit touched.
+struct TextChange {
+  std::uint64_t from = 0;
+  std::uint64_t to = 0;
+  std::size_t start = 0;
+  std::size_t removed = 0;
+  std::size_t inserted = 0;
+};
+
+// How many changes the text remembers for its views: more than the edits of one frame, fewer
+// than make keeping them cost anything.
+inline constexpr std::size_t kChangeJournal = 32;
 
 // An edit computed elsewhere (editor operations, typing rules): replace [start, end) by `text`,
 // then select anchor..head (offsets in the new text).
@@ -118,6 +135,10 @@ class SharedText {
   std::size_t word_end_after(std::size_t offset) const;
   std::size_t word_start_before(std::size_t offset) const;
 
+  // The changes from `revision` to the current text, oldest first: empty when `revision` is the
+  // current one, none when it is not one of the last kChangeJournal revisions of this text.
+  std::optional<std::span<const TextChange>> changes_since(std::uint64_t revision) const;
+
   const std::string& text() const { return text_; }
   std::size_t anchor() const { return anchor_; }
   std::size_t head() const { return head_; }
@@ -131,10 +152,14 @@ class SharedText {
   void set_head(std::size_t head, bool extend);
   void push_undo(UndoEntry entry);
   bool extends_newest(const UndoEntry& step) const;
+  // Every change of the text goes through here: it replaces the bytes, takes a fresh revision
+  // and records the change.
+  void replace_text(std::size_t start, std::size_t removed, std::string_view inserted);
 
   std::string text_;
   std::deque<UndoEntry> undo_;   // oldest first; at most kUndoLimit
   std::vector<UndoEntry> redo_;  // most recently undone last
+  std::vector<TextChange> changes_;  // the last kChangeJournal changes, oldest first
   std::size_t anchor_ = 0;
   std::size_t head_ = 0;
   std::uint64_t revision_ = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace korvo::gui::text_input {
 namespace {
@@ -146,6 +148,62 @@ TEST(SharedTextRevision, EveryChangeTakesAFreshRevision) {
   EXPECT_EQ(field.anchor(), 1u);
   EXPECT_TRUE(field.undo_history().empty());
   EXPECT_NE(SharedText("a").revision(), SharedText("a").revision());
+}
+
+// Each change must say exactly which bytes differ between the text before and after it: views
+// redo only those lines.
+TEST(SharedTextChanges, EachChangeNamesTheBytesThatDiffer) {
+  SharedText field("one\ntwo");
+  const std::uint64_t start = field.revision();
+  std::vector<std::string> texts{field.text()};
+  const std::vector<std::function<void()>> steps = {
+      [&] { field.replace_range(3, 4, " ", true, Instant{}); },  // "one two"
+      [&] { field.apply_edit({"2", 4, 7, 5, 5}, Instant{}); },   // "one 2"
+      [&] { field.undo(); },
+      [&] { field.redo(); },
+      [&] { field.reset_to("new text", true); },
+      [&] { field.replace_range(0, 0, "x\ny", true, Instant{}); },
+  };
+  for (const auto& step : steps) {
+    step();
+    texts.push_back(field.text());
+  }
+
+  const auto changes = field.changes_since(start);
+  ASSERT_TRUE(changes);
+  ASSERT_EQ(changes->size(), steps.size());
+  std::uint64_t revision = start;
+  for (std::size_t k = 0; k < changes->size(); ++k) {
+    SCOPED_TRACE(k);
+    const TextChange& c = (*changes)[k];
+    const std::string& before = texts[k];
+    const std::string& after = texts[k + 1];
+    EXPECT_EQ(c.from, revision);
+    revision = c.to;
+    ASSERT_LE(c.start + c.removed, before.size());
+    ASSERT_EQ(after.size(), before.size() - c.removed + c.inserted);
+    EXPECT_EQ(after.substr(0, c.start), before.substr(0, c.start));
+    EXPECT_EQ(after.substr(c.start + c.inserted), before.substr(c.start + c.removed));
+  }
+  EXPECT_EQ(revision, field.revision());
+  EXPECT_TRUE(field.changes_since(field.revision())->empty());
+}
+
+TEST(SharedTextChanges, UnknownAndForgottenRevisionsGiveNone) {
+  SharedText field("a");
+  const std::uint64_t first = field.revision();
+  EXPECT_FALSE(field.changes_since(SharedText("b").revision()));
+  EXPECT_FALSE(field.changes_since(0));
+  for (std::size_t i = 0; i < kChangeJournal; ++i) {
+    field.replace_range(0, 0, "x", true, Instant{});
+  }
+  EXPECT_EQ(field.changes_since(first)->size(), kChangeJournal);
+  field.replace_range(0, 0, "x", true, Instant{});
+  EXPECT_FALSE(field.changes_since(first));
+  // A selection change is no change of the text.
+  const std::uint64_t now = field.revision();
+  field.set_selection(0, 1);
+  EXPECT_TRUE(field.changes_since(now)->empty());
 }
 
 TEST(SharedTextReplace, SnapsOffsetsAndKeepsSingleLineFieldsOnOneLine) {
