@@ -9,10 +9,17 @@
 
 namespace korvo::gui::text_input {
 
-RenderInput render_input(const TextInput& field, bool focused) {
+RenderInput render_input(const TextInput& field, bool focused, double window_height) {
   const SharedText& st = *field.shared_text;
   RenderInput in;
   in.text = st.text();
+  in.revision = st.revision();
+  if (field.layout) in.changes = st.changes_since(field.layout->revision);
+  // What can be on screen: the window's height from where the text area stood last frame (from
+  // the window's top while it has not been laid out).
+  const double top = field.layout && field.layout->text_bounds ? field.layout->text_bounds->top() : 0;
+  in.view_top = static_cast<float>(std::max(-top, 0.0));
+  in.view_bottom = static_cast<float>(std::max(window_height - top, 0.0));
   in.anchor = st.anchor();
   in.head = st.head();
   in.placeholder = field.placeholder;
@@ -38,7 +45,7 @@ korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
   if (!t.layout) t.layout = std::make_shared<LayoutRecord>();
   const bool focused = t.focus.is_focused(window);
   t.set_focused(focused);  // before the snapshot, so a caret just focused is drawn solid
-  TextPaintSnapshot snap = render_text(render_input(t, focused), *t.layout);
+  TextPaintSnapshot snap = render_text(render_input(t, focused, window.size().height()), *t.layout);
   const float height = snap.height;
   korvo_ui::Element e = korvo_ui::div()
                             .flex()

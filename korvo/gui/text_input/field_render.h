@@ -33,8 +33,8 @@ namespace korvo::gui::text_input {
 korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
                                     korvo_ui::Window& window);
 
-// What the render pass reads of `field` in `window` this frame.
-RenderInput render_input(const TextInput& field, bool focused);
+// What the render pass reads of `field` this frame, in a window `window_height` tall.
+RenderInput render_input(const TextInput& field, bool focused, double window_height);
 
 // Moves the caret to the position under a window point, as a press or a drag does; the anchor
 // stays unless `extend` is false. Nothing before the field was first drawn.

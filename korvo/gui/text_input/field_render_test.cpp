@@ -215,5 +215,44 @@ TEST(FormField, LabelIsForegroundAtItsSize) {
   EXPECT_EQ(st->text.font_size, korvo_ui::px(12));
 }
 
+// A long field shapes only the rows near what is on screen. A scroll by more than a screen
+// between two frames shows rows the render had not shaped: that frame asks for another, which
+// draws them, and asks for nothing more.
+TEST(FieldRender, AJumpPastTheShapedRowsIsDrawnByTheNextFrame) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "row " + std::to_string(i) + "\n";
+  korvo_ui::TestWindow t(QSizeF(200, 100));
+  auto field = Entity<TextInput>::create(t.app(), text, std::string(),
+                                         FieldFont{"DejaVu Sans", {}, {}, 400, false}, true,
+                                         korvo_ui::TextStyle{}, 13.0f);
+  field->theme = field_theme();
+  field->shared_text->set_selection(0, 0);
+  korvo_ui::ScrollHandle scroll;
+  t.set_root_render([&](korvo_ui::Window& w) {
+    return korvo_ui::div()
+        .size_full()
+        .bg(korvo_ui::white())
+        .overflow_y_scroll()
+        .track_scroll(scroll)
+        .child(render_text_input(field, w));
+  });
+  t.render_image(1.0, Qt::white);
+  const auto blue_pixels = [](const QImage& im) {
+    int n = 0;
+    for (int y = 0; y < im.height(); ++y) {
+      for (int x = 0; x < im.width(); ++x) n += qBlue(im.pixel(x, y)) > qRed(im.pixel(x, y));
+    }
+    return n;
+  };
+
+  scroll.set_offset(QPointF(0, 2000 * field->line_height));
+  const QImage jumped = t.render_image(1.0, Qt::white);
+  EXPECT_EQ(blue_pixels(jumped), 0);
+  EXPECT_TRUE(t.window().frame_requested());
+  const QImage next = t.render_image(1.0, Qt::white);
+  EXPECT_GT(blue_pixels(next), 0);
+  EXPECT_FALSE(t.window().frame_requested());
+}
+
 }  // namespace
 }  // namespace korvo::gui::text_input

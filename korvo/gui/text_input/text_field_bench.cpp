@@ -1,67 +1,117 @@
 // korvo/gui/text_input/text_field_bench.cpp — render plus paint of a 1 MiB multi-line field of
-// 20,000 lines in an 800 × 600 window: cold (nothing shaped yet), unchanged (every row from the
-// cache), and one typed character (one row shaped again).
+// 20,000 lines in an 800 × 600 scrolling window: cold (nothing shaped yet, with the bytes the
+// field then holds), unchanged, one typed character in the middle of the text and one on
+// screen, a page of scrolling and a paste of 100 KB. Qt's QPlainTextEdit, given the same text
+// and painted into the same image, runs beside it as the yardstick.
 #include "korvo/gui/text_input/field_render.h"
+#include "korvo_ui/handles.h"
 #include "korvo_ui/harness.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QPlainTextEdit>
 
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace korvo::gui::text_input {
 namespace {
 
 constexpr int kLines = 20000;
+constexpr double kPage = 600;
 
+std::string numbered_lines(int count, std::size_t line_bytes) {
+  std::string t;
+  t.reserve(static_cast<std::size_t>(count) * line_bytes);
+  for (int i = 0; i < count; ++i) {
+    std::string line = "line " + std::to_string(i) + ": the quick brown fox jumps over the dog";
+    line.resize(line_bytes - 1, '.');
+    t += line;
+    t += '\n';
+  }
+  return t;
+}
+
+// 52 bytes a line with its break: 20,000 lines make 1 MiB.
 const std::string& document() {
-  static const std::string text = [] {
-    std::string t;
-    t.reserve(1 << 20);
-    for (int i = 0; i < kLines; ++i) {
-      std::string line = "line " + std::to_string(i) + ": the quick brown fox jumps over the dog";
-      line.resize(51, '.');  // 52 bytes with the line break: 20,000 lines make 1 MiB
-      t += line;
-      t += '\n';
-    }
-    return t;
-  }();
+  static const std::string text = numbered_lines(kLines, 52);
   return text;
 }
 
-struct Scene {
-  korvo_ui::TestWindow window{QSizeF(800, 600)};
-  korvo_ui::Entity<TextInput> field;
-  QImage image{800, 600, QImage::Format_ARGB32_Premultiplied};
+// About 100 KB of 2,000 lines.
+const std::string& clipboard() {
+  static const std::string text = numbered_lines(2000, 50);
+  return text;
+}
 
-  Scene()
-      : field(korvo_ui::Entity<TextInput>::create(window.app(), document(), std::string(),
-                                                  FieldFont{"DejaVu Sans", {}, {}, 400, false},
-                                                  true, korvo_ui::TextStyle{}, 13.0f)) {
-    field->theme = style::default_theme();
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
+
+struct Scene {
+  korvo_ui::TestWindow window{QSizeF(800, kPage)};
+  korvo_ui::ScrollHandle scroll;
+  QImage image{800, static_cast<int>(kPage), QImage::Format_ARGB32_Premultiplied};
+  Instant now = std::chrono::steady_clock::now();
+  std::optional<korvo_ui::Entity<TextInput>> field_;
+
+  // The window comes first, so that the cold case can count what the field adds to it.
+  explicit Scene(bool open_field = true) {
+    if (open_field) open();
+  }
+  void open() {
+    field_.emplace(korvo_ui::Entity<TextInput>::create(
+        window.app(), document(), std::string(), FieldFont{"DejaVu Sans", {}, {}, 400, false},
+        true, korvo_ui::TextStyle{}, 13.0f));
+    field()->theme = style::default_theme();
     window.set_root_render([this](korvo_ui::Window& w) {
-      // As in an editor: the field sits in a clipping viewport at the window's size.
-      return korvo_ui::div().size_full().overflow_hidden().child(render_text_input(field, w));
+      // As in an editor: the field scrolls inside a viewport at the window's size.
+      return korvo_ui::div()
+          .id("editor")
+          .size_full()
+          .overflow_y_scroll()
+          .track_scroll(scroll)
+          .child(render_text_input(field(), w));
     });
   }
+  korvo_ui::Entity<TextInput>& field() { return *field_; }
   void frame() {
     QPainter p(&image);
     window.window().draw(&p);
   }
+  // Types "x" at `at`, or takes it away again when it is there, so the line keeps its length.
+  void type_or_erase_at(std::size_t at) {
+    SharedText& text = *field()->shared_text;
+    if (text.text()[at] == 'x') {
+      text.replace_range(at, at + 1, "", true, now);
+    } else {
+      text.replace_range(at, at, "x", true, now);
+    }
+  }
 };
 
 void BM_TextFieldCold(benchmark::State& state) {
+  std::size_t bytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto scene = std::make_unique<Scene>();
+    auto scene = std::make_unique<Scene>(false);
+    const std::size_t before = heap_in_use();
     state.ResumeTiming();
+    scene->open();
     scene->frame();
     scene->frame();  // the first frame records the width; the second wraps at it
     state.PauseTiming();
+    bytes = heap_in_use() - before;
     scene.reset();
     state.ResumeTiming();
   }
+  // What the field and its frame hold, per byte of the text (the field's own copy of it
+  // included).
+  state.counters["bytes_per_text_byte"] =
+      static_cast<double>(bytes) / static_cast<double>(document().size());
 }
 BENCHMARK(BM_TextFieldCold)->Unit(benchmark::kMillisecond);
 
@@ -73,20 +123,99 @@ void BM_TextFieldUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_TextFieldUnchanged)->Unit(benchmark::kMillisecond);
 
+// Typing far from the view (line 10,000) and on it (line 10).
 void BM_TextFieldTypedCharacter(benchmark::State& state) {
   Scene scene;
   scene.frame();
   scene.frame();
-  std::size_t at = document().size() / 2;
-  auto now = std::chrono::steady_clock::now();
+  const std::size_t at = state.range(0) == 0 ? document().size() / 2 : 10 * 52 + 20;
   for (auto _ : state) {
-    scene.field->shared_text->replace_range(at, at, "x", true, now);
-    ++at;
+    scene.type_or_erase_at(at);
     scene.frame();
   }
 }
-BENCHMARK(BM_TextFieldTypedCharacter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextFieldTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_TextFieldScrollPage(benchmark::State& state) {
+  Scene scene;
+  scene.frame();
+  scene.frame();
+  double y = 0;
+  for (auto _ : state) {
+    y += kPage;
+    if (y > scene.scroll.max_offset().y()) y = 0;
+    scene.scroll.set_offset(QPointF(0, y));
+    scene.frame();
+  }
+}
+BENCHMARK(BM_TextFieldScrollPage)->Unit(benchmark::kMillisecond);
+
+void BM_TextFieldPaste(benchmark::State& state) {
+  Scene scene;
+  scene.frame();
+  scene.frame();
+  const std::size_t at = 10 * 52;
+  for (auto _ : state) {
+    scene.field()->shared_text->replace_range(at, at, clipboard(), true, scene.now);
+    scene.frame();
+    state.PauseTiming();
+    scene.field()->shared_text->undo();
+    scene.frame();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TextFieldPaste)->Unit(benchmark::kMillisecond);
+
+// The yardstick: Qt's plain text editor with the same text, font and size.
+struct StockEditor {
+  QPlainTextEdit edit;
+  QImage image{800, static_cast<int>(kPage), QImage::Format_ARGB32_Premultiplied};
+  StockEditor() {
+    QFont font("DejaVu Sans");
+    font.setPixelSize(13);
+    edit.setFont(font);
+    edit.resize(800, static_cast<int>(kPage));
+    edit.setPlainText(QString::fromStdString(document()));
+  }
+  void frame() { edit.render(&image); }
+};
+
+void BM_StockEditorCold(benchmark::State& state) {
+  for (auto _ : state) {
+    auto editor = std::make_unique<StockEditor>();
+    editor->frame();
+    state.PauseTiming();
+    editor.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StockEditorCold)->Unit(benchmark::kMillisecond);
+
+void BM_StockEditorUnchanged(benchmark::State& state) {
+  StockEditor editor;
+  editor.frame();
+  for (auto _ : state) editor.frame();
+}
+BENCHMARK(BM_StockEditorUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_StockEditorTypedCharacter(benchmark::State& state) {
+  StockEditor editor;
+  editor.frame();
+  QTextCursor cursor(editor.edit.document());
+  const int at = static_cast<int>(document().size() / 2);
+  bool typed = false;
+  for (auto _ : state) {
+    cursor.setPosition(at);
+    if (typed) {
+      cursor.deleteChar();
+    } else {
+      cursor.insertText("x");
+    }
+    typed = !typed;
+    editor.frame();
+  }
+}
+BENCHMARK(BM_StockEditorTypedCharacter)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvo::gui::text_input
-

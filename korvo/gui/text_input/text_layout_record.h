@@ -15,6 +15,7 @@
 #include <QtGui/QPen>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -55,10 +56,14 @@ struct LayoutLine {
   std::size_t len = 0;              // the line's byte length
   float width = 0;
   std::size_t line_start = 0;               // byte offset in the text where this visual line begins
-  std::shared_ptr<const ShapedRow> shaped;  // what the paint draws; null in hand-built records
+  // What the paint draws: set for the rows on screen and near it, null for the rest of a long
+  // text (its glyphs then empty and its width 0) and in hand-built records.
+  std::shared_ptr<const ShapedRow> shaped;
+  bool first_of_line = true;  // the first visual line of its logical line
 };
 
 class RowCache;
+struct RenderMemo;
 
 // The field's shared layout record. Empty until the field is first drawn.
 struct LayoutRecord {
@@ -74,6 +79,10 @@ struct LayoutRecord {
   std::optional<QRectF> text_bounds;
   // Shaped rows of the last render, reused while a row's text and runs stay the same.
   std::shared_ptr<RowCache> row_cache;
+  // The text revision the lines were split from (0: unknown), and what the render pass keeps
+  // between frames to redo only what changed.
+  std::uint64_t revision = 0;
+  std::shared_ptr<RenderMemo> memo;
 
   bool empty() const { return lines.empty(); }
 };

@@ -4,6 +4,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include "korvo_ui/window.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -40,7 +42,7 @@ void text_input_bounds_record(LayoutRecord& layout, const QRectF& bounds) {
   layout.width = static_cast<float>(bounds.width());
 }
 
-void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSnapshot& snap,
+bool text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSnapshot& snap,
                            const std::vector<LayoutLine>& lines) {
   p.save();
   p.setClipRect(bounds, Qt::IntersectClip);
@@ -51,6 +53,7 @@ void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
   QRectF clip = p.hasClipping() ? p.clipBoundingRect() : bounds;
   clip = clip.intersected(bounds);
   auto [first, end] = visible_lines(lines.size(), origin.y(), lh, clip.top(), clip.bottom());
+  bool all_drawn = true;
 
   if (snap.current_line) {
     auto [a, b] = *snap.current_line;
@@ -71,7 +74,14 @@ void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
                       snap.selection_color.to_qcolor(), 0, lh);
     }
     for (std::size_t i = first; i < end; ++i) {
-      if (!lines[i].shaped) continue;
+      if (!lines[i].shaped) {
+        // The view moved past the rows the render shaped: the next render shapes these.
+        if (snap.shaped_first < snap.shaped_end &&
+            (i < snap.shaped_first || i >= snap.shaped_end)) {
+          all_drawn = false;
+        }
+        continue;
+      }
       const QPointF at(origin.x(), origin.y() + lh * static_cast<double>(i));
       for (const ShapedRow::Piece& piece : lines[i].shaped->pieces) {
         p.setPen(piece.pen);
@@ -95,6 +105,7 @@ void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
     p.fillPath(bar, caret_colour);
   }
   p.restore();
+  return all_drawn;
 }
 
 korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<LayoutRecord> layout) {
@@ -104,8 +115,10 @@ korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<Layo
              [layout](QRectF bounds, korvo_ui::Window&) {
                if (layout) text_input_bounds_record(*layout, bounds);
              },
-             [data, layout](QRectF bounds, QPainter& painter, korvo_ui::Window&) {
-               if (layout) text_input_text_paint(painter, bounds, *data, layout->lines);
+             [data, layout](QRectF bounds, QPainter& painter, korvo_ui::Window& window) {
+               if (layout && !text_input_text_paint(painter, bounds, *data, layout->lines)) {
+                 window.request_frame();
+               }
              })
       .w_full()
       .h(korvo_ui::px(height))

@@ -28,8 +28,9 @@ void text_input_bounds_record(LayoutRecord& layout, const QRectF& bounds);
 // text origin is (x − scroll, y). The current-line band spans the bounds and does not scroll; the
 // caret is a 1.5 px bar, one line tall, with 2 px corners, drawn where the first glyph at or after
 // the caret stands (the line's end when none does); a caret before the first line's start is not
-// drawn.
-void text_input_text_paint(QPainter& painter, const QRectF& bounds, const TextPaintSnapshot& snap,
+// drawn. False when rows on screen were left out because the render had not shaped them (the view
+// moved by more than a screen since): the caller asks for another frame.
+bool text_input_text_paint(QPainter& painter, const QRectF& bounds, const TextPaintSnapshot& snap,
                            const std::vector<LayoutLine>& lines);
 
 // The text area: a canvas at full width and the text's height running the two steps above.

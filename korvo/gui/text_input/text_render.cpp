@@ -93,14 +93,16 @@ std::vector<RowRecord> split_rows(std::string_view display, std::optional<float>
     std::size_t nl = display.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? display.size() : nl;
     std::string_view line = display.substr(pos, end - pos);
-    if (!wrap_width || line.empty()) {
+    if (wrap_width && !line.empty() && !measure) measure.emplace(font);
+    // Most lines of a document fit without wrapping, and the sum of their advances says so
+    // without shaping them.
+    if (!wrap_width || line.empty() || measure->surely_fits(line, *wrap_width)) {
       rows.push_back({pos, end, line_number, true});
     } else {
       const std::vector<std::size_t>* breaks =
           cache ? cache->breaks(line, *wrap_width, font) : nullptr;
       std::vector<std::size_t> computed;
       if (!breaks) {
-        if (!measure) measure.emplace(font);
         computed = wrap_line(line, *wrap_width, *measure);
         if (cache) {
           cache->store_breaks(line, *wrap_width, font, computed);
@@ -173,9 +175,158 @@ std::vector<Run> row_runs(std::size_t rs, std::size_t re, ByteRange selection,
   return runs;
 }
 
+namespace {
+
+// Which text the rows show: a masked field's mask has the text's offsets, the placeholder not.
+enum class Shown { Text, Masked, Placeholder };
+
+// Everything a pass reads besides the text, which the revision stands for. A pass whose key
+// equals the last one would write the same record and snapshot, so it is skipped.
+struct PassKey {
+  std::uint64_t revision = 0;
+  Shown shown = Shown::Text;
+  std::string placeholder;
+  std::size_t anchor = 0;
+  std::size_t head = 0;
+  ShapeFont font;
+  style::Theme theme;
+  bool multi_line = false;
+  bool focused = false;
+  bool current_line = false;
+  bool caret_visible = false;
+  std::vector<ByteRange> find_marks;
+  std::optional<ByteRange> composition;
+  std::vector<StyledSpan> spans;
+  std::optional<float> wrap;
+  float recorded_width = 0;
+  float view_top = 0;
+  std::optional<float> view_bottom;
+  friend bool operator==(const PassKey&, const PassKey&) = default;
+};
+
+// A run of rows [first, end).
+struct RowSpan {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  bool contains(std::size_t i) const { return i >= first && i < end; }
+};
+
+// The rows of `display` from `offset` on, as lines of the record with nothing shaped yet.
+void append_rows(std::vector<LayoutLine>& out, std::string_view display, std::size_t offset,
+                 std::optional<float> wrap, const ShapeFont& font, RowCache& cache) {
+  const std::vector<RowRecord> rows = split_rows(display, wrap, font, &cache);
+  // Exactly: a long document's rows are most of what the field holds besides its text.
+  out.reserve(out.size() + rows.size());
+  for (const RowRecord& r : rows) {
+    LayoutLine line;
+    line.len = r.end - r.start;
+    line.line_start = offset + r.start;
+    line.first_of_line = r.first_of_line;
+    out.push_back(std::move(line));
+  }
+}
+
+// The one stretch that `changes` (oldest first) rewrote: the new text differs from the old only
+// in [start, new_end), which was [start, new_end - delta) in the old text.
+struct Rewritten {
+  std::size_t start = 0;
+  std::size_t new_end = 0;
+  std::ptrdiff_t delta = 0;
+};
+
+Rewritten merge_changes(std::span<const TextChange> changes) {
+  Rewritten w{changes.front().start, changes.front().start, 0};
+  for (const TextChange& c : changes) {
+    const std::size_t end_before = std::max(w.new_end, c.start + c.removed);
+    w.start = std::min(w.start, c.start);
+    w.new_end = end_before - c.removed + c.inserted;
+    w.delta += static_cast<std::ptrdiff_t>(c.inserted) - static_cast<std::ptrdiff_t>(c.removed);
+  }
+  return w;
+}
+
+}  // namespace
+
+// What the render pass keeps between frames.
+struct RenderMemo {
+  std::optional<PassKey> key;  // of the last pass
+  TextPaintSnapshot snap;      // what the last pass returned
+  // What the record's rows were split from.
+  Shown shown = Shown::Text;
+  std::optional<float> wrap;
+  ShapeFont font;
+  RowSpan shaped;              // the rows the last pass shaped near the view
+  std::size_t caret_row = 0;   // and the caret's row
+};
+
+namespace {
+
+// Splits again the logical lines that `w` touched and moves the rows after them by its delta.
+// Returns the rows replaced, [first, end of the old rows), and how many rows came in their place.
+std::pair<RowSpan, std::size_t> resplit(std::vector<LayoutLine>& lines, std::string_view display,
+                                        const Rewritten& w, std::optional<float> wrap,
+                                        const ShapeFont& font, RowCache& cache) {
+  const std::size_t old_end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(w.new_end) -
+                                                       w.delta);
+  std::size_t first = line_index_at(lines, w.start);
+  while (first > 0 && !lines[first].first_of_line) --first;
+  // The line holding the first unchanged byte joins in: the edit may have removed its "\n".
+  std::size_t end = line_index_at(lines, old_end) + 1;
+  while (end < lines.size() && !lines[end].first_of_line) ++end;
+
+  const std::size_t from = lines[first].line_start;
+  const std::size_t nl = display.find('\n', std::min(w.new_end, display.size()));
+  const std::size_t to = nl == std::string_view::npos ? display.size() : nl;
+  std::vector<LayoutLine> fresh;
+  append_rows(fresh, display.substr(from, to - from), from, wrap, font, cache);
+  const std::size_t count = fresh.size();
+  // Rows after the stretch keep their shaping; only their offsets move.
+  for (std::size_t i = end; i < lines.size(); ++i) {
+    lines[i].line_start =
+        static_cast<std::size_t>(static_cast<std::ptrdiff_t>(lines[i].line_start) + w.delta);
+  }
+  // The new rows take the old ones' places; only a difference in their number moves the rows
+  // after them, once.
+  const std::size_t kept = std::min(count, end - first);
+  std::move(fresh.begin(), fresh.begin() + static_cast<std::ptrdiff_t>(kept),
+            lines.begin() + static_cast<std::ptrdiff_t>(first));
+  const auto after_kept = static_cast<std::ptrdiff_t>(first + kept);
+  if (count < end - first) {
+    lines.erase(lines.begin() + after_kept, lines.begin() + static_cast<std::ptrdiff_t>(end));
+  } else if (count > kept) {
+    // Growing by a few rows must not double what a long document's rows take.
+    const std::size_t size = lines.size() + count - kept;
+    if (size > lines.capacity()) lines.reserve(size + size / 16);
+    lines.insert(lines.begin() + after_kept,
+                 std::make_move_iterator(fresh.begin() + static_cast<std::ptrdiff_t>(kept)),
+                 std::make_move_iterator(fresh.end()));
+  }
+  return {RowSpan{first, end}, count};
+}
+
+// The rows a pass shapes: those inside the view, and as many again above and below it, so that
+// scrolling by up to a screen between two renders finds its rows shaped. Every row when the
+// view is unknown.
+RowSpan rows_to_shape(const RenderInput& in, std::size_t rows) {
+  const float lh = in.font.line_height;
+  if (!in.view_bottom || !(lh > 0)) return {0, rows};
+  const double top = std::floor(in.view_top / lh);
+  const double bottom = std::ceil(*in.view_bottom / lh);
+  const double margin = std::max(bottom - top, 1.0);
+  auto clamp = [rows](double v) {
+    if (!(v > 0)) return std::size_t{0};
+    return v >= static_cast<double>(rows) ? rows : static_cast<std::size_t>(v);
+  };
+  return {clamp(top - margin), clamp(bottom + margin)};
+}
+
+}  // namespace
+
 TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   if (!layout.row_cache) layout.row_cache = std::make_shared<RowCache>();
+  if (!layout.memo) layout.memo = std::make_shared<RenderMemo>();
   RowCache& cache = *layout.row_cache;
+  RenderMemo& memo = *layout.memo;
   const style::Theme& theme = in.theme;
 
   const std::size_t n = in.text.size();
@@ -186,8 +337,8 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   // caret and selection offsets apply to it unchanged.
   std::string masked_text;
   std::string_view display;
+  Shown shown = in.masked ? Shown::Masked : Shown::Text;
   korvo_ui::Hsla base = style::to_hsla(theme.fg);
-  bool plain_text = !in.masked;  // highlight spans colour the real text only
   if (n > 0) {
     if (in.masked) {
       masked_text.assign(n, kMaskChar);
@@ -198,74 +349,125 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   } else if (!in.focused) {
     display = in.placeholder;
     base = style::to_hsla(theme.muted);
-    plain_text = false;
+    shown = Shown::Placeholder;
   }
+  const bool plain_text = shown == Shown::Text;  // highlight spans colour the real text only
 
   std::optional<float> wrap;
   if (in.multi_line && !layout.lines.empty() && layout.width > 0) wrap = layout.width;
   const float recorded_width = layout.width;
 
-  std::vector<RowRecord> rows = split_rows(display, wrap, in.font, &cache);
+  PassKey key{in.revision,
+              shown,
+              shown == Shown::Placeholder ? std::string(in.placeholder) : std::string(),
+              anchor,
+              head,
+              in.font,
+              theme,
+              in.multi_line,
+              in.focused,
+              in.current_line,
+              in.caret_visible,
+              {in.find_marks.begin(), in.find_marks.end()},
+              in.composition,
+              {in.spans.begin(), in.spans.end()},
+              wrap,
+              recorded_width,
+              in.view_top,
+              in.view_bottom};
+  // Nothing the pass reads changed: the record and the snapshot stand as they are. The width is
+  // cleared as every pass clears it, so that a field not laid out again stops wrapping.
+  if (in.revision != 0 && layout.revision == in.revision && memo.key == key) {
+    layout.width = 0;
+    return memo.snap;
+  }
+
+  // The rows: the lines an edit touched split again when the record's rows are of the text
+  // before the changes, else all of them.
+  std::vector<LayoutLine>& lines = layout.lines;
+  const bool same_split = in.revision != 0 && layout.revision != 0 && in.changes &&
+                          shown != Shown::Placeholder && memo.shown == shown &&
+                          memo.wrap == wrap && memo.font == in.font && !lines.empty();
+  RowSpan previously_shaped = memo.shaped;
+  std::size_t previous_caret_row = memo.caret_row;
+  if (same_split) {
+    if (!in.changes->empty()) {
+      const auto [replaced, count] =
+          resplit(lines, display, merge_changes(*in.changes), wrap, in.font, cache);
+      // The rows shaped last time moved with the edit; the replaced ones are gone.
+      auto move = [&](std::size_t i) {
+        if (i <= replaced.first) return i;
+        return i >= replaced.end ? i - (replaced.end - replaced.first) + count
+                                 : replaced.first + count;
+      };
+      previously_shaped = {move(previously_shaped.first), move(previously_shaped.end)};
+      previous_caret_row = move(previous_caret_row);
+    }
+  } else {
+    lines.clear();
+    append_rows(lines, display, 0, wrap, in.font, cache);
+    previously_shaped = {};
+    previous_caret_row = 0;
+  }
 
   const korvo_ui::Hsla selection_fg = style::to_hsla(theme.selection_fg);
   const std::span<const StyledSpan> spans = plain_text ? in.spans : std::span<const StyledSpan>{};
-  // The last render's lines give back their caret stops when they show the same shaped row, so
-  // an unchanged document copies none. A line is looked for at its own index and at its index
-  // counted from the end, which covers one place where rows were added or removed.
-  std::vector<LayoutLine> old = std::move(layout.lines);
-  auto reuse = [&](std::size_t i, const std::shared_ptr<const ShapedRow>& shaped,
-                   std::size_t start) -> LayoutLine* {
-    auto same = [&](std::size_t k) {
-      return k < old.size() && old[k].shaped == shaped && old[k].line_start == start;
-    };
-    if (same(i)) return &old[i];
-    const std::size_t from_end = rows.size() - i;
-    if (from_end <= old.size() && same(old.size() - from_end)) return &old[old.size() - from_end];
-    return nullptr;
+  auto shape = [&](LayoutLine& l) {
+    const std::vector<Run> runs =
+        row_runs(l.line_start, l.line_start + l.len, selection, spans, base, selection_fg);
+    auto shaped = cache.row(display.substr(l.line_start, l.len), runs, in.font);
+    if (shaped == l.shaped) return;
+    l.glyphs = shaped->glyphs;
+    l.width = shaped->width;
+    l.shaped = std::move(shaped);
   };
-  std::vector<LayoutLine> lines;
-  lines.reserve(rows.size());
-  std::vector<std::size_t> first_rows;  // index of each logical line's first row
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const RowRecord& r = rows[i];
-    if (r.first_of_line) first_rows.push_back(i);
-    std::vector<Run> runs = row_runs(r.start, r.end, selection, spans, base, selection_fg);
-    auto shaped = cache.row(display.substr(r.start, r.end - r.start), runs, in.font);
-    if (LayoutLine* prev = reuse(i, shaped, r.start)) {
-      lines.push_back(std::move(*prev));
-      continue;
-    }
-    lines.push_back({shaped->glyphs, shaped->len, shaped->width, r.start, shaped});
+  auto forget = [](LayoutLine& l) {
+    l.shaped.reset();
+    l.glyphs = {};
+    l.width = 0;
+  };
+
+  // Shaping: the rows near the view and the caret's row (the caret is drawn and the platform
+  // asks where it stands). Rows that left the view give their glyphs back.
+  const std::size_t caret = head;
+  const std::size_t caret_row = line_index_at(lines, caret);
+  const RowSpan wanted = rows_to_shape(in, lines.size());
+  for (std::size_t i = previously_shaped.first; i < std::min(previously_shaped.end, lines.size());
+       ++i) {
+    if (!wanted.contains(i) && i != caret_row) forget(lines[i]);
   }
+  if (previous_caret_row < lines.size() && !wanted.contains(previous_caret_row) &&
+      previous_caret_row != caret_row) {
+    forget(lines[previous_caret_row]);
+  }
+  for (std::size_t i = wanted.first; i < wanted.end; ++i) shape(lines[i]);
+  if (!wanted.contains(caret_row)) shape(lines[caret_row]);
 
   TextPaintSnapshot snap;
   // The caret's logical line and its rows.
-  const std::size_t caret = head;
-  const std::size_t upto = std::min(caret, display.size());
-  const std::size_t caret_line =
-      static_cast<std::size_t>(std::count(display.begin(), display.begin() + upto, '\n'));
-  if (in.multi_line && in.current_line && (n > 0 || in.focused) && caret_line < first_rows.size()) {
-    std::size_t from = first_rows[caret_line];
-    std::size_t to = caret_line + 1 < first_rows.size() ? first_rows[caret_line + 1] : rows.size();
+  if (in.multi_line && in.current_line && (n > 0 || in.focused)) {
+    std::size_t from = caret_row, to = caret_row + 1;
+    while (from > 0 && !lines[from].first_of_line) --from;
+    while (to < lines.size() && !lines[to].first_of_line) ++to;
     snap.current_line = std::pair{from, to};
   }
   snap.current_line_color = style::to_hsla(theme.fg.with_alpha_scaled(0.06f));
 
   float scroll = 0;
-  if (!in.multi_line && recorded_width > 0 && !lines.empty()) {
-    const LayoutLine& row = lines[line_index_at(lines, caret)];
+  if (!in.multi_line && recorded_width > 0) {
+    const LayoutLine& row = lines[caret_row];
     const std::size_t within = std::min(caret - std::min(caret, row.line_start), row.len);
     const float x = x_at_index(row, within);
     scroll = std::max(0.0f, x + kCaretScrollMargin - recorded_width);
   }
 
   const float lh = in.font.line_height;
-  const float height = lh * static_cast<float>(std::max<std::size_t>(rows.size(), 1));
-  layout.lines = std::move(lines);
+  const float height = lh * static_cast<float>(std::max<std::size_t>(lines.size(), 1));
   layout.width = 0;
   layout.height = height;
   layout.line_height = lh;
   layout.scroll_x = scroll;
+  layout.revision = in.revision;
   cache.end_render();
 
   snap.scroll_x = scroll;
@@ -279,6 +481,16 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   snap.caret_shown = in.focused && in.caret_visible;
   snap.caret_color = style::to_hsla(theme.accent);
   snap.height = height;
+  snap.shaped_first = wanted.first;
+  snap.shaped_end = wanted.end;
+
+  memo.key = std::move(key);
+  memo.snap = snap;
+  memo.shown = shown;
+  memo.wrap = wrap;
+  memo.font = in.font;
+  memo.shaped = wanted;
+  memo.caret_row = caret_row;
   return snap;
 }
 

@@ -5,16 +5,21 @@
 // field's layout record. What it returns is the snapshot the text area's paint draws.
 //   RenderInput in{.text = shared.text(), .anchor = shared.anchor(), .head = shared.head(), ...};
 //   TextPaintSnapshot snap = render_text(in, *layout);
+// A pass costs what is on screen, not the length of the text: given the text's revision and
+// changes it splits again only the lines an edit touched, it shapes only the rows near the view
+// (and the caret's), and it is skipped when nothing it reads changed.
 // Pure apart from the shaping (QTextLayout), and that is cached by row; UI thread only.
 #pragma once
 
 #include "korvo/gui/style/theme.h"
+#include "korvo/gui/text_input/shared_text.h"
 #include "korvo/gui/text_input/text_layout_record.h"
 #include "korvo/gui/text_input/text_shaping.h"
 #include "korvo_ui/color.h"
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +46,7 @@ struct StyledSpan {
   korvo_ui::Hsla color;
   bool bold = false;
   bool italic = false;
+  friend bool operator==(const StyledSpan&, const StyledSpan&) = default;
 };
 
 // A visual row of the display text: bytes [start, end), the 1-based number of its logical line
@@ -69,6 +75,14 @@ struct RenderInput {
   std::span<const ByteRange> find_marks;  // ranges the field marks (find matches)
   std::optional<ByteRange> composition;   // the input method's marked text
   std::span<const StyledSpan> spans;      // highlight spans (none until highlighting fills them)
+  // The text's revision (0: unknown, so the pass is never skipped and every row is split again)
+  // and its changes since the revision the record's rows were split from (none: unknown).
+  std::uint64_t revision = 0;
+  std::optional<std::span<const TextChange>> changes;
+  // The part of the text area that can be on screen, in its own coordinates from its top: rows
+  // there (and a screen's worth around them) are shaped. No bottom: every row is.
+  float view_top = 0;
+  std::optional<float> view_bottom;
 };
 
 // What the text area's paint draws this frame (captured by its canvas); the lines it draws are
@@ -87,6 +101,10 @@ struct TextPaintSnapshot {
   bool caret_shown = false;
   korvo_ui::Hsla caret_color;
   float height = 0;  // the text area's height: line height × max(rows, 1)
+  // The rows that carry their glyphs, [first, end), besides the caret's: the paint asks for
+  // another frame when the view shows rows outside them.
+  std::size_t shaped_first = 0;
+  std::size_t shaped_end = 0;
 };
 
 // Runs the pass and rewrites `layout` (its rows, width 0, height, line height and scroll; its

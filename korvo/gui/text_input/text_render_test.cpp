@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvo::gui::text_input {
 namespace {
@@ -76,6 +79,21 @@ TEST(SplitRows, AnOverWideWordIsHalvedOnCharacterBoundaries) {
     at = r.end;
   }
   EXPECT_EQ(at, word.size());
+}
+
+// The shortcut that spares a line its wrapping must never say a line fits when it does not:
+// kerned pairs, wide letters and text it cannot judge.
+TEST(TextMeasure, SurelyFitsNeverClaimsAFitThatIsNotThere) {
+  const ShapeFont f = test_font();
+  const TextMeasure m(f);
+  for (std::string_view s : {"AVAVAVAVAV", "To Ta Te Wa We Yo", "LTLTLT", "WWWWWW mmmm", "ff fi fl",
+                             "a\tb", "caf\xc3\xa9 au lait", "i"}) {
+    SCOPED_TRACE(s);
+    const float w = m.width(s);
+    EXPECT_FALSE(m.surely_fits(s, w - 0.01f));
+  }
+  EXPECT_TRUE(m.surely_fits("line 12: the quick brown fox", 1000));
+  EXPECT_FALSE(m.surely_fits("caf\xc3\xa9", 1000));  // not ASCII: measured instead
 }
 
 TEST(SplitRows, CachedBreaksGiveTheSameRows) {
@@ -247,6 +265,179 @@ TEST(RenderText, CaretAndSelectionSnapshot) {
   in.caret_visible = true;
   in.focused = false;
   EXPECT_FALSE(render_text(in, layout).caret_shown);
+}
+
+// A multi-line field as the window renders it: the input from a SharedText with its revision
+// and changes, the width the last prepaint recorded, and a view of the text area.
+struct Field {
+  SharedText text;
+  LayoutRecord layout;
+  float width = 0;
+  float view_top = 0;
+  std::optional<float> view_bottom;
+
+  explicit Field(std::string_view initial, float wrap_width = 0)
+      : text(initial), width(wrap_width) {}
+  TextPaintSnapshot render() {
+    RenderInput in = input(text.text());
+    in.multi_line = true;
+    in.anchor = text.anchor();
+    in.head = text.head();
+    in.revision = text.revision();
+    in.changes = text.changes_since(layout.revision);
+    in.view_top = view_top;
+    in.view_bottom = view_bottom;
+    auto snap = render_text(in, layout);
+    if (width > 0) layout.width = width;  // as the prepaint records it
+    return snap;
+  }
+  void replace(std::size_t start, std::size_t end, std::string_view with) {
+    text.replace_range(start, end, with, true, Instant{});
+  }
+};
+
+std::string numbered_lines(int count) {
+  std::string t;
+  for (int i = 0; i < count; ++i) t += "line " + std::to_string(i) + " of the text\n";
+  return t;
+}
+
+// Edits split again only the lines they touch; what comes out must be what splitting the whole
+// text gives, wrapped lines, joined and split lines and edits at either end included.
+TEST(RenderTextRows, EditedRowsMatchAFreshSplit) {
+  const ShapeFont f = test_font();
+  const float width = text_width("alpha beta gamma ", f) + 1;
+  Field field("alpha beta gamma delta\nshort\n\nlast line here", width);
+  field.render();
+  field.render();  // now wrapped at the width
+  const struct {
+    const char* name;
+    std::function<void(Field&)> edit;
+  } kEdits[] = {
+      {"type inside a wrapped line", [](Field& x) { x.replace(3, 3, "z"); }},
+      {"split a line", [](Field& x) { x.replace(8, 8, "\n"); }},
+      {"join two lines", [](Field& x) { x.replace(8, 9, ""); }},
+      {"paste lines", [](Field& x) { x.replace(24, 24, "one\ntwo two two two two\nthree"); }},
+      {"delete across lines", [](Field& x) { x.replace(5, 40, ""); }},
+      {"edit the first byte", [](Field& x) { x.replace(0, 1, "Q"); }},
+      {"append at the end", [](Field& x) { x.replace(x.text.text().size(), x.text.text().size(),
+                                                     " and more words to wrap\n"); }},
+      {"undo", [](Field& x) { x.text.undo(); }},
+      {"redo", [](Field& x) { x.text.redo(); }},
+      {"several edits in one frame",
+       [](Field& x) {
+         x.replace(2, 2, "\n");
+         x.replace(0, 4, "");
+         x.replace(x.text.text().size() / 2, x.text.text().size() / 2, "mid mid mid mid\n");
+       }},
+      {"empty the text", [](Field& x) { x.replace(0, x.text.text().size(), ""); }},
+      {"refill it", [](Field& x) { x.text.reset_to("a\nb b b b b b b b b b\n", true); }},
+  };
+  for (const auto& e : kEdits) {
+    SCOPED_TRACE(e.name);
+    e.edit(field);
+    field.render();
+    const auto fresh = split_rows(field.text.text(), width, f);
+    ASSERT_EQ(field.layout.lines.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      SCOPED_TRACE(i);
+      const LayoutLine& l = field.layout.lines[i];
+      EXPECT_EQ(l.line_start, fresh[i].start);
+      EXPECT_EQ(l.line_start + l.len, fresh[i].end);
+      EXPECT_EQ(l.first_of_line, fresh[i].first_of_line);
+    }
+  }
+}
+
+TEST(RenderTextRows, AnEditInLine10000ShapesOnlyThatLine) {
+  Field field(numbered_lines(20000), 800);
+  field.view_bottom = 300;
+  field.render();
+  field.render();
+  const RowCache& cache = *field.layout.row_cache;
+  const auto shaped_before = cache.shape_count();
+  std::vector<const ShapedRow*> near_view;
+  for (std::size_t i = 0; i < 40; ++i) near_view.push_back(field.layout.lines[i].shaped.get());
+
+  const std::size_t at = field.layout.lines[10000].line_start + 4;
+  field.replace(at, at, "x");
+  field.render();
+  EXPECT_EQ(cache.shape_count(), shaped_before + 1);
+  for (std::size_t i = 0; i < near_view.size(); ++i) {
+    EXPECT_EQ(field.layout.lines[i].shaped.get(), near_view[i]) << "row " << i;
+  }
+  EXPECT_NE(field.layout.lines[10000].shaped, nullptr);  // the caret's row
+  EXPECT_EQ(field.layout.lines[9999].shaped, nullptr);
+  EXPECT_EQ(field.layout.lines[20000].shaped, nullptr);  // the caret's row before the edit
+}
+
+TEST(RenderTextRows, OnlyRowsNearTheViewHoldGlyphs) {
+  Field field(numbered_lines(2000));
+  field.text.set_selection(0, 0);
+  const float lh = test_font().line_height;
+  field.view_bottom = 10 * lh;  // ten rows (give or take a rounding), and as many after them
+  field.render();
+  const auto shaped = [&](std::size_t i) { return field.layout.lines[i].shaped != nullptr; };
+  EXPECT_TRUE(shaped(0));
+  EXPECT_TRUE(shaped(19));
+  EXPECT_FALSE(shaped(25));
+  EXPECT_TRUE(field.layout.lines[25].glyphs.empty());
+
+  field.view_top = 1000 * lh;
+  field.view_bottom = 1010 * lh;
+  field.render();
+  EXPECT_FALSE(shaped(985));
+  EXPECT_TRUE(shaped(990));
+  EXPECT_TRUE(shaped(1019));
+  EXPECT_FALSE(shaped(1025));
+  EXPECT_TRUE(shaped(0));  // the caret's row
+  EXPECT_FALSE(shaped(1));
+  // Positions on shaped rows come from their glyphs.
+  const LayoutLine& row = field.layout.lines[1000];
+  EXPECT_GT(x_at_index(row, 3), 0);
+}
+
+// A pass with an unchanged revision may be skipped, but never when something else it reads
+// changed.
+TEST(RenderTextSkip, EveryOtherInputStillReachesTheSnapshot) {
+  const std::string text = "one\ntwo";
+  RenderInput base = input(text);
+  base.multi_line = true;
+  base.focused = true;
+  base.revision = take_revision();
+  base.changes = std::span<const TextChange>{};
+  const ByteRange mark{0, 2};
+  const struct {
+    const char* name;
+    std::function<void(RenderInput&)> change;
+    std::function<bool(const TextPaintSnapshot&)> seen;
+  } kCases[] = {
+      {"blink", [](RenderInput& in) { in.caret_visible = false; },
+       [](const TextPaintSnapshot& s) { return !s.caret_shown; }},
+      {"blur", [](RenderInput& in) { in.focused = false; },
+       [](const TextPaintSnapshot& s) { return !s.caret_shown; }},
+      {"selection", [](RenderInput& in) { in.anchor = 1; },
+       [](const TextPaintSnapshot& s) { return s.selection == ByteRange{1, 7}; }},
+      {"theme", [](RenderInput& in) { in.theme.accent = style::rgb(0x123456); },
+       [](const TextPaintSnapshot& s) {
+         return s.caret_color == style::to_hsla(style::rgb(0x123456));
+       }},
+      {"find marks", [&mark](RenderInput& in) { in.find_marks = {&mark, 1}; },
+       [](const TextPaintSnapshot& s) { return s.highlights.size() == 1; }},
+      {"composition", [](RenderInput& in) { in.composition = ByteRange{4, 6}; },
+       [](const TextPaintSnapshot& s) { return s.marked == ByteRange{4, 6}; }},
+      {"current line", [](RenderInput& in) { in.current_line = true; },
+       [](const TextPaintSnapshot& s) { return s.current_line.has_value(); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LayoutRecord layout;
+    render_text(base, layout);
+    ASSERT_FALSE(c.seen(render_text(base, layout)));
+    RenderInput changed = base;
+    c.change(changed);
+    EXPECT_TRUE(c.seen(render_text(changed, layout)));
+  }
 }
 
 }  // namespace

@@ -154,7 +154,23 @@ float text_width(std::string_view text, const ShapeFont& font) {
   return TextMeasure(font).width(text);
 }
 
-TextMeasure::TextMeasure(const ShapeFont& font) : metrics_(qfont_for(font)) {}
+TextMeasure::TextMeasure(const ShapeFont& font)
+    : metrics_(qfont_for(font)), kerning_room_(kKerningRoom * font.size) {
+  for (std::size_t i = 0; i < ascii_advance_.size(); ++i) {
+    ascii_advance_[i] =
+        static_cast<float>(metrics_.horizontalAdvance(QChar(static_cast<char16_t>(' ' + i))));
+  }
+}
+
+bool TextMeasure::surely_fits(std::string_view text, float width) const {
+  float sum = 0;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < ' ' || b > '~') return false;
+    sum += ascii_advance_[b - ' '] + kerning_room_;
+  }
+  return sum <= width;
+}
 
 float TextMeasure::width(std::string_view text) const {
   return static_cast<float>(metrics_.horizontalAdvance(

@@ -1,7 +1,7 @@
 // korvo/gui/text_input/text_shaping.h — shapes a text field's rows with QTextLayout and keeps
 // them between renders, so a frame in which a row's text and colours stay the same reuses its
-// glyphs instead of shaping it again. A 20,000-line document therefore costs one shaping per
-// changed row per frame. Row breaks of wrapped lines are kept the same way.
+// glyphs instead of shaping it again: a frame shapes only the rows that changed or came into
+// view. Row breaks of wrapped lines are kept the same way.
 //   RowCache cache;
 //   auto row = cache.row("let x = 1;", runs, font);   // shaped once
 //   cache.end_render();                               // forgets rows no longer shown
@@ -14,6 +14,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,8 +65,19 @@ class TextMeasure {
   explicit TextMeasure(const ShapeFont& font);
   float width(std::string_view text) const;
 
+  // True when `text` certainly takes at most `width`, told without shaping it: it is printable
+  // ASCII and the sum of its characters' advances, plus room for kerning, fits. False says
+  // nothing; the caller measures.
+  bool surely_fits(std::string_view text, float width) const;
+
+  // Kerning moves a pair of Latin letters by a small part of an em; a fifth of one per character
+  // is far more than any text font does.
+  static constexpr float kKerningRoom = 0.2f;
+
  private:
   QFontMetricsF metrics_;
+  std::array<float, 95> ascii_advance_{};  // ' ' to '~'
+  float kerning_room_ = 0;                 // per character, in pixels
 };
 
 class RowCache {
