@@ -129,10 +129,16 @@ void BM_TextFieldTypedCharacter(benchmark::State& state) {
   scene.frame();
   scene.frame();
   const std::size_t at = state.range(0) == 0 ? document().size() / 2 : 10 * 52 + 20;
+  const RowCache& cache = *scene.field()->layout->row_cache;
+  const auto shaped_before = cache.shape_count();
   for (auto _ : state) {
     scene.type_or_erase_at(at);
     scene.frame();
   }
+  // Rows shaped per typed character: at most the edited one, whose two texts take turns (so the
+  // row cache soon holds both), and nothing else.
+  state.counters["rows_shaped"] = benchmark::Counter(
+      static_cast<double>(cache.shape_count() - shaped_before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TextFieldTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
