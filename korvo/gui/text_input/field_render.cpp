@@ -17,7 +17,8 @@ RenderInput render_input(const TextInput& field, bool focused, double window_hei
   if (field.layout) in.changes = st.changes_since(field.layout->revision);
   // What can be on screen: the window's height from where the text area stood last frame (from
   // the window's top while it has not been laid out).
-  const double top = field.layout && field.layout->text_bounds ? field.layout->text_bounds->top() : 0;
+  const double top =
+      field.layout && field.layout->text_bounds ? field.layout->text_bounds->top() : 0;
   in.view_top = static_cast<float>(std::max(-top, 0.0));
   in.view_bottom = static_cast<float>(std::max(window_height - top, 0.0));
   in.anchor = st.anchor();

@@ -50,8 +50,7 @@ void SharedText::reset_to(std::string_view text, bool caret_at_end) {
   anchor_ = head_ = caret_at_end ? text_.size() : 0;
 }
 
-void SharedText::replace_text(std::size_t start, std::size_t removed,
-                              std::string_view inserted) {
+void SharedText::replace_text(std::size_t start, std::size_t removed, std::string_view inserted) {
   text_.replace(start, removed, inserted);
   const std::uint64_t from = revision_;
   revision_ = take_revision();
@@ -59,8 +58,7 @@ void SharedText::replace_text(std::size_t start, std::size_t removed,
   changes_.push_back({from, revision_, start, removed, inserted.size()});
 }
 
-std::optional<std::span<const TextChange>> SharedText::changes_since(
-    std::uint64_t revision) const {
+std::optional<std::span<const TextChange>> SharedText::changes_since(std::uint64_t revision) const {
   if (revision == revision_) return std::span<const TextChange>{};
   auto it = std::find_if(changes_.begin(), changes_.end(),
                          [revision](const TextChange& c) { return c.from == revision; });

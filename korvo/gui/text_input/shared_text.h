@@ -157,8 +157,8 @@ class SharedText {
   void replace_text(std::size_t start, std::size_t removed, std::string_view inserted);
 
   std::string text_;
-  std::deque<UndoEntry> undo_;   // oldest first; at most kUndoLimit
-  std::vector<UndoEntry> redo_;  // most recently undone last
+  std::deque<UndoEntry> undo_;       // oldest first; at most kUndoLimit
+  std::vector<UndoEntry> redo_;      // most recently undone last
   std::vector<TextChange> changes_;  // the last kChangeJournal changes, oldest first
   std::size_t anchor_ = 0;
   std::size_t head_ = 0;

@@ -158,7 +158,9 @@ TEST(SharedTextChanges, EachChangeNamesTheBytesThatDiffer) {
   std::vector<std::string> texts{field.text()};
   const std::vector<std::function<void()>> steps = {
       [&] { field.replace_range(3, 4, " ", true, Instant{}); },  // "one two"
-      [&] { field.apply_edit({"2", 4, 7, 5, 5}, Instant{}); },   // "one 2"
+      [&] {
+        field.apply_edit({"2", 4, 7, 5, 5}, Instant{});
+      },  // "one 2"
       [&] { field.undo(); },
       [&] { field.redo(); },
       [&] { field.reset_to("new text", true); },

@@ -63,9 +63,9 @@ struct Scene {
     if (open_field) open();
   }
   void open() {
-    field_.emplace(korvo_ui::Entity<TextInput>::create(
-        window.app(), document(), std::string(), FieldFont{"DejaVu Sans", {}, {}, 400, false},
-        true, korvo_ui::TextStyle{}, 13.0f));
+    field_.emplace(korvo_ui::Entity<TextInput>::create(window.app(), document(), std::string(),
+                                                       FieldFont{"DejaVu Sans", {}, {}, 400, false},
+                                                       true, korvo_ui::TextStyle{}, 13.0f));
     field()->theme = style::default_theme();
     window.set_root_render([this](korvo_ui::Window& w) {
       // As in an editor: the field scrolls inside a viewport at the window's size.

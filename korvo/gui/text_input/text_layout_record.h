@@ -55,7 +55,7 @@ struct LayoutLine {
   std::vector<LayoutGlyph> glyphs;  // caret stops, ascending by index
   std::size_t len = 0;              // the line's byte length
   float width = 0;
-  std::size_t line_start = 0;               // byte offset in the text where this visual line begins
+  std::size_t line_start = 0;  // byte offset in the text where this visual line begins
   // What the paint draws: set for the rows on screen and near it, null for the rest of a long
   // text (its glyphs then empty and its width 0) and in hand-built records.
   std::shared_ptr<const ShapedRow> shaped;

@@ -255,8 +255,8 @@ struct RenderMemo {
   Shown shown = Shown::Text;
   std::optional<float> wrap;
   ShapeFont font;
-  RowSpan shaped;              // the rows the last pass shaped near the view
-  std::size_t caret_row = 0;   // and the caret's row
+  RowSpan shaped;             // the rows the last pass shaped near the view
+  std::size_t caret_row = 0;  // and the caret's row
 };
 
 namespace {
@@ -266,8 +266,8 @@ namespace {
 std::pair<RowSpan, std::size_t> resplit(std::vector<LayoutLine>& lines, std::string_view display,
                                         const Rewritten& w, std::optional<float> wrap,
                                         const ShapeFont& font, RowCache& cache) {
-  const std::size_t old_end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(w.new_end) -
-                                                       w.delta);
+  const std::size_t old_end =
+      static_cast<std::size_t>(static_cast<std::ptrdiff_t>(w.new_end) - w.delta);
   std::size_t first = line_index_at(lines, w.start);
   while (first > 0 && !lines[first].first_of_line) --first;
   // The line holding the first unchanged byte joins in: the edit may have removed its "\n".
@@ -386,8 +386,8 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   // before the changes, else all of them.
   std::vector<LayoutLine>& lines = layout.lines;
   const bool same_split = in.revision != 0 && layout.revision != 0 && in.changes &&
-                          shown != Shown::Placeholder && memo.shown == shown &&
-                          memo.wrap == wrap && memo.font == in.font && !lines.empty();
+                          shown != Shown::Placeholder && memo.shown == shown && memo.wrap == wrap &&
+                          memo.font == in.font && !lines.empty();
   RowSpan previously_shaped = memo.shaped;
   std::size_t previous_caret_row = memo.caret_row;
   if (same_split) {

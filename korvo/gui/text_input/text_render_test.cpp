@@ -320,8 +320,10 @@ TEST(RenderTextRows, EditedRowsMatchAFreshSplit) {
       {"paste lines", [](Field& x) { x.replace(24, 24, "one\ntwo two two two two\nthree"); }},
       {"delete across lines", [](Field& x) { x.replace(5, 40, ""); }},
       {"edit the first byte", [](Field& x) { x.replace(0, 1, "Q"); }},
-      {"append at the end", [](Field& x) { x.replace(x.text.text().size(), x.text.text().size(),
-                                                     " and more words to wrap\n"); }},
+      {"append at the end",
+       [](Field& x) {
+         x.replace(x.text.text().size(), x.text.text().size(), " and more words to wrap\n");
+       }},
       {"undo", [](Field& x) { x.text.undo(); }},
       {"redo", [](Field& x) { x.text.redo(); }},
       {"several edits in one frame",
@@ -417,15 +419,25 @@ TEST(RenderTextSkip, EveryOtherInputStillReachesTheSnapshot) {
       {"blur", [](RenderInput& in) { in.focused = false; },
        [](const TextPaintSnapshot& s) { return !s.caret_shown; }},
       {"selection", [](RenderInput& in) { in.anchor = 1; },
-       [](const TextPaintSnapshot& s) { return s.selection == ByteRange{1, 7}; }},
+       [](const TextPaintSnapshot& s) {
+         return s.selection == ByteRange{1, 7};
+       }},
       {"theme", [](RenderInput& in) { in.theme.accent = style::rgb(0x123456); },
        [](const TextPaintSnapshot& s) {
          return s.caret_color == style::to_hsla(style::rgb(0x123456));
        }},
-      {"find marks", [&mark](RenderInput& in) { in.find_marks = {&mark, 1}; },
+      {"find marks",
+       [&mark](RenderInput& in) {
+         in.find_marks = {&mark, 1};
+       },
        [](const TextPaintSnapshot& s) { return s.highlights.size() == 1; }},
-      {"composition", [](RenderInput& in) { in.composition = ByteRange{4, 6}; },
-       [](const TextPaintSnapshot& s) { return s.marked == ByteRange{4, 6}; }},
+      {"composition",
+       [](RenderInput& in) {
+         in.composition = ByteRange{4, 6};
+       },
+       [](const TextPaintSnapshot& s) {
+         return s.marked == ByteRange{4, 6};
+       }},
       {"current line", [](RenderInput& in) { in.current_line = true; },
        [](const TextPaintSnapshot& s) { return s.current_line.has_value(); }},
   };
