@@ -33,6 +33,10 @@ using Udp = asio::ip::udp;
 
 // Packets one connection writes per turn of the strand before letting reads in.
 constexpr std::size_t kPacketsPerTurn = 64;
+// The reason a connection beyond the accept queue's bound is refused with.
+constexpr std::string_view kAcceptQueueFull = "the endpoint's accept queue is full";
+// How soon a connection held back by a full relay link looks again without being told.
+constexpr QuicTime kRoomRetry = 1'000'000;  // 1 ms
 // Connections still in their handshake; a flood of Initials beyond this is dropped, so that
 // strangers cannot make the endpoint hold unbounded TLS state.
 constexpr std::size_t kMaxHandshaking = 256;
@@ -71,7 +75,11 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   void route_cid(std::span<const std::uint8_t> cid, const std::shared_ptr<ConnRecord>& rec);
   void unroute_cid(std::span<const std::uint8_t> cid);
   void forget(const std::shared_ptr<ConnRecord>& rec);
+  // `rec` waits for a relay link's room; it is settled again when a relay reports room.
+  void wait_for_room(const std::shared_ptr<ConnRecord>& rec);
   void admitted(std::shared_ptr<Connection> conn);
+  // Whether `accept` has as many connections waiting as the configuration allows.
+  bool accept_queue_full() const;
   // Runs the endpoint's admission hook; admits everyone without one.
   Admission admit(const EndpointId& peer, std::string_view alpn) const {
     return config_.serve.admission ? config_.serve.admission(peer, alpn) : Admission::allow();
@@ -88,6 +96,7 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   void on_datagram(std::span<const std::uint8_t> d, const std::optional<Udp::endpoint>& from,
                    const EndpointId* source, const RelayUrl* url);
   void on_batch_end();
+  void on_relay_room();
 
   EndpointConfig config_;
   SecretKey key_;
@@ -104,6 +113,7 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   std::unordered_map<std::string, std::weak_ptr<ConnRecord>> by_cid_;
   std::map<ConnRecord*, std::shared_ptr<ConnRecord>> records_;
   std::vector<std::weak_ptr<ConnRecord>> dirty_;  // read this batch, to flush at its end
+  std::vector<std::weak_ptr<ConnRecord>> waiting_for_room_;
   std::size_t handshaking_ = 0;
   bool shut_down_ = false;  // close() has run on the strand: nothing new starts
 
@@ -143,9 +153,13 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
   std::optional<QuicTime> armed_;
   std::vector<std::int64_t> checks_;
   std::uint64_t late_credit_ = 0;  // bytes that arrived for stopped streams
+  bool wake_pending_ = false;      // the connection's shared state changed in this turn
+  std::vector<std::shared_ptr<StreamState>> woken_;  // streams that changed in this turn
 
   PacketSink sink() {
-    return [this](std::span<const std::uint8_t> d) { core_->paths().send(route_, d); };
+    return [this](std::span<const std::uint8_t> d, std::size_t segment) {
+      core_->paths().send(route_, d, segment);
+    };
   }
 
   // One datagram; `from` for UDP, `source` and `url` for a relay.
@@ -176,6 +190,7 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
 
   // What every turn ends with: the handshake's outcome, queued work, the packets due, the timer.
   void settle() {
+    wake_handles();
     if (closing_ || finished_) return;
     if (handshake_seen_) {
       handshake_seen_ = false;
@@ -186,7 +201,16 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       quic_->consumed(-1, std::exchange(late_credit_, 0));
     }
     serve_opens();
-    bool more = quic_->write(sink(), kPacketsPerTurn);
+    // A relay link takes only so many datagrams before it would drop some: a full one holds
+    // the connection back until the link has room again, like a full socket buffer would.
+    const std::size_t budget = std::min(kPacketsPerTurn, core_->paths().room(route_));
+    if (budget == 0) {
+      core_->wait_for_room(shared_from_this());
+      // A timer already due would only find the link still full: wait a little at least.
+      arm_timer(quic_now() + kRoomRetry);
+      return;
+    }
+    bool more = quic_->write(sink(), budget);
     if (quic_->close_reason()) {
       on_closed();
       return;
@@ -199,9 +223,25 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
     arm_timer();
   }
 
-  void arm_timer() {
+  // The handles wait on one condition; the events of a turn only mark it, and it is signalled
+  // once here, since a wake-up per packet costs a system call each.
+  void wake_handles() {
+    if (std::exchange(wake_pending_, false)) shared_->cv.notify_all();
+    for (const auto& st : woken_) st->cv.notify_all();
+    woken_.clear();
+  }
+
+  // Marks `st` for waking at the end of the turn.
+  void touch(const std::shared_ptr<StreamState>& st) {
+    if (woken_.empty() || woken_.back() != st) woken_.push_back(st);
+  }
+
+  void arm_timer(QuicTime not_before = 0) {
     auto at = quic_->expiry();
-    if (!at || at == armed_) return;
+    if (at) at = std::max(*at, not_before);
+    // A timer that fires early only finds nothing due, so a later expiry keeps the armed one:
+    // re-arming on every turn would reprogram the kernel's timer per batch of packets.
+    if (!at || (armed_ && *armed_ <= *at)) return;
     armed_ = at;
     timer_.expires_at(to_time_point(*at));
     timer_.async_wait([w = weak_from_this()](const asio::error_code& ec) {
@@ -237,6 +277,11 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
         quic_->close(a.code, a.reason, sink());
         return;
       }
+      if (core_->accept_queue_full()) {
+        quic_->write(sink(), kPacketsPerTurn);
+        quic_->refuse(kAcceptQueueFull, sink());
+        return;
+      }
     }
     established_ = true;
     {
@@ -267,7 +312,8 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       }
       if (!shared_->closed) shared_->closed = reason;
     }
-    shared_->cv.notify_all();
+    woken_.clear();
+    shared_->wake_all();
     timer_.cancel();
     // Keep answering with the close packet for a while; then forget the connection.
     auto self = shared_from_this();
@@ -386,7 +432,7 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       shared_->streams[id] = std::move(st);
       shared_->incoming.push_back(id);
     }
-    shared_->cv.notify_all();
+    wake_pending_ = true;
   }
   void on_stream_data(std::int64_t id, std::span<const std::uint8_t> data, bool fin) override {
     {
@@ -395,11 +441,11 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       if (it == shared_->streams.end() || it->second->recv_over) {
         late_credit_ += data.size();
       } else {
-        if (!data.empty()) it->second->recv.emplace_back(data.begin(), data.end());
+        append_received(*it->second, data);
         if (fin) it->second->fin = true;
+        touch(it->second);
       }
     }
-    shared_->cv.notify_all();
   }
   void on_stream_reset(std::int64_t id, std::uint64_t code) override {
     update(id, [&](StreamState& st) {
@@ -439,8 +485,8 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       auto it = shared_->streams.find(id);
       if (it == shared_->streams.end()) return;
       f(*it->second);
+      touch(it->second);
     }
-    shared_->cv.notify_all();
   }
 };
 
@@ -519,6 +565,7 @@ std::expected<void, Error> EndpointCore::start() {
   cb.on_relay = [this](std::span<const std::uint8_t> d, const EndpointId& source,
                        const RelayUrl& url) { on_relay(d, source, url); };
   cb.on_batch_end = [this] { on_batch_end(); };
+  cb.on_relay_room = [this] { on_relay_room(); };
   cb.on_relay_state = [this] {
     auto home = paths_ ? paths_->home_relay() : std::nullopt;
     {
@@ -565,7 +612,7 @@ void EndpointCore::close() {
             rec->shared_->failure = Error(Error::Closed{*rec->shared_->closed});
           }
         }
-        rec->shared_->cv.notify_all();
+        rec->shared_->wake_all();
         if (!rec->quic_->close_reason()) rec->quic_->close(0, "endpoint closed", rec->sink());
         rec->finished_ = true;
         rec->timer_.cancel();
@@ -718,6 +765,11 @@ std::expected<std::shared_ptr<Connection>, Error> EndpointCore::accept(Deadline 
   return conn;
 }
 
+bool EndpointCore::accept_queue_full() const {
+  std::scoped_lock lock(mu_);
+  return accepted_.size() >= config_.accept_queue;
+}
+
 void EndpointCore::admitted(std::shared_ptr<Connection> conn) {
   {
     std::scoped_lock lock(mu_);
@@ -746,7 +798,6 @@ void EndpointCore::on_udp(std::span<const std::uint8_t> d, const Udp::endpoint& 
 void EndpointCore::on_relay(std::span<const std::uint8_t> d, const EndpointId& source,
                             const RelayUrl& url) {
   on_datagram(d, std::nullopt, &source, &url);
-  on_batch_end();
 }
 
 void EndpointCore::on_datagram(std::span<const std::uint8_t> d,
@@ -779,6 +830,19 @@ void EndpointCore::on_datagram(std::span<const std::uint8_t> d,
   }
   rec->receive(d, from, source, url);
   dirty_.push_back(rec);
+}
+
+void EndpointCore::wait_for_room(const std::shared_ptr<ConnRecord>& rec) {
+  for (const auto& w : waiting_for_room_) {
+    if (w.lock() == rec) return;
+  }
+  waiting_for_room_.push_back(rec);
+}
+
+void EndpointCore::on_relay_room() {
+  for (const auto& w : std::exchange(waiting_for_room_, {})) {
+    if (auto rec = w.lock(); rec && !rec->finished_) rec->settle();
+  }
 }
 
 void EndpointCore::on_batch_end() {

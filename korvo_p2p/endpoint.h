@@ -35,6 +35,10 @@ struct EndpointConfig {
   std::optional<asio::ip::udp::endpoint> bind_addr;
   // false: no UDP socket at all; every packet goes through a relay.
   bool direct = true;
+  // Admitted connections waiting for `accept`. One more is refused with QUIC's
+  // CONNECTION_REFUSED and the reason "the endpoint's accept queue is full", so that peers
+  // cannot make an endpoint that is slow to accept hold unbounded connections.
+  std::size_t accept_queue = 64;
   // The name of the endpoint's network threads.
   std::string thread_name = "korvo-p2p";
   std::size_t threads = 1;

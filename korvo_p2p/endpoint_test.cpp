@@ -46,6 +46,51 @@ TEST(Endpoint, BindFailureIsAUdpTransportError) {
             "udp transport error: cannot bind 127.0.0.1:" + port + ": Address already in use");
 }
 
+// The close a dial sees: the failure of `connect` itself, or the connection's end right after.
+std::optional<CloseReason> close_seen(std::expected<std::shared_ptr<Connection>, Error>& dialled) {
+  if (!dialled) {
+    const auto* closed = dialled.error().get_if<Error::Closed>();
+    return closed ? std::optional(closed->reason) : std::nullopt;
+  }
+  auto bi = (*dialled)->accept_bi(in(kGenerous));
+  if (bi) return std::nullopt;
+  const auto* closed = bi.error().get_if<Error::Closed>();
+  return closed ? std::optional(closed->reason) : std::nullopt;
+}
+
+TEST(Endpoint, AConnectionBeyondTheAcceptQueueIsRefusedWithTheTransportsReason) {
+  constexpr std::size_t kQueue = 2;
+  EndpointConfig config = loopback({std::string(kAlpn)});
+  config.accept_queue = kQueue;
+  auto server = bind_or_fail(std::move(config));
+  ASSERT_TRUE(server);
+  std::vector<std::shared_ptr<Endpoint>> clients;
+  std::vector<std::shared_ptr<Connection>> waiting;
+  for (std::size_t i = 0; i < kQueue; ++i) {
+    clients.push_back(bind_or_fail(loopback()));
+    auto conn = clients.back()->connect(server->addr(), kAlpn, in(kGenerous));
+    ASSERT_TRUE(conn.has_value()) << conn.error().message();
+    waiting.push_back(*conn);
+  }
+  // The server queues each of them on the client's last handshake flight, which it handles
+  // before anything of a dial that starts afterwards.
+  auto late_client = bind_or_fail(loopback());
+  auto late = late_client->connect(server->addr(), kAlpn, in(kGenerous));
+  EXPECT_EQ(close_seen(late), (CloseReason{CloseReason::Origin::Transport, 0x2,
+                                           "the endpoint's accept queue is full"}));
+
+  // The bound is on connections waiting, not on connections: once taken, there is room again.
+  for (std::size_t i = 0; i < kQueue; ++i) {
+    auto taken = server->accept(in(kGenerous));
+    ASSERT_TRUE(taken.has_value()) << taken.error().message();
+  }
+  auto again = late_client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(again.has_value()) << again.error().message();
+  auto taken = server->accept(in(kGenerous));
+  ASSERT_TRUE(taken.has_value()) << taken.error().message();
+  EXPECT_EQ((*taken)->remote_id(), late_client->id());
+}
+
 TEST(Endpoint, AddressAndTicketNameTheBoundSocket) {
   auto ep = bind_or_fail(loopback());
   ASSERT_TRUE(ep);

@@ -1,12 +1,16 @@
-// korvo_p2p_bench — one 64 MiB stream between two QUIC endpoints on 127.0.0.1, directly over UDP
-// and through a relay (the relay server in this process). Reports bytes per second: the time of
-// one iteration runs from opening the stream to the acknowledgement of its last byte.
+// korvo_p2p_bench — 64 MiB between two QUIC endpoints on 127.0.0.1, directly over UDP and through
+// a relay (the relay server in this process), as one stream or as 16 streams of 4 MiB at once.
+// Reports bytes per second: an iteration runs from opening the streams to the acknowledgement of
+// their last bytes. Through the relay it also reports the relay thread's CPU time per forwarded
+// megabyte and the frames it dropped at full queues.
 #include <benchmark/benchmark.h>
 
 #include <asio/ip/address_v4.hpp>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "korvo_p2p/endpoint.h"
 #include "korvo_p2p/relay_server.h"
@@ -16,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::size_t kStreamBytes = 64u << 20;
+constexpr std::size_t kTotalBytes = 64u << 20;
 constexpr std::string_view kAlpn = "korvo/bench/1";
 
 EndpointConfig config(std::optional<RelayUrl> relay, std::vector<std::string> alpns) {
@@ -32,7 +36,33 @@ EndpointConfig config(std::optional<RelayUrl> relay, std::vector<std::string> al
   return c;
 }
 
-void stream_64mib(benchmark::State& state, bool through_relay) {
+// Reads every stream the peer opens, each on its own thread, to its end.
+void sink_all(StreamEndpoint& server) {
+  auto conn = server.accept();
+  if (!conn) return;
+  std::vector<std::thread> readers;
+  while (true) {
+    auto bi = (*conn)->accept_bi();
+    if (!bi) break;
+    readers.emplace_back([bi = std::move(*bi)]() mutable {
+      std::vector<std::uint8_t> buf(1 << 20);
+      while (true) {
+        auto n = bi.recv->read_some(buf);
+        if (!n || *n == 0) break;
+      }
+      (void)bi.send->finish();
+    });
+  }
+  for (auto& r : readers) r.join();
+}
+
+// Writes `payload` on a new stream and waits until all of it is acknowledged.
+bool send_stream(Connection& conn, std::span<const std::uint8_t> payload) {
+  auto bi = conn.open_bi();
+  return bi && bi->send->write_all(payload) && bi->send->finish() && bi->send->stopped();
+}
+
+void stream_64mib(benchmark::State& state, bool through_relay, std::size_t streams) {
   std::unique_ptr<RelayServer> relay_server;
   std::optional<RelayUrl> relay;
   if (through_relay) {
@@ -49,46 +79,56 @@ void stream_64mib(benchmark::State& state, bool through_relay) {
     return state.SkipWithError("no home relay");
   }
 
-  std::thread sink([&] {
-    auto conn = (*server)->accept();
-    if (!conn) return;
-    std::vector<std::uint8_t> buf(1 << 20);
-    while (true) {
-      auto bi = (*conn)->accept_bi();
-      if (!bi) return;
-      while (true) {
-        auto n = bi->recv->read_some(buf);
-        if (!n || *n == 0) break;
-      }
-      (void)bi->send->finish();
-    }
-  });
+  std::thread sink([&] { sink_all(**server); });
   auto conn = (*client)->connect((*server)->addr(), kAlpn);
   if (!conn) {
     (*server)->close();
     sink.join();
     return state.SkipWithError(conn.error().message().c_str());
   }
-  const std::vector<std::uint8_t> payload(kStreamBytes, 0xab);
+  const std::vector<std::uint8_t> payload(kTotalBytes / streams, 0xab);
+  const auto relay_before = relay_server ? relay_server->stats() : RelayServer::Stats{};
   for (auto _ : state) {
-    auto bi = (*conn)->open_bi();
-    if (!bi || !bi->send->write_all(payload) || !bi->send->finish() || !bi->send->stopped()) {
+    std::vector<std::thread> writers;
+    std::atomic<bool> ok{true};
+    for (std::size_t i = 0; i + 1 < streams; ++i) {
+      writers.emplace_back([&] {
+        if (!send_stream(**conn, payload)) ok = false;
+      });
+    }
+    if (!send_stream(**conn, payload)) ok = false;
+    for (auto& w : writers) w.join();
+    if (!ok) {
       state.SkipWithError("stream failed");
       break;
     }
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kStreamBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+  if (relay_server) {
+    const auto after = relay_server->stats();
+    const double mb =
+        static_cast<double>(after.forwarded_bytes - relay_before.forwarded_bytes) / 1e6;
+    const auto cpu =
+        std::chrono::duration<double, std::micro>(after.cpu_time - relay_before.cpu_time);
+    state.counters["relay_cpu_us_per_MB"] = mb > 0 ? cpu.count() / mb : 0;
+    state.counters["relay_dropped"] =
+        static_cast<double>(after.dropped_frames - relay_before.dropped_frames);
+  }
   (*conn)->close(0, "done");
   (*server)->close();
   (*client)->close();
   sink.join();
 }
 
-void BM_Stream64MiBDirect(benchmark::State& state) { stream_64mib(state, false); }
-void BM_Stream64MiBThroughRelay(benchmark::State& state) { stream_64mib(state, true); }
+void BM_Stream64MiBDirect(benchmark::State& state) { stream_64mib(state, false, 1); }
+void BM_Stream64MiBThroughRelay(benchmark::State& state) { stream_64mib(state, true, 1); }
+void BM_16Streams4MiBDirect(benchmark::State& state) { stream_64mib(state, false, 16); }
+void BM_16Streams4MiBThroughRelay(benchmark::State& state) { stream_64mib(state, true, 16); }
 
 BENCHMARK(BM_Stream64MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Stream64MiBThroughRelay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_16Streams4MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_16Streams4MiBThroughRelay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 }  // namespace korvo_p2p

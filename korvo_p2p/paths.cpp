@@ -3,17 +3,17 @@
 #include <asio/post.hpp>
 #include <asio/socket_base.hpp>
 
+#include <limits>
 #include <utility>
 
+#include "korvo_p2p/internal/udp_batch.h"
 #include "korvo_p2p/relay_client.h"
 
 namespace korvo_p2p {
 namespace {
 
-// The largest UDP payload; a relay frame carries at most 64 KiB as well.
-constexpr std::size_t kMaxDatagram = 65535;
-// Datagrams read in one go before the endpoint answers them; bounds the strand's turn.
-constexpr int kBurst = 64;
+// Batches read in one go before the endpoint answers them; bounds the strand's turn.
+constexpr int kBurstBatches = 4;
 // Room for a few windows of 64 MiB-stream traffic, so that a burst is not dropped by the kernel.
 constexpr int kSocketBuffer = 8 << 20;
 
@@ -27,7 +27,7 @@ std::string bind_error(const asio::ip::udp::endpoint& addr, const std::string& w
 Paths::Paths(asio::any_io_executor strand, PathsCallbacks callbacks)
     : strand_(std::move(strand)),
       callbacks_(std::move(callbacks)),
-      rx_(kMaxDatagram),
+      rx_(std::make_unique<internal::UdpReceiveBatch>()),
       alive_(std::make_shared<bool>(true)) {}
 
 Paths::~Paths() { close(); }
@@ -50,6 +50,7 @@ std::expected<std::unique_ptr<Paths>, Error> Paths::open(asio::any_io_executor s
     socket.set_option(asio::socket_base::receive_buffer_size(kSocketBuffer), ec);
     socket.set_option(asio::socket_base::send_buffer_size(kSocketBuffer), ec);
     socket.non_blocking(true, ec);
+    internal::enable_receive_offload(socket.native_handle());
     p->local_ = socket.local_endpoint(ec);
     p->socket_.emplace(std::move(socket));
     p->receive();
@@ -76,6 +77,13 @@ RelayClient& Paths::relay_for(const RelayUrl& url, bool configured) {
     if (alive.expired()) return;
     if (callbacks_.on_relay_state) callbacks_.on_relay_state();
   };
+  cb.on_batch_end = [this, alive] {
+    if (!alive.expired()) callbacks_.on_batch_end();
+  };
+  cb.on_room = [this, alive] {
+    if (alive.expired()) return;
+    if (callbacks_.on_relay_room) callbacks_.on_relay_room();
+  };
   // The secret belongs to the relays this endpoint was configured with; a relay named by a
   // peer's address is somebody else's and never sees it.
   auto client =
@@ -85,47 +93,53 @@ RelayClient& Paths::relay_for(const RelayUrl& url, bool configured) {
 
 void Paths::receive() {
   std::weak_ptr<bool> alive = alive_;
-  socket_->async_receive_from(
-      asio::buffer(rx_), rx_from_, [this, alive](const asio::error_code& ec, std::size_t n) {
-        if (alive.expired()) return;
-        if (ec == asio::error::operation_aborted || !socket_ || !socket_->is_open()) return;
-        if (!ec) {
-          callbacks_.on_udp(std::span(rx_.data(), n), rx_from_);
-          // Drain what else is queued before answering, so that acknowledgements and stream
-          // data go out in one batch rather than one flush per datagram.
-          for (int i = 0; i < kBurst && !alive.expired() && socket_; ++i) {
-            asio::error_code more;
-            std::size_t m = socket_->receive_from(asio::buffer(rx_), rx_from_, 0, more);
-            if (more) break;
-            callbacks_.on_udp(std::span(rx_.data(), m), rx_from_);
-          }
-          if (alive.expired()) return;
-          callbacks_.on_batch_end();
-        }
-        // A receive error on UDP (an ICMP refusal of an earlier send) concerns that send only.
-        if (socket_) receive();
-      });
+  socket_->async_wait(asio::ip::udp::socket::wait_read, [this, alive](const asio::error_code& ec) {
+    if (alive.expired()) return;
+    if (ec == asio::error::operation_aborted || !socket_ || !socket_->is_open()) return;
+    // Drain what is queued before answering, so that acknowledgements and stream data go out
+    // in one batch rather than one flush per datagram.
+    bool any = false;
+    for (int i = 0; i < kBurstBatches && !alive.expired() && socket_; ++i) {
+      auto batch = rx_->read(socket_->native_handle());
+      if (batch.empty()) break;
+      any = true;
+      for (const auto& d : batch) {
+        if (alive.expired() || !socket_) break;
+        callbacks_.on_udp(d.bytes, d.from);
+      }
+    }
+    if (alive.expired()) return;
+    if (any) callbacks_.on_batch_end();
+    if (socket_) receive();
+  });
 }
 
-void Paths::send(const Route& route, std::span<const std::uint8_t> datagram) {
+void Paths::send(const Route& route, std::span<const std::uint8_t> datagrams, std::size_t segment) {
   if (route.validated && socket_) {
-    asio::error_code ec;
-    // A full send buffer drops the datagram; QUIC's loss recovery resends what mattered.
-    socket_->send_to(asio::buffer(datagram.data(), datagram.size()), *route.validated, 0, ec);
+    internal::send_run(socket_->native_handle(), *route.validated, datagrams, segment, segmented_);
     return;
   }
   if (socket_) {
     for (const auto& to : route.candidates) {
-      asio::error_code ec;
-      socket_->send_to(asio::buffer(datagram.data(), datagram.size()), to, 0, ec);
+      internal::send_run(socket_->native_handle(), to, datagrams, segment, segmented_);
     }
   }
   if (route.relay && route.peer) {
     bool configured = false;
     for (const auto& url : configured_) configured = configured || url == *route.relay;
-    relay_for(*route.relay, configured)
-        .send(*route.peer, std::vector<std::uint8_t>(datagram.begin(), datagram.end()));
+    auto& relay = relay_for(*route.relay, configured);
+    for (std::size_t at = 0; at < datagrams.size(); at += segment) {
+      relay.send(*route.peer, datagrams.subspan(at, std::min(segment, datagrams.size() - at)));
+    }
   }
+}
+
+std::size_t Paths::room(const Route& route) {
+  if ((route.validated && socket_) || !route.relay || !route.peer) {
+    return std::numeric_limits<std::size_t>::max();
+  }
+  auto it = relays_.find(route.relay->text());
+  return it == relays_.end() ? RelayClient::kMaxQueuedDatagrams : it->second->room();
 }
 
 std::optional<RelayUrl> Paths::home_relay() const {

@@ -31,6 +31,9 @@
 namespace korvo_p2p {
 
 class RelayClient;
+namespace internal {
+class UdpReceiveBatch;
+}  // namespace internal
 
 struct Route {
   // The peer's id: the dialled one, or on the accepting side the id a relay gave the first
@@ -56,10 +59,13 @@ struct PathsCallbacks {
   std::function<void(std::span<const std::uint8_t>, const EndpointId& source,
                      const RelayUrl& relay)>
       on_relay;
-  // A burst of UDP datagrams has been handed over: time to answer them in one go.
+  // A burst of datagrams (from the socket or from one relay) has been handed over: time to
+  // answer them in one go.
   std::function<void()> on_batch_end;
   // A relay link came up or went down.
   std::function<void()> on_relay_state;
+  // A relay client whose queue was full has room again (see `room`).
+  std::function<void()> on_relay_room;
 };
 
 class Paths {
@@ -72,8 +78,17 @@ class Paths {
   Paths(const Paths&) = delete;
   Paths& operator=(const Paths&) = delete;
 
-  // Sends one datagram along `route` (see the file comment). Dropped when there is no way.
-  void send(const Route& route, std::span<const std::uint8_t> datagram);
+  // Sends datagrams along `route` (see the file comment): `datagrams` holds back-to-back
+  // packets of `segment` bytes, the last one possibly shorter. Dropped when there is no way.
+  void send(const Route& route, std::span<const std::uint8_t> datagrams, std::size_t segment);
+  void send(const Route& route, std::span<const std::uint8_t> datagram) {
+    send(route, datagram, datagram.size());
+  }
+
+  // How many datagrams `route` takes now without dropping any: a relay client's free queue, or
+  // no limit on a direct path (the kernel's buffer is the only queue there). After a 0, the
+  // `on_relay_room` callback says when to try again.
+  std::size_t room(const Route& route);
 
   std::optional<asio::ip::udp::endpoint> local_udp() const { return local_; }
   // The first configured relay whose login was accepted.
@@ -94,8 +109,8 @@ class Paths {
   std::optional<std::string> secret_;
   std::optional<asio::ip::udp::socket> socket_;
   std::optional<asio::ip::udp::endpoint> local_;
-  std::vector<std::uint8_t> rx_;
-  asio::ip::udp::endpoint rx_from_;
+  std::unique_ptr<internal::UdpReceiveBatch> rx_;
+  bool segmented_ = true;  // the kernel takes segmented sends (until it refuses one)
   std::vector<RelayUrl> configured_;
   std::map<std::string, std::shared_ptr<RelayClient>> relays_;  // by the URL's text
   std::shared_ptr<bool> alive_;  // callbacks check it: none runs after close()

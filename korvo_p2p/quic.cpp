@@ -21,6 +21,9 @@ namespace {
 constexpr std::size_t kCidLength = 16;
 // The largest datagram we build; fits loopback, Ethernet and a relay frame alike.
 constexpr std::size_t kMaxPacket = 1452;
+// Packets of one run handed to the owner at once: the kernel takes at most 64 segments and
+// 64 KiB per segmented send.
+constexpr std::size_t kRunPackets = 44;
 // No TLS alert means "no application protocol" (RFC 7301), sent when ALPN finds no match.
 constexpr std::uint8_t kAlertNoApplicationProtocol = 120;
 
@@ -155,6 +158,18 @@ void scan_stop_sending(std::span<const std::uint8_t> b,
         return;  // CONNECTION_CLOSE ends what matters; anything else is not ours to judge
     }
   }
+}
+
+// The CONNECTION_CLOSE packet carrying `e`; empty when ngtcp2 could not write one.
+std::vector<std::uint8_t> write_close(ngtcp2_conn* conn, const ngtcp2_connection_close_error& e) {
+  std::array<std::uint8_t, kMaxPacket> buf{};
+  ngtcp2_path_storage ps;
+  ngtcp2_path_storage_zero(&ps);
+  ngtcp2_pkt_info pi{};
+  auto n = ngtcp2_conn_write_connection_close(conn, &ps.path, &pi, buf.data(), buf.size(), &e,
+                                              quic_now());
+  if (n <= 0) return {};
+  return {buf.begin(), buf.begin() + n};
 }
 
 std::string close_text(const ngtcp2_connection_close_error& e) {
@@ -332,7 +347,7 @@ void fill_settings(ngtcp2_settings& s, ngtcp2_transport_params& p, const QuicSet
 }  // namespace
 
 QuicConnection::QuicConnection(QuicEvents& events, bool server)
-    : events_(events), server_(server) {}
+    : events_(events), server_(server), train_(kRunPackets * kMaxPacket) {}
 
 QuicConnection::~QuicConnection() {
   if (conn_ != nullptr) ngtcp2_conn_del(conn_);
@@ -477,16 +492,10 @@ void QuicConnection::fail(int liberr, const PacketSink* sink) {
     ngtcp2_connection_close_error_set_transport_error_liberr(&e, liberr, nullptr, 0);
   }
   close_reason_ = CloseReason{CloseReason::Origin::Transport, e.error_code, text};
-  std::array<std::uint8_t, kMaxPacket> buf{};
-  ngtcp2_path_storage ps;
-  ngtcp2_path_storage_zero(&ps);
-  ngtcp2_pkt_info pi{};
-  auto n = ngtcp2_conn_write_connection_close(conn_, &ps.path, &pi, buf.data(), buf.size(), &e,
-                                              quic_now());
-  if (n > 0) {
-    close_packet_.assign(buf.begin(), buf.begin() + n);
+  close_packet_ = write_close(conn_, e);
+  if (!close_packet_.empty()) {
     if (sink != nullptr) {
-      (*sink)(close_packet_);
+      (*sink)(close_packet_, close_packet_.size());
     } else {
       close_unsent_ = true;
     }
@@ -497,7 +506,6 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
   if (close_reason_) {
     return false;
   }
-  std::array<std::uint8_t, kMaxPacket> buf{};
   ngtcp2_path_storage ps;
   ngtcp2_path_storage_zero(&ps);
   ngtcp2_pkt_info pi{};
@@ -505,6 +513,13 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
   for (auto& [id, b] : sends_) b.blocked = false;
 
   std::size_t packets = 0;
+  std::size_t used = 0;     // bytes of the current run in train_
+  std::size_t segment = 0;  // the size of the run's packets
+  auto flush = [&] {
+    if (used > 0) sink(std::span(train_.data(), used), segment);
+    used = 0;
+    segment = 0;
+  };
   auto next_stream = [this]() -> std::pair<std::int64_t, SendBuffer*> {
     for (auto& [id, b] : sends_) {
       if (b.blocked || b.shut) continue;
@@ -527,10 +542,11 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
       }
       if (b->fin_queued && c == b->chunks.size()) flags |= NGTCP2_WRITE_STREAM_FLAG_FIN;
     }
+    if (train_.size() - used < kMaxPacket) flush();
     ngtcp2_ssize accepted = -1;
     ngtcp2_ssize n =
-        ngtcp2_conn_writev_stream(conn_, &ps.path, &pi, buf.data(), buf.size(), &accepted, flags,
-                                  id, nvec == 0 ? nullptr : vec.data(), nvec, ts);
+        ngtcp2_conn_writev_stream(conn_, &ps.path, &pi, train_.data() + used, kMaxPacket, &accepted,
+                                  flags, id, nvec == 0 ? nullptr : vec.data(), nvec, ts);
     if (b != nullptr && accepted >= 0) {
       auto left = static_cast<std::uint64_t>(accepted);
       b->sent += left;
@@ -559,14 +575,26 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
           b->shut = true;
           continue;
         default:
+          flush();
           fail(static_cast<int>(n), &sink);
           return false;
       }
     }
     if (n == 0) break;  // nothing more to send, or the congestion window is full
-    sink(std::span(buf.data(), static_cast<std::size_t>(n)));
+    auto size = static_cast<std::size_t>(n);
     ++packets;
+    if (segment != 0 && size > segment) {
+      // A larger packet cannot join a run of smaller ones: the run goes, this one starts anew.
+      sink(std::span(train_.data(), used), segment);
+      std::memmove(train_.data(), train_.data() + used, size);
+      used = 0;
+      segment = 0;
+    }
+    if (segment == 0) segment = size;
+    used += size;
+    if (size < segment) flush();  // a shorter packet ends its run
   }
+  flush();
   ngtcp2_conn_update_pkt_tx_time(conn_, ts);
   bool reset_now = false;
   for (auto& [sid, sb] : sends_) {
@@ -643,17 +671,21 @@ void QuicConnection::close(std::uint64_t code, std::string_view reason, const Pa
   ngtcp2_connection_close_error e{};
   ngtcp2_connection_close_error_set_application_error(
       &e, code, reinterpret_cast<const std::uint8_t*>(reason.data()), reason.size());
-  std::array<std::uint8_t, kMaxPacket> buf{};
-  ngtcp2_path_storage ps;
-  ngtcp2_path_storage_zero(&ps);
-  ngtcp2_pkt_info pi{};
-  auto n = ngtcp2_conn_write_connection_close(conn_, &ps.path, &pi, buf.data(), buf.size(), &e,
-                                              quic_now());
+  close_packet_ = write_close(conn_, e);
   close_reason_ = CloseReason{CloseReason::Origin::Local, code, std::string(reason)};
-  if (n > 0) {
-    close_packet_.assign(buf.begin(), buf.begin() + n);
-    sink(close_packet_);
-  }
+  if (!close_packet_.empty()) sink(close_packet_, close_packet_.size());
+}
+
+void QuicConnection::refuse(std::string_view reason, const PacketSink& sink) {
+  if (close_reason_) return;
+  ngtcp2_connection_close_error e{};
+  ngtcp2_connection_close_error_set_transport_error(
+      &e, NGTCP2_CONNECTION_REFUSED, reinterpret_cast<const std::uint8_t*>(reason.data()),
+      reason.size());
+  close_packet_ = write_close(conn_, e);
+  close_reason_ =
+      CloseReason{CloseReason::Origin::Local, NGTCP2_CONNECTION_REFUSED, std::string(reason)};
+  if (!close_packet_.empty()) sink(close_packet_, close_packet_.size());
 }
 
 bool QuicConnection::handshake_done() const {

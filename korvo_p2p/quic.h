@@ -88,8 +88,11 @@ class QuicEvents {
   virtual void on_cid_retired(std::span<const std::uint8_t> cid) = 0;
 };
 
-// Writes one datagram to the connection's peer.
-using PacketSink = std::function<void(std::span<const std::uint8_t>)>;
+// Writes datagrams to the connection's peer: `datagrams` holds back-to-back packets of `segment`
+// bytes each, the last one possibly shorter, so that the owner can hand a whole run to the
+// kernel in one call (UDP segmentation offload). A single packet has `segment` equal to its size.
+using PacketSink =
+    std::function<void(std::span<const std::uint8_t> datagrams, std::size_t segment)>;
 
 class QuicConnection {
  public:
@@ -112,7 +115,8 @@ class QuicConnection {
   };
   ReadResult read(std::span<const std::uint8_t> datagram);
   // Writes what is due: handshake, acknowledgements, stream data (at most `max_packets`
-  // datagrams). True when more is waiting and only the packet budget stopped it.
+  // datagrams, in runs of equal-sized packets). True when more is waiting and only the packet
+  // budget stopped it.
   bool write(const PacketSink& sink, std::size_t max_packets);
   // When `handle_expiry` must run next; none once the connection is gone.
   std::optional<QuicTime> expiry() const;
@@ -132,6 +136,9 @@ class QuicConnection {
 
   // Closes with an application code and reason (sent in a CONNECTION_CLOSE that `sink` gets).
   void close(std::uint64_t code, std::string_view reason, const PacketSink& sink);
+  // Refuses the connection with the transport's own CONNECTION_REFUSED code and `reason`, as a
+  // server does that cannot take it (the peer sees origin `Transport`).
+  void refuse(std::string_view reason, const PacketSink& sink);
   // The close packet again, for a peer that keeps sending during the closing period.
   std::span<const std::uint8_t> close_packet() const { return close_packet_; }
   // The close packet of a failure met inside `read` or `handle_expiry`, which had no sink, once.
@@ -181,6 +188,7 @@ class QuicConnection {
   std::unique_ptr<internal::TlsSession> tls_;
   std::map<std::int64_t, SendBuffer> sends_;
   std::uint64_t pending_credit_ = 0;  // connection credit the application has freed
+  std::vector<std::uint8_t> train_;   // the run of packets `write` is building
   std::vector<std::uint8_t> close_packet_;
   bool close_unsent_ = false;
   std::optional<CloseReason> close_reason_;

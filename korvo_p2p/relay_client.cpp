@@ -19,6 +19,7 @@
 #include <atomic>
 #include <deque>
 #include <map>
+#include <mutex>
 
 #include <fmt/format.h>
 
@@ -32,6 +33,7 @@ namespace proto = relay_proto;
 using asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using internal::kNoThrow;
+using internal::kReadSize;
 using internal::kWriteBatch;
 
 // Lookups waiting for an answer on one link; more are answered "absent" at once rather than
@@ -156,11 +158,47 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
   std::atomic<bool> is_connected{false};
   std::atomic<bool> stopped{false};
 
+  // Datagrams waiting for the link, as encoded Send frames back to back. Guarded by out_mu.
+  mutable std::mutex out_mu;
+  std::vector<std::uint8_t> outgoing;
+  std::size_t outgoing_frames = 0;
+  bool writer_idle = false;          // the writer sleeps: the next datagram must wake it
+  mutable bool room_wanted = false;  // room() said 0: tell on_room when there is room again
+
   // Strand only from here on.
   asio::steady_timer backoff_timer;
   std::shared_ptr<Link> link;
-  std::deque<std::vector<std::uint8_t>> datagrams;  // encoded Send frames
   std::multimap<EndpointId, std::function<void(bool)>> lookups;
+
+  // Drops the oldest queued datagram. Called with out_mu held.
+  void drop_oldest_datagram() {
+    if (outgoing.size() < proto::kHeaderSize) return;
+    const std::size_t len = (std::size_t{outgoing[1]} << 24) | (std::size_t{outgoing[2]} << 16) |
+                            (std::size_t{outgoing[3]} << 8) | std::size_t{outgoing[4]};
+    const std::size_t whole = std::min(outgoing.size(), proto::kHeaderSize + len);
+    outgoing.erase(outgoing.begin(), outgoing.begin() + static_cast<std::ptrdiff_t>(whole));
+    --outgoing_frames;
+  }
+
+  // Moves the queued datagrams behind `batch` (swapping buffers when `batch` is empty, so that
+  // neither side allocates). False when none waits; then the writer is marked idle when
+  // `idle_if_none`. Strand.
+  bool take_datagrams(std::vector<std::uint8_t>& batch, bool idle_if_none, bool& room_freed) {
+    std::scoped_lock lock(out_mu);
+    if (outgoing_frames == 0) {
+      if (idle_if_none) writer_idle = true;
+      return false;
+    }
+    if (batch.empty()) {
+      std::swap(batch, outgoing);
+    } else {
+      batch.insert(batch.end(), outgoing.begin(), outgoing.end());
+    }
+    outgoing.clear();
+    outgoing_frames = 0;
+    room_freed = std::exchange(room_wanted, false);
+    return true;
+  }
 
   // --- I/O on the link, plain or TLS ---
 
@@ -255,24 +293,20 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
                                std::shared_ptr<Link> l) {
     std::vector<std::uint8_t> batch;
     while (!l->closed) {
-      if (l->control.empty() && (datagrams.empty() || !l->welcomed)) {
+      batch.clear();
+      for (std::size_t n = 0; n < kWriteBatch && !l->control.empty(); ++n) {
+        batch.insert(batch.end(), l->control.front().begin(), l->control.front().end());
+        l->control.pop_front();
+      }
+      bool room_freed = false;
+      if (l->welcomed) take_datagrams(batch, batch.empty(), room_freed);
+      if (batch.empty()) {
         l->wake.expires_at(Clock::time_point::max());
         co_await l->wake.async_wait(kNoThrow);
         continue;
       }
-      batch.clear();
-      for (std::size_t n = 0; n < kWriteBatch; ++n) {
-        std::deque<std::vector<std::uint8_t>>* q = nullptr;
-        if (!l->control.empty()) {
-          q = &l->control;
-        } else if (l->welcomed && !datagrams.empty()) {
-          q = &datagrams;
-        } else {
-          break;
-        }
-        batch.insert(batch.end(), q->front().begin(), q->front().end());
-        q->pop_front();
-      }
+      // The queue is free again while this batch is written, so the sender can refill it.
+      if (room_freed && !stopped && callbacks.on_room) callbacks.on_room();
       if (auto err = co_await write_all(*l, batch)) l->close(*err);
     }
   }
@@ -372,19 +406,26 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
     is_connected = true;
     if (!stopped && callbacks.on_state) callbacks.on_state(true, std::string());
 
-    std::vector<std::uint8_t> rbuf(64 * 1024);
+    bool delivered = false;  // datagrams went out since the last batch end
     while (!l->closed) {
       while (true) {
         auto raw = l->reader.next_raw();
         if (!raw) co_return l->close(raw.error().message());
         if (!*raw) break;
         l->last_heard = Clock::now();
+        delivered =
+            delivered || static_cast<proto::FrameType>((*raw)->type) == proto::FrameType::Recv;
         if (auto err = dispatch(*l, **raw)) co_return l->close(*err);
         if (l->closed) co_return;
       }
-      auto n = co_await read_some(*l, rbuf);
+      if (std::exchange(delivered, false) && !stopped && callbacks.on_batch_end) {
+        callbacks.on_batch_end();
+      }
+      // Straight into the reader's buffer: a datagram is not copied on its way in.
+      const auto room = l->reader.prepare(kReadSize);
+      auto n = co_await read_some(*l, room);
       if (!n) co_return l->close(n.error());
-      l->reader.feed(std::span(rbuf.data(), *n));
+      l->reader.commit(*n);
     }
   }
 
@@ -472,15 +513,27 @@ RelayClient::RelayClient(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 RelayClient::~RelayClient() { stop(); }
 
-void RelayClient::send(const EndpointId& destination, std::vector<std::uint8_t> datagram) {
+void RelayClient::send(const EndpointId& destination, std::span<const std::uint8_t> datagram) {
   if (datagram.size() > relay_proto::kMaxDatagram || impl_->stopped) return;
-  auto frame = relay_proto::encode(relay_proto::Send{destination, std::move(datagram)});
-  asio::post(impl_->strand, [impl = impl_, frame = std::move(frame)]() mutable {
-    if (impl->stopped) return;
-    if (impl->datagrams.size() >= kMaxQueuedDatagrams) impl->datagrams.pop_front();
-    impl->datagrams.push_back(std::move(frame));
-    impl->wake_writer();
-  });
+  bool wake = false;
+  {
+    std::scoped_lock lock(impl_->out_mu);
+    if (impl_->outgoing_frames >= kMaxQueuedDatagrams) impl_->drop_oldest_datagram();
+    relay_proto::append_datagram_frame(impl_->outgoing, relay_proto::FrameType::Send, destination,
+                                       datagram);
+    ++impl_->outgoing_frames;
+    wake = std::exchange(impl_->writer_idle, false);
+  }
+  // Only a sleeping writer needs the strand's attention; a busy one takes the queue next.
+  if (wake) asio::post(impl_->strand, [impl = impl_] { impl->wake_writer(); });
+}
+
+std::size_t RelayClient::room() const {
+  std::scoped_lock lock(impl_->out_mu);
+  const std::size_t free =
+      kMaxQueuedDatagrams - std::min(impl_->outgoing_frames, kMaxQueuedDatagrams);
+  if (free == 0) impl_->room_wanted = true;
+  return free;
 }
 
 void RelayClient::lookup(const EndpointId& id, std::function<void(bool present)> done) {
@@ -507,7 +560,9 @@ void RelayClient::stop() {
   asio::post(impl_->strand, [impl = impl_] {
     if (impl->link) impl->link->close("stopped");
     impl->backoff_timer.cancel();
-    impl->datagrams.clear();
+    std::scoped_lock lock(impl->out_mu);
+    impl->outgoing.clear();
+    impl->outgoing_frames = 0;
     impl->fail_lookups();
   });
 }

@@ -6,7 +6,7 @@
 //   auto relay = korvo_p2p::RelayClient::start(strand, *url, key, secret, {
 //       .on_datagram = [](const EndpointId& from, std::span<const std::uint8_t> d) { ... },
 //       .on_state = [](bool up, const std::string& why) { ... }});
-//   relay->send(peer_id, std::move(packet));
+//   relay->send(peer_id, packet);
 #pragma once
 
 #include <chrono>
@@ -35,6 +35,11 @@ struct RelayClientCallbacks {
   std::function<void(bool connected, const std::string& error_text)> on_state;
   // The relay reported that a destination this client sent to is not logged in. Optional.
   std::function<void(const EndpointId& destination)> on_gone;
+  // The datagrams of one read from the link have all been handed to `on_datagram`: time to
+  // answer them in one go. Optional.
+  std::function<void()> on_batch_end;
+  // The queue that `room()` reported full has been handed to the link. Optional.
+  std::function<void()> on_room;
 };
 
 struct RelayClientTiming {
@@ -72,8 +77,14 @@ class RelayClient {
   RelayClient& operator=(const RelayClient&) = delete;
 
   // Queues a datagram (at most relay_proto::kMaxDatagram bytes; larger ones are dropped) for
-  // `destination`. Any thread.
-  void send(const EndpointId& destination, std::vector<std::uint8_t> datagram);
+  // `destination`, framed in place: the datagram is copied once, and nothing is allocated
+  // once the queue has grown to its working size. Any thread.
+  void send(const EndpointId& destination, std::span<const std::uint8_t> datagram);
+
+  // How many more datagrams fit before the oldest would be dropped. A sender that respects it
+  // loses nothing here; when it is 0, `on_room` follows once the queue has been taken by the
+  // link. Any thread.
+  std::size_t room() const;
 
   // Asks the relay whether `id` is logged in there. `done` runs on the strand, with false when
   // the link is down or drops before the answer. Any thread.

@@ -29,6 +29,8 @@ using namespace std::chrono_literals;
 constexpr auto kWait = 10s;
 
 // An io_context on its own thread, as an endpoint runs one.
+// Declared after the `Seen` records its callbacks write to: a stopped client's callbacks may
+// still run until the loop's thread ends.
 class Loop {
  public:
   Loop() : guard_(asio::make_work_guard(ctx_)), thread_([this] { ctx_.run(); }) {}
@@ -53,6 +55,7 @@ struct Seen {
   std::vector<std::string> errors;
   std::vector<std::pair<EndpointId, std::vector<std::uint8_t>>> datagrams;
   std::vector<EndpointId> gone;
+  int rooms = 0;
 
   RelayClientCallbacks callbacks() {
     return {
@@ -73,6 +76,13 @@ struct Seen {
             [this](const EndpointId& id) {
               std::scoped_lock lock(mu);
               gone.push_back(id);
+              cv.notify_all();
+            },
+        .on_batch_end = {},
+        .on_room =
+            [this] {
+              std::scoped_lock lock(mu);
+              ++rooms;
               cv.notify_all();
             },
     };
@@ -96,18 +106,18 @@ RelayClientTiming quick_retry() {
 
 TEST(RelayClient, TwoClientsExchangeDatagramsThroughTheRelay) {
   auto relay = start_relay();
-  Loop loop;
   const auto a_key = SecretKey::generate();
   const auto b_key = SecretKey::generate();
   Seen a_seen;
   Seen b_seen;
+  Loop loop;
   auto a = RelayClient::start(loop.strand(), url_of(*relay), a_key, {}, a_seen.callbacks());
   auto b = RelayClient::start(loop.strand(), url_of(*relay), b_key, {}, b_seen.callbacks());
   ASSERT_TRUE(a_seen.wait([&] { return a_seen.connected; }));
   ASSERT_TRUE(b_seen.wait([&] { return b_seen.connected; }));
   EXPECT_TRUE(a->connected());
 
-  a->send(b_key.public_id(), {1, 2, 3});
+  a->send(b_key.public_id(), bytes("\x01\x02\x03"));
   ASSERT_TRUE(b_seen.wait([&] { return !b_seen.datagrams.empty(); }));
   EXPECT_EQ(b_seen.datagrams[0].first, a_key.public_id());
   EXPECT_EQ(b_seen.datagrams[0].second, (std::vector<std::uint8_t>{1, 2, 3}));
@@ -119,7 +129,7 @@ TEST(RelayClient, TwoClientsExchangeDatagramsThroughTheRelay) {
   EXPECT_EQ(a_seen.datagrams[0].second, big);
 
   const auto nobody = SecretKey::generate().public_id();
-  a->send(nobody, {9});
+  a->send(nobody, bytes("\x09"));
   ASSERT_TRUE(a_seen.wait([&] { return !a_seen.gone.empty(); }));
   EXPECT_EQ(a_seen.gone[0], nobody);
 
@@ -131,6 +141,7 @@ TEST(RelayClient, ARefusedLoginReportsTheRelaysReason) {
   RelayServerConfig with_secret;
   with_secret.secret = "s3cret";
   auto relay = start_relay(with_secret);
+  Seen seen_by_case[3];
   Loop loop;
   const struct {
     std::optional<std::string> secret;
@@ -140,9 +151,10 @@ TEST(RelayClient, ARefusedLoginReportsTheRelaysReason) {
       {"wrong", "relay refused: wrong relay secret"},
       {std::nullopt, "relay refused: relay secret required"},
   };
-  for (const auto& c : kCases) {
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    const auto& c = kCases[i];
     SCOPED_TRACE(c.error);
-    Seen seen;
+    auto& seen = seen_by_case[i];
     auto client = RelayClient::start(loop.strand(), url_of(*relay), SecretKey::generate(), c.secret,
                                      seen.callbacks());
     if (c.error.empty()) {
@@ -160,8 +172,8 @@ TEST(RelayClient, AnUnreachableRelayIsReportedAndRetried) {
   auto gone = start_relay();
   const auto url = url_of(*gone);
   gone.reset();
-  Loop loop;
   Seen seen;
+  Loop loop;
   auto client = RelayClient::start(loop.strand(), url, SecretKey::generate(), {}, seen.callbacks(),
                                    quick_retry());
   ASSERT_TRUE(seen.wait([&] { return seen.errors.size() >= 2; }));
@@ -172,11 +184,11 @@ TEST(RelayClient, AnUnreachableRelayIsReportedAndRetried) {
 TEST(RelayClient, ReconnectsWhenTheRelayComesBack) {
   auto relay = start_relay();
   const auto endpoint = relay->local_endpoint();
-  Loop loop;
   const auto a_key = SecretKey::generate();
   const auto b_key = SecretKey::generate();
   Seen a_seen;
   Seen b_seen;
+  Loop loop;
   auto a = RelayClient::start(loop.strand(), url_of(*relay), a_key, {}, a_seen.callbacks(),
                               quick_retry());
   auto b = RelayClient::start(loop.strand(), url_of(*relay), b_key, {}, b_seen.callbacks(),
@@ -194,9 +206,43 @@ TEST(RelayClient, ReconnectsWhenTheRelayComesBack) {
   ASSERT_TRUE(back.has_value()) << back.error().message();
   ASSERT_TRUE(a_seen.wait([&] { return a_seen.connected; }));
   ASSERT_TRUE(b_seen.wait([&] { return b_seen.connected; }));
-  a->send(b_key.public_id(), {4, 2});
+  a->send(b_key.public_id(), bytes("\x04\x02"));
   ASSERT_TRUE(b_seen.wait([&] { return !b_seen.datagrams.empty(); }));
   EXPECT_EQ(b_seen.datagrams[0].first, a_key.public_id());
+}
+
+// A sender that asks for room before each datagram loses none in the client: while the link is
+// down the queue fills and says so, and once the link has taken it the sender is told once.
+TEST(RelayClient, AFullQueueHasNoRoomUntilTheLinkTakesIt) {
+  auto relay = start_relay();
+  const auto endpoint = relay->local_endpoint();
+  const auto url = url_of(*relay);
+  relay.reset();
+  Seen seen;
+  Loop loop;
+  auto client = RelayClient::start(loop.strand(), url, SecretKey::generate(), {}, seen.callbacks(),
+                                   quick_retry());
+  const auto peer = SecretKey::generate().public_id();
+  for (std::size_t i = 0; i < RelayClient::kMaxQueuedDatagrams; ++i) {
+    ASSERT_GT(client->room(), 0u) << "after " << i;
+    client->send(peer, bytes("\x01"));
+  }
+  EXPECT_EQ(client->room(), 0u);
+  EXPECT_EQ(client->room(), 0u);  // asking twice is still one wish for room
+  {
+    std::scoped_lock lock(seen.mu);
+    EXPECT_EQ(seen.rooms, 0);
+  }
+
+  RelayServerConfig again;
+  again.listen = endpoint;
+  auto back = RelayServer::start(again);
+  ASSERT_TRUE(back.has_value()) << back.error().message();
+  ASSERT_TRUE(seen.wait([&] { return seen.rooms > 0; }));
+  EXPECT_EQ(client->room(), RelayClient::kMaxQueuedDatagrams);
+  std::this_thread::sleep_for(50ms);
+  std::scoped_lock lock(seen.mu);
+  EXPECT_EQ(seen.rooms, 1);
 }
 
 // A TLS server with a self-signed certificate for "localhost", run by the openssl program.
@@ -251,8 +297,8 @@ TEST(RelayClient, AnHttpsRelayMustPresentACertificateTheSystemTrusts) {
   korvo_testing::TempDir dir;
   SelfSignedTlsServer server(dir.path());
   ASSERT_TRUE(server.running());
-  Loop loop;
   Seen seen;
+  Loop loop;
   auto url = RelayUrl::parse("https://localhost:" + std::to_string(server.port())).value();
   auto client = RelayClient::start(loop.strand(), url, SecretKey::generate(), "s3cret",
                                    seen.callbacks(), quick_retry());
@@ -270,8 +316,8 @@ TEST(RelayClient, AnHttpsRelayMustPresentACertificateTheSystemTrusts) {
 TEST(Lookup, FindsTheRelayAPeerIsLoggedInAt) {
   auto first = start_relay();
   auto second = start_relay();
-  Loop loop;
   Seen seen[3];
+  Loop loop;
   const auto peer_key = SecretKey::generate();
   const auto key = SecretKey::generate();
   auto peer = RelayClient::start(loop.strand(), url_of(*second), peer_key, {}, seen[0].callbacks());

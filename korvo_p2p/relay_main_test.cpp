@@ -84,7 +84,9 @@ std::string try_login(const std::string& url, std::optional<std::string> secret)
                                           if (!result) result = up ? "connected" : why;
                                           cv.notify_all();
                                         },
-                                    .on_gone = {}});
+                                    .on_gone = {},
+                                    .on_batch_end = {},
+                                    .on_room = {}});
   std::thread runner([&] { ctx.run_for(10s); });
   {
     std::unique_lock lock(mu);

@@ -201,23 +201,45 @@ std::expected<Frame, Error> decode(std::uint8_t type, std::span<const std::uint8
   return std::unexpected(Error::invalid(fmt::format("bad relay frame: unknown type {}", type)));
 }
 
+void append_datagram_frame(std::vector<std::uint8_t>& out, FrameType type, const EndpointId& peer,
+                           std::span<const std::uint8_t> datagram) {
+  assert(datagram.size() <= kMaxDatagram);
+  const auto s = begin_frame(out, type);
+  append(out, peer.bytes());
+  out.insert(out.end(), datagram.begin(), datagram.end());
+  end_frame(out, s);
+}
+
 std::vector<std::uint8_t> auth_message(const Nonce& nonce) {
   std::vector<std::uint8_t> msg(kAuthContext.begin(), kAuthContext.end());
   msg.insert(msg.end(), nonce.begin(), nonce.end());
   return msg;
 }
 
-void FrameReader::feed(std::span<const std::uint8_t> bytes) {
+void FrameReader::compact() {
   // Drop what was consumed before growing, so the buffer stays near one frame's size.
-  if (pos_ > 0) {
-    buf_.erase(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(pos_));
-    pos_ = 0;
-  }
-  buf_.insert(buf_.end(), bytes.begin(), bytes.end());
+  if (pos_ == 0) return;
+  std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+  end_ -= pos_;
+  pos_ = 0;
+}
+
+std::span<std::uint8_t> FrameReader::prepare(std::size_t n) {
+  compact();
+  if (buf_.size() - end_ < n) buf_.resize(end_ + n);
+  return std::span(buf_.data() + end_, n);
+}
+
+void FrameReader::commit(std::size_t n) { end_ += std::min(n, buf_.size() - end_); }
+
+void FrameReader::feed(std::span<const std::uint8_t> bytes) {
+  auto room = prepare(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), room.begin());
+  commit(bytes.size());
 }
 
 std::expected<std::optional<RawFrame>, Error> FrameReader::next_raw() {
-  const std::size_t avail = buf_.size() - pos_;
+  const std::size_t avail = end_ - pos_;
   if (avail < kHeaderSize) return std::nullopt;
   const std::uint8_t* p = buf_.data() + pos_;
   const std::uint32_t len = get_u32(p + 1);

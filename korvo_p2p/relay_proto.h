@@ -120,11 +120,17 @@ std::vector<std::uint8_t> encode(const Frame& frame);
 // One frame's body checked against its type; `Error::Invalid` names what is wrong.
 std::expected<Frame, Error> decode(std::uint8_t type, std::span<const std::uint8_t> body);
 
+// Appends a Send (`peer` is the destination) or Recv (`peer` is the source) frame carrying
+// `datagram`, at most kMaxDatagram bytes, to `out`: the one copy a forwarded datagram costs, and
+// no allocation once `out` has grown to its working size.
+void append_datagram_frame(std::vector<std::uint8_t>& out, FrameType type, const EndpointId& peer,
+                           std::span<const std::uint8_t> datagram);
+
 // The bytes a client signs to answer `nonce`.
 std::vector<std::uint8_t> auth_message(const Nonce& nonce);
 
 // A frame as it arrived, before decoding; `body` points into the reader's buffer and is valid
-// until the next call to `feed`.
+// until the next call to `feed` or `prepare`.
 struct RawFrame {
   std::uint8_t type = 0;
   std::span<const std::uint8_t> body;
@@ -134,6 +140,11 @@ struct RawFrame {
 class FrameReader {
  public:
   void feed(std::span<const std::uint8_t> bytes);
+  // Room for `n` more bytes at the end of the buffer, so that a socket can read straight into
+  // it; `commit` then says how many arrived. The buffer holds at most one partial frame plus
+  // the room asked for.
+  std::span<std::uint8_t> prepare(std::size_t n);
+  void commit(std::size_t n);
   // The next whole frame, none while more bytes are needed, or an error for a header whose
   // length is past kMaxBody (the stream cannot be resynchronised after that).
   std::expected<std::optional<RawFrame>, Error> next_raw();
@@ -141,8 +152,11 @@ class FrameReader {
   std::expected<std::optional<Frame>, Error> next();
 
  private:
+  void compact();
+
   std::vector<std::uint8_t> buf_;
   std::size_t pos_ = 0;  // start of the first unread byte
+  std::size_t end_ = 0;  // end of the bytes received; buf_ past it is spare room
 };
 
 // The HTTP/1.1 upgrade that opens a link. The heads are short; a longer one is refused.

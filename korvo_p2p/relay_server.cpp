@@ -3,7 +3,9 @@
 // bounded queue, and a timer per client that pings it and drops it when silent.
 #include "korvo_p2p/relay_server.h"
 
+#include <pthread.h>
 #include <sodium.h>
+#include <time.h>
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -12,13 +14,14 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-#include <deque>
+#include <atomic>
 #include <thread>
 #include <unordered_map>
 
 #include <fmt/format.h>
 
 #include "korvo_client/thread_name.h"
+#include "korvo_p2p/internal/frame_queue.h"
 #include "korvo_p2p/internal/relay_io.h"
 #include "korvo_p2p/relay_proto.h"
 
@@ -30,6 +33,7 @@ using asio::ip::tcp;
 using asio::ip::udp;
 using Clock = std::chrono::steady_clock;
 using internal::kNoThrow;
+using internal::kReadSize;
 using internal::kWriteBatch;
 
 // The secret is compared through fixed-size digests so that the comparison takes the same time
@@ -48,12 +52,15 @@ bool secret_matches(const std::string& expected, const std::string& given) {
 
 struct RelayServer::Impl {
   struct Client : std::enable_shared_from_this<Client> {
-    explicit Client(tcp::socket s)
-        : sock(std::move(s)), wake(sock.get_executor()), ticker(sock.get_executor()) {}
+    Client(tcp::socket s, std::size_t max_queued)
+        : sock(std::move(s)),
+          wake(sock.get_executor()),
+          ticker(sock.get_executor()),
+          queue(max_queued) {}
     tcp::socket sock;
     asio::steady_timer wake;    // cancelled to wake the writer
     asio::steady_timer ticker;  // pings and the silence check
-    std::deque<std::vector<std::uint8_t>> queue;
+    internal::FrameQueue queue;
     std::optional<EndpointId> id;  // set once welcomed
     Clock::time_point last_heard = Clock::now();
     bool closed = false;
@@ -67,14 +74,30 @@ struct RelayServer::Impl {
   std::unordered_map<EndpointId, std::shared_ptr<Client>> clients;  // io thread only
   tcp::endpoint bound;  // set before the thread starts, then only read
   std::thread thread;
+  internal::FramePool pool;  // io thread only
+  // Written by the io thread, read by stats().
+  std::atomic<std::uint64_t> forwarded_frames{0};
+  std::atomic<std::uint64_t> forwarded_bytes{0};
+  std::atomic<std::uint64_t> dropped_frames{0};
+  std::atomic<std::uint64_t> queued_bytes{0};
 
   explicit Impl(RelayServerConfig c) : config(std::move(c)) {}
 
   void enqueue(const std::shared_ptr<Client>& c, std::vector<std::uint8_t> frame) {
-    if (c->closed) return;
-    if (c->queue.size() >= config.max_queued_frames) c->queue.pop_front();
-    c->queue.push_back(std::move(frame));
+    if (c->closed) return pool.give(std::move(frame));
+    const auto before = c->queue.bytes();
+    if (c->queue.push(std::move(frame), pool))
+      dropped_frames.fetch_add(1, std::memory_order_relaxed);
+    track_queued(before, c->queue.bytes());
     c->wake.cancel();
+  }
+
+  void track_queued(std::size_t before, std::size_t after) {
+    if (after >= before) {
+      queued_bytes.fetch_add(after - before, std::memory_order_relaxed);
+    } else {
+      queued_bytes.fetch_sub(before - after, std::memory_order_relaxed);
+    }
   }
 
   void close(const std::shared_ptr<Client>& c) {
@@ -85,6 +108,8 @@ struct RelayServer::Impl {
     c->sock.close(ignored);
     c->wake.cancel();
     c->ticker.cancel();
+    track_queued(c->queue.bytes(), 0);
+    c->queue.clear(pool);
     if (c->id) {
       auto it = clients.find(*c->id);
       if (it != clients.end() && it->second == c) clients.erase(it);
@@ -106,7 +131,7 @@ struct RelayServer::Impl {
       }
       std::error_code ignored;
       sock.set_option(tcp::no_delay(true), ignored);
-      auto client = std::make_shared<Client>(std::move(sock));
+      auto client = std::make_shared<Client>(std::move(sock), config.max_queued_frames);
       asio::co_spawn(ctx, serve(client), asio::detached);
     }
   }
@@ -131,6 +156,8 @@ struct RelayServer::Impl {
   asio::awaitable<void> writer(std::shared_ptr<Client> c) {
     std::vector<std::vector<std::uint8_t>> batch;
     std::vector<asio::const_buffer> buffers;
+    batch.reserve(kWriteBatch);
+    buffers.reserve(kWriteBatch);
     while (!c->closed) {
       if (c->queue.empty()) {
         if (c->close_when_flushed) break;
@@ -140,12 +167,12 @@ struct RelayServer::Impl {
       }
       batch.clear();
       buffers.clear();
-      while (!c->queue.empty() && batch.size() < kWriteBatch) {
-        batch.push_back(std::move(c->queue.front()));
-        c->queue.pop_front();
-      }
+      const auto before = c->queue.bytes();
+      while (!c->queue.empty() && batch.size() < kWriteBatch) batch.push_back(c->queue.pop());
+      track_queued(before, c->queue.bytes());
       for (const auto& f : batch) buffers.emplace_back(asio::buffer(f));
       auto [ec, n] = co_await asio::async_write(c->sock, buffers, kNoThrow);
+      for (auto& f : batch) pool.give(std::move(f));
       if (ec) break;
     }
     close(c);
@@ -242,19 +269,12 @@ struct RelayServer::Impl {
           enqueue(c, proto::encode(proto::Gone{EndpointId::from_bytes(dest)}));
           return true;
         }
-        // Recv has the Send's layout with the sender's id in place of the destination: the
-        // source is always the id this connection proved, never anything the sender wrote.
-        std::vector<std::uint8_t> out(proto::kHeaderSize + raw.body.size());
-        out[0] = static_cast<std::uint8_t>(proto::FrameType::Recv);
-        const auto len = static_cast<std::uint32_t>(raw.body.size());
-        out[1] = static_cast<std::uint8_t>(len >> 24);
-        out[2] = static_cast<std::uint8_t>(len >> 16);
-        out[3] = static_cast<std::uint8_t>(len >> 8);
-        out[4] = static_cast<std::uint8_t>(len);
-        const auto& src = c->id->bytes();
-        std::copy(src.begin(), src.end(), out.begin() + proto::kHeaderSize);
-        std::copy(raw.body.begin() + EndpointId::kSize, raw.body.end(),
-                  out.begin() + proto::kHeaderSize + EndpointId::kSize);
+        // The source is always the id this connection proved, never anything the sender wrote.
+        const auto datagram = raw.body.subspan(EndpointId::kSize);
+        auto out = pool.take();
+        proto::append_datagram_frame(out, proto::FrameType::Recv, *c->id, datagram);
+        forwarded_frames.fetch_add(1, std::memory_order_relaxed);
+        forwarded_bytes.fetch_add(datagram.size(), std::memory_order_relaxed);
         enqueue(it->second, std::move(out));
         return true;
       }
@@ -290,7 +310,6 @@ struct RelayServer::Impl {
     enqueue(c, proto::encode(proto::Challenge{nonce}));
     asio::co_spawn(ctx, writer(c), asio::detached);
 
-    std::vector<std::uint8_t> buf(64 * 1024);
     while (!c->closed) {
       bool more = true;
       while (more && !c->closed) {
@@ -323,9 +342,11 @@ struct RelayServer::Impl {
           co_return;
         }
       }
-      auto [ec, n] = co_await c->sock.async_read_some(asio::buffer(buf), kNoThrow);
+      const auto room = reader.prepare(kReadSize);
+      auto [ec, n] =
+          co_await c->sock.async_read_some(asio::buffer(room.data(), room.size()), kNoThrow);
       if (ec) break;
-      reader.feed(std::span(buf.data(), n));
+      reader.commit(n);
     }
     close(c);
   }
@@ -379,6 +400,21 @@ RelayServer::~RelayServer() {
     impl->ctx.stop();
   });
   if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+RelayServer::Stats RelayServer::stats() const {
+  Stats s;
+  s.forwarded_frames = impl_->forwarded_frames.load(std::memory_order_relaxed);
+  s.forwarded_bytes = impl_->forwarded_bytes.load(std::memory_order_relaxed);
+  s.dropped_frames = impl_->dropped_frames.load(std::memory_order_relaxed);
+  s.queued_bytes = impl_->queued_bytes.load(std::memory_order_relaxed);
+  clockid_t clock{};
+  timespec ts{};
+  if (pthread_getcpuclockid(impl_->thread.native_handle(), &clock) == 0 &&
+      clock_gettime(clock, &ts) == 0) {
+    s.cpu_time = std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  }
+  return s;
 }
 
 asio::ip::tcp::endpoint RelayServer::local_endpoint() const { return impl_->bound; }

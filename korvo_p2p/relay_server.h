@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -46,6 +47,16 @@ class RelayServer {
   ~RelayServer();
   RelayServer(const RelayServer&) = delete;
   RelayServer& operator=(const RelayServer&) = delete;
+
+  // What the relay has done so far. Any thread.
+  struct Stats {
+    std::uint64_t forwarded_frames = 0;    // datagrams handed to a receiver's queue
+    std::uint64_t forwarded_bytes = 0;     // their datagram bytes
+    std::uint64_t dropped_frames = 0;      // frames dropped at a full queue
+    std::uint64_t queued_bytes = 0;        // frame bytes waiting in all queues now
+    std::chrono::nanoseconds cpu_time{0};  // CPU time of the relay's thread
+  };
+  Stats stats() const;
 
   asio::ip::tcp::endpoint local_endpoint() const;
   // "http://ADDRESS:PORT/" for the bound address.

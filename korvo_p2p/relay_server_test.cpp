@@ -297,19 +297,32 @@ TEST(RelayServer, SilentAndStalledClientsAreDropped) {
   EXPECT_EQ(lively.read_skipping_pings(), proto::Frame(proto::Found{lively_key.public_id(), true}));
 }
 
+// A relay whose queues hold `queue` frames, a sender `a` and a receiver `b` with a small receive
+// buffer, so that the kernel cannot hold most of what the relay writes to it.
+struct SlowReceiver {
+  static RelayServerConfig queue_of(std::size_t frames) {
+    RelayServerConfig c;
+    c.max_queued_frames = frames;
+    return c;
+  }
+  explicit SlowReceiver(std::size_t queue)
+      : relay(start_relay(queue_of(queue))),
+        a(relay->local_endpoint()),
+        b(relay->local_endpoint(), 64 * 1024) {}
+  bool logged_in() { return a.login(a_key) == std::nullopt && b.login(b_key) == std::nullopt; }
+
+  std::unique_ptr<RelayServer> relay;
+  SecretKey a_key = SecretKey::generate();
+  SecretKey b_key = SecretKey::generate();
+  RawClient a;
+  RawClient b;
+};
+
 TEST(RelayServer, ASlowReceiverKeepsOnlyTheNewestFrames) {
-  constexpr std::size_t kQueue = 8;
   constexpr std::uint32_t kSent = 600;
-  RelayServerConfig small_queue;
-  small_queue.max_queued_frames = kQueue;
-  auto relay = start_relay(small_queue);
-  const auto a_key = SecretKey::generate();
-  const auto b_key = SecretKey::generate();
-  RawClient a(relay->local_endpoint());
-  // A small receive buffer, so that the kernel cannot hold most of what the relay writes.
-  RawClient b(relay->local_endpoint(), 64 * 1024);
-  ASSERT_EQ(a.login(a_key), std::nullopt);
-  ASSERT_EQ(b.login(b_key), std::nullopt);
+  SlowReceiver s(8);
+  ASSERT_TRUE(s.logged_in());
+  auto& [relay, a_key, b_key, a, b] = s;
 
   for (std::uint32_t i = 0; i < kSent; ++i) {
     std::vector<std::uint8_t> datagram(60 * 1024);
@@ -332,6 +345,29 @@ TEST(RelayServer, ASlowReceiverKeepsOnlyTheNewestFrames) {
   EXPECT_LT(got.size(), kSent);
   EXPECT_EQ(got.back(), kSent - 1);
   EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+}
+
+TEST(RelayServer, AReceiverThatStopsReadingCostsTheRelayAtMostItsQueue) {
+  constexpr std::size_t kQueue = 64;
+  constexpr std::size_t kDatagram = 60 * 1024;
+  // Far more than the queue and both sockets' kernel buffers can hold.
+  constexpr std::uint32_t kSent = 400;
+  SlowReceiver s(kQueue);
+  ASSERT_TRUE(s.logged_in());
+  auto& [relay, a_key, b_key, a, b] = s;
+
+  const std::vector<std::uint8_t> datagram(kDatagram, 0x5a);
+  for (std::uint32_t i = 0; i < kSent; ++i) a.send(proto::Send{b_key.public_id(), datagram});
+  a.send(proto::Lookup{b_key.public_id()});
+  ASSERT_EQ(a.read_skipping_pings(), proto::Frame(proto::Found{b_key.public_id(), true}));
+
+  const auto stats = relay->stats();
+  EXPECT_EQ(stats.forwarded_frames, kSent);
+  EXPECT_EQ(stats.forwarded_bytes, std::uint64_t{kSent} * kDatagram);
+  EXPECT_GT(stats.dropped_frames, 0u);
+  const std::size_t frame = proto::kHeaderSize + EndpointId::kSize + kDatagram;
+  EXPECT_LE(stats.queued_bytes, kQueue * frame);
+  EXPECT_GT(stats.cpu_time, std::chrono::nanoseconds(0));
 }
 
 TEST(RelayServer, AnswersAProbeWithTheObservedAddress) {

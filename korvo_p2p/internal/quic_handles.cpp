@@ -43,7 +43,7 @@ class QuicSendStream final : public SendStream {
     Lock lock(shared_->mu);
     std::size_t done = 0;
     do {
-      bool ready = wait(shared_->cv, lock, deadline, [&] {
+      bool ready = wait(st_->cv, lock, deadline, [&] {
         return shared_->closed || st_->stopped || st_->unacked < kSendBuffer;
       });
       if (auto e = failure()) return std::unexpected(*e);
@@ -73,7 +73,7 @@ class QuicSendStream final : public SendStream {
 
   std::expected<std::optional<std::uint64_t>, Error> stopped(Deadline deadline) override {
     Lock lock(shared_->mu);
-    bool ready = wait(shared_->cv, lock, deadline,
+    bool ready = wait(st_->cv, lock, deadline,
                       [&] { return st_->stopped || st_->all_acked || shared_->closed; });
     if (st_->stopped) return st_->stopped;
     if (st_->all_acked) return std::nullopt;
@@ -176,7 +176,7 @@ class QuicRecvStream final : public RecvStream {
  private:
   // Waits until there are bytes, the end, or a reason to fail. Called with the lock held.
   std::optional<Error> wait_readable(Lock& lock, const Deadline& deadline) {
-    bool ready = wait(shared_->cv, lock, deadline, [&] {
+    bool ready = wait(st_->cv, lock, deadline, [&] {
       return !st_->recv.empty() || st_->fin || st_->reset || st_->recv_over || shared_->closed;
     });
     if (st_->reset) return Error(Error::Reset{*st_->reset});
@@ -260,7 +260,7 @@ class QuicConnectionHandle final : public Connection {
       if (shared_->closed) return;
       shared_->closed = CloseReason{CloseReason::Origin::Local, code, std::string(reason)};
     }
-    shared_->cv.notify_all();
+    shared_->wake_all();
     link_->close(code, std::string(reason));
   }
 
@@ -282,12 +282,33 @@ class QuicConnectionHandle final : public Connection {
 
 }  // namespace
 
+void ConnShared::wake_all() {
+  std::scoped_lock lock(mu);
+  cv.notify_all();
+  for (auto& [id, st] : streams) st->cv.notify_all();
+}
+
 void ConnShared::push(ConnLink& link, StreamOp::Kind kind, std::int64_t id, std::uint64_t value,
                       std::vector<std::uint8_t> bytes) {
   ops.push_back(StreamOp{kind, id, value, std::move(bytes)});
   if (drain_posted) return;
   drain_posted = true;
   link.drain();
+}
+
+void append_received(StreamState& st, std::span<const std::uint8_t> data) {
+  if (data.empty()) return;
+  if (!st.recv.empty()) {
+    auto& back = st.recv.back();
+    if (back.capacity() - back.size() >= data.size()) {
+      back.insert(back.end(), data.begin(), data.end());
+      return;
+    }
+  }
+  std::vector<std::uint8_t> piece;
+  piece.reserve(std::max(kRecvPiece, data.size()));
+  piece.assign(data.begin(), data.end());
+  st.recv.push_back(std::move(piece));
 }
 
 std::shared_ptr<Connection> make_connection(std::shared_ptr<ConnShared> shared,

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,15 @@ inline constexpr std::uint64_t kSendBuffer = 4 << 20;
 // The size of the pieces a write is queued in.
 inline constexpr std::size_t kSendChunk = 256 << 10;
 
+// Received bytes are kept in pieces of this size, so that a stream costs an allocation per
+// piece rather than one per packet.
+inline constexpr std::size_t kRecvPiece = 64 << 10;
+
 // One stream, as both sides see it. Guarded by the connection's `ConnShared::mu`.
 struct StreamState {
+  // This stream's waiters: woken by its own changes and by the connection's end, so that one
+  // stream's traffic does not wake the readers and writers of every other.
+  std::condition_variable cv;
   bool remote = false;  // the peer opened it: it counts against our stream limit
   // Receiving.
   std::deque<std::vector<std::uint8_t>> recv;
@@ -76,7 +84,7 @@ class ConnLink {
 
 struct ConnShared {
   std::mutex mu;
-  std::condition_variable cv;  // any change below
+  std::condition_variable cv;  // a change of the connection's own state (streams have theirs)
   // Fixed once the handshake is done, before any handle exists.
   EndpointId peer = EndpointId::from_bytes({});
   std::string alpn;
@@ -88,10 +96,17 @@ struct ConnShared {
   std::vector<StreamOp> ops;
   bool drain_posted = false;
 
+  // Wakes every waiter, the connection's and each stream's: for changes all of them see, such
+  // as the close. Takes `mu`.
+  void wake_all();
+
   // Queues `op` and makes sure a drain is on its way. Called with `mu` held.
   void push(ConnLink& link, StreamOp::Kind kind, std::int64_t id, std::uint64_t value = 0,
             std::vector<std::uint8_t> bytes = {});
 };
+
+// Appends bytes that arrived in order to `st.recv`. Called with `ConnShared::mu` held.
+void append_received(StreamState& st, std::span<const std::uint8_t> data);
 
 // The connection handle given to callers.
 std::shared_ptr<Connection> make_connection(std::shared_ptr<ConnShared> shared,

@@ -15,4 +15,8 @@ inline constexpr auto kNoThrow = asio::experimental::as_tuple(asio::use_awaitabl
 // few enough that the queue bound still means something.
 inline constexpr std::size_t kWriteBatch = 32;
 
+// What one read from a link asks for: room for a few hundred datagram frames, so that a fast
+// stream costs a system call per batch and the batch is answered in one go.
+inline constexpr std::size_t kReadSize = 256 * 1024;
+
 }  // namespace korvo_p2p::internal
