@@ -53,7 +53,7 @@ korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
                             .items_center()
                             .w_full()
                             .h(korvo_ui::px(height))
-                            .child(text_area_element(std::move(snap), t.layout));
+                            .child(text_area_element(std::move(snap), t.layout, t.shared_text));
   attach_input(e, field, window);
   const auto weak = field.downgrade();
   e.on_mouse_down(korvo_ui::MouseButton::Left, [weak](const korvo_ui::MouseDownEvent& ev,

@@ -216,9 +216,9 @@ TEST(FormField, LabelIsForegroundAtItsSize) {
 }
 
 // A long field shapes only the rows near what is on screen. A scroll by more than a screen
-// between two frames shows rows the render had not shaped: that frame asks for another, which
-// draws them, and asks for nothing more.
-TEST(FieldRender, AJumpPastTheShapedRowsIsDrawnByTheNextFrame) {
+// between two frames shows rows the render had not shaped: the frame still draws them, and
+// asks for no other.
+TEST(FieldRender, AJumpPastTheShapedRowsIsDrawnInTheSameFrame) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "row " + std::to_string(i) + "\n";
   korvo_ui::TestWindow t(QSizeF(200, 100));
@@ -245,13 +245,16 @@ TEST(FieldRender, AJumpPastTheShapedRowsIsDrawnByTheNextFrame) {
     return n;
   };
 
+  const int shown = blue_pixels(t.render_image(1.0, Qt::white));
+  ASSERT_GT(shown, 0);
   scroll.set_offset(QPointF(0, 2000 * field->line_height));
   const QImage jumped = t.render_image(1.0, Qt::white);
-  EXPECT_EQ(blue_pixels(jumped), 0);
-  EXPECT_TRUE(t.window().frame_requested());
-  const QImage next = t.render_image(1.0, Qt::white);
-  EXPECT_GT(blue_pixels(next), 0);
+  EXPECT_GT(blue_pixels(jumped), shown / 2);
   EXPECT_FALSE(t.window().frame_requested());
+  EXPECT_NE(field->layout->lines[2000].shaped, nullptr);
+  EXPECT_EQ(field->layout->lines[5].shaped, nullptr);  // far from the view now
+  EXPECT_NE(field->layout->lines[0].shaped, nullptr);  // the caret's row keeps its glyphs
+
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace korvo::gui::text_input {
 namespace {
@@ -42,7 +43,7 @@ void text_input_bounds_record(LayoutRecord& layout, const QRectF& bounds) {
   layout.width = static_cast<float>(bounds.width());
 }
 
-bool text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSnapshot& snap,
+void text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSnapshot& snap,
                            const std::vector<LayoutLine>& lines) {
   p.save();
   p.setClipRect(bounds, Qt::IntersectClip);
@@ -53,7 +54,6 @@ bool text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
   QRectF clip = p.hasClipping() ? p.clipBoundingRect() : bounds;
   clip = clip.intersected(bounds);
   auto [first, end] = visible_lines(lines.size(), origin.y(), lh, clip.top(), clip.bottom());
-  bool all_drawn = true;
 
   if (snap.current_line) {
     auto [a, b] = *snap.current_line;
@@ -74,14 +74,7 @@ bool text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
                       snap.selection_color.to_qcolor(), 0, lh);
     }
     for (std::size_t i = first; i < end; ++i) {
-      if (!lines[i].shaped) {
-        // The view moved past the rows the render shaped: the next render shapes these.
-        if (snap.shaped_first < snap.shaped_end &&
-            (i < snap.shaped_first || i >= snap.shaped_end)) {
-          all_drawn = false;
-        }
-        continue;
-      }
+      if (!lines[i].shaped) continue;
       const QPointF at(origin.x(), origin.y() + lh * static_cast<double>(i));
       for (const ShapedRow::Piece& piece : lines[i].shaped->pieces) {
         p.setPen(piece.pen);
@@ -105,20 +98,35 @@ bool text_input_text_paint(QPainter& p, const QRectF& bounds, const TextPaintSna
     p.fillPath(bar, caret_colour);
   }
   p.restore();
-  return all_drawn;
 }
 
-korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<LayoutRecord> layout) {
+void shape_rows_in_view(LayoutRecord& layout, TextPaintSnapshot& snap, const SharedText& text,
+                        const QRectF& bounds, double window_height) {
+  const float lh = snap.line_height;
+  // Rows of another text than the render's are not this frame's to shape.
+  if (!(lh > 0) || layout.lines.empty() || text.revision() != layout.revision) return;
+  const double top = std::max(-bounds.top(), 0.0);
+  const double bottom = std::max(window_height - bounds.top(), 0.0);
+  auto [first, end] = visible_lines(layout.lines.size(), 0, lh, top, bottom);
+  if (first >= end || (first >= snap.shaped_first && end <= snap.shaped_end)) return;
+  std::tie(snap.shaped_first, snap.shaped_end) =
+      shape_view(layout, text.text(), static_cast<float>(top), static_cast<float>(bottom));
+}
+
+korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<LayoutRecord> layout,
+                                    std::shared_ptr<const SharedText> text) {
   const float height = snap.height;
   auto data = std::make_shared<TextPaintSnapshot>(std::move(snap));
   return korvo_ui::canvas(
-             [layout](QRectF bounds, korvo_ui::Window&) {
-               if (layout) text_input_bounds_record(*layout, bounds);
-             },
-             [data, layout](QRectF bounds, QPainter& painter, korvo_ui::Window& window) {
-               if (layout && !text_input_text_paint(painter, bounds, *data, layout->lines)) {
-                 window.request_frame();
+             [layout, data, text = std::move(text)](QRectF bounds, korvo_ui::Window& window) {
+               if (!layout) return;
+               text_input_bounds_record(*layout, bounds);
+               if (text) {
+                 shape_rows_in_view(*layout, *data, *text, bounds, window.size().height());
                }
+             },
+             [data, layout](QRectF bounds, QPainter& painter, korvo_ui::Window&) {
+               if (layout) text_input_text_paint(painter, bounds, *data, layout->lines);
              })
       .w_full()
       .h(korvo_ui::px(height))

@@ -28,12 +28,20 @@ void text_input_bounds_record(LayoutRecord& layout, const QRectF& bounds);
 // text origin is (x − scroll, y). The current-line band spans the bounds and does not scroll; the
 // caret is a 1.5 px bar, one line tall, with 2 px corners, drawn where the first glyph at or after
 // the caret stands (the line's end when none does); a caret before the first line's start is not
-// drawn. False when rows on screen were left out because the render had not shaped them (the view
-// moved by more than a screen since): the caller asks for another frame.
-bool text_input_text_paint(QPainter& painter, const QRectF& bounds, const TextPaintSnapshot& snap,
+// drawn.
+void text_input_text_paint(QPainter& painter, const QRectF& bounds, const TextPaintSnapshot& snap,
                            const std::vector<LayoutLine>& lines);
 
-// The text area: a canvas at full width and the text's height running the two steps above.
-korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<LayoutRecord> layout);
+// Prepaint, after the bounds are recorded: when the window shows rows of the text area that the
+// render did not shape (the view moved by more than a screen since the last frame, as a jump to
+// the end does), shapes them from `text`, the field's text that this frame's render showed, so
+// that they are drawn in this frame. `snap` learns the rows that now carry glyphs.
+void shape_rows_in_view(LayoutRecord& layout, TextPaintSnapshot& snap, const SharedText& text,
+                        const QRectF& bounds, double window_height);
+
+// The text area: a canvas at full width and the text's height running the steps above; `text`
+// is the field's text, for the prepaint's shaping.
+korvo_ui::Element text_area_element(TextPaintSnapshot snap, std::shared_ptr<LayoutRecord> layout,
+                                    std::shared_ptr<const SharedText> text);
 
 }  // namespace korvo::gui::text_input

@@ -304,20 +304,70 @@ std::pair<RowSpan, std::size_t> resplit(std::vector<LayoutLine>& lines, std::str
   return {RowSpan{first, end}, count};
 }
 
-// The rows a pass shapes: those inside the view, and as many again above and below it, so that
-// scrolling by up to a screen between two renders finds its rows shaped. Every row when the
-// view is unknown.
-RowSpan rows_to_shape(const RenderInput& in, std::size_t rows) {
-  const float lh = in.font.line_height;
-  if (!in.view_bottom || !(lh > 0)) return {0, rows};
-  const double top = std::floor(in.view_top / lh);
-  const double bottom = std::ceil(*in.view_bottom / lh);
-  const double margin = std::max(bottom - top, 1.0);
+// The rows a pass shapes: those inside the view [top, bottom) of the text area, and as many
+// again above and below it, so that scrolling by up to a screen between two renders finds its
+// rows shaped. Every row when the view is unknown.
+RowSpan rows_to_shape(float line_height, float top, std::optional<float> bottom,
+                      std::size_t rows) {
+  if (!bottom || !(line_height > 0)) return {0, rows};
+  const double first = std::floor(top / line_height);
+  const double end = std::ceil(*bottom / line_height);
+  const double margin = std::max(end - first, 1.0);
   auto clamp = [rows](double v) {
     if (!(v > 0)) return std::size_t{0};
     return v >= static_cast<double>(rows) ? rows : static_cast<std::size_t>(v);
   };
-  return {clamp(top - margin), clamp(bottom + margin)};
+  return {clamp(first - margin), clamp(end + margin)};
+}
+
+// Colours and shapes rows of the shown text as the pass that `key` describes does.
+class RowShaper {
+ public:
+  RowShaper(std::string_view display, const PassKey& key, RowCache& cache)
+      : display_(display),
+        key_(key),
+        cache_(cache),
+        selection_{std::min(key.anchor, key.head), std::max(key.anchor, key.head)},
+        // Highlight spans colour the real text only.
+        spans_(key.shown == Shown::Text ? std::span<const StyledSpan>(key.spans)
+                                        : std::span<const StyledSpan>{}),
+        base_(style::to_hsla(key.shown == Shown::Placeholder ? key.theme.muted : key.theme.fg)),
+        selection_fg_(style::to_hsla(key.theme.selection_fg)) {}
+
+  void shape(LayoutLine& l) const {
+    const std::vector<Run> runs =
+        row_runs(l.line_start, l.line_start + l.len, selection_, spans_, base_, selection_fg_);
+    auto shaped = cache_.row(display_.substr(l.line_start, l.len), runs, key_.font);
+    if (shaped == l.shaped) return;
+    l.glyphs = shaped->glyphs;
+    l.width = shaped->width;
+    l.shaped = std::move(shaped);
+  }
+
+ private:
+  std::string_view display_;
+  const PassKey& key_;
+  RowCache& cache_;
+  ByteRange selection_;
+  std::span<const StyledSpan> spans_;
+  korvo_ui::Hsla base_;
+  korvo_ui::Hsla selection_fg_;
+};
+
+// Gives the rows of `wanted` and the caret's row their glyphs, and takes them back from the rows
+// of `before` and `before_caret` that are neither, so that only rows near the view hold any.
+void reshape(std::vector<LayoutLine>& lines, RowSpan before, std::size_t before_caret,
+             RowSpan wanted, std::size_t caret_row, const RowShaper& shaper) {
+  auto forget = [&](std::size_t i) {
+    if (i >= lines.size() || wanted.contains(i) || i == caret_row) return;
+    lines[i].shaped.reset();
+    lines[i].glyphs = {};
+    lines[i].width = 0;
+  };
+  for (std::size_t i = before.first; i < std::min(before.end, lines.size()); ++i) forget(i);
+  forget(before_caret);
+  for (std::size_t i = wanted.first; i < wanted.end; ++i) shaper.shape(lines[i]);
+  if (!wanted.contains(caret_row)) shaper.shape(lines[caret_row]);
 }
 
 }  // namespace
@@ -333,12 +383,11 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   const std::size_t anchor = std::min(in.anchor, n), head = std::min(in.head, n);
   ByteRange selection{std::min(anchor, head), std::max(anchor, head)};
 
-  // What is shown, and in which colour. A masked field shows one mask character per byte, so the
+  // What is shown (the placeholder in the muted colour). A masked field shows one mask character per byte, so the
   // caret and selection offsets apply to it unchanged.
   std::string masked_text;
   std::string_view display;
   Shown shown = in.masked ? Shown::Masked : Shown::Text;
-  korvo_ui::Hsla base = style::to_hsla(theme.fg);
   if (n > 0) {
     if (in.masked) {
       masked_text.assign(n, kMaskChar);
@@ -348,10 +397,8 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
     }
   } else if (!in.focused) {
     display = in.placeholder;
-    base = style::to_hsla(theme.muted);
     shown = Shown::Placeholder;
   }
-  const bool plain_text = shown == Shown::Text;  // highlight spans colour the real text only
 
   std::optional<float> wrap;
   if (in.multi_line && !layout.lines.empty() && layout.width > 0) wrap = layout.width;
@@ -410,38 +457,14 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
     previous_caret_row = 0;
   }
 
-  const korvo_ui::Hsla selection_fg = style::to_hsla(theme.selection_fg);
-  const std::span<const StyledSpan> spans = plain_text ? in.spans : std::span<const StyledSpan>{};
-  auto shape = [&](LayoutLine& l) {
-    const std::vector<Run> runs =
-        row_runs(l.line_start, l.line_start + l.len, selection, spans, base, selection_fg);
-    auto shaped = cache.row(display.substr(l.line_start, l.len), runs, in.font);
-    if (shaped == l.shaped) return;
-    l.glyphs = shaped->glyphs;
-    l.width = shaped->width;
-    l.shaped = std::move(shaped);
-  };
-  auto forget = [](LayoutLine& l) {
-    l.shaped.reset();
-    l.glyphs = {};
-    l.width = 0;
-  };
-
   // Shaping: the rows near the view and the caret's row (the caret is drawn and the platform
   // asks where it stands). Rows that left the view give their glyphs back.
   const std::size_t caret = head;
   const std::size_t caret_row = line_index_at(lines, caret);
-  const RowSpan wanted = rows_to_shape(in, lines.size());
-  for (std::size_t i = previously_shaped.first; i < std::min(previously_shaped.end, lines.size());
-       ++i) {
-    if (!wanted.contains(i) && i != caret_row) forget(lines[i]);
-  }
-  if (previous_caret_row < lines.size() && !wanted.contains(previous_caret_row) &&
-      previous_caret_row != caret_row) {
-    forget(lines[previous_caret_row]);
-  }
-  for (std::size_t i = wanted.first; i < wanted.end; ++i) shape(lines[i]);
-  if (!wanted.contains(caret_row)) shape(lines[caret_row]);
+  const RowSpan wanted =
+      rows_to_shape(in.font.line_height, in.view_top, in.view_bottom, lines.size());
+  reshape(lines, previously_shaped, previous_caret_row, wanted, caret_row,
+          RowShaper(display, key, cache));
 
   TextPaintSnapshot snap;
   // The caret's logical line and its rows.
@@ -492,6 +515,32 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   memo.shaped = wanted;
   memo.caret_row = caret_row;
   return snap;
+}
+
+std::pair<std::size_t, std::size_t> shape_view(LayoutRecord& layout, std::string_view text,
+                                               float view_top, float view_bottom) {
+  if (!layout.memo || !layout.memo->key || !layout.row_cache) return {0, 0};
+  RenderMemo& memo = *layout.memo;
+  const PassKey& key = *memo.key;
+  std::string masked_text;
+  std::string_view display = text;
+  if (key.shown == Shown::Masked) {
+    masked_text.assign(text.size(), kMaskChar);
+    display = masked_text;
+  } else if (key.shown == Shown::Placeholder) {
+    display = key.placeholder;
+  }
+  std::vector<LayoutLine>& lines = layout.lines;
+  if (lines.empty() || lines.back().line_start + lines.back().len != display.size()) {
+    return {memo.shaped.first, memo.shaped.end};  // not the text these rows were split from
+  }
+  const RowSpan wanted = rows_to_shape(key.font.line_height, view_top, view_bottom, lines.size());
+  reshape(lines, memo.shaped, memo.caret_row, wanted, memo.caret_row,
+          RowShaper(display, key, *layout.row_cache));
+  memo.shaped = wanted;
+  memo.snap.shaped_first = wanted.first;
+  memo.snap.shaped_end = wanted.end;
+  return {wanted.first, wanted.end};
 }
 
 }  // namespace korvo::gui::text_input

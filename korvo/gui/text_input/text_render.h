@@ -24,6 +24,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvo::gui::text_input {
@@ -101,8 +102,8 @@ struct TextPaintSnapshot {
   bool caret_shown = false;
   korvo_ui::Hsla caret_color;
   float height = 0;  // the text area's height: line height × max(rows, 1)
-  // The rows that carry their glyphs, [first, end), besides the caret's: the paint asks for
-  // another frame when the view shows rows outside them.
+  // The rows that carry their glyphs, [first, end), besides the caret's: the prepaint shapes
+  // more when the view shows rows outside them.
   std::size_t shaped_first = 0;
   std::size_t shaped_end = 0;
 };
@@ -111,6 +112,13 @@ struct TextPaintSnapshot {
 // origin and bounds stay until the next prepaint). The wrap width and the one-line scroll come
 // from the width the last layout recorded.
 TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout);
+
+// For the prepaint, when the view has moved since the render: gives the rows of the record's last
+// pass that lie in [view_top, view_bottom) of the text area (and a screen around them) their
+// glyphs, taking them from rows far from it, with `text` the text that pass showed. Returns the
+// rows that now carry glyphs, [first, end); nothing is done for a record no pass wrote.
+std::pair<std::size_t, std::size_t> shape_view(LayoutRecord& layout, std::string_view text,
+                                               float view_top, float view_bottom);
 
 // The rows of `display`: split at every "\n" (a final one gives a last, empty row); with a wrap
 // width, each line is cut after spaces into rows that fit, over-wide pieces halved.
