@@ -254,7 +254,6 @@ TEST(FieldRender, AJumpPastTheShapedRowsIsDrawnInTheSameFrame) {
   EXPECT_NE(field->layout->lines[2000].shaped, nullptr);
   EXPECT_EQ(field->layout->lines[5].shaped, nullptr);  // far from the view now
   EXPECT_NE(field->layout->lines[0].shaped, nullptr);  // the caret's row keeps its glyphs
-
 }
 
 }  // namespace

@@ -307,8 +307,7 @@ std::pair<RowSpan, std::size_t> resplit(std::vector<LayoutLine>& lines, std::str
 // The rows a pass shapes: those inside the view [top, bottom) of the text area, and as many
 // again above and below it, so that scrolling by up to a screen between two renders finds its
 // rows shaped. Every row when the view is unknown.
-RowSpan rows_to_shape(float line_height, float top, std::optional<float> bottom,
-                      std::size_t rows) {
+RowSpan rows_to_shape(float line_height, float top, std::optional<float> bottom, std::size_t rows) {
   if (!bottom || !(line_height > 0)) return {0, rows};
   const double first = std::floor(top / line_height);
   const double end = std::ceil(*bottom / line_height);
@@ -383,8 +382,8 @@ TextPaintSnapshot render_text(const RenderInput& in, LayoutRecord& layout) {
   const std::size_t anchor = std::min(in.anchor, n), head = std::min(in.head, n);
   ByteRange selection{std::min(anchor, head), std::max(anchor, head)};
 
-  // What is shown (the placeholder in the muted colour). A masked field shows one mask character per byte, so the
-  // caret and selection offsets apply to it unchanged.
+  // What is shown (the placeholder in the muted colour). A masked field shows one mask character
+  // per byte, so the caret and selection offsets apply to it unchanged.
   std::string masked_text;
   std::string_view display;
   Shown shown = in.masked ? Shown::Masked : Shown::Text;
