@@ -121,6 +121,13 @@ std::vector<std::uint16_t> occupancy_grid(const std::vector<FrameRect>& frames) 
   return depth;
 }
 
+std::vector<float> scale_offsets(std::vector<std::uint16_t> counts, float scale) {
+  std::vector<float> out;
+  out.reserve(counts.size());
+  for (std::uint16_t c : counts) out.push_back(scale * static_cast<float>(c));
+  return out;
+}
+
 float gap_for_cell_width(float cell_width) {
   return 2 * std::ceil(std::max(32 - 2 * cell_width, 0.0f) / 2);
 }
@@ -132,9 +139,9 @@ FrameLayout collect_frames(const std::vector<FrameRect>& frames, std::uint16_t f
   out.gap = gap;
   out.cell_width = cell_width;
   out.first_col = first_col;
-  const auto depth = occupancy_grid(frames);
+  const std::vector<float> shifts = scale_offsets(occupancy_grid(frames), gap);
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    out.frames.push_back(PlacedFrame{frames[i], depth[i] * gap, 0});
+    out.frames.push_back(PlacedFrame{frames[i], shifts[i], 0});
   }
   for (auto& f : out.frames) {
     std::optional<float> least;

@@ -65,6 +65,10 @@ std::vector<FrameRect> layout(std::span<const std::optional<Arms>> arms, std::si
 // How many frames lie, chained, to the left of each frame (in the frames' order).
 std::vector<std::uint16_t> occupancy_grid(const std::vector<FrameRect>& frames);
 
+// Each count times `scale`, in order: the frames' horizontal shifts from their occupancy counts
+// and the gap in pixels. Takes the counts, whose storage is released.
+std::vector<float> scale_offsets(std::vector<std::uint16_t> counts, float scale);
+
 // The gap the framed style uses between horizontally adjacent panes: two border columns and the
 // gap make 32 px for cells up to 16 px wide; wider cells get none.
 float gap_for_cell_width(float cell_width);

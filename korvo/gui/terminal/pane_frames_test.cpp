@@ -12,6 +12,12 @@ namespace {
 using internal::screen_with_boxes;
 using korvo_protocol::frame::FrameData;
 
+TEST(PaneFrames, ScaleOffsetsMultipliesEachCountInOrder) {
+  EXPECT_TRUE(scale_offsets({}, 7.5f).empty());
+  EXPECT_EQ(scale_offsets({0, 1, 3}, 7.5f), (std::vector<float>{0, 7.5f, 22.5f}));
+  EXPECT_EQ(scale_offsets({65535}, 2), (std::vector<float>{131070}));
+}
+
 TEST(PaneFrames, TwoPanesSideBySide) {
   const FrameData f = screen_with_boxes(80, 24, {kLeft, kRight});
   const auto frames = layout(f, 23);
