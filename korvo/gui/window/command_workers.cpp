@@ -12,12 +12,11 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/autostart.h"
-#include "korvo_client/unicode.h"
 
 namespace korvo::gui {
 namespace {
@@ -28,15 +27,6 @@ void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
 }
 
 }  // namespace
-
-std::string saved_workspace_name(const settings::SavedWorkspace& workspace) {
-  const std::string_view name = korvo_client::unicode::trim_white_space(workspace.name);
-  if (!name.empty()) return std::string(name);
-  std::string_view path = workspace.path;
-  while (path.size() > 1 && path.ends_with('/')) path.remove_suffix(1);
-  const auto slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string& name) {
   if (!v.starting_sessions.insert(name).second) return;
@@ -68,7 +58,7 @@ void start_local_terminal(KorvoView& v, korvo_ui::Context& cx) {
 
 void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
                           const settings::SavedWorkspace& workspace) {
-  const std::string name = saved_workspace_name(workspace);
+  const std::string name = settings::workspace_label(workspace);
   if (workspace.session != v.session_name) {
     toast_error(v, cx, fmt::format("{} belongs to another session", name));
     return;
@@ -76,8 +66,8 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
   std::optional<std::string> machine;
   if (workspace.endpoint != kLocalEndpoint) {
     machine = workspace.endpoint;
-    const bool saved = std::ranges::any_of(
-        v.machines, [&](const auto& m) { return m.id == workspace.endpoint; });
+    const bool saved =
+        std::ranges::any_of(v.machines, [&](const auto& m) { return m.id == workspace.endpoint; });
     if (!saved) {
       toast_error(v, cx, fmt::format("{} is on a machine that is no longer saved", name));
       return;

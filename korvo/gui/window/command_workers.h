@@ -27,7 +27,4 @@ void spawn_github_probe(KorvoView& view, korvo_ui::Context& cx);
 // Asks the installed daemon's version (the settings page shows it).
 void spawn_daemon_version(KorvoView& view, korvo_ui::Context& cx);
 
-// A workspace's name as shown: its name trimmed, else the last folder of its path.
-std::string saved_workspace_name(const settings::SavedWorkspace& workspace);
-
 }  // namespace korvo::gui

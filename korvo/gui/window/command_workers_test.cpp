@@ -89,8 +89,7 @@ TEST(RunAgentCommand, PromptsAnIdleFocusedPaneByIdElseTheNewAgentByName) {
     EXPECT_EQ(launched, AgentLaunch(AgentStarted{"started claude as fox", expected_pane}));
     const auto prompts = requests(api, "agent.prompt");
     ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_NE(prompts[0].find(idle ? R"("target":"%3")" : R"("target":"fox")"),
-              std::string::npos)
+    EXPECT_NE(prompts[0].find(idle ? R"("target":"%3")" : R"("target":"fox")"), std::string::npos)
         << prompts[0];
     EXPECT_EQ(requests(api, "pane.focus").size(), idle ? 1u : 0u);
   }
@@ -114,13 +113,14 @@ TEST(OpenSavedWorkspace, RefusesAnotherSessionsOrAnUnsavedMachinesWorkspace) {
   } kCases[] = {
       {{"other", "local", "/src/app", "  Proj "}, "Proj belongs to another session"},
       {{std::nullopt, "gone", "/src/app/", ""}, "app is on a machine that is no longer saved"},
+      // A blank name and a path of slashes alone read as the root folder.
+      {{"other", "local", "///", " "}, "/ belongs to another session"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.toast);
     view->status_text = "before";
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      open_saved_workspace(v, cx, c.workspace);
-    });
+    view.update(
+        [&](KorvoView& v, korvo_ui::Context& cx) { open_saved_workspace(v, cx, c.workspace); });
     ASSERT_FALSE(view->toasts.entries().empty());
     EXPECT_EQ(view->toasts.entries().back().message, c.toast);
     EXPECT_EQ(view->status_text, "before") << "nothing opens";
