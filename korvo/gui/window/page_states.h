@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 
 namespace korvo::gui {
@@ -28,7 +29,7 @@ struct ChatThread {
   friend bool operator==(const ChatThread&, const ChatThread&) = default;
 };
 struct ChatPageState {
-  std::optional<ChatThread> thread;  // the open conversation
+  std::optional<ChatThread> thread;          // the open conversation
   std::optional<std::string> armed_contact;  // pressed once for removal: a second press removes
 };
 struct TaskCompose {};
@@ -36,7 +37,7 @@ struct TaskCompose {};
 // time they are drawn.
 struct ChangesView {
   std::optional<right_sidebar::DiffFile> selected;  // the file whose diff is shown
-  std::string status;  // the line under the list while a command runs
+  std::string status;                               // the line under the list while a command runs
   bool reload = false;
   std::optional<Instant> loaded_at;
 };
@@ -53,6 +54,7 @@ struct FilesTab {
 };
 struct PortsTab {
   std::optional<Instant> loaded_at;
+  ports_tab::PortsState listing;  // the last listing or error the tab shows
 };
 // The statistics page keeps the local clock's offset from UTC that its days are counted in.
 struct StatsPage {
