@@ -4,6 +4,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "korvo_client/log.h"
 #include "korvo_client/unicode.h"
 
 namespace korvo::gui::text_input {
@@ -100,6 +103,26 @@ void refresh_quick_open(QuickOpenList& list, const std::optional<std::string>& r
   list.results = std::move(results);
   list.shown = std::min(list.results.size(), kQuickOpenRowLimit);
   list.computed_for = QuickOpenList::ComputedFor{query, list.listing_version};
+}
+
+void apply_scan(QuickOpenList& list, QuickOpenScan answer) {
+  list.scanning = false;
+  ++list.generation;
+  if (answer.result) {
+    list.files = std::move(answer.result->paths);
+    list.listing_version = answer.result->version;
+    list.failed.reset();
+    list.scan_key = std::move(answer.key);
+    return;
+  }
+  if (list.files) {
+    // A list on screen is worth more than the news that a fresh one failed.
+    korvo_client::log::warn("korvo::gui::quick_open",
+                            fmt::format("quick open: {}", answer.result.error()));
+    return;
+  }
+  list.failed = std::move(answer.result.error());
+  list.scan_key = std::move(answer.key);
 }
 
 }  // namespace korvo::gui::text_input

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,25 @@ std::vector<std::size_t> palette_matches(const PickerQuery& picker, std::size_t 
 // Takes a changed query into `last_query` and highlights the first row again.
 void sync_query(PickerQuery& picker);
 
+// What a quick-open scan lists: a machine's folder (no machine: this computer's).
+struct QuickOpenScanKey {
+  std::optional<std::string> machine;
+  std::string root;
+  friend bool operator==(const QuickOpenScanKey&, const QuickOpenScanKey&) = default;
+};
+
+// A scan's file list: workspace-relative paths sorted by path, and the listing's version.
+struct QuickOpenFiles {
+  std::vector<std::string> paths;
+  std::uint64_t version = 0;
+};
+
+// A finished scan: the key it was made for (none: no workspace) and its files or error text.
+struct QuickOpenScan {
+  std::optional<QuickOpenScanKey> key;
+  std::expected<QuickOpenFiles, std::string> result;
+};
+
 struct QuickOpenList {
   PickerQuery picker;
   std::vector<std::size_t> results;  // indices into `files`, best first
@@ -63,7 +83,18 @@ struct QuickOpenList {
   // Workspace-relative paths sorted by path; none while the listing is not loaded.
   std::optional<std::vector<std::string>> files;
   std::uint64_t listing_version = 0;
+  // The scans: one is running; every answer counts one more; what the shown list (or failure)
+  // was scanned for; the error of a scan that failed while no list was shown.
+  bool scanning = false;
+  std::uint64_t generation = 0;
+  std::optional<QuickOpenScanKey> scan_key;
+  std::optional<std::string> failed;
 };
+
+// Takes a scan's answer. Every answer ends the scan and counts a generation. A file list
+// replaces what was shown, with its key. An error while a list is shown keeps that list and its
+// key and is logged as a warning "quick open: {error}"; with no list shown it is shown instead.
+void apply_scan(QuickOpenList& list, QuickOpenScan answer);
 
 // Recomputes `results` when the query or the listing changed since the last time. An empty
 // query lists the recent files that lie inside `root` first, then the rest in listing order.

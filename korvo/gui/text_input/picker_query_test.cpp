@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/captured_log.h"
+
 #include <string>
 #include <vector>
 
@@ -100,6 +102,56 @@ TEST(QuickOpenList, WithoutAListingShowsNothing) {
                      [](std::string_view, std::string_view, std::size_t) -> Score { return 1; });
   EXPECT_TRUE(list.results.empty());
   EXPECT_EQ(list.shown, 0u);
+}
+
+QuickOpenScan scan(std::string root, std::expected<QuickOpenFiles, std::string> result) {
+  return {QuickOpenScanKey{std::nullopt, std::move(root)}, std::move(result)};
+}
+
+TEST(QuickOpenScan, EveryAnswerEndsTheScanAndCountsAGeneration) {
+  QuickOpenList list;
+  const struct {
+    const char* name;
+    QuickOpenScan answer;
+  } kAnswers[] = {
+      {"a failure", scan("/w", std::unexpected("no such folder"))},
+      {"a list", scan("/w", QuickOpenFiles{{"a.txt"}, 7})},
+      {"a failure with a list shown", scan("/w", std::unexpected("gone"))},
+  };
+  std::uint64_t generation = 0;
+  for (const auto& a : kAnswers) {
+    SCOPED_TRACE(a.name);
+    list.scanning = true;
+    apply_scan(list, a.answer);
+    EXPECT_FALSE(list.scanning);
+    EXPECT_EQ(list.generation, ++generation);
+  }
+}
+
+TEST(QuickOpenScan, AFailureKeepsAShownListAndIsOnlyLogged) {
+  korvo_testing::CapturedLog log;
+  QuickOpenList list;
+  apply_scan(list, scan("/w", QuickOpenFiles{{"a.txt", "b.txt"}, 3}));
+  apply_scan(list, {QuickOpenScanKey{"m1", "/other"}, std::unexpected("couldn't reach the host")});
+  ASSERT_TRUE(list.files);
+  EXPECT_EQ(*list.files, (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(list.listing_version, 3u);
+  EXPECT_EQ(list.scan_key, (QuickOpenScanKey{std::nullopt, "/w"}));
+  EXPECT_FALSE(list.failed);
+  EXPECT_EQ(log.count("quick open: couldn't reach the host"), 1u);
+  EXPECT_EQ(log.count("warning "), 1u);
+}
+
+TEST(QuickOpenScan, AFailedFirstScanShowsTheFailureWithItsKey) {
+  QuickOpenList list;
+  apply_scan(list, {QuickOpenScanKey{"m1", "/w"}, std::unexpected("no such folder")});
+  EXPECT_FALSE(list.files);
+  EXPECT_EQ(list.failed, "no such folder");
+  EXPECT_EQ(list.scan_key, (QuickOpenScanKey{"m1", "/w"}));
+  // A later list replaces the failure.
+  apply_scan(list, scan("/w", QuickOpenFiles{{"x"}, 1}));
+  EXPECT_FALSE(list.failed);
+  EXPECT_EQ(list.scan_key, (QuickOpenScanKey{std::nullopt, "/w"}));
 }
 
 }  // namespace
