@@ -166,32 +166,6 @@ std::optional<Read<void>> read_key(Settings& s, const JsonReader& r, std::string
   return std::nullopt;
 }
 
-// Keeps a copy of a file or document the next write would overwrite, for the user to recover.
-void keep_bad_file(const fs::path& file, const FileText& found) {
-  fs::path bad = file;
-  bad += ".bad";
-  korvo_client::private_files::IoResult kept;
-  if (found.state == FileText::State::Read) {
-    kept = korvo_client::private_files::write_private(bad, found.text);
-  } else {
-    std::error_code ec;
-    fs::copy_file(file, bad, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
-      kept = std::unexpected(korvo_client::IoError::from_errno(ec.value()));
-    } else {
-      kept = korvo_client::private_files::create_private(bad);
-    }
-  }
-  if (kept) {
-    korvo_client::log::warn(kTarget, "kept the unacceptable settings file before replacing it",
-                            {{"path", bad.string()}});
-  } else {
-    korvo_client::log::warn(
-        kTarget, "could not keep the unacceptable settings file: " + kept.error().message(),
-        {{"path", bad.string()}});
-  }
-}
-
 // Writes the ui_state document; first keeps an unreadable one as "ui_state.bad". True when the
 // document was written.
 bool save_document(korvo_db::Db& db, const Settings& s) {
@@ -415,7 +389,11 @@ void Settings::save(const Settings& s, const fs::path& dir) {
   if (FileText found = read_file_text(file);
       found.state == FileText::State::TooLarge ||
       (found.state == FileText::State::Read && !parse_settings(found.text))) {
-    keep_bad_file(file, found);
+    korvo_client::private_files::keep_bad_file(file,
+                                               found.state == FileText::State::Read
+                                                   ? std::optional<std::string_view>(found.text)
+                                                   : std::nullopt,
+                                               kTarget, "settings file");
   }
   if (auto written = korvo_client::private_files::write_private(file, text); !written) {
     korvo_client::log::warn(kTarget, "could not save the settings: " + written.error().message());

@@ -188,4 +188,30 @@ void retire(const std::filesystem::path& file) {
   }
 }
 
+IoResult keep_bad_file(const std::filesystem::path& file,
+                       const std::optional<std::string_view>& read_text,
+                       std::string_view log_target, std::string_view what) {
+  std::filesystem::path bad = file;
+  bad += ".bad";
+  IoResult kept;
+  if (read_text) {
+    kept = write_private(bad, *read_text);
+  } else {
+    std::error_code ec;
+    std::filesystem::copy_file(file, bad, std::filesystem::copy_options::overwrite_existing, ec);
+    kept = ec ? IoResult(std::unexpected(from_error_code(ec))) : create_private(bad);
+  }
+  if (kept) {
+    korvo_client::log::warn(log_target,
+                            fmt::format("kept the unacceptable {} before replacing it", what),
+                            {{"path", bad.string()}});
+  } else {
+    korvo_client::log::warn(
+        log_target,
+        fmt::format("could not keep the unacceptable {}: {}", what, kept.error().message()),
+        {{"path", bad.string()}});
+  }
+  return kept;
+}
+
 }  // namespace korvo_client::private_files

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -51,5 +52,14 @@ std::int64_t now();
 // Sets a flat file that was read into the database aside as "<name>.migrated". A failure is only
 // logged: the database's import record already keeps the file from being read twice.
 void retire(const std::filesystem::path& file);
+
+// Keeps the file that a reader refused, as "<name>.bad" (0600), before a write replaces it, so
+// that the person can recover it: `read_text` when the reader had read the file (the bytes it
+// judged), else a copy of the file as it stands (one too large or unreadable to read whole). The
+// outcome is logged under `log_target`: "kept the unacceptable <what> before replacing it" with
+// the copy's path, or "could not keep the unacceptable <what>: <error>". Gives that outcome.
+IoResult keep_bad_file(const std::filesystem::path& file,
+                       const std::optional<std::string_view>& read_text,
+                       std::string_view log_target, std::string_view what);
 
 }  // namespace korvo_client::private_files
