@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "korvo_agent/device_store.h"
 #include "korvo_agent/internal/net.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/json.h"
@@ -80,15 +81,6 @@ Json status_reply(const Admin& admin) {
   } else {
     gateway["error"] = nullptr;
   }
-  Json devices = Json::array();
-  for (const Device& d : admin.auth->devices()) {
-    Json row = Json::object();
-    row["endpoint_id"] = d.endpoint_id;
-    row["label"] = d.label;
-    row["enrolled_at"] = d.enrolled_at;
-    row["level"] = enroll::level_word(d.level);
-    devices.push_back(std::move(row));
-  }
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   Json reply = Json::object();
@@ -101,7 +93,7 @@ Json status_reply(const Admin& admin) {
   reply["strict"] = admin.auth->is_strict();
   reply["restart_needed"] = !ec && modified_after(exe, started());
   reply["linger"] = nullptr;
-  reply["devices"] = std::move(devices);
+  reply["devices"] = enroll::devices_json(admin.auth->devices());
   return reply;
 }
 

@@ -34,14 +34,6 @@ inline constexpr std::size_t kMaxRequest = 64 * 1024;
 // The longest path a Unix socket address holds.
 inline constexpr std::size_t kMaxSocketPath = 103;
 
-// One enrolled device as the authorization state lists it.
-struct Device {
-  std::string endpoint_id;
-  std::string label;
-  std::uint64_t enrolled_at = 0;
-  enroll::Level level = enroll::Level::Control;
-};
-
 struct MintedCode {
   std::string code;
   std::uint64_t expires_at = 0;
@@ -53,7 +45,7 @@ class Authorization {
  public:
   virtual ~Authorization() = default;
   virtual bool is_strict() const = 0;
-  virtual std::vector<Device> devices() const = 0;
+  virtual std::vector<enroll::Device> devices() const = 0;
   virtual std::optional<MintedCode> mint_enrollment(enroll::Level level) = 0;
   virtual std::optional<std::expected<bool, Error>> revoke_device(std::string_view id) = 0;
   virtual std::optional<enroll::Level> level_of(std::string_view id) const = 0;

@@ -27,11 +27,11 @@ using korvo_testing::TempDir;
 struct FakeAuth final : Authorization {
   mutable std::mutex mu;
   bool strict = false;
-  std::vector<Device> list;
+  std::vector<enroll::Device> list;
   std::vector<std::string> asked;
 
   bool is_strict() const override { return strict; }
-  std::vector<Device> devices() const override { return list; }
+  std::vector<enroll::Device> devices() const override { return list; }
   std::optional<MintedCode> mint_enrollment(Level level) override {
     record(fmt::format("mint {}", enroll::level_word(level)));
     if (strict) return std::nullopt;

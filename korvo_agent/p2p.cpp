@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "korvo_agent/gateway.h"
+#include "korvo_client/private_files.h"
 #include "korvo_client/relay.h"
 #include "korvo_client/unique_fd.h"
 #include "korvo_p2p/relay_proto.h"
@@ -110,10 +111,10 @@ std::expected<korvo_p2p::SecretKey, Error> load_or_create_key(const std::filesys
   if (!read) return std::unexpected(read.error());
   if (*read == ReadKey::Ok) return key_of(seed, length);
 
+  // The state folder holds this key and the admin socket: owner only when we make it.
   if (path.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return std::unexpected(Error(IoError::from_errno(ec.value())));
+    auto made = korvo_client::private_files::private_dir(path.parent_path());
+    if (!made) return std::unexpected(Error(made.error()));
   }
   auto key = korvo_p2p::SecretKey::generate();
   auto created = create_exclusively(path, key.seed());

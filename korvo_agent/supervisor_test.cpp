@@ -147,7 +147,7 @@ TEST(Supervise, AdminRetryEndsTheBackOffWait) {
   TempDir dir;
   struct NoAuth final : admin::Authorization {
     bool is_strict() const override { return false; }
-    std::vector<admin::Device> devices() const override { return {}; }
+    std::vector<enroll::Device> devices() const override { return {}; }
     std::optional<admin::MintedCode> mint_enrollment(enroll::Level) override { return {}; }
     std::optional<std::expected<bool, Error>> revoke_device(std::string_view) override {
       return {};
