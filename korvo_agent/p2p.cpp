@@ -2,89 +2,33 @@
 // of the agent's endpoint.
 #include "korvo_agent/p2p.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "korvo_agent/gateway.h"
 #include "korvo_client/private_files.h"
 #include "korvo_client/relay.h"
-#include "korvo_client/unique_fd.h"
+#include "korvo_p2p/key_file.h"
 #include "korvo_p2p/relay_proto.h"
 
 namespace korvo_agent::p2p {
 namespace {
 
 using korvo_client::IoError;
-using korvo_client::UniqueFd;
+using korvo_p2p::key_file::create_exclusively;
+using korvo_p2p::key_file::read_key;
+using korvo_p2p::key_file::ReadKey;
 
 constexpr std::string_view kKeyLengthError = "identity key is not 32 bytes";
-
-enum class ReadKey { Ok, Missing };
-
-// Reads the key file; `Missing` when it does not exist. At most 33 bytes are read: that is
-// enough to tell a 32-byte file from any other, however large the file is.
-std::expected<ReadKey, Error> read_key(const std::filesystem::path& path,
-                                       korvo_p2p::SecretKey::Seed& seed, std::size_t& length) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) {
-    if (errno == ENOENT) return ReadKey::Missing;
-    return std::unexpected(Error(IoError::last_os_error()));
-  }
-  std::array<std::uint8_t, korvo_p2p::SecretKey::kSeedSize + 1> buf{};
-  length = 0;
-  while (length < buf.size()) {
-    const auto n = ::read(fd.get(), buf.data() + length, buf.size() - length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(Error(IoError::last_os_error()));
-    if (n == 0) break;
-    length += static_cast<std::size_t>(n);
-  }
-  if (length == seed.size()) std::copy_n(buf.begin(), seed.size(), seed.begin());
-  sodium_memzero(buf.data(), buf.size());
-  return ReadKey::Ok;
-}
 
 std::expected<korvo_p2p::SecretKey, Error> key_of(const korvo_p2p::SecretKey::Seed& seed,
                                                   std::size_t length) {
   if (length != seed.size())
     return std::unexpected(Error(error::P2p{std::string(kKeyLengthError)}));
   return korvo_p2p::SecretKey::from_seed(seed);
-}
-
-// Creates `path` holding `bytes` unless it exists (then false). The bytes go into a private
-// temporary sibling first, which is then hard-linked to `path`: the link fails when the name is
-// taken, like an exclusive create, and a concurrent reader never sees the file half-written.
-// Where the file system has no hard links, the file is created exclusively in place.
-std::expected<bool, IoError> create_exclusively(const std::filesystem::path& path,
-                                                std::span<const std::uint8_t> bytes) {
-  std::array<std::uint8_t, 8> nonce{};
-  randombytes_buf(nonce.data(), nonce.size());
-  std::string suffix;
-  for (auto b : nonce) suffix += fmt::format("{:02x}", b);
-  auto temp = path;
-  temp.replace_filename(fmt::format(".{}.{}.tmp", path.filename().string(), suffix));
-  auto written = write_private_file(temp, bytes);
-  if (!written) return std::unexpected(written.error());
-  const int rc = ::link(temp.c_str(), path.c_str());
-  const int link_errno = errno;
-  ::unlink(temp.c_str());
-  if (rc == 0) return true;
-  if (link_errno == EEXIST) return false;
-  if (link_errno != EPERM && link_errno != ENOTSUP && link_errno != EOPNOTSUPP) {
-    return std::unexpected(IoError::from_errno(link_errno));
-  }
-  auto direct = write_private_file(path, bytes);
-  if (direct) return true;
-  if (direct.error().os_error() == EEXIST) return false;
-  return std::unexpected(direct.error());
 }
 
 }  // namespace
