@@ -59,7 +59,8 @@ class Channels {
   bool remove_members(std::string_view channel, std::span<const std::string> ids);
   // A message for the channel arrived from `sender`. A left channel is ignored; a known one
   // takes the announced members only when `sender` is its owner; an unknown one is stored,
-  // whoever sent it.
+  // whoever sent it. That first announcement is trusted, owner included: a known weakness that
+  // peers rely on, since a member may hear of a channel first from any other member.
   Learned learn(std::string_view channel, std::string_view name,
                 std::span<const std::string> members, std::string_view self,
                 std::string_view sender, std::string_view owner);

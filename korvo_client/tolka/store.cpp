@@ -76,9 +76,8 @@ std::optional<std::string> read_legacy_file(const std::filesystem::path& file) {
 // first write; a row that could not be read at all is never replaced this run.
 DocWriter writer_after_failed_read(korvo_db::Db& db, std::string name,
                                    const korvo_db::Error& failure) {
-  const std::string refusal = "could not read " + name +
-                              " from the database; it is not written "
-                              "again until the next start";
+  const std::string refusal =
+      "could not read " + name + " from the database; it is not written again until the next start";
   if (!failure.is<korvo_db::error::Json>()) {
     return DocWriter::refusing(db, std::move(name), refusal);
   }

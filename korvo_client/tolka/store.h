@@ -80,9 +80,6 @@ class DocWriter {
     return korvo_db::put(held->connection(), name_, doc);
   }
 
-  // Whether writes reach the database (false once refusing).
-  bool writes() const { return !refusal_; }
-
  private:
   DocWriter(korvo_db::Db db, std::string name) : db_(std::move(db)), name_(std::move(name)) {}
 

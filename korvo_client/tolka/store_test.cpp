@@ -166,7 +166,6 @@ TEST(DocWriter, WritesNothingThisRunWhenTheRowCouldNotBeReadAtAll) {
   auto opened = open_doc<contacts::File>(db, "contacts", dir.path() / "contacts.json");
   EXPECT_EQ(log.count("could not read contacts from the database: database: column 0 is not text"),
             1u);
-  EXPECT_FALSE(opened.writer.writes());
   auto written = opened.writer.write(opened.doc);
   ASSERT_FALSE(written.has_value());
   EXPECT_EQ(written.error().to_io_error().message(),
