@@ -4,6 +4,10 @@
 // native children, and drop the state of elements that were not rendered.
 #include "korvo_ui/window.h"
 
+#include "korvo_ui/element_extras.h"
+#include "korvo_ui/internal/window_state.h"
+#include "korvo_ui/layout.h"
+
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -34,82 +38,84 @@ bool has_text_props(const TextStyle& t) {
 
 void Window::build_frame() {
   observed_.clear();
-  rendered_ids_.clear();
-  frame_.clear();
+  inner_->rendered_ids.clear();
+  inner_->frame.clear();
   Element root = root_render_ ? root_render_(*this) : div();
   // The previous tree dies here, after the nodes that pointed into it.
-  root_element_ = std::move(root);
-  if (root_element_.style().display == Display::None) root_element_ = div();
-  frame_.text_styles.push_back(ResolvedTextStyle{});
-  frame_.root = flatten(root_element_, kNone, internal::kRootPath, 0, 0);
-  const std::uint64_t root_path = frame_.nodes[frame_.root].path;
+  inner_->root_element = std::move(root);
+  if (inner_->root_element.style().display == Display::None) inner_->root_element = div();
+  inner_->frame.text_styles.push_back(ResolvedTextStyle{});
+  inner_->frame.root = flatten(inner_->root_element, kNone, internal::kRootPath, 0, 0);
+  const std::uint64_t root_path = inner_->frame.nodes[inner_->frame.root].path;
 
   // The tooltip of the element the pointer rests on, and the preview of a drag, as overlays.
-  tooltip_node_ = kNone;
-  if (tooltip_path_) {
-    int anchor = find_path(*tooltip_path_);
-    ElementExtras* x = anchor == kNone ? nullptr : frame_.nodes[anchor].element->extras_if();
-    if (x && x->tooltip && hovered_.contains(*tooltip_path_)) {
-      Element& holder = frame_.extra_elements.emplace_back(
-          deferred(anchored(tooltip_at_ + QPointF(0, kTooltipOffsetY)).child(x->tooltip(*this)),
-                   kTooltipPriority));
-      tooltip_node_ = flatten(holder, frame_.root, internal::mix_path(root_path, 0x7001), 0, 0);
+  inner_->tooltip_node = kNone;
+  if (inner_->tooltip_path) {
+    int anchor = find_path(*inner_->tooltip_path);
+    ElementExtras* x = anchor == kNone ? nullptr : inner_->frame.nodes[anchor].element->extras_if();
+    if (x && x->tooltip && inner_->hovered.contains(*inner_->tooltip_path)) {
+      Element& holder = inner_->frame.extra_elements.emplace_back(deferred(
+          anchored(inner_->tooltip_at + QPointF(0, kTooltipOffsetY)).child(x->tooltip(*this)),
+          kTooltipPriority));
+      inner_->tooltip_node =
+          flatten(holder, inner_->frame.root, internal::mix_path(root_path, 0x7001), 0, 0);
     } else {
-      tooltip_path_.reset();
+      inner_->tooltip_path.reset();
     }
   }
-  if (drag_ && drag_->active && drag_->source.preview) {
-    Element& holder = frame_.extra_elements.emplace_back(
-        deferred(anchored(mouse_ - drag_->grab_offset, Corner::TopLeft, 0)
-                     .child(drag_->source.preview(*this)),
+  if (inner_->drag && inner_->drag->active && inner_->drag->source.preview) {
+    Element& holder = inner_->frame.extra_elements.emplace_back(
+        deferred(anchored(mouse_ - inner_->drag->grab_offset, Corner::TopLeft, 0)
+                     .child(inner_->drag->source.preview(*this)),
                  kDragPreviewPriority));
-    flatten(holder, frame_.root, internal::mix_path(root_path, 0x7002), 0, 0);
+    flatten(holder, inner_->frame.root, internal::mix_path(root_path, 0x7002), 0, 0);
   }
 
-  internal::LayoutEngine engine(frame_, text_cache_, rem_size_);
-  engine.lay_out(frame_.root, static_cast<float>(size_.width()),
+  internal::LayoutEngine engine(inner_->frame, inner_->text_cache, rem_size_);
+  engine.lay_out(inner_->frame.root, static_cast<float>(size_.width()),
                  static_cast<float>(size_.height()));
   lay_out_lists(engine);
-  compute_bounds(frame_.root, QPointF(0, 0), QRectF(QPointF(0, 0), size_));
+  compute_bounds(inner_->frame.root, QPointF(0, 0), QRectF(QPointF(0, 0), size_));
 
   update_hover(mouse_, true);
-  for (std::size_t i = 0; i < frame_.nodes.size(); ++i) {
-    Node& nd = frame_.nodes[i];
+  for (std::size_t i = 0; i < inner_->frame.nodes.size(); ++i) {
+    Node& nd = inner_->frame.nodes[i];
     if (nd.element->kind() != Element::Kind::Canvas) continue;
     auto& c = std::get<CanvasContent>(nd.element->content());
     if (c.prepaint) {
       QRectF b = nd.bounds;
-      prepainting_canvas_ = static_cast<int>(i);
-      frame_.nodes[i].canvas_data = c.prepaint(b, *this);
-      prepainting_canvas_ = kNone;
+      inner_->prepainting_canvas = static_cast<int>(i);
+      inner_->frame.nodes[i].canvas_data = c.prepaint(b, *this);
+      inner_->prepainting_canvas = kNone;
     }
   }
-  for (std::size_t i = 0; i < frame_.nodes.size(); ++i) {
-    Node& nd = frame_.nodes[i];
+  for (std::size_t i = 0; i < inner_->frame.nodes.size(); ++i) {
+    Node& nd = inner_->frame.nodes[i];
     if (nd.element->kind() != Element::Kind::Canvas) continue;
     auto& c = std::get<CanvasContent>(nd.element->content());
     if (c.settled_key && nd.canvas_data) c.key = c.settled_key(nd.canvas_data.get(), *this);
   }
   place_native_children();
   collect_garbage();
-  text_cache_.end_frame();
-  svg_cache_.end_frame();
+  inner_->text_cache.end_frame();
+  inner_->svg_cache.end_frame();
 }
 
 std::string Window::canvas_key() const {
-  assert(prepainting_canvas_ != kNone && "canvas_key outside a canvas's prepaint");
-  if (prepainting_canvas_ == kNone) return {};
+  assert(inner_->prepainting_canvas != kNone && "canvas_key outside a canvas's prepaint");
+  if (inner_->prepainting_canvas == kNone) return {};
   char key[24];
-  std::snprintf(key, sizeof key, "canvas:%016llx",
-                static_cast<unsigned long long>(frame_.nodes[prepainting_canvas_].path));
+  std::snprintf(
+      key, sizeof key, "canvas:%016llx",
+      static_cast<unsigned long long>(inner_->frame.nodes[inner_->prepainting_canvas].path));
   return key;
 }
 
 Hitbox Window::canvas_hitbox() const {
-  assert(prepainting_canvas_ != kNone && "canvas_hitbox outside a canvas's prepaint");
-  if (prepainting_canvas_ == kNone) return {};
-  const Node& nd = frame_.nodes[prepainting_canvas_];
-  const Node& owner = nd.parent == kNone ? nd : frame_.nodes[nd.parent];
+  assert(inner_->prepainting_canvas != kNone && "canvas_hitbox outside a canvas's prepaint");
+  if (inner_->prepainting_canvas == kNone) return {};
+  const Node& nd = inner_->frame.nodes[inner_->prepainting_canvas];
+  const Node& owner = nd.parent == kNone ? nd : inner_->frame.nodes[nd.parent];
   return Hitbox{owner.path, nd.bounds.intersected(nd.clip)};
 }
 
@@ -124,7 +130,8 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
     ElementAnimation anim = std::move(*x->animation);
     x->animation.reset();
     auto key = internal::mix_path(path, std::hash<std::string>{}(anim.id));
-    auto [it, fresh] = anim_state_.try_emplace(key, AnimState{frame_time_, frame_number_});
+    auto [it, fresh] =
+        inner_->anim_state.try_emplace(key, internal::AnimState{frame_time_, frame_number_});
     it->second.last_frame = frame_number_;
     Duration elapsed = frame_time_ - it->second.start;
     if (elapsed < anim.animation.duration) animating_ = true;
@@ -132,52 +139,53 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
     if (anim.apply) e = anim.apply(std::move(e), t);
     if (e.style().display == Display::None) return kNone;
   }
-  if (!e.element_id().empty() && !view_state_.empty()) rendered_ids_.insert(e.element_id());
+  if (!e.element_id().empty() && !inner_->view_state.empty())
+    inner_->rendered_ids.insert(e.element_id());
 
-  const int idx = static_cast<int>(frame_.nodes.size());
-  frame_.nodes.emplace_back();
+  const int idx = static_cast<int>(inner_->frame.nodes.size());
+  inner_->frame.nodes.emplace_back();
   {
-    Node& nd = frame_.nodes.back();
+    Node& nd = inner_->frame.nodes.back();
     nd.element = &e;
     nd.path = path;
     nd.parent = parent;
     nd.style = &e.style();
   }
   if (parent != kNone) {
-    Node& p = frame_.nodes[parent];
+    Node& p = inner_->frame.nodes[parent];
     if (p.last_child == kNone)
       p.first_child = idx;
     else
-      frame_.nodes[p.last_child].next_sibling = idx;
+      inner_->frame.nodes[p.last_child].next_sibling = idx;
     p.last_child = idx;
   }
 
   // State-dependent refinements, in the order hover, active, focus, drag-over.
   if (ElementExtras* x = e.extras_if()) {
-    bool hovered = hovered_.contains(path);
-    bool active = press_ && press_->paths.contains(path) && hovered;
+    bool hovered = inner_->hovered.contains(path);
+    bool active = inner_->press && inner_->press->paths.contains(path) && hovered;
     bool focused = x->focus && focused_ == x->focus->id();
     const DragOverStyle* over = nullptr;
-    if (drag_ && drag_->active && hovered) {
+    if (inner_->drag && inner_->drag->active && hovered) {
       for (const auto& d : x->drag_over) {
-        if (d.type == drag_->source.type &&
-            (!d.accepts || d.accepts(drag_->source.payload.get()))) {
+        if (d.type == inner_->drag->source.type &&
+            (!d.accepts || d.accepts(inner_->drag->source.payload.get()))) {
           over = &d;
         }
       }
     }
-    frame_.nodes[idx].hovered = hovered;
-    frame_.nodes[idx].active = active;
+    inner_->frame.nodes[idx].hovered = hovered;
+    inner_->frame.nodes[idx].active = active;
     const auto group_hovered = [this](const std::string& name) {
-      return std::find(hovered_groups_.begin(), hovered_groups_.end(), name) !=
-             hovered_groups_.end();
+      return std::find(inner_->hovered_groups.begin(), inner_->hovered_groups.end(), name) !=
+             inner_->hovered_groups.end();
     };
     bool in_group = false;
     for (const auto& [name, f] : x->group_hover) in_group = in_group || group_hovered(name);
     bool refine = (hovered && x->hover_style) || (active && x->active_style) ||
                   (focused && x->focus_style) || over || in_group;
     if (refine) {
-      Style& s = frame_.styles.emplace_back(e.style());
+      Style& s = inner_->frame.styles.emplace_back(e.style());
       for (const auto& [name, f] : x->group_hover) {
         if (group_hovered(name)) f(s);
       }
@@ -185,39 +193,40 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
       if (active && x->active_style) x->active_style(s);
       if (focused && x->focus_style) x->focus_style(s);
       if (over) over->refine(s);
-      frame_.nodes[idx].style = &s;
+      inner_->frame.nodes[idx].style = &s;
     }
     if (x->deferred_priority) {
-      frame_.nodes[idx].deferred = true;
-      frame_.deferred.push_back(internal::DeferredLayer{idx, *x->deferred_priority,
-                                                        static_cast<int>(frame_.deferred.size())});
+      inner_->frame.nodes[idx].deferred = true;
+      inner_->frame.deferred.push_back(internal::DeferredLayer{
+          idx, *x->deferred_priority, static_cast<int>(inner_->frame.deferred.size())});
     }
   }
-  const Style& style = *frame_.nodes[idx].style;
+  const Style& style = *inner_->frame.nodes[idx].style;
   if (has_text_props(style.text)) {
-    ResolvedTextStyle r = frame_.text_styles[text_style].inherit(style.text, rem_size_);
-    text_style = static_cast<int>(frame_.text_styles.size());
-    frame_.text_styles.push_back(std::move(r));
+    ResolvedTextStyle r = inner_->frame.text_styles[text_style].inherit(style.text, rem_size_);
+    text_style = static_cast<int>(inner_->frame.text_styles.size());
+    inner_->frame.text_styles.push_back(std::move(r));
   }
-  frame_.nodes[idx].text_style = text_style;
-  if (e.kind() == Element::Kind::List) frame_.lists.push_back(idx);
-  if (e.kind() == Element::Kind::Anchored) frame_.anchored.push_back(idx);
+  inner_->frame.nodes[idx].text_style = text_style;
+  if (e.kind() == Element::Kind::List) inner_->frame.lists.push_back(idx);
+  if (e.kind() == Element::Kind::Anchored) inner_->frame.anchored.push_back(idx);
 
   // A hovered group reaches its descendants while they are flattened.
   const ElementExtras* x = e.extras_if();
-  const bool opens_group = x != nullptr && !x->group.empty() && frame_.nodes[idx].hovered;
-  if (opens_group) hovered_groups_.push_back(x->group);
+  const bool opens_group = x != nullptr && !x->group.empty() && inner_->frame.nodes[idx].hovered;
+  if (opens_group) inner_->hovered_groups.push_back(x->group);
   auto& kids = e.child_elements();
   for (std::size_t i = 0; i < kids.size(); ++i) flatten(kids[i], idx, path, i, text_style);
-  if (opens_group) hovered_groups_.pop_back();
+  if (opens_group) inner_->hovered_groups.pop_back();
   return idx;
 }
 
 int Window::build_row(internal::LayoutEngine& engine, int list, std::size_t item, float width,
                       float viewport_h) {
-  auto& lc = std::get<ListContent>(frame_.nodes[list].element->content());
-  Element& row = frame_.extra_elements.emplace_back(lc.render_item(item, *this));
-  int rn = flatten(row, list, frame_.nodes[list].path, item, frame_.nodes[list].text_style);
+  auto& lc = std::get<ListContent>(inner_->frame.nodes[list].element->content());
+  Element& row = inner_->frame.extra_elements.emplace_back(lc.render_item(item, *this));
+  int rn = flatten(row, list, inner_->frame.nodes[list].path, item,
+                   inner_->frame.nodes[list].text_style);
   if (rn == kNone) return kNone;
   internal::LayoutInput in;
   in.known_w = width;
@@ -229,13 +238,13 @@ int Window::build_row(internal::LayoutEngine& engine, int list, std::size_t item
 }
 
 void Window::lay_out_lists(internal::LayoutEngine& engine) {
-  // Rows may hold lists of their own, which join frame_.lists as the rows are built.
-  for (std::size_t li = 0; li < frame_.lists.size(); ++li) {
-    const int n = frame_.lists[li];
-    auto& lc = std::get<ListContent>(frame_.nodes[n].element->content());
+  // Rows may hold lists of their own, which join inner_->frame.lists as the rows are built.
+  for (std::size_t li = 0; li < inner_->frame.lists.size(); ++li) {
+    const int n = inner_->frame.lists[li];
+    auto& lc = std::get<ListContent>(inner_->frame.nodes[n].element->content());
     ListState::State& st = lc.state.state();
-    const Style& s = *frame_.nodes[n].style;
-    const float w = frame_.nodes[n].w, h = frame_.nodes[n].h;
+    const Style& s = *inner_->frame.nodes[n].style;
+    const float w = inner_->frame.nodes[n].w, h = inner_->frame.nodes[n].h;
     const float pl = s.padding.left.resolve_or_zero(w, rem_size_) + s.border_widths.left;
     const float pt = s.padding.top.resolve_or_zero(w, rem_size_) + s.border_widths.top;
     const float vw = std::max(
@@ -291,7 +300,7 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
     std::size_t i = st.top.item;
     while (i < st.count && y < vh + st.overdraw) {
       int rn = build_row(engine, n, i, vw, vh);
-      float rh = rn == kNone ? 0.0f : frame_.nodes[rn].h;
+      float rh = rn == kNone ? 0.0f : inner_->frame.nodes[rn].h;
       st.heights[i] = rh;
       if (rn != kNone) placed.push_back({rn, i, y});
       y += rh;
@@ -305,7 +314,7 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
     while (j > 0 && top_y > -st.overdraw - deficit) {
       --j;
       int rn = build_row(engine, n, j, vw, vh);
-      float rh = rn == kNone ? 0.0f : frame_.nodes[rn].h;
+      float rh = rn == kNone ? 0.0f : inner_->frame.nodes[rn].h;
       st.heights[j] = rh;
       top_y -= rh;
       if (rn != kNone) placed.push_back({rn, j, top_y});
@@ -317,10 +326,10 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
     bool first_visible = true;
     for (auto& p : placed) {
       p.y += shift;
-      frame_.nodes[p.node].x = pl;
-      frame_.nodes[p.node].y = pt + p.y;
+      inner_->frame.nodes[p.node].x = pl;
+      inner_->frame.nodes[p.node].y = pt + p.y;
       st.rendered.push_back(p.item);
-      float rh = frame_.nodes[p.node].h;
+      float rh = inner_->frame.nodes[p.node].h;
       if (p.y + rh > 0 && p.y < vh) {
         if (first_visible) {
           st.visible.first = p.item;
@@ -334,7 +343,7 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
 }
 
 void Window::compute_bounds(int n, QPointF origin, QRectF clip) {
-  Node& nd = frame_.nodes[n];
+  Node& nd = inner_->frame.nodes[n];
   QPointF pos = origin + QPointF(nd.x, nd.y);
   const QRectF window_rect(QPointF(0, 0), size_);
   if (nd.element->kind() == Element::Kind::Anchored) {
@@ -360,14 +369,14 @@ void Window::compute_bounds(int n, QPointF origin, QRectF clip) {
                     s.overflow_y == Overflow::Scroll ? std::max(0.0f, nd.content_h - nd.h) : 0);
     ElementExtras* x = nd.element->extras_if();
     ScrollHandle::State* hs = x && x->scroll ? &x->scroll->state() : nullptr;
-    auto& ps = path_state_[nd.path];
+    auto& ps = inner_->path_state[nd.path];
     ps.last_frame = frame_number_;
     QPointF off = hs ? hs->offset : ps.scroll;
     if (hs && hs->pending_item) {
       int k = 0;
-      for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling, ++k) {
+      for (int c = nd.first_child; c != kNone; c = inner_->frame.nodes[c].next_sibling, ++k) {
         if (static_cast<std::size_t>(k) != *hs->pending_item) continue;
-        const Node& cn = frame_.nodes[c];
+        const Node& cn = inner_->frame.nodes[c];
         if (cn.y < off.y())
           off.setY(cn.y);
         else if (cn.y + cn.h > off.y() + nd.h)
@@ -389,8 +398,8 @@ void Window::compute_bounds(int n, QPointF origin, QRectF clip) {
       hs->max_offset = max_off;
       hs->bounds = nd.bounds;
       hs->child_bounds.clear();
-      for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
-        const Node& cn = frame_.nodes[c];
+      for (int c = nd.first_child; c != kNone; c = inner_->frame.nodes[c].next_sibling) {
+        const Node& cn = inner_->frame.nodes[c];
         hs->child_bounds.push_back(QRectF(pos + QPointF(cn.x, cn.y), QSizeF(cn.w, cn.h)));
       }
     }
@@ -404,7 +413,7 @@ void Window::compute_bounds(int n, QPointF origin, QRectF clip) {
     child_clip.setTop(std::max(child_clip.top(), nd.bounds.top()));
     child_clip.setBottom(std::min(child_clip.bottom(), nd.bounds.bottom()));
   }
-  for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
+  for (int c = nd.first_child; c != kNone; c = inner_->frame.nodes[c].next_sibling) {
     compute_bounds(c, pos - scroll, child_clip);
   }
 }
@@ -412,7 +421,7 @@ void Window::compute_bounds(int n, QPointF origin, QRectF clip) {
 void Window::place_native_children() {
   std::vector<QPointer<QWidget>> shown;
   QWidget* parent = platform_->native_parent();
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     if (nd.element->kind() != Element::Kind::Native) continue;
     QWidget* w = std::get<NativeContent>(nd.element->content()).widget;
     if (w == nullptr) continue;
@@ -425,19 +434,19 @@ void Window::place_native_children() {
     if (parent && w->isHidden()) w->show();
     shown.push_back(w);
   }
-  for (const auto& w : native_shown_) {
+  for (const auto& w : inner_->native_shown) {
     if (w && std::find(shown.begin(), shown.end(), w) == shown.end()) w->hide();
   }
-  native_shown_ = std::move(shown);
+  inner_->native_shown = std::move(shown);
 
   // A tooltip that overlaps a native child cannot be painted by this window above it; the
   // platform shows it as a floating window instead.
   std::optional<QRectF> floating;
-  if (tooltip_node_ != kNone) {
-    QRectF tb = frame_.nodes[tooltip_node_].bounds;
-    int content = frame_.nodes[tooltip_node_].first_child;
-    if (content != kNone) tb = frame_.nodes[content].bounds;
-    for (const auto& w : native_shown_) {
+  if (inner_->tooltip_node != kNone) {
+    QRectF tb = inner_->frame.nodes[inner_->tooltip_node].bounds;
+    int content = inner_->frame.nodes[inner_->tooltip_node].first_child;
+    if (content != kNone) tb = inner_->frame.nodes[content].bounds;
+    for (const auto& w : inner_->native_shown) {
       if (w && QRectF(w->geometry()).intersects(tb)) floating = tb;
     }
   }
@@ -446,10 +455,10 @@ void Window::place_native_children() {
 
 void Window::collect_garbage() {
   const std::uint64_t f = frame_number_;
-  std::erase_if(path_state_, [f](const auto& kv) { return kv.second.last_frame != f; });
-  std::erase_if(anim_state_, [f](const auto& kv) { return kv.second.last_frame != f; });
-  std::erase_if(view_state_, [&](const auto& kv) {
-    return kv.second.last_frame != f && !rendered_ids_.contains(kv.first);
+  std::erase_if(inner_->path_state, [f](const auto& kv) { return kv.second.last_frame != f; });
+  std::erase_if(inner_->anim_state, [f](const auto& kv) { return kv.second.last_frame != f; });
+  std::erase_if(inner_->view_state, [&](const auto& kv) {
+    return kv.second.last_frame != f && !inner_->rendered_ids.contains(kv.first);
   });
 }
 

@@ -5,6 +5,9 @@
 // focus path (IME and typed text are in input_method.cpp).
 #include "korvo_ui/window.h"
 
+#include "korvo_ui/element_extras.h"
+#include "korvo_ui/internal/window_state.h"
+
 #include <QtCore/QLineF>
 
 #include <algorithm>
@@ -62,14 +65,14 @@ bool run_phases(const internal::Frame& frame, const std::vector<int>& path, cons
 int Window::hit_children(int first, QPointF p) const {
   // Later siblings paint on top, so they are tested first.
   if (first == kNone) return kNone;
-  int later = hit_children(frame_.nodes[first].next_sibling, p);
+  int later = hit_children(inner_->frame.nodes[first].next_sibling, p);
   if (later != kNone) return later;
-  if (frame_.nodes[first].deferred) return kNone;  // tested with the overlay layers
+  if (inner_->frame.nodes[first].deferred) return kNone;  // tested with the overlay layers
   return hit_node(first, p);
 }
 
 int Window::hit_node(int n, QPointF p) const {
-  const Node& nd = frame_.nodes[n];
+  const Node& nd = inner_->frame.nodes[n];
   if (!nd.style->visible) return kNone;
   int c = hit_children(nd.first_child, p);
   if (c != kNone) return c;
@@ -78,14 +81,14 @@ int Window::hit_node(int n, QPointF p) const {
 }
 
 bool Window::is_hovered(const Hitbox& h) const {
-  return mouse_inside_ && inside(h.bounds, mouse_) && hovered_.contains(h.owner);
+  return inner_->mouse_inside && inside(h.bounds, mouse_) && inner_->hovered.contains(h.owner);
 }
 
 std::vector<int> Window::hit_path(QPointF p) const {
   std::vector<int> path;
-  if (frame_.root == kNone) return path;
+  if (inner_->frame.root == kNone) return path;
   int hit = kNone;
-  std::vector<internal::DeferredLayer> layers = frame_.deferred;
+  std::vector<internal::DeferredLayer> layers = inner_->frame.deferred;
   std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
     return a.priority != b.priority ? a.priority > b.priority : a.order > b.order;
   });
@@ -93,41 +96,41 @@ std::vector<int> Window::hit_path(QPointF p) const {
     hit = hit_node(layer.node, p);
     if (hit != kNone) break;
   }
-  if (hit == kNone) hit = hit_node(frame_.root, p);
-  for (int n = hit; n != kNone; n = frame_.nodes[n].parent) path.push_back(n);
+  if (hit == kNone) hit = hit_node(inner_->frame.root, p);
+  for (int n = hit; n != kNone; n = inner_->frame.nodes[n].parent) path.push_back(n);
   std::reverse(path.begin(), path.end());
   return path;
 }
 
 std::vector<int> Window::focus_path() const {
   std::vector<int> path;
-  if (frame_.root == kNone) return path;
-  int target = frame_.root;
+  if (inner_->frame.root == kNone) return path;
+  int target = inner_->frame.root;
   if (focused_) {
-    for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
-      const ElementExtras* x = frame_.nodes[i].element->extras_if();
+    for (int i = 0; i < static_cast<int>(inner_->frame.nodes.size()); ++i) {
+      const ElementExtras* x = inner_->frame.nodes[i].element->extras_if();
       if (x && x->focus && x->focus->id() == *focused_) {
         target = i;
         break;
       }
     }
   }
-  for (int n = target; n != kNone; n = frame_.nodes[n].parent) path.push_back(n);
+  for (int n = target; n != kNone; n = inner_->frame.nodes[n].parent) path.push_back(n);
   std::reverse(path.begin(), path.end());
   return path;
 }
 
 void Window::update_hover(QPointF p, bool from_frame) {
-  std::vector<int> path = mouse_inside_ ? hit_path(p) : std::vector<int>{};
+  std::vector<int> path = inner_->mouse_inside ? hit_path(p) : std::vector<int>{};
   std::unordered_set<std::uint64_t> now;
-  for (int n : path) now.insert(frame_.nodes[n].path);
-  if (now != hovered_) {
+  for (int n : path) now.insert(inner_->frame.nodes[n].path);
+  if (now != inner_->hovered) {
     bool restyle = false;
     std::vector<std::pair<std::function<void(bool, Window&)>*, bool>> changes;
-    for (const Node& nd : frame_.nodes) {
+    for (const Node& nd : inner_->frame.nodes) {
       ElementExtras* x = nd.element->extras_if();
       if (!x) continue;
-      bool was = hovered_.contains(nd.path), is = now.contains(nd.path);
+      bool was = inner_->hovered.contains(nd.path), is = now.contains(nd.path);
       if (was == is) continue;
       if (x->hover_style || x->active_style || !x->drag_over.empty() || x->tooltip ||
           !x->group.empty()) {
@@ -135,18 +138,19 @@ void Window::update_hover(QPointF p, bool from_frame) {
       }
       for (auto& f : x->hover_change) changes.emplace_back(&f, is);
     }
-    hovered_ = std::move(now);
+    inner_->hovered = std::move(now);
     for (auto& [f, is] : changes) (*f)(is, *this);
     if (restyle) request_frame();
   }
   CursorStyle cursor = CursorStyle::Arrow;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    if (frame_.nodes[*it].style->cursor_set) {
-      cursor = frame_.nodes[*it].style->cursor_style;
+    if (inner_->frame.nodes[*it].style->cursor_set) {
+      cursor = inner_->frame.nodes[*it].style->cursor_style;
       break;
     }
   }
-  if (drag_ && drag_->active && !drag_->external) cursor = CursorStyle::Grabbing;
+  if (inner_->drag && inner_->drag->active && !inner_->drag->external)
+    cursor = CursorStyle::Grabbing;
   platform_->set_cursor(cursor);
   if (!from_frame) update_tooltip(path);
 }
@@ -154,26 +158,27 @@ void Window::update_hover(QPointF p, bool from_frame) {
 void Window::update_tooltip(const std::vector<int>& path) {
   std::optional<std::uint64_t> want;
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    const ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
     if (x && x->tooltip) {
-      want = frame_.nodes[*it].path;
+      want = inner_->frame.nodes[*it].path;
       break;
     }
   }
-  if (drag_ && drag_->active) want.reset();
-  if (tooltip_path_ && want == tooltip_path_) return;  // shown; it stays where it appeared
-  if (tooltip_path_) {
-    tooltip_path_.reset();
+  if (inner_->drag && inner_->drag->active) want.reset();
+  if (inner_->tooltip_path && want == inner_->tooltip_path)
+    return;  // shown; it stays where it appeared
+  if (inner_->tooltip_path) {
+    inner_->tooltip_path.reset();
     request_frame();
   }
-  if (want == tooltip_candidate_ && tooltip_timer_.pending()) return;
-  tooltip_candidate_ = want;
-  tooltip_timer_.cancel();
+  if (want == inner_->tooltip_candidate && inner_->tooltip_timer.pending()) return;
+  inner_->tooltip_candidate = want;
+  inner_->tooltip_timer.cancel();
   if (!want) return;
-  tooltip_timer_ = app_.run_after(kTooltipDelay, [this, p = *want] {
-    if (tooltip_candidate_ == p && hovered_.contains(p)) {
-      tooltip_path_ = p;
-      tooltip_at_ = mouse_;
+  inner_->tooltip_timer = app_.run_after(kTooltipDelay, [this, p = *want] {
+    if (inner_->tooltip_candidate == p && inner_->hovered.contains(p)) {
+      inner_->tooltip_path = p;
+      inner_->tooltip_at = mouse_;
       request_frame();
     }
   });
@@ -181,26 +186,27 @@ void Window::update_tooltip(const std::vector<int>& path) {
 
 void Window::mouse_down(QPointF pos, MouseButton button, Modifiers mods) {
   mouse_ = pos;
-  mouse_inside_ = true;
+  inner_->mouse_inside = true;
   const Instant now = app_.now();
   int count = 1;
-  if (last_down_ && last_down_->button == button && now - last_down_at_ <= kMultiClickInterval &&
-      distance(last_down_->position, pos) <= kMultiClickDistance) {
-    count = last_down_->click_count + 1;
+  if (inner_->last_down && inner_->last_down->button == button &&
+      now - inner_->last_down_at <= kMultiClickInterval &&
+      distance(inner_->last_down->position, pos) <= kMultiClickDistance) {
+    count = inner_->last_down->click_count + 1;
   }
   MouseDownEvent ev{pos, button, mods, count};
-  last_down_ = ev;
-  last_down_at_ = now;
-  held_button_ = button;
+  inner_->last_down = ev;
+  inner_->last_down_at = now;
+  inner_->held_button = button;
   update_hover(pos, false);
-  tooltip_timer_.cancel();
-  if (tooltip_path_) {
-    tooltip_path_.reset();
+  inner_->tooltip_timer.cancel();
+  if (inner_->tooltip_path) {
+    inner_->tooltip_path.reset();
     request_frame();
   }
   const std::vector<int> path = hit_path(pos);
 
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     ElementExtras* x = nd.element->extras_if();
     if (!x || x->mouse_down_out.empty() || inside(nd.bounds, pos)) continue;
     for (auto& f : x->mouse_down_out) {
@@ -211,14 +217,14 @@ void Window::mouse_down(QPointF pos, MouseButton button, Modifiers mods) {
   }
 
   EventContext cx(*this, DispatchPhase::Capture);
-  bool went_through = run_phases(frame_, path, ev, cx, &ElementExtras::mouse_down, button);
+  bool went_through = run_phases(inner_->frame, path, ev, cx, &ElementExtras::mouse_down, button);
 
-  press_ = Press{ev, {}, now};
-  for (int n : path) press_->paths.insert(frame_.nodes[n].path);
-  drag_.reset();
+  inner_->press = internal::Press{ev, {}, now};
+  for (int n : path) inner_->press->paths.insert(inner_->frame.nodes[n].path);
+  inner_->drag.reset();
   if (button == MouseButton::Left) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+      const ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
       if (x && x->focus) {
         focus(*x->focus);
         break;
@@ -226,13 +232,13 @@ void Window::mouse_down(QPointF pos, MouseButton button, Modifiers mods) {
     }
     if (went_through) {
       for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const ElementExtras* x = frame_.nodes[*it].element->extras_if();
+        const ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
         if (!x) continue;
         if (x->drag) {
-          drag_ = Drag{*x->drag, frame_.nodes[*it].path,
-                       pos,      pos - frame_.nodes[*it].bounds.topLeft(),
-                       false,    false,
-                       nullptr};
+          inner_->drag = internal::Drag{*x->drag, inner_->frame.nodes[*it].path,
+                                        pos,      pos - inner_->frame.nodes[*it].bounds.topLeft(),
+                                        false,    false,
+                                        nullptr};
           break;
         }
         if (x->window_move_area) {
@@ -247,9 +253,9 @@ void Window::mouse_down(QPointF pos, MouseButton button, Modifiers mods) {
 
 void Window::mouse_up(QPointF pos, MouseButton button, Modifiers mods) {
   mouse_ = pos;
-  held_button_.reset();
-  MouseUpEvent ev{pos, button, mods, last_down_ ? last_down_->click_count : 1};
-  for (const Node& nd : frame_.nodes) {
+  inner_->held_button.reset();
+  MouseUpEvent ev{pos, button, mods, inner_->last_down ? inner_->last_down->click_count : 1};
+  for (const Node& nd : inner_->frame.nodes) {
     ElementExtras* x = nd.element->extras_if();
     if (!x) continue;
     for (auto& f : x->window_mouse_up) {
@@ -258,25 +264,25 @@ void Window::mouse_up(QPointF pos, MouseButton button, Modifiers mods) {
       f(ev, wcx);
     }
   }
-  if (drag_ && drag_->active) {
+  if (inner_->drag && inner_->drag->active) {
     dispatch_drop(pos);
-    drag_.reset();
-    press_.reset();
+    inner_->drag.reset();
+    inner_->press.reset();
     update_hover(pos, false);
     request_frame();
     return;
   }
-  drag_.reset();
+  inner_->drag.reset();
   const std::vector<int> path = hit_path(pos);
   EventContext cx(*this, DispatchPhase::Capture);
-  bool went_through = run_phases(frame_, path, ev, cx, &ElementExtras::mouse_up, button);
-  if (went_through && press_ && press_->event.button == button) {
-    ClickEvent click{press_->event, ev};
+  bool went_through = run_phases(inner_->frame, path, ev, cx, &ElementExtras::mouse_up, button);
+  if (went_through && inner_->press && inner_->press->event.button == button) {
+    ClickEvent click{inner_->press->event, ev};
     EventContext ccx(*this, DispatchPhase::Bubble);
     for (auto it = path.rbegin(); it != path.rend() && ccx.propagating(); ++it) {
-      const Node& nd = frame_.nodes[*it];
+      const Node& nd = inner_->frame.nodes[*it];
       ElementExtras* x = nd.element->extras_if();
-      if (!x || x->click.empty() || !press_->paths.contains(nd.path)) continue;
+      if (!x || x->click.empty() || !inner_->press->paths.contains(nd.path)) continue;
       ccx.set_bounds(nd.bounds);
       for (auto& f : x->click) {
         f(click, ccx);
@@ -284,22 +290,22 @@ void Window::mouse_up(QPointF pos, MouseButton button, Modifiers mods) {
       }
     }
   }
-  press_.reset();
+  inner_->press.reset();
   request_frame();
 }
 
 void Window::mouse_move(QPointF pos, std::optional<MouseButton> pressed, Modifiers mods) {
   mouse_ = pos;
-  mouse_inside_ = true;
+  inner_->mouse_inside = true;
   MouseMoveEvent ev{pos, pressed, mods};
-  if (drag_ && !drag_->active && !drag_->external && pressed == MouseButton::Left &&
-      distance(drag_->start, pos) > kDragThreshold) {
-    drag_->active = true;
-    tooltip_timer_.cancel();
-    tooltip_path_.reset();
+  if (inner_->drag && !inner_->drag->active && !inner_->drag->external &&
+      pressed == MouseButton::Left && distance(inner_->drag->start, pos) > kDragThreshold) {
+    inner_->drag->active = true;
+    inner_->tooltip_timer.cancel();
+    inner_->tooltip_path.reset();
   }
   update_hover(pos, false);
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     ElementExtras* x = nd.element->extras_if();
     if (!x) continue;
     for (auto& f : x->window_mouse_move) {
@@ -310,26 +316,26 @@ void Window::mouse_move(QPointF pos, std::optional<MouseButton> pressed, Modifie
   }
   const std::vector<int> path = hit_path(pos);
   EventContext cx(*this, DispatchPhase::Capture);
-  run_phases(frame_, path, ev, cx, &ElementExtras::mouse_move, std::nullopt);
-  if (drag_ && drag_->active) request_frame();  // the preview follows the pointer
+  run_phases(inner_->frame, path, ev, cx, &ElementExtras::mouse_move, std::nullopt);
+  if (inner_->drag && inner_->drag->active) request_frame();  // the preview follows the pointer
 }
 
 void Window::mouse_leave() {
-  mouse_inside_ = false;
+  inner_->mouse_inside = false;
   update_hover(mouse_, false);
 }
 
 bool Window::dispatch_drop(QPointF pos) {
-  if (!drag_) return false;
+  if (!inner_->drag) return false;
   const std::vector<int> path = hit_path(pos);
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
     if (!x) continue;
     for (auto& d : x->drops) {
-      if (d.type != drag_->source.type) continue;
+      if (d.type != inner_->drag->source.type) continue;
       EventContext cx(*this, DispatchPhase::Bubble);
-      cx.set_bounds(frame_.nodes[*it].bounds);
-      d.fn(drag_->source.payload.get(), cx);
+      cx.set_bounds(inner_->frame.nodes[*it].bounds);
+      d.fn(inner_->drag->source.payload.get(), cx);
       return true;
     }
   }
@@ -338,10 +344,10 @@ bool Window::dispatch_drop(QPointF pos) {
 
 void Window::scroll_wheel(const ScrollWheelEvent& e) {
   mouse_ = e.position;
-  mouse_inside_ = true;
+  inner_->mouse_inside = true;
   const std::vector<int> path = hit_path(e.position);
   EventContext cx(*this, DispatchPhase::Capture);
-  if (!run_phases(frame_, path, e, cx, &ElementExtras::wheel, std::nullopt)) return;
+  if (!run_phases(inner_->frame, path, e, cx, &ElementExtras::wheel, std::nullopt)) return;
   QPointF d = e.pixel_delta(kWheelLineHeight);
   // The innermost container that can still move in that direction takes the scroll.
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
@@ -350,7 +356,7 @@ void Window::scroll_wheel(const ScrollWheelEvent& e) {
 }
 
 bool Window::scroll_node_by(int n, QPointF d) {
-  Node& nd = frame_.nodes[n];
+  Node& nd = inner_->frame.nodes[n];
   if (nd.element->kind() == Element::Kind::List) {
     auto& st = std::get<ListContent>(nd.element->content()).state.state();
     if (d.y() == 0 || st.count == 0) return false;
@@ -376,7 +382,7 @@ bool Window::scroll_node_by(int n, QPointF d) {
   nd.scroll = next;
   ElementExtras* x = nd.element->extras_if();
   if (x && x->scroll) x->scroll->set_offset(next);
-  path_state_[nd.path].scroll = next;
+  inner_->path_state[nd.path].scroll = next;
   request_frame();
   return true;
 }
@@ -386,10 +392,10 @@ bool Window::key_down(const KeyDownEvent& e) {
   {
     EventContext first(*this, DispatchPhase::Bubble);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-      ElementExtras* x = frame_.nodes[*it].element->extras_if();
+      ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
       if (!x) continue;
       for (auto& l : x->key_down_first) {
-        first.set_bounds(frame_.nodes[*it].bounds);
+        first.set_bounds(inner_->frame.nodes[*it].bounds);
         l.fn(e, first);
         if (!first.propagating()) return true;
       }
@@ -400,11 +406,12 @@ bool Window::key_down(const KeyDownEvent& e) {
   }
   bool any = false;
   for (int n : path) {
-    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    const ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
     if (x && !x->key_down.empty()) any = true;
   }
   EventContext cx(*this, DispatchPhase::Capture);
-  bool went_through = run_phases(frame_, path, e, cx, &ElementExtras::key_down, std::nullopt);
+  bool went_through =
+      run_phases(inner_->frame, path, e, cx, &ElementExtras::key_down, std::nullopt);
   if (went_through && deliver_typed_text(e)) return true;
   return any;
 }
@@ -412,18 +419,18 @@ bool Window::key_down(const KeyDownEvent& e) {
 void Window::key_up(const KeyUpEvent& e) {
   const std::vector<int> path = focus_path();
   EventContext cx(*this, DispatchPhase::Capture);
-  run_phases(frame_, path, e, cx, &ElementExtras::key_up, std::nullopt);
+  run_phases(inner_->frame, path, e, cx, &ElementExtras::key_up, std::nullopt);
 }
 
 bool Window::dispatch_action(const AnyAction& action) {
   const std::vector<int> path = focus_path();
   for (auto it = path.rbegin(); it != path.rend(); ++it) {
-    ElementExtras* x = frame_.nodes[*it].element->extras_if();
+    ElementExtras* x = inner_->frame.nodes[*it].element->extras_if();
     if (!x) continue;
     for (auto& l : x->actions) {
       if (l.action != action.id()) continue;
       EventContext cx(*this, DispatchPhase::Bubble);
-      cx.set_bounds(frame_.nodes[*it].bounds);
+      cx.set_bounds(inner_->frame.nodes[*it].bounds);
       l.fn(action, cx);
       if (!cx.declined()) return true;
     }
@@ -432,31 +439,31 @@ bool Window::dispatch_action(const AnyAction& action) {
 }
 
 void Window::external_drag_move(ExternalPaths paths, QPointF pos) {
-  if (!drag_ || !drag_->external) {
-    drag_ = Drag{};
-    drag_->external = true;
-    drag_->active = true;
-    drag_->source.type = payload_type<ExternalPaths>();
-    drag_->source.payload = std::make_shared<const ExternalPaths>(std::move(paths));
+  if (!inner_->drag || !inner_->drag->external) {
+    inner_->drag = internal::Drag{};
+    inner_->drag->external = true;
+    inner_->drag->active = true;
+    inner_->drag->source.type = payload_type<ExternalPaths>();
+    inner_->drag->source.payload = std::make_shared<const ExternalPaths>(std::move(paths));
   }
   mouse_ = pos;
-  mouse_inside_ = true;
+  inner_->mouse_inside = true;
   update_hover(pos, false);
   request_frame();
 }
 
 bool Window::external_drop(QPointF pos) {
-  if (!drag_ || !drag_->external) return false;
+  if (!inner_->drag || !inner_->drag->external) return false;
   mouse_ = pos;
   bool taken = dispatch_drop(pos);
-  drag_.reset();
+  inner_->drag.reset();
   request_frame();
   return taken;
 }
 
 void Window::external_drag_leave() {
-  if (drag_ && drag_->external) {
-    drag_.reset();
+  if (inner_->drag && inner_->drag->external) {
+    inner_->drag.reset();
     request_frame();
   }
 }

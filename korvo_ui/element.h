@@ -114,82 +114,21 @@ struct AnchoredContent {
 using ElementContent = std::variant<std::monostate, TextContent, SvgContent, ImgContent,
                                     CanvasContent, NativeContent, ListContent, AnchoredContent>;
 
-template <class E>
-struct Listener {
-  DispatchPhase phase = DispatchPhase::Bubble;
-  std::optional<MouseButton> button;  // mouse listeners: only this button (unset: any)
-  std::function<void(const E&, EventContext&)> fn;
-};
-
-struct ActionListener {
-  ActionId action;
-  std::function<void(const AnyAction&, EventContext&)> fn;
-};
-
-struct DragSource {
-  PayloadType type = nullptr;
-  std::shared_ptr<const void> payload;
-  std::function<Element(Window&)> preview;
-};
-
-struct DropTarget {
-  PayloadType type = nullptr;
-  std::function<void(const void*, EventContext&)> fn;
-};
-
-struct DragOverStyle {
-  PayloadType type = nullptr;
-  StyleRefinement refine;
-  std::function<bool(const void*)> accepts;  // none: every payload of the type
-};
-
-struct ElementAnimation {
-  std::string id;
-  Animation animation;
-  std::function<Element(Element, float)> apply;
-};
-
-// Everything an element has only sometimes: listeners, state-dependent styles, focus and
-// key contexts. Allocated on first use so plain boxes stay small.
-struct ElementExtras {
-  std::vector<Listener<MouseDownEvent>> mouse_down;
-  std::vector<Listener<MouseUpEvent>> mouse_up;
-  std::vector<Listener<MouseMoveEvent>> mouse_move;
-  std::vector<Listener<ScrollWheelEvent>> wheel;
-  std::vector<Listener<KeyDownEvent>> key_down;
-  std::vector<Listener<KeyDownEvent>> key_down_first;
-  std::vector<Listener<KeyUpEvent>> key_up;
-  std::vector<std::function<void(const ClickEvent&, EventContext&)>> click;
-  std::vector<std::function<void(bool, Window&)>> hover_change;
-  std::vector<std::function<void(const MouseDownEvent&, EventContext&)>> mouse_down_out;
-  std::vector<std::function<void(const MouseMoveEvent&, EventContext&)>> window_mouse_move;
-  std::vector<std::function<void(const MouseUpEvent&, EventContext&)>> window_mouse_up;
-  std::function<void(const ImeEvent&, EventContext&)> ime;
-  std::function<QRectF()> ime_cursor;
-  std::shared_ptr<InputHandler> input;
-  std::vector<ActionListener> actions;
-  std::optional<DragSource> drag;
-  std::vector<DropTarget> drops;
-  std::vector<DragOverStyle> drag_over;
-  StyleRefinement hover_style, active_style, focus_style;
-  std::string group;  // the hover group this element names
-  std::vector<std::pair<std::string, StyleRefinement>> group_hover;
-  std::function<Element(Window&)> tooltip;
-  std::optional<FocusHandle> focus;
-  std::string key_context;
-  std::optional<ScrollHandle> scroll;
-  std::optional<ElementAnimation> animation;
-  std::optional<int> deferred_priority;
-  bool window_move_area = false;
-};
+// Everything an element has only sometimes (listeners, state-dependent styles, focus, key
+// contexts, drags): allocated on first use so that plain boxes stay small. Defined in
+// element_extras.h, for the window that dispatches through them; builders only fill it.
+struct ElementExtras;
 
 class Element : public Styled<Element> {
  public:
   enum class Kind : std::uint8_t { Div, Text, Svg, Img, Canvas, Native, List, Anchored };
 
-  explicit Element(Kind kind = Kind::Div) : kind_(kind) {}
-  Element(Element&&) noexcept = default;
-  Element& operator=(Element&&) noexcept = default;
+  // Out of line, like every builder that fills the extras: the content variant and the extras'
+  // listener vectors are then compiled once, here, and not in each file that builds elements.
+  explicit Element(Kind kind = Kind::Div);
+  Element(Element&&) noexcept;
+  Element& operator=(Element&&) noexcept;
+  ~Element();
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
 
@@ -230,156 +169,81 @@ class Element : public Styled<Element> {
   KORVO_UI_RV(when)
 
   // State-dependent styles (refinements of this element's style).
-  Element& hover(StyleRefinement f) & {
-    extras().hover_style = std::move(f);
-    return *this;
-  }
+  Element& hover(StyleRefinement f) &;
   KORVO_UI_RV(hover)
   // Names this element as a hover group: while the pointer is over it, its descendants' group
   // hover styles for `name` apply.
-  Element& group(std::string name) & {
-    extras().group = std::move(name);
-    return *this;
-  }
+  Element& group(std::string name) &;
   KORVO_UI_RV(group)
   // The style while the pointer is over the nearest enclosing element of group `name`.
-  Element& group_hover(std::string name, StyleRefinement f) & {
-    extras().group_hover.emplace_back(std::move(name), std::move(f));
-    return *this;
-  }
+  Element& group_hover(std::string name, StyleRefinement f) &;
   KORVO_UI_RV(group_hover)
-  Element& active(StyleRefinement f) & {
-    extras().active_style = std::move(f);
-    return *this;
-  }
+  Element& active(StyleRefinement f) &;
   KORVO_UI_RV(active)
-  Element& focus_style(StyleRefinement f) & {
-    extras().focus_style = std::move(f);
-    return *this;
-  }
+  Element& focus_style(StyleRefinement f) &;
   KORVO_UI_RV(focus_style)
 
   // Pointer listeners (bubble phase unless named capture_*). Handlers run on the UI thread.
   Element& on_mouse_down(MouseButton b,
-                         std::function<void(const MouseDownEvent&, EventContext&)> f) & {
-    extras().mouse_down.push_back({DispatchPhase::Bubble, b, std::move(f)});
-    return *this;
-  }
+                         std::function<void(const MouseDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_mouse_down)
-  Element& capture_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
-    extras().mouse_down.push_back({DispatchPhase::Capture, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& capture_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(capture_any_mouse_down)
-  Element& on_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
-    extras().mouse_down.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_any_mouse_down(std::function<void(const MouseDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_any_mouse_down)
-  Element& on_mouse_up(MouseButton b, std::function<void(const MouseUpEvent&, EventContext&)> f) & {
-    extras().mouse_up.push_back({DispatchPhase::Bubble, b, std::move(f)});
-    return *this;
-  }
+  Element& on_mouse_up(MouseButton b, std::function<void(const MouseUpEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_mouse_up)
-  Element& on_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) & {
-    extras().mouse_move.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_mouse_move)
-  Element& on_click(std::function<void(const ClickEvent&, EventContext&)> f) & {
-    extras().click.push_back(std::move(f));
-    return *this;
-  }
+  Element& on_click(std::function<void(const ClickEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_click)
-  Element& on_scroll_wheel(std::function<void(const ScrollWheelEvent&, EventContext&)> f) & {
-    extras().wheel.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_scroll_wheel(std::function<void(const ScrollWheelEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_scroll_wheel)
   // Called with true when the pointer enters the element and false when it leaves.
-  Element& on_hover(std::function<void(bool, Window&)> f) & {
-    extras().hover_change.push_back(std::move(f));
-    return *this;
-  }
+  Element& on_hover(std::function<void(bool, Window&)> f) &;
   KORVO_UI_RV(on_hover)
   // A press anywhere outside this element's bounds (menus close on it).
-  Element& on_mouse_down_out(std::function<void(const MouseDownEvent&, EventContext&)> f) & {
-    extras().mouse_down_out.push_back(std::move(f));
-    return *this;
-  }
+  Element& on_mouse_down_out(std::function<void(const MouseDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_mouse_down_out)
   // Window-wide: every move and release, wherever the pointer is (drags of dividers use them).
-  Element& on_window_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) & {
-    extras().window_mouse_move.push_back(std::move(f));
-    return *this;
-  }
+  Element& on_window_mouse_move(std::function<void(const MouseMoveEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_window_mouse_move)
-  Element& on_window_mouse_up(std::function<void(const MouseUpEvent&, EventContext&)> f) & {
-    extras().window_mouse_up.push_back(std::move(f));
-    return *this;
-  }
+  Element& on_window_mouse_up(std::function<void(const MouseUpEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_window_mouse_up)
 
   // Keyboard: key listeners run along the focus path when no binding took the press.
-  Element& on_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
-    extras().key_down.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_key_down)
-  Element& capture_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
-    extras().key_down.push_back({DispatchPhase::Capture, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& capture_key_down(std::function<void(const KeyDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(capture_key_down)
   // Runs before the window's key bindings, innermost element first: a text field's editing keys
   // win over the window's chords. A listener that stops propagation takes the press; otherwise
   // the bindings and the other key listeners follow.
-  Element& on_key_down_first(std::function<void(const KeyDownEvent&, EventContext&)> f) & {
-    extras().key_down_first.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_key_down_first(std::function<void(const KeyDownEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_key_down_first)
-  Element& on_key_up(std::function<void(const KeyUpEvent&, EventContext&)> f) & {
-    extras().key_up.push_back({DispatchPhase::Bubble, std::nullopt, std::move(f)});
-    return *this;
-  }
+  Element& on_key_up(std::function<void(const KeyUpEvent&, EventContext&)> f) &;
   KORVO_UI_RV(on_key_up)
   // Input-method composition while this element (or one inside it) has focus; `cursor` gives the
   // caret rectangle in window coordinates for the candidate window.
   Element& on_ime(std::function<void(const ImeEvent&, EventContext&)> f,
-                  std::function<QRectF()> cursor = {}) & {
-    extras().ime = std::move(f);
-    extras().ime_cursor = std::move(cursor);
-    return *this;
-  }
+                  std::function<QRectF()> cursor = {}) &;
   KORVO_UI_RV(on_ime)
   // Makes this element editable text for the platform: typed text that no key handler took,
   // input-method commits and compositions, and the input method's queries go to `handler` while
   // this element (or one inside it) has focus. Takes precedence over on_ime.
-  Element& input_handler(std::shared_ptr<InputHandler> handler) & {
-    extras().input = std::move(handler);
-    return *this;
-  }
+  Element& input_handler(std::shared_ptr<InputHandler> handler) &;
   KORVO_UI_RV(input_handler)
-  Element& track_focus(FocusHandle h) & {
-    extras().focus = std::move(h);
-    return *this;
-  }
+  Element& track_focus(FocusHandle h) &;
   KORVO_UI_RV(track_focus)
-  Element& key_context(std::string name) & {
-    extras().key_context = std::move(name);
-    return *this;
-  }
+  Element& key_context(std::string name) &;
   KORVO_UI_RV(key_context)
   // Takes action A when it is dispatched through this element. A handler that calls
   // cx.propagate() declines it, and the action goes on outwards.
   template <class A, class F>
   Element& on_action(F f) & {
-    extras().actions.push_back(
-        {action_id<A>(), [f = std::move(f)](const AnyAction& a, EventContext& cx) {
-           if (const A* v = a.as<A>()) f(*v, cx);
-         }});
-    return *this;
+    return add_action(action_id<A>(), [f = std::move(f)](const AnyAction& a, EventContext& cx) {
+      if (const A* v = a.as<A>()) f(*v, cx);
+    });
   }
   template <class A, class F>
   Element&& on_action(F f) && {
@@ -388,19 +252,15 @@ class Element : public Styled<Element> {
   }
 
   // Scrolling: the offset lives in the handle (or, without one, in the element's state).
-  Element& track_scroll(ScrollHandle h) & {
-    extras().scroll = std::move(h);
-    return *this;
-  }
+  Element& track_scroll(ScrollHandle h) &;
   KORVO_UI_RV(track_scroll)
 
   // Drag and drop with a typed payload. A drag starts after the pointer moves kDragThreshold
   // while pressed; the preview follows the pointer; a target sees only payloads of its type.
   template <class T, class P>
   Element& on_drag(T payload, P preview) & {
-    extras().drag = DragSource{payload_type<T>(), std::make_shared<const T>(std::move(payload)),
-                               std::function<Element(Window&)>(std::move(preview))};
-    return *this;
+    return set_drag(payload_type<T>(), std::make_shared<const T>(std::move(payload)),
+                    std::function<Element(Window&)>(std::move(preview)));
   }
   template <class T, class P>
   Element&& on_drag(T payload, P preview) && {
@@ -409,11 +269,9 @@ class Element : public Styled<Element> {
   }
   template <class T, class F>
   Element& on_drop(F f) & {
-    extras().drops.push_back(
-        {payload_type<T>(), [f = std::move(f)](const void* p, EventContext& cx) {
-           f(*static_cast<const T*>(p), cx);
-         }});
-    return *this;
+    return add_drop(payload_type<T>(), [f = std::move(f)](const void* p, EventContext& cx) {
+      f(*static_cast<const T*>(p), cx);
+    });
   }
   template <class T, class F>
   Element&& on_drop(F f) && {
@@ -423,17 +281,15 @@ class Element : public Styled<Element> {
   // The style while a drag of payload type T is over this element.
   template <class T>
   Element& drag_over(StyleRefinement f) & {
-    extras().drag_over.push_back({payload_type<T>(), std::move(f), nullptr});
-    return *this;
+    return add_drag_over(payload_type<T>(), std::move(f), nullptr);
   }
   // The same, only while `accepts(payload)` holds (a tab dragged over itself is not a target).
   template <class T, class P>
   Element& drag_over_if(P accepts, StyleRefinement f) & {
-    extras().drag_over.push_back(
-        {payload_type<T>(), std::move(f), [a = std::move(accepts)](const void* payload) {
-           return a(*static_cast<const T*>(payload));
-         }});
-    return *this;
+    return add_drag_over(payload_type<T>(), std::move(f),
+                         [a = std::move(accepts)](const void* payload) {
+                           return a(*static_cast<const T*>(payload));
+                         });
   }
   template <class T, class P>
   Element&& drag_over_if(P accepts, StyleRefinement f) && {
@@ -447,44 +303,26 @@ class Element : public Styled<Element> {
   }
 
   // A tooltip built when the pointer has rested on the element for kTooltipDelay.
-  Element& tooltip(std::function<Element(Window&)> build) & {
-    extras().tooltip = std::move(build);
-    return *this;
-  }
+  Element& tooltip(std::function<Element(Window&)> build) &;
   KORVO_UI_RV(tooltip)
   // Dragging on this element moves the window (the header strip).
-  Element& window_move_area() & {
-    extras().window_move_area = true;
-    return *this;
-  }
+  Element& window_move_area() &;
   KORVO_UI_RV(window_move_area)
   // SVG elements: the turn of the drawn image (see SvgContent::rotation). Other kinds ignore it.
-  Element& with_rotation(float radians) & {
-    if (auto* svg = std::get_if<SvgContent>(&content_)) svg->rotation = radians;
-    return *this;
-  }
+  Element& with_rotation(float radians) &;
   KORVO_UI_RV(with_rotation)
   // Canvases: what the canvas paints from, and which parts of it changed with this key (see
   // CanvasContent). Other kinds ignore it.
-  Element& paint_key(std::uint64_t key, std::vector<QRectF> changed = {}) & {
-    if (auto* c = std::get_if<CanvasContent>(&content_)) {
-      c->key = key;
-      c->changed = std::move(changed);
-    }
-    return *this;
-  }
+  Element& paint_key(std::uint64_t key, std::vector<QRectF> changed = {}) &;
   KORVO_UI_RV(paint_key)
   // Canvases: a key asked after all prepaints, from this frame's prepaint data of type T (see
   // CanvasContent::settled_key).
   template <class T, class F>
   Element& settled_paint_key(F f) & {
-    if (auto* c = std::get_if<CanvasContent>(&content_)) {
-      c->settled_key = [f = std::move(f)](const void* data,
-                                          Window& w) -> std::optional<std::uint64_t> {
-        return f(*static_cast<const T*>(data), w);
-      };
-    }
-    return *this;
+    return set_settled_key(
+        [f = std::move(f)](const void* data, Window& w) -> std::optional<std::uint64_t> {
+          return f(*static_cast<const T*>(data), w);
+        });
   }
   template <class T, class F>
   Element&& settled_paint_key(F f) && {
@@ -492,17 +330,11 @@ class Element : public Styled<Element> {
     return std::move(*this);
   }
   // Canvases: lets the canvas paint `by` logical pixels past its bounds on every side.
-  Element& paint_overhang(float by) & {
-    if (auto* c = std::get_if<CanvasContent>(&content_)) c->overhang = std::max(by, 0.0f);
-    return *this;
-  }
+  Element& paint_overhang(float by) &;
   KORVO_UI_RV(paint_overhang)
   // A one-shot animation keyed by `anim_id` (see animation.h).
   Element& with_animation(std::string anim_id, Animation a,
-                          std::function<Element(Element, float)> f) & {
-    extras().animation = ElementAnimation{std::move(anim_id), a, std::move(f)};
-    return *this;
-  }
+                          std::function<Element(Element, float)> f) &;
   KORVO_UI_RV(with_animation)
 #undef KORVO_UI_RV
 
@@ -514,12 +346,18 @@ class Element : public Styled<Element> {
   ElementContent& content() { return content_; }
   const ElementContent& content() const { return content_; }
   ElementExtras* extras_if() const { return extras_.get(); }
-  ElementExtras& extras() {
-    if (!extras_) extras_ = std::make_unique<ElementExtras>();
-    return *extras_;
-  }
+  ElementExtras& extras();
 
  private:
+  // The type-erased halves of the typed builders above.
+  Element& add_action(ActionId action, std::function<void(const AnyAction&, EventContext&)> fn);
+  Element& set_drag(PayloadType type, std::shared_ptr<const void> payload,
+                    std::function<Element(Window&)> preview);
+  Element& add_drop(PayloadType type, std::function<void(const void*, EventContext&)> fn);
+  Element& add_drag_over(PayloadType type, StyleRefinement refine,
+                         std::function<bool(const void*)> accepts);
+  Element& set_settled_key(std::function<std::optional<std::uint64_t>(const void*, Window&)> key);
+
   Kind kind_;
   std::string id_;
   Style style_;
@@ -539,10 +377,11 @@ Element img(QImage image, ObjectFit fit = ObjectFit::Contain);
 // `paint(bounds, data, painter, window)` draws with it. Either may keep what it needs. A canvas
 // paints inside its bounds (the painter is clipped to them), and only in frames that damaged it:
 // give it a paint_key, or it is painted again every frame.
+// The canvas element of `content`: the non-template half of canvas().
+Element canvas_element(CanvasContent content);
 template <class P, class F>
 Element canvas(P prepaint, F paint) {
   using T = std::invoke_result_t<P&, QRectF, Window&>;
-  Element e(Element::Kind::Canvas);
   CanvasContent c;
   if constexpr (std::is_void_v<T>) {
     c.prepaint = [p = std::move(prepaint)](QRectF b, Window& w) mutable -> std::shared_ptr<void> {
@@ -560,8 +399,7 @@ Element canvas(P prepaint, F paint) {
       f(b, *static_cast<T*>(data), painter, w);
     };
   }
-  e.content() = std::move(c);
-  return e;
+  return canvas_element(std::move(c));
 }
 // Places `widget` (a web view) at this element's bounds while the element is rendered; hides it
 // in frames that do not render the element.

@@ -3,6 +3,9 @@
 // all answered by the focused element's input handler (or, for older elements, its on_ime).
 #include "korvo_ui/window.h"
 
+#include "korvo_ui/element_extras.h"
+#include "korvo_ui/internal/window_state.h"
+
 #include <QtCore/QString>
 
 #include <algorithm>
@@ -31,12 +34,14 @@ int ime_node(const Frame& frame, const std::vector<int>& path) {
 }  // namespace
 
 InputHandler* Window::input_target() const {
-  int n = ime_node(frame_, focus_path());
+  int n = ime_node(inner_->frame, focus_path());
   if (n == internal::kNone) return nullptr;
-  return frame_.nodes[n].element->extras_if()->input.get();
+  return inner_->frame.nodes[n].element->extras_if()->input.get();
 }
 
-bool Window::has_ime_target() const { return ime_node(frame_, focus_path()) != internal::kNone; }
+bool Window::has_ime_target() const {
+  return ime_node(inner_->frame, focus_path()) != internal::kNone;
+}
 
 bool Window::deliver_typed_text(const KeyDownEvent& e) {
   if (e.text.empty()) return false;
@@ -47,18 +52,18 @@ bool Window::deliver_typed_text(const KeyDownEvent& e) {
   InputHandler* h = input_target();
   if (!h) return false;
   h->commit(h->composition(), e.text);
-  ime_changed_ = true;
+  inner_->ime_changed = true;
   request_frame();
   return true;
 }
 
 void Window::ime(const ImeEvent& e) {
-  int n = ime_node(frame_, focus_path());
+  int n = ime_node(inner_->frame, focus_path());
   if (n == internal::kNone) return;
-  ElementExtras* x = frame_.nodes[n].element->extras_if();
+  ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
   if (!x->input) {
     EventContext cx(*this, DispatchPhase::Bubble);
-    cx.set_bounds(frame_.nodes[n].bounds);
+    cx.set_bounds(inner_->frame.nodes[n].bounds);
     x->ime(e, cx);
     return;
   }
@@ -93,20 +98,20 @@ void Window::ime(const ImeEvent& e) {
     }
     h->compose(composition, e.preedit, selected);
   }
-  ime_changed_ = true;
+  inner_->ime_changed = true;
   request_frame();
 }
 
 std::optional<QRectF> Window::ime_cursor_rect() const {
-  int n = ime_node(frame_, focus_path());
+  int n = ime_node(inner_->frame, focus_path());
   if (n == internal::kNone) return std::nullopt;
-  const ElementExtras* x = frame_.nodes[n].element->extras_if();
+  const ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
   if (x->input) {
     InputHandler::Selection sel = x->input->selection();
     std::size_t caret = sel.reversed ? sel.range.start : sel.range.end;
-    return x->input->caret_rect(Utf16Range{caret, caret}, frame_.nodes[n].bounds);
+    return x->input->caret_rect(Utf16Range{caret, caret}, inner_->frame.nodes[n].bounds);
   }
-  return x->ime_cursor ? x->ime_cursor() : frame_.nodes[n].bounds;
+  return x->ime_cursor ? x->ime_cursor() : inner_->frame.nodes[n].bounds;
 }
 
 QVariant Window::input_method_query(Qt::InputMethodQuery query) const {

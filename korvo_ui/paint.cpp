@@ -7,6 +7,8 @@
 #include "korvo_ui/paint.h"
 
 #include "korvo_ui/internal/occlusion.h"
+#include "korvo_ui/svg.h"
+#include "korvo_ui/text_layout.h"
 #include "korvo_ui/window.h"
 
 #include <QtGui/QPainter>
@@ -78,14 +80,14 @@ class Painter {
     if (nd.first_child == kNone && s.shadows.empty() && !visible_leaf(nd)) return;
     const QRectF r = nd.bounds;
     const Corners radii = clamp_radii(r, s.radii);
-    const std::optional<QRegion> uncovered =
-        !region_ || region_->intersects(nd.paint_area) ? occluders_.uncovered(n, nd.paint_area)
-                                                       : QRegion();
+    const std::optional<QRegion> uncovered = !region_ || region_->intersects(nd.paint_area)
+                                                 ? occluders_.uncovered(n, nd.paint_area)
+                                                 : QRegion();
     if (uncovered && !uncovered->isEmpty() && plain_fill(nd, s, radii)) {
       // A bare background partly under a later opaque box: only the part left in sight.
       set_opacity(op);
       const QColor colour = s.background.color.to_qcolor();
-      for (const QRect& part : region_ ? *uncovered & *region_ : *uncovered) {
+      for (const QRect& part : region_ ? *uncovered&* region_ : *uncovered) {
         fill_rect(QRectF(part) & r, colour);
       }
     } else if (!uncovered || !uncovered->isEmpty()) {
@@ -432,8 +434,7 @@ QPainterPath rounded_path(const QRectF& r, const Corners& c) {
   return path;
 }
 
-void paint_frame(internal::Frame& frame, QPainter& painter, Window& window,
-                 const QRegion* region) {
+void paint_frame(internal::Frame& frame, QPainter& painter, Window& window, const QRegion* region) {
   if (frame.root == kNone) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);

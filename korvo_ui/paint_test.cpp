@@ -3,6 +3,7 @@
 
 #include "korvo_ui/harness.h"
 #include "korvo_ui/svg.h"
+#include "korvo_ui/text_layout.h"
 
 #include <gtest/gtest.h>
 #include <QtGui/QPainter>

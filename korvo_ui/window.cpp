@@ -2,6 +2,9 @@
 // the window's own properties. Frame steps are in build.cpp, input in dispatch.cpp.
 #include "korvo_ui/window.h"
 
+#include "korvo_ui/element_extras.h"
+#include "korvo_ui/internal/window_state.h"
+
 #include "korvo_ui/paint.h"
 
 #include <QtCore/QJsonArray>
@@ -34,7 +37,10 @@ std::optional<QRectF> ScrollHandle::bounds_for_item(std::size_t ix) const {
 }
 
 Window::Window(App& app, QSizeF size, WindowPlatform* platform)
-    : app_(app), platform_(platform ? platform : &default_platform_), size_(size) {
+    : app_(app),
+      inner_(std::make_unique<internal::WindowState>()),
+      platform_(platform ? platform : &default_platform_),
+      size_(size) {
   app_.register_window(this);
   if (const char* path = std::getenv("KORVO_DEBUG_TREE"); path && *path) {
     set_debug_tree_path(path);
@@ -48,11 +54,33 @@ Window::~Window() {
   app_.unregister_window(this);
   // Native children belong to their views: hide them and take them off the host, which would
   // otherwise delete them with itself.
-  for (const auto& w : native_shown_) {
+  for (const auto& w : inner_->native_shown) {
     if (!w) continue;
     w->hide();
     w->setParent(nullptr);
   }
+}
+
+std::size_t Window::node_count() const { return inner_->frame.nodes.size(); }
+const internal::Frame& Window::frame() const { return inner_->frame; }
+TextLayoutCache& Window::text_cache() { return inner_->text_cache; }
+SvgCache& Window::svg_cache() { return inner_->svg_cache; }
+
+std::shared_ptr<void>& Window::view_state_slot(const std::string& key, PayloadType type) {
+  internal::ViewState& slot = inner_->view_state[key];
+  slot.last_frame = frame_number_;
+  if (slot.type != type) {
+    slot.value.reset();
+    slot.type = type;
+  }
+  return slot.value;
+}
+
+bool Window::has_active_drag() const { return inner_->drag && inner_->drag->active; }
+
+const void* Window::active_drag_payload(PayloadType type) const {
+  if (!has_active_drag() || inner_->drag->source.type != type) return nullptr;
+  return inner_->drag->source.payload.get();
 }
 
 void Window::resize(QSizeF size) {
@@ -77,8 +105,8 @@ void Window::build() {
   build_frame();
   collect_damage();
   write_debug_tree();
-  if (ime_changed_) {
-    ime_changed_ = false;
+  if (inner_->ime_changed) {
+    inner_->ime_changed = false;
     platform_->ime_update();
   }
   // A running animation needs the next frame.
@@ -86,7 +114,7 @@ void Window::build() {
 }
 
 void Window::damage_all() {
-  damage_tracker_.reset();
+  inner_->damage_tracker.reset();
   damage_ = QRegion(QRectF(QPointF(0, 0), size_).toAlignedRect());
 }
 
@@ -97,7 +125,7 @@ void Window::collect_damage() {
     damage_all();
   }
   frame_damage_.clear();
-  damage_tracker_.diff(frame_, rem_size_, dpr, frame_damage_);
+  inner_->damage_tracker.diff(inner_->frame, rem_size_, dpr, frame_damage_);
   // Beyond a few dozen rectangles a region costs more to build and to clip to than the pixels
   // it saves: one rectangle around them all serves.
   constexpr std::size_t kMaxDamageRects = 48;
@@ -116,11 +144,11 @@ void Window::paint(QPainter& painter, const QRegion& region) {
   // A repaint of everything visits every node, whatever the damage pass made of it.
   const QRect window_rect = QRectF(QPointF(0, 0), size_).toAlignedRect();
   const bool whole = (QRegion(window_rect) - region).isEmpty();
-  paint_frame(frame_, painter, *this, whole ? nullptr : &region);
+  paint_frame(inner_->frame, painter, *this, whole ? nullptr : &region);
   if (debug_damage_) {
     // A hue that turns with each frame, so that consecutive repaints stand apart.
-    const QColor tint = QColor::fromHsvF(static_cast<float>(frame_number_ % 12) / 12.0f, 0.9f,
-                                         1.0f, 0.25f);
+    const QColor tint =
+        QColor::fromHsvF(static_cast<float>(frame_number_ % 12) / 12.0f, 0.9f, 1.0f, 0.25f);
     for (const QRect& r : region) painter.fillRect(r, tint);
   }
   painter.restore();
@@ -138,12 +166,12 @@ int Window::find_node(std::string_view id) const {
   bool is_path = id.find('/') != std::string_view::npos;
   // An id may hold "/" itself (a row keyed by "owner/name"): a whole match wins over a path.
   if (is_path) {
-    for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
-      if (frame_.nodes[i].element->element_id() == id) return i;
+    for (int i = 0; i < static_cast<int>(inner_->frame.nodes.size()); ++i) {
+      if (inner_->frame.nodes[i].element->element_id() == id) return i;
     }
   }
-  for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
-    const Node& nd = frame_.nodes[i];
+  for (int i = 0; i < static_cast<int>(inner_->frame.nodes.size()); ++i) {
+    const Node& nd = inner_->frame.nodes[i];
     if (nd.element->element_id() != (is_path ? id.substr(id.rfind('/') + 1) : id)) continue;
     if (!is_path) return i;
     // Walk up comparing the path's ids from the end; elements without ids are skipped.
@@ -153,13 +181,13 @@ int Window::find_node(std::string_view id) const {
     while (!rest.empty()) {
       std::size_t slash = rest.rfind('/');
       std::string_view want = slash == std::string_view::npos ? rest : rest.substr(slash + 1);
-      while (p != kNone && frame_.nodes[p].element->element_id().empty())
-        p = frame_.nodes[p].parent;
-      if (p == kNone || frame_.nodes[p].element->element_id() != want) {
+      while (p != kNone && inner_->frame.nodes[p].element->element_id().empty())
+        p = inner_->frame.nodes[p].parent;
+      if (p == kNone || inner_->frame.nodes[p].element->element_id() != want) {
         ok = false;
         break;
       }
-      p = frame_.nodes[p].parent;
+      p = inner_->frame.nodes[p].parent;
       rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(0, slash);
     }
     if (ok) return i;
@@ -168,8 +196,8 @@ int Window::find_node(std::string_view id) const {
 }
 
 int Window::find_path(std::uint64_t path) const {
-  for (int i = 0; i < static_cast<int>(frame_.nodes.size()); ++i) {
-    if (frame_.nodes[i].path == path) return i;
+  for (int i = 0; i < static_cast<int>(inner_->frame.nodes.size()); ++i) {
+    if (inner_->frame.nodes[i].path == path) return i;
   }
   return kNone;
 }
@@ -177,7 +205,7 @@ int Window::find_path(std::uint64_t path) const {
 std::optional<QRectF> Window::bounds_of(std::string_view id) const {
   int n = find_node(id);
   if (n == kNone) return std::nullopt;
-  return frame_.nodes[n].bounds;
+  return inner_->frame.nodes[n].bounds;
 }
 
 std::optional<std::string> Window::text_of(std::string_view id) const {
@@ -189,10 +217,11 @@ std::optional<std::string> Window::text_of(std::string_view id) const {
   while (!stack.empty()) {
     int k = stack.back();
     stack.pop_back();
-    const Node& nd = frame_.nodes[k];
+    const Node& nd = inner_->frame.nodes[k];
     if (nd.shaped) out += nd.shaped->shown;
     std::vector<int> kids;
-    for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling) kids.push_back(c);
+    for (int c = nd.first_child; c != kNone; c = inner_->frame.nodes[c].next_sibling)
+      kids.push_back(c);
     stack.insert(stack.end(), kids.rbegin(), kids.rend());
   }
   return out;
@@ -200,13 +229,13 @@ std::optional<std::string> Window::text_of(std::string_view id) const {
 
 const Style* Window::painted_style_of(std::string_view id) const {
   int n = find_node(id);
-  return n == kNone ? nullptr : frame_.nodes[n].style;
+  return n == kNone ? nullptr : inner_->frame.nodes[n].style;
 }
 
 std::vector<std::string> Window::ids_at(QPointF point) const {
   std::vector<std::string> out;
   for (int n : hit_path(point)) {
-    const auto& id = frame_.nodes[n].element->element_id();
+    const auto& id = inner_->frame.nodes[n].element->element_id();
     if (!id.empty()) out.push_back(id);
   }
   return out;
@@ -228,7 +257,7 @@ void Window::blur() {
 
 bool Window::contains_focused(std::uint64_t id) const {
   for (int n : focus_path()) {
-    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    const ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
     if (x && x->focus && x->focus->id() == id) return true;
   }
   return false;
@@ -236,7 +265,7 @@ bool Window::contains_focused(std::uint64_t id) const {
 
 void Window::focus_next() {
   std::vector<const FocusHandle*> chain;
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     const ElementExtras* x = nd.element->extras_if();
     if (x && x->focus) chain.push_back(&*x->focus);
   }
@@ -250,7 +279,7 @@ void Window::focus_next() {
 
 void Window::focus_prev() {
   std::vector<const FocusHandle*> chain;
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     const ElementExtras* x = nd.element->extras_if();
     if (x && x->focus) chain.push_back(&*x->focus);
   }
@@ -265,7 +294,7 @@ void Window::focus_prev() {
 std::vector<std::string_view> Window::context_path() const {
   std::vector<std::string_view> out;
   for (int n : focus_path()) {
-    const ElementExtras* x = frame_.nodes[n].element->extras_if();
+    const ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
     if (x && !x->key_context.empty()) out.push_back(x->key_context);
   }
   return out;
@@ -284,19 +313,20 @@ void Window::set_minimum_size(QSizeF s) {
 void Window::start_window_move() { platform_->start_move(); }
 
 std::optional<QRectF> Window::tooltip_bounds() const {
-  if (tooltip_node_ == kNone) return std::nullopt;
-  int content = frame_.nodes[tooltip_node_].first_child;
-  return content == kNone ? frame_.nodes[tooltip_node_].bounds : frame_.nodes[content].bounds;
+  if (inner_->tooltip_node == kNone) return std::nullopt;
+  int content = inner_->frame.nodes[inner_->tooltip_node].first_child;
+  return content == kNone ? inner_->frame.nodes[inner_->tooltip_node].bounds
+                          : inner_->frame.nodes[content].bounds;
 }
 
 void Window::set_debug_tree_path(const std::string& path) {
-  debug_tree_.reset(path.empty() ? nullptr : std::fopen(path.c_str(), "a"));
+  inner_->debug_tree.reset(path.empty() ? nullptr : std::fopen(path.c_str(), "a"));
 }
 
 void Window::write_debug_tree() {
-  if (!debug_tree_) return;
+  if (!inner_->debug_tree) return;
   QJsonArray elements;
-  for (const Node& nd : frame_.nodes) {
+  for (const Node& nd : inner_->frame.nodes) {
     const auto& id = nd.element->element_id();
     if (id.empty() && !nd.shaped) continue;
     QJsonObject o;
@@ -309,7 +339,8 @@ void Window::write_debug_tree() {
     elements.append(o);
   }
   QJsonArray damage;
-  for (const QRect& r : frame_damage_) damage.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
+  for (const QRect& r : frame_damage_)
+    damage.append(QJsonArray{r.x(), r.y(), r.width(), r.height()});
   QJsonObject line;
   line["frame"] = static_cast<qint64>(frame_number_);
   line["width"] = size_.width();
@@ -318,8 +349,9 @@ void Window::write_debug_tree() {
   line["damage"] = damage;
   QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact);
   bytes.append('\n');
-  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), debug_tree_.get());
-  std::fflush(debug_tree_.get());
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()),
+              inner_->debug_tree.get());
+  std::fflush(inner_->debug_tree.get());
 }
 
 }  // namespace korvo_ui

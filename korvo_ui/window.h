@@ -8,13 +8,8 @@
 #include "korvo_ui/context_menu.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/internal/damage.h"
-#include "korvo_ui/internal/frame.h"
-#include "korvo_ui/layout.h"
 #include "korvo_ui/menu.h"
 #include "korvo_ui/subscription.h"
-#include "korvo_ui/svg.h"
-#include "korvo_ui/text_layout.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
@@ -38,6 +33,14 @@ class QPainter;
 class QWidget;
 
 namespace korvo_ui {
+
+class SvgCache;
+class TextLayoutCache;
+namespace internal {
+struct Frame;
+class LayoutEngine;
+struct WindowState;
+}  // namespace internal
 
 // Movement while pressed before a press on a drag source becomes a drag.
 inline constexpr float kDragThreshold = 4.0f;
@@ -202,7 +205,7 @@ class Window {
   const Style* painted_style_of(std::string_view id) const;
   // Ids along the path of the topmost element at `point`, root first.
   std::vector<std::string> ids_at(QPointF point) const;
-  std::size_t node_count() const { return frame_.nodes.size(); }
+  std::size_t node_count() const;
 
   // Input, in logical window coordinates.
   void mouse_down(QPointF pos, MouseButton button, Modifiers mods);
@@ -248,22 +251,17 @@ class Window {
   // state is read in each frame, dropped after a frame that does neither.
   template <class T, class Init>
   T& element_state(const std::string& key, Init init) {
-    auto& slot = view_state_[key];
-    slot.last_frame = frame_number_;
-    if (!slot.value || slot.type != payload_type<T>()) {
-      slot.value = std::make_shared<T>(init());
-      slot.type = payload_type<T>();
-    }
-    return *static_cast<T*>(slot.value.get());
+    std::shared_ptr<void>& value = view_state_slot(key, payload_type<T>());
+    if (!value) value = std::make_shared<T>(init());
+    return *static_cast<T*>(value.get());
   }
 
   // The payload of the drag in progress when it is of type T.
   template <class T>
   const T* active_drag() const {
-    if (!drag_ || !drag_->active || drag_->source.type != payload_type<T>()) return nullptr;
-    return static_cast<const T*>(drag_->source.payload.get());
+    return static_cast<const T*>(active_drag_payload(payload_type<T>()));
   }
-  bool has_active_drag() const { return drag_ && drag_->active; }
+  bool has_active_drag() const;
 
   // The window itself.
   void set_title(std::string title);
@@ -304,8 +302,8 @@ class Window {
     return platform_->insert_context_menu_entry(index, entry);
   }
 
-  TextLayoutCache& text_cache() { return text_cache_; }
-  SvgCache& svg_cache() { return svg_cache_; }
+  TextLayoutCache& text_cache();
+  SvgCache& svg_cache();
 
   // Writes each frame's ids, bounds, texts and damage as JSON lines to `path` (empty: off). The
   // KORVO_DEBUG_TREE environment variable sets it when the window is created.
@@ -317,35 +315,14 @@ class Window {
   // The tooltip being shown: its anchor element's path and bounds, if any.
   std::optional<QRectF> tooltip_bounds() const;
   // The last frame's nodes, for the paint and dispatch steps (internal).
-  const internal::Frame& frame() const { return frame_; }
+  const internal::Frame& frame() const;
 
  private:
-  struct PathState {
-    QPointF scroll;
-    std::uint64_t last_frame = 0;
-  };
-  struct AnimState {
-    Instant start;
-    std::uint64_t last_frame = 0;
-  };
-  struct ViewState {
-    std::shared_ptr<void> value;
-    PayloadType type = nullptr;
-    std::uint64_t last_frame = 0;
-  };
-  struct Drag {
-    DragSource source;
-    std::uint64_t source_path = 0;
-    QPointF start, grab_offset;
-    bool active = false;
-    bool external = false;
-    std::shared_ptr<ExternalPaths> external_paths;
-  };
-  struct Press {
-    MouseDownEvent event;
-    std::unordered_set<std::uint64_t> paths;
-    Instant at;
-  };
+  // The slot of `element_state` under `key`, kept for this frame; emptied when it held another
+  // type, for the caller to fill.
+  std::shared_ptr<void>& view_state_slot(const std::string& key, PayloadType type);
+  // The payload of the active drag when it is of `type`, else null.
+  const void* active_drag_payload(PayloadType type) const;
 
   // Steps of a frame (build.cpp).
   void build_frame();
@@ -376,59 +353,30 @@ class Window {
 
   App& app_;
   WindowPlatform default_platform_;
+  // The frame, its caches and the pointer state (internal/window_state.h).
+  std::unique_ptr<internal::WindowState> inner_;
   WindowPlatform* platform_;
   QSizeF size_;
   float rem_size_ = kDefaultRemSize;
   std::function<Element(Window&)> root_render_;
-  Element root_element_;
-  internal::Frame frame_;
-  internal::DamageTracker damage_tracker_;
   QRegion damage_;
   std::vector<QRect> frame_damage_;
   double damage_dpr_ = 0;  // the pixel ratio the last damage was measured at
   bool debug_damage_ = false;
-  TextLayoutCache text_cache_;
-  SvgCache svg_cache_;
   std::unordered_set<std::uint64_t> observed_;
 
   std::uint64_t frame_number_ = 0;
   Instant frame_time_;
   bool frame_requested_ = false;
   bool animating_ = false;
-  int prepainting_canvas_ = internal::kNone;  // the canvas node whose prepaint runs
-
-  std::unordered_map<std::uint64_t, PathState> path_state_;
-  std::unordered_map<std::uint64_t, AnimState> anim_state_;
-  std::unordered_map<std::string, ViewState> view_state_;
-  std::unordered_set<std::string_view> rendered_ids_;  // into this frame's elements
 
   QPointF mouse_{-1e9, -1e9};
-  bool mouse_inside_ = false;
-  std::unordered_set<std::uint64_t> hovered_;  // paths on the hit path of the pointer
-  std::vector<std::string> hovered_groups_;    // while flattening: hovered groups around the node
-  std::optional<MouseButton> held_button_;
-  std::optional<Press> press_;
-  std::optional<MouseDownEvent> last_down_;
-  Instant last_down_at_;
-  std::optional<Drag> drag_;
   std::optional<std::uint64_t> focused_;
-  // An input handler's text or selection changed: the input method is told after the next frame,
-  // once the caret has been laid out again.
-  bool ime_changed_ = false;
-  // Weak: the views own their native children and may drop them first.
-  std::vector<QPointer<QWidget>> native_shown_;
-
-  std::optional<std::uint64_t> tooltip_candidate_;  // path waiting for the delay
-  std::optional<std::uint64_t> tooltip_path_;       // path whose tooltip is shown
-  QPointF tooltip_at_;
-  Task tooltip_timer_;
-  int tooltip_node_ = internal::kNone;
 
   std::string title_;
   QSizeF min_size_;
   ObserverList placement_observers_;
   ObserverList activation_observers_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> debug_tree_{nullptr, &std::fclose};
 };
 
 }  // namespace korvo_ui

@@ -8,6 +8,7 @@
 
 #include "korvo/gui/style/internal/kit_test_support.h"
 #include "korvo_ui/harness.h"
+#include "korvo_ui/internal/frame.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::style {

@@ -12,6 +12,7 @@
 #include "korvo/gui/style/internal/test_pixels.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo_ui/harness.h"
+#include "korvo_ui/internal/frame.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::style {

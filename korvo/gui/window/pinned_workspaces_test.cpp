@@ -12,6 +12,7 @@
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/workspace_menu.h"
+#include "korvo_ui/element_extras.h"
 #include "korvo_ui/harness.h"
 #include "testing/scoped_env.h"
 

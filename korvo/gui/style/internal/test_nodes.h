@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo_ui/internal/frame.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::style::internal {
