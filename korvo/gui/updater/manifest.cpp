@@ -62,6 +62,17 @@ class Fields {
     return std::nullopt;
   }
 
+  // A required text that must be a file name.
+  std::optional<std::string> file_name(std::string_view key) {
+    const sj::Value* v = get(key, true);
+    auto name = text(key, true);
+    if (name && !is_file_name(*name)) {
+      fail(*v, fmt::format("invalid value: {}, expected a file name", sj::describe(*v)));
+      return std::nullopt;
+    }
+    return name;
+  }
+
   void fail(const sj::Value& at, std::string message) {
     if (!error_) error_ = sj::error_at(text_, at.end, std::move(message)).to_string();
   }
@@ -86,6 +97,11 @@ bool matches(std::string_view wanted, const std::optional<std::string>& have) {
 }
 
 }  // namespace
+
+bool is_file_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
 
 std::expected<Manifest, EngineError> parse_manifest(std::string_view text) {
   auto root = sj::parse(text);
@@ -126,7 +142,7 @@ std::expected<Manifest, EngineError> parse_manifest(std::string_view text) {
   for (const sj::Value& item : *assets->as_array()) {
     Fields f(text, item, "an asset object");
     Asset a;
-    auto name = f.text("name", true);
+    auto name = f.file_name("name");
     auto url = f.text("url", true);
     a.size = f.unsigned_number("size");
     a.sha256 = f.text("sha256");

@@ -48,9 +48,13 @@ struct Release {
   Asset asset;
 };
 
+// True when `name` can name a file inside a folder: not empty, not "." or "..", and holding
+// neither "/" nor NUL. An asset's name becomes the downloaded file's name.
+bool is_file_name(std::string_view name);
+
 // Reads a manifest. `schema_version`, when present, must be 1; `version` is required (blanks
 // around it and one leading "v" are ignored) and must be a semantic version; `assets` is
-// required, each with a `name` and a `url`. Unknown keys are ignored; null means absent; a key
+// required, each with a `name` (a file name, see is_file_name) and a `url`. Unknown keys are ignored; null means absent; a key
 // given twice is refused. Errors are Parse errors naming the fault and, for JSON faults, the
 // line and column.
 std::expected<Manifest, EngineError> parse_manifest(std::string_view text);

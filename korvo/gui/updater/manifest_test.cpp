@@ -51,6 +51,12 @@ TEST(ParseManifest, RefusesWhatItCannotUnderstand) {
       {R"({"version": "1.0.0", "assets": [{"name": "a", "url": "u", "size": -1}]})",
        "failed to parse release metadata: invalid type: integer `-1`, expected an unsigned "
        "integer at line 1 column 68"},
+      {R"({"version": "1.0.0", "assets": [{"name": "../x", "url": "u"}]})",
+       "failed to parse release metadata: invalid value: string \"../x\", expected a file name "
+       "at line 1 column 47"},
+      {R"({"version": "1.0.0", "assets": [{"name": "a\u0000b", "url": "u"}]})",
+       "failed to parse release metadata: invalid value: string \"a\\0b\", expected a file "
+       "name at line 1 column 51"},
       {R"([1])",
        "failed to parse release metadata: invalid type: sequence, expected a release "
        "manifest object at line 1 column 3"},
@@ -63,6 +69,21 @@ TEST(ParseManifest, RefusesWhatItCannotUnderstand) {
     const auto m = parse_manifest(c.text);
     ASSERT_FALSE(m);
     EXPECT_EQ(m.error().message(), c.message);
+  }
+}
+
+TEST(IsFileName, RefusesNamesThatLeaveTheFolderOrNameNoFile) {
+  const struct {
+    std::string_view name;
+    bool ok;
+  } kCases[] = {
+      {"korvo.tar.gz", true}, {".hidden", true},  {"..x", true},
+      {"", false},            {".", false},       {"..", false},
+      {"a/b", false},         {"/", false},       {std::string_view("a\0b", 3), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_file_name(c.name), c.ok);
   }
 }
 
