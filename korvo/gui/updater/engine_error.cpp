@@ -19,6 +19,10 @@ std::string EngineError::message() const {
       return fmt::format("signature verification failed: {}", first_);
     case Kind::Policy:
       return fmt::format("verification policy not satisfied: {}", first_);
+    case Kind::Install:
+      return fmt::format("install failed: {}", first_);
+    case Kind::Unsupported:
+      return fmt::format("update install is not supported on this platform ({})", first_);
     case Kind::Os:
       return first_;
   }

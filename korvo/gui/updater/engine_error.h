@@ -16,6 +16,8 @@ class EngineError {
     ChecksumMismatch,  // "checksum mismatch: expected {}, got {}"
     Signature,         // "signature verification failed: {}"
     Policy,            // "verification policy not satisfied: {}"
+    Install,           // "install failed: {}"
+    Unsupported,       // "update install is not supported on this platform ({})"
     Os,                // the operating system's message
   };
 
@@ -32,6 +34,11 @@ class EngineError {
     return {Kind::Signature, std::move(detail), {}};
   }
   static EngineError policy(std::string detail) { return {Kind::Policy, std::move(detail), {}}; }
+  static EngineError install(std::string detail) { return {Kind::Install, std::move(detail), {}}; }
+  // The reason why this copy of the program cannot replace itself.
+  static EngineError unsupported(std::string reason) {
+    return {Kind::Unsupported, std::move(reason), {}};
+  }
   static EngineError os(std::string message) { return {Kind::Os, std::move(message), {}}; }
 
   Kind kind() const { return kind_; }

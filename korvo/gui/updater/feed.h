@@ -6,6 +6,7 @@
 //   auto found = is_newer(current_release(feed));
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ struct EngineConfig {
   bool require_signature = true;
   bool require_sha256 = false;
   ReleaseSource source;
+  // The program folder that install replaces; unset: the folder of the running program.
+  std::optional<std::filesystem::path> install_root;
+  // Where download stores the asset; unset: a new default_download_folder() for each download.
+  std::optional<std::filesystem::path> download_folder;
 };
 
 // The running client's configuration: kRunningVersion, a required minisign signature with the

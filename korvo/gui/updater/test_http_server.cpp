@@ -33,6 +33,8 @@ std::string_view reason(int status) {
   switch (status) {
     case 200:
       return "OK";
+    case 302:
+      return "Found";
     case 404:
       return "Not Found";
     default:
@@ -75,7 +77,17 @@ std::string TestHttpServer::url(std::string_view path) const {
 
 void TestHttpServer::serve(std::string path, std::string body, int status) {
   std::scoped_lock lock(mu_);
-  routes_[std::move(path)] = {status, std::move(body)};
+  routes_[std::move(path)] = Route{status, std::move(body), true, {}};
+}
+
+void TestHttpServer::serve_unsized(std::string path, std::string body) {
+  std::scoped_lock lock(mu_);
+  routes_[std::move(path)] = Route{200, std::move(body), false, {}};
+}
+
+void TestHttpServer::redirect(std::string path, std::string location) {
+  std::scoped_lock lock(mu_);
+  routes_[std::move(path)] = Route{302, "", true, std::move(location)};
 }
 
 std::vector<std::string> TestHttpServer::requested() const {
@@ -111,16 +123,18 @@ void TestHttpServer::answer(int client) {
   const auto second_space = head.find(' ', first_space + 1);
   if (first_space == std::string::npos || second_space == std::string::npos) return;
   const std::string path = head.substr(first_space + 1, second_space - first_space - 1);
-  std::pair<int, std::string> route{404, "not found"};
+  Route route;
   {
     std::scoped_lock lock(mu_);
     requested_.push_back(path);
     if (auto it = routes_.find(path); it != routes_.end()) route = it->second;
   }
-  write_all(client, fmt::format("HTTP/1.1 {} {}\r\nContent-Length: {}\r\nConnection: close\r\n"
-                                "Content-Type: application/octet-stream\r\n\r\n",
-                                route.first, reason(route.first), route.second.size()));
-  write_all(client, route.second);
+  std::string header = fmt::format("HTTP/1.1 {} {}\r\n", route.status, reason(route.status));
+  if (route.sized) header += fmt::format("Content-Length: {}\r\n", route.body.size());
+  if (!route.location.empty()) header += fmt::format("Location: {}\r\n", route.location);
+  header += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
+  write_all(client, header);
+  write_all(client, route.body);
 }
 
 }  // namespace korvo::gui::updater

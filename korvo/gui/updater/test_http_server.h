@@ -1,6 +1,7 @@
 // korvo/gui/updater/test_http_server.h — test support: a tiny HTTP/1.1 server on a loopback
-// port chosen by the system, serving fixed bodies by path and recording every path asked for,
-// for tests of the release check that must not touch the network.
+// port chosen by the system, serving fixed bodies (with or without a length) and redirects by
+// path and recording every path asked for, for tests of the engine that must not touch the
+// network.
 //   korvo::gui::updater::TestHttpServer server;
 //   server.serve("/m.json", manifest);
 //   run("--feed-url", server.url("/m.json"));
@@ -31,10 +32,21 @@ class TestHttpServer {
   std::string url(std::string_view path) const;
   // Answers GET `path` with `status` and `body` from now on.
   void serve(std::string path, std::string body, int status = 200);
+  // The same without Content-Length: the body ends when the connection closes.
+  void serve_unsized(std::string path, std::string body);
+  // Answers GET `path` with 302 and `location`.
+  void redirect(std::string path, std::string location);
   // The paths of the requests answered so far, in order.
   std::vector<std::string> requested() const;
 
  private:
+  struct Route {
+    int status = 404;
+    std::string body = "not found";
+    bool sized = true;
+    std::string location;
+  };
+
   void run();
   void answer(int client);
 
@@ -43,7 +55,7 @@ class TestHttpServer {
   korvo_client::UniqueFd wake_write_;
   std::uint16_t port_ = 0;
   mutable std::mutex mu_;  // guards routes_ and requested_
-  std::map<std::string, std::pair<int, std::string>> routes_;
+  std::map<std::string, Route> routes_;
   std::vector<std::string> requested_;
   std::thread thread_;  // last: started after everything it reads exists
 };
