@@ -54,7 +54,7 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
   return options;
 }
 
-// Prints the progress at most every kProgressInterval, and the last figures on finish().
+// Prints the progress at most every kProgressInterval; finish() prints figures held back.
 class ProgressLines {
  public:
   explicit ProgressLines(std::FILE* out) : out_(out) {}
@@ -63,27 +63,30 @@ class ProgressLines {
     received_ = received;
     total_ = total;
     const auto now = std::chrono::steady_clock::now();
-    if (printed_ && now - last_ < kProgressInterval) return;
+    if (printed_once_ && now - last_ < kProgressInterval) {
+      held_back_ = true;
+      return;
+    }
     print();
     last_ = now;
   }
   void finish() {
-    if (printed_received_ != received_ || !printed_) print();
+    if (held_back_) print();
   }
 
  private:
   void print() {
     fmt::print(out_, "progress: {}/{}\n", received_, total_);
     std::fflush(out_);
-    printed_ = true;
-    printed_received_ = received_;
+    printed_once_ = true;
+    held_back_ = false;
   }
 
   std::FILE* out_;
   std::uint64_t received_ = 0;
   std::uint64_t total_ = 0;
-  std::uint64_t printed_received_ = 0;
-  bool printed_ = false;
+  bool printed_once_ = false;
+  bool held_back_ = false;
   std::chrono::steady_clock::time_point last_;
 };
 
