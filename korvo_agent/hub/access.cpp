@@ -92,6 +92,10 @@ std::optional<Json> refusal(Level level, std::string_view method,
   }
   const auto methods = effective_methods(level, allowed);
   if (std::find(methods.begin(), methods.end(), method) != methods.end()) return std::nullopt;
+  return not_allowed(method, level);
+}
+
+Json not_allowed(std::string_view method, Level level) {
   return failure("forbidden", fmt::format("{} is not allowed for a {} device", method,
                                           enroll::level_word(level)));
 }

@@ -50,6 +50,10 @@ std::vector<std::string> effective_methods(Level level, std::span<const std::str
 std::optional<Json> refusal(Level level, std::string_view method,
                             std::span<const std::string> allowed);
 
+// "forbidden" / "<method> is not allowed for a <level> device": also the answer to a hub
+// method that needs a higher level.
+Json not_allowed(std::string_view method, Level level);
+
 // A capabilities result fitted to `level`: when `result` is an object whose "access" is an
 // object, that object's "allowed_methods" becomes the effective methods and its "level" the
 // level word (a member already there keeps its place). Anything else is returned unchanged.

@@ -1,6 +1,8 @@
 // korvo_agent/hub/dispatch.cpp — one request from reading its members to its reply: the hub's
 // own methods with the level each needs and its time limit, everything else checked against
 // the gateway's list and passed on, and the audit lines of both.
+#include "korvo_agent/hub/hub.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "korvo_agent/hub/access.h"
 #include "korvo_agent/hub/audit.h"
-#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_state.h"
 #include "korvo_agent/internal/time_limit.h"
 #include "korvo_client/json.h"
@@ -49,8 +50,12 @@ using Handler = Outcome (*)(const Hub& hub, const Call& call, std::string_view n
 
 // The handlers of the session, commit, launch, folder, agent and GitHub methods come with
 // their own requests; until then the hub does not know those methods.
+Json unknown_method(std::string_view method) {
+  return failure("unsupported", fmt::format("unknown method {}", method));
+}
+
 Outcome not_served(const Hub&, const Call& call, std::string_view, std::stop_token) {
-  return std::unexpected(failure("unsupported", fmt::format("unknown method {}", call.method)));
+  return std::unexpected(unknown_method(call.method));
 }
 
 struct HubMethod {
@@ -86,11 +91,6 @@ const HubMethod* hub_method(std::string_view name) {
   return it == kHubMethods.end() ? nullptr : &*it;
 }
 
-Json forbidden(std::string_view method, Level level) {
-  return failure("forbidden", fmt::format("{} is not allowed for a {} device", method,
-                                          enroll::level_word(level)));
-}
-
 }  // namespace
 
 Json Hub::dispatch(const Json& request, std::string_view name, Level level) const {
@@ -117,7 +117,7 @@ Json Hub::dispatch(const Json& request, std::string_view name, Level level) cons
 
   if (const HubMethod* method = hub_method(call.method)) {
     if (level < method->needs) {
-      Outcome refused = std::unexpected(forbidden(call.method, level));
+      Outcome refused = std::unexpected(not_allowed(call.method, level));
       if (method->audited && !method->github) audit(audit_outcome(refused));
       return answer(std::move(refused));
     }
@@ -129,8 +129,7 @@ Json Hub::dispatch(const Json& request, std::string_view name, Level level) cons
     return answer(std::move(outcome));
   }
   if (call.method.starts_with("hub.gh.")) {
-    return answer(
-        std::unexpected(failure("unsupported", fmt::format("unknown method {}", call.method))));
+    return answer(std::unexpected(unknown_method(call.method)));
   }
 
   if (auto refused = refusal(level, call.method)) {

@@ -1,5 +1,7 @@
 // korvo_agent/hub/forward.cpp — the three roads of a request the hub passes to a daemon: a
 // saved machine over `ssh`, the session's socket, or the gateway.
+#include "korvo_agent/hub/hub.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/hub/gateway_call.h"
-#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_state.h"
 #include "korvo_agent/supervisor.h"
 #include "korvo_client/control.h"

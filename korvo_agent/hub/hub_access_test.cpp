@@ -88,6 +88,7 @@ TEST(HubAccess, LevelAndMethodDecideTheReplyAndTheAuditLine) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(got, std::string(c.reply) + "\n");
     EXPECT_EQ(err, c.audit.empty() ? "" : a.audit(c.device, c.audit));
+    EXPECT_EQ((got + err).find(testing_support::kToken), std::string::npos);
   }
   // Only the forwarded reading calls reached the gateway; the socket had the one action.
   EXPECT_EQ(a.gateway.lines().size(), 1u);
@@ -127,6 +128,13 @@ TEST(HubAccess, CapabilitiesListWhatTheDeviceMayCall) {
   const Json operate = access_of(2);
   EXPECT_EQ(operate["access"]["allowed_methods"], operate_names);
   EXPECT_EQ(operate["access"]["level"], "operate");
+
+  // A capabilities reply without an access object is the gateway's own.
+  JsonLineServer plain([](const auto&) { return Reply::result(Json{{"protocol", 1}}); });
+  a.net.gateway_up(plain, kAllowed);
+  EXPECT_EQ(a.net.ask(0, R"({"id":1,"method":"uhp.capabilities"})"),
+            R"({"id":1,"result":{"protocol":1}})"
+            "\n");
 }
 
 }  // namespace

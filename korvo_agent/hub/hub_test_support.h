@@ -194,8 +194,12 @@ class HubNet {
     auto stream = devices_[i].connection->open_bi(korvo_p2p::in(wait));
     if (!stream) return "open failed: " + stream.error().message();
     if (!bytes.empty()) {
+      // A hub that answers without reading (a revoked device) stops the stream: the reply
+      // still comes.
       auto sent = stream->send->write_all(korvo_p2p::bytes(bytes), korvo_p2p::in(wait));
-      if (!sent) return "write failed: " + sent.error().message();
+      if (!sent && !sent.error().is<korvo_p2p::Error::Reset>()) {
+        return "write failed: " + sent.error().message();
+      }
     }
     if (finish) (void)stream->send->finish();
     auto reply = stream->recv->read_to_end(64u << 20, korvo_p2p::in(wait));

@@ -1,5 +1,7 @@
 // korvo_agent/hub/serve.cpp — a device's connection and each of its request streams: the level
 // looked up per stream, the request line read within its limits, the hand-overs, the reply.
+#include "korvo_agent/hub/hub.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/hub/handover.h"
-#include "korvo_agent/hub/hub.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"

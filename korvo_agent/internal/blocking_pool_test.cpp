@@ -38,8 +38,11 @@ TEST(BlockingPool, WorkBeyondTheCapWaitsForTheFirstFreeWorker) {
       (void)rx->recv();
     }));
   }
-  EXPECT_EQ(ran_rx.recv_timeout(5s).value(), 0);
-  EXPECT_EQ(ran_rx.recv_timeout(5s).value(), 1);
+  // The first two run at once, in either order; the third waits for one of them.
+  const int first = ran_rx.recv_timeout(5s).value_or(-1);
+  const int second = ran_rx.recv_timeout(5s).value_or(-1);
+  EXPECT_EQ(first + second, 1);
+  EXPECT_NE(first, second);
   EXPECT_EQ(ran_rx.recv_timeout(200ms).error(), channel::ChannelError::Timeout);
   EXPECT_EQ(pool.threads(), 2u);
   ASSERT_TRUE(release_tx.send(1));
