@@ -36,7 +36,7 @@ Json ask_admin(const fs::path& socket, std::string_view request) {
   }
   (void)internal::write_all(fd.get(), std::string(request) + "\n");
   auto line = internal::read_line(fd.get(), 1 << 20);
-  return line ? Json::parse(*line, nullptr, false) : Json("read failed");
+  return line ? korvo_client::parse_json_or_discarded(*line) : Json("read failed");
 }
 
 TEST(AdminPairing, ACodeMintedAtViewEnrollsADeviceAtView) {
@@ -52,9 +52,11 @@ TEST(AdminPairing, ACodeMintedAtViewEnrollsADeviceAtView) {
                     .spawn();
   ASSERT_TRUE(router);
   const fs::path socket = dir.path() / "agent.sock";
-  auto listener = admin::Listener::start(
-      socket, admin::Admin{"studio", {agent->id().to_string(), "endpointabc"}, *auth,
-                           std::make_shared<supervisor::GatewayLink>()});
+  auto listener =
+      admin::Listener::start(socket, admin::Admin{"studio",
+                                                  {agent->id().to_string(), "endpointabc"},
+                                                  *auth,
+                                                  std::make_shared<supervisor::GatewayLink>()});
   ASSERT_TRUE(listener) << listener.error().message();
 
   const Json code = ask_admin(socket, R"({"type":"new_code","level":"view"})");
@@ -93,9 +95,9 @@ TEST(AdminPairing, ACodeMintedAtViewEnrollsADeviceAtView) {
                 .dump(),
             R"({"type":"error","message":"a level can only be lowered here; add the device )"
             R"(again with a new code to raise it"})");
-  EXPECT_EQ(ask_admin(socket, fmt::format(R"({{"type":"revoke","endpoint_id":"{}"}})", phone))
-                .dump(),
-            R"({"type":"revoked","removed":true})");
+  EXPECT_EQ(
+      ask_admin(socket, fmt::format(R"({{"type":"revoke","endpoint_id":"{}"}})", phone)).dump(),
+      R"({"type":"revoked","removed":true})");
   EXPECT_FALSE((*auth)->is_allowed(phone));
   (*router)->shutdown();
 }

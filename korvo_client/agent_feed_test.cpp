@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "korvo_client/process.h"
 #include "testing/captured_log.h"
 #include "testing/json_line_server.h"
@@ -79,7 +80,7 @@ class FeedDaemon {
   const Endpoint& endpoint() const { return *endpoint_; }
 
   void answer(const std::string& method, const std::string& result_json) {
-    answer_with(method, Reply::result(Json::parse(result_json)));
+    answer_with(method, Reply::result(korvo_client::parse_json_or_discarded(result_json)));
   }
   void answer_with(const std::string& method, Reply reply) {
     std::scoped_lock lock(mu_);

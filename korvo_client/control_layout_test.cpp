@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 #include "testing/scripted_api.h"
 
@@ -376,7 +377,7 @@ TEST(ControlLayoutTabs, CapsThePaneCountAt65535) {
 }
 
 TEST(TerminalTitles, KeepsTrimmedTitlesTheLastOneWinning) {
-  const Json terminals = Json::parse(R"([
+  const Json terminals = korvo_client::parse_json_or_discarded(R"([
       {"pane_id":"%1","terminal_title":"first"},
       {"pane_id":"%1","terminal_title":" second "},
       {"pane_id":"%1","terminal_title":"  "},
@@ -388,7 +389,8 @@ TEST(TerminalTitles, KeepsTrimmedTitlesTheLastOneWinning) {
       {"pane_id":"%5","terminal_title":"\tmake test\n"}])");
   EXPECT_EQ(terminal_titles(terminals),
             (std::map<std::string, std::string>{{"%1", "second"}, {"%5", "make test"}}));
-  EXPECT_EQ(terminal_titles(Json::parse(R"({"pane_id":"%1","terminal_title":"x"})")),
+  EXPECT_EQ(terminal_titles(
+                korvo_client::parse_json_or_discarded(R"({"pane_id":"%1","terminal_title":"x"})")),
             (std::map<std::string, std::string>{}));
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "korvo_client/json.h"
 #include "korvo_client/server_message.h"
 #include "testing/json_line_server.h"
 #include "testing/scoped_env.h"
@@ -63,7 +64,7 @@ struct RemoteMachine {
 };
 
 TEST(MachineInfo, ReadsTheDaemonsRecordLeniently) {
-  const auto full = MachineInfo::from_json(Json::parse(R"({
+  const auto full = MachineInfo::from_json(korvo_client::parse_json_or_discarded(R"({
       "id": "m1", "label": "Build", "destination": "me@box", "remote_binary": "/b/dasko",
       "enabled": true, "automatic_provisioning": true, "preferred_session": "work",
       "state": "online"})"));
@@ -78,8 +79,8 @@ TEST(MachineInfo, ReadsTheDaemonsRecordLeniently) {
   expected.preferred_session = "work";
   EXPECT_EQ(*full, expected);
 
-  const auto sparse = MachineInfo::from_json(
-      Json::parse(R"({"id": "m2", "label": 4, "enabled": "yes", "preferred_session": ""})"));
+  const auto sparse = MachineInfo::from_json(korvo_client::parse_json_or_discarded(
+      R"({"id": "m2", "label": 4, "enabled": "yes", "preferred_session": ""})"));
   ASSERT_TRUE(sparse);
   EXPECT_EQ(sparse->label, "");
   EXPECT_EQ(sparse->display_name(), "m2");
@@ -89,7 +90,7 @@ TEST(MachineInfo, ReadsTheDaemonsRecordLeniently) {
 
   for (const char* bad : {R"([])", R"({"label": "x"})", R"({"id": 7})"}) {
     SCOPED_TRACE(bad);
-    EXPECT_FALSE(MachineInfo::from_json(Json::parse(bad)));
+    EXPECT_FALSE(MachineInfo::from_json(korvo_client::parse_json_or_discarded(bad)));
   }
 }
 

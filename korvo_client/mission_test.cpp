@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 #include "testing/scripted_api.h"
 
@@ -118,7 +119,8 @@ TEST(MissionSnapshot, ResultsWithoutMembersGiveDefaults) {
        {"{}", "null", "[]", R"("snapshot")", "7", R"({"summary":[],"automation":"x","rows":{}})",
         R"({"automation":{"summary":null,"rows":[1,"a",null]}})"}) {
     SCOPED_TRACE(result);
-    EXPECT_EQ(MissionSnapshot::from_json(Json::parse(result)), MissionSnapshot{});
+    EXPECT_EQ(MissionSnapshot::from_json(korvo_client::parse_json_or_discarded(result)),
+              MissionSnapshot{});
   }
 }
 
@@ -150,12 +152,13 @@ TEST(MissionSnapshot, NumbersTakeOnlyTheirOwnKind) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.result);
-    EXPECT_EQ(MissionSnapshot::from_json(Json::parse(c.result)), c.expected);
+    EXPECT_EQ(MissionSnapshot::from_json(korvo_client::parse_json_or_discarded(c.result)),
+              c.expected);
   }
 }
 
 TEST(MissionSnapshot, AgentRowsAreReadLeniently) {
-  const Json result = Json::parse(R"({"rows":[
+  const Json result = korvo_client::parse_json_or_discarded(R"({"rows":[
     {"agent":"claude","state":"blocked","pane":"%3","workspace_id":"w1","workspace_name":"Main",
      "tab":"3","location":"src/","usage":{"model":"opus","tokens_in":10,"tokens_out":20,
      "cache_tokens":30,"context":0.25,"cost_usd":1}},
@@ -195,7 +198,7 @@ TEST(MissionSnapshot, AgentRowsAreReadLeniently) {
 }
 
 TEST(MissionSnapshot, AutomationRowsNeedStateAndId) {
-  const Json result = Json::parse(R"({"automation":{"rows":[
+  const Json result = korvo_client::parse_json_or_discarded(R"({"automation":{"rows":[
     {"state":"scheduled","id":"a1","name":"Nightly","next_run_at":1700000000,
      "latest_error":"boom","agent_id":"claude"},
     {"state":"paused","id":"a2"},
@@ -355,7 +358,7 @@ TEST(AutomationDetail, ScheduleTexts) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.trigger);
-    Json automation = {{"id", "a"}, {"trigger", Json::parse(c.trigger)}};
+    Json automation = {{"id", "a"}, {"trigger", korvo_client::parse_json_or_discarded(c.trigger)}};
     EXPECT_EQ(detail_of(automation).schedule, c.text);
   }
 }
@@ -379,7 +382,7 @@ TEST(AutomationDetail, PolicyAndTargetTexts) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.automation);
-    AutomationDetail detail = detail_of(Json::parse(c.automation));
+    AutomationDetail detail = detail_of(korvo_client::parse_json_or_discarded(c.automation));
     EXPECT_EQ(detail.policy, c.policy);
     EXPECT_EQ(detail.target, c.target);
   }

@@ -240,13 +240,15 @@ TEST(ParseOpencodeModels, CrlfLinesAndBodies) {
 
 TEST(ApplyPiModels, AbsentOrOddDocuments) {
   AgentConfig config = AgentConfig::make(kKnownAgents[0], "~/.pi/agent");
-  apply_pi_models(config, std::nullopt, Json::parse(R"({"defaultModel":"x"})"));
+  apply_pi_models(config, std::nullopt,
+                  korvo_client::parse_json_or_discarded(R"({"defaultModel":"x"})"));
   EXPECT_TRUE(config.models.empty());
   EXPECT_FALSE(config.discovered);
   EXPECT_EQ(config.default_model, std::nullopt);
 
-  apply_pi_models(config, Json::parse(R"({"p":{"models":[{"id":"a"},{"id":"b"}]}})"),
-                  Json::parse(R"({"defaultModel":"zzz","defaultProvider":7})"));
+  apply_pi_models(
+      config, korvo_client::parse_json_or_discarded(R"({"p":{"models":[{"id":"a"},{"id":"b"}]}})"),
+      korvo_client::parse_json_or_discarded(R"({"defaultModel":"zzz","defaultProvider":7})"));
   EXPECT_EQ(config.choices(), (Strings{"a", "b"}));
   EXPECT_EQ(config.default_model, "a");
   EXPECT_FALSE(config.models[0].is_default);

@@ -30,7 +30,7 @@ TEST(TaskStatus, WordsAreComparedExactly) {
 }
 
 TEST(Task, OnlyTheIdIsRequired) {
-  auto task = Task::from_json(Json::parse(R"({"id":"t1"})"));
+  auto task = Task::from_json(korvo_client::parse_json_or_discarded(R"({"id":"t1"})"));
   ASSERT_TRUE(task);
   EXPECT_EQ(*task, Task{.id = "t1"});
   EXPECT_EQ(task->title, "");
@@ -41,7 +41,7 @@ TEST(Task, OnlyTheIdIsRequired) {
   EXPECT_EQ(task->created, 0u);
   EXPECT_EQ(task->updated, 0u);
 
-  auto empty_id = Task::from_json(Json::parse(R"({"id":""})"));
+  auto empty_id = Task::from_json(korvo_client::parse_json_or_discarded(R"({"id":""})"));
   ASSERT_TRUE(empty_id);
   EXPECT_EQ(empty_id->id, "");
 }
@@ -50,7 +50,7 @@ TEST(Task, ValuesThatAreNotObjectsWithATextIdGiveNothing) {
   for (const char* text : {R"({"id":7})", R"({"id":null})", R"({"title":"x"})", R"(["id","t1"])",
                            R"("t1")", "null", "3"}) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(Task::from_json(Json::parse(text)), std::nullopt);
+    EXPECT_EQ(Task::from_json(korvo_client::parse_json_or_discarded(text)), std::nullopt);
   }
 }
 
@@ -132,7 +132,9 @@ TEST(Task, MembersAreReadLeniently) {
     SCOPED_TRACE(c.member);
     Task expected{.id = "t"};
     c.expect(expected);
-    EXPECT_EQ(Task::from_json(Json::parse(R"({"id":"t",)" + c.member + "}")), expected);
+    EXPECT_EQ(
+        Task::from_json(korvo_client::parse_json_or_discarded(R"({"id":"t",)" + c.member + "}")),
+        expected);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -140,7 +141,8 @@ TEST(UhpClient, InventoryKeepsTerminalsWithBothIdsInOrder) {
     Json result;
     Inventory expected;
   } kCases[] = {
-      {"full and partial items", Json::parse(R"({"server_generation":"g-3","terminals":[
+      {"full and partial items",
+       korvo_client::parse_json_or_discarded(R"({"server_generation":"g-3","terminals":[
           {"terminal_id":"t1","pane_id":"%1","terminal_title":"vim","cwd":"/src",
            "workspace":{"name":"main","id":4}},
           {"terminal_id":"t2"},

@@ -85,10 +85,12 @@ TEST(SessionMeta, PiSessionIdComesFromTheStemUntilAHeaderGivesOne) {
 TEST(ContentText, TakesAStringOrTheFirstTextItem) {
   using json = korvo_client::Json;
   EXPECT_EQ(content_text(json("x")), "x");
-  EXPECT_EQ(content_text(json::parse(R"([{"type":"text","text":1},{"type":"text","text":"b"}])")),
+  EXPECT_EQ(content_text(korvo_client::parse_json_or_discarded(
+                R"([{"type":"text","text":1},{"type":"text","text":"b"}])")),
             "b");
-  EXPECT_EQ(content_text(json::parse(R"([{"type":"image"}])")), std::nullopt);
-  EXPECT_EQ(content_text(json::parse(R"({"text":"x"})")), std::nullopt);
+  EXPECT_EQ(content_text(korvo_client::parse_json_or_discarded(R"([{"type":"image"}])")),
+            std::nullopt);
+  EXPECT_EQ(content_text(korvo_client::parse_json_or_discarded(R"({"text":"x"})")), std::nullopt);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <string_view>
+
+#include "korvo_client/json.h"
 
 namespace korvo_index::scan {
 namespace {
@@ -254,7 +254,8 @@ TEST(ClaudeTurnUsage, AcceptsExactlyTheLinesThatAreJson) {
   for (const auto& extra : kExtras) {
     SCOPED_TRACE(extra.substr(0, 40));
     std::string line = "{\"x\":" + extra + "," + kTurn.substr(1);
-    EXPECT_EQ(claude_turn_usage(line).has_value(), nlohmann::json::accept(line));
+    EXPECT_EQ(claude_turn_usage(line).has_value(),
+              !korvo_client::parse_json_or_discarded(line).is_discarded());
   }
   EXPECT_TRUE(claude_turn_usage(" " + kTurn + " \r\n"));
   EXPECT_FALSE(claude_turn_usage(kTurn + " x"));

@@ -19,6 +19,7 @@
 #include "korvo/ctl/command_line.h"
 #include "korvo/ctl/internal/line_socket.h"
 #include "korvo/ctl/test_host.h"
+#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::ctl {
@@ -82,7 +83,8 @@ TEST(CtlProgram, AHeadlessHostAnswers) {
   EXPECT_TRUE(host.received().empty());  // ping never reaches a window
 
   host.set_handler([](const Request&, std::shared_ptr<ReplySlot>) -> HandlerOutcome {
-    return Reply{.ok = true, .data = nlohmann::ordered_json::parse(R"({"tabs":[1,2],"ok":"y"})")};
+    return Reply{.ok = true,
+                 .data = korvo_client::parse_json_or_discarded(R"({"tabs":[1,2],"ok":"y"})")};
   });
   ran = run_ctl(home.path(), path.string(), {"browser", "eval", "--body", "1", "+", "1"});
   EXPECT_EQ(ran.status, 0);
@@ -191,7 +193,7 @@ TEST(CtlOutput, PrintsWhatTheReplyCarries) {
       {{.ok = true, .data = nlohmann::ordered_json()}, "ok\n"},
       {{.ok = true, .data = "hello \"you\""}, "hello \"you\"\n"},
       {{.ok = true, .data = 7}, "7\n"},
-      {{.ok = true, .data = nlohmann::ordered_json::parse(R"({"b":{"c":[]}})")},
+      {{.ok = true, .data = korvo_client::parse_json_or_discarded(R"({"b":{"c":[]}})")},
        "{\n  \"b\": {\n    \"c\": []\n  }\n}\n"},
       {{.ok = false, .error = "no korvo window is open"}, "error: no korvo window is open"},
       {{.ok = false}, "error: the window refused"},

@@ -1,4 +1,5 @@
 #include "korvo/ctl/reply.h"
+#include "korvo_client/json.h"
 
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ TEST(WriteReply, LeavesAbsentFieldsOut) {
       {{.ok = false}, R"({"ok":false})"},
       {{.ok = false, .error = "no korvo window is open"},
        R"({"ok":false,"error":"no korvo window is open"})"},
-      {{.ok = true, .data = Json::parse(R"({"tabs":[{"n":1,"title":"a\u0001"}],"x":null})")},
+      {{.ok = true,
+        .data = korvo_client::parse_json_or_discarded(
+            R"({"tabs":[{"n":1,"title":"a\u0001"}],"x":null})")},
        R"({"ok":true,"data":{"tabs":[{"n":1,"title":"a\u0001"}],"x":null}})"},
       {{.ok = false, .error = "bad request: trailing characters at line 1 column 15"},
        R"({"ok":false,"error":"bad request: trailing characters at line 1 column 15"})"},
@@ -48,7 +51,9 @@ TEST(ReadReply, ReadsBothFormsInAnyKeyOrder) {
       {R"([true])", {.ok = true}},
       {R"([false,"x"])", {.ok = false, .error = "x"}},
       {R"([true,null,{"a":-1,"b":18446744073709551615,"c":1.5}])",
-       {.ok = true, .data = Json::parse(R"({"a":-1,"b":18446744073709551615,"c":1.5})")}},
+       {.ok = true,
+        .data =
+            korvo_client::parse_json_or_discarded(R"({"a":-1,"b":18446744073709551615,"c":1.5})")}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);

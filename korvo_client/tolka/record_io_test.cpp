@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "korvo_client/json.h"
 #include "korvo_client/tolka/peer_records.h"
 #include "korvo_client/tolka/record_test_support.h"
 #include "korvo_client/tolka/transcript.h"
@@ -214,7 +215,7 @@ TEST(TolkaRecordRead, OneBadElementRefusesTheWholeList) {
 TEST(TolkaRecordRead, DeepPeerValuesAreRefusedNotRecursedInto) {
   std::string deep(100000, '[');
   deep += std::string(100000, ']');
-  auto value = Json::parse(deep, nullptr, false);
+  auto value = korvo_client::parse_json_or_discarded(deep);
   ASSERT_FALSE(value.is_discarded());
   EXPECT_FALSE(read_json<Ack>(value));
 }

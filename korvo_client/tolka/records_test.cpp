@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "korvo_client/json.h"
 #include "korvo_client/tolka/peer_records.h"
 #include "korvo_client/tolka/record_test_support.h"
 #include "korvo_client/tolka/transcript.h"
@@ -186,7 +187,8 @@ TEST(TolkaQuote, OfCollapsesWhiteSpaceAndCutsByCharacters) {
 }
 
 TEST(TolkaQuote, FromParamsNeedsStringWhoAndText) {
-  EXPECT_EQ(Quote::from_params(Json::parse(R"({"reply":{"who":"ann","text":" a  b "}})")),
+  EXPECT_EQ(Quote::from_params(korvo_client::parse_json_or_discarded(
+                R"({"reply":{"who":"ann","text":" a  b "}})")),
             (Quote{"ann", "a b"}));
   const std::string_view kNone[] = {
       R"({})",
@@ -197,7 +199,7 @@ TEST(TolkaQuote, FromParamsNeedsStringWhoAndText) {
   };
   for (auto params : kNone) {
     SCOPED_TRACE(params);
-    EXPECT_FALSE(Quote::from_params(Json::parse(params)));
+    EXPECT_FALSE(Quote::from_params(korvo_client::parse_json_or_discarded(params)));
   }
   EXPECT_EQ(write_json(Quote{"ann", "hi"}).dump(), R"({"who":"ann","text":"hi"})");
 }

@@ -1,5 +1,6 @@
 // Tests of the tolka wire envelope: request and reply objects, written and read.
 #include "korvo_client/tolka/wire.h"
+#include "korvo_client/json.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,8 @@ TEST(TolkaWireReply, ReadsResultOrRefusal) {
       {R"({"error":{"code":7,"message":"x"}})", WireError("unknown", "x")},
       {R"({"error":{"code":"a","message":"b"},"result":1})", WireError("a", "b")},
       {R"({"result":null})", Json(nullptr)},
-      {R"({"result":{"b":1,"a":[2]}})", Json::parse(R"({"b":1,"a":[2]})")},
+      {R"({"result":{"b":1,"a":[2]}})",
+       korvo_client::parse_json_or_discarded(R"({"b":1,"a":[2]})")},
       {"{}", std::nullopt},
       {"[]", std::nullopt},
       {"", std::nullopt},
@@ -70,7 +72,7 @@ TEST(TolkaWireReply, ReadsResultOrRefusal) {
 TEST(TolkaWireReply, WrittenRepliesReadBack) {
   const Reply kReplies[] = {
       WireError("bad_request", "A request is a JSON object with a method and optional params."),
-      Json::parse(R"({"z":1,"a":"\u00e9\n","n":null})"),
+      korvo_client::parse_json_or_discarded(R"({"z":1,"a":"\u00e9\n","n":null})"),
       Json(nullptr),
   };
   for (const auto& r : kReplies) {

@@ -31,6 +31,7 @@
 #include "korvo_client/command.h"
 #include "korvo_client/control.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/json.h"
 #include "korvo_client/unique_fd.h"
 #include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
@@ -219,8 +220,7 @@ TEST(FakeDaskoScript, ReadsTrackedClipboardSoundAndHandshakeDelay) {
   EXPECT_EQ(script->handshake_delay, std::chrono::milliseconds(5000));
   ASSERT_EQ(script->steps.size(), 2u);
   EXPECT_EQ(script->steps[0], Step(step::Send{sm::ClipboardTracked{"hello", 42}}));
-  EXPECT_EQ(script->steps[1],
-            Step(step::Send{sm::SoundSignal{korvo_client::SoundSignal{1, 2}}}));
+  EXPECT_EQ(script->steps[1], Step(step::Send{sm::SoundSignal{korvo_client::SoundSignal{1, 2}}}));
   EXPECT_FALSE(parse_script(R"({"steps": [{"sound": {"cue": 256}}]})", "work"));
 }
 
@@ -323,8 +323,9 @@ TEST(FakeDaskoScript, ApiRepliesByMethodThenDefault) {
                              "work");
   ASSERT_TRUE(script) << script.error();
   const ApiScript& api = script->api;
-  EXPECT_EQ(api_reply_for(api, "a"),
-            ApiReply(api_reply::Result{korvo_client::Json::parse(R"({"x": [1, null]})")}));
+  EXPECT_EQ(
+      api_reply_for(api, "a"),
+      ApiReply(api_reply::Result{korvo_client::parse_json_or_discarded(R"({"x": [1, null]})")}));
   EXPECT_EQ(api_reply_for(api, "b"), ApiReply(api_reply::Failure{"not_found", "gone"}));
   EXPECT_EQ(api_reply_for(api, "c"), ApiReply(api_reply::Line{"{oops"}));
   EXPECT_EQ(api_reply_for(api, "d"), ApiReply(api_reply::Raw{"no feed"}));

@@ -4,23 +4,24 @@
 #include <gtest/gtest.h>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "korvo_client/json.h"
+
 namespace korvo::tools::grid_tool {
 namespace {
 
-using Json = nlohmann::json;
+using korvo_client::Json;
 
 TEST(GridTool, ListsOneBackgroundAndOneTextRunForAPlainRow) {
   auto f = parse_fixture(R"({"lines": [")" + std::string(80, 'k') + R"("]})");
   ASSERT_TRUE(f) << f.error();
   std::ostringstream out;
   write_display_lists(*f, 0, out);
-  const Json line = Json::parse(out.str());
+  const Json line = korvo_client::parse_json_or_discarded(out.str());
   EXPECT_EQ(line["start"], 0);
   EXPECT_EQ(line["end"], 80);
   const Json& list = line["list"];

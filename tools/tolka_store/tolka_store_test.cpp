@@ -38,7 +38,7 @@ Outcome tool(const fs::path& home, std::vector<std::string> words) {
   Outcome o{run(args, out, err), {}, out.str(), err.str()};
   std::istringstream lines(o.out);
   for (std::string line; std::getline(lines, line);) {
-    o.lines.push_back(korvo_client::Json::parse(line, nullptr, false));
+    o.lines.push_back(korvo_client::parse_json_or_discarded(line));
   }
   return o;
 }
@@ -78,7 +78,7 @@ TEST(TolkaStoreTool, PrintsTheResultThenBothStores) {
   // A new process reads what the last one stored.
   EXPECT_EQ(tool(home, {"contact", kAnn}).lines[0]["result"]["name"], "Ann Lee");
   EXPECT_EQ(tool(home, {"pair", std::string(64, 'b'), "box"}).lines[0]["result"],
-            korvo_client::Json::parse(R"({"outcome":"pending","new":true})"));
+            korvo_client::parse_json_or_discarded(R"({"outcome":"pending","new":true})"));
 
   auto made = tool(home, {"create", "##Release  Crew", kAnn});
   ASSERT_EQ(made.status, 0) << made.err;
@@ -125,7 +125,7 @@ TEST(TolkaStoreTool, ACorruptChannelsRowIsKeptAsBadWhenTheNextChangeIsWritten) {
             std::string::npos)
       << made.err;
   EXPECT_EQ(stored_row(home, "channels.bad"), corrupt);
-  auto stored = korvo_client::Json::parse(stored_row(home, "channels").value_or(""));
+  auto stored = korvo_client::parse_json_or_discarded(stored_row(home, "channels").value_or(""));
   EXPECT_EQ(stored, made.lines[2]);
 }
 

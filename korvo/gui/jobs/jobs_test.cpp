@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/task_jobs.h"
+#include "korvo_client/json.h"
 #include "testing/scoped_env.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
@@ -26,7 +27,8 @@ using korvo_testing::ScriptedApi;
 // The method of each request the daemon received, in order.
 std::vector<std::string> methods(const ScriptedApi& api) {
   std::vector<std::string> out;
-  for (const auto& line : api.lines()) out.push_back(Json::parse(line)["method"]);
+  for (const auto& line : api.lines())
+    out.push_back(korvo_client::parse_json_or_discarded(line)["method"]);
   return out;
 }
 
@@ -86,7 +88,7 @@ TEST(PaneJobs, FocusedPaneComesFirstAndItsFailureIsTheCommands) {
   api.answer_result("pane.current", R"({"pane":"%9"})");
   ASSERT_EQ(text_of(fork_focused_agent(api.client)), "");
   ASSERT_EQ(api.lines().size(), 2u);
-  EXPECT_EQ(Json::parse(api.lines()[1])["params"]["target"], "%9");
+  EXPECT_EQ(korvo_client::parse_json_or_discarded(api.lines()[1])["params"]["target"], "%9");
 
   ScriptedApi failing;
   failing.answer("pane.current", Reply::error("no_pane", "nothing focused"));
@@ -100,7 +102,8 @@ TEST(PaneJobs, AnEmptyAliasClearsTheName) {
   api.answer_result("pane.current", R"({"pane":"%2"})");
   auto named = std::get<PaneOutcome>(name_focused_agent(api.client, ""));
   EXPECT_FALSE(named.error);
-  EXPECT_EQ(Json::parse(api.lines()[1])["params"], Json::parse(R"({"pane":"%2","clear":true})"));
+  EXPECT_EQ(korvo_client::parse_json_or_discarded(api.lines()[1])["params"],
+            korvo_client::parse_json_or_discarded(R"({"pane":"%2","clear":true})"));
 }
 
 TEST(TaskJobs, ReportTheirTexts) {
@@ -165,7 +168,7 @@ TEST(OverviewJobs, ReplyFallsBackToTheScreenTail) {
   ASSERT_TRUE(found.reply) << found.reply.error();
   EXPECT_TRUE(found.reply->starts_with("line 9\n"));
   EXPECT_TRUE(found.reply->ends_with("line 20"));
-  EXPECT_EQ(Json::parse(api.lines()[0])["params"]["lines"], 60);
+  EXPECT_EQ(korvo_client::parse_json_or_discarded(api.lines()[0])["params"]["lines"], 60);
 
   auto stopped = std::get<ActionOutcome>(stop_agent(api.client, "%4", "claude"));
   EXPECT_EQ(stopped.text, "Stopped claude");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/git_test_support.h"
+#include "korvo_client/json.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
 
@@ -16,17 +17,17 @@ namespace korvo::gui::jobs {
 namespace {
 
 namespace fs = std::filesystem;
+using git_support::git;
 using korvo_client::Json;
 using korvo_testing::Reply;
 using korvo_testing::ScriptedApi;
 using korvo_testing::write_file;
-using git_support::git;
 
 // The params of every request the daemon received; each must be "worktree.remove".
 std::vector<Json> removals(const ScriptedApi& api) {
   std::vector<Json> out;
   for (const auto& line : api.lines()) {
-    const Json request = Json::parse(line);
+    const Json request = korvo_client::parse_json_or_discarded(line);
     EXPECT_EQ(request["method"], "worktree.remove");
     out.push_back(request["params"]);
   }

@@ -3,12 +3,12 @@
 #include "korvo/gui/keys/actions.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <string>
 
 #include "korvo/gui/text_input/editor_ops.h"
+#include "korvo_client/json.h"
 
 namespace korvo::gui::keys {
 namespace {

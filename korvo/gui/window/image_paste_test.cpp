@@ -9,11 +9,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "korvo/gui/keys/keymap.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -46,7 +46,8 @@ std::string pasted_text(const AttachFixture& f) {
   const auto lines = f.log_lines_containing(" Paste text=");
   if (lines.size() != 1) return "<" + std::to_string(lines.size()) + " pastes>";
   const std::string& line = lines[0];
-  return nlohmann::json::parse(line.substr(line.find("text=") + 5)).get<std::string>();
+  return korvo_client::parse_json_or_discarded(line.substr(line.find("text=") + 5))
+      .get<std::string>();
 }
 
 // What /bin/sh makes of `typed`: one word per line.
@@ -93,10 +94,14 @@ TEST(PasteImage, AcceptsTheRasterFormatsOnly) {
     std::string_view format;
     std::optional<paste::ImageKind> kind;
   } kCases[] = {
-      {"image/png", paste::ImageKind::Png},   {"image/jpeg", paste::ImageKind::Jpg},
-      {"image/webp", paste::ImageKind::Webp}, {"image/gif", paste::ImageKind::Gif},
-      {"image/bmp", paste::ImageKind::Bmp},   {"image/tiff", paste::ImageKind::Tiff},
-      {"image/svg+xml", std::nullopt},        {"text/plain", std::nullopt},
+      {"image/png", paste::ImageKind::Png},
+      {"image/jpeg", paste::ImageKind::Jpg},
+      {"image/webp", paste::ImageKind::Webp},
+      {"image/gif", paste::ImageKind::Gif},
+      {"image/bmp", paste::ImageKind::Bmp},
+      {"image/tiff", paste::ImageKind::Tiff},
+      {"image/svg+xml", std::nullopt},
+      {"text/plain", std::nullopt},
       {"IMAGE/PNG", std::nullopt},
   };
   for (const auto& c : kCases) {

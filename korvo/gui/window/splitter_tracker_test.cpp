@@ -19,7 +19,7 @@ std::optional<double> stored_sidebar_width(const std::filesystem::path& dir) {
   auto held = db.conn();
   auto doc = korvo_db::get_text(held.connection(), "ui_state");
   if (!doc || !doc->has_value()) return std::nullopt;
-  const auto json = korvo_client::Json::parse(**doc, nullptr, false);
+  const auto json = korvo_client::parse_json_or_discarded(**doc);
   if (!json.contains("layout")) return std::nullopt;
   return json["layout"].value("right_sidebar_width", -1.0);
 }
