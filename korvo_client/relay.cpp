@@ -34,7 +34,7 @@ std::expected<RelaySettings, std::string> read_settings(const strict_json::Value
   const auto* object = value.as_object();
   if (object == nullptr) {
     return std::unexpected(fmt::format("invalid type: {}, expected struct RelaySettings",
-                                       strict_json::describe(value)));
+                                       strict_json::describe_kind(value)));
   }
   RelaySettings relay;
   bool seen_secret = false;
@@ -46,7 +46,7 @@ std::expected<RelaySettings, std::string> read_settings(const strict_json::Value
       const auto* text = member.value.as_string();
       if (text == nullptr) {
         return std::unexpected(fmt::format("invalid type: {}, expected a string",
-                                           strict_json::describe(member.value)));
+                                           strict_json::describe_kind(member.value)));
       }
       relay.secret = *text;
     } else if (member.key == "url") {
@@ -64,6 +64,39 @@ Json to_json(const RelaySettings& relay) {
   if (relay.secret) out["secret"] = *relay.secret;
   if (!relay.url.empty()) out["url"] = relay.url;
   return out;
+}
+
+std::expected<RelaySettings, strict_json::ParseError> settings_from_text(std::string_view text) {
+  auto value = strict_json::parse(text);
+  if (!value) return std::unexpected(std::move(value.error()));
+  const auto* object = value->as_object();
+  if (!object) {
+    return std::unexpected(strict_json::error_at(
+        text, value->end,
+        fmt::format("invalid type: {}, expected a map", strict_json::describe_kind(*value))));
+  }
+  RelaySettings relay;
+  bool seen = false;
+  for (const auto& member : *object) {
+    if (member.key != "relay") continue;
+    if (std::exchange(seen, true)) {
+      return std::unexpected(
+          strict_json::error_at(text, member.key_end, "duplicate field `relay`"));
+    }
+    if (member.value.is_null()) continue;
+    auto read = read_settings(member.value);
+    if (!read) return std::unexpected(strict_json::error_at(text, member.value.end, read.error()));
+    relay = std::move(*read);
+  }
+  std::erase_if(relay.url, [](std::string& url) {
+    url = std::string(unicode::trim_white_space(url));
+    return url.empty();
+  });
+  if (relay.secret) {
+    relay.secret = std::string(unicode::trim_white_space(*relay.secret));
+    if (relay.secret->empty()) relay.secret.reset();
+  }
+  return relay;
 }
 
 std::expected<RelaySettings, std::string> load_settings(const std::filesystem::path& dir) {
@@ -86,34 +119,35 @@ std::expected<RelaySettings, std::string> load_settings(const std::filesystem::p
     if (n == 0) break;
     text.append(buf, static_cast<std::size_t>(n));
   }
-  const auto parse_error = [&](const strict_json::ParseError& e) {
-    return std::unexpected(fmt::format("could not parse {}: {}", path.string(), e.to_string()));
-  };
-  auto value = strict_json::parse(text);
-  if (!value) return parse_error(value.error());
-  const auto* object = value->as_object();
-  if (!object) {
-    return parse_error(strict_json::error_at(
-        text, value->end,
-        fmt::format("invalid type: {}, expected a map", strict_json::describe(*value))));
+  auto relay = settings_from_text(text);
+  if (!relay) {
+    return std::unexpected(
+        fmt::format("could not parse {}: {}", path.string(), relay.error().to_string()));
   }
-  RelaySettings relay;
-  bool seen = false;
-  for (const auto& member : *object) {
-    if (member.key != "relay") continue;
-    if (std::exchange(seen, true)) {
-      return parse_error(strict_json::error_at(text, member.key_end, "duplicate field `relay`"));
+  return std::move(*relay);
+}
+
+std::expected<std::vector<std::string>, std::string> parse_urls(std::string_view text) {
+  std::vector<std::string> urls;
+  const auto take = [&](std::string_view piece) -> std::expected<void, std::string> {
+    if (piece.empty()) return {};
+    if (!piece.starts_with("https://") && !piece.starts_with("http://")) {
+      return std::unexpected(fmt::format("`{}` is not an http(s) URL", piece));
     }
-    if (member.value.is_null()) continue;
-    auto read = read_settings(member.value);
-    if (!read) return parse_error(strict_json::error_at(text, member.value.end, read.error()));
-    relay = std::move(*read);
+    urls.emplace_back(piece);
+    return {};
+  };
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = unicode::decode_at(text, i);
+    if (c.code_point == U',' || unicode::is_white_space(c.code_point)) {
+      if (auto ok = take(text.substr(start, i - start)); !ok) return std::unexpected(ok.error());
+      start = i + c.length;
+    }
+    i += c.length;
   }
-  if (relay.secret) {
-    relay.secret = std::string(unicode::trim_white_space(*relay.secret));
-    if (relay.secret->empty()) relay.secret.reset();
-  }
-  return relay;
+  if (auto ok = take(text.substr(start)); !ok) return std::unexpected(ok.error());
+  return urls;
 }
 
 }  // namespace korvo_client::relay

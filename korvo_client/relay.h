@@ -34,13 +34,26 @@ struct Urls {
 
 // A `relay` object: `secret` (string or null) and `url` (as Urls) where present, other members
 // skipped. Fails on a value that is not an object, a repeated member, or a member of the wrong
-// type, with the error's text.
+// type, with the error's text; a wrong value is named by its kind only ("string", "integer"), so
+// that a mistyped secret never reaches an error text or a log.
 std::expected<RelaySettings, std::string> read_settings(const strict_json::Value& value);
 
-// The `relay` object of settings.json in `dir`, with the secret trimmed of white space (blank
-// counts as absent). A missing file gives the defaults; a file that cannot be read or parsed
-// fails with "could not read {path}: {}" or "could not parse {path}: {}".
+// The `relay` member of settings.json's text, as `load_settings` gives it: each URL trimmed of
+// white space at both ends and blank ones dropped (in order, neither split nor checked), the
+// secret trimmed (blank counts as absent); no member gives the defaults. A fault is reported at
+// its position in the text, and names no value read.
+std::expected<RelaySettings, strict_json::ParseError> settings_from_text(std::string_view text);
+
+// The `relay` object of settings.json in `dir`, as settings_from_text reads it. A missing file
+// gives the defaults; a file that cannot be read or parsed fails with "could not read {path}: {}"
+// or "could not parse {path}: {}".
 std::expected<RelaySettings, std::string> load_settings(const std::filesystem::path& dir);
+
+// The relay URL field as a person types it: split at commas and Unicode white space, empty pieces
+// dropped, the rest in order. Each piece must begin with "https://" or "http://" (lower case);
+// the first that does not fails with "`{piece}` is not an http(s) URL". A blank text gives the
+// empty list, which stands for the default relays.
+std::expected<std::vector<std::string>, std::string> parse_urls(std::string_view text);
 
 // {"secret": ..., "url": [...]}: `secret` only when present, `url` only when not empty (then always
 // an array), so the default settings give the empty object.

@@ -89,5 +89,79 @@ TEST(RelaySettingsFile, LoadsTheRelayMemberOfSettingsJson) {
       << broken.error();
 }
 
+TEST(RelaySettingsFile, TrimsEachUrlAndDropsBlankOnesWithoutSplittingThem) {
+  const struct {
+    const char* settings;
+    std::vector<std::string> urls;
+  } kCases[] = {
+      {R"({"relay":{"url":" https://r.example "}})", {"https://r.example"}},
+      {R"({"relay":{"url":["https://a"," ","\t","https://b"]}})", {"https://a", "https://b"}},
+      {R"({"relay":{"url":"  "}})", {}},
+      // Only the settings page splits what a person typed; a stored entry stays whole.
+      {R"({"relay":{"url":"https://a,https://b"}})", {"https://a,https://b"}},
+      {R"({"relay":{}})", {}},
+      {R"({"other":1})", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.settings);
+    korvo_testing::TempDir dir;
+    std::ofstream(dir.path() / "settings.json") << c.settings;
+    auto relay = load_settings(dir.path());
+    ASSERT_TRUE(relay) << relay.error();
+    EXPECT_EQ(relay->url, c.urls);
+  }
+}
+
+TEST(RelaySettingsFile, RefusalsNameThePlaceButNeverTheSecret) {
+  const struct {
+    const char* settings;
+    std::string error;  // after "could not parse <path>: "
+  } kCases[] = {
+      {R"({"relay":{"url":null}})",
+       "data did not match any variant of untagged enum Urls at line 1 column 21"},
+      {R"({"relay":"s3cr3t"})",
+       "invalid type: string, expected struct RelaySettings at line 1 column 17"},
+      {R"({"relay":{"secret":["s3cr3t"]}})",
+       "invalid type: sequence, expected a string at line 1 column 30"},
+      {R"("s3cr3t")", "invalid type: string, expected a map at line 1 column 8"},
+      // Syntax errors inside the secret: the reader's position only.
+      {R"({"relay":{"secret":"s3cr3t\q"}})", "invalid escape at line 1 column 28"},
+      {"{\"relay\":{\"secret\":\"s3cr3t\n\"}}",
+       "control character (\\u0000-\\u001F) found while parsing a string at line 2 column 0"},
+      {R"({"relay":{"secret":"s3cr3t)", "EOF while parsing a string at line 1 column 26"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.settings);
+    korvo_testing::TempDir dir;
+    const auto path = dir.path() / "settings.json";
+    std::ofstream(path) << c.settings;
+    auto relay = load_settings(dir.path());
+    ASSERT_FALSE(relay);
+    EXPECT_EQ(relay.error(), "could not parse " + path.string() + ": " + c.error);
+    EXPECT_EQ(relay.error().find("s3cr3t"), std::string::npos);
+  }
+}
+
+TEST(RelayUrlField, SplitsAtCommasAndWhiteSpaceAndRefusesTheFirstPieceWithoutAScheme) {
+  using Parsed = std::expected<std::vector<std::string>, std::string>;
+  const struct {
+    const char* text;
+    Parsed parsed;
+  } kCases[] = {
+      {"https://a,\nhttp://b", std::vector<std::string>{"https://a", "http://b"}},
+      {" https://a\u00a0\u2003https://b ,, ", std::vector<std::string>{"https://a", "https://b"}},
+      {"", std::vector<std::string>{}},
+      {" ,\t\n", std::vector<std::string>{}},
+      {"https://a b", std::unexpected("`b` is not an http(s) URL")},
+      {"HTTPS://x", std::unexpected("`HTTPS://x` is not an http(s) URL")},
+      {"ftp://a c", std::unexpected("`ftp://a` is not an http(s) URL")},
+      {"https:/a", std::unexpected("`https:/a` is not an http(s) URL")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_urls(c.text), c.parsed);
+  }
+}
+
 }  // namespace
 }  // namespace korvo_client::relay

@@ -439,6 +439,20 @@ std::string describe(const Value& value) {
   return std::visit(Describe{}, value.data);
 }
 
+std::string_view describe_kind(const Value& value) {
+  struct Kind {
+    std::string_view operator()(std::nullptr_t) const { return "null"; }
+    std::string_view operator()(bool) const { return "boolean"; }
+    std::string_view operator()(const Number& n) const {
+      return n.form == Number::Form::Float ? "floating point" : "integer";
+    }
+    std::string_view operator()(const std::string&) const { return "string"; }
+    std::string_view operator()(const Value::Array&) const { return "sequence"; }
+    std::string_view operator()(const Value::Object&) const { return "map"; }
+  };
+  return std::visit(Kind{}, value.data);
+}
+
 const Value* find_last(const Value::Object& object, std::string_view key) {
   for (auto it = object.rbegin(); it != object.rend(); ++it) {
     if (it->key == key) return &it->value;

@@ -84,6 +84,9 @@ ParseError error_at(std::string_view text, std::size_t offset, std::string messa
 // How error texts name an unexpected value: "null", "boolean `true`", "integer `-1`",
 // "floating point `3.0`", "string \"a\\\"b\"", "sequence", "map".
 std::string describe(const Value& value);
+// The same names without the value ("boolean", "integer", "string", ...), for texts that must not
+// repeat what was read (a secret among them).
+std::string_view describe_kind(const Value& value);
 
 // The last member named `key`, the way a parser that keeps one value per key sees the object;
 // nullptr when there is none.

@@ -127,25 +127,27 @@ TEST(StrictJson, DescribesValuesForErrorTexts) {
   const struct {
     const char* text;
     const char* description;
+    const char* kind;  // the same without the value
   } kCases[] = {
-      {"null", "null"},
-      {"true", "boolean `true`"},
-      {"7", "integer `7`"},
-      {"-1", "integer `-1`"},
-      {"3.0", "floating point `3.0`"},
-      {"2.5", "floating point `2.5`"},
-      {"1e3", "floating point `1000.0`"},
-      {"-0.0", "floating point `-0.0`"},
-      {R"("3")", "string \"3\""},
-      {R"("a\"b\\c\nd\u0001")", R"(string "a\"b\\c\nd\u{1}")"},
-      {"[1]", "sequence"},
-      {"{}", "map"},
+      {"null", "null", "null"},
+      {"true", "boolean `true`", "boolean"},
+      {"7", "integer `7`", "integer"},
+      {"-1", "integer `-1`", "integer"},
+      {"3.0", "floating point `3.0`", "floating point"},
+      {"2.5", "floating point `2.5`", "floating point"},
+      {"1e3", "floating point `1000.0`", "floating point"},
+      {"-0.0", "floating point `-0.0`", "floating point"},
+      {R"("3")", "string \"3\"", "string"},
+      {R"("a\"b\\c\nd\u0001")", R"(string "a\"b\\c\nd\u{1}")", "string"},
+      {"[1]", "sequence", "sequence"},
+      {"{}", "map", "map"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     auto value = parse(c.text);
     ASSERT_TRUE(value.has_value()) << value.error().to_string();
     EXPECT_EQ(describe(*value), c.description);
+    EXPECT_EQ(describe_kind(*value), c.kind);
   }
 }
 

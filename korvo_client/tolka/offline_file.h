@@ -1,9 +1,7 @@
-// korvo_client/tolka/offline_file.h — the offline document (what the chat remembers of each tolka
-// agent that cannot be reached: its label, its first agent, cached conversation pages and the
-// outbox) and the relay settings under the key "relay" of settings.json. Both are stored text:
-// a key given twice refuses the record.
+// korvo_client/tolka/offline_file.h — the offline document: what the chat remembers of each tolka
+// agent that cannot be reached (its label, its first agent, cached conversation pages and the
+// outbox). Stored text: a key given twice refuses the record.
 //   auto doc = offline::read_file(body);
-//   auto relay = read_relay_settings(settings_text);
 #pragma once
 
 #include <cstdint>
@@ -68,29 +66,6 @@ std::string write_file(const File& file);
 
 }  // namespace korvo_client::tolka::offline
 
-namespace korvo_client::tolka {
-
-// The relay servers of the peer-to-peer endpoints, as settings.json keeps them.
-struct RelaySettings {
-  std::optional<std::string> secret;
-  std::vector<std::string> url;  // a single string in the file reads as a list of one
-
-  static const Table<RelaySettings>& table();
-  friend bool operator==(const RelaySettings&, const RelaySettings&) = default;
-};
-
-// "url": one string, or an array of strings; written always as an array.
-struct UrlsCodec {
-  static Read<std::vector<std::string>> read(const Value& v, Source s);
-  static void write(std::string& out, const std::vector<std::string>& urls);
-};
-
-// The "relay" member of settings.json's text (the defaults when absent); every other member is
-// skipped. As written in the file: no trimming here.
-Read<RelaySettings> read_relay_settings(std::string_view settings_text);
-
-}  // namespace korvo_client::tolka
-
 // Each record's reader and writer are compiled once, in offline_file.cpp.
 namespace korvo_client::tolka {
 
@@ -98,6 +73,5 @@ extern template class Table<offline::Queued>;
 extern template class Table<offline::RememberedAgent>;
 extern template class Table<offline::Remembered>;
 extern template class Table<offline::File>;
-extern template class Table<RelaySettings>;
 
 }  // namespace korvo_client::tolka

@@ -1,8 +1,9 @@
 // korvo_client/tolka/record_fuzzer.cpp — libFuzzer target for the chat records: the envelopes and
-// results a peer sends, the watch stream's lines, and the documents this client stores (which a
-// damaged database or an older version hands back). The first byte picks what the rest is read
-// as. Any text must give a record or a ReadError, never a crash; a record read must write text
-// that reads back to the same record, and a peer's envelope must survive its own writer.
+// results a peer sends, the watch stream's lines, the documents this client stores (which a
+// damaged database or an older version hands back) and the relay settings. The first byte picks
+// what the rest is read as. Any text must give a record or a ReadError, never a crash; a record
+// read must write text that reads back to the same record, and a peer's envelope must survive
+// its own writer.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <variant>
 
 #include "korvo_client/json.h"
+#include "korvo_client/relay.h"
 #include "korvo_client/tolka/contacts_file.h"
 #include "korvo_client/tolka/journal.h"
 #include "korvo_client/tolka/offline_file.h"
@@ -64,8 +66,21 @@ void check_watch_line(std::string_view text) {
   (void)read_text<watch::WatchEvent>(text, Source::Stored);
 }
 
+// The relay settings: a relay object read writes back the same settings, and settings.json's
+// text reads as `load_settings` would.
+void check_relay_object(std::string_view text) {
+  auto value = korvo_client::strict_json::parse(text);
+  if (!value) return;
+  auto relay = korvo_client::relay::read_settings(*value);
+  if (!relay) return;
+  auto written = korvo_client::strict_json::parse(korvo_client::relay::to_json(*relay).dump());
+  if (!written) __builtin_trap();
+  auto back = korvo_client::relay::read_settings(*written);
+  if (!back || !(*back == *relay)) __builtin_trap();
+}
+
 void check_relay_settings(std::string_view text) {
-  if (auto relay = read_relay_settings(text)) expect_written_reads_back(*relay);
+  (void)korvo_client::relay::settings_from_text(text);
 }
 
 // The envelopes: what was read writes out and reads back the same.
@@ -88,7 +103,7 @@ constexpr std::array<Check, 21> kChecks = {
     check_record<channels::File>,
     check_record<offline::File>,
     check_record<watch::Snapshot>,
-    check_record<RelaySettings>,
+    check_relay_object,
     check_record<Health>,
     check_record<About>,
     check_record<Agents>,

@@ -1,5 +1,5 @@
-// Tests of the records this client stores: journal lines, the contacts, channels and offline
-// documents, and the relay settings.
+// Tests of the records this client stores: journal lines and the contacts, channels and offline
+// documents.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -180,47 +180,15 @@ TEST(TolkaOffline, ReadDefaultsAndWrittenForm) {
   EXPECT_FALSE(no_agent->daemons.at("d").agent);
 }
 
-TEST(TolkaRelaySettings, UrlIsTextOrListAndOtherSettingsAreSkipped) {
-  const struct {
-    std::string_view settings;
-    bool ok;
-    RelaySettings relay;
-  } kCases[] = {
-      {R"({"theme":"dark","relay":{"url":"https://r"}})", true, {{}, {"https://r"}}},
-      {R"({"relay":{"url":["a","b"],"secret":"s"}})", true, {"s", {"a", "b"}}},
-      {R"({"relay":{"url":[]}})", true, {}},
-      {R"({"relay":{"secret":null}})", true, {}},
-      {R"({"other":1})", true, {}},
-      {R"({"relay":{"url":null}})", false, {}},
-      {R"({"relay":{"url":5}})", false, {}},
-      {R"({"relay":{"url":["a",1]}})", false, {}},
-      {R"({"relay":{"url":"a","url":"b"}})", false, {}},
-      {R"({"relay":null})", false, {}},
-      {R"([])", false, {}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.settings);
-    auto relay = read_relay_settings(c.settings);
-    ASSERT_EQ(relay.has_value(), c.ok);
-    if (relay) {
-      EXPECT_EQ(*relay, c.relay);
-    }
-  }
-  EXPECT_EQ(write_text(RelaySettings{{}, {"u"}}), R"({"url":["u"]})");
-  EXPECT_EQ(write_text(RelaySettings{}), "{}");
-  EXPECT_EQ(read_relay_settings(R"({"relay":{"url":"a","url":["b"]}})").error().to_string(),
-            "duplicate field `url` at relay");
-}
-
 TEST(TolkaStoredRoundTrip, EveryStoredFamily) {
   Quote quote{"ann", "q \"x\""};
   expect_stored_round_trip(contacts::File{
       {contacts::Contact{"ab", "Ann", "tk", 7, true}, contacts::Contact{"cd", "Bo", {}, 0, false}},
       {contacts::Request{"ef", 9, "lbl", {}, true}}});
   expect_stored_round_trip(channels::File{{channels::Channel{"c1", "ops", "own", {"m1", "m2"}, 3}},
-                                   {"gone"},
-                                   {{"c1", {"x"}}},
-                                   {{"c1", {"bot"}}, {"c2", {"a", "b"}}}});
+                                          {"gone"},
+                                          {{"c1", {"x"}}},
+                                          {{"c1", {"bot"}}, {"c2", {"a", "b"}}}});
   TranscriptItem item;
   item.id = 1;
   item.text = "hi";
@@ -231,7 +199,6 @@ TEST(TolkaStoredRoundTrip, EveryStoredFamily) {
       {{"12", watch::Snapshot{{item}, true, 8}}},
       {offline::Queued{"12", "r1", "hi", quote, 5}, offline::Queued{"12", "r2", "", {}, 6}}};
   expect_stored_round_trip(offline::File{{{"d1", remembered}, {"d0", offline::Remembered{}}}});
-  expect_stored_round_trip(RelaySettings{"s", {"a", "b"}});
   expect_stored_round_trip(chat::Line{3, false, "t", 4, "who", "agent", quote});
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "korvo_client/json.h"
+#include "korvo_client/relay.h"
 #include "korvo_client/tolka/contacts_file.h"
 #include "korvo_client/tolka/journal.h"
 #include "korvo_client/tolka/offline_file.h"
@@ -128,7 +130,12 @@ const std::vector<Named>& records() {
       {"RememberedAgent", record<tolka::offline::RememberedAgent>()},
       {"Remembered", record<tolka::offline::Remembered>()},
       {"offline", record<tolka::offline::File>()},
-      {"RelaySettings", record<tolka::RelaySettings>()},
+      {"RelaySettings",
+       [](const Value& v, Source) -> Read<std::string> {
+         auto relay = korvo_client::relay::read_settings(v);
+         if (!relay) return std::unexpected(tolka::ReadError{std::move(relay.error()), {}});
+         return korvo_client::relay::to_json(*relay).dump();
+       }},
   };
   return kRecords;
 }
@@ -178,11 +185,12 @@ int run(const std::vector<std::string_view>& args, std::string_view input, std::
   if (name == "watch-line") {
     result = watch_line(input);
   } else if (name == "settings") {
-    auto relay = tolka::read_relay_settings(input);
+    // As the programs load it from settings.json.
+    auto relay = korvo_client::relay::settings_from_text(input);
     if (relay) {
-      result = tolka::write_text(*relay);
+      result = korvo_client::relay::to_json(*relay).dump();
     } else {
-      result = std::unexpected(std::move(relay.error()));
+      result = std::unexpected(tolka::ReadError{relay.error().to_string(), {}});
     }
   } else {
     const Named* found = nullptr;

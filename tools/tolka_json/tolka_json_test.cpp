@@ -48,5 +48,21 @@ TEST(TolkaJsonTool, WritesTheCanonicalFormOrTheRefusal) {
   EXPECT_EQ(run_with({"Quote", "--peer"}, "{}").status, 2);
 }
 
+TEST(TolkaJsonTool, ReadsRelaySettingsAsThePrograms) {
+  auto file =
+      run_with({"settings"}, R"({"theme":"x","relay":{"url":" https://r ","secret":" s "}})");
+  EXPECT_EQ(file.status, 0);
+  EXPECT_EQ(file.out, "{\"secret\":\"s\",\"url\":[\"https://r\"]}\n");
+  auto object = run_with({"RelaySettings", "--stored"}, R"({"url":"https://r"})");
+  EXPECT_EQ(object.out, "{\"url\":[\"https://r\"]}\n");
+
+  auto wrong = run_with({"settings"}, R"({"relay":"s3cr3t"})");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.err,
+            "refused: invalid type: string, expected struct RelaySettings at line 1 column 17\n");
+  auto no_urls = run_with({"RelaySettings"}, R"({"url":null})");
+  EXPECT_EQ(no_urls.err, "refused: data did not match any variant of untagged enum Urls\n");
+}
+
 }  // namespace
 }  // namespace tolka_json
