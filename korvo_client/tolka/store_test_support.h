@@ -1,9 +1,10 @@
 // korvo_client/tolka/store_test_support.h — what the chat stores' tests share: a database file
-// of their own, a look at one docs row as it is stored, and a way to make the database refuse
-// the writes of one row.
+// of their own, a look at one docs row as it is stored, a way to make the database refuse the
+// writes of one row, and SQL whose rows print as the sqlite3 shell prints them.
 //   auto db = store_test::open_db(dir.path());
 //   store_test::refuse_writes(db, "channels.bad");
 //   EXPECT_EQ(store_test::row(db, "contacts"), R"({"contacts":[],"requests":[]})");
+//   EXPECT_EQ(store_test::query(db, "select count(*), max(id) from chat_lines"), "500|501");
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +46,41 @@ inline void refuse_writes(korvo_db::Db& db, const std::string& name) {
                            "' BEGIN SELECT RAISE(ABORT, 'refused'); END");
     ASSERT_TRUE(made.has_value()) << made.error().text;
   }
+}
+
+// Lifts refuse_writes.
+inline void allow_writes(korvo_db::Db& db, const std::string& name) {
+  auto held = db.conn();
+  for (const char* event : {"INSERT", "UPDATE"}) {
+    auto dropped = held->exec(std::string("DROP TRIGGER \"refuse_") + event + "_" + name + "\"");
+    ASSERT_TRUE(dropped.has_value()) << dropped.error().text;
+  }
+}
+
+// Runs one statement; rows are joined by line feeds and their columns by "|", NULL as "".
+inline std::string query(korvo_db::Db& db, const std::string& sql) {
+  auto held = db.conn();
+  auto st = held->prepare(sql);
+  EXPECT_TRUE(st.has_value()) << sql << ": " << st.error().text;
+  if (!st) return "";
+  std::string out;
+  for (;;) {
+    auto step = st->step();
+    EXPECT_TRUE(step.has_value()) << sql << ": " << step.error().text;
+    if (!step || !*step) return out;
+    if (!out.empty()) out += '\n';
+    for (int c = 0; c < st->column_count(); ++c) {
+      if (c > 0) out += '|';
+      out += st->column_text(c);
+    }
+  }
+}
+
+// Runs SQL statements that give no rows.
+inline void exec(korvo_db::Db& db, const std::string& sql) {
+  auto held = db.conn();
+  auto done = held->exec(sql);
+  ASSERT_TRUE(done.has_value()) << sql << ": " << done.error().text;
 }
 
 }  // namespace korvo_client::tolka::store_test

@@ -1,6 +1,6 @@
-// The contacts directory under load from many threads: every change is saved under the
-// directory's lock, so the stored document ends equal to the one in memory. Run under
-// ThreadSanitizer to show that nothing races.
+// The stores under load from many threads: every change is saved under the store's lock, so what
+// is stored ends equal to what is in memory. Run under ThreadSanitizer to show that nothing
+// races.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "korvo_client/tolka/chat.h"
 #include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/offline.h"
 #include "korvo_client/tolka/store_test_support.h"
 #include "testing/temp_dir.h"
 
@@ -62,3 +64,64 @@ TEST(DirectoryUnderLoad, ManyThreadsKnockingAddingAndRenamingLeaveTheStoredDocum
 
 }  // namespace
 }  // namespace korvo_client::tolka::contacts
+
+namespace korvo_client::tolka::chat {
+namespace {
+
+TEST(ChatsUnderLoad, ThreadsAddingReadingAndForgettingLeaveTheTablesAsTheMemory) {
+  korvo_testing::TempDir tmp;
+  auto db = store_test::open_db(tmp.path());
+  auto chats = Chats::open(db, tmp.path());
+  auto offline = offline::Offline::open(db, tmp.path());
+
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 150;
+  const std::vector<std::string> keys = {"a", "b", "#c"};
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int n = 0; n < kRounds; ++n) {
+        const std::string& key = keys[(t + n) % keys.size()];
+        const std::string request = std::to_string(t) + "-" + std::to_string(n % 40);
+        auto added = chats->add_replying(key, "line", t % 2 == 0, request, std::nullopt,
+                                         std::nullopt, std::nullopt);
+        if (!added) failed = true;
+        switch (n % 7) {
+          case 0:
+            chats->mark_read(key);
+            break;
+          case 1:
+            chats->set_cursor(key, "d" + std::to_string(t % 2), Cursor{"s", chats->changes()});
+            break;
+          case 2:
+            if (t == 0) chats->forget(key);
+            break;
+          default:
+            (void)chats->lines(key);
+            (void)chats->unread(key);
+            (void)chats->last(key);
+            break;
+        }
+        // Another store on the same connection, taking its own lock before the database's.
+        offline->queue_replying(key, "c", "hi", request, std::nullopt);
+        offline->settle(key, request);
+        offline->remember_transcript(key, "c", {TranscriptItem{}}, n % 2 == 0);
+        offline->flush();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+
+  EXPECT_FALSE(failed.load());
+  auto reopened = Chats::open(db, tmp.path());
+  for (const auto& key : keys) {
+    EXPECT_EQ(reopened->lines(key), chats->lines(key)) << key;
+    EXPECT_EQ(reopened->unread(key), chats->unread(key)) << key;
+    EXPECT_EQ(reopened->cursor(key, "d0"), chats->cursor(key, "d0")) << key;
+  }
+  for (const auto& key : keys) EXPECT_TRUE(offline->outbox(key).empty()) << key;
+}
+
+}  // namespace
+}  // namespace korvo_client::tolka::chat

@@ -15,7 +15,7 @@
 #include "korvo_client/tolka/contacts.h"
 #include "korvo_client/tolka/node/identity.h"
 #include "korvo_client/tolka/record_io.h"
-#include "korvo_db/db.h"
+#include "korvo_client/tolka/stores.h"
 
 namespace tolka_store {
 namespace {
@@ -246,11 +246,10 @@ int run(const std::vector<std::string_view>& args, std::ostream& out, std::ostre
     return 2;
   }
 
-  // Opened as the client opens them: one database in DIR, the legacy folder DIR/tolka.
-  korvo_db::Db db = korvo_db::Db::at(home);
-  Stores stores{home / "tolka", nullptr, nullptr};
-  stores.directory = contacts::Directory::open(db, stores.tolka_dir);
-  stores.channels = channels::Channels::open(db, stores.tolka_dir);
+  // Opened as the client opens them: all four stores on one database in DIR, with the legacy
+  // folder DIR/tolka.
+  tolka::Stores opened = tolka::open_stores(home);
+  Stores stores{home / "tolka", std::move(opened.contacts), std::move(opened.channels)};
 
   auto result = command->run(stores, rest);
   if (!result) {

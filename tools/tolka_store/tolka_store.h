@@ -1,6 +1,7 @@
-// tools/tolka_store/tolka_store.h — `tolka-store --home DIR COMMAND [ARG...]`: runs one operation
-// of the chat's stores (the contacts directory and the channels) in the configuration directory
-// DIR, as the client opens them there, so that they can be driven and looked at from outside.
+// tools/tolka_store/tolka_store.h — `tolka-store --home DIR COMMAND [ARG...]`: opens the chat's
+// four stores in the configuration directory DIR as the client opens them there (importing their
+// legacy files once) and runs one operation of the contacts directory or the channels, so that
+// they can be driven and looked at from outside.
 // It prints the operation's result as one JSON line, then the contacts document and the
 // channels document as they stand in memory, one line each; `device-id` prints only this
 // device's ID. Warnings go to the error stream.
