@@ -41,6 +41,6 @@ void AddReplyingToAFullThread(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(AddReplyingToAFullThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AddReplyingToAFullThread)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
