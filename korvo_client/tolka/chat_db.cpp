@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <variant>
 
 namespace korvo_client::tolka::chat {
