@@ -9,6 +9,7 @@
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/ansi.h"
 #include "korvo_client/autostart.h"
+#include "korvo_client/connection.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/surface.h"

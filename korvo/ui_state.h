@@ -14,7 +14,6 @@
 
 #include "korvo/internal/settings_json.h"
 #include "korvo_client/json_fwd.h"
-#include "korvo_db/db.h"
 
 namespace korvo::settings {
 
@@ -107,6 +106,13 @@ Read<std::vector<SavedWorkspace>> read_workspaces(const JsonReader& r, const Val
 }  // namespace internal
 
 }  // namespace korvo::settings
+
+// How korvo_db's documents store the UI state (see korvo_db/db.h; declared here so that this
+// header need not include the database's).
+namespace korvo_db {
+template <class T>
+struct Document;
+}  // namespace korvo_db
 
 template <>
 struct korvo_db::Document<korvo::settings::UiState> {

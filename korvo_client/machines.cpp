@@ -13,6 +13,7 @@
 
 #include "korvo_client/channel.h"
 #include "korvo_client/child_process.h"
+#include "korvo_client/connection.h"
 #include "korvo_client/control.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/git.h"

@@ -16,10 +16,16 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/connection.h"
 #include "korvo_client/error.h"
 #include "korvo_client/json_fwd.h"
 #include "korvo_client/ssh_target.h"
+
+namespace korvo_client {
+namespace connection {
+class Connection;
+}  // namespace connection
+using connection::Connection;
+}  // namespace korvo_client
 
 namespace korvo_client::machines {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "korvo_client/connection.h"
 #include "korvo_client/json.h"
 #include "korvo_client/server_message.h"
 #include "testing/json_line_server.h"

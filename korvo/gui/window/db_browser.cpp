@@ -55,7 +55,7 @@ void DbBrowser::reset() {
 }
 
 void load_database(KorvoView& view, korvo_ui::Context& cx) {
-  auto load = view.database.begin_load();
+  auto load = view.database->begin_load();
   if (!load) return;
   cx.notify();  // the page shows that it reads
   cx.app().spawn([load = std::move(*load)] { return load.run(); },
@@ -63,7 +63,7 @@ void load_database(KorvoView& view, korvo_ui::Context& cx) {
                    auto entity = weak.upgrade();
                    if (!entity) return;
                    entity->update([&](KorvoView& v, korvo_ui::Context& ucx) {
-                     v.database.finish_load(std::move(result));
+                     v.database->finish_load(std::move(result));
                      ucx.notify();
                    });
                  });
@@ -72,7 +72,7 @@ void load_database(KorvoView& view, korvo_ui::Context& cx) {
 void database_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   // Command is Control and Shift here, so no Control covers both.
   if (e.keystroke.modifiers.control) return;
-  DbBrowser& b = view.database;
+  DbBrowser& b = *view.database;
   const std::string& key = e.keystroke.key;
   if (key == "q" || key == "escape") {
     b.reset();

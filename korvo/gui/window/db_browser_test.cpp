@@ -71,14 +71,14 @@ TEST(DbBrowser, LoadsTheSelectionClampedAndDropsAnOvertakenResult) {
 class DatabaseKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    w.view->database.database = database_with_rows(dir.path());
+    w.view->database->database = database_with_rows(dir.path());
     w.view->daemon_missing = false;  // the install page would take the keys
     w.view->page_flags.database_open = true;
     w.redraw();
     w.view.update([](KorvoView& v, korvo_ui::Context& cx) { load_database(v, cx); });
     settle();
-    w.view->database.selected = index_of(w.view->database, "big");
-    ASSERT_LT(w.view->database.selected, w.view->database.tables.size());
+    w.view->database->selected = index_of(*w.view->database, "big");
+    ASSERT_LT(w.view->database->selected, w.view->database->tables.size());
     press("r");
   }
   void settle() {
@@ -90,7 +90,7 @@ class DatabaseKeys : public ::testing::Test {
     settle();
   }
   std::uint64_t first_row() const {
-    const auto& page = std::get<RowPage>(w.view->database.rows);
+    const auto& page = std::get<RowPage>(w.view->database->rows);
     return page.offset;
   }
 
@@ -105,7 +105,7 @@ TEST_F(DatabaseKeys, PageThroughTheRowsAndStopAtTheLastPage) {
   press("right");
   EXPECT_EQ(first_row(), 100u);
   press("right");
-  EXPECT_EQ(w.view->database.offset, 100u) << "past the last page nothing moves";
+  EXPECT_EQ(w.view->database->offset, 100u) << "past the last page nothing moves";
   press("left");
   EXPECT_EQ(first_row(), 50u);
   press("ctrl-left");
@@ -116,18 +116,18 @@ TEST_F(DatabaseKeys, PageThroughTheRowsAndStopAtTheLastPage) {
 }
 
 TEST_F(DatabaseKeys, TablesStepWithinTheListAndQuitCloses) {
-  const std::size_t big = w.view->database.selected;
+  const std::size_t big = w.view->database->selected;
   press("right");
   press("up");
-  EXPECT_EQ(w.view->database.selected, big == 0 ? 0 : big - 1);
-  EXPECT_EQ(w.view->database.offset, 0u);
-  for (std::size_t i = 0; i <= w.view->database.tables.size(); ++i) press("down");
-  EXPECT_EQ(w.view->database.selected, w.view->database.tables.size() - 1);
+  EXPECT_EQ(w.view->database->selected, big == 0 ? 0 : big - 1);
+  EXPECT_EQ(w.view->database->offset, 0u);
+  for (std::size_t i = 0; i <= w.view->database->tables.size(); ++i) press("down");
+  EXPECT_EQ(w.view->database->selected, w.view->database->tables.size() - 1);
 
   press("q");
   EXPECT_FALSE(w.view->page_flags.database_open);
-  EXPECT_FALSE(w.view->database.database);
-  EXPECT_TRUE(w.view->database.tables.empty());
+  EXPECT_FALSE(w.view->database->database);
+  EXPECT_TRUE(w.view->database->tables.empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "korvo/gui/window/endpoints.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 

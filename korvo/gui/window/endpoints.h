@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/machines.h"
+namespace korvo_client::machines {
+struct MachineInfo;
+}  // namespace korvo_client::machines
 
 namespace korvo::gui {
 

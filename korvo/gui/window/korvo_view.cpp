@@ -8,6 +8,7 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/menu_target.h"
@@ -45,6 +46,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       attaches(std::make_unique<AttachAttempts>()),
       links(std::make_unique<EndpointLinks>()),
       pane_surface(std::make_shared<terminal::PaneSurface>()),
+      database(std::make_unique<DbBrowser>()),
       fields([&] {
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());

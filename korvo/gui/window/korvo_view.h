@@ -24,7 +24,6 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/toasts.h"
-#include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/feed_lists.h"
@@ -76,6 +75,7 @@ struct FolderPicker;
 }
 
 class AppShell;
+struct DbBrowser;
 struct AttachAttempts;
 struct MenuRequest;
 class EndpointLinks;
@@ -248,7 +248,7 @@ class KorvoView {
   bool settings_open = false;
   PageFlags page_flags;
   PageStates pages;
-  DbBrowser database;  // the database page
+  std::unique_ptr<DbBrowser> database;  // the database page
 
   // 7. Text fields.
   TextFields fields;

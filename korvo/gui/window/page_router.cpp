@@ -6,6 +6,7 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/window/daemon_setup_page.h"
+#include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_slots.h"
 
@@ -222,7 +223,7 @@ void close_transient_ui(KorvoView& v) {
   v.page_flags = PageFlags{};
   v.settings_open = false;
   v.pages.home.open = false;
-  v.database.reset();
+  v.database->reset();
 }
 
 void show_overview(KorvoView& v, korvo_ui::Context& cx) {

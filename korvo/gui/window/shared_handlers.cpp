@@ -95,7 +95,7 @@ ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
 
 ClickHandler on_database_table(WeakEntity<KorvoView> self, std::size_t index) {
   return handler(std::move(self), [index](KorvoView& v, Context& cx) {
-    DbBrowser& db = v.database;
+    DbBrowser& db = *v.database;
     if (db.tables.empty() || index >= db.tables.size() || index == db.selected) return;
     db.selected = index;
     db.offset = 0;
