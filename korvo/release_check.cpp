@@ -39,7 +39,7 @@ updater::FeedConfig resolve_feed(const std::optional<std::string>& channel,
 std::expected<void, cli::Failure> report(const updater::FeedConfig& feed, std::FILE* out) {
   const updater::EngineConfig config = updater::current_release(feed);
   fmt::print(out, "channel: {}\n", feed.preview ? "preview" : "stable");
-  fmt::print(out, "source: manifest {}\n", config.source.manifest_url);
+  fmt::print(out, "source: manifest {}\n", std::get<updater::ReleaseSource>(config.source).manifest_url);
   // The lines so far stay readable while the check waits on the network.
   std::fflush(out);
   const auto found = updater::is_newer(config);

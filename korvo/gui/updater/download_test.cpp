@@ -70,7 +70,7 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     if (!signer_.ok()) GTEST_SKIP() << "minisign is not installed";
     config_.public_key = signer_.public_key();
-    config_.source = {server_.url("/m.json"), "linux", "x86_64", "tar.gz"};
+    config_.source = ReleaseSource{server_.url("/m.json"), "linux", "x86_64", "tar.gz"};
     server_.serve("/korvo.tar.gz", payload_);
   }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "korvo/gui/updater/dasko_release.h"
 #include "korvo/gui/updater/http.h"
 #include "korvo/gui/updater/minisign.h"
 #include "korvo_client/unicode.h"
@@ -32,6 +33,15 @@ std::expected<std::string, EngineError> signature_text(const Asset& asset) {
   return std::string(trim_white_space(*fetched));
 }
 
+// The newest release of a manifest, with the asset it offers this machine.
+std::expected<Release, EngineError> manifest_release(const ReleaseSource& source) {
+  auto body = http_get(source.manifest_url, kManifestLimit);
+  if (!body) return std::unexpected(EngineError::http(std::move(body.error())));
+  auto manifest = parse_manifest(*body);
+  if (!manifest) return std::unexpected(std::move(manifest.error()));
+  return choose_release(*manifest, source);
+}
+
 }  // namespace
 
 std::expected<void, EngineError> check_policy(const EngineConfig& config, const Asset& asset) {
@@ -53,11 +63,9 @@ std::expected<void, EngineError> check_policy(const EngineConfig& config, const 
 }
 
 std::expected<std::optional<Release>, EngineError> is_newer(const EngineConfig& config) {
-  auto body = http_get(config.source.manifest_url, kManifestLimit);
-  if (!body) return std::unexpected(EngineError::http(std::move(body.error())));
-  auto manifest = parse_manifest(*body);
-  if (!manifest) return std::unexpected(std::move(manifest.error()));
-  auto release = choose_release(*manifest, config.source);
+  auto release = std::holds_alternative<DaskoReleaseSource>(config.source)
+                     ? latest_release(std::get<DaskoReleaseSource>(config.source))
+                     : manifest_release(std::get<ReleaseSource>(config.source));
   if (!release) return std::unexpected(std::move(release.error()));
   if (!(release->version > config.current_version)) return std::optional<Release>();
 

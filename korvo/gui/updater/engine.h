@@ -22,8 +22,9 @@ inline constexpr std::size_t kManifestLimit = std::size_t{4} << 20;
 // A minisign signature file is four short lines.
 inline constexpr std::size_t kSignatureLimit = std::size_t{64} << 10;
 
-// The engine's check: GETs the source's manifest, chooses the asset for the source (a manifest
-// without one fails even when it is not newer), and returns nullopt when the release is not
+// The engine's check: takes the source's latest release (a manifest source GETs its manifest
+// and chooses the asset for the source, failing without one even when it is not newer; the
+// daemon's pinned source answers without a request), and returns nullopt when the release is not
 // newer than the configured version. A newer release must pass check_policy, and what it
 // publishes must be usable: a checksum that is not 64 hexadecimal digits is a Parse error, an
 // inline signature that does not decode a Signature error, so a release that could never verify

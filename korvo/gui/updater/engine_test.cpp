@@ -25,7 +25,7 @@ class EngineTest : public ::testing::Test {
     signature_ = signer_.sign(kAssetBytes);
     config_.public_key = signer_.public_key();
     config_.current_version = *parse_version("2026.11.2");
-    config_.source = {server_.url("/m.json"), "linux", "x86_64", "tar.gz"};
+    config_.source = ReleaseSource{server_.url("/m.json"), "linux", "x86_64", "tar.gz"};
   }
 
   Json asset() const {
@@ -122,13 +122,13 @@ TEST_F(EngineTest, CheckFailsWithTheEngineTexts) {
             "public key is configured");
 
   EngineConfig missing = config_;
-  missing.source.manifest_url = server_.url("/none.json");
+  std::get<ReleaseSource>(missing.source).manifest_url = server_.url("/none.json");
   EXPECT_EQ(is_newer(missing).error().message(), "http error: HTTP status 404");
   server_.serve("/big.json", std::string(kManifestLimit + 1, ' '));
-  missing.source.manifest_url = server_.url("/big.json");
+  std::get<ReleaseSource>(missing.source).manifest_url = server_.url("/big.json");
   EXPECT_EQ(is_newer(missing).error().message(),
             "http error: the answer is larger than 4194304 bytes");
-  missing.source.manifest_url = "file:///etc/passwd";
+  std::get<ReleaseSource>(missing.source).manifest_url = "file:///etc/passwd";
   EXPECT_TRUE(is_newer(missing).error().message().starts_with("http error: "));
 }
 

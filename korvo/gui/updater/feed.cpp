@@ -21,16 +21,15 @@ using korvo_client::unicode::trim_white_space;
 
 bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
 
-// An environment value that counts: set, valid UTF-8 and not blank.
-std::optional<std::string> env_value(const char* name) {
+}  // namespace
+
+std::optional<std::string> env_nonblank(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
   const std::string_view text(value);
   if (!korvo_protocol::is_valid_utf8(text) || is_blank(text)) return std::nullopt;
   return std::string(text);
 }
-
-}  // namespace
 
 bool is_preview_channel(std::string_view name) {
   std::string word(trim_white_space(name));
@@ -50,9 +49,9 @@ bool default_channel(std::string_view name) { return is_preview_channel(name); }
 FeedConfig FeedConfig::resolve(std::string_view update_channel,
                                const std::optional<std::string>& update_feed_url) {
   FeedConfig feed;
-  const auto channel = env_value("KORVO_UPDATE_CHANNEL");
+  const auto channel = env_nonblank("KORVO_UPDATE_CHANNEL");
   feed.preview = default_channel(channel ? std::string_view(*channel) : update_channel);
-  if (auto url = env_value("KORVO_UPDATE_FEED_URL")) {
+  if (auto url = env_nonblank("KORVO_UPDATE_FEED_URL")) {
     feed.feed_url = std::move(url);
   } else if (update_feed_url && !is_blank(*update_feed_url)) {
     feed.feed_url = update_feed_url;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "korvo/gui/updater/version.h"
 
@@ -46,8 +47,12 @@ struct FeedConfig {
 // "https://<release host>/korvo/stable.json" or ".../preview.json".
 std::string feed_url_for(const FeedConfig& feed);
 
-// Where a release comes from and which of its assets fits this machine. An empty os, arch or
-// format matches any asset.
+// The value of the environment variable `name` when it is set, valid UTF-8 and not blank after
+// trimming; untrimmed. Reads the environment.
+std::optional<std::string> env_nonblank(const char* name);
+
+// Where a release comes from and which of its assets fits this machine: a manifest that the
+// check GETs. An empty os, arch or format matches any asset.
 struct ReleaseSource {
   std::string manifest_url;
   std::string os;
@@ -55,13 +60,19 @@ struct ReleaseSource {
   std::string format;
 };
 
+// The daemon's release source: the release pinned in this build (dasko_release.h), answered
+// without a request.
+struct DaskoReleaseSource {};
+
+using EngineSource = std::variant<ReleaseSource, DaskoReleaseSource>;
+
 // What the update engine is given. Shared read-only between threads once built.
 struct EngineConfig {
   std::string public_key;  // empty: no key configured
   Version current_version;
   bool require_signature = true;
   bool require_sha256 = false;
-  ReleaseSource source;
+  EngineSource source;
   // The program folder that install replaces; unset: the folder of the running program.
   std::optional<std::filesystem::path> install_root;
   // Where download stores the asset; unset: a new default_download_folder() for each download.

@@ -72,10 +72,12 @@ TEST(CurrentRelease, DescribesTheRunningLinuxClient) {
   EXPECT_EQ(config.public_key, "KEY");
   EXPECT_TRUE(config.require_signature);
   EXPECT_FALSE(config.require_sha256);
-  EXPECT_EQ(config.source.manifest_url, "http://x/m.json");
-  EXPECT_EQ(config.source.os, "linux");
-  EXPECT_EQ(config.source.arch, "x86_64");
-  EXPECT_EQ(config.source.format, "tar.gz");
+  const auto* source = std::get_if<ReleaseSource>(&config.source);
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->manifest_url, "http://x/m.json");
+  EXPECT_EQ(source->os, "linux");
+  EXPECT_EQ(source->arch, "x86_64");
+  EXPECT_EQ(source->format, "tar.gz");
 }
 
 }  // namespace

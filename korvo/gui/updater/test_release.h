@@ -1,6 +1,6 @@
 // korvo/gui/updater/test_release.h — test support: program folders as a release archive holds
 // them (bin/korvo, a shell script that prints its version, and the install marker), packed with
-// the tar tool, and a one-asset manifest that offers such an archive.
+// the tar tool, stand-in programs, and a one-asset manifest that offers such an archive.
 //   make_program_folder(dir / "src" / "korvo-2027.1.0", "2027.1.0");
 //   auto archive = tar_gz(dir / "src", {"korvo-2027.1.0"}, dir / "korvo.tar.gz");
 #pragma once
@@ -22,6 +22,10 @@ void make_program_folder(const std::filesystem::path& folder, std::string_view v
 std::expected<std::filesystem::path, std::string> tar_gz(
     const std::filesystem::path& from, const std::vector<std::string>& members,
     const std::filesystem::path& out, const std::vector<std::string>& options = {});
+
+// Writes `path` (with its folders) as a shell script, 0755, that runs `body`: a stand-in for a
+// program such as the daemon binary.
+void write_stand_in(const std::filesystem::path& path, std::string_view body);
 
 // A manifest of `version` with one linux / x86_64 / tar.gz asset; `sha256` and `signature` are
 // left out when empty.
