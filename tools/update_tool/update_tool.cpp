@@ -9,6 +9,8 @@
 #include <optional>
 #include <system_error>
 
+#include "korvo/gui/updater/dasko_install.h"
+#include "korvo/gui/updater/dasko_release.h"
 #include "korvo/gui/updater/download.h"
 #include "korvo/gui/updater/engine.h"
 #include "korvo/gui/updater/install.h"
@@ -20,7 +22,8 @@ namespace fs = std::filesystem;
 namespace updater = korvo::gui::updater;
 
 constexpr std::string_view kUsage =
-    "usage: korvo-update-tool check|download|install --feed URL [--root DIR]\n";
+    "usage: korvo-update-tool check|download|install --feed URL [--root DIR]\n"
+    "       korvo-update-tool daemon-check|daemon-install\n";
 // As often as the update window samples a download's progress.
 constexpr std::chrono::milliseconds kProgressInterval{120};
 
@@ -34,6 +37,10 @@ std::optional<Options> parse(const std::vector<std::string>& args) {
   if (args.empty()) return std::nullopt;
   Options options;
   options.command = args[0];
+  // The daemon's release is the build's pin: there is nothing to choose.
+  if (options.command == "daemon-check" || options.command == "daemon-install") {
+    return args.size() == 1 ? std::optional(options) : std::nullopt;
+  }
   if (options.command != "check" && options.command != "download" &&
       options.command != "install") {
     return std::nullopt;
@@ -95,6 +102,43 @@ int failed(std::FILE* err, const updater::EngineError& error) {
   return 1;
 }
 
+std::string version_text(const std::optional<updater::Version>& version) {
+  return version ? version->to_string() : "none";
+}
+
+// The pinned release against the installed daemon, and the project's newest release; with
+// `install`, the pinned release installed when it is newer.
+int run_daemon(bool install, std::FILE* out, std::FILE* err) {
+  const auto installed = updater::daemon_version();
+  fmt::print(out, "installed version: {}\n", version_text(installed));
+  const updater::EngineConfig config = updater::daemon_engine_config(installed);
+  const auto found = updater::is_newer(config);
+  if (!found) return failed(err, found.error());
+  if (!install) {
+    if (*found) {
+      fmt::print(out, "update available: {} ({})\n", (*found)->version.to_string(),
+                 (*found)->tag);
+    } else {
+      fmt::print(out, "up to date ({})\n", config.current_version.to_string());
+    }
+    std::fflush(out);
+    if (const auto latest = updater::check_daemon_release()) {
+      fmt::print(out, "newer release published: {}\n", latest->to_string());
+    }
+    return 0;
+  }
+  if (!*found) {
+    fmt::print(out, "up to date ({})\n", config.current_version.to_string());
+    return 0;
+  }
+  fmt::print(out, "update available: {} ({})\n", (*found)->version.to_string(), (*found)->tag);
+  std::fflush(out);
+  const auto path = updater::install_daemon(config, **found);
+  if (!path) return failed(err, path.error());
+  fmt::print(out, "installed: {}\n", path->string());
+  return 0;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, std::string_view public_key, std::FILE* out,
@@ -103,6 +147,9 @@ int run(const std::vector<std::string>& args, std::string_view public_key, std::
   if (!options) {
     fmt::print(err, "{}", kUsage);
     return 2;
+  }
+  if (options->command.starts_with("daemon-")) {
+    return run_daemon(options->command == "daemon-install", out, err);
   }
   updater::FeedConfig feed;
   feed.feed_url = options->feed;
