@@ -173,7 +173,10 @@ std::expected<fs::path, EngineError> install_daemon(const EngineConfig& config,
   if (auto fetched = fetch_to_file(asset.url, archive); !fetched) {
     return std::unexpected(std::move(fetched.error()));
   }
-  if (auto verified = verify(config, archive, asset); !verified) {
+  // The daemon runs whatever this installs: its digest is checked whatever the caller asked.
+  EngineConfig checked = config;
+  checked.require_sha256 = true;
+  if (auto verified = verify(checked, archive, asset); !verified) {
     std::error_code ec;
     fs::remove(archive, ec);
     return std::unexpected(std::move(verified.error()));

@@ -28,8 +28,9 @@ std::expected<std::filesystem::path, EngineError> daemon_install_path();
 // Installs `release` (from is_newer of a daemon configuration): finds the install path first,
 // so that a refusal comes before any request, then fetches the asset into the configured
 // download folder (created when missing) or a new default one (removed at the end), verifies it
-// against the release's SHA-256 and places it with install_daemon_archive. Returns the install
-// path. Blocks on the network and on tar: worker threads only.
+// against the release's SHA-256 (required, also when `config` does not ask for it) and places it
+// with install_daemon_archive. Returns the install path. Blocks on the network and on tar:
+// worker threads only.
 std::expected<std::filesystem::path, EngineError> install_daemon(const EngineConfig& config,
                                                                  const Release& release);
 

@@ -273,6 +273,8 @@ TEST_F(DaskoInstallTest, FailuresLeaveTheInstalledBinaryAlone) {
   wrong.asset.sha256 = std::string(64, 'f');
   Release missing = release;
   missing.asset.url = server_.url("/v0.14.3/none.tar.gz");
+  Release no_digest = release;
+  no_digest.asset.sha256.reset();
   const struct {
     const char* label;
     Release release;
@@ -281,10 +283,16 @@ TEST_F(DaskoInstallTest, FailuresLeaveTheInstalledBinaryAlone) {
       {"a wrong digest", wrong,
        "checksum mismatch: expected " + std::string(64, 'f') + ", got " + *release.asset.sha256},
       {"no archive", missing, "http error: HTTP status 404"},
+      {"no digest", no_digest,
+       "verification policy not satisfied: policy requires a SHA-256 checksum, but the release "
+       "publishes none"},
   };
+  // A caller's configuration that does not ask for the digest still gets it checked.
+  EngineConfig lax = daemon_engine_config(daemon_version());
+  lax.require_sha256 = false;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
-    const auto path = install_daemon(daemon_engine_config(daemon_version()), c.release);
+    const auto path = install_daemon(lax, c.release);
     ASSERT_FALSE(path);
     EXPECT_EQ(path.error().message(), c.error);
     EXPECT_EQ(read_file(installed_), old_bytes);
