@@ -5,6 +5,7 @@
 
 #include "korvo/gui/window/app_launch.h"
 #include "korvo/gui/window/config_setup.h"
+#include "korvo/gui/window/daemon_installer.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo_client/discovery.h"
@@ -31,6 +32,7 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
 int run(const LaunchTarget& launch, bool menubar_only) {
   AppPorts ports = AppPorts::inert();
   ports.context_menus = native_context_menus();
+  ports.daemon_installer = updater_daemon_installer();
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);
