@@ -92,7 +92,7 @@ TEST(DeviceId, ThreadsStartingTogetherAgreeOnTheWinnersKey) {
 TEST(StartError, DisplayTexts) {
   EXPECT_EQ(StartError::relay("nope").message(), "invalid relay `nope`");
   EXPECT_EQ(StartError::endpoint("bind failed").message(),
-            "could not start the peer-to-peer endpoint: bind failed");
+            "could not start the chat endpoint: bind failed");
 }
 
 }  // namespace

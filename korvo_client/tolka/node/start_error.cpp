@@ -10,7 +10,7 @@ std::string StartError::message() const {
     case Kind::Relay:
       return "invalid relay `" + text_ + "`";
     case Kind::Endpoint:
-      return "could not start the peer-to-peer endpoint: " + text_;
+      return "could not start the chat endpoint: " + text_;
   }
   return text_;
 }

@@ -1,5 +1,5 @@
 // korvo_client/tolka/node/start_error.h — why the chat node could not start: its identity key
-// could not be used, a relay server's URL did not parse, or the peer-to-peer endpoint failed.
+// could not be used, a relay server's URL did not parse, or the chat endpoint could not start.
 // Loading the key (identity.h) fails with the first kind; `message()` is the text people read.
 //   if (!id) show(id.error().message());  // "could not use the identity key: ..."
 #pragma once
@@ -27,7 +27,7 @@ class StartError {
   const std::string& text() const { return text_; }
 
   // "could not use the identity key: <text>", "invalid relay `<url>`" or "could not start the
-  // peer-to-peer endpoint: <text>".
+  // chat endpoint: <text>".
   std::string message() const;
 
   friend bool operator==(const StartError&, const StartError&) = default;
