@@ -1,0 +1,120 @@
+// tools/tolka_cli/tolka_cli.cpp — the two commands of `tolka-cli`.
+#include "tools/tolka_cli/tolka_cli.h"
+
+#include <asio/ip/address_v4.hpp>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "korvo_client/json.h"
+#include "korvo_client/tolka/node/node.h"
+#include "korvo_p2p/ticket.h"
+#include "tools/tolka_cli/script_service.h"
+
+namespace tolka_cli {
+namespace {
+
+namespace node = korvo_client::tolka::node;
+using korvo_client::Json;
+
+void usage(std::ostream& err) {
+  err << "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
+         "       tolka-cli serve-script --home H FILE\n";
+}
+
+node::NodeConfig config_for(std::string_view home) {
+  node::NodeConfig config;
+  config.dir = std::filesystem::path(home) / "tolka";
+  config.bind_addr = asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0);
+  return config;
+}
+
+std::string describe(const node::CallError& e) {
+  switch (e.kind()) {
+    case node::CallError::Kind::Unreachable:
+      return "unreachable: " + e.text();
+    case node::CallError::Kind::TimedOut:
+      return "timed out";
+    case node::CallError::Kind::Refused:
+      return "refused: " + e.refusal()->code + ": " + e.refusal()->message;
+    case node::CallError::Kind::Unreadable:
+      return "unreadable answer";
+  }
+  return "failed";
+}
+
+// A caller's node serves nothing: every request it is sent is refused.
+class Refuser final : public node::Service {
+ public:
+  std::string debug_text() const override { return "Refuser"; }
+  std::expected<Json, korvo_client::tolka::wire::WireError> handle(const std::string&,
+                                                                   const std::string&,
+                                                                   const Json&) override {
+    return std::unexpected(
+        korvo_client::tolka::wire::WireError("unavailable", "This peer is only calling."));
+  }
+};
+
+int call(std::string_view home, std::string_view ticket, std::string_view method,
+         std::string_view params_text, std::ostream& out, std::ostream& err) {
+  auto peer = korvo_p2p::parse_ticket(ticket);
+  if (!peer) {
+    err << "tolka-cli: not a ticket: " << peer.error().message() << '\n';
+    return 1;
+  }
+  auto params = korvo_client::parse_json(params_text);
+  if (!params) {
+    err << "tolka-cli: PARAMS is not JSON: " << params.error() << '\n';
+    return 1;
+  }
+  auto caller = node::Node::start(config_for(home), std::make_shared<Refuser>());
+  if (!caller) {
+    err << "tolka-cli: " << caller.error().message() << '\n';
+    return 1;
+  }
+  auto result = caller->call(*peer, method, *params);
+  if (!result) {
+    err << "tolka-cli: " << describe(result.error()) << '\n';
+    return 1;
+  }
+  out << result->dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
+  return 0;
+}
+
+int serve_script(std::string_view home, std::string_view file, std::istream& in,
+                 std::ostream& out, std::ostream& err) {
+  auto service = ScriptService::load(std::filesystem::path(file), out);
+  if (!service) {
+    err << "tolka-cli: " << service.error() << '\n';
+    return 1;
+  }
+  auto server = node::Node::start(config_for(home), *service);
+  if (!server) {
+    err << "tolka-cli: " << server.error().message() << '\n';
+    return 1;
+  }
+  out << server->ticket() << std::endl;
+  // Serves on the node's own threads until the input ends.
+  in.ignore(std::numeric_limits<std::streamsize>::max());
+  return 0;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
+        std::ostream& err) {
+  if (args.size() < 3 || args[1] != "--home" || args[2].empty()) {
+    usage(err);
+    return 2;
+  }
+  if (args[0] == "call" && args.size() == 6) {
+    return call(args[2], args[3], args[4], args[5], out, err);
+  }
+  if (args[0] == "serve-script" && args.size() == 4) {
+    return serve_script(args[2], args[3], in, out, err);
+  }
+  usage(err);
+  return 2;
+}
+
+}  // namespace tolka_cli
