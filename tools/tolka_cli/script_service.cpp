@@ -38,6 +38,11 @@ std::string ScriptService::debug_text() const {
   return "ScriptService { methods: " + std::to_string(replies_.size()) + " }";
 }
 
+void ScriptService::write_line(std::string_view line) {
+  std::scoped_lock lock(log_mu_);
+  log_ << line << std::endl;
+}
+
 std::expected<Json, wire::WireError> ScriptService::handle(const std::string& peer,
                                                            const std::string& method,
                                                            const Json& params) {
@@ -45,10 +50,7 @@ std::expected<Json, wire::WireError> ScriptService::handle(const std::string& pe
   line["peer"] = peer;
   line["method"] = method;
   line["params"] = params;
-  {
-    std::scoped_lock lock(log_mu_);
-    log_ << line.dump(-1, ' ', false, Json::error_handler_t::replace) << std::endl;
-  }
+  write_line(line.dump(-1, ' ', false, Json::error_handler_t::replace));
   const auto it = replies_.find(method);
   if (it == replies_.end()) {
     return std::unexpected(wire::WireError("unknown_method", "unknown method: " + method));

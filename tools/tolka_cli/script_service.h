@@ -13,6 +13,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "korvo_client/tolka/node/service.h"
 #include "korvo_client/tolka/wire.h"
@@ -27,6 +28,9 @@ class ScriptService final : public korvo_client::tolka::node::Service {
       const std::filesystem::path& file, std::ostream& log);
 
   std::string debug_text() const override;
+
+  // Writes `line` and a line feed to the log, between the request lines (any thread).
+  void write_line(std::string_view line);
 
   // The scripted reply of `method`; a method the script does not name is refused as
   // "unknown_method".

@@ -93,7 +93,7 @@ int serve_script(std::string_view home, std::string_view file, std::istream& in,
     err << "tolka-cli: " << server.error().message() << '\n';
     return 1;
   }
-  out << server->ticket() << std::endl;
+  (*service)->write_line(server->ticket());
   // Serves on the node's own threads until the input ends.
   in.ignore(std::numeric_limits<std::streamsize>::max());
   return 0;
