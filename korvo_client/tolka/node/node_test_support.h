@@ -205,6 +205,8 @@ inline void answer(korvo_p2p::BiStream& stream, std::string_view text) {
 
 enum class Net { Mem, Quic };
 
+inline void PrintTo(Net net, std::ostream* os) { *os << (net == Net::Mem ? "Mem" : "Quic"); }
+
 // Tests that run on both transports. Nodes on QUIC are started as the client starts them, in a
 // fresh folder each, bound to 127.0.0.1.
 class NodeNetTest : public ::testing::TestWithParam<Net> {
