@@ -21,16 +21,16 @@ using korvo_p2p::BiStream;
 using korvo_p2p::EndpointAddr;
 using Clock = std::chrono::steady_clock;
 
-std::span<const std::uint8_t> as_bytes(std::string_view text) {
+std::span<const std::uint8_t> text_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::string_view as_text(const std::vector<std::uint8_t>& bytes) {
+std::string_view bytes_text(const std::vector<std::uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 // The layer's time-out is the call's; any other failure is the peer being out of reach.
-CallError failure(const korvo_p2p::Error& error) {
+CallError call_failure(const korvo_p2p::Error& error) {
   if (error.is<korvo_p2p::Error::TimedOut>()) return CallError::timed_out();
   return CallError::unreachable(error.message());
 }
@@ -39,9 +39,9 @@ std::expected<BiStream, CallError> open_stream(korvo_p2p::Connection& connection
                                                std::string_view request,
                                                Clock::time_point deadline) {
   auto stream = connection.open_bi(deadline);
-  if (!stream) return std::unexpected(failure(stream.error()));
-  if (auto written = stream->send->write_all(as_bytes(request), deadline); !written) {
-    return std::unexpected(failure(written.error()));
+  if (!stream) return std::unexpected(call_failure(stream.error()));
+  if (auto written = stream->send->write_all(text_bytes(request), deadline); !written) {
+    return std::unexpected(call_failure(written.error()));
   }
   if (!stream->send->finish()) return std::unexpected(CallError::unreachable("closed stream"));
   return std::move(*stream);
@@ -92,7 +92,7 @@ std::expected<BiStream, CallError> NodeCore::open(const EndpointAddr& peer,
                                                   Clock::time_point deadline) const {
   for (int attempt = 1;; ++attempt) {
     auto connection = cache.get(peer, deadline);
-    if (!connection) return std::unexpected(failure(connection.error()));
+    if (!connection) return std::unexpected(call_failure(connection.error()));
     auto stream = open_stream(**connection, request, deadline);
     if (stream || attempt == 2 || stream.error().kind() == CallError::Kind::TimedOut) {
       return stream;
@@ -178,7 +178,7 @@ std::expected<Json, CallError> Node::call(const EndpointAddr& peer, std::string_
     forget(peer.id);
     return std::unexpected(body.error());
   }
-  auto reply = wire::parse_reply(as_text(*body));
+  auto reply = wire::parse_reply(bytes_text(*body));
   if (!reply) return std::unexpected(CallError::unreadable());
   if (auto* refusal = std::get_if<wire::WireError>(&*reply)) {
     return std::unexpected(CallError::refused(std::move(*refusal)));
