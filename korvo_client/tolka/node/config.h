@@ -2,7 +2,7 @@
 // identity key, the relay servers, where it binds, and its limits (the protocol's values by
 // default; tests shorten the waits). Also the two pieces of start-up that are pure: the relay
 // set a relay list gives, and the serving options every transport of the node is bound with.
-//   NodeConfig config{.dir = home / "tolka", .relays = settings.relay_urls()};
+//   NodeConfig config{.dir = home / "tolka"};  // the default relays, every interface
 #pragma once
 
 #include <chrono>
