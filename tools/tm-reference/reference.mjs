@@ -13,6 +13,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
 
 const require = createRequire(import.meta.url);
 const vsctm = require('vscode-textmate');
@@ -64,15 +65,13 @@ function utf8Offsets(text) {
   return offsets;
 }
 
-async function main() {
-  const args = parseArgs(process.argv.slice(2));
-  const manifest = JSON.parse(fs.readFileSync(path.join(args.grammars, 'manifest.json'), 'utf8'));
-  const syntax = findSyntax(manifest.syntaxes, args.syntax);
-  if (!syntax) throw new Error(`no syntax for "${args.syntax}"`);
-  const files = new Map(manifest.syntaxes.map((s) => [s.scope, path.join(args.grammars, s.file)]));
-
-  const wasm = fs.readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
-  await oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
+// A tokenizer for the syntax of `key`: tokens(text) gives the lines that korvo-highlight writes.
+export async function loadReference(grammarsDir, key) {
+  const manifest = JSON.parse(fs.readFileSync(path.join(grammarsDir, 'manifest.json'), 'utf8'));
+  const syntax = findSyntax(manifest.syntaxes, key);
+  if (!syntax) throw new Error(`no syntax for "${key}"`);
+  const files = new Map(manifest.syntaxes.map((s) => [s.scope, path.join(grammarsDir, s.file)]));
+  await loadOniguruma();
   const registry = new vsctm.Registry({
     onigLib: Promise.resolve({
       createOnigScanner: (patterns) => new oniguruma.OnigScanner(patterns),
@@ -84,8 +83,19 @@ async function main() {
     },
   });
   const grammar = await registry.loadGrammar(syntax.scope);
+  return { tokens: (text) => tokenize(grammar, text) };
+}
 
-  const text = fs.readFileSync(args.file, 'utf8');
+let onigurumaLoaded = null;
+function loadOniguruma() {
+  if (!onigurumaLoaded) {
+    const wasm = fs.readFileSync(require.resolve('vscode-oniguruma/release/onig.wasm'));
+    onigurumaLoaded = oniguruma.loadWASM(wasm.buffer.slice(wasm.byteOffset, wasm.byteOffset + wasm.byteLength));
+  }
+  return onigurumaLoaded;
+}
+
+function tokenize(grammar, text) {
   const lines = text.split('\n');
   if (text.endsWith('\n')) lines.pop();
   let state = vsctm.INITIAL;
@@ -106,10 +116,18 @@ async function main() {
     }
     for (const t of tokens) out.push(`${index + 1}:${t.start}-${t.end} ${t.scopes}\n`);
   });
-  process.stdout.write(out.join(''));
+  return out.join('');
 }
 
-main().catch((e) => {
-  console.error(`reference: ${e.message}`);
-  process.exit(1);
-});
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const reference = await loadReference(args.grammars, args.syntax);
+  process.stdout.write(reference.tokens(fs.readFileSync(args.file, 'utf8')));
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main().catch((e) => {
+    console.error(`reference: ${e.message}`);
+    process.exit(1);
+  });
+}

@@ -17,8 +17,6 @@ std::string Error::message() const {
       return "a pattern search gave up: " + detail;
     case ErrorKind::StepLimit:
       return "the line takes too many steps to parse";
-    case ErrorKind::RuleLoop:
-      return "a rule matched empty and entered itself again at byte " + detail;
     case ErrorKind::NestingLimit:
       return "captures are nested too deeply";
     case ErrorKind::BadScope:

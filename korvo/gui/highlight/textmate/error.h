@@ -15,7 +15,6 @@ enum class ErrorKind {
   BadPattern,      // a pattern does not compile; detail: the pattern and Oniguruma's words
   SearchLimit,     // a search backtracked past its limit; detail: Oniguruma's words
   StepLimit,       // the line took more scanning steps than its length allows
-  RuleLoop,        // a begin rule matched empty and entered itself again at one position
   NestingLimit,    // captures that are re-parsed nested deeper than the limit
   BadScope,        // a scope name cannot be parsed; detail: the name
   ScopeTableFull,  // the process has interned as many scopes as it keeps

@@ -86,7 +86,10 @@ void LineParser::reset() {
 }
 
 std::expected<LineOps, Error> LineParser::parse_line(std::string_view line) {
-  if (line.empty() || line.back() != '\n') return std::unexpected(Error{ErrorKind::NoLineBreak, {}});
+  if (line.empty() || line.back() != '\n') {
+    reset();
+    return std::unexpected(Error{ErrorKind::NoLineBreak, {}});
+  }
   if (auto bad = invalid_utf8_at(line)) {
     reset();
     return std::unexpected(Error{ErrorKind::InvalidUtf8, std::to_string(*bad)});
@@ -326,7 +329,11 @@ std::expected<void, Error> LineParser::tokenize(std::string_view text, bool firs
           stack = with_end_rule(stack, rule.end_or_while->resolve_back_references(text, captures));
         }
         if (!advanced && has_same_rule_as(before, *stack)) {
-          return std::unexpected(Error{ErrorKind::RuleLoop, std::to_string(line_pos)});
+          // Entered again where it was entered without consuming anything: it would nest
+          // forever. Close it and leave the rest of the line to the rule it is in.
+          stack = stack->parent;
+          produce(stack->content_scopes, length);
+          return {};
         }
       } else {
         if (auto handled = handle_captures(text, first_line, stack, rule.captures, captures, nesting);

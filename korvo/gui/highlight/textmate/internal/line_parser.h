@@ -4,8 +4,9 @@
 // give the same tokens, with limits that turn a runaway line into an error:
 //   - searches run under Oniguruma's retry limits;
 //   - a line may take kStepsPerByte steps per byte (and kBaseSteps more);
-//   - a begin rule that matches empty and enters itself again at one position is an error, where
-//     an engine without the check would push it forever;
+//   - an empty match that would repeat at one position ends the line's scan, by TextMate's rules
+//     (a begin that enters itself again there is closed; a match rule that consumes nothing
+//     leaves the rest of the line to the rule around it), so no rule matches empty forever;
 //   - captures re-parsed with patterns nest at most kMaxCaptureNesting deep.
 // Its output is the change of the scope list at each token boundary, as push and pop operations.
 #pragma once
@@ -26,8 +27,11 @@
 
 namespace korvo::gui::highlight::textmate::internal {
 
-inline constexpr std::size_t kStepsPerByte = 32;
-inline constexpr std::size_t kBaseSteps = 8192;
+// Scanning steps a line may take. A step either consumes text or opens or closes a rule; the
+// grammars of the set take at most 1.6 steps per byte and 40 steps beyond the line's length on
+// the 480 files of the reference check, so these leave a wide margin.
+inline constexpr std::size_t kStepsPerByte = 8;
+inline constexpr std::size_t kBaseSteps = 1024;
 inline constexpr int kMaxCaptureNesting = 32;
 
 struct ScopeNode {

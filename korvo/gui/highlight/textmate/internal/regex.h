@@ -28,11 +28,13 @@ namespace korvo::gui::highlight::textmate::internal {
 
 using OnigRegexPtr = re_pattern_buffer*;
 
-// Backtracking allowed to one attempt at one position, and to one whole search of a line. Far
-// above what the grammars of the set need on ordinary text (the corpus of the tests stays two
-// orders of magnitude below), and low enough that a runaway search stops within a few ms.
-inline constexpr unsigned long kRetryLimitInMatch = 200'000;
-inline constexpr unsigned long kRetryLimitInSearch = 1'000'000;
+// Backtracking allowed to one attempt at one position, and to one whole search of a line.
+// Oniguruma retries about 70 million times a second here, so a search that runs away stops
+// within about 7 ms (one position) or 40 ms (the whole line). The heaviest grammars of the set
+// (C++ above all) need up to some 50,000 and 100,000 retries on the lines of the reference check's
+// 480 files, an order of magnitude below.
+inline constexpr unsigned long kRetryLimitInMatch = 500'000;
+inline constexpr unsigned long kRetryLimitInSearch = 3'000'000;
 
 struct RegexDeleter {
   void operator()(OnigRegexPtr regex) const;
