@@ -82,13 +82,17 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     err << "korvo-highlight: no syntax for \"" << args[2] << "\"\n";
     return 1;
   }
-  std::ifstream in(args[3], std::ios::binary);
-  if (!in) {
-    err << "korvo-highlight: cannot read " << args[3] << '\n';
-    return 1;
+  std::string text;
+  bool read = false;
+  try {
+    std::ifstream in(args[3], std::ios::binary);
+    if (in) {
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      read = !in.bad();
+    }
+  } catch (const std::ios_base::failure&) {  // a directory fails on its first read
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  if (!read) {
     err << "korvo-highlight: cannot read " << args[3] << '\n';
     return 1;
   }
