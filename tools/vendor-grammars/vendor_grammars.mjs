@@ -30,7 +30,7 @@ const kAllowedLicences = new Set(['MIT', 'Apache-2.0', 'BSD-2-Clause', 'BSD-3-Cl
 // has TypeScript's and JSX's rules), JSON and YAML are the ones the editor relies on; then the
 // languages that have a line-comment prefix, in that table's order; then Diff. TeX is there
 // because LaTeX's rules include it.
-const kWanted = [
+export const kWanted = [
   'markdown', 'javascript', 'json', 'yaml',
   // "//"
   'rust', 'c', 'cpp', 'objective-c', 'objective-cpp', 'java', 'kotlin', 'swift', 'go', 'csharp',

@@ -4,6 +4,7 @@
 #include <oniguruma.h>
 
 #include <cassert>
+#include <utility>
 
 namespace korvo::gui::highlight::textmate::internal {
 
