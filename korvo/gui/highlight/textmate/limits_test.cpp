@@ -15,6 +15,14 @@ namespace {
 using namespace korvo::gui::highlight::textmate;
 using Clock = std::chrono::steady_clock;
 
+// The bound on a refused line's time; the instrumented builds run the engine several times
+// slower, and the bound with them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kBoundMs = 50 * 10;
+#else
+constexpr long kBoundMs = 50;
+#endif
+
 std::unique_ptr<SyntaxSet> one_grammar(std::string json) {
   return SyntaxSet::build({{"Test", "source.test", {"test"}, std::move(json)}});
 }
@@ -39,7 +47,7 @@ TEST(LineLimits, LineBuiltToBacktrackIsAnErrorWithinFiftyMilliseconds) {
   const auto timed = parse_timed(state, line);
   ASSERT_FALSE(timed.result);
   EXPECT_EQ(timed.result.error().kind, ErrorKind::SearchLimit);
-  EXPECT_LT(timed.took.count(), 50) << timed.took.count() << " ms";
+  EXPECT_LT(timed.took.count(), kBoundMs) << timed.took.count() << " ms";
 }
 
 // The next line after an error is a text's first: it opens with the syntax's scope.
@@ -73,7 +81,7 @@ TEST(LineLimits, BeginsThatMatchEmptyOneInsideAnotherAreAnErrorWithinFiftyMillis
   const auto timed = parse_timed(state, "x\n");
   ASSERT_FALSE(timed.result);
   EXPECT_EQ(timed.result.error().kind, ErrorKind::StepLimit);
-  EXPECT_LT(timed.took.count(), 50) << timed.took.count() << " ms";
+  EXPECT_LT(timed.took.count(), kBoundMs) << timed.took.count() << " ms";
   expect_fresh(state);
 }
 
