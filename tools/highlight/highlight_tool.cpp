@@ -17,7 +17,8 @@ void add_run(std::vector<Token>& tokens, std::size_t start, std::size_t end,
   if (start >= end || stack.empty()) return;
   const auto scopes = stack.scopes();
   if (!tokens.empty() && tokens.back().end == start &&
-      std::equal(tokens.back().scopes.begin(), tokens.back().scopes.end(), scopes.begin(), scopes.end())) {
+      std::equal(tokens.back().scopes.begin(), tokens.back().scopes.end(), scopes.begin(),
+                 scopes.end())) {
     tokens.back().end = end;
     return;
   }

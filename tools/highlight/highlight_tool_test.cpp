@@ -13,7 +13,8 @@ namespace {
 textmate::Scope scope(std::string_view name) { return *textmate::Scope::parse(name); }
 
 TEST(HighlightTool, WritesEachTokenAndAnErrorLineAfterWhichTheTextStartsAfresh) {
-  auto set = textmate::SyntaxSet::build({{"T", "source.t", {"t"}, R"J({"scopeName": "source.t", "patterns": [
+  auto set = textmate::SyntaxSet::build(
+      {{"T", "source.t", {"t"}, R"J({"scopeName": "source.t", "patterns": [
       {"match": "a", "name": "a.t"}, {"begin": "\\(", "end": "\\)", "name": "paren.t"}]})J"}});
   std::ostringstream out;
   // Line 2 is not UTF-8; the paren opened on line 1 is forgotten after it; the last line has no
@@ -32,8 +33,12 @@ TEST(HighlightTool, TokensMergeRunsOfOneStackAndLeaveOutTheLineBreak) {
   using Op = textmate::ScopeStackOp;
   textmate::ScopeStack stack;
   const textmate::LineOps ops = {
-      {0, Op::push(scope("source.t"))}, {1, Op::push(scope("x.t"))}, {2, Op::pop(1)},
-      {2, Op::push(scope("x.t"))},      {3, Op::pop(1)},            {4, Op::push(scope("nl.t"))},
+      {0, Op::push(scope("source.t"))},
+      {1, Op::push(scope("x.t"))},
+      {2, Op::pop(1)},
+      {2, Op::push(scope("x.t"))},
+      {3, Op::pop(1)},
+      {4, Op::push(scope("nl.t"))},
       {5, Op::pop(1)},
   };
   const auto tokens = tokens_of(4, ops, stack);
@@ -77,8 +82,9 @@ TEST(HighlightTool, CommandLine) {
     EXPECT_EQ(run(c.args, out, err), c.status);
     if (c.err.empty()) {
       EXPECT_EQ(err.str(), "");
-      EXPECT_TRUE(out.str().starts_with(
-          "1:0-1 source.json meta.structure.dictionary.json punctuation.definition.dictionary.begin.json\n"))
+      EXPECT_TRUE(
+          out.str().starts_with("1:0-1 source.json meta.structure.dictionary.json "
+                                "punctuation.definition.dictionary.begin.json\n"))
           << out.str();
     } else {
       EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();

@@ -23,7 +23,8 @@ if ! cmp -s "$here/package-lock.json" "$work/package-lock.json" || [ ! -d "$work
   cp "$here/package-lock.json" "$work/package-lock.json.new"
   mv "$work/package-lock.json.new" "$work/package-lock.json"
   # The lock file pins every package and its hash; nothing of theirs runs at install.
-  if ! (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error); then
+  if ! (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error \
+      --fetch-retries=1 --fetch-timeout=20000 --fetch-retry-maxtimeout=20000); then
     rm -f "$work/package-lock.json"
     skip "npm ci could not install vscode-textmate and vscode-oniguruma (no registry?)"
   fi

@@ -37,6 +37,8 @@ int main() {
   w->each([&total](int v) mutable { total += v; });
   auto raw = R"(raw "string" \n)";
   const char8_t* u8 = u8"ünï";
-  if constexpr (sizeof(int) == 4) { total <<= 1; }
+  if constexpr (sizeof(int) == 4) {
+    total <<= 1;
+  }
   return total > 0x2A ? 0 : static_cast<int>(3.0f);
 }

@@ -26,7 +26,8 @@ std::string read_corpus(const char* name) {
 }
 
 // Every line's operations, or its error's message, in order.
-std::vector<std::string> parse_all(const SyntaxSet& set, std::string_view key, std::string_view text) {
+std::vector<std::string> parse_all(const SyntaxSet& set, std::string_view key,
+                                   std::string_view text) {
   std::vector<std::string> out;
   const Syntax* syntax = set.find_by_extension(key);
   if (syntax == nullptr) return {"no syntax"};
@@ -43,7 +44,8 @@ std::vector<std::string> parse_all(const SyntaxSet& set, std::string_view key, s
     std::string s;
     for (const auto& [offset, op] : *ops) {
       s += std::to_string(offset);
-      s += op.kind() == ScopeStackOp::Kind::Push ? " +" + std::string(op.scope().name()) : " -" + std::to_string(op.count());
+      s += op.kind() == ScopeStackOp::Kind::Push ? " +" + std::string(op.scope().name())
+                                                 : " -" + std::to_string(op.count());
       s += ';';
     }
     out.push_back(std::move(s));
@@ -66,7 +68,8 @@ TEST(FirstUse, EightThreadsGetTheOperationsOfOne) {
     ASSERT_TRUE(set);
     for (std::size_t i = 0; i < texts.size(); ++i) {
       alone.push_back(parse_all(**set, kTexts[i].key, texts[i]));
-      for (const auto& line : alone.back()) EXPECT_FALSE(line.starts_with("error")) << kTexts[i].file << ": " << line;
+      for (const auto& line : alone.back())
+        EXPECT_FALSE(line.starts_with("error")) << kTexts[i].file << ": " << line;
     }
   }
 

@@ -22,7 +22,8 @@ void compile_all_variants(const std::string& where, const internal::Pattern& pat
   const int variants = pattern.has_anchor() ? 4 : 1;
   for (int v = 0; v < variants; ++v) {
     if (auto regex = pattern.regex(v); !regex) {
-      failures.push_back(where + " (variant " + std::to_string(v) + "): " + regex.error().message());
+      failures.push_back(where + " (variant " + std::to_string(v) +
+                         "): " + regex.error().message());
     }
   }
 }
@@ -82,10 +83,20 @@ TEST(GrammarSet, TheHighlightersSyntaxesAreFoundByExtension) {
   const struct {
     std::string_view key, name;
   } kFound[] = {
-      {"md", "Markdown"}, {"MD", "Markdown"},  {"js", "JavaScript"}, {"json", "JSON"},
-      {"yaml", "YAML"},   {"yml", "YAML"},     {"rs", "Rust"},       {"h", "C++"},
-      {"py", "Python"},   {"sh", "Shell"},     {"go", "Go"},         {"diff", "Diff"},
-      {"Makefile", "Makefile"}, {"dockerfile", "Dockerfile"},
+      {"md", "Markdown"},
+      {"MD", "Markdown"},
+      {"js", "JavaScript"},
+      {"json", "JSON"},
+      {"yaml", "YAML"},
+      {"yml", "YAML"},
+      {"rs", "Rust"},
+      {"h", "C++"},
+      {"py", "Python"},
+      {"sh", "Shell"},
+      {"go", "Go"},
+      {"diff", "Diff"},
+      {"Makefile", "Makefile"},
+      {"dockerfile", "Dockerfile"},
   };
   for (const auto& f : kFound) {
     SCOPED_TRACE(f.key);
@@ -101,7 +112,8 @@ TEST(GrammarSet, TheHighlightersSyntaxesAreFoundByExtension) {
 
 TEST(GrammarSet, TheLastSyntaxWithAnExtensionWins) {
   const std::string grammar = R"({"scopeName": "source.t", "patterns": []})";
-  auto set = SyntaxSet::build({{"First", "source.t", {"x", "y"}, grammar}, {"Second", "source.t", {"X"}, grammar}});
+  auto set = SyntaxSet::build(
+      {{"First", "source.t", {"x", "y"}, grammar}, {"Second", "source.t", {"X"}, grammar}});
   ASSERT_NE(set->find_by_extension("x"), nullptr);
   EXPECT_EQ(set->find_by_extension("x")->name(), "Second");
   EXPECT_EQ(set->find_by_extension("Y")->name(), "First");

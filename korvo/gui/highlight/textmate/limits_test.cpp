@@ -34,7 +34,8 @@ struct Timed {
 Timed parse_timed(ParseState& state, const std::string& line) {
   const auto start = Clock::now();
   auto result = state.parse_line(line);
-  return {std::move(result), std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)};
+  return {std::move(result),
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)};
 }
 
 TEST(LineLimits, LineBuiltToBacktrackIsAnErrorWithinFiftyMilliseconds) {
@@ -55,7 +56,8 @@ void expect_fresh(ParseState& state) {
   auto next = state.parse_line("-\n");
   ASSERT_TRUE(next);
   ASSERT_FALSE(next->empty());
-  EXPECT_EQ(next->front(), (std::pair<std::size_t, ScopeStackOp>{0, ScopeStackOp::push(*Scope::parse("source.test"))}));
+  EXPECT_EQ(next->front(), (std::pair<std::size_t, ScopeStackOp>{
+                               0, ScopeStackOp::push(*Scope::parse("source.test"))}));
 }
 
 TEST(LineLimits, BeginsThatMatchEmptyOneInsideAnotherAreAnErrorWithinFiftyMilliseconds) {
@@ -63,11 +65,13 @@ TEST(LineLimits, BeginsThatMatchEmptyOneInsideAnotherAreAnErrorWithinFiftyMillis
   // rule of its own, so none enters itself again, and the chain is longer than a short line's
   // steps allow.
   const std::size_t kChain = internal::kBaseSteps + 100;
-  std::string json = R"({"scopeName": "source.test", "patterns": [{"include": "#r0"}], "repository": {)";
+  std::string json =
+      R"({"scopeName": "source.test", "patterns": [{"include": "#r0"}], "repository": {)";
   for (std::size_t i = 0; i < kChain; ++i) {
     if (i > 0) json += ',';
     json += "\"r" + std::to_string(i) + R"J(": {"begin": "(?=x)", "end": "y", "name": "r.test")J";
-    if (i + 1 < kChain) json += R"(, "patterns": [{"include": "#r)" + std::to_string(i + 1) + "\"}]";
+    if (i + 1 < kChain)
+      json += R"(, "patterns": [{"include": "#r)" + std::to_string(i + 1) + "\"}]";
     json += '}';
   }
   json += "}}";

@@ -8,7 +8,8 @@
 //   for (const std::string& line : lines) {
 //     auto ops = state.parse_line(line + "\n");
 //     if (!ops) { state = ParseState(syntax); stack.clear(); continue; }
-//     for (const auto& [offset, op] : *ops) { /* text before offset has stack */ (void)stack.apply(op); }
+//     for (const auto& [offset, op] : *ops) { /* text before offset has stack */
+//     (void)stack.apply(op); }
 //   }
 #pragma once
 

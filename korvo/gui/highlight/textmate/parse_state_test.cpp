@@ -87,7 +87,8 @@ std::unique_ptr<SyntaxSet> set_of(const std::vector<std::string>& grammars) {
     // The scope is the grammar's own "scopeName", which every grammar here states first.
     const std::size_t start = grammars[i].find("\"scopeName\": \"") + 14;
     std::string scope = grammars[i].substr(start, grammars[i].find('"', start) - start);
-    sources.push_back({"G" + std::to_string(i), std::move(scope), {"g" + std::to_string(i)}, grammars[i]});
+    sources.push_back(
+        {"G" + std::to_string(i), std::move(scope), {"g" + std::to_string(i)}, grammars[i]});
   }
   return SyntaxSet::build(std::move(sources));
 }
@@ -101,7 +102,8 @@ const Case kCases[] = {
           "4": {"name": "content.t"}}}]})J"},
      "key=\"a\\\"b\" x\n",
      {"1:0-3 source.t meta.assign.t variable.t", "1:3-4 source.t meta.assign.t keyword.operator.t",
-      "1:4-6 source.t meta.assign.t string.t", "1:6-8 source.t meta.assign.t string.t constant.escape.t",
+      "1:4-6 source.t meta.assign.t string.t",
+      "1:6-8 source.t meta.assign.t string.t constant.escape.t",
       "1:8-10 source.t meta.assign.t string.t", "1:10-12 source.t"}},
 
     {"begin/end: captures, contentName, back-reference in end, applyEndPatternLast",
@@ -113,9 +115,10 @@ const Case kCases[] = {
            "patterns": [{"match": "\\)\\)", "name": "double.t"}, {"include": "$self"}]}]})J"},
      "x <<EOF\nbody EOF\nEOF\n(a))b)\n",
      {"1:0-2 source.t", "1:2-4 source.t string.heredoc.t punct.begin.t",
-      "1:4-7 source.t string.heredoc.t punct.begin.t entity.delim.t", "2:0-8 source.t string.heredoc.t content.t",
-      "3:0-3 source.t string.heredoc.t punct.end.t", "4:0-2 source.t meta.paren.t",
-      "4:2-4 source.t meta.paren.t double.t", "4:4-6 source.t meta.paren.t"}},
+      "1:4-7 source.t string.heredoc.t punct.begin.t entity.delim.t",
+      "2:0-8 source.t string.heredoc.t content.t", "3:0-3 source.t string.heredoc.t punct.end.t",
+      "4:0-2 source.t meta.paren.t", "4:2-4 source.t meta.paren.t double.t",
+      "4:4-6 source.t meta.paren.t"}},
 
     {"begin/while with whileCaptures and a back-reference in while",
      {R"J({"scopeName": "source.t", "patterns": [{"begin": "^(>+) ", "while": "^(\\1) ", "name": "quote.t",
@@ -124,16 +127,19 @@ const Case kCases[] = {
      "> a *b*\n> c\nd\n>> e\n>> f\n> g\n",
      {"1:0-1 source.t quote.t marker.t", "1:1-4 source.t quote.t", "1:4-7 source.t quote.t em.t",
       "2:0-1 source.t quote.t marker.t", "2:1-3 source.t quote.t", "3:0-1 source.t",
-      "4:0-2 source.t quote.t marker.t", "4:2-4 source.t quote.t", "5:0-2 source.t quote.t marker.t",
-      "5:2-4 source.t quote.t", "6:0-1 source.t quote.t marker.t", "6:1-3 source.t quote.t"}},
+      "4:0-2 source.t quote.t marker.t", "4:2-4 source.t quote.t",
+      "5:0-2 source.t quote.t marker.t", "5:2-4 source.t quote.t",
+      "6:0-1 source.t quote.t marker.t", "6:1-3 source.t quote.t"}},
 
     {"captures in names, with a case change; a group that did not take part stays as written",
      {R"J({"scopeName": "source.t", "patterns": [{"match": "(\\w+):(\\w+)",
           "name": "entity.$1.${2:/downcase}.$3 tag.${1:/upcase}.t"}]})J"},
      "Key:VALUE a:b\n",
-     {"1:0-9 source.t entity.Key.value.$3 tag.KEY.t", "1:9-10 source.t", "1:10-13 source.t entity.a.b.$3 tag.A.t"}},
+     {"1:0-9 source.t entity.Key.value.$3 tag.KEY.t", "1:9-10 source.t",
+      "1:10-13 source.t entity.a.b.$3 tag.A.t"}},
 
-    {"includes: #rule, $self, scope#rule, a scope, $base, a rule-level repository; missing ones match nothing",
+    {"includes: #rule, $self, scope#rule, a scope, $base, a rule-level repository; missing ones "
+     "match nothing",
      {R"J({"scopeName": "source.outer", "patterns": [{"include": "#group"}, {"include": "source.inner#number"},
           {"include": "source.missing"}, {"include": "#missing"}, {"include": "#wrapped"},
           {"include": "source.inner"}],
@@ -148,13 +154,19 @@ const Case kCases[] = {
           {"begin": "<", "end": ">", "name": "meta.angle.inner", "patterns": [{"include": "$base"}, {"include": "$self"}]}],
         "repository": {"number": {"match": "\\d+", "name": "constant.numeric.inner"}}})J"},
      "word (nest (deep)) 42 #x <nest word 7>\n",
-     {"1:0-4 source.outer entity.word.inner", "1:4-5 source.outer", "1:5-6 source.outer meta.group.outer",
-      "1:6-10 source.outer meta.group.outer keyword.nest.outer", "1:10-11 source.outer meta.group.outer",
-      "1:11-17 source.outer meta.group.outer meta.group.outer", "1:17-18 source.outer meta.group.outer",
-      "1:18-19 source.outer", "1:19-21 source.outer constant.numeric.inner", "1:21-22 source.outer",
-      "1:22-24 source.outer comment.outer", "1:24-25 source.outer", "1:25-31 source.outer meta.angle.inner",
-      "1:31-35 source.outer meta.angle.inner entity.word.inner", "1:35-36 source.outer meta.angle.inner",
-      "1:36-37 source.outer meta.angle.inner constant.numeric.inner", "1:37-38 source.outer meta.angle.inner"}},
+     {"1:0-4 source.outer entity.word.inner", "1:4-5 source.outer",
+      "1:5-6 source.outer meta.group.outer",
+      "1:6-10 source.outer meta.group.outer keyword.nest.outer",
+      "1:10-11 source.outer meta.group.outer",
+      "1:11-17 source.outer meta.group.outer meta.group.outer",
+      "1:17-18 source.outer meta.group.outer", "1:18-19 source.outer",
+      "1:19-21 source.outer constant.numeric.inner", "1:21-22 source.outer",
+      "1:22-24 source.outer comment.outer", "1:24-25 source.outer",
+      "1:25-31 source.outer meta.angle.inner",
+      "1:31-35 source.outer meta.angle.inner entity.word.inner",
+      "1:35-36 source.outer meta.angle.inner",
+      "1:36-37 source.outer meta.angle.inner constant.numeric.inner",
+      "1:37-38 source.outer meta.angle.inner"}},
 
     {"\\A only on the text's first line, \\G only where the last match ended",
      {R"J({"scopeName": "source.t", "patterns": [{"match": "\\Afirst", "name": "keyword.first.t"},
@@ -163,9 +175,9 @@ const Case kCases[] = {
      "first first [ab cd]\nfirst [x]\n",
      {"1:0-5 source.t keyword.first.t", "1:5-12 source.t", "1:12-13 source.t meta.bracket.t",
       "1:13-15 source.t meta.bracket.t entity.lead.t", "1:15-16 source.t meta.bracket.t",
-      "1:16-18 source.t meta.bracket.t other.t", "1:18-19 source.t meta.bracket.t", "2:0-6 source.t",
-      "2:6-7 source.t meta.bracket.t", "2:7-8 source.t meta.bracket.t entity.lead.t",
-      "2:8-9 source.t meta.bracket.t"}},
+      "1:16-18 source.t meta.bracket.t other.t", "1:18-19 source.t meta.bracket.t",
+      "2:0-6 source.t", "2:6-7 source.t meta.bracket.t",
+      "2:7-8 source.t meta.bracket.t entity.lead.t", "2:8-9 source.t meta.bracket.t"}},
 
     {"a rule whose only patterns are missing includes is left out",
      {R"J({"scopeName": "source.t", "patterns": [
@@ -173,14 +185,15 @@ const Case kCases[] = {
           {"begin": "\\{", "end": "\\}", "name": "brace.t",
            "patterns": [{"include": "source.missing"}, {"match": "b", "name": "b.t"}]}]})J"},
      "<a> {b}\n",
-     {"1:0-4 source.t", "1:4-5 source.t brace.t", "1:5-6 source.t brace.t b.t", "1:6-7 source.t brace.t"}},
+     {"1:0-4 source.t", "1:4-5 source.t brace.t", "1:5-6 source.t brace.t b.t",
+      "1:6-7 source.t brace.t"}},
 
     {"offsets count bytes of 2-, 3- and 4-byte characters; a repeated group captures its last",
      {R"J({"scopeName": "source.t", "patterns": [{"match": "([^\\x00-\\x7F])+", "name": "wide.t",
           "captures": {"1": {"name": "last.t"}}}]})J"},
      "x \u00e9\u20ac\U0001F600 y \u00e9\n",
-     {"1:0-2 source.t", "1:2-7 source.t wide.t", "1:7-11 source.t wide.t last.t", "1:11-14 source.t",
-      "1:14-16 source.t wide.t last.t"}},
+     {"1:0-2 source.t", "1:2-7 source.t wide.t", "1:7-11 source.t wide.t last.t",
+      "1:11-14 source.t", "1:14-16 source.t wide.t last.t"}},
 
     // An empty match that would repeat at one position ends the scan of the line, the rest of
     // which keeps the scopes in force; the next line goes on from there.
@@ -189,7 +202,8 @@ const Case kCases[] = {
           {"begin": "(?=x)", "end": "y", "name": "b.t", "patterns": [{"include": "$self"}]},
           {"match": "z", "name": "z.t"}]})J"},
      "axb\ny\nz\n",
-     {"1:0-1 source.t", "1:1-3 source.t b.t b.t", "2:0-1 source.t b.t b.t", "3:0-1 source.t b.t z.t"}},
+     {"1:0-1 source.t", "1:1-3 source.t b.t b.t", "2:0-1 source.t b.t b.t",
+      "3:0-1 source.t b.t z.t"}},
 
     {"two begins that match empty and enter each other",
      {R"J({"scopeName": "source.t", "patterns": [{"include": "#p"}, {"match": "z", "name": "z.t"}],
@@ -226,13 +240,16 @@ TEST(ParseState, MissingIncludesAreListed) {
 }
 
 TEST(ParseState, FirstLinePushesTheSyntaxScopeAndLaterLinesDoNot) {
-  auto set = set_of({R"J({"scopeName": "source.t", "patterns": [{"match": "a", "name": "a.t"}]})J"});
+  auto set =
+      set_of({R"J({"scopeName": "source.t", "patterns": [{"match": "a", "name": "a.t"}]})J"});
   ParseState state(set->syntaxes()[0]);
   const Scope root = *Scope::parse("source.t");
   const Scope a = *Scope::parse("a.t");
   auto first = state.parse_line("ba\n");
   ASSERT_TRUE(first);
-  EXPECT_EQ(*first, (LineOps{{0, ScopeStackOp::push(root)}, {1, ScopeStackOp::push(a)}, {2, ScopeStackOp::pop(1)}}));
+  EXPECT_EQ(*first, (LineOps{{0, ScopeStackOp::push(root)},
+                             {1, ScopeStackOp::push(a)},
+                             {2, ScopeStackOp::pop(1)}}));
   auto second = state.parse_line("a\n");
   ASSERT_TRUE(second);
   EXPECT_EQ(*second, (LineOps{{0, ScopeStackOp::push(a)}, {1, ScopeStackOp::pop(1)}}));
@@ -245,9 +262,8 @@ TEST(ParseState, RefusedLinesAreErrorsAndTheNextLineStartsAfresh) {
     std::string line;
     ErrorKind kind;
   } kRefused[] = {
-      {"\"no line break", ErrorKind::NoLineBreak},
-      {"\"a\xff\n", ErrorKind::InvalidUtf8},
-      {"\"a\xc3\n", ErrorKind::InvalidUtf8},        // a character cut by the line break
+      {"\"no line break", ErrorKind::NoLineBreak},  {"\"a\xff\n", ErrorKind::InvalidUtf8},
+      {"\"a\xc3\n", ErrorKind::InvalidUtf8},         // a character cut by the line break
       {"\"\xed\xa0\x80\n", ErrorKind::InvalidUtf8},  // a surrogate
       {"\"\xc0\xaf\n", ErrorKind::InvalidUtf8},      // an overlong form
   };
@@ -273,9 +289,10 @@ TEST(ParseState, GrammarsThatCannotBeUsedAreErrorsOnEveryLine) {
     ErrorKind kind;
   } kBroken[] = {
       {"not JSON", R"J({"scopeName": "source.t", "patterns": [)", ErrorKind::BadGrammar},
-      {"patterns not a list", R"J({"scopeName": "source.t", "patterns": {"match": "a"}})J", ErrorKind::BadGrammar},
-      {"a pattern that does not compile", R"J({"scopeName": "source.t", "patterns": [{"match": "(a"}]})J",
-       ErrorKind::BadPattern},
+      {"patterns not a list", R"J({"scopeName": "source.t", "patterns": {"match": "a"}})J",
+       ErrorKind::BadGrammar},
+      {"a pattern that does not compile",
+       R"J({"scopeName": "source.t", "patterns": [{"match": "(a"}]})J", ErrorKind::BadPattern},
   };
   for (const auto& b : kBroken) {
     SCOPED_TRACE(b.what);

@@ -51,7 +51,8 @@ TEST(Scope, RefusesNamesThatAreNoScope) {
     for (int i = 0; i < 64; ++i) s += ".a";
     return s;
   }();
-  for (const std::string& name : {std::string(), std::string("a b"), std::string(513, 'x'), too_many_atoms}) {
+  for (const std::string& name :
+       {std::string(), std::string("a b"), std::string(513, 'x'), too_many_atoms}) {
     SCOPED_TRACE(name.substr(0, 20));
     auto s = Scope::parse(name);
     ASSERT_FALSE(s);

@@ -28,7 +28,9 @@ std::string_view embedded(std::string_view file) {
   return {};
 }
 
-Error manifest_error(std::string what) { return Error{ErrorKind::BadGrammar, "manifest.json: " + what}; }
+Error manifest_error(std::string what) {
+  return Error{ErrorKind::BadGrammar, "manifest.json: " + what};
+}
 
 }  // namespace
 
@@ -38,9 +40,11 @@ SyntaxSet::~SyntaxSet() = default;
 std::expected<std::unique_ptr<SyntaxSet>, Error> SyntaxSet::build_default() {
   using Json = nlohmann::ordered_json;
   const Json manifest = Json::parse(embedded("manifest.json"), nullptr, /*allow_exceptions=*/false);
-  if (manifest.is_discarded() || !manifest.is_object()) return std::unexpected(manifest_error("not JSON"));
+  if (manifest.is_discarded() || !manifest.is_object())
+    return std::unexpected(manifest_error("not JSON"));
   auto list = manifest.find("syntaxes");
-  if (list == manifest.end() || !list->is_array()) return std::unexpected(manifest_error("no syntaxes"));
+  if (list == manifest.end() || !list->is_array())
+    return std::unexpected(manifest_error("no syntaxes"));
 
   std::unique_ptr<SyntaxSet> set(new SyntaxSet());
   for (const Json& item : *list) {

@@ -26,9 +26,9 @@ class SyntaxRules;
 
 class Syntax {
  public:
-  const std::string& name() const { return name_; }               // "Markdown"
+  const std::string& name() const { return name_; }  // "Markdown"
   const std::vector<std::string>& extensions() const { return extensions_; }
-  const std::string& scope() const { return scope_; }             // "text.html.markdown"
+  const std::string& scope() const { return scope_; }  // "text.html.markdown"
 
  private:
   friend class SyntaxSet;

@@ -40,9 +40,10 @@ std::string read_corpus(const std::string& name) {
 const std::vector<Text>& corpus() {
   static const std::vector<Text> texts = [] {
     const std::pair<const char*, const char*> kFiles[] = {
-        {"notes.md", "md"},       {"component.jsx", "js"}, {"service.ts", "js"}, {"settings.json", "json"},
-        {"pipeline.yaml", "yaml"}, {"lib.rs", "rs"},       {"main.c", "c"},      {"widget.cpp", "cpp"},
-        {"script.py", "py"},      {"deploy.sh", "sh"},     {"server.go", "go"},  {"change.diff", "diff"},
+        {"notes.md", "md"},        {"component.jsx", "js"},   {"service.ts", "js"},
+        {"settings.json", "json"}, {"pipeline.yaml", "yaml"}, {"lib.rs", "rs"},
+        {"main.c", "c"},           {"widget.cpp", "cpp"},     {"script.py", "py"},
+        {"deploy.sh", "sh"},       {"server.go", "go"},       {"change.diff", "diff"},
     };
     std::vector<Text> out;
     for (const auto& [file, key] : kFiles) out.push_back(split(key, read_corpus(file)));
@@ -58,16 +59,30 @@ const Text& markdown_300k() {
     std::string doc = read_corpus("notes.md");
     for (int i = 0; doc.size() < 300 * 1024; ++i) {
       const std::string n = std::to_string(i);
-      doc += "\n## Section " + n + "\n\n"
-             "A paragraph with *emphasis*, **strong** words, `code " + n + "`, a [link](https://example.com/" + n +
-             " \"title\") and <kbd>Ctrl</kbd>+<kbd>" + n + "</kbd>. Accents: café, naïve; 😀.\n"
+      doc += "\n## Section " + n +
+             "\n\n"
+             "A paragraph with *emphasis*, **strong** words, `code " +
+             n + "`, a [link](https://example.com/" + n + " \"title\") and <kbd>Ctrl</kbd>+<kbd>" +
+             n +
+             "</kbd>. Accents: café, naïve; 😀.\n"
              "It goes on for a second line with ~~struck~~ text and an &amp; entity.\n\n"
-             "- item " + n + "\n  - nested [ref][r" + n + "]\n    1. deeper\n- [x] done\n\n"
-             "> quoted " + n + "\n> > nested\n\n"
-             "```js\nconst v" + n + " = `t ${x}`; // c\nfunction f(a) { return a * " + n + "; }\n```\n\n"
-             "```python\ndef g(x):\n    return f\"{x}-" + n + "\"\n```\n\n"
-             "| a | b |\n|---|---|\n| " + n + " | x |\n\n"
-             "[r" + n + "]: https://example.com/r" + n + "\n";
+             "- item " +
+             n + "\n  - nested [ref][r" + n +
+             "]\n    1. deeper\n- [x] done\n\n"
+             "> quoted " +
+             n +
+             "\n> > nested\n\n"
+             "```js\nconst v" +
+             n + " = `t ${x}`; // c\nfunction f(a) { return a * " + n +
+             "; }\n```\n\n"
+             "```python\ndef g(x):\n    return f\"{x}-" +
+             n +
+             "\"\n```\n\n"
+             "| a | b |\n|---|---|\n| " +
+             n +
+             " | x |\n\n"
+             "[r" +
+             n + "]: https://example.com/r" + n + "\n";
     }
     return split("md", doc);
   }();
@@ -96,7 +111,8 @@ void BM_CorpusWarm(benchmark::State& state) {
     bytes += t.bytes;
   }
   for (auto _ : state) {
-    for (const Text& t : corpus()) benchmark::DoNotOptimize(parse(*set.find_by_extension(t.key), t));
+    for (const Text& t : corpus())
+      benchmark::DoNotOptimize(parse(*set.find_by_extension(t.key), t));
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }

@@ -22,7 +22,8 @@ void GrammarLibrary::read(const Entry& e) const {
     if (!grammar) {
       e.error = Error{ErrorKind::BadGrammar, e.scope + ": " + grammar.error().detail};
     } else if ((*grammar)->scope_name != e.scope) {
-      e.error = Error{ErrorKind::BadGrammar, e.scope + ": its file names " + (*grammar)->scope_name};
+      e.error =
+          Error{ErrorKind::BadGrammar, e.scope + ": its file names " + (*grammar)->scope_name};
     } else {
       e.grammar = std::move(*grammar);
     }
@@ -50,7 +51,8 @@ std::expected<const RuleGraph*, Error> SyntaxRules::graph() const {
       error_ = library_.error_of(scope_);
       return;
     }
-    auto graph = RuleGraph::build(*root, [this](std::string_view scope) { return library_.lookup(scope); });
+    auto graph =
+        RuleGraph::build(*root, [this](std::string_view scope) { return library_.lookup(scope); });
     if (graph) {
       graph_ = std::move(*graph);
     } else {

@@ -47,7 +47,8 @@ class GrammarLibrary {
 // One syntax's rules, compiled on first use.
 class SyntaxRules {
  public:
-  SyntaxRules(const GrammarLibrary& library, std::string scope) : library_(library), scope_(std::move(scope)) {}
+  SyntaxRules(const GrammarLibrary& library, std::string scope)
+      : library_(library), scope_(std::move(scope)) {}
   std::expected<const RuleGraph*, Error> graph() const;
 
  private:

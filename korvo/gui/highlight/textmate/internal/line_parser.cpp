@@ -41,7 +41,8 @@ std::optional<std::size_t> invalid_utf8_at(std::string_view s) {
       if ((p[i + k] & 0xC0) != 0x80) return i;
       cp = (cp << 6) | (p[i + k] & 0x3F);
     }
-    const bool overlong = (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    const bool overlong =
+        (len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
     if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return i;
     i += len;
   }
@@ -168,22 +169,32 @@ std::expected<ScopeList, Error> LineParser::push_name(ScopeList list, const Name
 }
 
 Frame LineParser::push_frame(const Frame& parent, const Rule& rule, int enter_pos, int anchor_pos,
-                             bool captured_eol, ScopeList name_scopes, ScopeList content_scopes) const {
-  auto* node = new FrameNode{parent, &rule, enter_pos, anchor_pos, line_, captured_eol, nullptr,
-                             std::move(name_scopes), std::move(content_scopes)};
+                             bool captured_eol, ScopeList name_scopes,
+                             ScopeList content_scopes) const {
+  auto* node = new FrameNode{parent,
+                             &rule,
+                             enter_pos,
+                             anchor_pos,
+                             line_,
+                             captured_eol,
+                             nullptr,
+                             std::move(name_scopes),
+                             std::move(content_scopes)};
   return Frame::adopt(node);
 }
 
 bool LineParser::has_same_rule_as(const Frame& before, const FrameNode& pushed) const {
   const int pos = enter_pos(pushed);
-  for (const FrameNode* f = before.get(); f != nullptr && enter_pos(*f) == pos; f = f->parent.get()) {
+  for (const FrameNode* f = before.get(); f != nullptr && enter_pos(*f) == pos;
+       f = f->parent.get()) {
     if (f->rule == pushed.rule) return true;
   }
   return false;
 }
 
 std::expected<Scanner*, Error> LineParser::scanner_for(const Rule& rule, int variant,
-                                                       bool while_list, const std::string* resolved) {
+                                                       bool while_list,
+                                                       const std::string* resolved) {
   const ScanList& list = while_list ? rule.while_list() : rule.scan_list();
   const int v = list.has_anchor ? variant : 0;
   ScannerKey key{&rule, v, while_list, list.back_referencing_slot.has_value(), {}};
@@ -198,7 +209,8 @@ std::expected<Scanner*, Error> LineParser::scanner_for(const Rule& rule, int var
     const Pattern& p = *list.patterns[i];
     rule_ids.push_back(p.rule_id());
     if (key.back_referencing && i == *list.back_referencing_slot) {
-      auto compiled = compile_regex(p.has_anchor() ? resolve_anchors(key.resolved, v) : key.resolved);
+      auto compiled =
+          compile_regex(p.has_anchor() ? resolve_anchors(key.resolved, v) : key.resolved);
       if (!compiled) return std::unexpected(compiled.error());
       owned = std::move(*compiled);
       continue;
@@ -238,7 +250,8 @@ std::expected<LineParser::WhileResult, Error> LineParser::check_while_conditions
   for (auto it = open.rbegin(); it != open.rend(); ++it) {
     const Frame& frame = *it;
     if (steps_left_-- == 0) return std::unexpected(Error{ErrorKind::StepLimit, {}});
-    auto match = scan(frame, /*while_list=*/true, text, line_pos, first_line, as_int(line_pos) == anchor);
+    auto match =
+        scan(frame, /*while_list=*/true, text, line_pos, first_line, as_int(line_pos) == anchor);
     if (!match) return std::unexpected(match.error());
     if (!*match) {
       stack = frame->parent;
@@ -246,7 +259,8 @@ std::expected<LineParser::WhileResult, Error> LineParser::check_while_conditions
     }
     const auto& captures = (*match)->captures;
     produce(frame->content_scopes, static_cast<std::size_t>(captures[0].start));
-    if (auto handled = handle_captures(text, first_line, frame, frame->rule->end_captures, captures, 0);
+    if (auto handled =
+            handle_captures(text, first_line, frame, frame->rule->end_captures, captures, 0);
         !handled) {
       return std::unexpected(handled.error());
     }
@@ -276,7 +290,8 @@ std::expected<void, Error> LineParser::tokenize(std::string_view text, bool firs
 
   for (;;) {
     if (steps_left_-- == 0) return std::unexpected(Error{ErrorKind::StepLimit, {}});
-    auto found = scan(stack, /*while_list=*/false, text, line_pos, first_line, as_int(line_pos) == anchor);
+    auto found =
+        scan(stack, /*while_list=*/false, text, line_pos, first_line, as_int(line_pos) == anchor);
     if (!found) return std::unexpected(found.error());
     if (!*found) {
       produce(stack->content_scopes, length);
@@ -292,7 +307,8 @@ std::expected<void, Error> LineParser::tokenize(std::string_view text, bool firs
       const Rule& closing = *stack->rule;
       produce(stack->content_scopes, start);
       stack = with_content(stack, stack->name_scopes);
-      if (auto handled = handle_captures(text, first_line, stack, closing.end_captures, captures, nesting);
+      if (auto handled =
+              handle_captures(text, first_line, stack, closing.end_captures, captures, nesting);
           !handled) {
         return std::unexpected(handled.error());
       }
@@ -316,7 +332,8 @@ std::expected<void, Error> LineParser::tokenize(std::string_view text, bool firs
       stack = push_frame(stack, rule, as_int(line_pos), anchor, end == length, *named, *named);
 
       if (rule.kind == RuleKind::BeginEnd || rule.kind == RuleKind::BeginWhile) {
-        if (auto handled = handle_captures(text, first_line, stack, rule.captures, captures, nesting);
+        if (auto handled =
+                handle_captures(text, first_line, stack, rule.captures, captures, nesting);
             !handled) {
           return std::unexpected(handled.error());
         }
@@ -336,7 +353,8 @@ std::expected<void, Error> LineParser::tokenize(std::string_view text, bool firs
           return {};
         }
       } else {
-        if (auto handled = handle_captures(text, first_line, stack, rule.captures, captures, nesting);
+        if (auto handled =
+                handle_captures(text, first_line, stack, rule.captures, captures, nesting);
             !handled) {
           return std::unexpected(handled.error());
         }
@@ -387,15 +405,17 @@ std::expected<void, Error> LineParser::handle_captures(std::string_view text, bo
     if (rule->retokenize != nullptr) {
       // The captured text is parsed with the capture's own patterns, as a line that ends where
       // the capture ends.
-      if (nesting + 1 > kMaxCaptureNesting) return std::unexpected(Error{ErrorKind::NestingLimit, {}});
+      if (nesting + 1 > kMaxCaptureNesting)
+        return std::unexpected(Error{ErrorKind::NestingLimit, {}});
       auto named = push_name(stack->content_scopes, rule->name, text, captures);
       if (!named) return std::unexpected(named.error());
       auto content = push_name(*named, rule->content_name, text, captures);
       if (!content) return std::unexpected(content.error());
       Frame inner = push_frame(stack, *rule->retokenize, c.start, -1, false, std::move(*named),
                                std::move(*content));
-      if (auto done = tokenize(text.substr(0, static_cast<std::size_t>(c.end)), first_line && c.start == 0,
-                               start, inner, /*check_while=*/false, nesting + 1);
+      if (auto done =
+              tokenize(text.substr(0, static_cast<std::size_t>(c.end)), first_line && c.start == 0,
+                       start, inner, /*check_while=*/false, nesting + 1);
           !done) {
         return std::unexpected(done.error());
       }

@@ -89,13 +89,14 @@ class LineParser {
   std::expected<WhileResult, Error> check_while_conditions(std::string_view text, bool first_line,
                                                            std::size_t line_pos, Frame stack);
   std::expected<void, Error> handle_captures(std::string_view text, bool first_line,
-                                             const Frame& stack, const std::vector<const Rule*>& rules,
+                                             const Frame& stack,
+                                             const std::vector<const Rule*>& rules,
                                              const std::vector<Capture>& captures, int nesting);
   std::expected<std::optional<ScanMatch>, Error> scan(const Frame& frame, bool while_list,
                                                       std::string_view text, std::size_t pos,
                                                       bool allow_a, bool allow_g);
   std::expected<Scanner*, Error> scanner_for(const Rule& rule, int variant, bool while_list,
-                                            const std::string* resolved);
+                                             const std::string* resolved);
 
   std::expected<ScopeList, Error> push_name(ScopeList list, const NameTemplate& name,
                                             std::string_view text,
@@ -112,8 +113,8 @@ class LineParser {
   void reset();
 
   const RuleGraph& graph_;
-  Frame stack_;         // the rules in force after the last line; null before the first
-  ScopeList emitted_;   // the scopes the operations so far leave on the caller's stack
+  Frame stack_;        // the rules in force after the last line; null before the first
+  ScopeList emitted_;  // the scopes the operations so far leave on the caller's stack
   std::uint64_t line_ = 0;
   MatchParams params_;
   std::unordered_map<ScannerKey, Scanner, ScannerKeyHash> scanners_;

@@ -37,8 +37,8 @@ class Reader {
     rule.while_ = string_member(object, "while");
     rule.include = string_member(object, "include");
     if (auto it = object.find("applyEndPatternLast"); it != object.end()) {
-      rule.apply_end_pattern_last = (it->is_boolean() && it->get<bool>()) ||
-                                    (it->is_number() && it->get<double>() != 0);
+      rule.apply_end_pattern_last =
+          (it->is_boolean() && it->get<bool>()) || (it->is_number() && it->get<double>() != 0);
     }
     if (auto it = object.find("patterns"); it != object.end() && it->is_array()) {
       rule.has_patterns = true;

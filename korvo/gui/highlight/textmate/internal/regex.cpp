@@ -47,8 +47,8 @@ std::expected<Regex, Error> compile_regex(std::string_view source) {
   const int r = onig_new(&regex, begin, begin + source.size(), ONIG_OPTION_CAPTURE_GROUP,
                          ONIG_ENCODING_UTF8, ONIG_SYNTAX_ONIGURUMA, &info);
   if (r != ONIG_NORMAL) {
-    return std::unexpected(Error{ErrorKind::BadPattern,
-                                 "\"" + std::string(source) + "\": " + onig_message(r, &info)});
+    return std::unexpected(
+        Error{ErrorKind::BadPattern, "\"" + std::string(source) + "\": " + onig_message(r, &info)});
   }
   return Regex(regex);
 }
@@ -118,12 +118,14 @@ std::string Pattern::resolve_back_references(std::string_view line,
     std::size_t j = i + 1;
     std::size_t number = 0;
     while (j < source_.size() && is_digit(source_[j])) {
-      number = std::min<std::size_t>(number * 10 + static_cast<std::size_t>(source_[j] - '0'), 1u << 20);
+      number =
+          std::min<std::size_t>(number * 10 + static_cast<std::size_t>(source_[j] - '0'), 1u << 20);
       ++j;
     }
     if (number < captures.size() && captures[number].length() > 0) {
       const Capture& c = captures[number];
-      for (char ch : line.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.length()))) {
+      for (char ch :
+           line.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.length()))) {
         if (needs_escape(ch)) out.push_back('\\');
         out.push_back(ch);
       }
@@ -190,16 +192,18 @@ std::expected<std::optional<ScanMatch>, Error> Scanner::find(std::string_view te
   const auto* str = reinterpret_cast<const OnigUChar*>(text.data());
   const auto* end = str + text.size();
   int match_pos = 0;
-  const int index = onig_regset_search_with_param(set_, str, end, str + start, end,
-                                                  ONIG_REGSET_POSITION_LEAD, ONIG_OPTION_NONE,
-                                                  mps, &match_pos);
+  const int index =
+      onig_regset_search_with_param(set_, str, end, str + start, end, ONIG_REGSET_POSITION_LEAD,
+                                    ONIG_OPTION_NONE, mps, &match_pos);
   if (index == ONIG_MISMATCH) return std::nullopt;
-  if (index < 0) return std::unexpected(Error{ErrorKind::SearchLimit, onig_message(index, nullptr)});
+  if (index < 0)
+    return std::unexpected(Error{ErrorKind::SearchLimit, onig_message(index, nullptr)});
   const OnigRegion* region = onig_regset_get_region(set_, index);
   ScanMatch match{rule_ids_[static_cast<std::size_t>(index)], {}};
   match.captures.resize(static_cast<std::size_t>(region->num_regs));
   for (int i = 0; i < region->num_regs; ++i) {
-    if (region->beg[i] != ONIG_REGION_NOTPOS) match.captures[static_cast<std::size_t>(i)] = {region->beg[i], region->end[i]};
+    if (region->beg[i] != ONIG_REGION_NOTPOS)
+      match.captures[static_cast<std::size_t>(i)] = {region->beg[i], region->end[i]};
   }
   return match;
 }

@@ -48,7 +48,9 @@ std::expected<Regex, Error> compile_regex(std::string_view source);
 // Which anchors a search honours: \A only on a text's first line before anything was consumed,
 // \G only at the position where the previous match or the line's while condition ended. An anchor
 // that is not honoured is rewritten to a character that text does not hold (U+FFFF).
-inline int anchor_variant(bool allow_a, bool allow_g) { return (allow_a ? 2 : 0) | (allow_g ? 1 : 0); }
+inline int anchor_variant(bool allow_a, bool allow_g) {
+  return (allow_a ? 2 : 0) | (allow_g ? 1 : 0);
+}
 std::string resolve_anchors(std::string_view source, int variant);
 
 // One capture group of a match: byte offsets into the searched text; -1 when the group took no
@@ -83,7 +85,8 @@ class Pattern {
 
   // The source with \N replaced by the text of capture N of `line` (escaped), as an end or while
   // pattern that refers to its begin match is searched.
-  std::string resolve_back_references(std::string_view line, const std::vector<Capture>& captures) const;
+  std::string resolve_back_references(std::string_view line,
+                                      const std::vector<Capture>& captures) const;
 
  private:
   std::string source_;

@@ -34,8 +34,9 @@ std::optional<CaptureRef> capture_ref_at(std::string_view text, std::size_t at) 
   if (i == digits) return std::nullopt;
   if (!braced) return CaptureRef{i - at, number, 0};
   for (const auto& [suffix, change] : {std::pair{std::string_view(":/downcase}"), 'd'},
-                                        std::pair{std::string_view(":/upcase}"), 'u'}}) {
-    if (text.substr(i, suffix.size()) == suffix) return CaptureRef{i + suffix.size() - at, number, change};
+                                       std::pair{std::string_view(":/upcase}"), 'u'}}) {
+    if (text.substr(i, suffix.size()) == suffix)
+      return CaptureRef{i + suffix.size() - at, number, change};
   }
   return std::nullopt;
 }
@@ -79,7 +80,8 @@ std::expected<NameTemplate, Error> NameTemplate::from(const std::optional<std::s
 }
 
 std::expected<std::span<const Scope>, Error> NameTemplate::scopes(
-    std::string_view line, const std::vector<Capture>& captures, std::vector<Scope>& scratch) const {
+    std::string_view line, const std::vector<Capture>& captures,
+    std::vector<Scope>& scratch) const {
   if (!capturing_) return std::span<const Scope>(fixed_);
   std::string name;
   for (std::size_t i = 0; i < text_.size();) {
@@ -92,9 +94,9 @@ std::expected<std::span<const Scope>, Error> NameTemplate::scopes(
       continue;
     }
     const Capture& c = captures[ref->number];
-    std::string_view word = c.length() > 0
-        ? line.substr(static_cast<std::size_t>(c.start), static_cast<std::size_t>(c.length()))
-        : std::string_view();
+    std::string_view word = c.length() > 0 ? line.substr(static_cast<std::size_t>(c.start),
+                                                         static_cast<std::size_t>(c.length()))
+                                           : std::string_view();
     while (!word.empty() && word.front() == '.') word.remove_prefix(1);
     for (char ch : word) {
       if (ref->change == 'd' && ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -131,7 +133,8 @@ void collect_patterns(const Rule& rule, std::vector<const Pattern*>& out, std::s
 }
 
 bool any_anchor(const std::vector<const Pattern*>& patterns) {
-  return std::any_of(patterns.begin(), patterns.end(), [](const Pattern* p) { return p->has_anchor(); });
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [](const Pattern* p) { return p->has_anchor(); });
 }
 
 }  // namespace
@@ -149,7 +152,8 @@ const ScanList& Rule::scan_list() const {
     }
     if (kind == RuleKind::BeginEnd) {
       const std::size_t slot = apply_end_pattern_last ? scan_.patterns.size() : 0;
-      scan_.patterns.insert(scan_.patterns.begin() + static_cast<std::ptrdiff_t>(slot), end_or_while.get());
+      scan_.patterns.insert(scan_.patterns.begin() + static_cast<std::ptrdiff_t>(slot),
+                            end_or_while.get());
       if (end_or_while->has_back_references()) scan_.back_referencing_slot = slot;
     }
     scan_.has_anchor = any_anchor(scan_.patterns);
@@ -208,7 +212,8 @@ class RuleGraphBuilder {
     instance.self.name = grammar.scope_name;
     instance.self.has_patterns = grammar.top->has_patterns;
     instance.self.patterns = grammar.top->patterns;
-    instance.chain = {grammar.top->repository ? &*grammar.top->repository : nullptr, nullptr, &instance};
+    instance.chain = {grammar.top->repository ? &*grammar.top->repository : nullptr, nullptr,
+                      &instance};
     return instance;
   }
 
@@ -272,8 +277,8 @@ class RuleGraphBuilder {
     return compile(*instance, *raw, own);
   }
 
-  std::pair<std::vector<const Rule*>, bool> compile_patterns(const std::vector<const RawRule*>& list,
-                                                            const RepositoryChain& chain) {
+  std::pair<std::vector<const Rule*>, bool> compile_patterns(
+      const std::vector<const RawRule*>& list, const RepositoryChain& chain) {
     std::vector<const Rule*> out;
     for (const RawRule* raw : list) {
       const Rule* rule = raw->include && !raw->include->empty()
@@ -282,9 +287,10 @@ class RuleGraphBuilder {
       if (rule == nullptr) continue;
       // A rule whose patterns all resolved to nothing is left out (once it is built: a rule that
       // includes itself is still being built and stays).
-      const bool container = rule->kind == RuleKind::IncludeOnly || rule->kind == RuleKind::BeginEnd ||
-                             rule->kind == RuleKind::BeginWhile;
-      if (container && rule->built && rule->has_missing_patterns && rule->patterns.empty()) continue;
+      const bool container = rule->kind == RuleKind::IncludeOnly ||
+                             rule->kind == RuleKind::BeginEnd || rule->kind == RuleKind::BeginWhile;
+      if (container && rule->built && rule->has_missing_patterns && rule->patterns.empty())
+        continue;
       out.push_back(rule);
     }
     const bool has_missing = out.size() != list.size();
@@ -324,7 +330,8 @@ class RuleGraphBuilder {
     return *slot;
   }
 
-  const Rule* compile(const GrammarInstance& instance, const RawRule& raw, const RepositoryChain& chain) {
+  const Rule* compile(const GrammarInstance& instance, const RawRule& raw,
+                      const RepositoryChain& chain) {
     const auto key = std::pair(&instance, &raw);
     if (auto it = compiled_.find(key); it != compiled_.end()) return it->second;
     Rule& rule = new_rule();
@@ -351,16 +358,16 @@ class RuleGraphBuilder {
       rule.kind = is_while ? RuleKind::BeginWhile : RuleKind::BeginEnd;
       rule.content_name = names(raw.content_name);
       rule.pattern = std::make_unique<Pattern>(*raw.begin, rule.id);
-      rule.captures = compile_captures(raw.begin_captures ? raw.begin_captures : raw.captures,
-                                       instance, chain);
+      rule.captures =
+          compile_captures(raw.begin_captures ? raw.begin_captures : raw.captures, instance, chain);
       if (is_while) {
         rule.end_or_while = std::make_unique<Pattern>(*raw.while_, kWhileRuleId);
         rule.end_captures = compile_captures(raw.while_captures ? raw.while_captures : raw.captures,
                                              instance, chain);
       } else {
         rule.end_or_while = std::make_unique<Pattern>(raw.end.value_or(""), kEndRuleId);
-        rule.end_captures = compile_captures(raw.end_captures ? raw.end_captures : raw.captures,
-                                             instance, chain);
+        rule.end_captures =
+            compile_captures(raw.end_captures ? raw.end_captures : raw.captures, instance, chain);
         rule.apply_end_pattern_last = raw.apply_end_pattern_last;
       }
       if (raw.has_patterns) {
@@ -383,7 +390,7 @@ class RuleGraphBuilder {
 };
 
 std::expected<std::unique_ptr<RuleGraph>, Error> RuleGraph::build(const RawGrammar& root,
-                                                                 const GrammarLookup& lookup) {
+                                                                  const GrammarLookup& lookup) {
   auto graph = std::make_unique<RuleGraph>();
   RuleGraphBuilder builder(*graph, lookup);
   if (auto built = builder.build(root); !built) return std::unexpected(built.error());

@@ -90,7 +90,7 @@ class RuleGraph {
  public:
   // Every rule reachable from `root`'s patterns.
   static std::expected<std::unique_ptr<RuleGraph>, Error> build(const RawGrammar& root,
-                                                               const GrammarLookup& lookup);
+                                                                const GrammarLookup& lookup);
 
   const Rule& root() const { return *root_; }
   const Rule& rule(int id) const { return *rules_[static_cast<std::size_t>(id)]; }

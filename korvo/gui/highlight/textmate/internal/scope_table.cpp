@@ -32,7 +32,8 @@ std::expected<std::uint32_t, Error> ScopeTable::intern(std::string_view name) {
 
   std::scoped_lock lock(mu_);
   if (auto it = scopes_.find(name); it != scopes_.end()) return it->second;
-  if (count_ == kMaxChunks * kChunkSize) return std::unexpected(Error{ErrorKind::ScopeTableFull, {}});
+  if (count_ == kMaxChunks * kChunkSize)
+    return std::unexpected(Error{ErrorKind::ScopeTableFull, {}});
   const std::uint32_t id = count_;
   ScopeEntry* chunk = chunks_[id >> kChunkBits].load(std::memory_order_relaxed);
   if (chunk == nullptr) {

@@ -52,8 +52,8 @@ class ScopeTable {
   std::uint32_t atom_id(std::string_view atom);  // under mu_
 
   std::mutex mu_;
-  Ids scopes_;  // guarded by mu_
-  Ids atoms_;   // guarded by mu_
+  Ids scopes_;               // guarded by mu_
+  Ids atoms_;                // guarded by mu_
   std::uint32_t count_ = 0;  // guarded by mu_
   std::array<std::atomic<ScopeEntry*>, kMaxChunks> chunks_{};
 };
