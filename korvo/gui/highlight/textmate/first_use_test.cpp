@@ -3,6 +3,7 @@
 // every thread gets the operations one thread alone gets.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <latch>
@@ -20,7 +21,7 @@ using namespace korvo::gui::highlight::textmate;
 constexpr int kThreads = 8;
 
 std::string read_corpus(const char* name) {
-  std::ifstream in(std::string(KORVO_TM_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KORVO_TM_CORPUS_DIR) / name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -3,6 +3,7 @@
 // warm rules, and the first use of the compiled-in set and of Markdown in it.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,7 +33,7 @@ Text split(std::string key, std::string_view text) {
 }
 
 std::string read_corpus(const std::string& name) {
-  std::ifstream in(std::string(KORVO_TM_CORPUS_DIR) + "/" + name, std::ios::binary);
+  std::ifstream in(std::filesystem::path(KORVO_TM_CORPUS_DIR) / name, std::ios::binary);
   if (!in) std::abort();
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
