@@ -50,6 +50,12 @@ bool LiveReply::closed() const {
   return closed_;
 }
 
+void LiveReply::close() {
+  std::scoped_lock lock(mu_);
+  // The server's reader then sees the end and lets the connection go.
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
 void LiveReply::opened(int fd) {
   {
     std::scoped_lock lock(mu_);

@@ -40,6 +40,8 @@ class LiveReply {
   // Waits until the client has closed its end (or the server ended); true within `timeout`.
   bool wait_closed(std::chrono::milliseconds timeout) const;
   bool closed() const;
+  // Ends the connection from the server's side, as a gateway that stops its feed.
+  void close();
 
  private:
   friend class JsonLineServer;

@@ -67,5 +67,20 @@ TEST(LiveReply, EndsWhenTheServerGoes) {
   EXPECT_EQ(read_some(*stream), "");  // the server's end closed the connection
 }
 
+TEST(LiveReply, CloseEndsTheConnectionFromTheServersSide) {
+  TempDir dir;
+  auto live = std::make_shared<LiveReply>();
+  JsonLineServer server(dir.path() / "api.sock",
+                        [&](const Request&) { return Reply::stream(live); });
+  auto stream = Stream::connect(dir.path() / "api.sock");
+  ASSERT_TRUE(stream);
+  write_line(*stream, "{}");
+  ASSERT_TRUE(live->wait_open(5s));
+  live->close();
+  EXPECT_EQ(read_some(*stream), "");
+  EXPECT_TRUE(live->wait_closed(5s));
+  EXPECT_FALSE(live->push("late", 10ms));
+}
+
 }  // namespace
 }  // namespace korvo_testing

@@ -1,0 +1,276 @@
+// Tests of whole live streams through the hub: change lines and heartbeats on their times, the
+// request's id and machine, the slots, the subscription's failures as replies, the endings with
+// their closing lines and log lines, and a flood of events that starves nothing.
+#include "korvo_agent/watch/live_updates.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "korvo_agent/auth_state.h"
+#include "korvo_agent/watch/watch_test_support.h"
+#include "korvo_client/json.h"
+
+namespace korvo_agent::watch {
+namespace {
+
+using namespace std::chrono_literals;
+using hub::Level;
+using testing_support::kGenerous;
+using testing_support::kWatching;
+using testing_support::WatchNet;
+
+constexpr std::string_view kWatch = R"({"id":1,"method":"hub.watch"})";
+constexpr std::string_view kPing = R"({"event":"ping"})";
+
+std::string closed(std::string_view reason) {
+  return Json{{"event", "closed"}, {"reason", reason}}.dump();
+}
+
+TEST(LiveUpdates, ChangeLinesComeAtTheEndOfEachWindow) {
+  WatchNet net({{"phone", Level::View}});
+  auto watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(watch->next(), kWatching);
+  EXPECT_EQ(net.gateway.server.lines(),
+            std::vector<std::string>{fmt::format(
+                R"({{"id":"1","method":"events.subscribe","params":{{}},"auth":"{}"}})",
+                hub::testing_support::kToken)});
+  auto feed = net.gateway.feed(0);
+  ASSERT_TRUE(feed->push(R"({"event":"agent.started","sequence":3})"));
+  const auto first = net.clock.start();
+  ASSERT_TRUE(net.clock.waits_for(first + kChangeWindow));  // the event opened the window
+  net.clock.advance(299ms);
+  ASSERT_TRUE(net.clock.settled());
+  EXPECT_EQ(watch->next(20ms), "(quiet)");
+  net.clock.advance(1ms);
+  EXPECT_EQ(watch->next(), R"({"event":"changed","topics":["agents","mission"],"seq":3})");
+
+  // A later event opens a new window.
+  ASSERT_TRUE(feed->push(R"({"event":"task.updated"})"));
+  ASSERT_TRUE(net.clock.waits_for(first + 2 * kChangeWindow));
+  net.clock.advance(300ms);
+  EXPECT_EQ(watch->next(), R"({"event":"changed","topics":["mission","tasks"],"seq":3})");
+}
+
+TEST(LiveUpdates, HeartbeatsEveryTwentySecondsEndWhenTheDeviceIsRevoked) {
+  WatchNet net({{"pho\x1bne", Level::Operate}});
+  auto watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(watch->next(), kWatching);
+  for (int beat = 1; beat <= 2; ++beat) {
+    net.clock.advance(kHeartbeat - 1ms);
+    ASSERT_TRUE(net.clock.settled());
+    EXPECT_EQ(watch->next(20ms), "(quiet)");
+    net.clock.advance(1ms);
+    EXPECT_EQ(watch->next(), kPing);
+  }
+  ASSERT_TRUE(net.net.auth->revoke_device(net.net.device(0).id).value().value());
+  testing::internal::CaptureStderr();
+  net.clock.advance(kHeartbeat);
+  EXPECT_EQ(watch->next(), closed(kNoLongerPaired));
+  EXPECT_EQ(watch->next(), "(end)");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            fmt::format("korvo-agent: watch closed for pho\\u001bne ({}): this device is no "
+                        "longer paired\n",
+                        net.net.device(0).id.substr(0, 8)));
+  EXPECT_TRUE(net.gateway.feed(0)->wait_closed(kGenerous));
+}
+
+TEST(LiveUpdates, EveryEndingClosesTheFeedAndFreesTheSlot) {
+  WatchNet net({{"phone", Level::Control}});
+  const auto logged = [&](std::string_view reason) {
+    return fmt::format("korvo-agent: watch closed for {}: {}\n", net.net.device(0).name, reason);
+  };
+  testing_support::StderrFile err;
+
+  // The gateway ends its feed.
+  auto watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(watch->next(), kWatching);
+  net.gateway.feed(0)->close();
+  EXPECT_EQ(watch->next(), closed(kFeedEnded));
+  EXPECT_EQ(watch->next(), "(end)");
+  EXPECT_TRUE(net.gateway.feed(0)->wait_closed(kGenerous));
+
+  // The device stops reading: nothing reaches it any more, but the agent sees it go.
+  watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(watch->next(), kWatching);
+  watch->stop();
+  EXPECT_TRUE(net.gateway.feed(1)->wait_closed(kGenerous));
+  // Logged once the slot was given back.
+  EXPECT_EQ(err.wait_lines(2), logged(kFeedEnded) + logged(kDeviceWentAway));
+
+  // Both slots are free again: the device holds two new streams, which end with its connection.
+  auto second = net.open_watch(0, kWatch);
+  auto third = net.open_watch(0, kWatch);
+  EXPECT_EQ(second->next(), kWatching);
+  EXPECT_EQ(third->next(), kWatching);
+  net.net.device(0).connection->close(0, "bye");
+  EXPECT_TRUE(net.gateway.feed(2)->wait_closed(kGenerous));
+  EXPECT_TRUE(net.gateway.feed(3)->wait_closed(kGenerous));
+  EXPECT_EQ(err.wait_lines(4), logged(kFeedEnded) + logged(kDeviceWentAway) +
+                                   logged(kDeviceWentAway) + logged(kDeviceWentAway));
+}
+
+TEST(LiveUpdates, TheIdIsEchoedAndOnlyTheLocalMachineIsWatched) {
+  WatchNet net({{"phone", Level::View}});
+  const struct {
+    const char* request;
+    std::string first;
+  } kCases[] = {
+      {R"({"method":"hub.watch"})",
+       R"({"id":null,"result":{"watching":"local","heartbeat_secs":20}})"},
+      {R"({"id":"s","method":"hub.watch","machine":null})",
+       R"({"id":"s","result":{"watching":"local","heartbeat_secs":20}})"},
+      {R"({"id":3,"method":"hub.watch","machine":3})",
+       R"({"id":3,"result":{"watching":"local","heartbeat_secs":20}})"},
+      {R"({"id":[1],"method":"hub.watch","machine":""})",
+       R"({"id":[1],"result":{"watching":"local","heartbeat_secs":20}})"},
+      {R"({"id":5,"method":"hub.watch","machine":"local"})",
+       R"({"id":5,"result":{"watching":"local","heartbeat_secs":20}})"},
+      {R"({"id":6,"method":"hub.watch","machine":"beta"})",
+       R"({"id":6,"error":{"code":"unsupported","message":"live updates are only available for )"
+       R"(the machine that is paired"}})"},
+      {R"({"id":7,"method":"hub.watch","machine":"Local"})",
+       R"({"id":7,"error":{"code":"unsupported","message":"live updates are only available for )"
+       R"(the machine that is paired"}})"},
+  };
+  std::size_t feeds = 0;
+  testing::internal::CaptureStderr();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.request);
+    auto watch = net.open_watch(0, c.request);
+    EXPECT_EQ(watch->next(), c.first);
+    if (c.first.find("result") == std::string::npos) {
+      EXPECT_EQ(watch->next(), "(end)");
+      continue;
+    }
+    // Ended by the gateway, so that the slot is free before the closing line comes.
+    net.gateway.feed(feeds++)->close();
+    EXPECT_EQ(watch->next(), closed(kFeedEnded));
+  }
+  // A refused machine took no subscription (and no slot, or the later rows would be busy).
+  EXPECT_EQ(net.gateway.server.lines().size(), feeds);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(feeds));
+}
+
+TEST(LiveUpdates, TwoStreamsPerDeviceAndEightOnTheMachine) {
+  std::vector<hub::testing_support::Enrolled> devices;
+  for (int i = 0; i < 8; ++i) devices.push_back({"device " + std::to_string(i), Level::View});
+  WatchNet net(devices);
+  const std::string kDeviceBusy =
+      R"({"id":1,"error":{"code":"busy","message":"this device already holds its live streams"}})";
+  const std::string kMachineBusy =
+      R"({"id":1,"error":{"code":"busy","message":"too many live streams are open on this )"
+      R"(machine"}})";
+
+  std::vector<std::unique_ptr<testing_support::DeviceWatch>> open;
+  for (int i = 0; i < 2; ++i) {
+    open.push_back(net.open_watch(0, kWatch));
+    EXPECT_EQ(open.back()->next(), kWatching);
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto refused = net.open_watch(0, kWatch);
+    EXPECT_EQ(refused->next(), kDeviceBusy);
+    EXPECT_EQ(refused->next(), "(end)");
+  }
+  // Six more devices fill the machine: the device's refusals used no machine slot.
+  for (std::size_t i = 1; i <= 6; ++i) {
+    open.push_back(net.open_watch(i, kWatch));
+    EXPECT_EQ(open.back()->next(), kWatching) << i;
+  }
+  auto ninth = net.open_watch(7, kWatch);
+  EXPECT_EQ(ninth->next(), kMachineBusy);
+  EXPECT_EQ(ninth->next(), "(end)");
+  EXPECT_EQ(net.gateway.server.lines().size(), 8u);
+
+  // Once one closes, the next is admitted.
+  net.gateway.feed(3)->close();
+  EXPECT_EQ(open[3]->next(), closed(kFeedEnded));
+  auto admitted = net.open_watch(7, kWatch);
+  EXPECT_EQ(admitted->next(), kWatching);
+}
+
+TEST(LiveUpdates, SubscriptionFailuresAreRepliesAndFreeTheSlot) {
+  WatchNet net({{"phone", Level::View}}, false);
+  testing::internal::CaptureStderr();
+  // Three in a row: each failure gave its slot back, or the third would be busy.
+  for (int i = 0; i < 3; ++i) {
+    auto watch = net.open_watch(0, kWatch);
+    EXPECT_EQ(
+        watch->next(),
+        R"({"id":1,"error":{"code":"unavailable","message":"the Dasko gateway is not running"}})");
+    EXPECT_EQ(watch->next(), "(end)");
+  }
+  net.net.link->mark_down("the gateway exited with status 2");
+  auto watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(
+      watch->next(),
+      R"({"id":1,"error":{"code":"unavailable","message":"the gateway exited with status 2"}})");
+
+  // The gateway's own error comes back as it sent it.
+  korvo_testing::JsonLineServer refusing([](const auto&) {
+    return korvo_testing::Reply::line(R"({"id":"1","error":{"code":"nope","message":"no feed"}})");
+  });
+  net.net.gateway_up(refusing, {});
+  watch = net.open_watch(0, R"({"id":"w","method":"hub.watch"})");
+  EXPECT_EQ(watch->next(), R"({"id":"w","error":{"code":"nope","message":"no feed"}})");
+  EXPECT_EQ(watch->next(), "(end)");
+  // Nothing is logged after an error reply.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(LiveUpdates, AFloodOfEventsStarvesNeitherTheWindowNorTheHeartbeat) {
+  WatchNet net({{"phone", Level::View}});
+  auto watch = net.open_watch(0, kWatch);
+  EXPECT_EQ(watch->next(), kWatching);
+  auto feed = net.gateway.feed(0);
+
+  // 10,000 events a second, in bursts of 100 every 10 ms.
+  std::atomic<bool> flooding{true};
+  std::jthread flood([&] {
+    long sequence = 0;
+    auto next = std::chrono::steady_clock::now();
+    while (flooding) {
+      std::string burst;
+      for (int i = 0; i < 100; ++i, ++sequence) {
+        if (!burst.empty()) burst += '\n';
+        burst += fmt::format(R"({{"event":"terminal.output_ready","sequence":{},)"
+                             R"("data":{{"pane_id":"%{}"}}}})",
+                             sequence, sequence % 50);
+      }
+      if (!feed->push(burst)) return;
+      next += 10ms;
+      std::this_thread::sleep_until(next);
+    }
+  });
+
+  auto now = net.clock.start();
+  auto expect_change = [&] {
+    const std::string line = watch->next();
+    EXPECT_TRUE(line.starts_with(R"({"event":"changed","topics":["output"],"seq":)")) << line;
+  };
+  for (int window = 0; window < 10; ++window) {
+    ASSERT_TRUE(net.clock.waits_for(now + kChangeWindow)) << window;
+    net.clock.advance(kChangeWindow);
+    now += kChangeWindow;
+    expect_change();
+  }
+  // At 20 s both are due: one ping and one change line, in either order.
+  ASSERT_TRUE(net.clock.waits_for(now + kChangeWindow));
+  net.clock.advance(net.clock.start() + kHeartbeat - now);
+  std::vector<std::string> due = {watch->next(), watch->next()};
+  std::sort(due.begin(), due.end());
+  EXPECT_TRUE(due[0].starts_with(R"({"event":"changed","topics":["output"],"seq":)")) << due[0];
+  EXPECT_EQ(due[1], kPing);
+  flooding = false;
+  flood.join();
+  EXPECT_FALSE(feed->closed());
+}
+
+}  // namespace
+}  // namespace korvo_agent::watch
