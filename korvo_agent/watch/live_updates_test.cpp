@@ -61,6 +61,8 @@ TEST(LiveUpdates, HeartbeatsEveryTwentySecondsEndWhenTheDeviceIsRevoked) {
   WatchNet net({{"pho\x1bne", Level::Operate}});
   auto watch = net.open_watch(0, kWatch);
   EXPECT_EQ(watch->next(), kWatching);
+  // The heartbeat counts from the start of the streaming phase, just after the reply.
+  ASSERT_TRUE(net.clock.waits_for(net.clock.start() + kHeartbeat));
   for (int beat = 1; beat <= 2; ++beat) {
     net.clock.advance(kHeartbeat - 1ms);
     ASSERT_TRUE(net.clock.settled());
@@ -230,14 +232,21 @@ TEST(LiveUpdates, AFloodOfEventsStarvesNeitherTheWindowNorTheHeartbeat) {
   EXPECT_EQ(watch->next(), kWatching);
   auto feed = net.gateway.feed(0);
 
-  // 10,000 events a second, in bursts of 100 every 10 ms.
+  // 10,000 events a second, in bursts every 10 ms. The loop takes one in about 2 µs (see
+  // watch_bench.cpp), but many times slower under the sanitizers, and a consumer that cannot
+  // keep up loses its feed by design: those builds send a tenth.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  constexpr int kBurst = 10;
+#else
+  constexpr int kBurst = 100;
+#endif
   std::atomic<bool> flooding{true};
   std::jthread flood([&] {
     long sequence = 0;
     auto next = std::chrono::steady_clock::now();
     while (flooding) {
       std::string burst;
-      for (int i = 0; i < 100; ++i, ++sequence) {
+      for (int i = 0; i < kBurst; ++i, ++sequence) {
         if (!burst.empty()) burst += '\n';
         burst += fmt::format(R"({{"event":"terminal.output_ready","sequence":{},)"
                              R"("data":{{"pane_id":"%{}"}}}})",
