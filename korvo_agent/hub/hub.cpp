@@ -6,6 +6,7 @@
 #include "korvo_agent/hub/handover.h"
 #include "korvo_agent/hub/hub_state.h"
 #include "korvo_agent/supervisor.h"
+#include "korvo_agent/watch/live_updates.h"
 #include "korvo_client/json.h"
 
 namespace korvo_agent::hub {
@@ -17,6 +18,7 @@ Hub::Hub(std::shared_ptr<supervisor::GatewayLink> link, std::string label,
       session_(std::move(session)),
       link_(std::move(link)),
       auth_(std::move(auth)),
+      live_(std::make_shared<watch::LiveUpdates>()),
       state_(std::make_shared<HubState>(std::move(clock))) {}
 
 Hub Hub::with_push(Hub hub, std::shared_ptr<PushMethods> push) {

@@ -63,15 +63,17 @@ using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class Hub final : public korvo_p2p::ProtocolHandler {
  public:
-  // A hub with empty caches, kWorkPermits permits, no live-update service and no push
-  // registrations. `clock` is where the saved-machine cache reads the time.
+  // A hub with empty caches, kWorkPermits permits, live streams on the machine's clock
+  // (watch::LiveUpdates, with the hub's one set of stream slots) and no push registrations.
+  // `clock` is where the saved-machine cache reads the time.
   Hub(std::shared_ptr<supervisor::GatewayLink> link, std::string label,
       std::shared_ptr<enroll::AuthState> auth, std::optional<std::string> session,
       MonotonicClock clock = std::chrono::steady_clock::now);
 
   // `hub` answering "hub.push." requests through `push` (one it held before is released).
   static Hub with_push(Hub hub, std::shared_ptr<PushMethods> push);
-  // `hub` handing "hub.watch" streams to `live` (one it held before is released).
+  // `hub` handing "hub.watch" streams to `live` (one it held before is released); tests pass
+  // live streams on a clock of their own.
   static Hub with_live_streams(Hub hub, std::shared_ptr<LiveStreams> live);
 
   const std::string& label() const { return label_; }

@@ -226,6 +226,14 @@ TEST(LiveUpdates, SubscriptionFailuresAreRepliesAndFreeTheSlot) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+TEST(LiveUpdates, EveryHubServesLiveStreamsOfItsOwn) {
+  hub::testing_support::HubNet net({{"phone", Level::View}});
+  EXPECT_EQ(
+      net.ask(0, kWatch),
+      R"({"id":1,"error":{"code":"unavailable","message":"the Dasko gateway is not running"}})"
+      "\n");
+}
+
 TEST(LiveUpdates, AFloodOfEventsStarvesNeitherTheWindowNorTheHeartbeat) {
   WatchNet net({{"phone", Level::View}});
   auto watch = net.open_watch(0, kWatch);
