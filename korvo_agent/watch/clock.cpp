@@ -1,6 +1,8 @@
 // korvo_agent/watch/clock.cpp — the machine's clock, and waits against any clock.
 #include "korvo_agent/watch/clock.h"
 
+#include "korvo_client/channel.h"
+
 namespace korvo_agent::watch {
 namespace {
 

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "korvo_client/channel.h"
+namespace korvo_client::channel {
+class Select;
+}
 
 namespace korvo_agent::watch {
 
