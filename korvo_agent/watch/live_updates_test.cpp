@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "korvo_agent/auth_state.h"
+#include "korvo_agent/watch/changes.h"
+#include "korvo_agent/watch/streaming.h"
 #include "korvo_agent/watch/watch_test_support.h"
 #include "korvo_client/json.h"
 
@@ -240,14 +242,11 @@ TEST(LiveUpdates, AFloodOfEventsStarvesNeitherTheWindowNorTheHeartbeat) {
   EXPECT_EQ(watch->next(), kWatching);
   auto feed = net.gateway.feed(0);
 
-  // 10,000 events a second, in bursts every 10 ms. The loop takes one in about 2 µs (see
-  // watch_bench.cpp), but many times slower under the sanitizers, and a consumer that cannot
-  // keep up loses its feed by design: those builds send a tenth.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // 1,000 events a second, in bursts every 10 ms, while the test moves the clock. The loop takes
+  // one in about 2 µs (see watch_bench.cpp); a consumer that falls 256 lines behind loses its feed
+  // by design, so the rate leaves a quarter of a second of slack for a loaded machine or the
+  // sanitizers (at ten times the rate a loaded test machine lost the feed).
   constexpr int kBurst = 10;
-#else
-  constexpr int kBurst = 100;
-#endif
   std::atomic<bool> flooding{true};
   std::jthread flood([&] {
     long sequence = 0;

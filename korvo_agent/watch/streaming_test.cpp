@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "korvo_agent/auth_state.h"
+#include "korvo_agent/watch/changes.h"
 #include "korvo_agent/watch/watch_test_support.h"
 #include "korvo_client/json.h"
 #include "korvo_p2p/mem_transport.h"
