@@ -52,7 +52,9 @@ bool LiveReply::closed() const {
 
 void LiveReply::close() {
   std::scoped_lock lock(mu_);
-  // The server's reader then sees the end and lets the connection go.
+  // The server's reader then sees the end and lets the connection go. The client may have read
+  // the first answer before the server holds the connection: then it is shut when it opens.
+  close_requested_ = true;
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
 }
 
@@ -60,6 +62,7 @@ void LiveReply::opened(int fd) {
   {
     std::scoped_lock lock(mu_);
     fd_ = fd;
+    if (close_requested_) ::shutdown(fd_, SHUT_RDWR);
   }
   cv_.notify_all();
 }

@@ -50,8 +50,9 @@ class LiveReply {
 
   mutable std::mutex mu_;
   mutable std::condition_variable cv_;
-  int fd_ = -1;          // guarded by mu_: the open connection
-  bool closed_ = false;  // guarded by mu_
+  int fd_ = -1;                   // guarded by mu_: the open connection
+  bool closed_ = false;           // guarded by mu_
+  bool close_requested_ = false;  // guarded by mu_: close() came, perhaps before the opening
 };
 
 // What the server does with one request.
