@@ -56,6 +56,9 @@ struct DirCloser {
 std::string remote_word(std::string_view path) {
   if (path == "~") return "\"$HOME\"";
   if (path.starts_with("~/")) return "\"$HOME\"/" + git::shell_quote(path.substr(2));
+  // A folder whose name begins with "-" would be an option of `cd`: "-P" alone goes home and
+  // "-" to the previous folder.
+  if (path.starts_with('-')) return git::shell_quote("./" + std::string(path));
   return git::shell_quote(path);
 }
 

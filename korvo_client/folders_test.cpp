@@ -93,5 +93,27 @@ TEST(FolderListings, RemoteListsTheFolderTheShellReports) {
   EXPECT_NE(missing.error().find("no such 'dir'"), std::string::npos) << missing.error();
 }
 
+// ssh starts the remote shell in the home folder, so relative paths are the home's.
+TEST(FolderListings, RemoteFolderNamedLikeAnOptionOfCdIsListedAsAFolder) {
+  korvo_testing::TempDir dir;
+  const auto home = dir.path() / "home";
+  std::filesystem::create_directories(home / "-x" / "inner");
+  const auto ssh = dir.path() / "ssh";
+  write_file(ssh, "#!/bin/sh\ncd \"$HOME\" && exec '" + std::string(FAKE_SSH_PATH) + "' \"$@\"\n");
+  std::filesystem::permissions(ssh, std::filesystem::perms::owner_all);
+  korvo_testing::ScopedEnv env({{"DASKO_SSH", ssh.string()}, {"HOME", home.string()}});
+  const transport::SshTarget machine{.destination = "box", .binary = "dasko", .session = {}};
+
+  auto dashed = list_remote(machine, "-x");
+  ASSERT_TRUE(dashed.has_value()) << dashed.error();
+  EXPECT_EQ(dashed->path, (home / "-x").string());
+  EXPECT_EQ(names_of(*dashed), (std::vector<std::string>{"inner"}));
+  // Neither lists another folder: "-P" would be the home, "-" the folder before.
+  for (const char* path : {"-P", "-"}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(list_remote(machine, path).has_value());
+  }
+}
+
 }  // namespace
 }  // namespace korvo_client::folders
