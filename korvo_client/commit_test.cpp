@@ -1,78 +1,30 @@
 #include "korvo_client/commit.h"
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "korvo_client/child_process.h"
+#include "korvo_client/commit_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_client::commit {
 namespace {
 
+using commit_fixture::commit_all;
+using commit_fixture::git;
+using commit_fixture::git_says;
+using commit_fixture::GitSays;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
-
-// Runs git in `repo` and returns its standard output; the fixture's own commands must work.
-std::string git(const std::filesystem::path& repo, std::vector<std::string> words) {
-  Command command("git");
-  command.arg("-C").arg(repo.string());
-  for (auto& w : words) command.arg(std::move(w));
-  auto done = child_process::run(command, 64 << 20);
-  EXPECT_TRUE(done && done->success()) << (done ? done->stderr_text() : done.error().message());
-  return done ? done->stdout_bytes : std::string();
-}
-
-std::string commit_all(const std::filesystem::path& repo, const std::string& message) {
-  git(repo, {"add", "-A"});
-  git(repo, {"commit", "-q", "--allow-empty", "-m", message});
-  return git(repo, {"rev-parse", "HEAD"}).substr(0, 40);
-}
 
 std::string numbered_lines(int from, int count, std::string_view tag = "line") {
   std::string out;
   for (int i = from; i < from + count; ++i) out += fmt::format("{} {}\n", tag, i);
   return out;
-}
-
-// What `git show --numstat -M` and `--name-status -M` say of a commit, keyed by path.
-struct GitSays {
-  std::string status;
-  std::string added;
-  std::string deleted;
-};
-
-std::map<std::string, GitSays> git_says(const std::filesystem::path& repo,
-                                        const std::string& hash) {
-  std::map<std::string, GitSays> says;
-  std::istringstream names(git(repo, {"-c", "core.quotepath=off", "show", "-M", "-m",
-                                      "--first-parent", "--format=", "--name-status", hash}));
-  for (std::string line; std::getline(names, line);) {
-    if (line.empty()) continue;
-    std::vector<std::string> cols;
-    std::istringstream fields(line);
-    for (std::string f; std::getline(fields, f, '\t');) cols.push_back(f);
-    says[cols.back()].status = cols[0].substr(0, 1);
-  }
-  std::istringstream counts(git(repo, {"-c", "core.quotepath=off", "show", "-M", "-m",
-                                       "--first-parent", "--format=", "--numstat", hash}));
-  for (std::string line; std::getline(counts, line);) {
-    if (line.empty()) continue;
-    std::vector<std::string> cols;
-    std::istringstream fields(line);
-    for (std::string f; std::getline(fields, f, '\t');) cols.push_back(f);
-    // A rename is "old => new" (or with braces); the name-status line holds the new path.
-    std::string path = cols.back();
-    if (auto arrow = path.find(" => "); arrow != std::string::npos) path = path.substr(arrow + 4);
-    says[path].added = cols[0];
-    says[path].deleted = cols[1];
-  }
-  return says;
 }
 
 class CommitRepo : public testing::Test {
@@ -89,14 +41,7 @@ class CommitRepo : public testing::Test {
   }
 
   // Isolated from this machine's git settings, which could change the patch format.
-  korvo_testing::ScopedEnv env_{{"GIT_CONFIG_GLOBAL", "/dev/null"},
-                                {"GIT_CONFIG_NOSYSTEM", "1"},
-                                {"GIT_AUTHOR_NAME", "Ada Lovelace"},
-                                {"GIT_AUTHOR_EMAIL", "ada@example.org"},
-                                {"GIT_AUTHOR_DATE", "2026-03-04T05:06:07+00:00"},
-                                {"GIT_COMMITTER_NAME", "Ada Lovelace"},
-                                {"GIT_COMMITTER_EMAIL", "ada@example.org"},
-                                {"TZ", "UTC"}};
+  commit_fixture::IsolatedGit env_;
   TempDir dir_;
   std::filesystem::path repo_ = dir_.path() / "repo 'q'";
   std::string first_;
