@@ -12,6 +12,7 @@
 
 #include "korvo_agent/hub/access.h"
 #include "korvo_agent/hub/audit.h"
+#include "korvo_agent/hub/host_methods.h"
 #include "korvo_agent/hub/hub_state.h"
 #include "korvo_agent/internal/time_limit.h"
 #include "korvo_client/json.h"
@@ -48,8 +49,14 @@ Call read_call(const Json& request) {
 using Handler = Outcome (*)(const Hub& hub, const Call& call, std::string_view name,
                             std::stop_token stop);
 
-// The handlers of the session, commit, launch, folder, agent and GitHub methods come with
-// their own requests; until then the hub does not know those methods.
+// A host method on the request's params and target machine.
+template <HostMethod method>
+Outcome host_method(const Hub& hub, const Call& call, std::string_view, std::stop_token stop) {
+  return method(hub, call.params, call.machine, stop);
+}
+
+// The handlers of the launch and GitHub methods come with their own requests; until then the
+// hub does not know those methods.
 Json unknown_method(std::string_view method) {
   return failure("unsupported", fmt::format("unknown method {}", method));
 }
@@ -68,12 +75,12 @@ struct HubMethod {
 };
 
 constexpr std::array<HubMethod, 15> kHubMethods = {{
-    {"hub.sessions", Level::Control, 25s, false, false, not_served},
-    {"hub.transcript", Level::Control, 25s, false, false, not_served},
-    {"hub.git.show", Level::Control, 25s, false, false, not_served},
+    {"hub.sessions", Level::Control, 25s, false, false, host_method<sessions_request>},
+    {"hub.transcript", Level::Control, 25s, false, false, host_method<transcript_request>},
+    {"hub.git.show", Level::Control, 25s, false, false, host_method<git_show_request>},
     {"hub.run", Level::Operate, 120s, false, true, not_served},
-    {"hub.folders", Level::Operate, 25s, false, false, not_served},
-    {"hub.agents", Level::Operate, 25s, false, false, not_served},
+    {"hub.folders", Level::Operate, 25s, false, false, host_method<folders_request>},
+    {"hub.agents", Level::Operate, 25s, false, false, host_method<agents_request>},
     {"hub.gh.pull_create", Level::Operate, 120s, true, true, not_served},
     {"hub.gh.issue_comment", Level::Operate, 25s, true, true, not_served},
     {"hub.gh.pull_comment", Level::Operate, 25s, true, true, not_served},

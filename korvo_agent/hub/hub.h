@@ -24,7 +24,9 @@
 
 #include "korvo_agent/enroll.h"
 #include "korvo_agent/hub/reply.h"
+#include "korvo_agent/internal/semaphore.h"
 #include "korvo_client/json_fwd.h"
+#include "korvo_client/ssh_target.h"
 #include "korvo_p2p/router.h"
 
 namespace korvo_agent::enroll {
@@ -32,6 +34,9 @@ class AuthState;
 }
 namespace korvo_agent::supervisor {
 class GatewayLink;
+}
+namespace korvo_client::agents {
+struct AgentConfig;
 }
 namespace korvo_client::machines {
 struct MachineInfo;
@@ -57,9 +62,20 @@ inline constexpr std::chrono::seconds kRequestWait{10};
 inline constexpr std::chrono::seconds kMachineListAge{10};
 // How long a request passed on to a daemon may take.
 inline constexpr std::chrono::seconds kForwardLimit{25};
+// A machine's agent configurations younger than this are used again instead of asking it.
+inline constexpr std::chrono::seconds kAgentConfigsAge{60};
 
 using Level = enroll::Level;
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// Where a host request runs: this computer, or a saved machine with the work permit that its
+// work holds until it has ended (also after the request has stopped waiting for it).
+struct HostWork {
+  std::optional<korvo_client::transport::SshTarget> target;  // none: this computer
+  std::optional<internal::FifoSemaphore::Permit> permit;     // taken for a saved machine only
+
+  const korvo_client::transport::SshTarget* host() const { return target ? &*target : nullptr; }
+};
 
 class Hub final : public korvo_p2p::ProtocolHandler {
  public:
@@ -115,6 +131,19 @@ class Hub final : public korvo_p2p::ProtocolHandler {
   std::vector<korvo_client::machines::MachineInfo> saved_machines() const;
   // The "hub.machines" result: this machine first, then the saved machines.
   Json machines() const;
+
+  // The host of a host request to `machine`: this computer for exactly "local", else the first
+  // enabled saved machine of that id, with one of the kWorkPermits permits (waited for in turn).
+  // "not_found" / "no usable machine `…`" when there is none or it has no ssh target;
+  // "unavailable" / "the hub is shutting down" once the permits are closed. `stop` ends the wait
+  // for a permit. Blocks.
+  std::expected<HostWork, Json> host_work(std::string_view machine, std::stop_token stop) const;
+  // The agent configurations of `machine`, kept per machine for kAgentConfigsAge (a kept entry
+  // is used before the saved machines are consulted): this computer's from its home folder
+  // (none without HOME), a saved machine's asked over ssh under a work permit. Fails only as
+  // host_work does. Blocks.
+  std::expected<std::vector<korvo_client::agents::AgentConfig>, Json> agent_configs(
+      std::string_view machine, std::stop_token stop = {}) const;
 
  private:
   Outcome forward_to_machine(std::string_view method, const Json& params, std::string_view machine,
