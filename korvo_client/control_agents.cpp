@@ -6,6 +6,7 @@
 #include <array>
 #include <limits>
 
+#include "korvo_client/control.h"
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
 

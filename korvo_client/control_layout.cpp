@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "korvo_client/control.h"
 #include "korvo_client/control_agents.h"
+#include "korvo_client/error.h"
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
 

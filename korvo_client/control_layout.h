@@ -16,8 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/control.h"
-#include "korvo_client/error.h"
+#include "korvo_client/control_fwd.h"
 #include "korvo_client/json_fwd.h"
 
 namespace korvo_client::control {

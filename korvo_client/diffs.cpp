@@ -7,6 +7,8 @@
 #include <limits>
 #include <utility>
 
+#include "korvo_client/control.h"
+#include "korvo_client/error.h"
 #include "korvo_client/internal/json_read.h"
 
 namespace korvo_client::diff {

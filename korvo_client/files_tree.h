@@ -18,9 +18,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "korvo_client/control.h"
+#include "korvo_client/control_fwd.h"
 #include "korvo_client/diffs.h"
-#include "korvo_client/error.h"
 
 namespace korvo_client::files {
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "korvo_client/control.h"
+#include "korvo_client/error.h"
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
 

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo_client/control.h"
 #include "korvo_client/internal/json_read.h"
 
 namespace korvo_client::mission {

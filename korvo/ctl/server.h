@@ -22,12 +22,12 @@
 #include "korvo/cli.h"
 #include "korvo/ctl/reply.h"
 #include "korvo/ctl/request.h"
+#include "korvo/ctl/socket_file.h"
 #include "korvo_client/channel.h"
 #include "korvo_client/unique_fd.h"
 
 namespace korvo::ctl {
 
-inline constexpr std::string_view kSocketFile = "korvo.sock";
 // More would only let a runaway script pile up threads in the window.
 inline constexpr std::size_t kMaxClients = 16;
 // A request is one short command; a longer line is cut here and fails to parse.

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "korvo_client/control.h"
+#include "korvo_client/control_fwd.h"
 
 namespace korvo::gui {
 

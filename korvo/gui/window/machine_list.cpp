@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "korvo/ctl/server.h"
+#include "korvo/ctl/socket_file.h"
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
