@@ -11,10 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include <asio/ip/udp.hpp>
+// Only the endpoint template: naming the protocol's endpoint type needs no more of asio's
+// socket machinery, which the files that open sockets include themselves.
+#include <asio/ip/basic_endpoint.hpp>
 
 #include "korvo_p2p/error.h"
 #include "korvo_p2p/keys.h"
+
+namespace asio::ip {
+class udp;
+}  // namespace asio::ip
 
 namespace korvo_p2p {
 
@@ -44,7 +50,7 @@ class RelayUrl {
 struct EndpointAddr {
   EndpointId id;
   std::optional<RelayUrl> relay;
-  std::vector<asio::ip::udp::endpoint> direct;
+  std::vector<asio::ip::basic_endpoint<asio::ip::udp>> direct;  // asio::ip::udp::endpoint
 
   friend bool operator==(const EndpointAddr&, const EndpointAddr&) = default;
 };

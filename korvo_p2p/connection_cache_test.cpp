@@ -1,6 +1,7 @@
 #include "korvo_p2p/connection_cache.h"
 
 #include <gtest/gtest.h>
+#include <asio/ip/udp.hpp>
 
 #include <atomic>
 #include <future>
