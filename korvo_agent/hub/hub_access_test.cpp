@@ -6,6 +6,7 @@
 #include "korvo_agent/hub/access.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_client/discovery.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
 namespace {

@@ -4,8 +4,11 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
+#include "korvo_agent/supervisor.h"
 #include "korvo_client/json.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
 namespace {

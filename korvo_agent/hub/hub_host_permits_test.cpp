@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "korvo_agent/hub/host_test_support.h"
+#include "korvo_agent/hub/hub.h"
 
 namespace korvo_agent::hub {
 namespace {

@@ -11,8 +11,10 @@
 #include <sstream>
 #include <thread>
 
+#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_client/control.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
 namespace {

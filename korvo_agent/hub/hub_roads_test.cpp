@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "korvo_agent/hub/hub_test_support.h"
+#include "korvo_agent/supervisor.h"
 #include "korvo_client/discovery.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
 namespace {

@@ -6,9 +6,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "korvo_agent/auth_state.h"
+#include "korvo_agent/hub/handover.h"
+#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
+#include "korvo_p2p/p2p_test_support.h"
+#include "korvo_p2p/transport.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
 namespace {
@@ -17,6 +26,50 @@ using namespace std::chrono_literals;
 using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
 using testing_support::HubNet;
+
+// Records every "hub.watch" hand-over and writes one line on the stream.
+class RecordingLive final : public LiveStreams {
+ public:
+  struct Watch {
+    Json request;
+    std::string device;
+    std::string name;
+  };
+  void watch(const Hub&, const Json& request, std::string_view device, std::string_view name,
+             korvo_p2p::SendStream& send) override {
+    {
+      std::scoped_lock lock(mu_);
+      watches_.push_back({request, std::string(device), std::string(name)});
+    }
+    (void)send.write_all(korvo_p2p::bytes("watching\n"));
+  }
+  std::vector<Watch> watches() const {
+    std::scoped_lock lock(mu_);
+    return watches_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<Watch> watches_;
+};
+
+// Records every "hub.push." request and answers {"id":…,"result":"pushed"}.
+class RecordingPush final : public PushMethods {
+ public:
+  Json handle(const Json& request, std::string_view device, std::string_view name) override {
+    std::scoped_lock lock(mu_);
+    seen_.push_back({request, std::string(device), std::string(name)});
+    return Json{{"id", request.value("id", Json())}, {"result", "pushed"}};
+  }
+  std::vector<RecordingLive::Watch> seen() const {
+    std::scoped_lock lock(mu_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::vector<RecordingLive::Watch> seen_;
+};
 
 constexpr std::string_view kNoRequest =
     R"({"id":null,"error":{"code":"bad_request","message":"no request received"}})"
@@ -101,8 +154,8 @@ TEST(HubStreams, ALineIsReadUpToItsLineFeedOrTheLimit) {
 }
 
 TEST(HubStreams, WatchAndPushStreamsAreHandedOver) {
-  auto live = std::make_shared<testing_support::RecordingLive>();
-  auto push = std::make_shared<testing_support::RecordingPush>();
+  auto live = std::make_shared<RecordingLive>();
+  auto push = std::make_shared<RecordingPush>();
   HubNet net{{{"phone", Level::View}}, {.live = live, .push = push}};
   EXPECT_EQ(net.ask(0, R"({"id":1,"method":"hub.watch","params":{"topics":["agents"]}})"),
             "watching\n");

@@ -18,6 +18,8 @@
 #include "korvo_agent/supervisor.h"
 #include "korvo_agent/watch/watch_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_p2p/p2p_test_support.h"
+#include "testing/json_line_server.h"
 
 namespace korvo_agent::watch {
 namespace {

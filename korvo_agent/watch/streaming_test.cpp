@@ -13,6 +13,8 @@
 #include "korvo_agent/watch/watch_test_support.h"
 #include "korvo_client/json.h"
 #include "korvo_p2p/mem_transport.h"
+#include "korvo_p2p/p2p_test_support.h"
+#include "korvo_p2p/transport.h"
 
 namespace korvo_agent::watch {
 namespace {

@@ -32,6 +32,8 @@
 #include "korvo_agent/watch/live_updates.h"
 #include "korvo_client/json.h"
 #include "korvo_p2p/line_reader.h"
+#include "korvo_p2p/p2p_test_support.h"
+#include "korvo_p2p/transport.h"
 #include "testing/json_line_server.h"
 #include "testing/temp_dir.h"
 
