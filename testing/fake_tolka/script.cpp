@@ -1,0 +1,216 @@
+// testing/fake_tolka/script.cpp — reading a script, and the demo agent's answers.
+#include "testing/fake_tolka/script.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include "korvo_client/json.h"
+#include "korvo_client/tolka/wire.h"
+
+namespace korvo_testing::fake_tolka {
+namespace {
+
+using korvo_client::Json;
+namespace wire = korvo_client::tolka::wire;
+
+using Parsed = std::expected<Step, std::string>;
+
+std::string compact(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Parsed result_step(const Json& value) {
+  return step::Write{wire::reply(wire::Reply(std::in_place_type<Json>, value))};
+}
+
+Parsed error_step(const Json& value) {
+  if (!value.is_object() || !value.contains("code") || !value["code"].is_string() ||
+      !value.contains("message") || !value["message"].is_string()) {
+    return std::unexpected(std::string(R"("error" is {"code": text, "message": text})"));
+  }
+  const wire::WireError refusal(value["code"].get<std::string>(),
+                                value["message"].get<std::string>());
+  return step::Write{wire::reply(wire::Reply(refusal))};
+}
+
+std::expected<std::uint64_t, std::string> count_of(const Json& value, std::string_view name) {
+  if (!value.is_number_unsigned()) {
+    return std::unexpected(fmt::format("\"{}\" is a whole number, 0 or more", name));
+  }
+  return value.get<std::uint64_t>();
+}
+
+Parsed raw_step(const Json& object) {
+  const Json& text = object["raw"];
+  if (!text.is_string()) return std::unexpected(std::string(R"("raw" is a text)"));
+  std::uint64_t times = 1;
+  if (object.contains("times")) {
+    auto count = count_of(object["times"], "times");
+    if (!count) return std::unexpected(count.error());
+    times = *count;
+  }
+  const std::string& piece = text.get_ref<const std::string&>();
+  if (!piece.empty() && times > kMaxWriteBytes / piece.size()) {
+    return std::unexpected(fmt::format("a write of more than {} bytes", kMaxWriteBytes));
+  }
+  std::string bytes;
+  bytes.reserve(piece.size() * times);
+  for (std::uint64_t i = 0; i < times; ++i) bytes += piece;
+  return step::Write{std::move(bytes)};
+}
+
+Parsed close_step(const Json& value) {
+  if (!value.is_object() || !value.contains("code") || !value.contains("reason") ||
+      !value["reason"].is_string()) {
+    return std::unexpected(std::string(R"("close" is {"code": n, "reason": text})"));
+  }
+  auto code = count_of(value["code"], "code");
+  if (!code) return std::unexpected(code.error());
+  return step::Close{*code, value["reason"].get<std::string>()};
+}
+
+// One step object: a single member, except that "raw" may have "times" beside it.
+Parsed parse_step(const Json& object) {
+  if (!object.is_object()) return std::unexpected(std::string("a step is an object"));
+  if (object.contains("raw")) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+      if (it.key() != "raw" && it.key() != "times") {
+        return std::unexpected(fmt::format("unknown member \"{}\" beside \"raw\"", it.key()));
+      }
+    }
+    return raw_step(object);
+  }
+  if (object.size() != 1) return std::unexpected(std::string("a step has one member"));
+  const std::string& key = object.begin().key();
+  const Json& value = object.begin().value();
+  if (key == "result") return result_step(value);
+  if (key == "error") return error_step(value);
+  if (key == "line") return step::Write{compact(value) + "\n"};
+  if (key == "pause_ms") {
+    auto ms = count_of(value, "pause_ms");
+    if (!ms) return std::unexpected(ms.error());
+    if (*ms > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+      return std::unexpected(std::string(R"("pause_ms" is too long)"));
+    }
+    return step::Pause{std::chrono::milliseconds(*ms)};
+  }
+  if (key == "stall") {
+    if (value != Json(true)) return std::unexpected(std::string(R"("stall" is true)"));
+    return step::Stall{};
+  }
+  if (key == "close") return close_step(value);
+  return std::unexpected(fmt::format("unknown step member \"{}\"", key));
+}
+
+std::expected<Reply, std::string> parse_reply(std::string_view method, const Json& value) {
+  const auto fail = [&](std::string_view where, const std::string& why) {
+    return std::unexpected(fmt::format("{}{}: {}", method, where, why));
+  };
+  if (!value.is_object() || value.size() != 1) {
+    return fail("", R"(a reply is {"result": …}, {"error": …} or {"steps": […]})");
+  }
+  const std::string& key = value.begin().key();
+  const Json& inner = value.begin().value();
+  if (key == "result" || key == "error") {
+    auto step = parse_step(value);
+    if (!step) return fail("", step.error());
+    return Reply{{std::move(*step)}};
+  }
+  if (key != "steps") return fail("", fmt::format("unknown member \"{}\"", key));
+  if (!inner.is_array()) return fail(".steps", "a list of steps");
+  Reply reply;
+  for (std::size_t i = 0; i < inner.size(); ++i) {
+    auto step = parse_step(inner[i]);
+    if (!step) return fail(fmt::format(".steps[{}]", i), step.error());
+    reply.steps.push_back(std::move(*step));
+  }
+  return reply;
+}
+
+Reply answer(const Json& result) { return Reply{{*result_step(result)}}; }
+
+Step line(const Json& value) { return step::Write{compact(value) + "\n"}; }
+
+}  // namespace
+
+std::expected<Script, std::string> parse_script(std::string_view json_text) {
+  auto json = korvo_client::parse_json(json_text);
+  if (!json) return std::unexpected(json.error());
+  if (!json->is_object()) return std::unexpected(std::string("a script is an object of methods"));
+  Script script;
+  for (auto it = json->begin(); it != json->end(); ++it) {
+    auto reply = parse_reply(it.key(), it.value());
+    if (!reply) return std::unexpected(reply.error());
+    script.methods.insert_or_assign(it.key(), std::move(*reply));
+  }
+  return script;
+}
+
+std::expected<Script, std::string> load_script(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(fmt::format("script {}: cannot be read", path.string()));
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto script = parse_script(text.str());
+  if (!script) return std::unexpected(fmt::format("script {}: {}", path.string(), script.error()));
+  return script;
+}
+
+Script demo_script() {
+  const Json conversation = {
+      {"id", "1"}, {"name", "Getting started"}, {"role", "primary"}, {"status", "idle"}};
+  const Json items = Json::array({
+      {{"id", 1}, {"role", "user"}, {"text", "Hello"}, {"tools", Json::array()}},
+      {{"id", 2},
+       {"role", "assistant"},
+       {"text", "Hello! I am a stand-in agent; I answer every method the same way."},
+       {"tools", Json::array()}},
+  });
+  const Json session = {{"id", "1"}, {"title", "Getting started"}, {"status", "idle"}};
+  Script script;
+  script.methods["health"] = answer({{"name", "tolka"},
+                                     {"kind", "daemon"},
+                                     {"version", "0.0.0-fake"},
+                                     {"api", 3},
+                                     {"allowed", true},
+                                     {"nickname", "fake tolka"}});
+  script.methods["sessions"] = answer({{"sessions", Json::array({session})}});
+  script.methods["sessions.create"] =
+      answer({{"id", "2"}, {"title", "New session"}, {"status", "idle"}});
+  script.methods["transcript"] =
+      answer({{"items", items}, {"more", false}, {"conversation", conversation}});
+  script.methods["message"] = answer({{"ok", true}});
+  script.methods["abort"] = answer(Json::object());
+  script.methods["work"] = answer(
+      {{"open", Json::array({{{"id", 1}, {"title", "Answer the tests"}, {"state", "doing"}}})},
+       {"closed", Json::array()}});
+  script.methods["about"] =
+      answer({{"name", "fake tolka"},
+              {"hostname", "localhost"},
+              {"platform", "linux"},
+              {"version", "0.0.0-fake"},
+              {"agents", Json::array({{{"id", "main"},
+                                       {"name", "Fake"},
+                                       {"role", "primary"},
+                                       {"summary", "Answers from a script."}}})}});
+  script.methods["agents"] = answer(
+      {{"agents",
+        Json::array(
+            {{{"id", "main"}, {"name", "Fake"}, {"role", "primary"}, {"status", "idle"}}})}});
+  script.methods["routines"] = answer({{"routines", Json::array()}});
+  script.methods["watch"] = Reply{{
+      line({{"event",
+             {{"type", "snapshot"},
+              {"items", items},
+              {"more", false},
+              {"conversation", conversation}}}}),
+      line({{"event", {{"type", "ping"}}}}),
+      step::Stall{},
+  }};
+  return script;
+}
+
+}  // namespace korvo_testing::fake_tolka
