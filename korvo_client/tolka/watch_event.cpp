@@ -79,12 +79,12 @@ Read<WatchEvent> WatchEvent::read(const Value& v, Source s) {
   }
 }
 
-Read<Line> read_line(std::string_view text) {
-  if (text.find_first_not_of(" \t\r\n\f") == std::string_view::npos) return Blank{};
-  auto parsed = parse_text(text);
-  if (!parsed) return std::unexpected(std::move(parsed.error()));
-  const auto* object = parsed->as_object();
-  if (!object) return std::unexpected(invalid_type(*parsed, "a map"));
+namespace {
+
+// The keys are looked at in the order "event", "result", "error": the first one found decides.
+Read<Line> classify_line(const Value& line) {
+  const auto* object = line.as_object();
+  if (!object) return std::unexpected(invalid_type(line, "a map"));
   if (const auto* event = strict_json::find_last(*object, "event")) {
     auto read = WatchEvent::read(*event, Source::Watch);
     if (!read) return std::unexpected(std::move(read.error()).under("event"));
@@ -105,6 +105,21 @@ Read<Line> read_line(std::string_view text) {
     return refusal;
   }
   return std::unexpected(ReadError{"expected a map with `event`, `result` or `error`", {}});
+}
+
+}  // namespace
+
+Read<Line> read_line(std::string_view text) {
+  if (text.find_first_not_of(" \t\r\n\f") == std::string_view::npos) return Blank{};
+  auto parsed = parse_text(text);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
+  return classify_line(*parsed);
+}
+
+Read<Line> read_parsed_line(const Json& line) {
+  auto value = from_json(line);
+  if (!value) return std::unexpected(std::move(value.error()));
+  return classify_line(*value);
 }
 
 const Table<WatchEvent::Snapshot>& WatchEvent::Snapshot::table() {

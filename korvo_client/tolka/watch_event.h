@@ -2,6 +2,7 @@
 // of the call, or a refusal), the eight kinds of event, and `Snapshot`, the copy of a
 // conversation's newest items that the client keeps for an agent that is away.
 //   auto line = watch::read_line(text);  // a peer's line: a repeated key keeps its last value
+//   auto same = watch::read_parsed_line(json);  // or the value the node parsed it into
 //   if (line && std::holds_alternative<WatchEvent>(*line)) …
 #pragma once
 
@@ -97,6 +98,8 @@ using Line = std::variant<Blank, WatchEvent, Ended, Refusal>;
 // One line of the stream, without its line feed. Fails for text that is not one JSON object, an
 // object with none of "event", "result" and "error", and an event that does not read.
 Read<Line> read_line(std::string_view text);
+// The same for a line the node has already parsed (never Blank: the node skips blank lines).
+Read<Line> read_parsed_line(const Json& line);
 
 // The cached newest page of a conversation, kept in the offline document.
 struct Snapshot {
