@@ -39,8 +39,7 @@ class ScriptService final : public korvo_client::tolka::node::Service {
       const korvo_client::Json& params) override;
 
  private:
-  ScriptService(std::map<std::string, korvo_client::tolka::wire::Reply> replies,
-                std::ostream& log)
+  ScriptService(std::map<std::string, korvo_client::tolka::wire::Reply> replies, std::ostream& log)
       : replies_(std::move(replies)), log_(log) {}
 
   const std::map<std::string, korvo_client::tolka::wire::Reply> replies_;

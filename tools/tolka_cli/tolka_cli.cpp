@@ -1,7 +1,6 @@
-// tools/tolka_cli/tolka_cli.cpp — the two commands of `tolka-cli`.
+// tools/tolka_cli/tolka_cli.cpp — the command line of `tolka-cli`, and its node-level commands.
 #include "tools/tolka_cli/tolka_cli.h"
 
-#include <asio/ip/address_v4.hpp>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -9,6 +8,8 @@
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/node.h"
 #include "korvo_p2p/ticket.h"
+#include "tools/tolka_cli/agent_commands.h"
+#include "tools/tolka_cli/cli_common.h"
 #include "tools/tolka_cli/script_service.h"
 
 namespace tolka_cli {
@@ -16,18 +17,6 @@ namespace {
 
 namespace node = korvo_client::tolka::node;
 using korvo_client::Json;
-
-void usage(std::ostream& err) {
-  err << "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
-         "       tolka-cli serve-script --home H FILE\n";
-}
-
-node::NodeConfig config_for(std::string_view home) {
-  node::NodeConfig config;
-  config.dir = std::filesystem::path(home) / "tolka";
-  config.bind_addr = asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0);
-  return config;
-}
 
 std::string describe(const node::CallError& e) {
   switch (e.kind()) {
@@ -43,18 +32,6 @@ std::string describe(const node::CallError& e) {
   return "failed";
 }
 
-// A caller's node serves nothing: every request it is sent is refused.
-class Refuser final : public node::Service {
- public:
-  std::string debug_text() const override { return "Refuser"; }
-  std::expected<Json, korvo_client::tolka::wire::WireError> handle(const std::string&,
-                                                                   const std::string&,
-                                                                   const Json&) override {
-    return std::unexpected(
-        korvo_client::tolka::wire::WireError("unavailable", "This peer is only calling."));
-  }
-};
-
 int call(std::string_view home, std::string_view ticket, std::string_view method,
          std::string_view params_text, std::ostream& out, std::ostream& err) {
   auto peer = korvo_p2p::parse_ticket(ticket);
@@ -67,7 +44,7 @@ int call(std::string_view home, std::string_view ticket, std::string_view method
     err << "tolka-cli: PARAMS is not JSON: " << params.error() << '\n';
     return 1;
   }
-  auto caller = node::Node::start(config_for(home), std::make_shared<Refuser>());
+  auto caller = start_caller(home);
   if (!caller) {
     err << "tolka-cli: " << caller.error().message() << '\n';
     return 1;
@@ -81,8 +58,8 @@ int call(std::string_view home, std::string_view ticket, std::string_view method
   return 0;
 }
 
-int serve_script(std::string_view home, std::string_view file, std::istream& in,
-                 std::ostream& out, std::ostream& err) {
+int serve_script(std::string_view home, std::string_view file, std::istream& in, std::ostream& out,
+                 std::ostream& err) {
   auto service = ScriptService::load(std::filesystem::path(file), out);
   if (!service) {
     err << "tolka-cli: " << service.error() << '\n';
@@ -113,8 +90,13 @@ int run(const std::vector<std::string_view>& args, std::istream& in, std::ostrea
   if (args[0] == "serve-script" && args.size() == 4) {
     return serve_script(args[2], args[3], in, out, err);
   }
-  usage(err);
-  return 2;
+  const std::vector<std::string_view> rest(args.begin() + 3, args.end());
+  int status = 2;
+  if (args[0] == "probe") status = probe_command(args[2], rest, out, err);
+  if (args[0] == "agent") status = agent_command(args[2], rest, out, err);
+  if (args[0] == "watch") status = watch_command(args[2], rest, out, err);
+  if (status == 2) usage(err);
+  return status;
 }
 
 }  // namespace tolka_cli

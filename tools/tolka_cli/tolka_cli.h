@@ -5,7 +5,9 @@
 //     line, or the failure on the error stream;
 //   tolka-cli serve-script --home H FILE
 //     serves the script in FILE (see script_service.h): prints the node's ticket as the first
-//     line, then each request as a JSON line, until its standard input ends.
+//     line, then each request as a JSON line, until its standard input ends;
+//   tolka-cli probe|agent|watch --home H TARGET …
+//     a tolka agent through the client of tolka agents (see agent_commands.h).
 //   ticket=$(tolka-cli serve-script --home /tmp/b script.json < fifo | head -1)
 #pragma once
 

@@ -74,8 +74,7 @@ TEST(TolkaCli, CallsAScriptedNodeThatLogsEveryRequest) {
   const Ran health = cli({"call", "--home", caller_home, ticket, "health", "{}"});
   EXPECT_EQ(health.status, 0) << health.err;
   EXPECT_EQ(health.out, "{\"name\":\"tolka\",\"api\":3}\n");
-  const Ran refused =
-      cli({"call", "--home", caller_home, ticket, "chat.send", R"({"text":"hi"})"});
+  const Ran refused = cli({"call", "--home", caller_home, ticket, "chat.send", R"({"text":"hi"})"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "tolka-cli: refused: unauthorized: x\n");
   const Ran unknown = cli({"call", "--home", caller_home, ticket, "nope", "null"});
@@ -85,8 +84,8 @@ TEST(TolkaCli, CallsAScriptedNodeThatLogsEveryRequest) {
   EXPECT_EQ(served.get(), 0) << server_err.str();
   std::vector<Json> logged;
   for (std::string line; std::getline(lines.stream, line);) logged.push_back(Json::parse(line));
-  const std::string caller = korvo_client::tolka::node::device_id(fs::path(caller_home) / "tolka")
-                                 .value();
+  const std::string caller =
+      korvo_client::tolka::node::device_id(fs::path(caller_home) / "tolka").value();
   EXPECT_EQ(logged, (std::vector<Json>{
                         {{"peer", caller}, {"method", "health"}, {"params", Json::object()}},
                         {{"peer", caller}, {"method", "chat.send"}, {"params", {{"text", "hi"}}}},
@@ -102,7 +101,10 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
   const std::string home = tmp.path().string();
   const std::string usage =
       "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
-      "       tolka-cli serve-script --home H FILE\n";
+      "       tolka-cli serve-script --home H FILE\n"
+      "       tolka-cli probe --home H TARGET\n"
+      "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
+      "       tolka-cli watch --home H TARGET ID\n";
   const auto file = [&](const char* name) { return (tmp.path() / name).string(); };
   const struct {
     std::vector<std::string> args;
@@ -112,14 +114,27 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
       {{}, 2, usage},
       {{"call", "--home", home, "endpointx", "health"}, 2, usage},
       {{"serve", "--home", home, "x"}, 2, usage},
+      {{"probe", "--home", home}, 2, usage},
+      {{"agent", "--home", home, "x"}, 2, usage},
+      {{"agent", "--home", home, "x", "nope"}, 2, usage},
+      {{"agent", "--home", home, "x", "abort"}, 2, usage},
+      {{"agent", "--home", home, "x", "work", "1"}, 2, usage},
+      {{"watch", "--home", home, "x"}, 2, usage},
+      {{"probe", "--home", home, " "},
+       1,
+       "tolka-cli: Enter the device ID or ticket of the tolka.\n"},
       {{"call", "--home", home, "nope", "health", "{}"}, 1, "tolka-cli: not a ticket: "},
-      {{"serve-script", "--home", home, file("missing.json")}, 1,
+      {{"serve-script", "--home", home, file("missing.json")},
+       1,
        "tolka-cli: " + file("missing.json") + ": cannot be read"},
-      {{"serve-script", "--home", home, file("list.json")}, 1,
+      {{"serve-script", "--home", home, file("list.json")},
+       1,
        "tolka-cli: " + file("list.json") + ": a script is an object of methods and replies"},
-      {{"serve-script", "--home", home, file("broken.json")}, 1,
+      {{"serve-script", "--home", home, file("broken.json")},
+       1,
        "tolka-cli: " + file("broken.json") + ": [json.exception.parse_error"},
-      {{"serve-script", "--home", home, file("bad.json")}, 1,
+      {{"serve-script", "--home", home, file("bad.json")},
+       1,
        "tolka-cli: " + file("bad.json") +
            R"(: the reply of health is neither {"result": …} nor {"error": …})"},
   };
