@@ -10,13 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "korvo_client/tolka/api_version.h"
 #include "korvo_client/tolka/enums.h"
 #include "korvo_client/tolka/record_io.h"
 
 namespace korvo_client::tolka {
-
-// The chat protocol version this client speaks.
-inline constexpr std::uint32_t kTolkaApi = 3;
 
 struct Health {
   std::string name;

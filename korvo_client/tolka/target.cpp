@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "korvo_client/tolka/node/call_error.h"
 #include "korvo_client/unicode.h"
 #include "korvo_p2p/ticket.h"
 

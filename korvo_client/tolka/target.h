@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "korvo_client/tolka/node/call_error.h"
 #include "korvo_client/tolka/tolka_error.h"
 #include "korvo_p2p/addr.h"
 
 namespace korvo_client::tolka {
+
+namespace node {
+class CallError;
+}
 
 struct Target {
   // The device ID in its canonical form, or the ticket as the person gave it (trimmed).

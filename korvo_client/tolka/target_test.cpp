@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo_client/tolka/node/call_error.h"
 #include "korvo_p2p/keys.h"
 #include "korvo_p2p/ticket.h"
 

@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "korvo_client/overloaded.h"
-#include "korvo_client/tolka/peer_records.h"
+#include "korvo_client/tolka/api_version.h"
 
 namespace korvo_client::tolka {
 

@@ -18,6 +18,7 @@
 #include "korvo_client/tolka/node/node.h"
 #include "korvo_p2p/ticket.h"
 #include "testing/fake_tolka/command_line.h"
+#include "testing/fake_tolka/fake_tolka.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;

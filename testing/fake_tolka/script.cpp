@@ -130,9 +130,43 @@ std::expected<Reply, std::string> parse_reply(std::string_view method, const Jso
   return reply;
 }
 
-Reply answer(const Json& result) { return Reply{{*result_step(result)}}; }
-
-Step line(const Json& value) { return step::Write{compact(value) + "\n"}; }
+// The demo agent, in the script's own form.
+constexpr std::string_view kDemo = R"({
+  "health": {"result": {"name": "tolka", "kind": "daemon", "version": "0.0.0-fake", "api": 3,
+                        "allowed": true, "nickname": "fake tolka"}},
+  "sessions": {"result": {"sessions": [
+      {"id": "1", "title": "Getting started", "status": "idle"}]}},
+  "sessions.create": {"result": {"id": "2", "title": "New session", "status": "idle"}},
+  "transcript": {"result": {
+      "items": [
+        {"id": 1, "role": "user", "text": "Hello", "tools": []},
+        {"id": 2, "role": "assistant", "tools": [],
+         "text": "Hello! I am a stand-in agent; I answer every method the same way."}],
+      "more": false,
+      "conversation": {"id": "1", "name": "Getting started", "role": "primary",
+                       "status": "idle"}}},
+  "message": {"result": {"ok": true}},
+  "abort": {"result": {}},
+  "work": {"result": {"open": [{"id": 1, "title": "Answer the tests", "state": "doing"}],
+                      "closed": []}},
+  "about": {"result": {"name": "fake tolka", "hostname": "localhost", "platform": "linux",
+                       "version": "0.0.0-fake",
+                       "agents": [{"id": "main", "name": "Fake", "role": "primary",
+                                   "summary": "Answers from a script."}]}},
+  "agents": {"result": {"agents": [
+      {"id": "main", "name": "Fake", "role": "primary", "status": "idle"}]}},
+  "routines": {"result": {"routines": []}},
+  "watch": {"steps": [
+      {"line": {"event": {"type": "snapshot", "more": false,
+                          "items": [
+                            {"id": 1, "role": "user", "text": "Hello", "tools": []},
+                            {"id": 2, "role": "assistant", "tools": [],
+                             "text": "Hello! I am a stand-in agent; I answer every method the same way."}],
+                          "conversation": {"id": "1", "name": "Getting started",
+                                           "role": "primary", "status": "idle"}}}},
+      {"line": {"event": {"type": "ping"}}},
+      {"stall": true}]}
+})";
 
 }  // namespace
 
@@ -159,58 +193,6 @@ std::expected<Script, std::string> load_script(const std::filesystem::path& path
   return script;
 }
 
-Script demo_script() {
-  const Json conversation = {
-      {"id", "1"}, {"name", "Getting started"}, {"role", "primary"}, {"status", "idle"}};
-  const Json items = Json::array({
-      {{"id", 1}, {"role", "user"}, {"text", "Hello"}, {"tools", Json::array()}},
-      {{"id", 2},
-       {"role", "assistant"},
-       {"text", "Hello! I am a stand-in agent; I answer every method the same way."},
-       {"tools", Json::array()}},
-  });
-  const Json session = {{"id", "1"}, {"title", "Getting started"}, {"status", "idle"}};
-  Script script;
-  script.methods["health"] = answer({{"name", "tolka"},
-                                     {"kind", "daemon"},
-                                     {"version", "0.0.0-fake"},
-                                     {"api", 3},
-                                     {"allowed", true},
-                                     {"nickname", "fake tolka"}});
-  script.methods["sessions"] = answer({{"sessions", Json::array({session})}});
-  script.methods["sessions.create"] =
-      answer({{"id", "2"}, {"title", "New session"}, {"status", "idle"}});
-  script.methods["transcript"] =
-      answer({{"items", items}, {"more", false}, {"conversation", conversation}});
-  script.methods["message"] = answer({{"ok", true}});
-  script.methods["abort"] = answer(Json::object());
-  script.methods["work"] = answer(
-      {{"open", Json::array({{{"id", 1}, {"title", "Answer the tests"}, {"state", "doing"}}})},
-       {"closed", Json::array()}});
-  script.methods["about"] =
-      answer({{"name", "fake tolka"},
-              {"hostname", "localhost"},
-              {"platform", "linux"},
-              {"version", "0.0.0-fake"},
-              {"agents", Json::array({{{"id", "main"},
-                                       {"name", "Fake"},
-                                       {"role", "primary"},
-                                       {"summary", "Answers from a script."}}})}});
-  script.methods["agents"] = answer(
-      {{"agents",
-        Json::array(
-            {{{"id", "main"}, {"name", "Fake"}, {"role", "primary"}, {"status", "idle"}}})}});
-  script.methods["routines"] = answer({{"routines", Json::array()}});
-  script.methods["watch"] = Reply{{
-      line({{"event",
-             {{"type", "snapshot"},
-              {"items", items},
-              {"more", false},
-              {"conversation", conversation}}}}),
-      line({{"event", {{"type", "ping"}}}}),
-      step::Stall{},
-  }};
-  return script;
-}
+Script demo_script() { return parse_script(kDemo).value(); }
 
 }  // namespace korvo_testing::fake_tolka
