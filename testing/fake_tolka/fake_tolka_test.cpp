@@ -138,7 +138,10 @@ TEST_F(FakeTolkaCalls, WhatACallerSeesOfEachKindOfAnswer) {
       "empty": {"steps": []},
       "huge": {"steps": [{"raw": "{\"result\":\""}, {"raw": "x", "times": 8388608},
                          {"raw": "\"}"}]}})");
-  const node::Node calls = caller(1s);
+  // Only the stalled call is meant to run out of time; the others get long enough for a
+  // sanitizer build to move 8 MiB over loopback.
+  const node::Node patient = caller(30s);
+  const node::Node hasty = caller(1s);
   const auto peer = fake_agent->addr();
   using Kind = node::CallError::Kind;
   const struct {
@@ -158,6 +161,7 @@ TEST_F(FakeTolkaCalls, WhatACallerSeesOfEachKindOfAnswer) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.method);
+    const node::Node& calls = c.kind == Kind::TimedOut ? hasty : patient;
     auto result = calls.call(peer, c.method, Json::object());
     if (c.result) {
       ASSERT_TRUE(result.has_value());
