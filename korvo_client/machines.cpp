@@ -265,16 +265,15 @@ std::expected<std::string, Error> run_server_command(const MachineInfo& machine,
   return lossy_trimmed(done->stdout_bytes);
 }
 
-std::expected<void, Error> stop_remote(const MachineInfo& machine) {
-  if (auto stopped = run_server_command(machine, "stop"); !stopped) {
-    return std::unexpected(stopped.error());
-  }
+std::expected<std::string, Error> stop_remote(const MachineInfo& machine) {
+  auto stopped = run_server_command(machine, "stop");
+  if (!stopped) return std::unexpected(stopped.error());
   const auto target = machine.ssh_target();
-  if (!target) return {};
+  if (!target) return stopped;
   auto status = run_daemon_words(*target, {"server", "status"});
-  if (!status) return {};
+  if (!status) return stopped;
   const std::string out = lossy_trimmed(status->stdout_bytes);
-  if (out.find("not running") == std::string::npos) return {};
+  if (out.find("not running") == std::string::npos) return stopped;
 
   // A server that died without cleaning up leaves its sockets, and the next start would find
   // them; the status output names the client socket.
@@ -296,7 +295,7 @@ std::expected<void, Error> stop_remote(const MachineInfo& machine) {
       break;
     }
   }
-  return {};
+  return stopped;
 }
 
 std::expected<std::string, Error> run_shell(const transport::SshTarget& target,

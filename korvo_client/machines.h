@@ -97,9 +97,9 @@ MachineStatus machine_status(const std::filesystem::path& home,
 std::expected<std::string, Error> run_server_command(const MachineInfo& machine,
                                                      std::string_view verb);
 
-// Stops the machine's daemon; then, best effort, removes the socket files a stopped server left
-// behind when its status names them.
-std::expected<void, Error> stop_remote(const MachineInfo& machine);
+// Stops the machine's daemon and returns what the stop printed, trimmed (often nothing); then,
+// best effort, removes the socket files a stopped server left behind when its status names them.
+std::expected<std::string, Error> stop_remote(const MachineInfo& machine);
 
 // `command` under the remote /bin/sh, and its whole standard output (not trimmed).
 std::expected<std::string, Error> run_shell(const transport::SshTarget& target,

@@ -17,6 +17,7 @@
 #include "korvo_client/server_message.h"
 #include "testing/json_line_server.h"
 #include "testing/scoped_env.h"
+#include "testing/stub_dasko.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_client::machines {
@@ -25,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using korvo_testing::read_file;
 using korvo_testing::ScopedEnv;
+using korvo_testing::StubCall;
+using korvo_testing::StubDasko;
+using korvo_testing::StubReply;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
 using ::testing::HasSubstr;
@@ -33,21 +37,6 @@ void write_program(const fs::path& path, const std::string& body) {
   write_file(path, "#!/bin/sh\n" + body + "\n");
   ::chmod(path.c_str(), 0755);
 }
-
-// A daemon binary made of a shell script: it records its words and environment in `calls` and
-// answers as `body` says.
-struct ScriptedDaemon {
-  TempDir dir;
-  fs::path home = dir.path() / "home";
-  fs::path calls = dir.path() / "calls";
-  ScopedEnv env{{"DASKO_BIN", (dir.path() / "dasko").string()}, {"DASKO_SESSION", "elsewhere"}};
-
-  explicit ScriptedDaemon(const std::string& body) {
-    write_program(dir.path() / "dasko",
-                  "echo \"$* home=$DASKO_HOME session=${DASKO_SESSION-unset}\" >> '" +
-                      calls.string() + "'\n" + body);
-  }
-};
 
 // A remote machine reached through the stand-in ssh: `remote` is the daemon binary there.
 struct RemoteMachine {
@@ -120,23 +109,31 @@ TEST(MachineInfo, SshTargetNeedsADestinationAndAVerifiedBinary) {
 }
 
 TEST(ListMachines, SortsByDisplayNameAndAsksForTheGivenSession) {
-  ScriptedDaemon daemon(R"(echo '{"machines": [
+  StubDasko daemon;
+  daemon.set_list(R"({"machines": [
       {"id": "b1", "label": "beta"}, {"id": "a", "label": "Alpha"}, {"id": "gamma"},
-      {"id": "b2", "label": "beta"}, {"label": "no id"}, {"id": 3}, "junk"]}')");
-  const auto machines = list_machines(daemon.home, "work");
+      {"id": "b2", "label": "beta"}, {"label": "no id"}, {"id": 3}, "junk"]})");
+  const auto machines = list_machines(daemon.home(), "work");
   std::vector<std::string> ids;
   for (const auto& m : machines) ids.push_back(m.id);
   EXPECT_EQ(ids, (std::vector<std::string>{"a", "b1", "b2", "gamma"}));
-  EXPECT_EQ(read_file(daemon.calls),
-            "--session work machine list --json home=" + daemon.home.string() + " session=unset\n");
+  EXPECT_EQ(daemon.calls(), (std::vector<StubCall>{{"--session work machine list --json",
+                                                    daemon.home().string(), "unset"}}));
 }
 
 TEST(ListMachines, AnyFailureGivesAnEmptyList) {
-  for (const char* body : {"exit 1", "echo '{\"machines\": [{\"id\": \"a\"}]}'; exit 3",
-                           "echo 'not json'", "echo '[]'", "echo '{\"machines\": {}}'"}) {
-    SCOPED_TRACE(body);
-    ScriptedDaemon daemon(body);
-    EXPECT_TRUE(list_machines(daemon.home, std::nullopt).empty());
+  const StubReply kReplies[] = {
+      {.exit = 1},
+      {.exit = 3, .out = R"({"machines": [{"id": "a"}]})"},
+      {.out = "not json"},
+      {.out = "[]"},
+      {.out = R"({"machines": {}})"},
+  };
+  for (const auto& reply : kReplies) {
+    SCOPED_TRACE(reply.out);
+    StubDasko daemon;
+    daemon.answer("machine list --json", reply);
+    EXPECT_TRUE(list_machines(daemon.home(), std::nullopt).empty());
   }
   TempDir empty;
   ScopedEnv no_binary{{"DASKO_BIN", (empty.path() / "missing").string()},
@@ -222,7 +219,7 @@ TEST(StopRemote, RemovesTheSocketsAStoppedServerLeftBehind) {
   write_file(dir / "keep", "");
   RemoteMachine remote("case \"$*\" in *status*) echo 'server not running; stale socket " +
                        dir.string() + "/dasko-client.sock';; esac");
-  ASSERT_TRUE(stop_remote(remote.machine));
+  EXPECT_EQ(stop_remote(remote.machine), "");
   EXPECT_FALSE(fs::exists(dir / "dasko-client.sock"));
   EXPECT_FALSE(fs::exists(dir / "dasko.sock"));
   EXPECT_TRUE(fs::exists(dir / "keep"));
@@ -232,24 +229,27 @@ TEST(StopRemote, RemovesTheSocketsAStoppedServerLeftBehind) {
   RemoteMachine stubborn(
       "case \"$*\" in *status*) echo 'not running /nonexistent/dir/x/dasko-client.sock';; esac");
   EXPECT_TRUE(stop_remote(stubborn.machine));
+  // What the stop itself printed is the answer; the status is only read for the clean-up.
+  RemoteMachine talkative("case \"$*\" in *stop*) echo '  bye ';; *) echo 'status text';; esac");
+  EXPECT_EQ(stop_remote(talkative.machine), "bye");
   RemoteMachine failing("echo 'no server' >&2; exit 1");
   EXPECT_EQ(stop_remote(failing.machine).error().message(), "no server");
 }
 
 TEST(RefreshMachines, PutsThisComputerFirstAndFillsInHealth) {
-  ScriptedDaemon daemon(R"(case "$*" in
-      *list*) echo '{"machines": [{"id": "up", "label": "Up"}, {"id": "down", "label": "Down"},
-                                  {"id": "odd", "label": "Odd"}]}';;
-      *"status up"*) echo '{"state": "online", "probe": {"version": "1.2.0"}}';;
-      *"status down"*) echo '{"state": "offline", "probe": {"version": "1.1.0"}}';;
-      *"status odd"*) echo '"just text"';;
-    esac)");
-  fs::create_directories(daemon.home / "sessions" / "work");
+  StubDasko daemon;
+  daemon.set_list(R"({"machines": [{"id": "up", "label": "Up"}, {"id": "down", "label": "Down"},
+                                   {"id": "odd", "label": "Odd"}]})");
+  daemon.answer("machine status up", {.out = R"({"state": "online", "probe": {"version": "1.2.0"}})"});
+  daemon.answer("machine status down",
+                {.out = R"({"state": "offline", "probe": {"version": "1.1.0"}})"});
+  daemon.answer("machine status odd", {.out = R"("just text")"});
+  fs::create_directories(daemon.home() / "sessions" / "work");
   korvo_testing::JsonLineServer local(
-      daemon.home / "sessions" / "work" / "dasko.sock", [](const korvo_testing::Request&) {
+      daemon.home() / "sessions" / "work" / "dasko.sock", [](const korvo_testing::Request&) {
         return korvo_testing::Reply::result(Json{{"version", "2.0.0"}});
       });
-  const auto machines = refresh_machines(daemon.home, "work");
+  const auto machines = refresh_machines(daemon.home(), "work");
   ASSERT_EQ(machines.size(), 4u);
   EXPECT_EQ(machines[0].id, "local");
   EXPECT_EQ(machines[0].label, "Local");
@@ -278,13 +278,12 @@ TEST(RefreshMachines, ACheckThatHangsStaysUnknownAndTheRefreshReturnsOnTime) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ScriptedDaemon daemon(R"(case "$*" in
-            *list*) echo '{"machines": [{"id": "slow"}]}';;
-            *status*) sleep 3;;
-          esac)");
+        StubDasko daemon;
+        daemon.set_list(R"({"machines": [{"id": "slow"}]})");
+        daemon.answer("machine status *", {.script = "sleep 3"});
         const auto started = std::chrono::steady_clock::now();
         const auto machines =
-            internal::refresh_machines(daemon.home, std::nullopt, std::chrono::milliseconds(300));
+            internal::refresh_machines(daemon.home(), std::nullopt, std::chrono::milliseconds(300));
         const auto took = std::chrono::steady_clock::now() - started;
         const bool ok = machines.size() == 2 &&
                         machines[0].online == Online::Offline &&  // no local daemon answers
