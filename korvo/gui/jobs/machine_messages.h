@@ -1,4 +1,5 @@
-// korvo/gui/jobs/machine_messages.h — the messages of the themes topic and of the machines topic.
+// korvo/gui/jobs/machine_messages.h — the messages of the themes topic and of the machines topic
+// (the machine actions' results among them).
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
+#include "korvo/gui/machines/machine_action.h"
 #include "korvo_client/agents.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_client/machines.h"

@@ -8,6 +8,10 @@
 #include <string>
 #include <variant>
 
+namespace korvo::gui::machines {
+struct MachineActionResult;
+}  // namespace korvo::gui::machines
+
 namespace korvo::gui::jobs {
 
 // A result, or the text that says why there is none.
@@ -78,6 +82,9 @@ using PortsMessage = std::variant<Snapshot, ActionOutcome>;
 using GithubMessage = std::variant<Snapshot, ActionOutcome, GithubRepos>;
 using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
 using ThemesMessage = std::variant<ThemeList>;
-using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome>;
+// A machine action's result (korvo/gui/machines/machine_action.h) names its machine, which the
+// Settings page's offers need.
+using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome,
+                                     korvo::gui::machines::MachineActionResult>;
 
 }  // namespace korvo::gui::jobs

@@ -155,6 +155,15 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                        changed = true;
                      }
                    },
+                   // Until the Settings page's machines section keeps its offers, a machine
+                   // action's result is its text as an info toast; the catalog may have
+                   // changed, so the list is read again.
+                   [&](machines::MachineActionResult& result) {
+                     v.toasts.push(ToastLevel::Info, std::nullopt, result.message(),
+                                   cx.app().now());
+                     v.machine_refresh_now = true;
+                     changed = true;
+                   },
                },
                *message);
   }
