@@ -33,8 +33,7 @@ std::string case_pattern(std::string_view pattern) {
 }  // namespace
 
 StubDasko::StubDasko(Placement placement) {
-  answers_.emplace_back(std::string(kListPattern), StubReply{0, R"({"machines": []})" "\n", "", ""});
-  write_script();
+  set_list(R"({"machines": []})");
   if (placement == Placement::DaskoBin) {
     env_.emplace(std::initializer_list<ScopedEnv::Change>{{"DASKO_BIN", path_.string()},
                                                           {"DASKO_SESSION", "elsewhere"}});
@@ -42,7 +41,10 @@ StubDasko::StubDasko(Placement placement) {
 }
 
 void StubDasko::set_list(const std::string& json) {
-  answer(std::string(kListPattern), StubReply{0, json + "\n", "", ""});
+  StubReply reply;
+  reply.out = json;
+  reply.out += '\n';
+  answer(std::string(kListPattern), std::move(reply));
 }
 
 void StubDasko::answer(const std::string& pattern, StubReply reply) {

@@ -102,8 +102,8 @@ ToolResult run(const std::vector<std::string>& args) {
     action = named_action(words[0], words[1]);
     if (!action) return usage("unknown action \"" + words[0] + "\"");
   }
-  const Result result =
-      gm::run_machine_action(home.value_or(korvo_client::discovery::config_dir()), session, *action);
+  const Result result = gm::run_machine_action(home.value_or(korvo_client::discovery::config_dir()),
+                                               session, *action);
   return {result.failed() ? 1 : 0, printed(result) + "\n"};
 }
 

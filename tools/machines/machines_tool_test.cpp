@@ -19,14 +19,19 @@ TEST(MachinesTool, RunsTheNamedActionAndPrintsItsResult) {
     std::string call;  // the stub's one call; empty: none
   } kCases[] = {
       {{"enable", "m1"}, 0, "Done: Enabled `m1`.\n", "machine enable m1"},
-      {{"disable", "m1", "--session", "work"}, 0, "Done: Disabled `m1`.\n",
+      {{"disable", "m1", "--session", "work"},
+       0,
+       "Done: Disabled `m1`.\n",
        "--session work machine disable m1"},
       {{"add", "m1", "--host", "box", "--label", "Box", "--remote-session", "dev", "--install"},
-       0, "Done: Added `m1`.\n", "machine add m1 --host box --label Box --session dev --install"},
+       0,
+       "Done: Added `m1`.\n",
+       "machine add m1 --host box --label Box --session dev --install"},
       {{"remove", "m1"}, 1, "Failed: locked\n", "machine remove m1"},
-      {{"restart", "zz"}, 1, "Failed: machine `zz` is not in the catalog\n",
-       "machine list --json"},
-      {{"add", "-x", "--host", "box"}, 1, "Failed: `-x` is not a valid profile id or SSH host\n",
+      {{"restart", "zz"}, 1, "Failed: machine `zz` is not in the catalog\n", "machine list --json"},
+      {{"add", "-x", "--host", "box"},
+       1,
+       "Failed: `-x` is not a valid profile id or SSH host\n",
        ""},
   };
   for (const auto& c : kCases) {

@@ -9,9 +9,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvo::gui::machines {
+
+// What an action says when no daemon binary is found.
+inline constexpr std::string_view kNoDaemonBinary = "dasko binary not found on PATH";
 
 struct CommandFailure {
   std::string text;

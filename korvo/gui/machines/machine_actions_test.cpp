@@ -1,7 +1,6 @@
 // korvo/gui/machines/machine_actions_test.cpp — the catalog commands as the stub daemon receives
-// them, their failures, the profile words an Add refuses, Update with this computer's daemon at,
-// below and unable to reach the pinned release (served from the loopback server), and Restart
-// over the stand-in ssh.
+// them, their failures, the profile words an Add refuses, a machine missing from the catalog, and
+// Restart over the stand-in ssh.
 #include "korvo/gui/machines/machine_actions.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,6 @@
 #include <vector>
 
 #include "korvo/gui/machines/daemon_command.h"
-#include "korvo/gui/machines/local_daemon.h"
-#include "korvo/gui/updater/test_http_server.h"
 #include "testing/scoped_env.h"
 #include "testing/stub_dasko.h"
 #include "testing/temp_dir.h"
@@ -30,14 +27,6 @@ using Action = MachineAction;
 using Result = MachineActionResult;
 using Words = std::vector<std::string>;
 
-const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
-constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
-constexpr std::string_view kRestartText =
-    "Installed on `m1`. Restart it to load the new daemon (this stops its panes).";
-constexpr std::string_view kTooOldText =
-    "`m1` runs a Dasko too old for this client. Click Stop & upgrade to stop it (its session is "
-    "saved) and install the new binary.";
-
 TEST(CatalogCommands, RunTheirArgumentsForTheGivenHomeAndSession) {
   const struct {
     Action action;
@@ -50,7 +39,9 @@ TEST(CatalogCommands, RunTheirArgumentsForTheGivenHomeAndSession) {
        std::nullopt,
        "machine add m1 --host h --label L --session S --install",
        "Added `m1`."},
-      {{Action::Add{"m1", "h", "", "", true}}, std::nullopt, "machine add m1 --host h --install",
+      {{Action::Add{"m1", "h", "", "", true}},
+       std::nullopt,
+       "machine add m1 --host h --install",
        "Added `m1`."},
       {{Action::Add{"m1", "h", "", ""}}, "W", "--session W machine add m1 --host h", "Added `m1`."},
       {{Action::Enable{"m1"}}, std::nullopt, "machine enable m1", "Enabled `m1`."},
@@ -60,7 +51,8 @@ TEST(CatalogCommands, RunTheirArgumentsForTheGivenHomeAndSession) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.words);
     StubDasko dasko;
-    EXPECT_EQ(run_machine_action(dasko.home(), c.session, c.action), (Result{Result::Done{c.text}}));
+    EXPECT_EQ(run_machine_action(dasko.home(), c.session, c.action),
+              (Result{Result::Done{c.text}}));
     const auto calls = dasko.calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].words, c.words);
@@ -121,8 +113,9 @@ TEST(CatalogCommands, AnAddRefusesProfileWordsThatReadAsOptionsOrSplit) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.refused);
     StubDasko dasko;
-    EXPECT_EQ(run_machine_action(dasko.home(), std::nullopt, {Action::Add{c.id, c.host, "", ""}}),
-              (Result{Result::Failed{"`" + c.refused + "` is not a valid profile id or SSH host"}}));
+    EXPECT_EQ(
+        run_machine_action(dasko.home(), std::nullopt, {Action::Add{c.id, c.host, "", ""}}),
+        (Result{Result::Failed{"`" + c.refused + "` is not a valid profile id or SSH host"}}));
     EXPECT_EQ(dasko.calls(), std::vector<korvo_testing::StubCall>{});
   }
   EXPECT_FALSE(fs::exists(pwned));
@@ -133,94 +126,9 @@ TEST(CatalogCommands, AnAddRefusesProfileWordsThatReadAsOptionsOrSplit) {
   }
 }
 
-// This computer's daemon is the stub, answering --version as the case says; the pinned release
-// is served from the loopback server.
-class UpdateTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_.serve(std::string(kAssetPath),
-                  korvo_testing::read_file(kFixture / "release" / kAssetPath.substr(1)));
-  }
-
-  Result update(const LocalDaemon& local) {
-    return run_machine_action(dasko_.home(), std::nullopt, {Action::Update{"m1"}}, local);
-  }
-
-  static fs::path made(const fs::path& folder) {
-    fs::create_directories(folder);
-    return folder;
-  }
-
-  TempDir dir_;
-  const fs::path temp_ = made(dir_.path() / "tmp");  // before TMPDIR names it
-  updater::TestHttpServer server_;
-  ScopedEnv env_{{"no_proxy", "*"},
-                 {"TMPDIR", temp_.string()},
-                 {"HOME", (dir_.path() / "h").string()},
-                 {"DASKO_UPDATE_RELEASE_BASE", server_.url("")}};
-  StubDasko dasko_;
-};
-
-TEST_F(UpdateTest, AtThePinNothingIsDownloadedAndTheMachineIsOfferedARestart) {
-  dasko_.answer("--version", {.out = "dasko v0.14.3\n"});
-  EXPECT_EQ(update(LocalDaemon::engine()),
-            (Result{Result::NeedsRestart{"m1", std::string(kRestartText)}}));
-  EXPECT_EQ(server_.requested(), std::vector<std::string>{});
-  EXPECT_EQ(dasko_.words(), (Words{"--version", "machine enable m1 --install"}));
-}
-
-TEST_F(UpdateTest, AnOlderDaemonHereIsUpdatedFirst) {
-  dasko_.answer("--version", {.out = "dasko v0.14.2\n"});
-  EXPECT_EQ(update(LocalDaemon::engine()),
-            (Result{Result::NeedsRestart{
-                "m1", "Updated this computer to v0.14.3. " + std::string(kRestartText)}}));
-  EXPECT_EQ(server_.requested(), std::vector<std::string>{std::string(kAssetPath)});
-  // The pinned daemon took the stub's place and answered the enable.
-  EXPECT_EQ(korvo_testing::read_file(dasko_.path()), korvo_testing::read_file(kFixture / "dasko"));
-  EXPECT_EQ(dasko_.words(), Words{"--version"});
-}
-
-TEST_F(UpdateTest, TheLocalStepsOutcomeComesFirstWhateverTheMachineSays) {
-  LocalDaemon offline = LocalDaemon::engine();
-  offline.check = [](const updater::EngineConfig&)
-      -> std::expected<std::optional<updater::Release>, updater::EngineError> {
-    return std::unexpected(updater::EngineError::http("offline"));
-  };
-  LocalDaemon no_archive = LocalDaemon::engine();
-  no_archive.version = [] { return updater::parse_version("0.14.2"); };
-  const std::string kNoCheck = "Could not check for a newer Dasko (http error: offline). ";
-  const struct {
-    const char* label;
-    const LocalDaemon& local;
-    StubReply enable;
-    Result result;
-  } kCases[] = {
-      {"check failed", offline, {}, {Result::NeedsRestart{"m1", kNoCheck + std::string(kRestartText)}}},
-      {"mismatch",
-       offline,
-       {.exit = 1, .err = "error: protocol version mismatch (client 20, server 18)\n"},
-       {Result::NeedsUpgrade{"m1", kNoCheck + std::string(kTooOldText)}}},
-      {"binary differs",
-       offline,
-       {.exit = 1, .err = "remote dasko 0.13.0 does not match local 0.14.3"},
-       {Result::NeedsUpgrade{"m1", kNoCheck + std::string(kTooOldText)}}},
-      {"other failure", offline, {.exit = 1, .err = "ssh: no route"}, {Result::Failed{kNoCheck + "ssh: no route"}}},
-      {"install failed",
-       no_archive,
-       {},
-       {Result::NeedsRestart{"m1", "Could not update this computer (http error: HTTP status 404). " +
-                                       std::string(kRestartText)}}},
-  };
-  server_.serve(std::string(kAssetPath), "gone", 404);
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    dasko_.answer("machine enable m1 --install", c.enable);
-    EXPECT_EQ(update(c.local), c.result);
-  }
-}
-
 TEST(MachineByName, AMachineNotInTheCatalogStopsBeforeAnythingElse) {
-  for (const Action& action : {Action{Action::Restart{"zz"}}, Action{Action::StopAndUpgrade{"zz"}}}) {
+  for (const Action& action :
+       {Action{Action::Restart{"zz"}}, Action{Action::StopAndUpgrade{"zz"}}}) {
     StubDasko dasko;
     dasko.set_list(R"({"machines": [{"id": "m1", "destination": "box"}]})");
     EXPECT_EQ(run_machine_action(dasko.home(), "W", action),

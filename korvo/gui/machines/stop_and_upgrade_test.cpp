@@ -25,16 +25,21 @@ using Lines = std::vector<std::string>;
 
 constexpr std::string_view kProfile = "machine add m1 --host box --label Box --session work";
 
-std::string profile(std::string_view more) { return std::string(kProfile) + " " + std::string(more); }
+std::string profile(std::string_view more) {
+  std::string line(kProfile);
+  line += " ";
+  line += more;
+  return line;
+}
 
 TEST(StopAndUpgrade, ReinstallsOrFallsBackWithoutLosingTheProfile) {
   struct Case {
     const char* label;
     StubReply stop = {};
-    StubReply install = {};  // "machine add ... --install"
+    StubReply install = {};         // "machine add ... --install"
     bool installed_binary = false;  // the machine holds v0.14.3 under ~/.local/share/dasko/remote
     std::string version = "dasko 0.14.3\n";  // this computer's `dasko --version`
-    StubReply disabled_add = {};  // "machine add ... --disabled ..."
+    StubReply disabled_add = {};             // "machine add ... --disabled ..."
     StubReply enable = {};
     StubReply remove = {};
     StubReply restore = {};  // "machine add ... --disabled --remote-binary <the old binary>"
