@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/machines/machines_test_support.h"
+
 namespace korvo::gui::machines {
 namespace {
 

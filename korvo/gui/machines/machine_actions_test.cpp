@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "korvo/gui/machines/daemon_command.h"
+#include "korvo/gui/machines/machines_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/stub_dasko.h"
 #include "testing/temp_dir.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvo/gui/machines/machine_actions.h"
+#include "korvo/gui/machines/machines_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/stub_dasko.h"
 #include "testing/temp_dir.h"

@@ -10,6 +10,7 @@
 
 #include "korvo/gui/machines/local_daemon.h"
 #include "korvo/gui/machines/machine_actions.h"
+#include "korvo/gui/machines/machines_test_support.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "testing/scoped_env.h"
 #include "testing/stub_dasko.h"
