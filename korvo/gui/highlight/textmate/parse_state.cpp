@@ -24,4 +24,27 @@ std::expected<LineOps, Error> ParseState::parse_line(std::string_view line) {
   return parser_->parse_line(line);
 }
 
+ParseState::Checkpoint::Checkpoint() = default;
+ParseState::Checkpoint::Checkpoint(const Checkpoint&) = default;
+ParseState::Checkpoint::Checkpoint(Checkpoint&&) noexcept = default;
+ParseState::Checkpoint& ParseState::Checkpoint::operator=(const Checkpoint&) = default;
+ParseState::Checkpoint& ParseState::Checkpoint::operator=(Checkpoint&&) noexcept = default;
+ParseState::Checkpoint::~Checkpoint() = default;
+
+bool operator==(const ParseState::Checkpoint& a, const ParseState::Checkpoint& b) {
+  if (a.snapshot_ == b.snapshot_) return true;
+  if (!a.snapshot_ || !b.snapshot_) return false;
+  return internal::same_state(*a.snapshot_, *b.snapshot_);
+}
+
+ParseState::Checkpoint ParseState::checkpoint() const {
+  Checkpoint c;
+  if (parser_) c.snapshot_ = parser_->snapshot();
+  return c;
+}
+
+void ParseState::restore(const Checkpoint& checkpoint) {
+  if (parser_) parser_->restore(checkpoint.snapshot_.get());
+}
+
 }  // namespace korvo::gui::highlight::textmate

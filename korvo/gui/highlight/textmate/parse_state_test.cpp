@@ -306,4 +306,56 @@ TEST(ParseState, GrammarsThatCannotBeUsedAreErrorsOnEveryLine) {
   }
 }
 
+TEST(ParseState, ACheckpointPutBackParsesTheRestAsBefore) {
+  auto set = set_of({kCases[1].grammars[0]});  // heredocs and nested parentheses
+  const Syntax& syntax = set->syntaxes()[0];
+  const std::vector<std::string> lines = {"x <<EOF\n", "body (\n", "EOF\n", "(a\n", "b))\n", "c\n"};
+  ParseState state(syntax);
+  std::vector<ParseState::Checkpoint> before;
+  std::vector<LineOps> ops;
+  for (const std::string& line : lines) {
+    before.push_back(state.checkpoint());
+    ops.push_back(*state.parse_line(line));
+  }
+  for (std::size_t from = 0; from < lines.size(); ++from) {
+    SCOPED_TRACE(from);
+    // Into the state that went on to the end, and into a new one of the same syntax.
+    ParseState fresh(syntax);
+    for (ParseState* s : {&state, &fresh}) {
+      s->restore(before[from]);
+      for (std::size_t i = from; i < lines.size(); ++i) EXPECT_EQ(*s->parse_line(lines[i]), ops[i]);
+    }
+  }
+}
+
+TEST(ParseState, CheckpointsAreEqualWhenWhatFollowsParsesAlike) {
+  auto set = set_of({kCases[1].grammars[0]});
+  const Syntax& syntax = set->syntaxes()[0];
+  const auto after = [&](std::vector<std::string> lines) {
+    ParseState state(syntax);
+    for (const std::string& line : lines) EXPECT_TRUE(state.parse_line(line));
+    return state.checkpoint();
+  };
+  const struct {
+    const char* what;
+    std::vector<std::string> a, b;
+    bool equal;
+  } kCases2[] = {
+      {"two starts of a text", {}, {}, true},
+      {"different words at the top level", {"a\n"}, {"b b\n", "c\n"}, true},
+      {"a parenthesis opened and closed, and none", {"(a)\n"}, {"a\n"}, true},
+      {"inside a parenthesis and outside", {"(a\n"}, {"a\n"}, false},
+      {"one and two parentheses deep", {"(a\n"}, {"((a\n"}, false},
+      {"the same parenthesis opened on other lines", {"(\n", "a\n"}, {"x\n", "(a\n"}, true},
+      {"heredocs ended by other words", {"<<EOF\n"}, {"<<END\n"}, false},
+      {"heredocs ended by the same word", {"<<EOF\n", "a\n"}, {"x <<EOF\n"}, true},
+      {"a first line parsed and none", {"a\n"}, {}, false},
+  };
+  for (const auto& c : kCases2) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(after(c.a) == after(c.b), c.equal);
+  }
+  EXPECT_EQ(ParseState::Checkpoint(), after({}));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include "korvo/gui/highlight/textmate/internal/line_parser.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 
 namespace korvo::gui::highlight::textmate::internal {
@@ -71,7 +72,39 @@ Frame with_end_rule(const Frame& frame, std::string end_rule) {
 
 int as_int(std::size_t n) { return static_cast<int>(n); }
 
+// Lists made apart can hold the same scopes; lists that share a node share everything above it.
+bool same_scopes(const ScopeList& a, const ScopeList& b) {
+  const ScopeNode* x = a.get();
+  const ScopeNode* y = b.get();
+  if ((x ? x->depth : 0) != (y ? y->depth : 0)) return false;
+  for (; x != y; x = x->parent.get(), y = y->parent.get()) {
+    if (x->scope != y->scope) return false;
+  }
+  return true;
+}
+
+bool same_end_rule(const std::shared_ptr<const std::string>& a,
+                   const std::shared_ptr<const std::string>& b) {
+  if (a == b) return true;
+  return a && b && *a == *b;
+}
+
 }  // namespace
+
+bool same_state(const ParserSnapshot& a, const ParserSnapshot& b) {
+  if (!same_scopes(a.emitted, b.emitted)) return false;
+  const FrameNode* x = a.stack.get();
+  const FrameNode* y = b.stack.get();
+  for (; x != y; x = x->parent.get(), y = y->parent.get()) {
+    if (x == nullptr || y == nullptr) return false;
+    if (x->rule != y->rule || x->begin_captured_eol != y->begin_captured_eol ||
+        !same_end_rule(x->end_rule, y->end_rule) || !same_scopes(x->name_scopes, y->name_scopes) ||
+        !same_scopes(x->content_scopes, y->content_scopes)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 std::size_t LineParser::ScannerKeyHash::operator()(const ScannerKey& k) const {
   std::size_t h = std::hash<const void*>{}(k.rule);
@@ -84,6 +117,24 @@ void LineParser::reset() {
   stack_ = Frame();
   emitted_ = ScopeList();
   line_ = 0;
+}
+
+std::shared_ptr<const ParserSnapshot> LineParser::snapshot() const {
+  if (!stack_) return nullptr;
+  return std::make_shared<const ParserSnapshot>(ParserSnapshot{&graph_, stack_, emitted_, line_});
+}
+
+void LineParser::restore(const ParserSnapshot* snapshot) {
+  if (snapshot == nullptr) {
+    reset();
+    return;
+  }
+  assert(snapshot->graph == &graph_ && "a checkpoint of another syntax");
+  stack_ = snapshot->stack;
+  emitted_ = snapshot->emitted;
+  // Frames remember the line they were entered on by this counter; going on from the saved
+  // value keeps every saved frame on an earlier line than the next one.
+  line_ = snapshot->line;
 }
 
 std::expected<LineOps, Error> LineParser::parse_line(std::string_view line) {

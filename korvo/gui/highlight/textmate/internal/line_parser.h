@@ -57,12 +57,29 @@ struct FrameNode {
 };
 using Frame = Ref<FrameNode>;
 
+// The part of a parser's state that carries from one line to the next. The positions kept in
+// frames belong to the line that set them, so they are not part of it.
+struct ParserSnapshot {
+  const RuleGraph* graph = nullptr;
+  Frame stack;
+  ScopeList emitted;
+  std::uint64_t line = 0;
+};
+
+// Whether the next lines parse alike from `a` and from `b`: the same rules in force, with the
+// same scopes and end patterns, and the same scopes left on the caller's stack.
+bool same_state(const ParserSnapshot& a, const ParserSnapshot& b);
+
 class LineParser {
  public:
   explicit LineParser(const RuleGraph& graph) : graph_(graph) {}
 
   // The operations of `line` (its text with the final "\n"). After an error the parser is as new.
   std::expected<LineOps, Error> parse_line(std::string_view line);
+
+  // Null at the start of a text.
+  std::shared_ptr<const ParserSnapshot> snapshot() const;
+  void restore(const ParserSnapshot* snapshot);
 
  private:
   struct ScannerKey {
