@@ -83,9 +83,9 @@ const CommentKinds kCommentKinds[] = {
       "justfile",
       "Gemfile",
       "Rakefile"}},
-    {"--", {"sql", "lua", "hs", "elm"}},
-    {";", {"ini", "el", "clj", "cljs", "scm", "asm", "s", "lisp"}},
-    {"%", {"tex", "erl"}},
+    {"--", {"hs", "lua", "sql", "elm"}},
+    {";", {"el", "s", "ini", "clj", "asm", "scm", "lisp", "cljs"}},
+    {"%", {"erl", "tex"}},
 };
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
@@ -95,16 +95,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
-}
-
-std::optional<std::string> prefix_for(std::string_view name) {
-  if (name.empty()) return std::nullopt;
-  for (const auto& kind : kCommentKinds) {
-    for (std::string_view candidate : kind.names) {
-      if (equals_ignoring_ascii_case(candidate, name)) return std::string(kind.prefix);
-    }
-  }
-  return std::nullopt;
 }
 
 std::size_t line_start_of(std::string_view text, std::size_t pos) {
@@ -429,15 +419,25 @@ std::string indent_unit(std::string_view text) {
   return smallest == 2 ? "  " : "    ";
 }
 
+std::optional<std::string> line_comment_prefix(std::string_view word) {
+  while (word.starts_with('.')) word.remove_prefix(1);
+  if (word.empty()) return std::nullopt;
+  for (const auto& kind : kCommentKinds) {
+    for (std::string_view candidate : kind.names) {
+      if (equals_ignoring_ascii_case(candidate, word)) return std::string(kind.prefix);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> comment_prefix(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
   const std::size_t dot = name.rfind('.');
   if (dot != std::string_view::npos && dot != 0 && name != "..") {
-    if (auto prefix = prefix_for(name.substr(dot + 1))) return prefix;
+    if (auto prefix = line_comment_prefix(name.substr(dot + 1))) return prefix;
   }
-  while (name.starts_with('.')) name.remove_prefix(1);
-  return prefix_for(name);
+  return line_comment_prefix(name);
 }
 
 EditorContext editor_context(std::string_view path, std::string_view text) {

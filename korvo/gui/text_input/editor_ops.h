@@ -54,8 +54,14 @@ struct EditorContext {
 // 4 spaces.
 std::string indent_unit(std::string_view text);
 
-// The line-comment marker for the file at `path`, by extension and then by file name (leading
-// dots removed), without regard to ASCII case: "Makefile" and ".gitignore" give "#".
+// The line-comment marker of a file kind named by an extension or a whole file name, leading dots
+// removed and ASCII case ignored: "RS" gives "//", ".gitignore" and "Makefile" "#". None for a
+// word the table does not list, an empty word, and so for one that is not UTF-8 (the table's
+// words are ASCII).
+std::optional<std::string> line_comment_prefix(std::string_view word);
+
+// The line-comment marker for the file at `path`: of its extension (the text after the last "."
+// of the file name, unless that dot starts the name), else of the whole file name.
 std::optional<std::string> comment_prefix(std::string_view path);
 
 // Both of the above for one operation on `text` of the file at `path`.

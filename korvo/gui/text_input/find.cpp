@@ -30,34 +30,20 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-// `line` with each tab as four spaces, and `spans` moved along with the text they cover.
-DiffRow expand_tabs(std::string_view line, std::vector<HighlightSpan> spans, DiffRowKind kind) {
-  DiffRow row;
-  row.kind = kind;
-  std::vector<std::size_t> shift_at(line.size() + 1, 0);  // added bytes before each offset
-  std::size_t added = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    shift_at[i] = added;
-    if (line[i] == '\t') {
-      row.text += "    ";
-      added += 3;
+}  // namespace
+
+std::string expand_tabs(std::string_view line) {
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    if (c == '\t') {
+      out += "    ";
     } else {
-      row.text += line[i];
+      out += c;
     }
   }
-  shift_at[line.size()] = added;
-  for (HighlightSpan& span : spans) {
-    const std::size_t start = std::min(span.start, line.size());
-    const std::size_t end = std::min(std::max(span.end, start), line.size());
-    // A span that ends just after a tab covers all four of its spaces.
-    span.start = start + shift_at[start];
-    span.end = end + shift_at[end];
-  }
-  row.spans = std::move(spans);
-  return row;
+  return out;
 }
-
-}  // namespace
 
 FindResult find_matches(std::string_view text, std::string_view query) {
   FindResult result;
@@ -130,29 +116,23 @@ DiffRows diff_rows(std::string_view path, std::span<const DiffHunk> hunks,
                    const LineHighlighter& highlighter) {
   std::size_t total = 0;
   for (const DiffHunk& hunk : hunks) total += hunk.lines.size();
-  std::vector<std::vector<HighlightSpan>> spans;
+  std::vector<std::vector<LineSpans>> spans;
   if (total <= kHighlightLineLimit && highlighter.knows(path)) {
-    std::vector<std::string_view> lines;
-    lines.reserve(total);
-    for (const DiffHunk& hunk : hunks) {
-      for (const auto& line : hunk.lines) lines.push_back(line.text);
-    }
-    spans = highlighter.highlight(path, lines);
+    spans = highlighter.highlight(path, hunks);
   }
   DiffRows out;
   out.rows.reserve(total + hunks.size());
-  std::size_t line_index = 0;
-  for (const DiffHunk& hunk : hunks) {
+  for (std::size_t h = 0; h < hunks.size(); ++h) {
     out.header_rows.push_back(out.rows.size());
-    out.rows.push_back(DiffRow{hunk.header, {}, DiffRowKind::Header});
-    for (const auto& line : hunk.lines) {
-      std::vector<HighlightSpan> line_spans;
-      if (line_index < spans.size()) line_spans = std::move(spans[line_index]);
-      ++line_index;
-      const DiffRowKind kind = line.kind == LineKind::Addition   ? DiffRowKind::Added
-                               : line.kind == LineKind::Deletion ? DiffRowKind::Removed
-                                                                 : DiffRowKind::Context;
-      out.rows.push_back(expand_tabs(line.text, std::move(line_spans), kind));
+    out.rows.push_back(DiffRow{hunks[h].header, {}, DiffRowKind::Header});
+    const auto& lines = hunks[h].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const DiffRowKind kind = lines[i].kind == LineKind::Addition   ? DiffRowKind::Added
+                               : lines[i].kind == LineKind::Deletion ? DiffRowKind::Removed
+                                                                     : DiffRowKind::Context;
+      LineSpans line_spans;
+      if (h < spans.size() && i < spans[h].size()) line_spans = std::move(spans[h][i]);
+      out.rows.push_back(DiffRow{expand_tabs(lines[i].text), std::move(line_spans), kind});
     }
   }
   return out;

@@ -53,7 +53,8 @@ struct ChangeMarks {
 
 ChangeMarks change_marks(std::span<const korvo_client::diff::DiffHunk> hunks);
 
-// A highlighted byte range of one line; `style` is the highlighter's own token for colours.
+// A highlighted byte range of one line; `style` is the highlighter's token class
+// (highlight::TokenClass), which picks the colours.
 struct HighlightSpan {
   std::size_t start = 0;
   std::size_t end = 0;
@@ -61,15 +62,23 @@ struct HighlightSpan {
   friend bool operator==(const HighlightSpan&, const HighlightSpan&) = default;
 };
 
+// One line's spans, in order; empty for a plain line.
+using LineSpans = std::vector<HighlightSpan>;
+
+// `line` with each tab as four spaces, as diff rows show it.
+std::string expand_tabs(std::string_view line);
+
 // The Files tab's syntax highlighter, as the diff rows need it.
 class LineHighlighter {
  public:
   virtual ~LineHighlighter() = default;
   // Whether a syntax is known for the file at `path`.
   virtual bool knows(std::string_view path) const = 0;
-  // Spans for each of `lines`, highlighted in order as one file; one list per line.
-  virtual std::vector<std::vector<HighlightSpan>> highlight(
-      std::string_view path, std::span<const std::string_view> lines) const = 0;
+  // Per hunk, one list per line, with offsets into the line's text after expand_tabs. The old
+  // side of a hunk (its context and deleted lines) and its new side (context and added lines)
+  // are each highlighted as a text of their own; context lines carry the new side's spans.
+  virtual std::vector<std::vector<LineSpans>> highlight(
+      std::string_view path, std::span<const korvo_client::diff::DiffHunk> hunks) const = 0;
 };
 
 enum class DiffRowKind : std::uint8_t { Header = 0, Context = 1, Added = 2, Removed = 3 };
@@ -85,6 +94,8 @@ struct DiffRows {
   std::vector<std::size_t> header_rows;  // per hunk, the index of its header row
 };
 
+// A header row per hunk, then a row per line. Lines are highlighted unless the hunks hold more
+// than kHighlightLineLimit lines in all or the highlighter knows no syntax for `path`.
 DiffRows diff_rows(std::string_view path, std::span<const korvo_client::diff::DiffHunk> hunks,
                    const LineHighlighter& highlighter);
 

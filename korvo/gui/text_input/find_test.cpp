@@ -69,14 +69,16 @@ TEST(ChangeMarks, RewrittenAndRemovedRuns) {
   EXPECT_EQ(marks.added_total, 2u);
 }
 
-// Records what it was asked, and marks each line's first byte.
+// Counts its calls, and marks each line's second byte.
 class FakeHighlighter : public LineHighlighter {
  public:
   bool knows(std::string_view path) const override { return path.ends_with(".rs"); }
-  std::vector<std::vector<HighlightSpan>> highlight(
-      std::string_view, std::span<const std::string_view> lines) const override {
+  std::vector<std::vector<LineSpans>> highlight(std::string_view,
+                                                std::span<const DiffHunk> hunks) const override {
     ++calls;
-    return std::vector<std::vector<HighlightSpan>>(lines.size(), {{1, 2, 7}});
+    std::vector<std::vector<LineSpans>> out;
+    for (const DiffHunk& hunk : hunks) out.emplace_back(hunk.lines.size(), LineSpans{{1, 2, 7}});
+    return out;
   }
   mutable int calls = 0;
 };
@@ -92,10 +94,11 @@ TEST(DiffRows, HeadersTabsAndTheHighlightLimit) {
   EXPECT_EQ(rows.header_rows, (std::vector<std::size_t>{0, 3}));
   EXPECT_EQ(rows.rows[0].kind, DiffRowKind::Header);
   EXPECT_EQ(rows.rows[1].text, "    x");
-  // The span over "x" moves with it past the expanded tab.
-  EXPECT_EQ(rows.rows[1].spans, (std::vector<HighlightSpan>{{4, 5, 7}}));
+  // The highlighter's offsets already count the expanded tab: the rows keep them as they are.
+  EXPECT_EQ(rows.rows[1].spans, (LineSpans{{1, 2, 7}}));
   EXPECT_EQ(rows.rows[2].kind, DiffRowKind::Added);
   EXPECT_EQ(rows.rows[4].kind, DiffRowKind::Removed);
+  EXPECT_EQ(rows.rows[4].spans, (LineSpans{{1, 2, 7}}));
   EXPECT_EQ(highlighter.calls, 1);
 
   EXPECT_TRUE(diff_rows("a.txt", hunks, highlighter).rows[1].spans.empty());

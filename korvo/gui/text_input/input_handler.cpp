@@ -3,7 +3,7 @@
 // compositions with their mark, the input method's geometry, and the wiring to the element.
 #include "korvo/gui/text_input/input_handler.h"
 
-#include "korvo/gui/text_input/internal/markdown_path.h"
+#include "korvo/gui/highlight/language_words.h"
 #include "korvo/gui/text_input/text_render.h"
 #include "korvo/gui/text_input/utf16.h"
 
@@ -62,7 +62,7 @@ void TextInput::commit_text(std::optional<Utf16Range> range, std::string_view te
     target = {b.start, b.end};
   }
   if (code_mode && !marked_range && target == selection) {
-    const bool markdown = path && internal::is_markdown_path(*path);
+    const bool markdown = path && highlight::is_markdown_path(*path);
     if (auto edit = pair_for_typed(st.text(), st.anchor(), st.head(), text, markdown)) {
       st.apply_edit(*edit, now);
       changed(cx);

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "korvo/gui/highlight/language_words.h"
 #include "korvo/gui/text_input/editor_ops.h"
 #include "korvo_client/json.h"
 #include "korvo_client/unicode.h"
@@ -32,10 +33,6 @@ std::optional<std::size_t> offset_field(const Json& op, const char* name) {
   return static_cast<std::size_t>(it->get<std::uint64_t>());
 }
 
-bool is_markdown(std::string_view path) {
-  return path.ends_with(".md") || path.ends_with(".markdown");
-}
-
 }  // namespace
 
 std::string TextProbe::run(std::string_view line) {
@@ -64,7 +61,7 @@ std::string TextProbe::run(std::string_view line) {
       i = next;
       if (code_mode) {
         if (auto edit = pair_for_typed(field_.text(), field_.anchor(), field_.head(), cluster,
-                                       is_markdown(path_))) {
+                                       highlight::is_markdown_path(path_))) {
           field_.apply_edit(*edit, now_);
           continue;
         }
@@ -77,8 +74,9 @@ std::string TextProbe::run(std::string_view line) {
   } else if (*name == "enter") {
     if (!multi_line_) return error_line("a single-line field takes no line break");
     if (code_mode) {
-      field_.apply_edit(
-          smart_enter(field_.text(), field_.anchor(), field_.head(), is_markdown(path_)), now_);
+      field_.apply_edit(smart_enter(field_.text(), field_.anchor(), field_.head(),
+                                    highlight::is_markdown_path(path_)),
+                        now_);
     } else {
       field_.replace_range(lo, hi, "\n", true, now_);
     }

@@ -4,7 +4,6 @@
 #include "korvo/gui/text_input/text_input.h"
 
 #include "korvo/gui/text_input/caret_blink.h"
-#include "korvo/gui/text_input/internal/markdown_path.h"
 
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>

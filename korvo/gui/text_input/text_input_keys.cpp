@@ -3,7 +3,7 @@
 // deletion and Enter.
 #include "korvo/gui/text_input/text_input_keys.h"
 
-#include "korvo/gui/text_input/internal/markdown_path.h"
+#include "korvo/gui/highlight/language_words.h"
 #include "korvo/gui/text_input/text_input.h"
 
 #include <algorithm>
@@ -132,7 +132,7 @@ bool TextInput::handle_key(const korvo_ui::KeyPress& press, korvo_ui::Context& c
   } else if (key == "enter") {
     if (!multi_line || (submit_on_enter && !t.shift)) return false;
     if (code_mode) {
-      const bool markdown = path && internal::is_markdown_path(*path);
+      const bool markdown = path && highlight::is_markdown_path(*path);
       st.apply_edit(smart_enter(st.text(), st.anchor(), st.head(), markdown), now);
     } else {
       auto [lo, hi] = st.selection_range();

@@ -177,6 +177,27 @@ TEST(KeyTable, CodeModeBackspaceDeletesAnEmptyPairAndEnterKeepsTheIndent) {
   EXPECT_EQ(w.text(), "  f\n  ");
 }
 
+TEST(KeyTable, EnterContinuesAListOnlyInAMarkdownDocument) {
+  const struct {
+    const char* path;
+    const char* after;
+  } kCases[] = {
+      {"notes/a.md", "- a\n- "},
+      {"notes/A.MARKDOWN", "- a\n- "},
+      {"docs/.md", "- a\n"},  // a hidden file named ".md", not a Markdown document
+      {"a.py", "- a\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    FieldWindow w("- a", /*multi_line=*/true);
+    w.field->code_mode = true;
+    w.field.update([&](TextInput& t, korvo_ui::Context& cx) { t.set_path(c.path, cx); });
+    w.select(3, 3);
+    EXPECT_TRUE(w.handle("enter"));
+    EXPECT_EQ(w.text(), c.after);
+  }
+}
+
 struct Shout {
   static constexpr std::string_view kName = "test::Shout";
 };
