@@ -37,6 +37,7 @@
 namespace korvo::gui::text_input {
 
 class CaretBlink;
+class HighlightCache;
 
 using korvo_ui::Utf16Range;
 
@@ -137,11 +138,11 @@ class TextInput {
   void set_focused(bool focused);
 
   // The field's state. Views and the painter read it and set the flags directly.
-  std::optional<ByteRange> marked_range;  // the input method's composition
-  std::optional<std::string> path;        // the document shown; set it with set_path
-  std::shared_ptr<void> highlight_cache;  // the painter's derived highlight data
-  std::uint64_t diff_base_revision = 0;   // revision taken when diff_base last changed
-  std::optional<std::string> diff_base;   // set it with set_diff_base
+  std::optional<ByteRange> marked_range;            // the input method's composition
+  std::optional<std::string> path;                  // the document shown; set it with set_path
+  std::shared_ptr<HighlightCache> highlight_cache;  // highlight_spans' (field_highlight.h)
+  std::uint64_t diff_base_revision = 0;             // revision taken when diff_base last changed
+  std::optional<std::string> diff_base;             // set it with set_diff_base
   std::optional<std::pair<std::uint64_t, std::uint64_t>> diff_cache_keys;  // (text, base)
   std::optional<line_diff::LineChanges> diff_cache;
   std::optional<korvo_ui::Instant> last_shortcut_at;  // the last press with Ctrl

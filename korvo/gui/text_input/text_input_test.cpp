@@ -3,6 +3,7 @@
 // the editor's line operations.
 #include "korvo/gui/text_input/text_input.h"
 
+#include "korvo/gui/text_input/field_highlight.h"
 #include "korvo/gui/text_input/field_test_support.h"
 
 #include <gtest/gtest.h>
@@ -68,11 +69,11 @@ TEST(TextInput, GoToLineCountsFromOneAndStaysInsideTheLine) {
 
 TEST(TextInput, TheSamePathAgainDoesNotRepaint) {
   FieldWindow w;
-  w.field->highlight_cache = std::make_shared<int>(1);
+  w.field->highlight_cache = std::make_shared<HighlightCache>("a.rs");
   run(w, [](TextInput& t, korvo_ui::Context& cx) { t.set_path("a.rs", cx); });
   EXPECT_FALSE(w.field->highlight_cache);
   w.t.draw();
-  w.field->highlight_cache = std::make_shared<int>(2);
+  w.field->highlight_cache = std::make_shared<HighlightCache>("a.rs");
   int before = w.t.redraw_requests();
   run(w, [](TextInput& t, korvo_ui::Context& cx) { t.set_path("a.rs", cx); });
   EXPECT_EQ(w.t.redraw_requests(), before);
