@@ -6,11 +6,16 @@
 #include <iterator>
 #include <sstream>
 
+#include "korvo/gui/highlight/token_class.h"
+#include "korvo/gui/text_input/field_highlight.h"
+
 namespace korvo::tools::highlight {
 
 namespace {
 
-constexpr std::string_view kUsage = "usage: korvo-highlight scopes --syntax KEY FILE\n";
+constexpr std::string_view kUsage =
+    "usage: korvo-highlight scopes --syntax KEY FILE\n"
+    "       korvo-highlight spans FILE\n";
 
 void add_run(std::vector<Token>& tokens, std::size_t start, std::size_t end,
              const textmate::ScopeStack& stack) {
@@ -23,6 +28,25 @@ void add_run(std::vector<Token>& tokens, std::size_t start, std::size_t end,
     return;
   }
   tokens.push_back({start, end, {scopes.begin(), scopes.end()}});
+}
+
+// `text` in double quotes, with quotes, backslashes and control bytes escaped.
+void write_quoted(std::string_view text, std::ostream& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out << '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out << '\\' << c;
+    } else if (c == '\t') {
+      out << "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out << "\\x" << kHex[byte >> 4] << kHex[byte & 0xf];
+    } else {
+      out << c;
+    }
+  }
+  out << '"';
 }
 
 }  // namespace
@@ -72,21 +96,35 @@ void write_scopes(const textmate::Syntax& syntax, std::string_view text, std::os
   }
 }
 
+void write_spans(std::string_view path, std::string_view text, std::ostream& out) {
+  for (const auto& span : gui::text_input::document_spans(path, text)) {
+    out << span.start << '-' << span.end << ' '
+        << gui::highlight::to_string(static_cast<gui::highlight::TokenClass>(span.style)) << ' ';
+    write_quoted(text.substr(span.start, span.end - span.start), out);
+    out << '\n';
+  }
+}
+
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 4 || args[0] != "scopes" || args[1] != "--syntax") {
+  const bool scopes = args.size() == 4 && args[0] == "scopes" && args[1] == "--syntax";
+  const bool spans = args.size() == 2 && args[0] == "spans";
+  if (!scopes && !spans) {
     err << kUsage;
     return 2;
   }
-  const auto& set = textmate::default_syntax_set();
-  const textmate::Syntax* syntax = syntax_for_key(set, args[2]);
-  if (syntax == nullptr) {
-    err << "korvo-highlight: no syntax for \"" << args[2] << "\"\n";
-    return 1;
+  const textmate::Syntax* syntax = nullptr;
+  if (scopes) {
+    syntax = syntax_for_key(textmate::default_syntax_set(), args[2]);
+    if (syntax == nullptr) {
+      err << "korvo-highlight: no syntax for \"" << args[2] << "\"\n";
+      return 1;
+    }
   }
+  const std::string& file = args.back();
   std::string text;
   bool read = false;
   try {
-    std::ifstream in(args[3], std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (in) {
       text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
       read = !in.bad();
@@ -94,10 +132,14 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   } catch (const std::ios_base::failure&) {  // a directory fails on its first read
   }
   if (!read) {
-    err << "korvo-highlight: cannot read " << args[3] << '\n';
+    err << "korvo-highlight: cannot read " << file << '\n';
     return 1;
   }
-  write_scopes(*syntax, text, out);
+  if (scopes) {
+    write_scopes(*syntax, text, out);
+  } else {
+    write_spans(file, text, out);
+  }
   return 0;
 }
 

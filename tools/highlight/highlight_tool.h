@@ -1,5 +1,6 @@
-// tools/highlight/highlight_tool.h — korvo-highlight: shows what the grammar engine makes of a
-// file, for checking it against the reference engine (tools/tm-reference) and by eye.
+// tools/highlight/highlight_tool.h — korvo-highlight: shows what the grammar engine and the
+// highlighter make of a file, for checking the engine against the reference one
+// (tools/tm-reference) and the colours by eye.
 //   korvo-highlight scopes --syntax KEY FILE
 // KEY is a file extension of a syntax (md, js, rs, ...) or a syntax's name. Each line of FILE is
 // parsed with its "\n"; every token (a run of bytes with one scope stack) is printed as
@@ -7,6 +8,11 @@
 // with 1-based line numbers and byte offsets into the line, outermost scope first. A line the
 // engine cannot parse prints "LINE: error: MESSAGE", and the next line starts afresh, as the
 // highlighter does.
+//   korvo-highlight spans FILE
+// The highlight spans a text field showing FILE at that path gets, one a line as
+//   START-END CLASS "TEXT"
+// with byte offsets into the file and the covered text quoted (quotes, backslashes, tabs and
+// control bytes escaped). A file past the field's limits, or one without a syntax, prints none.
 #pragma once
 
 #include <iosfwd>

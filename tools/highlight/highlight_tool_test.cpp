@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "testing/temp_dir.h"
@@ -90,6 +91,45 @@ TEST(HighlightTool, CommandLine) {
       EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
       EXPECT_EQ(out.str(), "");
     }
+  }
+}
+
+TEST(HighlightTool, SpansAreTheFieldsWithOffsetsIntoTheFile) {
+  const std::string fixture =
+      (std::filesystem::path(KORVO_HIGHLIGHT_FIXTURES) / "front_matter.md").string();
+  std::ostringstream out, err;
+  EXPECT_EQ(run({"spans", fixture}, out, err), 0);
+  EXPECT_EQ(err.str(), "");
+  // YAML between the fences, none on them, Markdown after them.
+  EXPECT_EQ(out.str(),
+            "4-9 String \"title\"\n"
+            "11-26 String \"\\\"Release notes\\\"\"\n"
+            "27-31 String \"tags\"\n"
+            "34-39 String \"notes\"\n"
+            "41-42 Constant \"2\"\n"
+            "48-57 Heading \"# Heading\"\n"
+            "64-74 Italic \"*emphasis*\"\n");
+
+  korvo_testing::TempDir dir;
+  korvo_testing::write_file(dir.path() / "a.js", "x = '\t\x01';\n");
+  korvo_testing::write_file(dir.path() / "a.txt", "x = '\t';\n");
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } kCases[] = {
+      {{"spans", (dir.path() / "a.js").string()}, 0, "4-8 String \"'\\t\\x01'\"\n", ""},
+      {{"spans", (dir.path() / "a.txt").string()}, 0, "", ""},
+      {{"spans"}, 2, "", "usage:"},
+      {{"spans", fixture, fixture}, 2, "", "usage:"},
+      {{"spans", (dir.path() / "b.js").string()}, 1, "", "cannot read"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.args.back());
+    std::ostringstream o, e;
+    EXPECT_EQ(run(c.args, o, e), c.status);
+    EXPECT_EQ(o.str(), c.out);
+    EXPECT_NE(e.str().find(c.err), std::string::npos) << e.str();
   }
 }
 
