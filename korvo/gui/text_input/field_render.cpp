@@ -36,7 +36,8 @@ RenderInput render_input(const TextInput& field, bool focused, double window_hei
   in.focused = focused;
   in.caret_visible = field.caret_visible;
   in.composition = field.marked_range;
-  // No highlight spans yet: the highlighter fills them for fields that show a document.
+  // No highlight spans yet: the document editor's render fills them from highlight_spans
+  // (field_highlight.h) and paints them with highlight::token_style.
   return in;
 }
 
