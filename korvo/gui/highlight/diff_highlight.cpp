@@ -36,19 +36,20 @@ std::vector<std::vector<LineSpans>> highlight_line(std::span<const DiffHunk> hun
   return out;
 }
 
+std::vector<std::vector<LineSpans>> collect_line_spans(std::span<const DiffHunk> hunks) {
+  std::vector<std::vector<LineSpans>> plain;
+  plain.reserve(hunks.size());
+  for (const DiffHunk& hunk : hunks) plain.emplace_back(hunk.lines.size());
+  return plain;
+}
+
 std::vector<std::vector<LineSpans>> highlight_text(const std::filesystem::path& path,
                                                    std::span<const DiffHunk> hunks) {
   std::size_t total = 0;
   for (const DiffHunk& hunk : hunks) total += hunk.lines.size();
   const textmate::Syntax* syntax =
       total <= text_input::kHighlightLineLimit ? syntax_for_path(path) : nullptr;
-  if (syntax == nullptr) {
-    std::vector<std::vector<LineSpans>> plain;
-    plain.reserve(hunks.size());
-    for (const DiffHunk& hunk : hunks) plain.emplace_back(hunk.lines.size());
-    return plain;
-  }
-  return highlight_line(hunks, *syntax);
+  return syntax == nullptr ? collect_line_spans(hunks) : highlight_line(hunks, *syntax);
 }
 
 bool DiffHighlighter::knows(std::string_view path) const {
@@ -58,8 +59,7 @@ bool DiffHighlighter::knows(std::string_view path) const {
 std::vector<std::vector<LineSpans>> DiffHighlighter::highlight(
     std::string_view path, std::span<const DiffHunk> hunks) const {
   const textmate::Syntax* syntax = syntax_for_path(std::filesystem::path(path));
-  if (syntax == nullptr) return highlight_text(std::filesystem::path(path), hunks);  // plain
-  return highlight_line(hunks, *syntax);
+  return syntax == nullptr ? collect_line_spans(hunks) : highlight_line(hunks, *syntax);
 }
 
 }  // namespace korvo::gui::highlight

@@ -23,8 +23,12 @@ namespace korvo::gui::highlight {
 // Diff lines are read side by side with others; past this a line is rarely code worth colouring.
 inline constexpr std::size_t kMaxDiffLineBytes = 600;
 
-// Per hunk, one list per line: plain for a diff past the line limit or a path without a syntax,
-// else highlight_line's.
+// Per hunk, one empty list per line: a diff's lines without colours.
+std::vector<std::vector<LineSpans>> collect_line_spans(
+    std::span<const korvo_client::diff::DiffHunk> hunks);
+
+// Per hunk, one list per line: collect_line_spans' for a diff past the line limit or a path
+// without a syntax, else highlight_line's.
 std::vector<std::vector<LineSpans>> highlight_text(
     const std::filesystem::path& path, std::span<const korvo_client::diff::DiffHunk> hunks);
 
@@ -41,3 +45,7 @@ class DiffHighlighter final : public text_input::LineHighlighter {
 };
 
 }  // namespace korvo::gui::highlight
+
+namespace korvo::gui {
+using highlight::collect_line_spans;  // the window's views name it here
+}  // namespace korvo::gui

@@ -73,8 +73,10 @@ TEST(HighlightText, APathWithoutASyntaxGivesThePlainShape) {
       {"@@ 1", {diff_line(LineKind::Context, "'a'"), diff_line(LineKind::Deletion, "'b'")}},
       {"@@ 2", {diff_line(LineKind::Addition, "'c'")}},
   };
-  const auto spans = highlight_text("notes.txt", hunks);
-  EXPECT_EQ(spans, (std::vector<std::vector<LineSpans>>{{{}, {}}, {{}}}));
+  const std::vector<std::vector<LineSpans>> plain = {{{}, {}}, {{}}};
+  EXPECT_EQ(highlight_text("notes.txt", hunks), plain);
+  EXPECT_EQ(collect_line_spans(hunks), plain);
+  EXPECT_TRUE(collect_line_spans({}).empty());
 }
 
 TEST(DiffHighlighter, DiffRowsCarryTheSpansOnTheExpandedText) {
