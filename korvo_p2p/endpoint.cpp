@@ -2,9 +2,6 @@
 // and accepting, and the routing of each datagram to its connection's record.
 #include "korvo_p2p/endpoint.h"
 
-#include <ifaddrs.h>
-#include <netinet/in.h>
-
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
@@ -38,17 +35,23 @@ constexpr std::size_t kMaxHandshaking = 256;
 
 std::string cid_key(std::span<const std::uint8_t> cid) { return {cid.begin(), cid.end()}; }
 
-std::vector<Udp::endpoint> interface_addresses(std::uint16_t port) {
-  std::vector<Udp::endpoint> out;
-  ifaddrs* list = nullptr;
-  if (getifaddrs(&list) != 0) return out;
-  for (ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
-    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
-    const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
-    out.emplace_back(asio::ip::address_v4(ntohl(in->sin_addr.s_addr)), port);
+Error endpoint_closed() { return Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}}; }
+
+enum class Wait { Ready, Closed, TimedOut };
+
+// Waits for an answer from the strand. It answers soon; only the endpoint closing meanwhile, or
+// the deadline, ends the wait without one.
+template <class T>
+Wait wait_for_strand(std::future<T>& future, Deadline deadline, std::mutex& mu, const bool& closed) {
+  while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+    if (deadline && std::chrono::steady_clock::now() >= *deadline) {
+      return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? Wait::Ready
+                                                                                  : Wait::TimedOut;
+    }
+    std::scoped_lock lock(mu);
+    if (closed) return Wait::Closed;
   }
-  freeifaddrs(list);
-  return out;
+  return Wait::Ready;
 }
 
 }  // namespace
@@ -70,6 +73,7 @@ std::expected<void, Error> EndpointCore::start() {
   if (config_.direct) {
     options.bind_addr = config_.bind_addr.value_or(Udp::endpoint(asio::ip::address_v4::any(), 0));
   }
+  options.udp_port = config_.udp_port;
   options.relays = effective_relays(config_.relays);
   options.secret = config_.relays.secret;
   PathsCallbacks cb;
@@ -81,6 +85,11 @@ std::expected<void, Error> EndpointCore::start() {
                        const RelayUrl& url) { on_relay(d, source, url); };
   cb.on_batch_end = [this] { on_batch_end(); };
   cb.on_relay_room = [this] { on_relay_room(); };
+  cb.on_addresses = [this] {
+    auto now = paths_->local_addresses();
+    std::scoped_lock lock(mu_);
+    addresses_ = std::move(now);
+  };
   cb.on_relay_state = [this] {
     auto home = paths_ ? paths_->home_relay() : std::nullopt;
     {
@@ -95,6 +104,7 @@ std::expected<void, Error> EndpointCore::start() {
   if (!paths) return std::unexpected(paths.error());
   paths_ = std::move(*paths);
   local_udp_ = paths_->local_udp();
+  addresses_ = paths_->local_addresses();
 
   work_.emplace(io_.get_executor());
   for (std::size_t i = 0; i < std::max<std::size_t>(1, config_.threads); ++i) {
@@ -171,17 +181,9 @@ void EndpointCore::close() {
 
 EndpointAddr EndpointCore::addr() const {
   EndpointAddr a{key_.public_id(), std::nullopt, {}};
-  {
-    std::scoped_lock lock(mu_);
-    a.relay = home_;
-  }
-  if (local_udp_) {
-    if (local_udp_->address().is_unspecified()) {
-      a.direct = interface_addresses(local_udp_->port());
-    } else {
-      a.direct.push_back(*local_udp_);
-    }
-  }
+  std::scoped_lock lock(mu_);
+  a.relay = home_;
+  a.direct = addresses_;
   return a;
 }
 
@@ -195,8 +197,40 @@ std::expected<void, Error> EndpointCore::wait_home_relay(Deadline deadline) {
     cv_.wait(lock, ready);
   }
   if (home_) return {};
-  if (closed_) return std::unexpected(Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}});
+  if (closed_) return std::unexpected(endpoint_closed());
   return std::unexpected(Error::TimedOut{"waiting for a home relay"});
+}
+
+std::expected<RelayUrl, Error> EndpointCore::look_up(const EndpointId& id, Deadline deadline) {
+  if (effective_relays(config_.relays).empty()) {
+    return std::unexpected(Error::invalid("the address has neither a relay nor a direct address"));
+  }
+  // Relays that are still connecting get until the deadline; the lookup then asks those that
+  // made it, and says the id is unknown when none did.
+  (void)wait_home_relay(deadline);
+  using Answer = std::optional<RelayUrl>;
+  auto answer = std::make_shared<std::promise<Answer>>();
+  auto future = answer->get_future();
+  asio::post(strand_, [self = shared_from_this(), id, answer] {
+    if (self->shut_down_) {
+      answer->set_value(std::nullopt);
+      return;
+    }
+    self->paths_->lookup(id, [answer](Answer at) { answer->set_value(std::move(at)); });
+  });
+  switch (wait_for_strand(future, deadline, mu_, closed_)) {
+    case Wait::Closed:
+      return std::unexpected(endpoint_closed());
+    case Wait::TimedOut:
+      return std::unexpected(Error::TimedOut{"looking up the endpoint " + id.to_string()});
+    case Wait::Ready:
+      break;
+  }
+  auto at = future.get();
+  if (!at) {
+    return std::unexpected(Error::invalid("no connected relay knows the endpoint " + id.to_string()));
+  }
+  return std::move(*at);
 }
 
 std::expected<std::shared_ptr<Connection>, Error> EndpointCore::connect(const EndpointAddr& addr,
@@ -205,25 +239,25 @@ std::expected<std::shared_ptr<Connection>, Error> EndpointCore::connect(const En
   if (!addr.id.is_valid()) return std::unexpected(Error::invalid("invalid endpoint id"));
   {
     std::scoped_lock lock(mu_);
-    if (closed_) {
-      return std::unexpected(Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}});
-    }
+    if (closed_) return std::unexpected(endpoint_closed());
   }
-  auto shared = std::make_shared<ConnShared>();
   Route route;
   route.peer = addr.id;
   route.relay = addr.relay;
   if (config_.direct) route.candidates = addr.direct;
   if (route.candidates.empty() && !route.relay) {
-    return std::unexpected(Error::invalid("the address has neither a relay nor a direct address"));
+    auto found = look_up(addr.id, deadline);
+    if (!found) return std::unexpected(found.error());
+    route.relay = std::move(*found);
   }
+  auto shared = std::make_shared<ConnShared>();
   auto self = shared_from_this();
   using Made = std::expected<std::shared_ptr<ConnLink>, Error>;
   auto made = std::make_shared<std::promise<Made>>();
   auto future = made->get_future();
   asio::post(strand_, [self, shared, route, made, id = addr.id, alpn = std::string(alpn)] {
     if (self->shut_down_) {
-      made->set_value(std::unexpected(Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}}));
+      made->set_value(std::unexpected(endpoint_closed()));
       return;
     }
     auto rec = std::make_shared<ConnRecord>(self, shared, route);
@@ -238,13 +272,12 @@ std::expected<std::shared_ptr<Connection>, Error> EndpointCore::connect(const En
     for (const auto& cid : rec->quic_->source_ids()) self->route_cid(cid, rec);
     made->set_value(rec->link_);
     rec->settle();
+    // After the first flight: a call-me-maybe through the relay then follows the Initial, so
+    // that the peer knows the connection when it arrives.
+    rec->attach_paths();
   });
-  // The strand answers at once; only an endpoint closing meanwhile can keep it from answering.
-  while (future.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-    std::scoped_lock lock(mu_);
-    if (closed_) {
-      return std::unexpected(Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}});
-    }
+  if (wait_for_strand(future, std::nullopt, mu_, closed_) == Wait::Closed) {
+    return std::unexpected(endpoint_closed());
   }
   auto made_link = future.get();
   if (!made_link) return std::unexpected(made_link.error());
@@ -273,7 +306,7 @@ std::expected<std::shared_ptr<Connection>, Error> EndpointCore::accept(Deadline 
   } else {
     cv_.wait(lock, ready);
   }
-  if (closed_) return std::unexpected(Error::Closed{{CloseReason::Origin::EndpointClosed, 0, {}}});
+  if (closed_) return std::unexpected(endpoint_closed());
   if (accepted_.empty()) return std::unexpected(Error::TimedOut{"accepting a connection"});
   auto conn = std::move(accepted_.front());
   accepted_.pop_front();
@@ -342,6 +375,7 @@ void EndpointCore::on_datagram(std::span<const std::uint8_t> d,
     rec->handshaking_ = true;
     route_cid(ids->dcid, rec);
     for (const auto& cid : rec->quic_->source_ids()) route_cid(cid, rec);
+    rec->attach_paths();  // known through a relay: punching can start before the handshake ends
   }
   rec->receive(d, from, source, url);
   dirty_.push_back(rec);

@@ -20,6 +20,7 @@
 #include "korvo_p2p/keys.h"
 #include "korvo_p2p/relay_config.h"
 #include "korvo_p2p/transport.h"
+#include "korvo_p2p/udp_port.h"
 
 namespace korvo_p2p {
 
@@ -35,6 +36,9 @@ struct EndpointConfig {
   std::optional<asio::ip::udp::endpoint> bind_addr;
   // false: no UDP socket at all; every packet goes through a relay.
   bool direct = true;
+  // Opens the UDP socket at `bind_addr`; none opens a real one. Tests put a simulated network
+  // here.
+  UdpPortFactory udp_port;
   // Admitted connections waiting for `accept`. One more is refused with QUIC's
   // CONNECTION_REFUSED and the reason "the endpoint's accept queue is full", so that peers
   // cannot make an endpoint that is slow to accept hold unbounded connections.
@@ -59,7 +63,8 @@ class Endpoint final : public StreamEndpoint {
   const EndpointId& id() const override;
   // Where peers reach this endpoint now: its id, the home relay once one is connected (else
   // none), and the direct UDP addresses (the bound address, or every local IPv4 address when
-  // bound to 0.0.0.0).
+  // bound to 0.0.0.0; then the addresses the relays saw it at). They follow the system's
+  // address changes.
   EndpointAddr addr() const;
   // `addr()` as a ticket text ("endpoint…").
   std::string ticket() const;
@@ -70,9 +75,12 @@ class Endpoint final : public StreamEndpoint {
   // is `Error::TimedOut{"waiting for a home relay"}`.
   std::expected<void, Error> wait_home_relay(Deadline deadline);
 
-  // Dials `addr`: directly to its UDP addresses and through its relay when it names one. The
-  // peer must hold `addr.id`'s key, else `Handshake`; a protocol the peer does not serve is a
-  // `Handshake` error naming it. Returns once the handshake is done.
+  // Dials `addr`: directly to its UDP addresses and through its relay when it names one; then
+  // the two endpoints punch a direct path and the connection moves to it while it answers. An
+  // address with only an id is looked up at the connected relays first (after waiting for a
+  // home relay, within the deadline): one that none of them knows is `Invalid` naming the id.
+  // The peer must hold `addr.id`'s key, else `Handshake`; a protocol the peer does not serve is
+  // a `Handshake` error naming it. Returns once the handshake is done.
   std::expected<std::shared_ptr<Connection>, Error> connect(const EndpointAddr& addr,
                                                             std::string_view alpn,
                                                             Deadline deadline = {}) override;

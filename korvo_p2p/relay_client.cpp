@@ -168,6 +168,7 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
   // Strand only from here on.
   asio::steady_timer backoff_timer;
   std::shared_ptr<Link> link;
+  std::optional<asio::ip::udp::endpoint> connected_to;  // the current link's relay address
   std::multimap<EndpointId, std::function<void(bool)>> lookups;
 
   // Drops the oldest queued datagram. Called with out_mu held.
@@ -352,6 +353,7 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
     auto [cec, ep] = co_await asio::async_connect(l->sock, endpoints, kNoThrow);
     if (l->closed) co_return;
     if (cec) co_return l->close(fmt::format("cannot connect: {}", cec.message()));
+    connected_to = asio::ip::udp::endpoint(ep.address(), ep.port());
     std::error_code ignored;
     l->sock.set_option(tcp::no_delay(true), ignored);
     if (url.tls()) {
@@ -482,6 +484,7 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
       l->close("closed");
       const bool was_welcomed = l->welcomed;
       is_connected = false;
+      connected_to.reset();
       fail_lookups();
       if (stopped) break;
       if (callbacks.on_state) callbacks.on_state(false, l->error);
@@ -551,6 +554,10 @@ void RelayClient::lookup(const EndpointId& id, std::function<void(bool present)>
 }
 
 bool RelayClient::connected() const { return impl_->is_connected; }
+
+std::optional<asio::ip::udp::endpoint> RelayClient::probe_address() const {
+  return impl_->connected_to;
+}
 
 const RelayUrl& RelayClient::url() const { return impl_->url; }
 

@@ -93,6 +93,10 @@ class RelayClient {
   // Whether the relay has welcomed this client on the current link. Any thread.
   bool connected() const;
 
+  // Where the relay answers UDP probes: the address and port the current link is connected to.
+  // None while no link is connected. The strand only.
+  std::optional<asio::ip::udp::endpoint> probe_address() const;
+
   const RelayUrl& url() const;
 
   // Closes the link and stops reconnecting; pending lookups are answered false. Any thread;

@@ -174,7 +174,8 @@ std::expected<void, Error> check_upgrade_response(std::string_view head);
 
 // The UDP probe: a client sends a probe with a transaction id to the relay's port; the relay
 // answers with the same id and the address it saw the probe come from. Both begin with a byte
-// whose 0x40 bit is clear, so a QUIC socket tells them apart from QUIC packets. The probe is
+// whose 0x40 bit (QUIC's fixed bit) is clear and a magic; a QUIC socket takes a reply for one
+// only when it answers a probe it sent, since a peer may grease that bit. The probe is
 // padded to be at least as long as any reply, so that the relay cannot be used to amplify a
 // flood aimed at a forged source address.
 using TransactionId = std::array<std::uint8_t, 8>;

@@ -53,6 +53,7 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
   bool handshaking_ = false;  // counted in the endpoint's connections in their handshake
   bool closing_ = false;      // on_closed has run
   bool finished_ = false;     // gone from the endpoint's tables
+  std::optional<EndpointId> attached_;  // the peer the paths punch for on this one's behalf
   std::deque<std::shared_ptr<OpenRequest>> opens_;
   std::optional<QuicTime> armed_;
   std::vector<std::int64_t> checks_;
@@ -82,14 +83,20 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       if (tls_peer && *source != *tls_peer) return;
     }
     auto r = quic_->read(d);
-    if (r.authenticated) {
-      if (from) {
-        route_.validated = *from;
-      } else if (url != nullptr && source != nullptr) {
-        route_.relay = *url;
-        route_.peer = *source;
-      }
+    // A relay that carried a packet only the peer could have sealed reaches the peer. A direct
+    // address is the punch's to validate (paths.h): a QUIC packet that decrypts proves nothing
+    // of its source, since a copy replayed from elsewhere decrypts as well.
+    if (r.authenticated && !from && url != nullptr && source != nullptr) {
+      route_.relay = *url;
+      route_.peer = *source;
     }
+  }
+
+  // From the moment the peer's id is known, the paths punch for it; undone in `finish`.
+  void attach_paths() {
+    if (attached_ || !route_.peer) return;
+    attached_ = route_.peer;
+    core_->paths().attach(route_);
   }
 
   // What every turn ends with: the handshake's outcome, queued work, the packets due, the timer.
@@ -167,6 +174,7 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
       return;
     }
     route_.peer = *peer;
+    attach_paths();
     {
       std::scoped_lock lock(shared_->mu);
       shared_->peer = *peer;
@@ -235,6 +243,7 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
     end_handshake();
     timer_.cancel();
     for (const auto& cid : quic_->source_ids()) core_->unroute_cid(cid);
+    if (attached_) core_->paths().detach(*std::exchange(attached_, std::nullopt));
     core_->forget(shared_from_this());
   }
 

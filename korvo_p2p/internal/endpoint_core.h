@@ -33,8 +33,8 @@ using Udp = asio::ip::udp;
 
 class ConnRecord;
 
-// Everything of one endpoint that lives on its strand, and the waits of `accept` and
-// `wait_home_relay`.
+// Everything of one endpoint that lives on its strand, and the waits of `accept`,
+// `wait_home_relay` and the lookup of a bare id.
 class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
  public:
   explicit EndpointCore(EndpointConfig config);
@@ -74,6 +74,8 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   bool shut_down() const { return shut_down_; }
 
  private:
+  // The relay at which one of the connected relays knows `id`.
+  std::expected<RelayUrl, Error> look_up(const EndpointId& id, Deadline deadline);
   void on_udp(std::span<const std::uint8_t> d, const Udp::endpoint& from);
   void on_relay(std::span<const std::uint8_t> d, const EndpointId& source, const RelayUrl& url);
   void on_datagram(std::span<const std::uint8_t> d, const std::optional<Udp::endpoint>& from,
@@ -105,6 +107,7 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   std::condition_variable cv_;
   std::deque<std::shared_ptr<Connection>> accepted_;
   std::optional<RelayUrl> home_;
+  std::vector<Udp::endpoint> addresses_;  // the paths' local addresses, for addr()
   bool closed_ = false;
   std::once_flag close_once_;
 };
