@@ -45,6 +45,9 @@ void DirectPaths::detach(const EndpointId& peer) {
 void DirectPaths::revalidate(SteadyTime now) {
   for (auto& [id, p] : peers_) {
     p.trusted = false;
+    // From the new network, a peer's ping is worth answering with one of ours at once, however
+    // recently the old one was.
+    for (auto& c : p.candidates) c.last_pingback = SteadyTime::min();
     probe(id, p, now, true);
   }
 }
@@ -191,8 +194,9 @@ void DirectPaths::probe(const EndpointId& id, Peer& p, SteadyTime now, bool repl
   p.next_probe = now + kReprobeInterval;
   send_call_me_maybe(id, p, reply_wanted);
   if (p.path) add_candidate(p, *p.path);
+  // A round is this endpoint's own doing (a connection, the timer, a network change), so it
+  // pings every address whatever the spacing; the spacing is for what messages ask.
   for (auto& c : p.candidates) {
-    if (c.last_probe + kPingSpacing > now) continue;
     c.last_probe = now;
     send_ping(p, c.addr, now);
   }

@@ -39,8 +39,9 @@ inline constexpr std::chrono::seconds kTrustDuration{5};
 inline constexpr std::chrono::seconds kReprobeInterval{5};
 // A ping not answered by then is forgotten: its pong no longer counts.
 inline constexpr std::chrono::seconds kPingTimeout{5};
-// At most one ping per address and reason in this time, so that replayed messages cannot make
-// this endpoint send a stream of pings to an address somebody chose.
+// At most one ping per address and reason in this time for what messages ask (a call-me-maybe,
+// a ping to answer), so that replayed messages cannot make this endpoint send a stream of pings
+// to an address somebody chose.
 inline constexpr std::chrono::seconds kPingSpacing{1};
 // Addresses kept per peer and pings waiting per peer; the oldest go first.
 inline constexpr std::size_t kMaxCandidates = 16;
