@@ -109,5 +109,31 @@ TEST(EndpointRelay, RelayOnlyConnectionCarriesARequestAndItsReply) {
   EXPECT_EQ(served.get(), "");
 }
 
+TEST(EndpointRelay, ABareIdIsLookedUpAtTheRelaysAndOneNoRelayKnowsIsNamedInTheError) {
+  RelayProgram relay;
+  ASSERT_FALSE(relay.url().empty());
+  auto url = RelayUrl::parse(relay.url());
+  ASSERT_TRUE(url.has_value()) << url.error().message();
+  auto server = Endpoint::bind(relay_only(*url, {std::string(kAlpn)}));
+  auto client = Endpoint::bind(relay_only(*url));
+  ASSERT_TRUE(server.has_value()) << server.error().message();
+  ASSERT_TRUE(client.has_value()) << client.error().message();
+  ASSERT_TRUE((*server)->wait_home_relay(in(5s)).has_value());
+
+  // The client's own relay link may still be coming up: the dial waits for it.
+  auto accepted = std::async(std::launch::async, [&] { return (*server)->accept(in(kGenerous)); });
+  auto conn = (*client)->connect({(*server)->id(), std::nullopt, {}}, kAlpn, in(kGenerous));
+  ASSERT_TRUE(conn.has_value()) << conn.error().message();
+  EXPECT_EQ((*conn)->remote_id(), (*server)->id());
+  auto served = accepted.get();
+  ASSERT_TRUE(served.has_value()) << served.error().message();
+  EXPECT_EQ((*served)->remote_id(), (*client)->id());
+
+  const auto nobody = SecretKey::generate().public_id();
+  auto none = (*client)->connect({nobody, std::nullopt, {}}, kAlpn, in(kGenerous));
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().message(), "no connected relay knows the endpoint " + nobody.to_string());
+}
+
 }  // namespace
 }  // namespace korvo_p2p

@@ -9,14 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <asio/io_context.hpp>
-#include <asio/strand.hpp>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "korvo_p2p/lookup.h"
+#include "korvo_p2p/loop_test_support.h"
 #include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/relay_server.h"
 #include "testing/temp_dir.h"
@@ -27,25 +26,6 @@ namespace {
 using namespace std::chrono_literals;
 // Generous: the machine running the tests may be loaded.
 constexpr auto kWait = 10s;
-
-// An io_context on its own thread, as an endpoint runs one.
-// Declared after the `Seen` records its callbacks write to: a stopped client's callbacks may
-// still run until the loop's thread ends.
-class Loop {
- public:
-  Loop() : guard_(asio::make_work_guard(ctx_)), thread_([this] { ctx_.run(); }) {}
-  ~Loop() {
-    guard_.reset();
-    ctx_.stop();
-    thread_.join();
-  }
-  asio::any_io_executor strand() { return asio::make_strand(ctx_); }
-
- private:
-  asio::io_context ctx_;
-  asio::executor_work_guard<asio::io_context::executor_type> guard_;
-  std::thread thread_;
-};
 
 // What one client's callbacks saw, for the test thread to wait on.
 struct Seen {

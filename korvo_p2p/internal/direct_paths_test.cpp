@@ -225,6 +225,19 @@ TEST_F(Punched, ANetworkChangeDropsTrustUntilThePathAnswersAgain) {
   EXPECT_EQ(a.trusted(b), b.addr);
 }
 
+TEST(DirectPaths, APeerHeardThroughARelayIsReachedThroughIt) {
+  // b knows a only by a direct address (its first packets came that way): a's call-me-maybe,
+  // through a relay, tells b where to send once that address falls silent.
+  Side a{"10.0.0.1"};
+  Side b{"10.0.0.2"};
+  b.paths.attach(a.id(), std::nullopt, std::vector{a.addr}, kStart);
+  EXPECT_EQ(b.paths.view(a.id()).relay, nullptr);
+  a.paths.attach(b.id(), kRelay, {}, kStart);
+  deliver(a, b, kStart);
+  ASSERT_NE(b.paths.view(a.id()).relay, nullptr);
+  EXPECT_EQ(*b.paths.view(a.id()).relay, kRelay);
+}
+
 TEST(DirectPaths, PeersWithoutAConnectionAreNotAnswered) {
   Side a{"10.0.0.1"};
   Side b{"10.0.0.2"};
