@@ -31,7 +31,7 @@ struct SimNat::State {
   std::uint64_t quic_in = 0;
   std::vector<std::uint8_t> last_quic;
   NatPort* port = nullptr;  // the endpoint's port while it is open
-  asio::any_io_executor strand;
+  asio::any_io_executor strand;  // the port's, while it is open
 };
 
 namespace {
@@ -72,7 +72,10 @@ class NatPort final : public UdpPort {
   void close() override {
     {
       std::scoped_lock lock(state_->mu);
-      if (state_->port == this) state_->port = nullptr;
+      if (state_->port == this) {
+        state_->port = nullptr;
+        state_->strand = {};  // the executor must not outlive the endpoint's io_context
+      }
     }
     if (inner_) inner_->close();
   }
