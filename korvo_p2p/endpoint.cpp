@@ -205,9 +205,12 @@ std::expected<RelayUrl, Error> EndpointCore::look_up(const EndpointId& id, Deadl
   if (effective_relays(config_.relays).empty()) {
     return std::unexpected(Error::invalid("the address has neither a relay nor a direct address"));
   }
-  // Relays that are still connecting get until the deadline; the lookup then asks those that
-  // made it, and says the id is unknown when none did.
-  (void)wait_home_relay(deadline);
+  // Relays that are still connecting get until the deadline, or without one as long as a
+  // handshake gets, so that a dial with every relay down fails as one to a silent peer does.
+  // The lookup then asks those that made it, and says the id is unknown when none did.
+  (void)wait_home_relay(deadline ? deadline
+                                 : Deadline(std::chrono::steady_clock::now() +
+                                            settings_.handshake_timeout));
   using Answer = std::optional<RelayUrl>;
   auto answer = std::make_shared<std::promise<Answer>>();
   auto future = answer->get_future();

@@ -78,7 +78,8 @@ class Endpoint final : public StreamEndpoint {
   // Dials `addr`: directly to its UDP addresses and through its relay when it names one; then
   // the two endpoints punch a direct path and the connection moves to it while it answers. An
   // address with only an id is looked up at the connected relays first (after waiting for a
-  // home relay, within the deadline): one that none of them knows is `Invalid` naming the id.
+  // home relay, within the deadline or, without one, the handshake's time-out): one that none
+  // of them knows is `Invalid` naming the id.
   // The peer must hold `addr.id`'s key, else `Handshake`; a protocol the peer does not serve is
   // a `Handshake` error naming it. Returns once the handshake is done.
   std::expected<std::shared_ptr<Connection>, Error> connect(const EndpointAddr& addr,

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 #include <chrono>
 #include <future>
 #include <string>
 
 #include "korvo_p2p/endpoint.h"
+#include "korvo_p2p/quic.h"
 #include "korvo_p2p/p2p_test_support.h"
 
 namespace korvo_p2p {
@@ -131,6 +134,25 @@ TEST(EndpointRelay, ABareIdIsLookedUpAtTheRelaysAndOneNoRelayKnowsIsNamedInTheEr
 
   const auto nobody = SecretKey::generate().public_id();
   auto none = (*client)->connect({nobody, std::nullopt, {}}, kAlpn, in(kGenerous));
+  ASSERT_FALSE(none.has_value());
+  EXPECT_EQ(none.error().message(), "no connected relay knows the endpoint " + nobody.to_string());
+}
+
+TEST(EndpointRelay, ABareIdDialWithoutADeadlineEndsWhenNoRelayEverAnswers) {
+  // A relay that takes the TCP connection and never answers the upgrade.
+  asio::io_context io;
+  asio::ip::tcp::acceptor silent(io, {asio::ip::address_v4::loopback(), 0});
+  auto url = RelayUrl::parse("http://127.0.0.1:" + std::to_string(silent.local_endpoint().port()));
+  ASSERT_TRUE(url.has_value()) << url.error().message();
+  auto client = Endpoint::bind(relay_only(*url));
+  ASSERT_TRUE(client.has_value()) << client.error().message();
+
+  const auto nobody = SecretKey::generate().public_id();
+  auto dial = std::async(std::launch::async, [&] {
+    return (*client)->connect({nobody, std::nullopt, {}}, kAlpn);
+  });
+  ASSERT_EQ(dial.wait_for(QuicSettings{}.handshake_timeout + kGenerous), std::future_status::ready);
+  auto none = dial.get();
   ASSERT_FALSE(none.has_value());
   EXPECT_EQ(none.error().message(), "no connected relay knows the endpoint " + nobody.to_string());
 }
