@@ -18,9 +18,10 @@ namespace {
 
 using Udp = asio::ip::udp;
 
-class NatPort;
-
 }  // namespace
+
+// Named outside the anonymous namespace: the shared state points at it.
+class NatPort;
 
 struct SimNat::State {
   std::mutex mu;  // guards everything below
@@ -33,8 +34,6 @@ struct SimNat::State {
   NatPort* port = nullptr;  // the endpoint's port while it is open
   asio::any_io_executor strand;  // the port's, while it is open
 };
-
-namespace {
 
 class NatPort final : public UdpPort {
  public:
@@ -125,8 +124,6 @@ class NatPort final : public UdpPort {
   std::unique_ptr<UdpPort> inner_;  // the public socket
   UdpPortEvents events_;
 };
-
-}  // namespace
 
 SimNat::SimNat(std::string private_address, Inbound inbound)
     : state_(std::make_shared<State>()) {
