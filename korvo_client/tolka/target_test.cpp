@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/ip/address_v4.hpp>
+#include <asio/ip/udp.hpp>
 #include <cctype>
 #include <optional>
 #include <string>
