@@ -24,6 +24,9 @@ class udp;
 
 namespace korvo_p2p {
 
+// asio::ip::udp::endpoint, named without asio's sockets.
+using UdpEndpoint = asio::ip::basic_endpoint<asio::ip::udp>;
+
 class RelayUrl {
  public:
   // "http://host[:port][/]" or "https://host[:port][/]"; the host is a name, an IPv4 address or
@@ -50,7 +53,7 @@ class RelayUrl {
 struct EndpointAddr {
   EndpointId id;
   std::optional<RelayUrl> relay;
-  std::vector<asio::ip::basic_endpoint<asio::ip::udp>> direct;  // asio::ip::udp::endpoint
+  std::vector<UdpEndpoint> direct;
 
   friend bool operator==(const EndpointAddr&, const EndpointAddr&) = default;
 };

@@ -2,6 +2,7 @@
 #include "tools/tolka_cli/cli_common.h"
 
 #include <asio/ip/address_v4.hpp>
+#include <asio/ip/udp.hpp>
 #include <filesystem>
 #include <memory>
 #include <string>

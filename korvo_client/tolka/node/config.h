@@ -15,9 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include <asio/ip/udp.hpp>
-
 #include "korvo_client/tolka/node/start_error.h"
+#include "korvo_p2p/addr.h"
 #include "korvo_p2p/relay_config.h"
 #include "korvo_p2p/transport.h"
 
@@ -36,7 +35,7 @@ struct NodeConfig {
   // secret is ever given to the node.
   std::optional<std::vector<std::string>> relays;
   // Where the UDP socket binds; none binds every interface on a port the system picks.
-  std::optional<asio::ip::udp::endpoint> bind_addr;
+  std::optional<korvo_p2p::UdpEndpoint> bind_addr;
 
   // One call (dial, send and read), or the opening of a watch.
   std::chrono::steady_clock::duration call_timeout = std::chrono::seconds(10);

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <asio/ip/address_v4.hpp>
+#include <asio/ip/udp.hpp>
 #include <filesystem>
 #include <mutex>
 #include <thread>

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/ip/address_v4.hpp>
+#include <asio/ip/udp.hpp>
 #include <chrono>
 #include <functional>
 #include <map>
