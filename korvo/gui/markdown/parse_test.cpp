@@ -55,6 +55,15 @@ TEST(ParseMarkdown, BlockLinesFollowTheSourcePositions) {
   }
 }
 
+TEST(ParseMarkdown, BlockThatCmarkEndsBeforeItsStartEndsWhereItStarts) {
+  // cmark-gfm gives the HTML block "3:1-2:6".
+  EXPECT_EQ(lines_of("i>\n  *  x\n<!Box>\n\ntext\n"),
+            (std::vector<Lines>{{MdKind::Paragraph, 1, 1, 1},
+                                {MdKind::List, 2, 2, 2},
+                                {MdKind::Html, 3, 3, 3},
+                                {MdKind::Paragraph, 5, 5, 5}}));
+}
+
 // The lines after the front matter are those cmark-gfm gives for the whole file, where the
 // fences are thematic breaks and paragraphs.
 TEST(ParseMarkdown, FrontMatterIsOneBlockAndLaterLinesStayTrue) {

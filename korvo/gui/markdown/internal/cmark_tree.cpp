@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace korvo::gui::markdown::internal {
 namespace {
@@ -50,8 +51,13 @@ std::optional<MdPosition> position_of(cmark_node* node) {
   };
   // cmark's end column is that of the last byte (0 for a line break that ends the line before);
   // mdast's is the one after it.
-  return MdPosition{place(start_line, cmark_node_get_start_column(node)),
-                    place(cmark_node_get_end_line(node), cmark_node_get_end_column(node) + 1)};
+  MdPosition position{place(start_line, cmark_node_get_start_column(node)),
+                      place(cmark_node_get_end_line(node), cmark_node_get_end_column(node) + 1)};
+  // cmark ends some HTML blocks before they start ("<!X>" after a list item: 3:1-2:15); such a
+  // block is taken to end where it starts, so that no caller sees its lines run backwards.
+  const auto order = [](const MdPlace& p) { return std::pair(p.line, p.column); };
+  if (order(position.end) < order(position.start)) position.end = position.start;
+  return position;
 }
 
 // The text a subtree shows, for image alts and cut subtrees: literals, breaks as "\n".
