@@ -69,6 +69,30 @@ TEST(MarkdownTextBlocks, SameTextsAsTheSpansForCommonBlocks) {
   }
 }
 
+// The copy-and-search texts keep their own rules: every heading and paragraph gives a string,
+// empty or not, and module lines and childless elements, which are drawn as code, give none.
+TEST(MarkdownTextBlocks, WhereTheyDifferFromTheSpans) {
+  const struct {
+    std::string_view markdown;
+    Texts spans;
+    Texts text_blocks;
+  } kCases[] = {
+      {"#\n", {}, {""}},
+      {"import a from 'a'\n", {"import a from 'a'"}, {}},
+      {"<Chart />\n", {"<Chart />"}, {}},
+      {"{1 + 1}\n", {"1 + 1"}, {"1 + 1"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.markdown);
+    const auto blocks = parse_markdown(c.markdown, true);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].span_texts, c.spans);
+    Texts texts;
+    markdown_text_blocks(blocks[0].node, texts);
+    EXPECT_EQ(texts, c.text_blocks);
+  }
+}
+
 TEST(MarkdownTextBlocks, WholeDocument) {
   MdNode root;
   root.kind = MdKind::Root;

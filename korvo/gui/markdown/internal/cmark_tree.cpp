@@ -208,6 +208,11 @@ class Converter {
 
   // Texts and soft breaks next to each other become one Text, as in mdast.
   void convert_children(cmark_node* node, int depth, MdNode& out) {
+    std::size_t count = 0;
+    for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
+      ++count;
+    }
+    out.children.reserve(count);
     bool last_is_text = false;
     for (cmark_node* child = cmark_node_first_child(node); child; child = cmark_node_next(child)) {
       const cmark_node_type type = cmark_node_get_type(child);
