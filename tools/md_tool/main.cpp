@@ -4,12 +4,10 @@
 //   korvo-md-tool spans FILE [--mdx]      one line per span: block:span and its text, escaped
 //   korvo-md-tool select FILE B:S:O B:S:O [--mdx]   the plain text between two points
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,9 +77,16 @@ int fail(std::string_view message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::vector<std::string_view> args;
   bool mdx = false;
-  std::erase_if(args, [&mdx](std::string_view a) { return a == "--mdx" && (mdx = true); });
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--mdx") {
+      mdx = true;
+    } else {
+      args.push_back(arg);
+    }
+  }
   if (args.size() < 2) {
     std::cerr << kUsage;
     return 2;

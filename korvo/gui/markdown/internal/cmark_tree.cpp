@@ -5,7 +5,6 @@
 // The footnote reference's label sits only in the node itself: the public API gives its number.
 #include <cmark-gfm/node.h>
 
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
