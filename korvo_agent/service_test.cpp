@@ -7,6 +7,7 @@
 
 #include "korvo_client/child_process.h"
 #include "korvo_client/internal/path_lookup.h"
+#include "testing/fake_systemd.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -14,6 +15,7 @@ namespace korvo_agent::service {
 namespace {
 
 namespace fs = std::filesystem;
+using korvo_testing::FakeSystemd;
 using korvo_testing::ScopedEnv;
 using korvo_testing::TempDir;
 
@@ -52,42 +54,6 @@ std::string systemd_unquote(std::string_view word, bool dollar) {
   }
   return out;
 }
-
-// A stand-in systemctl that appends its arguments to `calls` and keeps "active" as a file.
-struct FakeSystemd {
-  TempDir dir;
-  fs::path calls = dir.path() / "calls";
-  fs::path home = dir.path() / "home";
-  std::optional<ScopedEnv> env;
-
-  explicit FakeSystemd(std::string_view enable_exit = "0") {
-    fs::create_directories(dir.path() / "bin");
-    fs::create_directories(home);
-    const fs::path script = dir.path() / "bin" / "systemctl";
-    std::ofstream(script) << "#!/bin/sh\n"
-                          << "echo \"$*\" >> '" << calls.string() << "'\n"
-                          << "state='" << (dir.path() / "active").string() << "'\n"
-                          << "case \"$2\" in\n"
-                          << "  is-active) [ -f \"$state\" ] && exit 0; exit 3;;\n"
-                          << "  enable) [ " << enable_exit << " = 0 ] && touch \"$state\";"
-                          << " echo 'Failed to enable unit' >&2; exit " << enable_exit << ";;\n"
-                          << "  disable) rm -f \"$state\";;\n"
-                          << "  show) if [ -f \"$state\" ]; then echo ActiveState=active;"
-                          << " else echo ActiveState=inactive; fi;;\n"
-                          << "esac\nexit 0\n";
-    fs::permissions(script, fs::perms::owner_all);
-    env.emplace(std::initializer_list<ScopedEnv::Change>{
-        {"HOME", home.string()}, {"PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin"}});
-  }
-  std::vector<std::string> take_calls() {
-    std::vector<std::string> lines;
-    std::ifstream in(calls);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    fs::remove(calls);
-    return lines;
-  }
-  fs::path unit() const { return home / ".config/systemd/user/dev.korvo.agent.service"; }
-};
 
 InstallOptions options_in(const fs::path& home) {
   InstallOptions o;
@@ -258,7 +224,7 @@ TEST(ServiceInstall, UnchangedButInactiveUnitIsStartedAgain) {
 }
 
 TEST(ServiceInstall, RefusedStartFailsAfterTenAttemptsWithSystemdsMessage) {
-  FakeSystemd systemd("1");
+  FakeSystemd systemd({.enable_exit = "1"});
   auto done = install(options_in(systemd.home));
   ASSERT_FALSE(done);
   EXPECT_EQ(done.error().message(),
