@@ -361,9 +361,14 @@ std::vector<std::string> thread_names() {
 
 TEST_F(RemoteAccessControl, ManyCallersAtOnceWhileThePollRuns) {
   socket.set_status(status_reply());
+  const auto poll_threads = [] {
+    const auto names = thread_names();
+    return std::count(names.begin(), names.end(), "korvo-remote-ac");
+  };
   for (int i = 0; i < 10; ++i) control.turn_on(false);
-  const auto names = thread_names();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "korvo-remote-ac"), 1);
+  // The thread names itself once it runs.
+  EXPECT_TRUE(wait_until([&] { return poll_threads() > 0; }));
+  EXPECT_EQ(poll_threads(), 1);
 
   std::atomic<bool> done{false};
   std::thread ticker([&] {
@@ -386,6 +391,7 @@ TEST_F(RemoteAccessControl, ManyCallersAtOnceWhileThePollRuns) {
     });
   }
   for (auto& c : callers) c.join();
+  EXPECT_EQ(poll_threads(), 1);
   control.turn_off();
   EXPECT_TRUE(control.wait_idle(60s));
   done = true;

@@ -48,9 +48,9 @@ bool watch_machine_store(KorvoView& v, korvo_ui::Context&) {
   return true;
 }
 
-// 4.
+// 4. The remote-access control's record: a redraw only when some field differs.
 bool watch_remote_access(KorvoView& v, korvo_ui::Context&) {
-  RemoteAccessState state = v.shell.ports().remote_access->poll();
+  RemoteAccessSnapshot state = v.shell.ports().remote_access->poll();
   if (state == v.remote_access) return false;
   v.remote_access = std::move(state);
   return true;
@@ -66,7 +66,7 @@ bool watch_chat_social(KorvoView& v, korvo_ui::Context&) {
 
 // 7. Countdowns on the settings page redraw once a second.
 bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
-  if (!v.settings_open || !v.remote_access.pairing_expires_at) return false;
+  if (!v.settings_open || !v.remote_access.pairing_code) return false;
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t seconds = std::max<std::int64_t>(
       0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());

@@ -277,7 +277,7 @@ class KorvoView {
   std::uint64_t diagram_generation = 0;
   std::uint64_t machine_revision = 0;
   bool machine_refresh_now = false;
-  RemoteAccessState remote_access;
+  RemoteAccessSnapshot remote_access;
   std::shared_ptr<const ChatSocial> chat_social;
   std::int64_t seconds_clock = 0;
 

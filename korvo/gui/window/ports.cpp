@@ -58,7 +58,15 @@ class InertPorts final : public UpdaterFactory,
   void open_about() override {}
   void open_appearances(const std::filesystem::path&) override {}
   void start_poll(bool) override {}
-  RemoteAccessState poll() override { return {}; }
+  RemoteAccessSnapshot poll() override { return {}; }
+  void turn_on(bool) override {}
+  void turn_off() override {}
+  void restart() override {}
+  void retry() override {}
+  void lower_level(std::string, Level) override {}
+  void revoke(std::string) override {}
+  void new_code(Level) override {}
+  void clear_code() override {}
   void start_worker(const settings::Settings&) override {}
   std::shared_ptr<const ChatSocial> snapshot() override { return nullptr; }
   void remove_contact(const std::string&) override {}

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "korvo/gui/agent_status_table.h"
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/start_context.h"
@@ -79,21 +80,28 @@ class AuxWindows {
   virtual void open_appearances(const std::filesystem::path& api_socket) = 0;
 };
 
-// The remote-access connector's state as the settings page shows it.
-struct RemoteAccessState {
-  bool running = false;
-  std::optional<std::string> endpoint_id;
-  std::optional<std::string> pairing_code;
-  // The pairing code's expiry (seconds since the epoch): the page counts down to it.
-  std::optional<std::int64_t> pairing_expires_at;
-  friend bool operator==(const RemoteAccessState&, const RemoteAccessState&) = default;
-};
+using remote_access::RemoteAccessSnapshot;
 
+// The remote-access control (korvo/gui/remote_access/control.h), one for the whole process.
+// Every call returns at once; the work runs on the control's own threads.
 class RemoteAccess {
  public:
+  using Level = korvo_client::agent_service::Level;
   virtual ~RemoteAccess() = default;
+  // At launch, with the stored setting: true switches remote access on (and restarts the
+  // connector when its first status asks), false only stops the polling.
   virtual void start_poll(bool connector) = 0;
-  virtual RemoteAccessState poll() = 0;
+  // A copy of the shared record, every field from one locked moment.
+  virtual RemoteAccessSnapshot poll() = 0;
+  virtual void turn_on(bool check_restart) = 0;
+  virtual void turn_off() = 0;
+  virtual void restart() = 0;
+  virtual void retry() = 0;
+  virtual void lower_level(std::string endpoint_id, Level level) = 0;
+  virtual void revoke(std::string endpoint_id) = 0;
+  // Ignored while a code is being minted.
+  virtual void new_code(Level level) = 0;
+  virtual void clear_code() = 0;
 };
 
 // The chat's process-wide social state, replaced whole on every change.

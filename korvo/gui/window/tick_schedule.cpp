@@ -38,7 +38,7 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
   for (const auto& [name, schedule] : v.reconnects.machines) {
     if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
   }
-  if (v.settings_open && v.remote_access.pairing_expires_at) consider(next_wall_second(now));
+  if (v.settings_open && v.remote_access.pairing_code) consider(next_wall_second(now));
   consider(v.links->next_probe_due());
   if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
   if (v.session_lists_running == 0) consider(session_rescan_due(v));
