@@ -14,10 +14,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "korvo/gui/remote_access/snapshot.h"
@@ -81,6 +83,7 @@ class Control {
   // Waits until no worker runs; false when one still does after `timeout`.
   bool wait_idle(std::chrono::milliseconds timeout) const;
 
+  // The record and what the operations, workers and poll share (internal/shared.h).
   struct Shared;
 
  private:
