@@ -8,6 +8,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,9 +25,17 @@ class ScriptedApi {
   ScriptedApi()
       : server_(dir_.path() / "dasko.sock",
                 [this](const Request& request) {
-                  std::scoped_lock lock(mu_);
-                  auto it = replies_.find(request.method);
-                  return it == replies_.end() ? default_ : it->second;
+                  Handler handler;
+                  {
+                    std::scoped_lock lock(mu_);
+                    if (auto h = handlers_.find(request.method); h != handlers_.end()) {
+                      handler = h->second;
+                    } else {
+                      auto it = replies_.find(request.method);
+                      return it == replies_.end() ? default_ : it->second;
+                    }
+                  }
+                  return handler(request);
                 }),
         client(korvo_client::ControlClient::connect(dir_.path() / "dasko.sock")) {}
 
@@ -38,6 +47,13 @@ class ScriptedApi {
   void answer(const std::string& method, Reply reply) {
     std::scoped_lock lock(mu_);
     replies_.insert_or_assign(method, std::move(reply));
+  }
+  // Answers `method` with whatever `handler` makes of each request, called outside the lock on
+  // the connection's own thread: a daemon whose replies follow what it was asked, or that takes
+  // its time over one of them.
+  void answer_with(const std::string& method, std::function<Reply(const Request&)> handler) {
+    std::scoped_lock lock(mu_);
+    handlers_.insert_or_assign(method, std::move(handler));
   }
   void answer_result(const std::string& result_json) {
     answer(Reply::result(korvo_client::parse_json(result_json).value()));
@@ -53,6 +69,8 @@ class ScriptedApi {
   std::mutex mu_;
   Reply default_ = Reply::result(nullptr);  // guarded by mu_
   std::map<std::string, Reply> replies_;    // guarded by mu_
+  using Handler = std::function<Reply(const Request&)>;
+  std::map<std::string, Handler> handlers_;  // guarded by mu_; wins over replies_
   JsonLineServer server_;
 
  public:

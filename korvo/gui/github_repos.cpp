@@ -49,6 +49,20 @@ std::vector<const RepoSummary*> collect_rows(const GithubState& github,
   return rows;
 }
 
+std::vector<const RepoSummary*> recent_unpinned(std::span<const RepoSummary> listing,
+                                                std::span<const std::string> pinned,
+                                                std::size_t limit) {
+  std::vector<const RepoSummary*> rows;
+  for (const auto& repo : listing) {
+    if (rows.size() >= limit) break;
+    const bool is_pinned = std::ranges::any_of(pinned, [&](const std::string& name) {
+      return equal_ignoring_ascii_case(repo.full_name, name);
+    });
+    if (!is_pinned) rows.push_back(&repo);
+  }
+  return rows;
+}
+
 std::string_view repo_label(std::string_view full_name, const std::optional<std::string>& login) {
   const std::size_t slash = full_name.find('/');
   if (login && slash != std::string_view::npos &&

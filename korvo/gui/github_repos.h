@@ -53,6 +53,15 @@ std::vector<const RepoSummary*> collect_rows(const GithubState& github,
                                              std::span<const std::string> pinned,
                                              std::size_t limit);
 
+// The GitHub section's RECENT list offers this many repositories at most.
+inline constexpr std::size_t kRecentRepositoryLimit = 8;
+
+// Up to `limit` repositories of `listing`, in its order, whose full name equals no pinned name
+// (ASCII case ignored: a pin spelt in other capitals still hides its repository).
+std::vector<const RepoSummary*> recent_unpinned(std::span<const RepoSummary> listing,
+                                                std::span<const std::string> pinned,
+                                                std::size_t limit = kRecentRepositoryLimit);
+
 // The row's name: `full_name` without its owner when the owner is `login` (ASCII case ignored).
 std::string_view repo_label(std::string_view full_name, const std::optional<std::string>& login);
 

@@ -43,6 +43,38 @@ TEST(CollectRows, PinnedFirstThenRecentUpToThree) {
   }
 }
 
+TEST(RecentUnpinned, LeavesOutPinsInAnyCaseAndStopsAtEight) {
+  std::vector<RepoSummary> twenty;
+  for (int i = 0; i < 20; ++i) twenty.push_back(repo("o/r" + std::to_string(i)));
+  const std::vector<RepoSummary> listing = {repo("Owner/Alpha"), repo("owner/beta"),
+                                            repo("owner/gamma")};
+  const struct {
+    const char* name;
+    const std::vector<RepoSummary>* listing;
+    std::vector<std::string> pinned;
+    std::vector<std::string> expected;
+  } kCases[] = {
+      {"a pin in other capitals hides", &listing, {"OWNER/alpha"}, {"owner/beta", "owner/gamma"}},
+      {"only ASCII letters fold",
+       &listing,
+       {"owner/beta "},
+       {"Owner/Alpha", "owner/beta", "owner/gamma"}},
+      {"twenty unpinned give the first eight",
+       &twenty,
+       {},
+       {"o/r0", "o/r1", "o/r2", "o/r3", "o/r4", "o/r5", "o/r6", "o/r7"}},
+      {"pins do not count towards the eight",
+       &twenty,
+       {"o/r1", "O/R3"},
+       {"o/r0", "o/r2", "o/r4", "o/r5", "o/r6", "o/r7", "o/r8", "o/r9"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names(recent_unpinned(*c.listing, c.pinned)), c.expected);
+  }
+  EXPECT_TRUE(recent_unpinned({}, std::vector<std::string>{"o/r1"}).empty());
+}
+
 TEST(RepoLabel, DropsTheOwnerOnlyWhenItIsTheLogin) {
   const std::optional<std::string> alice{"Alice"};
   EXPECT_EQ(repo_label("alice/tool", alice), "tool");

@@ -2,14 +2,14 @@
 
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/process_values.h"
+#include "korvo/gui/style/process_appearance.h"
 
 namespace korvo::gui {
 
 void toggle_energy_mode(KorvoView& view, korvo_ui::Context& cx) {
   view.settings.energy_mode = !view.settings.energy_mode;
   view.save_settings();
-  publish_energy_mode(view.settings);
+  style::publish_energy_mode(view.settings);
   cx.notify();
 }
 
@@ -20,7 +20,7 @@ void toggle_energy_mode_shared(AppShell& shell) {
     shared->energy_mode = !shared->energy_mode;
     energy = shared->energy_mode;
     settings::Settings::save(*shared, shell.start().config_dir);
-    publish_energy_mode(*shared);
+    style::publish_energy_mode(*shared);
   }
   shell.install_menus(energy);
   shell.refresh_every_window();

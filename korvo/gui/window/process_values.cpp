@@ -2,13 +2,11 @@
 
 #include <atomic>
 
-#include "korvo/gui/style/appearance.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
 namespace {
 
-bool g_energy_mode = false;  // UI thread only
 std::atomic<bool> g_no_menubar_helper{false};
 std::atomic<bool> g_app_active{false};
 
@@ -17,13 +15,6 @@ constexpr std::uint32_t kActiveFeedSlowdown = 1;
 constexpr std::uint32_t kBackgroundFeedSlowdown = 3;
 
 }  // namespace
-
-void publish_energy_mode(const settings::Settings& settings) {
-  g_energy_mode = settings.energy_mode;
-  style::set_corner_radius(settings.corner_radius, settings.energy_mode);
-}
-
-bool ui_energy_mode() { return g_energy_mode; }
 
 void set_no_menubar_helper() { g_no_menubar_helper.store(true, std::memory_order_release); }
 bool no_menubar_helper() { return g_no_menubar_helper.load(std::memory_order_acquire); }

@@ -3,11 +3,11 @@
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 
+#include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/window/app_launch.h"
 #include "korvo/gui/window/config_setup.h"
 #include "korvo/gui/window/daemon_installer.h"
 #include "korvo/gui/window/launch_target.h"
-#include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/remote_access_port.h"
 #include "korvo_client/discovery.h"
 
@@ -21,7 +21,7 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
   settings::Settings settings = settings::Settings::load(config_dir);
   const LaunchTarget target = resolve_launch_target(launch, settings.last_session, daemon_home);
   const std::filesystem::path api_socket = target_home(target, daemon_home).api_socket();
-  publish_energy_mode(settings);
+  style::publish_energy_mode(settings);
   std::optional<std::string> last_endpoint = settings.last_endpoint;
   return Prepared{
       StartContext{daemon_home, config_dir, launch, SharedSettings(std::move(settings)),

@@ -5,6 +5,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/tick_schedule.h"
@@ -37,7 +38,7 @@ void apply_energy_mode(KorvoView& v, korvo_ui::Context& cx) {
     cx.app().set_reduced_motion(energy);
     cx.app().refresh_windows();
   }
-  publish_energy_mode(v.settings);
+  style::publish_energy_mode(v.settings);
   v.sidebar_reveal_start.reset();
   v.layout_motion.stop();
   cx.notify();
@@ -116,7 +117,8 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
 
   // 8.
   const bool moving = v.sidebar_reveal_start.has_value() || v.layout_motion.moving();
-  const bool fade_changed = terminal::fade_step(v.motion_fade, now, moving, !ui_energy_mode());
+  const bool fade_changed =
+      terminal::fade_step(v.motion_fade, now, moving, !style::ui_energy_mode());
 
   // 9.
   namespace idle = korvo_client::idle;
