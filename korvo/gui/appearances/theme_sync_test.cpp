@@ -93,6 +93,27 @@ TEST(ThemeSync, TwoQuickChoicesEachUseThenListAndTheLaterReplyWins) {
   style::publish_energy_mode(settings::Settings{});
 }
 
+// A chosen theme's reply used to count as the end of the timed list still running beside it,
+// so the next second started a second list while the first hung.
+TEST(ThemeSync, AChosenThemesReplyLetsNoSecondTimedListStart) {
+  ViewFixture f;
+  std::atomic<int> lists = 0;
+  f.api.answer_with("theme.list", [&](const korvo_testing::Request&) {
+    if (lists++ == 0) return Reply::silence();
+    return Reply::result(korvo_client::parse_json(listing({{"nord", "dark"}}, "nord")).value());
+  });
+  ASSERT_TRUE(f.refresh_until([&] { return f.api.lines().size() == 1; }));  // it hangs
+  (void)f.view->theme_requests.tx.try_send("nord");
+  ASSERT_TRUE(f.refresh_until([&] { return f.view->active_theme == "nord"; }));
+  EXPECT_TRUE(f.view->fetch_in_flight());
+  for (auto step : {1s, 1s, 5s}) {
+    f.clock.advance(step);
+    f.view->refresh();
+  }
+  let_requests_arrive();
+  EXPECT_EQ(f.methods(), (std::vector<std::string>{"theme.list", "theme.use", "theme.list"}));
+}
+
 TEST(ThemeSync, AnErrorKeepsTheListAndAFailedUseListsNothing) {
   ViewFixture f;
   f.api.answer_result("theme.list", listing({{"mocha", "dark"}}, "mocha"));
