@@ -163,6 +163,13 @@ void claude_models(AgentConfig& config) {
   pick_default_model(config);
 }
 
+std::string kind_label(std::string_view kind) {
+  for (const auto& spec : kKnownAgents) {
+    if (spec.kind == kind) return std::string(spec.label);
+  }
+  return unicode::upper_first(kind);
+}
+
 void pick_default_model(AgentConfig& config) {
   if (config.models.empty()) {
     config.default_model.reset();

@@ -74,6 +74,11 @@ struct AgentConfig {
   bool operator==(const AgentConfig&) const = default;
 };
 
+// The display name of an agent kind: the label of the kKnownAgents entry whose kind is exactly
+// `kind` (case-sensitive), else `kind` with its first character upper-cased by the full Unicode
+// mapping ("zed" -> "Zed"); "" for "".
+std::string kind_label(std::string_view kind);
+
 // The display label of an effort word: "xhigh" -> "Extra High", "none" -> "None", "max" -> "Max".
 // The text is lower-cased in ASCII first; other words get their first character upper-cased by
 // the full Unicode mapping.

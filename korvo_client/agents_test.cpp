@@ -43,6 +43,18 @@ TEST(KnownAgents, TableOrderAndFolders) {
   EXPECT_EQ(kKnownAgents[11].dirs, (std::vector<std::string_view>{".omp", ".oh-my-pi"}));
 }
 
+TEST(KindLabel, KnownKindsByTheTableOthersByTheirFirstCharacter) {
+  const struct {
+    std::string_view kind, label;
+  } kCases[] = {{"omp", "Oh My Pi"}, {"pi", "Pi"},         {"opencode", "OpenCode"},
+                {"zed", "Zed"},      {"Claude", "Claude"}, {"ßx", "SSx"},
+                {"", ""}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(kind_label(c.kind), c.label);
+  }
+}
+
 TEST(ClaudeModels, BuiltInList) {
   const AgentConfig config = claude();
   EXPECT_EQ(config.choices(), (Strings{"Default", "Fable", "Opus", "Sonnet", "Haiku"}));

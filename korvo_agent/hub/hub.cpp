@@ -45,7 +45,7 @@ std::expected<void, korvo_p2p::Error> Hub::accept(
   return {};
 }
 
-Json Hub::answer_push(const Json& request, std::string_view device, std::string_view name) const {
+Json Hub::handle_push(const Json& request, std::string_view device, std::string_view name) const {
   if (push_) return push_->handle(request, device, name);
   Json id;
   if (request.is_object()) {

@@ -152,7 +152,7 @@ class Hub final : public korvo_p2p::ProtocolHandler {
   Outcome forward_to_gateway(std::string_view method, const Json& params, Level level,
                              std::stop_token stop) const;
   // The reply of the "hub.push." `request`, registered false when push is not configured.
-  Json answer_push(const Json& request, std::string_view device, std::string_view name) const;
+  Json handle_push(const Json& request, std::string_view device, std::string_view name) const;
 
   std::string label_;
   std::optional<std::string> session_;

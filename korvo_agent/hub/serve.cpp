@@ -172,7 +172,7 @@ void Hub::serve_stream(korvo_p2p::BiStream stream, const std::string& device,
     return;
   }
   if (method && method->starts_with("hub.push.")) {
-    send_reply(*stream.send, answer_push(*request, device, name));
+    send_reply(*stream.send, handle_push(*request, device, name));
     return;
   }
   send_reply(*stream.send, dispatch(*request, name, level));

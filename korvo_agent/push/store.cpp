@@ -1,0 +1,154 @@
+// korvo_agent/push/store.cpp — push.json read leniently and written whole on every change.
+#include "korvo_agent/push/store.h"
+
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+
+#include "korvo_agent/atomic_write.h"
+#include "korvo_agent/auth_state.h"
+#include "korvo_client/json.h"
+#include "korvo_client/json_depth.h"
+
+namespace korvo_agent::push {
+namespace {
+
+using korvo_client::Json;
+
+// Far deeper than the file's own two levels; a deeper file is not ours.
+constexpr std::size_t kFileDepthLimit = 64;
+
+std::optional<std::string> read_whole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+// The "registrations" array of the file's text; nothing when the text is not such a file.
+std::optional<Json> registrations_in(std::string_view text) {
+  if (!korvo_client::nests_at_most(text, kFileDepthLimit)) return std::nullopt;
+  Json file = korvo_client::parse_json_or_discarded(text);
+  if (!file.is_object()) return std::nullopt;
+  const auto it = file.find("registrations");
+  if (it == file.end() || !it->is_array()) return std::nullopt;
+  return std::move(*it);
+}
+
+}  // namespace
+
+bool is_device_token(std::string_view token) {
+  if (token.size() < kMinTokenLength || token.size() > kMaxTokenLength) return false;
+  for (const char c : token) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::optional<Registration> Registration::from_json(const Json& element) {
+  if (!element.is_object()) return std::nullopt;
+  const auto device = element.find("device");
+  const auto token = element.find("token");
+  if (device == element.end() || !device->is_string()) return std::nullopt;
+  if (token == element.end() || !token->is_string()) return std::nullopt;
+  if (!is_device_token(token->get_ref<const std::string&>())) return std::nullopt;
+  Registration r;
+  r.device = device->get<std::string>();
+  r.token = token->get<std::string>();
+  if (const auto sandbox = element.find("sandbox");
+      sandbox != element.end() && sandbox->is_boolean()) {
+    r.sandbox = sandbox->get<bool>();
+  }
+  return r;
+}
+
+std::shared_ptr<PushStore> PushStore::load(std::filesystem::path path) {
+  Map map;
+  if (const auto text = read_whole(path)) {
+    if (const auto elements = registrations_in(*text)) {
+      for (const Json& element : *elements) {
+        auto r = Registration::from_json(element);
+        if (r) map.insert_or_assign(std::move(r->device), Entry{std::move(r->token), r->sandbox});
+      }
+    } else {
+      fmt::print(stderr, "korvo-agent: ignoring unreadable push registrations\n");
+    }
+  }
+  return std::shared_ptr<PushStore>(new PushStore(std::move(path), std::move(map)));
+}
+
+std::expected<void, std::string> PushStore::register_device(std::string_view device,
+                                                            std::string_view token, bool sandbox) {
+  if (!is_device_token(token)) return std::unexpected(std::string(kNotADeviceToken));
+  {
+    std::scoped_lock lock(mu_);
+    Map next = map_;
+    next.insert_or_assign(std::string(device), Entry{std::string(token), sandbox});
+    if (!save(next)) return std::unexpected(std::string(kCouldNotSaveRegistration));
+    map_ = std::move(next);
+  }
+  registered_.notify_all();
+  return {};
+}
+
+bool PushStore::unregister(std::string_view device) {
+  std::scoped_lock lock(mu_);
+  const auto it = map_.find(device);
+  if (it == map_.end()) return false;
+  Map next = map_;
+  next.erase(std::string(device));
+  if (!save(next)) fmt::print(stderr, "korvo-agent: could not save push registrations\n");
+  map_ = std::move(next);
+  return true;
+}
+
+std::vector<Registration> PushStore::snapshot() const {
+  std::scoped_lock lock(mu_);
+  std::vector<Registration> out;
+  out.reserve(map_.size());
+  for (const auto& [device, entry] : map_) out.push_back({device, entry.token, entry.sandbox});
+  return out;
+}
+
+bool PushStore::is_empty() const {
+  std::scoped_lock lock(mu_);
+  return map_.empty();
+}
+
+bool PushStore::wait_for_registration(std::stop_token stop) const {
+  // The check and the wait are one step under the lock, so a registration between them is
+  // never missed.
+  std::unique_lock lock(mu_);
+  return registered_.wait(lock, stop, [&] { return !map_.empty(); });
+}
+
+void PushStore::drop_unpaired(const enroll::AuthState& auth) {
+  std::vector<std::string> unpaired;
+  {
+    std::scoped_lock lock(mu_);
+    for (const auto& [device, entry] : map_) {
+      if (!auth.level_of(device)) unpaired.push_back(device);
+    }
+  }
+  for (const auto& device : unpaired) unregister(device);
+}
+
+std::expected<void, Error> PushStore::save(const Map& map) const {
+  Json list = Json::array();
+  for (const auto& [device, entry] : map) {
+    Json element = Json::object();
+    element["device"] = device;
+    element["token"] = entry.token;
+    element["sandbox"] = entry.sandbox;
+    list.push_back(std::move(element));
+  }
+  Json file = Json::object();
+  file["registrations"] = std::move(list);
+  const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return enroll::write_atomically(
+      path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+}  // namespace korvo_agent::push
