@@ -18,6 +18,7 @@
 #include "korvo_p2p/loop_test_support.h"
 #include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/relay_server.h"
+#include "testing/self_signed_tls_server.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_p2p {
@@ -225,53 +226,7 @@ TEST(RelayClient, AFullQueueHasNoRoomUntilTheLinkTakesIt) {
   EXPECT_EQ(seen.rooms, 1);
 }
 
-// A TLS server with a self-signed certificate for "localhost", run by the openssl program.
-class SelfSignedTlsServer {
- public:
-  explicit SelfSignedTlsServer(const std::filesystem::path& dir) {
-    const auto key = (dir / "key.pem").string();
-    const auto cert = (dir / "cert.pem").string();
-    const std::string make =
-        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 "
-        "-keyout '" +
-        key + "' -out '" + cert + "' -subj /CN=localhost -days 1 -nodes >/dev/null 2>&1";
-    if (std::system(make.c_str()) != 0) return;
-    // A port that was free a moment ago.
-    port_ = free_port();
-    const std::string accept = "127.0.0.1:" + std::to_string(port_);
-    std::vector<std::string> args{"openssl", "s_server", "-quiet", "-accept", accept,
-                                  "-cert",   cert,       "-key",   key};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int null = ::open("/dev/null", O_RDWR);
-      ::dup2(null, STDIN_FILENO);
-      ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
-      ::execvp("openssl", argv.data());
-      ::_exit(127);
-    }
-  }
-  ~SelfSignedTlsServer() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool running() const { return pid_ > 0; }
-  std::uint16_t port() const { return port_; }
-
- private:
-  static std::uint16_t free_port() {
-    asio::io_context ctx;
-    asio::ip::tcp::acceptor a(ctx, {asio::ip::make_address_v4("127.0.0.1"), 0});
-    return a.local_endpoint().port();
-  }
-  pid_t pid_ = -1;
-  std::uint16_t port_ = 0;
-};
+using korvo_testing::SelfSignedTlsServer;
 
 TEST(RelayClient, AnHttpsRelayMustPresentACertificateTheSystemTrusts) {
   korvo_testing::TempDir dir;

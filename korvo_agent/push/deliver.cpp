@@ -47,6 +47,8 @@ void deliver(const PushContext& context, const std::vector<Notice>& notices,
           context.store->unregister(registration.device);
           break;
         case PostOutcome::Kind::Failed:
+          // A post cut short because the task is stopping is no failure of the relay.
+          if (stop.stop_requested()) return;
           (void)internal::write_all(STDERR_FILENO,
                                     fmt::format("korvo-agent: push to {} failed: {}\n",
                                                 registration.device, outcome.failure));
