@@ -63,7 +63,8 @@ std::optional<CaptureHttpServer::Request> read_request(int fd, int wake) {
           const std::string_view line = head.substr(start, line_end - start);
           const std::size_t colon = line.find(':');
           if (colon == std::string_view::npos) continue;
-          request.headers[lower(std::string(line.substr(0, colon)))] = trimmed(line.substr(colon + 1));
+          request.headers[lower(std::string(line.substr(0, colon)))] =
+              trimmed(line.substr(colon + 1));
         }
         if (const auto it = request.headers.find("content-length"); it != request.headers.end())
           length = std::strtoull(it->second.c_str(), nullptr, 10);

@@ -31,8 +31,9 @@ class CaptureHttpServer {
   struct Request {
     std::string method;
     std::string target;
-    std::map<std::string, std::string> headers;  // names in lower case; a repeated one keeps the last
-    std::string body;                            // as many bytes as Content-Length says
+    std::map<std::string, std::string>
+        headers;       // names in lower case; a repeated one keeps the last
+    std::string body;  // as many bytes as Content-Length says
   };
 
   CaptureHttpServer();

@@ -1,7 +1,7 @@
 // korvo_agent/hub/gateway_call.h — one exchange with the daemon's gateway over TCP: a request
 // line carrying the agent's token, and one reply line. A new connection per call; nothing is
-// kept between calls. Private to the hub's files and the live streams, which subscribe to the
-// event feed with the same request line.
+// kept between calls. Private to the hub's files, the live streams, which subscribe to the
+// event feed with the same request line, and the push loop, which asks for "agent.list".
 //   auto reply = call_gateway("127.0.0.1:7000", gateway_request("agent.list", params, token),
 //   stop);
 #pragma once

@@ -33,8 +33,7 @@ PostOutcome post_guarded(const std::string& endpoint, const Registration& regist
 
 }  // namespace
 
-void deliver(const PushContext& context, const std::vector<Notice>& notices,
-             std::stop_token stop) {
+void deliver(const PushContext& context, const std::vector<Notice>& notices, std::stop_token stop) {
   for (const Notice& notice : notices) {
     context.store->drop_unpaired(*context.auth);
     for (const Registration& registration : context.store->snapshot()) {

@@ -52,8 +52,8 @@ Json HubPushMethods::handle(const Json& request, std::string_view device, std::s
     outcome = std::unexpected(hub::failure("unknown_method", "unknown method " + method));
     word = "refused";
   }
-  const std::string line = fmt::format("korvo-agent: {} {} {}\n", hub::log_text(name),
-                                       hub::log_text(method), word);
+  const std::string line =
+      fmt::format("korvo-agent: {} {} {}\n", hub::log_text(name), hub::log_text(method), word);
   (void)internal::write_all(STDERR_FILENO, line);  // one write: lines never interleave
   return hub::reply(std::move(id), std::move(outcome));
 }

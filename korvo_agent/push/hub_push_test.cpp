@@ -18,18 +18,20 @@ using watch::testing_support::StderrFile;
 
 const std::string kPhoneToken(64, 'e');
 
+std::string line(std::string_view text) { return std::string(text) + "\n"; }
+
 std::string register_line(std::string_view token, std::string_view extra = "") {
-  return R"({"id":1,"method":"hub.push.register","params":{"token":")" + std::string(token) +
-         "\"" + std::string(extra) + "}}\n";
+  return R"({"id":1,"method":"hub.push.register","params":{"token":")" + std::string(token) + "\"" +
+         std::string(extra) + "}}\n";
 }
 
 TEST(HubPush, WithoutPushConfiguredEveryPushMethodAnswersNotRegisteredSilently) {
   HubNet net({{"phone", enroll::Level::Control}});
   StderrFile err;
   for (const std::string& request :
-       {register_line(kPhoneToken), std::string(R"({"id":1,"method":"hub.push.x"})" "\n")}) {
+       {register_line(kPhoneToken), line(R"({"id":1,"method":"hub.push.x"})")}) {
     SCOPED_TRACE(request);
-    EXPECT_EQ(net.ask(0, request), R"({"id":1,"result":{"registered":false}})" "\n");
+    EXPECT_EQ(net.ask(0, request), line(R"({"id":1,"result":{"registered":false}})"));
   }
   EXPECT_EQ(err.text(), "");
 }
@@ -38,8 +40,9 @@ struct HubPushNet {
   korvo_testing::TempDir dir;
   std::shared_ptr<PushStore> store = PushStore::load(dir.path() / "push.json");
   // The second device's label would end a log line if it were written as it is.
-  HubNet net{{{"phone", enroll::Level::View}, {"evil\nkorvo-agent: forged", enroll::Level::Operate}},
-             {.live = nullptr, .push = std::make_shared<HubPushMethods>(store)}};
+  HubNet net{
+      {{"phone", enroll::Level::View}, {"evil\nkorvo-agent: forged", enroll::Level::Operate}},
+      {.live = nullptr, .push = std::make_shared<HubPushMethods>(store)}};
 };
 
 TEST(HubPush, ADeviceOfAnyLevelRegistersAndUnregistersItsOwnToken) {
@@ -47,19 +50,23 @@ TEST(HubPush, ADeviceOfAnyLevelRegistersAndUnregistersItsOwnToken) {
   StderrFile err;
   const std::string phone = p.net.device(0).name;
   EXPECT_EQ(p.net.ask(0, register_line(kPhoneToken, R"(,"sandbox":true)")),
-            R"({"id":1,"result":{"registered":true}})" "\n");
+            line(R"({"id":1,"result":{"registered":true}})"));
   EXPECT_EQ(p.store->snapshot(),
             (std::vector<Registration>{{p.net.device(0).id, kPhoneToken, true}}));
   EXPECT_NE(read_file(p.dir.path() / "push.json").find(p.net.device(0).id), std::string::npos);
 
-  const std::string unregister = R"({"id":"u","method":"hub.push.unregister"})" "\n";
+  const std::string unregister = line(R"({"id":"u","method":"hub.push.unregister"})");
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(p.net.ask(0, unregister), R"({"id":"u","result":{"registered":false}})" "\n");
+    EXPECT_EQ(p.net.ask(0, unregister), line(R"({"id":"u","result":{"registered":false}})"));
   }
   EXPECT_TRUE(p.store->is_empty());
-  EXPECT_EQ(err.wait_lines(3), "korvo-agent: " + phone + " hub.push.register ok\n"
-                               "korvo-agent: " + phone + " hub.push.unregister ok\n"
-                               "korvo-agent: " + phone + " hub.push.unregister ok\n");
+  EXPECT_EQ(err.wait_lines(3), "korvo-agent: " + phone +
+                                   " hub.push.register ok\n"
+                                   "korvo-agent: " +
+                                   phone +
+                                   " hub.push.unregister ok\n"
+                                   "korvo-agent: " +
+                                   phone + " hub.push.unregister ok\n");
 }
 
 TEST(HubPush, RefusalsAreFailuresWithTheStoresTextAndAreLoggedEscaped) {
@@ -70,21 +77,26 @@ TEST(HubPush, RefusalsAreFailuresWithTheStoresTextAndAreLoggedEscaped) {
     std::string reply;
   } kCases[] = {
       {register_line(std::string(63, 'e')),
-       R"({"id":1,"error":{"code":"bad_request","message":"that is not a device token"}})" "\n"},
-      {R"({"id":1,"method":"hub.push.register","params":{"token":7}})" "\n",
-       R"({"id":1,"error":{"code":"bad_request","message":"that is not a device token"}})" "\n"},
-      {R"({"id":1,"method":"hub.push.x"})" "\n",
-       R"({"id":1,"error":{"code":"unknown_method","message":"unknown method hub.push.x"}})" "\n"},
+       line(R"({"id":1,"error":{"code":"bad_request","message":"that is not a device token"}})")},
+      {line(R"({"id":1,"method":"hub.push.register","params":{"token":7}})"),
+       line(R"({"id":1,"error":{"code":"bad_request","message":"that is not a device token"}})")},
+      {line(R"({"id":1,"method":"hub.push.x"})"),
+       line(R"({"id":1,"error":{"code":"unknown_method","message":"unknown method hub.push.x"}})")},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.request);
     EXPECT_EQ(p.net.ask(1, c.request), c.reply);
   }
   EXPECT_TRUE(p.store->is_empty());
-  const std::string name = "evil\\u000akorvo-agent: forged (" + p.net.device(1).id.substr(0, 8) + ")";
-  EXPECT_EQ(err.wait_lines(3), "korvo-agent: " + name + " hub.push.register refused\n"
-                               "korvo-agent: " + name + " hub.push.register refused\n"
-                               "korvo-agent: " + name + " hub.push.x refused\n");
+  const std::string name =
+      "evil\\u000akorvo-agent: forged (" + p.net.device(1).id.substr(0, 8) + ")";
+  EXPECT_EQ(err.wait_lines(3), "korvo-agent: " + name +
+                                   " hub.push.register refused\n"
+                                   "korvo-agent: " +
+                                   name +
+                                   " hub.push.register refused\n"
+                                   "korvo-agent: " +
+                                   name + " hub.push.x refused\n");
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ enum class NoLine { Ended, Deadline, Stopped };
 
 // The next feed line, waiting until `deadline` on `clock` when one is given.
 std::expected<std::string, NoLine> next_line(const korvo_client::Receiver<std::string>& lines,
-                                             watch::Clock& clock,
-                                             std::optional<TimePoint> deadline,
+                                             watch::Clock& clock, std::optional<TimePoint> deadline,
                                              std::stop_token stop) {
   korvo_client::channel::Select select;
   select.add(lines);
@@ -85,8 +84,8 @@ std::string feed_failure(const Json& error) {
 enum class FeedEnd { Ended, Unregistered, Stopped };
 
 // Follows one open feed: a check at once, then one after each burst of agent events.
-FeedEnd follow_feed(const PushContext& context, const watch::EventFeed& feed,
-                    AttentionWatch& local, std::stop_token stop) {
+FeedEnd follow_feed(const PushContext& context, const watch::EventFeed& feed, AttentionWatch& local,
+                    std::stop_token stop) {
   watch::Clock& clock = *context.clock;
   check_agents(context, local, stop);
   for (;;) {
@@ -172,7 +171,8 @@ void watch_machine(const PushContext& context, const std::string& id, const SshT
       deliver(context, remote.observe(*agents), stop);
     } else {
       if (!reported) {
-        log_line(fmt::format("korvo-agent: push cannot reach machine {}: {}\n", id, agents.error()));
+        log_line(
+            fmt::format("korvo-agent: push cannot reach machine {}: {}\n", id, agents.error()));
         reported = true;
       }
       interval = std::min(2 * interval, std::chrono::seconds(kMaxPollBackoff));
@@ -216,7 +216,8 @@ void follow_machines(const PushContext& context, std::stop_token stop) {
                                                    context.session);
     });
     std::map<std::string, SshTarget> kept;
-    for (const auto& machine : listed ? *listed : std::vector<korvo_client::machines::MachineInfo>{}) {
+    for (const auto& machine :
+         listed ? *listed : std::vector<korvo_client::machines::MachineInfo>{}) {
       if (!machine.enabled || machine.id == "local") continue;
       if (auto route = machine.ssh_target()) kept.emplace(machine.id, std::move(*route));
     }

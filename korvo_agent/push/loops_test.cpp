@@ -83,7 +83,7 @@ class AgentGateway {
   mutable std::mutex mu_;
   std::condition_variable cv_;
   std::optional<Json> agents_ = Json{{"agents", Json::array()}};  // guarded by mu_
-  std::vector<std::shared_ptr<korvo_testing::LiveReply>> feeds_;   // guarded by mu_
+  std::vector<std::shared_ptr<korvo_testing::LiveReply>> feeds_;  // guarded by mu_
 
  public:
   korvo_testing::JsonLineServer server{[this](const korvo_testing::Request& r) {
@@ -91,7 +91,7 @@ class AgentGateway {
     if (r.method == "events.subscribe") {
       feeds_.push_back(std::make_shared<korvo_testing::LiveReply>());
       cv_.notify_all();
-      return korvo_testing::Reply::stream(feeds_.back(), R"({"id":"1","result":{}})" "\n");
+      return korvo_testing::Reply::stream(feeds_.back(), "{\"id\":\"1\",\"result\":{}}\n");
     }
     if (r.method == "agent.list" && agents_) return korvo_testing::Reply::result(*agents_);
     return korvo_testing::Reply::silence();
@@ -104,7 +104,8 @@ struct LoopNet {
   }
   static std::vector<hub::testing_support::Enrolled> enrolled(std::size_t n) {
     std::vector<hub::testing_support::Enrolled> out;
-    for (std::size_t i = 0; i < n; ++i) out.push_back({"phone" + std::to_string(i), enroll::Level::View});
+    for (std::size_t i = 0; i < n; ++i)
+      out.push_back({"phone" + std::to_string(i), enroll::Level::View});
     return out;
   }
 
@@ -140,18 +141,25 @@ struct LoopNet {
 };
 
 std::string expected_body(std::size_t i, std::string_view title, std::string_view collapse) {
-  return "{\n  \"token\": \"" + token_of(i) + "\",\n  \"sandbox\": " +
-         (i % 2 == 1 ? "true" : "false") + ",\n  \"title\": \"" + std::string(title) +
-         "\",\n  \"body\": \"fix\",\n  \"collapse_id\": \"" + std::string(collapse) + "\"\n}";
+  return "{\n  \"token\": \"" + token_of(i) +
+         "\",\n  \"sandbox\": " + (i % 2 == 1 ? "true" : "false") + ",\n  \"title\": \"" +
+         std::string(title) + "\",\n  \"body\": \"fix\",\n  \"collapse_id\": \"" +
+         std::string(collapse) + "\"\n}";
 }
 
 TEST(FollowLocal, WithNoRegistrationNothingIsFollowedAndTheFirstCheckOnlyRecords) {
   LoopNet p;
   p.gateway.set_agents(agents({{"p1", "blocked"}}));
+  p.net.save_machines(Json::parse(
+      R"([{"id": "beta", "destination": "beta.example", "remote_binary": "/opt/dasko",
+           "enabled": true}])"));
+  const fs::path ssh_calls = p.dir.path() / "ssh-calls";
+  p.net.write_ssh("echo \"$*\" >> '" + ssh_calls.string() + "'; exit 255");
   p.start();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(p.gateway.server.lines().size(), 0u);
   EXPECT_FALSE(fs::exists(p.net.daemon_calls()));  // the saved machines are not even listed
+  EXPECT_FALSE(fs::exists(ssh_calls));
 
   p.register_device(0);
   ASSERT_TRUE(p.gateway.wait_count("agent.list", 1));
@@ -291,8 +299,9 @@ struct MachineNet : LoopNet {
     write_script(at(binary), "read request\nif [ -e '" + at("down").string() + "' ]; then echo '" +
                                  name + " down' >> '" + polls +
                                  "'; echo 'ssh: connect to host beta.example: Connection "
-                                 "refused' >&2; exit 255; fi\ncat '" + at(answers).string() +
-                                 "'\necho '" + name + "' >> '" + polls + "'");
+                                 "refused' >&2; exit 255; fi\ncat '" +
+                                 at(answers).string() + "'\necho '" + name + "' >> '" + polls +
+                                 "'");
   }
   void save_beta(std::string_view binary) {
     net.save_machines(Json::array({{{"id", "beta"},
@@ -375,9 +384,9 @@ TEST(WatchMachine, AnUnreachableMachineIsReportedOnceUntilItAnswersAgain) {
   const std::string text = err.wait_lines(2);
   EXPECT_EQ(occurrences(text, "korvo-agent: push cannot reach machine beta: "), 2u) << text;
   EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
-  EXPECT_EQ(m.polls(), (std::vector<std::string>{"remote-dasko", "remote-dasko down",
-                                                 "remote-dasko down", "remote-dasko",
-                                                 "remote-dasko down"}));
+  EXPECT_EQ(m.polls(),
+            (std::vector<std::string>{"remote-dasko", "remote-dasko down", "remote-dasko down",
+                                      "remote-dasko", "remote-dasko down"}));
 }
 
 TEST(FollowMachines, AChangedRouteRestartsTheWatchUnprimed) {
@@ -401,7 +410,7 @@ TEST(FollowMachines, AChangedRouteRestartsTheWatchUnprimed) {
     std::this_thread::sleep_for(5ms);
   }
   ASSERT_TRUE(polled_new_route());
-  std::this_thread::sleep_for(300ms);  // a poll the old watch had begun ends meanwhile
+  std::this_thread::sleep_for(300ms);       // a poll the old watch had begun ends meanwhile
   EXPECT_TRUE(m.relay.requests().empty());  // working before, done now: a new watch only records
 
   ASSERT_TRUE(m.clock.waits_for(m.clock.now() + kIdlePoll));

@@ -48,7 +48,8 @@ std::string text_field(const Json& agent, std::string_view key) {
 
 Notice notice(NoticeKind kind, std::string_view machine, std::string_view pane, const Json& agent) {
   const std::string kind_text = text_field(agent, "agent");
-  const std::string label = kind_text.empty() ? "An agent" : korvo_client::agents::kind_label(kind_text);
+  const std::string label =
+      kind_text.empty() ? "An agent" : korvo_client::agents::kind_label(kind_text);
   Notice n;
   n.title = kind == NoticeKind::Finished ? fmt::format("{} finished", label)
                                          : fmt::format("{} is waiting your input", label);
@@ -56,9 +57,10 @@ Notice notice(NoticeKind kind, std::string_view machine, std::string_view pane, 
     n.body = text_field(agent, key);
     if (!n.body.empty()) break;
   }
-  n.collapse_id = cut_on_boundary(
-      fmt::format("korvo-{}-{}-{}", kind == NoticeKind::Finished ? "done" : "blocked", machine, pane),
-      kMaxCollapseId);
+  n.collapse_id =
+      cut_on_boundary(fmt::format("korvo-{}-{}-{}",
+                                  kind == NoticeKind::Finished ? "done" : "blocked", machine, pane),
+                      kMaxCollapseId);
   return n;
 }
 

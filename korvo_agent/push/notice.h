@@ -53,9 +53,9 @@ Notice notice(NoticeKind kind, std::string_view machine, std::string_view pane, 
 struct AttentionWatch {
   explicit AttentionWatch(std::string machine_key) : machine(std::move(machine_key)) {}
 
-  std::string machine;                     // "local" or the saved machine's id
-  std::map<std::string, std::string> last; // pane id -> the status last seen
-  bool primed = false;                     // false until a first list was observed
+  std::string machine;                      // "local" or the saved machine's id
+  std::map<std::string, std::string> last;  // pane id -> the status last seen
+  bool primed = false;                      // false until a first list was observed
 
   // The notices of `agent_list` (an "agent.list" result) in the order of its agents: "done"
   // after "working" is Finished, "blocked" after anything but "blocked" (or a pane not seen

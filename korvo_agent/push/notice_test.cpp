@@ -37,13 +37,15 @@ TEST(AttentionWatch, ObserveGivesNoticesForFinishingAndNewlyWaitingAgentsOnly) {
        {{"korvo-done-local-p1", "Claude finished", "fix"}}},
       {"blocked to done", {list({agent("p1", "blocked")}), list({agent("p1", "done")})}, {}},
       {"a new pane already blocked",
-       {list({agent("p1", "working")}), list({agent("p1", "working"), agent("p2", "blocked", "pi")})},
+       {list({agent("p1", "working")}),
+        list({agent("p1", "working"), agent("p2", "blocked", "pi")})},
        {{"korvo-blocked-local-p2", "Pi is waiting your input", ""}}},
       {"staying blocked",
        {list({}), list({agent("p1", "blocked")}), list({agent("p1", "blocked")})},
        {}},
       {"blocked, working, blocked again",
-       {list({agent("p1", "blocked")}), list({agent("p1", "working")}), list({agent("p1", "blocked")})},
+       {list({agent("p1", "blocked")}), list({agent("p1", "working")}),
+        list({agent("p1", "blocked")})},
        {{"korvo-blocked-local-p1", "Claude is waiting your input", ""}}},
       {"an empty agent kind",
        {list({agent("p1", "working", "")}), list({agent("p1", "done", "")})},
@@ -84,7 +86,9 @@ TEST(Notice, TextsComeFromTheKindLabelAndTheFirstNonEmptyName) {
     Json agent;
     std::string title, body;
   } kCases[] = {
-      {{{"agent", "omp"}, {"agent_session_title", "Tidy"}, {"name", "n"}}, "Oh My Pi finished", "Tidy"},
+      {{{"agent", "omp"}, {"agent_session_title", "Tidy"}, {"name", "n"}},
+       "Oh My Pi finished",
+       "Tidy"},
       {{{"agent", "zed"}, {"agent_session_title", ""}, {"name", "n"}}, "Zed finished", "n"},
       {{{"agent", "Claude"}, {"name", true}, {"workspace_name", "ws"}}, "Claude finished", "ws"},
       {{{"agent", "codex"}, {"name", 3}, {"workspace_name", "ws"}}, "Codex finished", "3"},
@@ -117,7 +121,7 @@ TEST(ConcernsAgents, PaneAndAgentEventsAndResyncsOnly) {
     std::string_view line;
     bool concerns;
   } kCases[] = {
-      {R"({"event":"agent.status_changed"})" "\n", true},
+      {"{\"event\":\"agent.status_changed\"}\n", true},
       {R"({"event":"pane.closed","data":{}})", true},
       {R"({"event":"session.resync_required"})", true},
       {R"({"event":"terminal.output_ready"})", false},

@@ -23,7 +23,7 @@ using korvo_testing::CaptureHttpServer;
 const Registration kPhone{"phone-id", std::string(64, 'a'), true};
 const Notice kNotice{"korvo-done-local-p1", "Claude \"finished\"", "fix the build"};
 
-TEST(RelayUrl, TheEnvironmentTrimmedElseTheBuildsDefault) {
+TEST(PushRelayUrl, TheEnvironmentTrimmedElseTheBuildsDefault) {
   const std::string_view built_in = KORVO_PUSH_DEFAULT_URL;
   const std::optional<std::string> fallback =
       built_in.empty() ? std::nullopt : std::optional<std::string>(built_in);
@@ -52,13 +52,16 @@ TEST(Post, SendsTheNoticeAsIndentedJsonWithItsContentType) {
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].target, "/v1/push");
   EXPECT_EQ(requests[0].headers.at("content-type"), "application/json; charset=utf-8");
-  EXPECT_EQ(requests[0].body, "{\n"
-                              "  \"token\": \"" + kPhone.token + "\",\n"
-                              "  \"sandbox\": true,\n"
-                              "  \"title\": \"Claude \\\"finished\\\"\",\n"
-                              "  \"body\": \"fix the build\",\n"
-                              "  \"collapse_id\": \"korvo-done-local-p1\"\n"
-                              "}");
+  EXPECT_EQ(requests[0].body,
+            "{\n"
+            "  \"token\": \"" +
+                kPhone.token +
+                "\",\n"
+                "  \"sandbox\": true,\n"
+                "  \"title\": \"Claude \\\"finished\\\"\",\n"
+                "  \"body\": \"fix the build\",\n"
+                "  \"collapse_id\": \"korvo-done-local-p1\"\n"
+                "}");
 }
 
 TEST(Post, EveryStatusIsAnAnswer) {

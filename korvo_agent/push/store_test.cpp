@@ -31,10 +31,14 @@ TEST(PushStoreRegister, TakesOnlyLowerCaseHexTokensOf64To200Characters) {
     std::string token;
     bool ok;
   } kCases[] = {
-      {std::string(63, 'a'), false},        {std::string(64, 'a'), true},
-      {std::string(200, 'f'), true},        {std::string(201, 'f'), false},
-      {std::string(63, 'a') + "A", false},  {std::string(63, '0') + "9", true},
-      {std::string(63, 'a') + "g", false},  {std::string(63, 'a') + " ", false},
+      {std::string(63, 'a'), false},
+      {std::string(64, 'a'), true},
+      {std::string(200, 'f'), true},
+      {std::string(201, 'f'), false},
+      {std::string(63, 'a') + "A", false},
+      {std::string(63, '0') + "9", true},
+      {std::string(63, 'a') + "g", false},
+      {std::string(63, 'a') + " ", false},
       {"", false},
   };
   TempDir dir;
@@ -60,11 +64,10 @@ TEST(PushStoreSave, WritesCompactOwnerOnlyInByteOrderOfTheDevices) {
   ASSERT_TRUE(store->register_device("Mid", kToken, false));
   ASSERT_TRUE(store->register_device("zeta", std::string(64, 'b'), true));  // replaces
 
-  const std::string expected =
-      R"({"registrations":[{"device":"Mid","token":")" + kToken +
-      R"(","sandbox":false},{"device":"alpha","token":")" + kToken +
-      R"(","sandbox":true},{"device":"zeta","token":")" + std::string(64, 'b') +
-      R"(","sandbox":true}]})";
+  const std::string expected = R"({"registrations":[{"device":"Mid","token":")" + kToken +
+                               R"(","sandbox":false},{"device":"alpha","token":")" + kToken +
+                               R"(","sandbox":true},{"device":"zeta","token":")" +
+                               std::string(64, 'b') + R"(","sandbox":true}]})";
   EXPECT_EQ(read_file(path), expected);
   EXPECT_EQ(file_mode(path), 0600);
   EXPECT_EQ(PushStore::load(path)->snapshot(), store->snapshot());
@@ -82,15 +85,21 @@ TEST(PushStoreLoad, KeepsTheValidElementsAndSaysSoOnlyForAFileThatIsNotOurs) {
       {"top-level array", "[]", {}, true},
       {"not JSON", "{\"registrations\":", {}, true},
       {"no array", R"({"registrations":{}})", {}, true},
-      {"one valid, one invalid", R"({"registrations":[)" + valid + R"(,{"device":1,"token":")" +
-                                     kToken + R"("}]})",
-       {{"a", kToken, true}}, false},
-      {"others dropped", R"({"registrations":[{"device":"b"},{"device":"c","token":"AB"},)"
-                         R"({"device":"d","token":")" + kToken + R"(","sandbox":"yes","x":1}],"v":2})",
-       {{"d", kToken, false}}, false},
-      {"later wins", R"({"registrations":[)" + valid + R"(,{"device":"a","token":")" +
-                         std::string(64, 'c') + R"("}]})",
-       {{"a", std::string(64, 'c'), false}}, false},
+      {"one valid, one invalid",
+       R"({"registrations":[)" + valid + R"(,{"device":1,"token":")" + kToken + R"("}]})",
+       {{"a", kToken, true}},
+       false},
+      {"others dropped",
+       R"({"registrations":[{"device":"b"},{"device":"c","token":"AB"},)"
+       R"({"device":"d","token":")" +
+           kToken + R"(","sandbox":"yes","x":1}],"v":2})",
+       {{"d", kToken, false}},
+       false},
+      {"later wins",
+       R"({"registrations":[)" + valid + R"(,{"device":"a","token":")" + std::string(64, 'c') +
+           R"("}]})",
+       {{"a", std::string(64, 'c'), false}},
+       false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -100,7 +109,8 @@ TEST(PushStoreLoad, KeepsTheValidElementsAndSaysSoOnlyForAFileThatIsNotOurs) {
     StderrFile err;
     auto store = PushStore::load(path);
     EXPECT_EQ(store->snapshot(), c.loaded);
-    EXPECT_EQ(err.text(), c.complains ? "korvo-agent: ignoring unreadable push registrations\n" : "");
+    EXPECT_EQ(err.text(),
+              c.complains ? "korvo-agent: ignoring unreadable push registrations\n" : "");
     if (c.file) {
       EXPECT_EQ(read_file(path), *c.file);  // loading never writes
     }
@@ -143,7 +153,8 @@ TEST(PushStoreWait, EndsAtTheFirstAcceptedRegistrationOrAtAStop) {
   TempDir dir;
   auto store = PushStore::load(dir.path() / "push.json");
   std::stop_source stop;
-  auto waited = std::async(std::launch::async, [&] { return store->wait_for_registration(stop.get_token()); });
+  auto waited = std::async(std::launch::async,
+                           [&] { return store->wait_for_registration(stop.get_token()); });
   EXPECT_FALSE(store->register_device("a", "not a token", false));
   EXPECT_EQ(waited.wait_for(100ms), std::future_status::timeout);
   ASSERT_TRUE(store->register_device("a", kToken, false));
@@ -152,7 +163,8 @@ TEST(PushStoreWait, EndsAtTheFirstAcceptedRegistrationOrAtAStop) {
   EXPECT_TRUE(store->wait_for_registration({}));  // at once when one exists
 
   auto empty = PushStore::load(dir.path() / "other.json");
-  auto stopped = std::async(std::launch::async, [&] { return empty->wait_for_registration(stop.get_token()); });
+  auto stopped = std::async(std::launch::async,
+                            [&] { return empty->wait_for_registration(stop.get_token()); });
   stop.request_stop();
   ASSERT_EQ(stopped.wait_for(5s), std::future_status::ready);
   EXPECT_FALSE(stopped.get());
@@ -165,7 +177,8 @@ TEST(PushStoreDropUnpaired, RemovesTheDevicesTheAuthorizationNoLongerKnows) {
   auto auth = enroll::AuthState::load("", dir.path() / "devices.json", {}, enroll::kCodeLifetime);
   ASSERT_TRUE(auth) << auth.error().message();
   auto store = PushStore::load(dir.path() / "push.json");
-  for (const char* device : {"gone", "kept", "never"}) ASSERT_TRUE(store->register_device(device, kToken, false));
+  for (const char* device : {"gone", "kept", "never"})
+    ASSERT_TRUE(store->register_device(device, kToken, false));
   ASSERT_TRUE((*auth)->revoke_device("gone"));
   store->drop_unpaired(**auth);
   EXPECT_EQ(store->snapshot(), (std::vector<Registration>{{"kept", kToken, false}}));
