@@ -175,7 +175,7 @@ void watch_machine(const PushContext& context, const std::string& id, const SshT
             fmt::format("korvo-agent: push cannot reach machine {}: {}\n", id, agents.error()));
         reported = true;
       }
-      interval = std::min(2 * interval, std::chrono::seconds(kMaxPollBackoff));
+      interval = std::min(2 * interval, kMaxPollBackoff);
     }
     if (!pause(*context.clock, interval, stop)) return;
   }
