@@ -91,7 +91,12 @@ FeedEnd follow_feed(const PushContext& context, const watch::EventFeed& feed, At
   for (;;) {
     auto line = next_line(feed.lines(), clock, std::nullopt, stop);
     if (!line) return line.error() == NoLine::Stopped ? FeedEnd::Stopped : FeedEnd::Ended;
-    if (context.store->is_empty()) return FeedEnd::Unregistered;
+    if (context.store->is_empty()) {
+      // Forgotten now rather than after the wait: a registration that lands before the loop looks
+      // at the store again still finds a watch that only records.
+      local.clear();
+      return FeedEnd::Unregistered;
+    }
     if (!concerns_agents(*line)) continue;
     // One check for the whole burst: what comes within the grace is taken and not looked at.
     const TimePoint grace_end = clock.now() + kEventGrace;

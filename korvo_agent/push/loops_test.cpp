@@ -99,8 +99,8 @@ class AgentGateway {
 };
 
 struct LoopNet {
-  explicit LoopNet(std::size_t devices = 2) : net(enrolled(devices)) {
-    net.gateway_up(gateway.server, {});
+  explicit LoopNet(std::size_t devices = 2, bool gateway_up = true) : net(enrolled(devices)) {
+    if (gateway_up) net.gateway_up(gateway.server, {});
   }
   static std::vector<hub::testing_support::Enrolled> enrolled(std::size_t n) {
     std::vector<hub::testing_support::Enrolled> out;
@@ -216,6 +216,39 @@ TEST(FollowLocal, AFeedThatEndsIsOpenedAgainFiveSecondsLater) {
   p.advance_when_waiting(p.clock.start(), kFeedRetry);
   ASSERT_NE(p.gateway.feed(1), nullptr);
   EXPECT_TRUE(p.gateway.wait_count("agent.list", 2));  // a check after every subscription
+}
+
+TEST(FollowLocal, ARefusedFeedIsReportedAndTriedAgainAfter10Then20Seconds) {
+  LoopNet p(1, false);
+  p.register_device(0);
+  StderrFile err;
+  p.start();
+  const std::string line =
+      "korvo-agent: push cannot follow the event feed: the Dasko gateway is not running\n";
+  EXPECT_EQ(err.wait_lines(1), line);
+  p.advance_when_waiting(p.clock.start(), 10s);
+  EXPECT_EQ(err.wait_lines(2), line + line);
+  p.advance_when_waiting(p.clock.now(), 20s);
+  EXPECT_EQ(err.wait_lines(3), line + line + line);
+}
+
+TEST(FollowLocal, AFeedLineAfterTheLastUnregistrationDropsTheFeedUntilTheNextRegistration) {
+  LoopNet p(1);
+  p.register_device(0);
+  p.start();
+  ASSERT_TRUE(p.gateway.wait_count("agent.list", 1));
+  p.store->unregister(p.device(0));
+  auto first = p.gateway.feed(0);
+  ASSERT_TRUE(first->push(R"({"event":"agent.status_changed"})"));
+  EXPECT_TRUE(first->wait_closed(kGenerous));
+  EXPECT_EQ(p.gateway.count("agent.list"), 1u);
+
+  p.gateway.set_agents(agents({{"p1", "blocked"}}));
+  p.register_device(0);
+  ASSERT_NE(p.gateway.feed(1), nullptr);
+  ASSERT_TRUE(p.gateway.wait_count("agent.list", 2));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(p.relay.requests().empty());  // the watch was cleared: its first list only records
 }
 
 TEST(CheckAgents, AGatewayThatNeverAnswersIsSkippedAfterTenSecondsLeavingTheWatch) {
