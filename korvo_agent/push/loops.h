@@ -3,7 +3,8 @@
 // gateway and checks the agent list 400 ms after each burst of agent events; `follow_machines`
 // keeps one `watch_machine` per enabled saved machine, which polls its agent list over ssh. All
 // of them idle while no phone is registered. Each loop runs on a thread of its own and does its
-// blocking work there, one request at a time; a stop request ends every wait within 200 ms.
+// blocking work there, one request at a time. A stop request ends every wait within 200 ms and a
+// post at once; a gateway or ssh request under way ends at its own bound (10 s, 12 s).
 //   PushTask task(PushContext{.endpoint = *url, .link = link, .auth = auth, .store = store});
 #pragma once
 
