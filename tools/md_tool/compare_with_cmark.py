@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks korvo-md-tool's top-level blocks against the cmark-gfm program.
 
-For every example of the CommonMark spec (testing/commonmark/spec.txt) and every file of the GFM
+For every example of the CommonMark spec (third_party/commonmark-spec/spec.txt) and every file of the GFM
 fixtures, the kinds and start lines of the top-level blocks must equal those of
 `cmark-gfm -t xml --sourcepos` with the table, strikethrough, tasklist, autolink and footnotes
 extensions. Front matter is ours alone: a text that starts with it is compared from the first
