@@ -4,13 +4,12 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 
 #include <fmt/format.h>
 
 #include "korvo_agent/push/notice.h"
 #include "korvo_agent/push/store.h"
+#include "korvo_client/curl/easy.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/json.h"
 #include "korvo_protocol/utf8.h"
@@ -23,21 +22,6 @@ namespace korvo_agent::push {
 namespace {
 
 using korvo_client::Json;
-
-// curl_global_init is not safe to run on two threads at once; easy handles made after it are.
-bool curl_ready() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
-}
-
-struct EasyDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
 
 std::size_t discard_body(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
@@ -71,13 +55,12 @@ std::string post_body(const Registration& registration, const Notice& notice) {
 
 PostOutcome post(std::string_view endpoint, const Registration& registration, const Notice& notice,
                  std::stop_token stop) {
-  if (!curl_ready()) return PostOutcome::failed("libcurl could not be initialised");
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return PostOutcome::failed("libcurl could not make a transfer");
-  CURL* c = easy.get();
+  auto easy = korvo_client::curl::make_easy();
+  if (!easy) return PostOutcome::failed(std::move(easy.error()));
+  CURL* c = easy->get();
   // An empty Expect keeps curl from waiting for "100 Continue" before the body.
   curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
-  std::unique_ptr<curl_slist, ListDeleter> header_list(headers);
+  const korvo_client::curl::Slist header_list(headers);
   if (headers == nullptr || curl_slist_append(headers, "Expect:") == nullptr) {
     return PostOutcome::failed("libcurl could not make a transfer");
   }

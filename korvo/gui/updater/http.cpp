@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "korvo/gui/updater/feed.h"
+#include "korvo_client/curl/easy.h"
 #include "korvo_client/io_error.h"
 
 namespace korvo::gui::updater {
@@ -25,28 +26,15 @@ constexpr long kDownloadTimeoutSeconds = 3600;
 constexpr long kStallSeconds = 60;
 constexpr long kMaxRedirects = 5;
 
-// curl_global_init is not safe to run on two threads at once; the easy handles created after it
-// are.
-bool curl_ready() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
-}
-
-struct EasyDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using korvo_client::curl::Easy;
 
 // A transfer of `url` with the settings that every request of the engine shares. curl copies
 // the texts it is given; `error_text` must outlive the transfer.
 std::expected<Easy, std::string> open_transfer(const std::string& url,
                                                char (&error_text)[CURL_ERROR_SIZE]) {
-  if (!curl_ready()) return std::unexpected(std::string("libcurl could not be initialised"));
-  Easy easy(curl_easy_init());
-  if (!easy) return std::unexpected(std::string("libcurl could not make a transfer"));
-  CURL* c = easy.get();
+  auto easy = korvo_client::curl::make_easy();
+  if (!easy) return easy;
+  CURL* c = easy->get();
   const std::string agent = fmt::format("korvo/{}", kRunningVersion);
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
