@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "korvo_agent/p2p_serve.h"
 #include "korvo_agent/proxy.h"
 #include "korvo_agent/service.h"
 #include "korvo_client/discovery.h"
@@ -87,6 +88,24 @@ std::expected<void, Report> run_forward(const CommandLine& line, const fs::path&
   return std::unexpected(Report{failed.message(), {}});
 }
 
+std::expected<void, Report> run_p2p(const CommandLine& line, const fs::path& binary) {
+  p2p::ServeConfig config;
+  config.identity = line.identity ? *line.identity : default_identity_path();
+  if (line.service) trim_service_log(fs::path(config.identity).replace_filename("agent.log"));
+  config.access = line.access;
+  config.access.machines = false;
+  config.access.no_expiry = line.access.no_expiry || !line.access.ttl;
+  auto relays = p2p::RelayConfig::load(korvo_client::discovery::korvo_config_dir(), line.relays);
+  if (!relays) return std::unexpected(Report{relays.error().message(), {}});
+  config.relays = std::move(*relays);
+  config.allow = line.allow;
+  config.binary = binary;
+  config.service = line.service;
+  auto served = p2p::serve(std::move(config));
+  if (!served) return std::unexpected(Report{served.error().message(), {}});
+  return {};
+}
+
 std::expected<void, Report> run_service(const CommandLine& line) {
   if (!line.action) {
     return std::unexpected(with_usage("service needs install, uninstall, restart, or status"));
@@ -136,9 +155,7 @@ std::expected<void, Report> run(const CommandLine& line) {
   if (!binary) return std::unexpected(binary.error());
   if (!line.command) return std::unexpected(with_usage("no subcommand given"));
   if (*line.command == Command::Descriptor) return run_descriptor(line, *binary);
-  if (line.p2p) {
-    return std::unexpected(Report{"the peer-to-peer service (serve --p2p) is not built yet", {}});
-  }
+  if (line.p2p) return run_p2p(line, *binary);
   return run_forward(line, *binary);
 }
 
