@@ -155,10 +155,10 @@ TEST(AgentProgram, TextsAndExitStatus) {
        "",
        "Error: --ttl must be an integer\n\nCaused by:\n    number too large to fit in target "
        "type\n"},
-      {{"serve", "--p2p", "--binary", FAKE_DASKO_PATH},
+      {{"serve", "--p2p", "--binary", FAKE_DASKO_PATH, "--relay", "not a url"},
        1,
        "",
-       "Error: the peer-to-peer service (serve --p2p) is not built yet\n"},
+       "Error: peer-to-peer transport error: invalid relay `not a url`: "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));

@@ -82,7 +82,8 @@ int exchange_lines(korvo_p2p::Connection& connection, const std::vector<std::str
     streams.push_back(std::move(*stream));
   }
   for (auto& stream : streams) {
-    if (auto finished = stream.send->finish(); !finished) return closed(connection, finished.error());
+    // A server that has read its line may already have stopped this direction.
+    (void)stream.send->finish();
     auto reply = stream.recv->read_to_end(kMaxReply, deadline());
     if (!reply) return closed(connection, reply.error());
     std::cout.write(reinterpret_cast<const char*>(reply->data()),
