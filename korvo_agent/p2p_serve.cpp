@@ -31,21 +31,32 @@
 namespace korvo_agent::p2p {
 namespace {
 
-// Waits on the calling thread for the first of SIGINT and SIGTERM.
-std::expected<void, Error> wait_for_stop_signal() {
-  asio::io_context io;
-  asio::signal_set signals(io);
-  std::error_code ec;
-  signals.add(SIGTERM, ec);
-  if (!ec) signals.add(SIGINT, ec);
-  if (ec) return std::unexpected(Error(korvo_client::IoError::from_errno(ec.value())));
-  bool stopped = false;
-  signals.async_wait([&](const std::error_code&, int) { stopped = true; });
-  while (!stopped) {
-    if (io.run_one() == 0) break;
+// SIGINT and SIGTERM, caught from registration on; a signal that comes before the wait is kept
+// for it.
+class StopSignals {
+ public:
+  StopSignals() : signals_(io_) {}
+
+  std::expected<void, Error> add() {
+    std::error_code ec;
+    signals_.add(SIGTERM, ec);
+    if (!ec) signals_.add(SIGINT, ec);
+    if (ec) return std::unexpected(Error(korvo_client::IoError::from_errno(ec.value())));
+    return {};
   }
-  return {};
-}
+
+  // Blocks the calling thread until the first of them.
+  void wait() {
+    bool caught = false;
+    signals_.async_wait([&](const std::error_code&, int) { caught = true; });
+    while (!caught && io_.run_one() != 0) {
+    }
+  }
+
+ private:
+  asio::io_context io_;
+  asio::signal_set signals_;
+};
 
 void print_start_up(const korvo_p2p::Endpoint& endpoint, const enroll::AuthState& auth,
                     bool service) {
@@ -145,6 +156,15 @@ std::expected<void, Error> serve(ServeConfig config) {
     return std::unexpected(Error(error::P2p{router.error().message()}));
   }
 
+  // Caught from before the admin socket exists, so that a stop sent as soon as it answers is
+  // not lost to the default action.
+  StopSignals stop_signals;
+  if (auto added = stop_signals.add(); !added) {
+    // The process ends with the error; nothing is shut down in order.
+    supervisor_thread.detach();
+    return std::unexpected(added.error());
+  }
+
   // The admin socket; the service goes on without it when it cannot be opened.
   const auto socket_path = state_file(config.identity, kAdminSocket);
   std::optional<admin::Listener> admin_listener;
@@ -158,11 +178,7 @@ std::expected<void, Error> serve(ServeConfig config) {
     }
   }
 
-  if (auto waited = wait_for_stop_signal(); !waited) {
-    // The process ends with the error; nothing is shut down in order.
-    supervisor_thread.detach();
-    return std::unexpected(waited.error());
-  }
+  stop_signals.wait();
 
   // Shutdown, in order.
   admin_listener.reset();
