@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -295,6 +296,10 @@ TEST(ServeP2p, StartUpOutputInEachMode) {
 
 TEST(ServeP2p, WithoutRelayStartsDirectOnlyAndDevicesReachTheDirectAddress) {
   TempDir home;
+  // With KORVO_PUSH_URL empty push is off: a push.json that would block whoever opens it (a pipe
+  // with no writer) must not hold the start-up up.
+  fs::create_directories(home.path() / ".korvo" / "agent");
+  ASSERT_EQ(::mkfifo((home.path() / ".korvo" / "agent" / "push.json").c_str(), 0600), 0);
   Agent agent(home.path(), {});
   agent.status();
   EXPECT_NE(agent.process.err().find(std::string(kDirectOnlyNotice) + "\n"), std::string::npos);
