@@ -100,7 +100,18 @@ class Background {
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  pid_t pid() const { return pid_; }
+  // Waits for the program to end by itself; its exit status, or nothing after kPatience.
+  std::optional<int> wait_exit() {
+    for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+  }
 
  private:
   fs::path out_, err_;
@@ -454,7 +465,8 @@ TEST(ServeP2p, SigtermWithADeviceConnectedShutsDownInOrder) {
 
   EXPECT_EQ(agent.process.stop(), 0);
   EXPECT_FALSE(fs::exists(agent.state() / "agent.sock"));
-  held.await("p2p-peer: closed by peer", true);
+  // The device sees its connection end (how the close is reported is the transport's).
+  EXPECT_EQ(held.wait_exit(), 3) << held.err();
   pid_t gateway = 0;
   std::ifstream(pid_file) >> gateway;
   ASSERT_GT(gateway, 0);
