@@ -55,6 +55,11 @@ Outcome host_method(const Hub& hub, const Call& call, std::string_view, std::sto
   return method(hub, call.params, call.machine, stop);
 }
 
+// A GitHub method, which reads its own name to know which of the nine it is.
+Outcome gh_method(const Hub& hub, const Call& call, std::string_view, std::stop_token stop) {
+  return gh_request(hub, call.method, call.params, call.machine, stop);
+}
+
 // The handlers of the launch and GitHub methods come with their own requests; until then the
 // hub does not know those methods.
 Json unknown_method(std::string_view method) {
@@ -81,15 +86,15 @@ constexpr std::array<HubMethod, 15> kHubMethods = {{
     {"hub.run", Level::Operate, 120s, false, true, not_served},
     {"hub.folders", Level::Operate, 25s, false, false, host_method<folders_request>},
     {"hub.agents", Level::Operate, 25s, false, false, host_method<agents_request>},
-    {"hub.gh.pull_create", Level::Operate, 120s, true, true, not_served},
-    {"hub.gh.issue_comment", Level::Operate, 25s, true, true, not_served},
-    {"hub.gh.pull_comment", Level::Operate, 25s, true, true, not_served},
-    {"hub.gh.status", Level::Control, 25s, true, false, not_served},
-    {"hub.gh.issues", Level::Control, 25s, true, false, not_served},
-    {"hub.gh.issue", Level::Control, 25s, true, false, not_served},
-    {"hub.gh.pulls", Level::Control, 25s, true, false, not_served},
-    {"hub.gh.pull", Level::Control, 25s, true, false, not_served},
-    {"hub.gh.pull_draft", Level::Control, 25s, true, false, not_served},
+    {"hub.gh.pull_create", Level::Operate, 120s, true, true, gh_method},
+    {"hub.gh.issue_comment", Level::Operate, 25s, true, true, gh_method},
+    {"hub.gh.pull_comment", Level::Operate, 25s, true, true, gh_method},
+    {"hub.gh.status", Level::Control, 25s, true, false, gh_method},
+    {"hub.gh.issues", Level::Control, 25s, true, false, gh_method},
+    {"hub.gh.issue", Level::Control, 25s, true, false, gh_method},
+    {"hub.gh.pulls", Level::Control, 25s, true, false, gh_method},
+    {"hub.gh.pull", Level::Control, 25s, true, false, gh_method},
+    {"hub.gh.pull_draft", Level::Control, 25s, true, false, gh_method},
 }};
 
 const HubMethod* hub_method(std::string_view name) {

@@ -32,6 +32,9 @@ Outcome sessions_request(const Hub& hub, const Json& params, std::string_view ma
                          std::stop_token stop);  // "hub.sessions"
 Outcome transcript_request(const Hub& hub, const Json& params, std::string_view machine,
                            std::stop_token stop);  // "hub.transcript"
+// One of the "hub.gh." methods, `method` naming which: `path` is the checkout's directory.
+Outcome gh_request(const Hub& hub, std::string_view method, const Json& params,
+                   std::string_view machine, std::stop_token stop);
 
 // The member `key` of `params` when it is a string that is not empty once trimmed of Unicode
 // white space at both ends: the trimmed text. None for a params value that is not an object.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "korvo/gui/style/internal/github_time.h"
 #include "korvo/gui/text_input/folder_picker.h"
+#include "korvo_client/github/timestamps.h"
 
 namespace korvo::gui::style {
 namespace {
@@ -20,9 +20,9 @@ std::int64_t unix_now() {
 
 std::optional<std::string> relative_time_since_at(std::string_view timestamp,
                                                   std::int64_t now_unix) {
-  auto then = internal::github_unix_seconds(timestamp);
+  const auto then = korvo_client::github::unix_seconds(timestamp);
   if (!then) return std::nullopt;
-  std::string age = text_input::relative_age(now_unix, *then);
+  std::string age = text_input::relative_age(now_unix, static_cast<std::int64_t>(*then));
   if (age == "now") return "just now";
   return age + " ago";
 }

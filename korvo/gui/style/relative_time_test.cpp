@@ -1,35 +1,10 @@
-// korvo/gui/style/relative_time_test.cpp — GitHub timestamps, relative times and meta lines.
+// korvo/gui/style/relative_time_test.cpp — relative times and meta lines.
 #include "korvo/gui/style/relative_time.h"
 
 #include <gtest/gtest.h>
 
-#include "korvo/gui/style/internal/github_time.h"
-
 namespace korvo::gui::style {
 namespace {
-
-TEST(GithubUnixSeconds, ReadsOnlyTheUtcForm) {
-  const struct {
-    std::string_view text;
-    std::optional<std::int64_t> want;
-  } kCases[] = {
-      {"1970-01-01T00:00:00Z", 0},
-      {"2024-01-15T10:30:00Z", 1705314600},
-      {"2024-02-29T23:59:59Z", 1709251199},  // leap day
-      {"2023-02-29T00:00:00Z", std::nullopt},
-      {"2024-13-01T00:00:00Z", std::nullopt},
-      {"2024-01-15T24:00:00Z", std::nullopt},
-      {"2024-01-15 10:30:00Z", std::nullopt},
-      {"2024-01-15T10:30:00", std::nullopt},
-      {"2024-01-15T10:30:00+01:00", std::nullopt},
-      {"2024-0a-15T10:30:00Z", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(internal::github_unix_seconds(c.text), c.want);
-  }
-}
 
 TEST(RelativeTimeSince, JustNowUnderAMinuteElseTheAgeAndAgo) {
   const std::int64_t then = 1705314600;  // 2024-01-15T10:30:00Z

@@ -1,0 +1,228 @@
+// korvo_client/github/run.cpp — the script, the child with its pipes, the output readers and the
+// polling wait under the time limit.
+#include "korvo_client/github/run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "korvo_client/command.h"
+#include "korvo_client/git.h"
+#include "korvo_client/internal/sigpipe_block.h"
+#include "korvo_client/io_error.h"
+#include "korvo_client/netlog.h"
+#include "korvo_client/transport.h"
+#include "korvo_client/unicode.h"
+#include "korvo_client/unique_fd.h"
+
+namespace korvo_client::github {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kPreamble =
+    "PATH=\"$PATH:/opt/homebrew/bin:/usr/local/bin:/usr/bin:$HOME/.local/bin:"
+    "$HOME/.local/share/mise/shims:$HOME/.cargo/bin\"\n"
+    "export PATH GH_PROMPT_DISABLED=1 GH_NO_UPDATE_NOTIFIER=1 GH_PAGER=cat PAGER=cat NO_COLOR=1 "
+    "GIT_TERMINAL_PROMPT=0\n";
+
+std::string system_text(int error) { return IoError::from_errno(error).message(); }
+
+struct GhPipe {
+  UniqueFd read;
+  UniqueFd write;
+};
+
+std::expected<GhPipe, std::string> open_gh_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) {
+    return std::unexpected("couldn't reach the host: " + system_text(errno));
+  }
+  return GhPipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+// Reads `fd` to its end on a thread of its own, which owns the descriptor: a run that gives up
+// at its time limit leaves the reader to end when the last writer of the pipe has gone.
+std::future<std::string> start_reader(UniqueFd fd) {
+  std::promise<std::string> promise;
+  auto text = promise.get_future();
+  std::thread([fd = std::move(fd), promise = std::move(promise)]() mutable {
+    std::string bytes;
+    char block[16384];
+    for (;;) {
+      const ssize_t got = ::read(fd.get(), block, sizeof block);
+      if (got > 0) {
+        bytes.append(block, static_cast<std::size_t>(got));
+      } else if (got < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;  // the end, or a read error: what was read stands
+      }
+    }
+    fd = UniqueFd();
+    promise.set_value(unicode::from_utf8_lossy(bytes));
+  }).detach();
+  return text;
+}
+
+std::string reader_text(std::future<std::string>& text) {
+  try {
+    return text.get();
+  } catch (...) {
+    return {};  // a reader that ended abnormally contributes nothing
+  }
+}
+
+// The started child: killed and reaped when the run leaves before it has ended on its own.
+class GhChild {
+ public:
+  explicit GhChild(pid_t pid) : pid_(pid) {}
+  GhChild(const GhChild&) = delete;
+  GhChild& operator=(const GhChild&) = delete;
+  ~GhChild() { kill_and_reap(); }
+
+  // The wait status once it has ended; nullopt while it runs; an errno when asking fails.
+  std::expected<std::optional<int>, int> poll() {
+    int status = 0;
+    pid_t r;
+    while ((r = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (r < 0) return std::unexpected(errno);
+    if (r == 0) return std::nullopt;
+    pid_ = -1;
+    return status;
+  }
+
+  void kill_and_reap() {
+    if (pid_ <= 0) return;  // 0 or -1 would signal a process group or every process
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+std::string netlog_detail(const std::vector<std::string>& args) {
+  std::string detail;
+  for (std::size_t i = 0; i < args.size() && i < 2; ++i) {
+    if (i > 0) detail += ' ';
+    detail += args[i];
+  }
+  return detail;
+}
+
+}  // namespace
+
+std::string command_script(std::string_view dir, std::string_view program,
+                           const std::vector<std::string>& args) {
+  std::string script(kPreamble);
+  const std::string_view folder = unicode::trim_white_space(dir);
+  if (!folder.empty()) {
+    script += "dir=" + git::shell_quote(folder) + "\n";
+    script += "case $dir in \"~\") dir=$HOME;; \"~/\"*) dir=$HOME/${dir#\"~/\"};; esac\n";
+    script +=
+        "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n";
+  }
+  script += "exec " + git::shell_quote(program);
+  for (const auto& arg : args) script += " " + git::shell_quote(arg);
+  return script;
+}
+
+std::expected<GhOutput, std::string> run_command(const GhContext& context, std::uint64_t seconds,
+                                                 std::string_view program,
+                                                 const std::vector<std::string>& args,
+                                                 std::optional<std::string_view> input) {
+  const std::string script = command_script(context.dir, program, args);
+  const Command command = context.target ? context.target->shell_multiplexed(script)
+                                         : Command("/bin/sh").arg("-c").arg(script);
+
+  UniqueFd child_stdin;
+  UniqueFd to_child;
+  if (input) {
+    auto in = open_gh_pipe();
+    if (!in) return std::unexpected(in.error());
+    child_stdin = std::move(in->read);
+    to_child = std::move(in->write);
+  } else {
+    child_stdin = UniqueFd(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (child_stdin.get() < 0) {
+      return std::unexpected("couldn't reach the host: " + system_text(errno));
+    }
+  }
+  auto out = open_gh_pipe();
+  if (!out) return std::unexpected(out.error());
+  auto err = open_gh_pipe();
+  if (!err) return std::unexpected(err.error());
+
+  korvo_client::internal::SigpipeBlock no_sigpipe;
+  const auto started = Clock::now();
+  auto pid = transport::internal::spawn_process(
+      transport::internal::exec_image(command),
+      {child_stdin.get(), out->write.get(), err->write.get()});
+  if (!pid) return std::unexpected("couldn't reach the host: " + pid.error().message());
+  GhChild child(*pid);
+  child_stdin = UniqueFd();
+  out->write = UniqueFd();
+  err->write = UniqueFd();
+
+  // The readers start before the input is written, and the input is written between polls, so
+  // that a child that prints before it reads, or never reads, cannot hold the run past its limit.
+  auto stdout_text = start_reader(std::move(out->read));
+  auto stderr_text = start_reader(std::move(err->read));
+  std::string_view pending = input.value_or("");
+  if (to_child.get() >= 0) ::fcntl(to_child.get(), F_SETFL, O_NONBLOCK);
+  if (to_child.get() >= 0 && pending.empty()) to_child = UniqueFd();
+
+  const auto deadline = started + std::chrono::seconds(seconds);
+  int status = 0;
+  for (;;) {
+    const auto ended = child.poll();
+    if (!ended) return std::unexpected("couldn't wait for gh: " + system_text(ended.error()));
+    if (*ended) {
+      status = **ended;
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      child.kill_and_reap();
+      return std::unexpected(std::string(kTimedOut));
+    }
+    if (to_child.get() >= 0) {
+      pollfd writable{.fd = to_child.get(), .events = POLLOUT, .revents = 0};
+      if (::poll(&writable, 1, static_cast<int>(kPollInterval.count())) > 0) {
+        const ssize_t put = ::write(to_child.get(), pending.data(), pending.size());
+        if (put > 0) {
+          pending.remove_prefix(static_cast<std::size_t>(put));
+        } else if (put == 0 || (errno != EINTR && errno != EAGAIN)) {
+          pending = {};  // it stopped reading; its exit status tells the rest
+        }
+        if (pending.empty()) to_child = UniqueFd();
+      }
+    } else {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
+  if (program == "gh") {
+    netlog::record(netlog::Kind::GitHub,
+                   context.target ? context.target->destination : std::string("local"),
+                   netlog_detail(args), started, status == 0);
+  }
+  GhOutput output;
+  output.stdout_text = reader_text(stdout_text);
+  output.stderr_text = reader_text(stderr_text);
+  if (WIFEXITED(status)) output.code = WEXITSTATUS(status);
+  return output;
+}
+
+}  // namespace korvo_client::github
