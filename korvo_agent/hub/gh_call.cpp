@@ -115,7 +115,8 @@ std::expected<GhCall, Json> GhCall::parse(std::string_view method, const Json& r
     std::string title = text_param(params, "title");
     if (blank(title)) return std::unexpected(bad_request("`title` is empty"));
     std::string base = text_param(params, "base");
-    if (blank(base)) return std::unexpected(bad_request("`base` must name the branch to merge into"));
+    if (blank(base))
+      return std::unexpected(bad_request("`base` must name the branch to merge into"));
     const Json& draft = param(params, "draft");
     return GhCall{PullCreate{std::move(title), std::move(base), text_param(params, "body"),
                              draft.is_boolean() && draft.get<bool>()}};
@@ -154,23 +155,22 @@ Outcome GhCall::run(const github::GhRepo& repo) const {
           [&](const Issue& c) -> Outcome {
             return answered(repo.issue(c.number), issue_detail_json);
           },
-          [&](const Pull& c) -> Outcome {
-            return answered(repo.pull(c.number), pull_detail_json);
-          },
+          [&](const Pull& c) -> Outcome { return answered(repo.pull(c.number), pull_detail_json); },
           [&](const IssueComment& c) -> Outcome {
             return answered(repo.comment(github::CommentKind::Issue, c.number, c.body),
-                            [](const std::string& url) { return Json{{"url", url}}; });
+                            [](const std::string& url) {
+                              return Json{{"url", url}};
+                            });
           },
           [&](const PullComment& c) -> Outcome {
             return answered(repo.comment(github::CommentKind::Pull, c.number, c.body),
-                            [](const std::string& url) { return Json{{"url", url}}; });
+                            [](const std::string& url) {
+                              return Json{{"url", url}};
+                            });
           },
-          [&](const PullDraft&) -> Outcome {
-            return answered(repo.pull_draft(), pull_draft_json);
-          },
+          [&](const PullDraft&) -> Outcome { return answered(repo.pull_draft(), pull_draft_json); },
           [&](const PullCreate& c) -> Outcome {
-            return answered(repo.create_pull(c.title, c.base, c.body, c.draft),
-                            created_pull_json);
+            return answered(repo.create_pull(c.title, c.base, c.body, c.draft), created_pull_json);
           },
       },
       call);

@@ -51,8 +51,7 @@ struct GhCall {
     bool draft;
   };
 
-  std::variant<Status, Issues, Issue, IssueComment, Pulls, Pull, PullComment, PullDraft,
-               PullCreate>
+  std::variant<Status, Issues, Issue, IssueComment, Pulls, Pull, PullComment, PullDraft, PullCreate>
       call;
 
   // The call `method` names with its params (a params value that is not an object counts as

@@ -31,16 +31,14 @@ constexpr std::string_view kBranch = "fix/login-page_layout";
 // first two words: `.sleep` (note the pid, then sleep), `.out`, `.err`, `.code`.
 void write_gh(const fs::path& bin, const fs::path& state) {
   const std::string s = "'" + state.string() + "'";
-  write_script(bin / "gh", "n=$(cat " + s + "/count 2>/dev/null || echo 0); n=$((n+1))\n" +
-                               "echo $n > " + s + "/count\n" +
-                               "printf '[%s]' \"$@\" >> " + s + "/calls; echo >> " + s + "/calls\n" +
-                               "pwd >> " + s + "/dirs\n" +
-                               "cat > " + s + "/stdin.$n\n" +
-                               "a=" + s + "/answer/$1-$2\n" +
-                               "if [ -f \"$a.sleep\" ]; then echo $$ > \"$a.pid\"; exec sleep 100; fi\n" +
-                               "[ -f \"$a.out\" ] && cat \"$a.out\"\n" +
-                               "[ -f \"$a.err\" ] && cat \"$a.err\" >&2\n" +
-                               "exit $(cat \"$a.code\" 2>/dev/null || echo 0)\n");
+  write_script(
+      bin / "gh",
+      "n=$(cat " + s + "/count 2>/dev/null || echo 0); n=$((n+1))\n" + "echo $n > " + s +
+          "/count\n" + "printf '[%s]' \"$@\" >> " + s + "/calls; echo >> " + s + "/calls\n" +
+          "pwd >> " + s + "/dirs\n" + "cat > " + s + "/stdin.$n\n" + "a=" + s + "/answer/$1-$2\n" +
+          "if [ -f \"$a.sleep\" ]; then echo $$ > \"$a.pid\"; exec sleep 100; fi\n" +
+          "[ -f \"$a.out\" ] && cat \"$a.out\"\n" + "[ -f \"$a.err\" ] && cat \"$a.err\" >&2\n" +
+          "exit $(cat \"$a.code\" 2>/dev/null || echo 0)\n");
 }
 
 struct GhNet {
@@ -54,8 +52,9 @@ struct GhNet {
   GhNet() {
     fs::create_directories(state / "answer");
     write_gh(bin.path(), state);
-    answer("repo", "view", R"({"nameWithOwner":"octo/app","url":"https://github.com/octo/app",)"
-                           R"("defaultBranchRef":{"name":"main"},"viewerPermission":"WRITE"})");
+    answer("repo", "view",
+           R"({"nameWithOwner":"octo/app","url":"https://github.com/octo/app",)"
+           R"("defaultBranchRef":{"name":"main"},"viewerPermission":"WRITE"})");
     answer("pr", "list", "[]");
   }
 
@@ -179,8 +178,10 @@ TEST(HubGithubStatus, ReadyGivesTheRepositoryAndEveryFailureItsStateAndAdvice) {
              R"("defaultBranchRef":{"name":"trunk"},"viewerPermission":")" +
                  p.permission + R"("})");
     const Json reply = g.ask("hub.gh.status", Json::object());
-    const Json want_repo{{"name", "octo/app"},         {"url", "https://github.com/octo/app"},
-                         {"default_branch", "trunk"},  {"can_write", p.can_write},
+    const Json want_repo{{"name", "octo/app"},
+                         {"url", "https://github.com/octo/app"},
+                         {"default_branch", "trunk"},
+                         {"can_write", p.can_write},
                          {"issues_enabled", true}};
     EXPECT_EQ(reply["result"], (Json{{"state", "ready"}, {"repo", want_repo}, {"advice", nullptr}}))
         << reply.dump();
@@ -204,15 +205,14 @@ TEST(HubGithubStatus, ReadyGivesTheRepositoryAndEveryFailureItsStateAndAdvice) {
        "GitHub CLI is not signed in on this machine. Run `gh auth login` in a terminal there. "
        "gh said: To get started with GitHub CLI, please run:  gh auth login"},
       {"outside a repository",
-       "failed to run git: fatal: not a git repository (or any of the parent directories): .git",
-       1, "no_repo", "This folder is not a git repository."},
+       "failed to run git: fatal: not a git repository (or any of the parent directories): .git", 1,
+       "no_repo", "This folder is not a git repository."},
   };
   for (const auto& f : kFailures) {
     SCOPED_TRACE(f.what);
     g.answer("repo", "view", "", f.err, f.code);
     const Json reply = g.ask("hub.gh.status", Json::object());
-    EXPECT_EQ(reply["result"],
-              (Json{{"state", f.state}, {"repo", nullptr}, {"advice", f.advice}}))
+    EXPECT_EQ(reply["result"], (Json{{"state", f.state}, {"repo", nullptr}, {"advice", f.advice}}))
         << reply.dump();
   }
 }
@@ -242,8 +242,9 @@ TEST(HubGithubPullDraft, ProposesFromTheBranchAndRefusesADetachedHeadAndTheBase)
     EXPECT_EQ(one["existing"]["number"], 7);
 
     git(g.repo, {"checkout", "-q", "--detach"});
-    EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.pull_draft", Json::object())),
-              failure_of("gh_failed", "The checkout is on a detached HEAD; switch to a branch first."));
+    EXPECT_EQ(
+        HostNet::error_of(g.ask("hub.gh.pull_draft", Json::object())),
+        failure_of("gh_failed", "The checkout is on a detached HEAD; switch to a branch first."));
     EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.pull_create", {{"title", "T"}, {"base", "main"}})),
               failure_of("gh_failed",
                          "`HEAD` can't be submitted into `main`; switch to another branch."));
@@ -252,8 +253,9 @@ TEST(HubGithubPullDraft, ProposesFromTheBranchAndRefusesADetachedHeadAndTheBase)
     GhNet g;
     g.checkout("main");
     EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.pull_draft", Json::object())),
-              failure_of("gh_failed", "You're on `main`; switch to a branch with changes to "
-                                      "submit a pull request."));
+              failure_of("gh_failed",
+                         "You're on `main`; switch to a branch with changes to "
+                         "submit a pull request."));
   }
 }
 
@@ -264,8 +266,9 @@ TEST(HubGithubPullCreate, PushesABranchWithoutUpstreamThenCreatesWithTheBodyOnIn
   const Json reply = g.ask("hub.gh.pull_create", {{"title", "  Login page layout "},
                                                   {"base", "main"},
                                                   {"body", "Fixes the layout.\n  Indented\n"}});
-  EXPECT_EQ(reply["result"],
-            (Json{{"url", "https://github.com/octo/app/pull/42"}, {"number", 42}, {"pushed", true}}))
+  EXPECT_EQ(
+      reply["result"],
+      (Json{{"url", "https://github.com/octo/app/pull/42"}, {"number", 42}, {"pushed", true}}))
       << reply.dump();
   EXPECT_EQ(git(g.origin, {"rev-parse", std::string(kBranch)}), git(g.repo, {"rev-parse", "HEAD"}));
   EXPECT_EQ(git(g.repo, {"rev-parse", "--abbrev-ref", "@{upstream}"}),
@@ -351,10 +354,9 @@ TEST(HubGithubMachine, AQuotedCheckoutPathOnBetaIsOneWordAndAMissingOneIsNamed) 
 
   const fs::path missing = g.h.dir() / "gone";
   const Json none = g.ask("hub.gh.status", {{"path", missing.string()}}, "beta");
-  EXPECT_EQ(none["result"],
-            (Json{{"state", "no_repo"},
-                  {"repo", nullptr},
-                  {"advice", "no such directory: " + missing.string()}}))
+  EXPECT_EQ(none["result"], (Json{{"state", "no_repo"},
+                                  {"repo", nullptr},
+                                  {"advice", "no such directory: " + missing.string()}}))
       << none.dump();
   EXPECT_EQ(g.calls().size(), 1u) << "gh ran in a missing folder";
 }

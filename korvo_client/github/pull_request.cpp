@@ -52,7 +52,8 @@ std::optional<std::uint64_t> number_from_url(std::string_view url) {
   if (segment.starts_with('+')) segment.remove_prefix(1);
   if (segment.empty()) return std::nullopt;
   std::uint64_t number = 0;
-  const auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), number);
+  const auto [end, error] =
+      std::from_chars(segment.data(), segment.data() + segment.size(), number);
   if (error != std::errc() || end != segment.data() + segment.size()) return std::nullopt;
   return number;
 }
@@ -127,8 +128,8 @@ std::expected<GhCreatedPull, std::string> GhRepo::create_pull(std::string_view t
   const auto branch = current_branch();
   if (!branch) return std::unexpected(branch.error());
   if (*branch == "HEAD" || *branch == base) {
-    return std::unexpected(fmt::format(
-        "`{}` can't be submitted into `{}`; switch to another branch.", *branch, base));
+    return std::unexpected(
+        fmt::format("`{}` can't be submitted into `{}`; switch to another branch.", *branch, base));
   }
 
   GhCreatedPull created;
@@ -144,9 +145,8 @@ std::expected<GhCreatedPull, std::string> GhRepo::create_pull(std::string_view t
     created.pushed = true;
   }
 
-  std::vector<std::string> args = {"pr",     "create",         "--title", clean_title,
-                                   "--body-file", "-",         "--base",  std::string(base),
-                                   "--head", *branch};
+  std::vector<std::string> args = {"pr", "create", "--title",         clean_title, "--body-file",
+                                   "-",  "--base", std::string(base), "--head",    *branch};
   if (draft) args.emplace_back("--draft");
   const auto out = run(program, args, kCommandSeconds, body);
   if (!out) return std::unexpected(out.error());

@@ -76,7 +76,8 @@ std::expected<std::string, std::string> GhRepo::origin_slug() const {
   if (out->code != 0) return std::unexpected(command_failure("git", *out));
   const std::string url(unicode::trim_white_space(out->stdout_text));
   const auto rejected = [&] {
-    return std::unexpected(fmt::format("This checkout's remote is not on {}: {}", kGithubHost, url));
+    return std::unexpected(
+        fmt::format("This checkout's remote is not on {}: {}", kGithubHost, url));
   };
 
   std::string_view s = url;
@@ -113,7 +114,8 @@ std::expected<GhPullDetail, std::string> GhRepo::pull(std::uint64_t number) cons
   const auto answer =
       view({"pr", "view", std::to_string(number), "--json", std::string(kPullFields)});
   if (!answer) return std::unexpected(answer.error());
-  if (!has_usable_number(*answer)) return std::unexpected("gh returned a pull request without a number");
+  if (!has_usable_number(*answer))
+    return std::unexpected("gh returned a pull request without a number");
   GhPullDetail detail;
   detail.pull = *read_pull_item(*answer);
   detail.body = normalize_line_ends(text_of(*answer, "body"));

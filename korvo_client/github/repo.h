@@ -58,8 +58,7 @@ struct GhRepo {
 
   // The state of `gh` for this folder: Ready with the repository's facts, or why not.
   GhState probe() const;
-  std::expected<std::vector<GhPull>, std::string> pulls(ListState state,
-                                                        std::uint32_t limit) const;
+  std::expected<std::vector<GhPull>, std::string> pulls(ListState state, std::uint32_t limit) const;
   std::expected<std::vector<GhIssue>, std::string> issues(ListState state,
                                                           std::uint32_t limit) const;
   // The new comment's address as gh prints it. The body goes to gh's standard input as given.

@@ -2,8 +2,8 @@
 // lists, and comments on either.
 #include <fmt/format.h>
 
-#include "korvo_client/github/repo.h"
 #include "korvo_client/github/internal/json_fields.h"
+#include "korvo_client/github/repo.h"
 #include "korvo_client/json.h"
 #include "korvo_client/unicode.h"
 
@@ -75,9 +75,9 @@ std::expected<std::string, std::string> GhRepo::comment(CommentKind kind, std::u
     return std::unexpected("A comment can't be empty.");
   }
   const std::string_view word = kind == CommentKind::Issue ? "issue" : "pr";
-  const auto out = run(program,
-                       {std::string(word), "comment", std::to_string(number), "--body-file", "-"},
-                       kCommandSeconds, body);
+  const auto out =
+      run(program, {std::string(word), "comment", std::to_string(number), "--body-file", "-"},
+          kCommandSeconds, body);
   if (!out) return std::unexpected(out.error());
   if (out->code != 0) {
     return std::unexpected(command_failure(fmt::format("gh {} comment", word), *out));

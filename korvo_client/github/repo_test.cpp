@@ -55,10 +55,11 @@ TEST(GhRepoView, AComplaintAboutSeveralRemotesIsAskedAgainWithTheOrigin) {
   git(dir.path(), {"init", "-q"});
   git(dir.path(), {"remote", "add", "origin", "https://github.com/octo/app"});
   // Without -R it complains as gh does; with it, it answers with its words.
-  write_file(dir.path() / "bin" / "gh",
-             "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (dir.path() / "calls").string() +
-                 "'\ncase \"$*\" in *-R*) printf '{\"words\":\"%s\"}' \"$*\" ;; *) echo 'X multiple "
-                 "remotes detected. Run gh repo set-default' >&2; exit 1 ;; esac\n");
+  write_file(
+      dir.path() / "bin" / "gh",
+      "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + (dir.path() / "calls").string() +
+          "'\ncase \"$*\" in *-R*) printf '{\"words\":\"%s\"}' \"$*\" ;; *) echo 'X multiple "
+          "remotes detected. Run gh repo set-default' >&2; exit 1 ;; esac\n");
   ::chmod((dir.path() / "bin" / "gh").c_str(), 0755);
   korvo_testing::ScopedEnv path{{"PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin"}};
 

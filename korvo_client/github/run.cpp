@@ -131,8 +131,7 @@ std::string command_script(std::string_view dir, std::string_view program,
   if (!folder.empty()) {
     script += "dir=" + git::shell_quote(folder) + "\n";
     script += "case $dir in \"~\") dir=$HOME;; \"~/\"*) dir=$HOME/${dir#\"~/\"};; esac\n";
-    script +=
-        "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n";
+    script += "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n";
   }
   script += "exec " + git::shell_quote(program);
   for (const auto& arg : args) script += " " + git::shell_quote(arg);
@@ -167,9 +166,9 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
 
   korvo_client::internal::SigpipeBlock no_sigpipe;
   const auto started = Clock::now();
-  auto pid = transport::internal::spawn_process(
-      transport::internal::exec_image(command),
-      {child_stdin.get(), out->write.get(), err->write.get()});
+  auto pid =
+      transport::internal::spawn_process(transport::internal::exec_image(command),
+                                         {child_stdin.get(), out->write.get(), err->write.get()});
   if (!pid) return std::unexpected("couldn't reach the host: " + pid.error().message());
   GhChild child(*pid);
   child_stdin = UniqueFd();

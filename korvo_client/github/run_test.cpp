@@ -26,14 +26,17 @@ constexpr std::string_view kPreamble =
     "GIT_TERMINAL_PROMPT=0\n";
 
 TEST(CommandScript, QuotesEveryWordAndChangesFolderOnlyWhenOneIsGiven) {
-  EXPECT_EQ(command_script("  \t", "gh", {"pr", "view"}),
-            std::string(kPreamble) + "exec 'gh' 'pr' 'view'");
-  EXPECT_EQ(command_script(" /src/it's here ", "git", {"log", "a'b", ""}),
-            std::string(kPreamble) +
-                "dir='/src/it'\\''s here'\n"
-                "case $dir in \"~\") dir=$HOME;; \"~/\"*) dir=$HOME/${dir#\"~/\"};; esac\n"
-                "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n"
-                "exec 'git' 'log' 'a'\\''b' ''");
+  // Appended rather than added: g++ 12 warns falsely on a long literal added to a string.
+  std::string plain(kPreamble);
+  plain.append("exec 'gh' 'pr' 'view'");
+  EXPECT_EQ(command_script("  \t", "gh", {"pr", "view"}), plain);
+  std::string in_folder(kPreamble);
+  in_folder.append(
+      "dir='/src/it'\\''s here'\n"
+      "case $dir in \"~\") dir=$HOME;; \"~/\"*) dir=$HOME/${dir#\"~/\"};; esac\n"
+      "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n"
+      "exec 'git' 'log' 'a'\\''b' ''");
+  EXPECT_EQ(command_script(" /src/it's here ", "git", {"log", "a'b", ""}), in_folder);
 }
 
 struct RunDir {
@@ -79,9 +82,9 @@ TEST(RunCommand, RunsInTheFolderWithTildeFromHomeAndNamesAMissingOne) {
 TEST(RunCommand, ChildThatPrintsBeforeReadingItsInputStillEnds) {
   RunDir r;
   const std::string input(300'000, 'x');
-  const auto done = run_command({"", std::nullopt}, 20, "sh",
-                                {"-c", "head -c 300000 /dev/zero; cat >/dev/null; echo ok >&2"},
-                                input);
+  const auto done =
+      run_command({"", std::nullopt}, 20, "sh",
+                  {"-c", "head -c 300000 /dev/zero; cat >/dev/null; echo ok >&2"}, input);
   ASSERT_TRUE(done) << done.error();
   EXPECT_EQ(done->stdout_text.size(), 300'000u);
   EXPECT_EQ(done->stderr_text, "ok\n");
