@@ -38,6 +38,16 @@ std::optional<Tab> read_tab_row(const Json& row) {
   return tab;
 }
 
+std::optional<PaneRow> read_pane_row(const Json& row) {
+  auto pane = json_read::optional_text(row, "pane");
+  auto number = json_read::optional_text(row, "tab");
+  auto cwd = json_read::optional_text(row, "cwd");
+  if (!pane || !number || !cwd) return std::nullopt;
+  const auto tab = json_read::decimal_u16(*number);
+  if (!tab) return std::nullopt;
+  return PaneRow{std::move(*pane), json_read::text(row, "workspace_id"), std::move(*cwd), *tab};
+}
+
 std::optional<WorktreeInfo> read_worktree(const Json& row) {
   auto path = json_read::optional_text(row, "path");
   if (!path) return std::nullopt;
@@ -214,6 +224,20 @@ std::expected<std::string, Error> focused_pane(ControlClient& client) {
   auto pane = json_read::optional_text(*result, "pane");
   if (!pane) return std::unexpected(Error(error::Control{"pane.current: no focused pane"}));
   return std::move(*pane);
+}
+
+std::expected<void, Error> send_input(ControlClient& client, std::string_view pane,
+                                      std::string_view text) {
+  Json params = Json::object();
+  params["pane"] = pane;
+  params["text"] = text;
+  return client.call("pane.send_input", params);
+}
+
+std::expected<std::vector<PaneRow>, Error> panes(ControlClient& client) {
+  auto list = client.request("pane.list", Json::object());
+  if (!list) return std::unexpected(list.error());
+  return json_read::object_rows(*list, "panes", read_pane_row);
 }
 
 std::expected<std::optional<std::string>, Error> idle_pane(ControlClient& client) {

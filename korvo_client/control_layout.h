@@ -49,6 +49,16 @@ struct WorktreeInfo {
   friend bool operator==(const WorktreeInfo&, const WorktreeInfo&) = default;
 };
 
+// One row of "pane.list": a pane with the tab, workspace and folder it is in.
+struct PaneRow {
+  std::string pane;
+  std::string workspace_id;  // empty when the row has none
+  std::string cwd;
+  std::uint16_t tab = 0;
+
+  friend bool operator==(const PaneRow&, const PaneRow&) = default;
+};
+
 // Where "pane.move" puts a pane: an existing tab, or a new one.
 struct PaneDestination {
   std::optional<std::uint16_t> tab;  // nullopt: a new tab
@@ -74,6 +84,12 @@ std::expected<void, Error> move_pane(ControlClient& client, std::string_view pan
                                      PaneDestination destination);
 // "pane.current": the result's text `pane`; Control "pane.current: no focused pane" without one.
 std::expected<std::string, Error> focused_pane(ControlClient& client);
+// "pane.send_input" {pane, text}: types `text` into the pane.
+std::expected<void, Error> send_input(ControlClient& client, std::string_view pane,
+                                      std::string_view text);
+// "pane.list" {}: the rows of the result's `panes` in the reply's order; a row is kept only with
+// a text `pane`, a text `cwd` and a `tab` given as decimal text (a JSON number is skipped).
+std::expected<std::vector<PaneRow>, Error> panes(ControlClient& client);
 // The focused pane when nothing runs in it: none when "pane.current" names no pane, when an agent
 // of "agent.list" runs in it, or when its terminal title shows a running command. Fails when
 // either of the first two requests fails; a failed "terminal.backend.inventory" counts as idle.

@@ -28,6 +28,7 @@ struct Call {
   std::string method;   // "" when missing or not text
   Json params;          // {} when missing
   std::string machine;  // "local" when missing, empty or not text
+  std::string device{};  // the endpoint id of the device that asks
 };
 
 Call read_call(const Json& request) {
@@ -60,14 +61,13 @@ Outcome gh_method(const Hub& hub, const Call& call, std::string_view, std::stop_
   return gh_request(hub, call.method, call.params, call.machine, stop);
 }
 
-// The handlers of the launch and GitHub methods come with their own requests; until then the
-// hub does not know those methods.
-Json unknown_method(std::string_view method) {
-  return failure("unsupported", fmt::format("unknown method {}", method));
+// "hub.run": shared with the asking device's own repeats, so keyed by its endpoint id.
+Outcome launch_request(const Hub& hub, const Call& call, std::string_view, std::stop_token stop) {
+  return hub.operate(call.machine, call.params, call.device, stop);
 }
 
-Outcome not_served(const Hub&, const Call& call, std::string_view, std::stop_token) {
-  return std::unexpected(unknown_method(call.method));
+Json unknown_method(std::string_view method) {
+  return failure("unsupported", fmt::format("unknown method {}", method));
 }
 
 struct HubMethod {
@@ -83,7 +83,7 @@ constexpr std::array<HubMethod, 15> kHubMethods = {{
     {"hub.sessions", Level::Control, 25s, false, false, host_method<sessions_request>},
     {"hub.transcript", Level::Control, 25s, false, false, host_method<transcript_request>},
     {"hub.git.show", Level::Control, 25s, false, false, host_method<git_show_request>},
-    {"hub.run", Level::Operate, 120s, false, true, not_served},
+    {"hub.run", Level::Operate, 120s, false, true, launch_request},
     {"hub.folders", Level::Operate, 25s, false, false, host_method<folders_request>},
     {"hub.agents", Level::Operate, 25s, false, false, host_method<agents_request>},
     {"hub.gh.pull_create", Level::Operate, 120s, true, true, gh_method},
@@ -105,8 +105,10 @@ const HubMethod* hub_method(std::string_view name) {
 
 }  // namespace
 
-Json Hub::dispatch(const Json& request, std::string_view name, Level level) const {
-  const Call call = read_call(request);
+Json Hub::dispatch(const Json& request, std::string_view device, std::string_view name,
+                   Level level) const {
+  Call call = read_call(request);
+  call.device = device;
   const auto answer = [&](Outcome outcome) { return reply(call.id, std::move(outcome)); };
   const auto audit = [&](std::string_view outcome) {
     write_audit(name, level, call.machine, call.method, outcome);

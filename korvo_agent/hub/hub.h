@@ -42,6 +42,11 @@ namespace korvo_client::machines {
 struct MachineInfo;
 }
 
+namespace korvo_agent::internal {
+template <class T>
+class OnceCell;
+}
+
 namespace korvo_agent::hub {
 
 class LiveStreams;
@@ -64,6 +69,10 @@ inline constexpr std::chrono::seconds kMachineListAge{10};
 inline constexpr std::chrono::seconds kForwardLimit{25};
 // A machine's agent configurations younger than this are used again instead of asking it.
 inline constexpr std::chrono::seconds kAgentConfigsAge{60};
+// A launch's outcome answers repeats of its idempotency key for this long.
+inline constexpr std::chrono::seconds kIdempotencyAge{600};
+// Idempotency keys are at most this long.
+inline constexpr std::size_t kMaxIdempotencyKey = 128;
 
 using Level = enroll::Level;
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -117,7 +126,9 @@ class Hub final : public korvo_p2p::ProtocolHandler {
                     Level level) const;
   // The reply object to one parsed request from the device named `name` at `level`, after its
   // level check, its handler under its time limit, and its audit line.
-  Json dispatch(const Json& request, std::string_view name, Level level) const;
+  // `device` is its endpoint id text, the key of what it may share with its own repeats.
+  Json dispatch(const Json& request, std::string_view device, std::string_view name,
+                Level level) const;
 
   // Passes a method the hub does not answer itself to a daemon: over `ssh` to a saved machine
   // unless `machine` is exactly "local", else to the session's socket for the methods that act
@@ -144,6 +155,20 @@ class Hub final : public korvo_p2p::ProtocolHandler {
   // host_work does. Blocks.
   std::expected<std::vector<korvo_client::agents::AgentConfig>, Json> agent_configs(
       std::string_view machine, std::stop_token stop = {}) const;
+
+  // "hub.run" from the device whose endpoint id is `device`: with an `idempotency_key` (at most
+  // kMaxIdempotencyKey bytes), a repeat of the same device, machine and key within
+  // kIdempotencyAge shares the first launch's outcome, also when the first request stopped
+  // waiting for it; a failed launch is forgotten, so its repeat launches again. Blocks; `stop`
+  // ends the wait (the launch goes on).
+  Outcome operate(std::string_view machine, const Json& params, std::string_view device,
+                  std::stop_token stop = {}) const;
+  // One launch: the params checked in their order, the launch flags (the model's, from the
+  // machine's agent configurations, then the extra ones), the machine's launch gate, the daemon
+  // client of the machine, and launch_for_hub on a worker. Its outcome, or a failure before the
+  // hand-over, also fills `kept` when given. Blocks; `stop` ends the waits.
+  Outcome run_launch(std::string_view machine, const Json& params, std::stop_token stop = {},
+                     std::shared_ptr<internal::OnceCell<Outcome>> kept = nullptr) const;
 
  private:
   Outcome forward_to_machine(std::string_view method, const Json& params, std::string_view machine,

@@ -175,7 +175,7 @@ void Hub::serve_stream(korvo_p2p::BiStream stream, const std::string& device,
     send_reply(*stream.send, handle_push(*request, device, name));
     return;
   }
-  send_reply(*stream.send, dispatch(*request, name, level));
+  send_reply(*stream.send, dispatch(*request, device, name, level));
 }
 
 }  // namespace korvo_agent::hub

@@ -25,6 +25,13 @@ class OnceCell {
     return value_;
   }
 
+  // The value once someone has filled the cell; nothing when `stop` fires first.
+  std::optional<T> wait(std::stop_token stop) {
+    std::unique_lock lock(mu_);
+    if (!changed_.wait(lock, stop, [&] { return value_.has_value(); })) return std::nullopt;
+    return value_;
+  }
+
   // Fills the cell unless it is full; true when this call filled it. Wakes every waiter.
   bool set(T value) {
     {
