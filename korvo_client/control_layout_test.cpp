@@ -67,6 +67,10 @@ const struct {
      R"({"id":"1","method":"worktree.remove","params":{"path":"/w/x","force":true}})"},
     {"remove_worktree", [](ControlClient& c) { return remove_worktree(c, "/w/x", false); },
      R"({"id":"1","method":"worktree.remove","params":{"path":"/w/x","force":false}})"},
+    {"send_input", [](ControlClient& c) { return send_input(c, "%4", "make test\n"); },
+     R"({"id":"1","method":"pane.send_input","params":{"pane":"%4","text":"make test\n"}})"},
+    {"panes", [](ControlClient& c) { return discard(panes(c)); },
+     R"({"id":"1","method":"pane.list","params":{}})"},
     {"worktrees", [](ControlClient& c) { return discard(worktrees(c, 65535)); },
      R"({"id":"1","method":"worktree.list","params":{"workspace":65535}})"},
 };
@@ -91,7 +95,8 @@ TEST(ControlLayout, ReturnsTheDaemonsErrorUnchanged) {
     for (const char* method :
          {"pane.focus", "pane.close", "pane.split", "pane.zoom", "pane.move", "pane.current",
           "tab.focus", "tab.close", "tab.rename", "tab.move", "workspace.open", "workspace.close",
-          "workspace.rename", "worktree.create", "worktree.remove", "worktree.list"}) {
+          "workspace.rename", "worktree.create", "worktree.remove", "worktree.list",
+          "pane.send_input", "pane.list"}) {
       api.answer(method, Reply::error("not_found", "no such thing"));
     }
     auto outcome = c.call(api.client);
@@ -156,6 +161,38 @@ TEST(ControlLayout, WorktreeRowsNeedATextPath) {
 
 // One "tab.list" reply holding every case, each named by its `name`, to show both which rows
 // survive and that the survivors keep the reply's order.
+TEST(ControlLayoutPanes, KeepsRowsWithAPaneAFolderAndADecimalTextTab) {
+  const struct {
+    const char* row;
+    std::optional<PaneRow> read;
+  } kCases[] = {
+      {R"({"pane":"%1","tab":"2","cwd":"/w","workspace_id":"ws-1"})", PaneRow{"%1", "ws-1", "/w", 2}},
+      {R"({"pane":"%1","tab":2,"cwd":"/w"})", std::nullopt},
+      {R"({"pane":"%1","tab":"+7","cwd":"/w"})", PaneRow{"%1", "", "/w", 7}},
+      {R"({"pane":"%1","tab":"65535","cwd":"/w","workspace_id":3})", PaneRow{"%1", "", "/w", 65535}},
+      {R"({"pane":"%1","tab":"70000","cwd":"/w"})", std::nullopt},
+      {R"({"pane":"%1","tab":"-1","cwd":"/w"})", std::nullopt},
+      {R"({"pane":"%1","tab":"+","cwd":"/w"})", std::nullopt},
+      {R"({"pane":"%1","tab":"2"})", std::nullopt},
+      {R"({"tab":"2","cwd":"/w"})", std::nullopt},
+      {R"("%1")", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.row);
+    ScriptedApi api;
+    api.answer_result("pane.list", std::string(R"({"panes":[)") + c.row + "]}");
+    const auto rows = panes(api.client);
+    ASSERT_TRUE(rows) << rows.error().message();
+    EXPECT_EQ(*rows, c.read ? std::vector<PaneRow>{*c.read} : std::vector<PaneRow>{});
+  }
+  for (const char* result : {"{}", "null", R"({"panes":{}})"}) {
+    SCOPED_TRACE(result);
+    ScriptedApi api;
+    api.answer_result("pane.list", result);
+    EXPECT_EQ(panes(api.client), std::vector<PaneRow>{});
+  }
+}
+
 TEST(ControlLayoutTabs, ReadsTabNumbersAsDecimalTextOnly) {
   const struct {
     const char* name;
