@@ -50,17 +50,9 @@ void wait_for(Clock& clock, const Inputs& in, std::chrono::milliseconds duration
 std::vector<std::string> allowed_methods(const std::string& address, const std::string& token) {
   korvo_client::uhp::UhpClient client{
       token, korvo_client::control::Endpoint(korvo_client::control::TcpEndpoint{address})};
-  auto result = client.request("uhp.capabilities", korvo_client::Json::object());
-  std::vector<std::string> allowed;
-  if (!result || !result->is_object()) return allowed;
-  const auto access = result->find("access");
-  if (access == result->end() || !access->is_object()) return allowed;
-  const auto methods = access->find("allowed_methods");
-  if (methods == access->end() || !methods->is_array()) return allowed;
-  for (const auto& m : *methods) {
-    if (m.is_string()) allowed.push_back(m.get<std::string>());
-  }
-  return allowed;
+  auto capabilities = client.capabilities();
+  if (!capabilities) return {};
+  return std::move(capabilities->allowed_methods);
 }
 
 int next_delay(int delay) { return 2 * std::min(delay, kMaxHalfDelaySeconds); }

@@ -228,6 +228,39 @@ std::expected<Inventory, Error> UhpClient::inventory() {
   return inventory;
 }
 
+Capabilities read_capabilities(const Json& result) {
+  Capabilities out;
+  if (!result.is_object()) return out;
+  const Json* protocol = json_read::member(result, "protocol");
+  const auto major = protocol ? json_read::unsigned_int<std::uint64_t>(*protocol, "major")
+                              : std::nullopt;
+  const auto minor = protocol ? json_read::unsigned_int<std::uint64_t>(*protocol, "minor")
+                              : std::nullopt;
+  if (protocol && protocol->is_object() && major && minor) {
+    out.version = fmt::format("{} {}.{}", json_read::text(*protocol, "name", "dasko-uhp"), *major,
+                              *minor);
+  } else {
+    for (const char* key : {"protocol_version", "uhp_version", "version"}) {
+      if (auto text = json_read::optional_text(result, key)) {
+        out.version = std::move(*text);
+        break;
+      }
+    }
+  }
+  out.methods = json_read::strings(result, "methods");
+  if (const Json* access = json_read::member(result, "access"); access && access->is_object()) {
+    out.mode = json_read::optional_text(*access, "mode");
+    out.allowed_methods = json_read::strings(*access, "allowed_methods");
+  }
+  return out;
+}
+
+std::expected<Capabilities, Error> UhpClient::capabilities() {
+  auto result = request("uhp.capabilities", Json::object());
+  if (!result) return std::unexpected(result.error());
+  return read_capabilities(*result);
+}
+
 std::expected<Observer, Error> UhpClient::observe(std::string_view server_generation,
                                                   const TerminalInfo& terminal, std::uint16_t lines,
                                                   bool ansi) {

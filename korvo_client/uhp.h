@@ -122,6 +122,23 @@ class EventStream {
   std::optional<LineReader> reader_;  // nullopt once finished
 };
 
+// What a gateway says of itself in "uhp.capabilities".
+struct Capabilities {
+  std::string version;                       // "" when the gateway names none
+  std::vector<std::string> methods;          // the methods it has
+  std::vector<std::string> allowed_methods;  // what the current access allows
+  std::optional<std::string> mode;           // the access mode, when it names one
+
+  friend bool operator==(const Capabilities&, const Capabilities&) = default;
+};
+
+// A "uhp.capabilities" result read leniently (pure): the version is "<name> <major>.<minor>" of
+// an object `protocol` with two non-negative integers (the name "dasko-uhp" unless it gives a
+// text one), else the first text of `protocol_version`, `uhp_version`, `version`; the methods
+// are the texts of `methods`; mode and allowed methods come from an object `access`. A result
+// that is not an object reads as nothing known.
+Capabilities read_capabilities(const Json& result);
+
 // A client of the request API. Holds no connection: every request and every stream opens the
 // endpoint afresh. Built from its fields; the desktop's own clients have no auth token and start
 // at id 0. Every call advances the id, so a client is used by one thread at a time.
@@ -142,6 +159,9 @@ struct UhpClient {
   // "terminal.backend.inventory": the live terminals; items without a text `terminal_id` and
   // `pane_id` are skipped. A result that is not an object is an empty inventory.
   std::expected<Inventory, Error> inventory();
+
+  // "uhp.capabilities" {}: what the gateway speaks and allows (read_capabilities).
+  std::expected<Capabilities, Error> capabilities();
 
   // Subscribes to the text of `terminal`, `lines` lines of it, with ANSI styling when `ansi`.
   // Only the request is written here; the frames come from the Observer.
