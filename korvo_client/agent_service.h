@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "korvo_client/error.h"
+#include "korvo_client/io_error.h"
 #include "korvo_client/json_fwd.h"
 
 namespace korvo_client::agent_service {
@@ -101,5 +102,13 @@ std::string printable_line(std::string_view line);
 // mm × 60). Any other text, also "+05:30", "0530" or a digit too few or too many, gives nothing.
 // The hours and minutes are not range-checked.
 std::optional<std::int32_t> parse_utc_offset(std::string_view text);
+
+// Moves the agent's "identity.key" and then "devices.json" from the `agent` folder of the
+// daemon's home (where older agents kept them) into the `agent` folder of the client's
+// configuration folder, each only when the old one is a regular file and no new one exists; the
+// two folders being one folder moves nothing. The new folder is made owner-only; a file that
+// cannot be renamed across file systems is written there privately and in one piece, and only
+// then is the old one removed. The first I/O error ends it; files moved before stay moved.
+std::expected<void, IoError> adopt_legacy_state();
 
 }  // namespace korvo_client::agent_service
