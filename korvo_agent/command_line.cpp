@@ -11,6 +11,7 @@
 #include "korvo_agent/p2p_serve.h"
 #include "korvo_agent/proxy.h"
 #include "korvo_agent/service.h"
+#include "korvo_client/agent_service.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
 
@@ -118,6 +119,11 @@ std::expected<void, Report> run_service(const CommandLine& line) {
       if (ec) {
         return std::unexpected(Report{"could not find this binary's path",
                                       {korvo_client::IoError::from_errno(ec.value()).message()}});
+      }
+      // Before the unit is written: the service must start with the key it had.
+      if (auto adopted = korvo_client::agent_service::adopt_legacy_state(); !adopted) {
+        return std::unexpected(Report{"could not move the old agent state into ~/.korvo",
+                                      {adopted.error().message()}});
       }
       service::InstallOptions options;
       options.exe = exe;

@@ -358,4 +358,43 @@ TEST(AgentProgram, ServiceInstallPrintsTheResultLines) {
 }
 
 }  // namespace
+TEST(AgentProgram, ServiceInstallMovesTheOldAgentStateBeforeWritingTheUnit) {
+  for (const bool blocked : {false, true}) {
+    SCOPED_TRACE(blocked ? "blocked" : "moved");
+    TempDir dir;
+    const fs::path bin = dir.path() / "bin";
+    fs::create_directories(bin);
+    std::ofstream(bin / "systemctl") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(bin / "systemctl", fs::perms::owner_all);
+    const fs::path dasko_home = dir.path() / "dasko";
+    fs::create_directories(dasko_home / "agent");
+    std::ofstream(dasko_home / "agent" / "identity.key") << "old key";
+    // A file where the new folder belongs makes the move fail.
+    if (blocked) {
+      fs::create_directories(dir.path() / ".korvo");
+      std::ofstream(dir.path() / ".korvo" / "agent") << "in the way";
+    }
+    const std::vector<std::pair<std::string, std::optional<std::string>>> env = {
+        {"HOME", dir.path().string()},
+        {"KORVO_HOME", std::nullopt},
+        {"PATH", bin.string() + ":/usr/bin:/bin"},
+        {"DASKO_HOME", dasko_home.string()}};
+    const auto out = agent({"service", "install", "--binary", "/opt/dasko"}, env);
+    const fs::path unit = dir.path() / ".config/systemd/user/dev.korvo.agent.service";
+    if (blocked) {
+      EXPECT_EQ(exit_code(out), 1);
+      EXPECT_TRUE(out.stderr_bytes.starts_with(
+          "Error: could not move the old agent state into ~/.korvo\n\nCaused by:\n    "))
+          << out.stderr_bytes;
+      EXPECT_FALSE(fs::exists(unit));
+      EXPECT_TRUE(fs::exists(dasko_home / "agent" / "identity.key"));
+    } else {
+      EXPECT_EQ(out.stdout_bytes, "installed and started\n") << out.stderr_bytes;
+      EXPECT_TRUE(fs::exists(unit));
+      EXPECT_TRUE(fs::exists(dir.path() / ".korvo" / "agent" / "identity.key"));
+      EXPECT_FALSE(fs::exists(dasko_home / "agent" / "identity.key"));
+    }
+  }
+}
+
 }  // namespace korvo_agent
