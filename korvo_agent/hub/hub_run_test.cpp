@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_client/discovery.h"
 #include "testing/json_line_server.h"
+#include "testing/temp_dir.h"
 
 namespace korvo_agent::hub {
 namespace {
@@ -20,6 +23,7 @@ using namespace std::chrono_literals;
 using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
 using testing_support::HubNet;
+namespace fs = std::filesystem;
 
 // The session's request API: a workspace at /w/app whose new tab's shell is %4. `agent.start`
 // takes `start_delay`, fails while `start_failures` is above zero, and waits while `hold` is set.
@@ -27,6 +31,9 @@ struct LaunchDaemon {
   std::atomic<int> start_delay_ms{0};
   std::atomic<int> start_failures{0};
   std::atomic<bool> hold{false};
+  // Set: "agent.start" leaves the file "local" here and waits up to 5 s for "remote" to appear.
+  fs::path meet_dir;
+  std::atomic<bool> met{false};
   JsonLineServer socket{korvo_client::discovery::api_socket_path_for(std::nullopt),
                         [this](const korvo_testing::Request& r) { return answer(r); }};
 
@@ -40,6 +47,13 @@ struct LaunchDaemon {
     if (r.method == "agent.start") {
       std::this_thread::sleep_for(std::chrono::milliseconds(start_delay_ms.load()));
       for (int i = 0; hold.load() && i < 1000; ++i) std::this_thread::sleep_for(10ms);
+      if (!meet_dir.empty()) {
+        korvo_testing::write_file(meet_dir / "local", "");
+        for (int i = 0; !fs::exists(meet_dir / "remote") && i < 500; ++i) {
+          std::this_thread::sleep_for(10ms);
+        }
+        met = fs::exists(meet_dir / "remote");
+      }
       if (start_failures.fetch_sub(1) > 0) return Reply::error("spawn_failed", "no such agent");
     }
     return Reply::result(nullptr);
@@ -231,6 +245,58 @@ TEST(HubRun, LaunchesOnOneMachineGoThroughTheirStartStepsInTurn) {
   ASSERT_EQ(tabs.size(), 2u);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_GT(tabs[1], starts[0]);
+}
+
+// A saved machine whose daemon, reached through the `ssh` stand-in, waits in "agent.start" for
+// the local one's: each sees the other only when the two launches run side by side.
+TEST(HubRun, LaunchesOnThisAndASavedMachineRunSideBySide) {
+  HubNet net({{"phone", Level::Operate}});
+  LaunchDaemon daemon;
+  daemon.meet_dir = net.dir();
+  net.save_machines(Json::parse(
+      R"([{"id":"beta","destination":"beta.example","remote_binary":"/opt/dasko","enabled":true}])"));
+  net.write_ssh(fmt::format(
+      "IFS= read -r line\n"
+      "case \"$line\" in\n"
+      "  *'\"agent.start\"'*) touch '{0}/remote'; i=0\n"
+      "    while [ ! -f '{0}/local' ] && [ $i -lt 50 ]; do sleep 0.1; i=$((i+1)); done\n"
+      "    [ -f '{0}/local' ] && touch '{0}/remote-met'\n"
+      "    echo '{{\"id\":\"1\",\"result\":null}}' ;;\n"
+      "  *'\"agent.list\"'*) echo '{{\"id\":\"1\",\"result\":{{\"agents\":[]}}}}' ;;\n"
+      "  *'\"pane.current\"'*) echo '{{\"id\":\"1\",\"result\":{{\"pane\":\"%9\"}}}}' ;;\n"
+      "  *'\"pane.list\"'*) echo "
+      "'{{\"id\":\"1\",\"result\":{{\"panes\":[{{\"pane\":\"%9\",\"tab\":\"1\",\"cwd\":\"/r/app\"}}]}}}}' ;;\n"
+      "  *) echo '{{\"id\":\"1\",\"result\":null}}' ;;\n"
+      "esac",
+      net.dir().string()));
+  const Json remote = {{"agent", "claude"}, {"path", "/r/app"}};
+  auto local = std::async(std::launch::async, [&] { return net.ask(0, run_line(kClaudeRun)); });
+  auto far = std::async(std::launch::async, [&] { return net.ask(0, run_line(remote, 2, "beta")); });
+  EXPECT_EQ(local.get(), kStarted);
+  EXPECT_EQ(far.get(),
+            R"({"id":2,"result":{"started":true,"name":"phone-claude-rapp","pane":"%9","prompt":"none"}})"
+            "\n");
+  EXPECT_TRUE(daemon.met);
+  EXPECT_TRUE(fs::exists(net.dir() / "remote-met"));
+}
+
+TEST(HubRun, AModelTheMachineDoesNotKnowAddsNoFlags) {
+  HubNet net({{"phone", Level::Operate}});
+  LaunchDaemon daemon;
+  Json params = kClaudeRun;
+  params["model"] = "no-such-model";
+  params["effort"] = "high";
+  params["args"] = Json::array({"--verbose"});
+  EXPECT_EQ(net.ask(0, run_line(params)), kStarted);
+  params.erase("model");
+  EXPECT_EQ(net.ask(0, run_line(params)), kStarted);
+  for (const auto& line : daemon.socket.lines()) {
+    const Json request = Json::parse(line);
+    if (request["method"] == "agent.start") {
+      EXPECT_EQ(request["params"]["args"], Json::array({"--verbose"}));
+    }
+  }
+  EXPECT_EQ(daemon.count("agent.start"), 2u);
 }
 
 }  // namespace
