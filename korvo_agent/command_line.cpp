@@ -89,9 +89,25 @@ std::expected<void, Report> run_forward(const CommandLine& line, const fs::path&
   return std::unexpected(Report{failed.message(), {}});
 }
 
+// An older agent's key and device list, moved from the daemon's home into ~/.korvo/agent.
+std::expected<void, Report> adopt_old_state() {
+  if (auto adopted = korvo_client::agent_service::adopt_legacy_state(); !adopted) {
+    return std::unexpected(Report{"could not move the old agent state into ~/.korvo",
+                                  {adopted.error().message()}});
+  }
+  return {};
+}
+
 std::expected<void, Report> run_p2p(const CommandLine& line, const fs::path& binary) {
   p2p::ServeConfig config;
-  config.identity = line.identity ? *line.identity : default_identity_path();
+  if (line.identity) {
+    config.identity = *line.identity;
+  } else {
+    // The default key lives in ~/.korvo: an older agent's key moves there first, so that the
+    // devices paired with it still know this agent.
+    if (auto adopted = adopt_old_state(); !adopted) return adopted;
+    config.identity = default_identity_path();
+  }
   if (line.service) trim_service_log(fs::path(config.identity).replace_filename("agent.log"));
   config.access = line.access;
   config.access.machines = false;
@@ -121,10 +137,7 @@ std::expected<void, Report> run_service(const CommandLine& line) {
                                       {korvo_client::IoError::from_errno(ec.value()).message()}});
       }
       // Before the unit is written: the service must start with the key it had.
-      if (auto adopted = korvo_client::agent_service::adopt_legacy_state(); !adopted) {
-        return std::unexpected(Report{"could not move the old agent state into ~/.korvo",
-                                      {adopted.error().message()}});
-      }
+      if (auto adopted = adopt_old_state(); !adopted) return adopted;
       service::InstallOptions options;
       options.exe = exe;
       options.log = default_identity_path().replace_filename("agent.log");

@@ -397,4 +397,24 @@ TEST(AgentProgram, ServiceInstallMovesTheOldAgentStateBeforeWritingTheUnit) {
   }
 }
 
+// serve --p2p without --identity moves the old state first, and a move that fails starts nothing.
+TEST(AgentProgram, ServeP2pStopsWhenTheOldAgentStateCannotMove) {
+  TempDir dir;
+  const fs::path dasko_home = dir.path() / "dasko";
+  fs::create_directories(dasko_home / "agent");
+  std::ofstream(dasko_home / "agent" / "identity.key") << "old key";
+  fs::create_directories(dir.path() / ".korvo");
+  std::ofstream(dir.path() / ".korvo" / "agent") << "in the way";
+  const std::vector<std::pair<std::string, std::optional<std::string>>> env = {
+      {"HOME", dir.path().string()},
+      {"KORVO_HOME", std::nullopt},
+      {"DASKO_HOME", dasko_home.string()}};
+  const auto out = agent({"serve", "--p2p", "--binary", "/opt/dasko"}, env);
+  EXPECT_EQ(exit_code(out), 1);
+  EXPECT_TRUE(out.stderr_bytes.starts_with(
+      "Error: could not move the old agent state into ~/.korvo\n\nCaused by:\n    "))
+      << out.stderr_bytes;
+  EXPECT_TRUE(fs::exists(dasko_home / "agent" / "identity.key"));
+}
+
 }  // namespace korvo_agent
