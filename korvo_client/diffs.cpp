@@ -185,9 +185,10 @@ std::expected<DiffList, Error> diff_list(ControlClient& client) {
 }
 
 std::expected<FileDiff, Error> diff_get(ControlClient& client, std::string_view path,
-                                        DiffLayer layer) {
+                                        DiffLayer layer, std::string_view old_path) {
   Json params = Json::object();
   params["path"] = path;
+  if (!old_path.empty() && old_path != path) params["old_path"] = old_path;
   params["layer"] = layer_wire_name(layer);
   params["include_patch"] = true;
   auto result = client.request("diff.get", params);

@@ -128,10 +128,11 @@ struct NoteAnchor {
 
 // "diff.list" {}.
 std::expected<DiffList, Error> diff_list(ControlClient& client);
-// "diff.get" {path, layer, include_patch: true}. Fails with Control "diff.get: unrecognized
-// reply" when the result has no `file` that reads as a DiffFile.
+// "diff.get" {path[, old_path], layer, include_patch: true}: `old_path` only for a renamed file
+// (not empty and not `path`). Fails with Control "diff.get: unrecognized reply" when the result
+// has no `file` that reads as a DiffFile.
 std::expected<FileDiff, Error> diff_get(ControlClient& client, std::string_view path,
-                                        DiffLayer layer);
+                                        DiffLayer layer, std::string_view old_path = {});
 // "diff.note.list" {[file]}: the notes of one file, or every note when none is given; the
 // readable rows of the result's `notes`.
 std::expected<std::vector<DiffNote>, Error> diff_notes(ControlClient& client,

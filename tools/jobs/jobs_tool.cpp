@@ -7,9 +7,19 @@
 #include <map>
 #include <optional>
 
+#include "korvo/ctl/server.h"
+#include "korvo/gui/jobs/changes_jobs.h"
+#include "korvo/gui/jobs/changes_messages.h"
+#include "korvo/gui/jobs/history_jobs.h"
+#include "korvo/gui/jobs/history_messages.h"
+#include "korvo/gui/jobs/host_jobs.h"
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/pane_jobs.h"
+#include "korvo/gui/jobs/ports_jobs.h"
+#include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/task_jobs.h"
+#include "korvo/gui/jobs/worktree_jobs.h"
+#include "korvo_client/channel.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::tools::jobs {
@@ -27,7 +37,16 @@ constexpr const char* kUsage =
     "  new-worktree WORKSPACE BRANCH                 worktrees WORKSPACE PATH\n"
     "  add-task WORKSPACE TITLE   task-op OP TASK WORKSPACE   task-deps TASK [DEP...]\n"
     "  task-rows                  reply PANE         send-reply PANE TEXT\n"
-    "  stop-agent PANE NAME\n";
+    "  stop-agent PANE NAME\n"
+    "  delete-worktree PATH LABEL [confirm|discard]\n"
+    "  stage REPO PATH...         unstage REPO PATH...\n"
+    "  discard REPO PATH...       discard-untracked REPO PATH...\n"
+    "  changes [rescan]           hunks LAYER PATH [OLD_PATH]    text REPO PATH [staged]\n"
+    "  note-add PATH LAYER LINE KIND BODY            note-edit ID BODY   note-remove ID\n"
+    "  note-resolve ID            note-reopen ID     note-send AGENT LABEL [ID...]\n"
+    "  history [LIMIT]            commit HASH\n"
+    "  ports                      agent-ports        kill PID PORT\n"
+    "(the git, text and port jobs run on this computer)\n";
 
 std::string error_or(const std::optional<std::string>& error, std::string ok) {
   return error ? "error: " + *error : std::move(ok);
@@ -45,7 +64,10 @@ std::string text_of(const jobs::PaneMessage& m) {
                           return fmt::format("{}\nworktree: {}", fmt::join(paths, "\n"),
                                              o.worktree.value_or("none"));
                         },
-                        [](const jobs::WorktreeDeleteConfirm& o) { return "confirm: " + o.notice; },
+                        [](const jobs::WorktreeDeleteNotice& o) {
+                          if (o.confirm) return "confirm: " + o.notice;
+                          return "error: " + o.notice + ": " + o.in_use.value_or("");
+                        },
                     },
                     m);
 }
@@ -82,6 +104,116 @@ std::string text_of(const jobs::OverviewMessage& m) {
           },
       },
       m);
+}
+
+template <class T>
+std::string error_or_text(const jobs::Outcome<T>& o, const std::function<std::string(const T&)>& f) {
+  return o ? f(*o) : "error: " + o.error();
+}
+
+std::string text_of(const jobs::ChangesMessage& m) {
+  return std::visit(
+      korvo_client::Overloaded{
+          [](const jobs::ChangeListed& o) {
+            return error_or_text<jobs::ChangesWithNotes>(o.list, [](const auto& l) {
+              std::vector<std::string> paths;
+              for (const auto& f : l.changes.files) paths.push_back(f.status + " " + f.path);
+              return fmt::format("{}\n{}\n{} notes", l.changes.repo, fmt::join(paths, "\n"),
+                                 l.notes.size());
+            });
+          },
+          [](const jobs::HunksLoaded& o) {
+            return error_or_text<korvo_client::diff::FileDiff>(o.diff, [](const auto& d) {
+              std::vector<std::string> lines;
+              for (const auto& h : d.hunks) {
+                lines.push_back(h.header);
+                for (const auto& l : h.lines) lines.push_back(l.text);
+              }
+              return fmt::format("{}", fmt::join(lines, "\n"));
+            });
+          },
+          [](const jobs::TextLoaded& o) {
+            return error_or_text<korvo_client::read::TextFile>(
+                o.text, [](const auto& t) { return t.text; });
+          },
+          [](const jobs::NoteOutcome& o) { return (o.error ? "error: " : "") + o.text; },
+          [](const jobs::StageOutcome& o) { return o.error ? "error: " + *o.error : "done"; },
+      },
+      m);
+}
+
+std::string text_of(const jobs::HistoryMessage& m) {
+  return std::visit(
+      korvo_client::Overloaded{
+          [](const jobs::HistoryStatus& o) {
+            return error_or_text<jobs::StatusWithLog>(o.status, [](const auto& s) {
+              std::vector<std::string> commits;
+              for (const auto& c : s.commits) commits.push_back(c.sha + " " + c.subject);
+              return fmt::format("{}\n{}", s.status.branch, fmt::join(commits, "\n"));
+            });
+          },
+          [](const jobs::CommitShown& o) {
+            return error_or_text<korvo_client::commit::CommitView>(o.commit, [](const auto& c) {
+              std::vector<std::string> files;
+              for (const auto& f : c.files) files.push_back(f.status + " " + f.path);
+              return fmt::format("{} {}\n{}", c.hash, c.message, fmt::join(files, "\n"));
+            });
+          },
+      },
+      m);
+}
+
+std::string text_of(const jobs::PortsMessage& m) {
+  return std::visit(
+      korvo_client::Overloaded{
+          [](const jobs::Listing& o) {
+            return error_or_text<std::vector<korvo_client::ports::ListeningPort>>(
+                o.ports, [](const auto& ports) {
+                  std::vector<std::string> rows;
+                  for (const auto& p : ports) rows.push_back(fmt::format("{} {}", p.port, p.process));
+                  return fmt::format("{}", fmt::join(rows, "\n"));
+                });
+          },
+          [](const jobs::Forwarded& o) {
+            return o.result ? fmt::format("forwarded {} to {}", o.port, o.result->local_port)
+                            : "error: " + o.result.error();
+          },
+          [](const jobs::Abandoned& o) { return fmt::format("error: gave up on {}", o.port); },
+          [](const jobs::Killed& o) {
+            return o.result ? fmt::format("asked {} on port {} to stop", o.command, o.port)
+                            : "error: " + o.result.error();
+          },
+      },
+      m);
+}
+
+// Runs an agent's ctl job against a slot of its own and prints the reply line it answered.
+std::string agent_reply(const std::function<void(std::shared_ptr<korvo::ctl::ReplySlot>)>& job) {
+  auto [tx, rx] = korvo_client::channel::unbounded<korvo::ctl::Reply>();
+  job(std::make_shared<korvo::ctl::ReplySlot>(std::move(tx)));
+  auto reply = rx.try_recv();
+  if (!reply) return "error: no answer";
+  const std::string line = korvo::ctl::write_reply(*reply);
+  return reply->ok ? line : "error: " + line;
+}
+
+std::optional<korvo_client::diff::DiffLayer> layer(const std::string& s) {
+  return korvo_client::diff::layer_from_wire_name(s);
+}
+
+std::optional<std::uint32_t> pid_number(const std::string& s) {
+  if (s.empty() || s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(std::stoul(s));
+}
+
+std::optional<korvo_client::diff::NoteKind> note_kind(const std::string& s) {
+  using korvo_client::diff::NoteKind;
+  for (const auto k : {NoteKind::Question, NoteKind::Issue, NoteKind::Suggestion, NoteKind::Praise}) {
+    if (korvo_client::diff::kind_wire_name(k) == s) return k;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::uint16_t> number(const std::string& s) {
@@ -163,6 +295,108 @@ const std::map<std::string, Job, std::less<>>& job_table() {
        {2, 2, [](T t, const Args& a) { return text_of(jobs::send_reply(t, a[0], a[1])); }}},
       {"stop-agent",
        {2, 2, [](T t, const Args& a) { return text_of(jobs::stop_agent(t, a[0], a[1])); }}},
+      {"delete-worktree",
+       {2, 3,
+        [](T t, const Args& a) -> std::optional<std::string> {
+          const std::string pass = a.size() == 3 ? a[2] : "";
+          if (!pass.empty() && pass != "confirm" && pass != "discard") return std::nullopt;
+          return text_of(jobs::delete_worktree(std::nullopt, t,
+                                               {a[0], a[1], !pass.empty(), pass == "discard"}));
+        }}},
+      {"stage",
+       {2, 64,
+        [](T, const Args& a) {
+          return text_of(jobs::stage_entries(std::nullopt, a[0], Args(a.begin() + 1, a.end()), false));
+        }}},
+      {"unstage",
+       {2, 64,
+        [](T, const Args& a) {
+          return text_of(jobs::stage_entries(std::nullopt, a[0], Args(a.begin() + 1, a.end()), true));
+        }}},
+      {"discard",
+       {2, 64,
+        [](T, const Args& a) {
+          return text_of(
+              jobs::discard_changes(std::nullopt, a[0], Args(a.begin() + 1, a.end()), false));
+        }}},
+      {"discard-untracked",
+       {2, 64,
+        [](T, const Args& a) {
+          return text_of(
+              jobs::discard_changes(std::nullopt, a[0], Args(a.begin() + 1, a.end()), true));
+        }}},
+      {"changes",
+       {0, 1,
+        [](T t, const Args& a) -> std::optional<std::string> {
+          if (!a.empty() && a[0] != "rescan") return std::nullopt;
+          return text_of(jobs::refresh_changes(t, !a.empty()));
+        }}},
+      {"hunks",
+       {2, 3,
+        [](T t, const Args& a) -> std::optional<std::string> {
+          auto l = layer(a[0]);
+          if (!l) return std::nullopt;
+          return text_of(jobs::file_hunks(t, *l, a[1], a.size() == 3 ? a[2] : a[1]));
+        }}},
+      {"text",
+       {2, 3,
+        [](T, const Args& a) -> std::optional<std::string> {
+          if (a.size() == 3 && a[2] != "staged") return std::nullopt;
+          return text_of(jobs::file_text(std::nullopt, a[0], a[1], a.size() == 2));
+        }}},
+      {"note-add",
+       {5, 5,
+        [](T t, const Args& a) -> std::optional<std::string> {
+          auto l = layer(a[1]);
+          auto line = pid_number(a[2]);
+          auto kind = note_kind(a[3]);
+          if (!l || !line || !kind) return std::nullopt;
+          return text_of(jobs::add_note(t, a[0], *l, {*line, *line, true}, *kind, a[4]));
+        }}},
+      {"note-edit",
+       {2, 2, [](T t, const Args& a) { return text_of(jobs::edit_note(t, a[0], a[1])); }}},
+      {"note-remove", {1, 1, [](T t, const Args& a) { return text_of(jobs::remove_note(t, a[0])); }}},
+      {"note-resolve",
+       {1, 1, [](T t, const Args& a) { return text_of(jobs::resolve_note(t, a[0], true)); }}},
+      {"note-reopen",
+       {1, 1, [](T t, const Args& a) { return text_of(jobs::resolve_note(t, a[0], false)); }}},
+      {"note-send",
+       {2, 64,
+        [](T t, const Args& a) {
+          std::optional<Args> ids;
+          if (a.size() > 2) ids = Args(a.begin() + 2, a.end());
+          return text_of(jobs::send_notes(t, a[0], a[1], std::move(ids)));
+        }}},
+      {"history",
+       {0, 1,
+        [](T t, const Args& a) -> std::optional<std::string> {
+          auto limit = a.empty() ? std::optional<std::uint32_t>(50) : pid_number(a[0]);
+          if (!limit) return std::nullopt;
+          return text_of(jobs::history_status(t, *limit));
+        }}},
+      {"commit",
+       {1, 1,
+        [](T t, const Args& a) {
+          return text_of(jobs::commit_contents(t, jobs::HostTarget{}, a[0]));
+        }}},
+      {"ports",
+       {0, 0, [](T, const Args&) { return text_of(jobs::list_ports_job(std::nullopt, std::nullopt)); }}},
+      {"agent-ports",
+       {0, 0,
+        [](T, const Args&) {
+          return agent_reply([](auto slot) {
+            jobs::agent_list_ports(std::nullopt, std::string(jobs::kThisComputer), {},
+                                   std::move(slot));
+          });
+        }}},
+      {"kill",
+       {2, 2,
+        [](T, const Args& a) -> std::optional<std::string> {
+          auto pid = pid_number(a[0]);
+          auto port = number(a[1]);
+          if (!pid || !port) return std::nullopt;
+          return text_of(jobs::kill_port_job(std::nullopt, std::nullopt, "the process", *pid, *port));
+        }}},
   };
   return table;
 }

@@ -25,14 +25,18 @@ struct WorktreeListOutcome {
   Outcome<std::vector<korvo_client::control::WorktreeInfo>> worktrees;
   std::optional<std::string> worktree;  // none: the path is in none of them
 };
-// The daemon would not remove a worktree that holds uncommitted changes: the window shows
-// `notice` and asks whether to delete it anyway, then sends the deletion again, confirmed, with
-// `path` and `label` as they are here.
-struct WorktreeDeleteConfirm {
+// The daemon would not remove a worktree, and the window has more to do than toast an error:
+// - `in_use`: the daemon says something still runs in it; the window shows `notice` ("{label}
+//   is still in use") with the reason.
+// - `confirm`: the worktree holds uncommitted changes; the window shows `notice` ("{label} has
+//   uncommitted changes") and asks whether to delete it anyway, then sends the deletion again,
+//   confirmed and discarding, with `path` and `label` as they are here.
+struct WorktreeDeleteNotice {
   std::string path;
   std::string label;
-  bool changed = true;  // the worktree has uncommitted changes, so discarding them is offered
-  std::string notice;   // "{label} has uncommitted changes"
+  std::string notice;
+  std::optional<std::string> in_use;  // the daemon's reason, "it is still in use" when it gave none
+  bool confirm = false;
   // Where the window asked from: the endpoint key and the workspace (the window fills them in).
   std::string endpoint{};
   std::string workspace_id{};

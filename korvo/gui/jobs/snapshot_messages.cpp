@@ -1,9 +1,8 @@
-// korvo/gui/jobs/snapshot_messages.cpp — the job starters of the snapshot topics (changes,
-// mission, automations, history, ports and daemon share one message type) and of the GitHub
-// topic, compiled once.
+// korvo/gui/jobs/snapshot_messages.cpp — the job starters of the snapshot topics (mission,
+// automations and daemon share one message type) and of the GitHub topic, compiled once.
 #include "korvo/gui/jobs/snapshot_messages.h"
 
 #include "korvo/gui/jobs/internal/start_job.h"
 
-KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::ChangesMessage);
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::MissionMessage);
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::GithubMessage);

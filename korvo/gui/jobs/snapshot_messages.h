@@ -1,6 +1,6 @@
-// korvo/gui/jobs/snapshot_messages.h — the snapshot that the changes, mission, automations, history, ports, GitHub and daemon
-// topics carry beside their action outcomes: the daemon's reply as it came; and the GitHub
-// repository list.
+// korvo/gui/jobs/snapshot_messages.h — the snapshot that the mission, automations, GitHub and
+// daemon topics carry beside their action outcomes: the daemon's reply as it came; and the
+// GitHub repository list.
 #pragma once
 
 #include "korvo/gui/jobs/topic_names.h"

@@ -26,7 +26,7 @@ struct ActionOutcome {
 
 struct PaneOutcome;
 struct WorktreeListOutcome;
-struct WorktreeDeleteConfirm;
+struct WorktreeDeleteNotice;
 struct OpenWorkspaceOutcome;
 struct CreateWorktreeOutcome;
 struct NewTabOutcome;
@@ -61,8 +61,19 @@ struct MachineList;
 struct MachineHomes;
 struct AgentModels;
 struct GithubRepos;
+struct ChangeListed;
+struct HunksLoaded;
+struct TextLoaded;
+struct NoteOutcome;
+struct StageOutcome;
+struct HistoryStatus;
+struct CommitShown;
+struct Listing;
+struct Forwarded;
+struct Abandoned;
+struct Killed;
 
-using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome, WorktreeDeleteConfirm>;
+using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome, WorktreeDeleteNotice>;
 using WorkspaceStartMessage = std::variant<OpenWorkspaceOutcome, CreateWorktreeOutcome,
                                            NewTabOutcome, AgentStartOutcome, FolderRows>;
 using ConnectionMessage = std::variant<Connected, ConnectFailed, MachineConnectFailed>;
@@ -71,14 +82,15 @@ using SessionCommandMessage =
 using FilesMessage =
     std::variant<FilesOpenOutcome, Document, Stamp, PathToOpen, UploadDone, DownloadDone,
                  EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
-using ChangesMessage = std::variant<Snapshot, ActionOutcome>;
+using ChangesMessage =
+    std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
 using MissionMessage = std::variant<Snapshot, ActionOutcome>;
 using AutomationsMessage = std::variant<Snapshot, ActionOutcome>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
-using HistoryMessage = std::variant<Snapshot, ActionOutcome>;
-using PortsMessage = std::variant<Snapshot, ActionOutcome>;
+using HistoryMessage = std::variant<HistoryStatus, CommitShown>;
+using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;
 using GithubMessage = std::variant<Snapshot, ActionOutcome, GithubRepos>;
 using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
 using ThemesMessage = std::variant<ThemeList>;

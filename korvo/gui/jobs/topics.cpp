@@ -1,10 +1,13 @@
 #include "korvo/gui/jobs/topics.h"
 
+#include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/files_messages.h"
+#include "korvo/gui/jobs/history_messages.h"
 #include "korvo/gui/jobs/machine_messages.h"
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/pane_messages.h"
+#include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/workspace_messages.h"

@@ -29,17 +29,21 @@ PaneMessage first_pass(const SshTarget* host, control::ControlClient& client,
 
   auto removed = control::remove_worktree(client, request.path, false);
   if (removed) return deleted(request.label);
+  WorktreeDeleteNotice blocked;
   if (auto reason = control::worktree_blockers(removed.error())) {
-    return pane_failed(fmt::format("{} is still in use: {}", request.label, *reason));
+    blocked.notice = fmt::format("{} is still in use", request.label);
+    blocked.in_use = std::move(reason);
+  } else if (dirty) {
+    // The daemon's refusal of a worktree with changes has no code of its own: the status read
+    // above is what tells it from the other refusals, which a forced delete would not mend.
+    blocked.notice = fmt::format("{} has uncommitted changes", request.label);
+    blocked.confirm = true;
+  } else {
+    return pane_failed(removed.error().message());
   }
-  // The daemon's refusal of a worktree with changes has no code of its own: the status read
-  // above is what tells it from the other refusals, which a forced delete would not mend.
-  if (!dirty) return pane_failed(removed.error().message());
-  WorktreeDeleteConfirm confirm;
-  confirm.notice = fmt::format("{} has uncommitted changes", request.label);
-  confirm.path = std::move(request.path);
-  confirm.label = std::move(request.label);
-  return confirm;
+  blocked.path = std::move(request.path);
+  blocked.label = std::move(request.label);
+  return blocked;
 }
 
 PaneMessage confirmed_pass(const SshTarget* host, control::ControlClient& client,

@@ -24,8 +24,8 @@ struct WorktreeDelete {
 // `target`; without a target reports kNoDaemon and runs nothing.
 // - Not confirmed: reads `git status --porcelain` (its failure is the report), then asks the
 //   daemon to remove without force. "deleted worktree {label}" on success. A refusal because the
-//   worktree is in use reports "{label} is still in use: {reason}"; any other refusal of a
-//   worktree with changes returns WorktreeDeleteConfirm, and of a clean one the daemon's error.
+//   worktree is in use returns a WorktreeDeleteNotice with the reason; any other refusal of a
+//   worktree with changes one that asks to confirm, and of a clean one the daemon's error.
 // - Confirmed: with `discard`, `git reset --hard` then `git clean -ffd` (a failure of either is
 //   the report and nothing is removed); then removes by force. "deleted worktree {label}", or the
 //   error.

@@ -144,7 +144,7 @@ void answer(KorvoView& v, Context& cx, const DeleteWorktree& k, const std::strin
                          [host = std::move(host), request, endpoint = k.endpoint,
                           workspace = k.workspace_id](jobs::ControlTarget t) {
                            jobs::PaneMessage m = jobs::delete_worktree(host, std::move(t), request);
-                           if (auto* ask = std::get_if<jobs::WorktreeDeleteConfirm>(&m)) {
+                           if (auto* ask = std::get_if<jobs::WorktreeDeleteNotice>(&m)) {
                              ask->endpoint = endpoint;
                              ask->workspace_id = workspace;
                            }

@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "korvo/gui/jobs/files_jobs.h"
+#include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/host_jobs.h"
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/ports_jobs.h"
+#include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
@@ -76,9 +78,8 @@ void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::
     }
   }
   started_or_toast(v, cx,
-                   jobs::start_job(v.results->ports.tx, [host = std::move(host), pid = k.pid,
-                                                         port = k.port] {
-                     return jobs::stop_listener(host, pid, port);
+                   jobs::start_job(v.results->ports.tx, [host = std::move(host), k] {
+                     return jobs::kill_port_job(host, k.machine, k.command, k.pid, k.port);
                    }));
 }
 
@@ -90,7 +91,7 @@ void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const st
                    jobs::start_job(v.results->changes.tx,
                                    [host = *std::move(host), repo = k.repository.string(),
                                     path = k.path.string(), untracked = !k.tracked] {
-                                     return jobs::discard_changes(host, repo, path, untracked);
+                                     return jobs::discard_changes(host, repo, {path}, untracked);
                                    }));
 }
 

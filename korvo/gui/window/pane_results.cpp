@@ -18,13 +18,18 @@ bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
       store_worktree_lookup(v, std::move(lookup->key), std::move(lookup->worktree));
       continue;
     }
-    if (auto* ask = std::get_if<jobs::WorktreeDeleteConfirm>(&*message)) {
+    if (auto* blocked = std::get_if<jobs::WorktreeDeleteNotice>(&*message)) {
+      if (!blocked->confirm) {
+        v.toasts.push(ToastLevel::Error, std::move(blocked->notice),
+                      blocked->in_use.value_or(""), cx.app().now());
+        continue;
+      }
       // The checkout has changes: the person confirms again, and the second pass discards them.
-      v.toasts.push(ToastLevel::Error, std::nullopt, std::move(ask->notice), cx.app().now());
-      v.menu_prompt = InlineDialog{
-          DeleteWorktree{ask->path, ask->endpoint, ask->workspace_id, ask->label, std::nullopt,
-                         ask->changed},
-          "Delete Worktree Anyway", "", ""};
+      v.toasts.push(ToastLevel::Error, std::nullopt, std::move(blocked->notice), cx.app().now());
+      v.menu_prompt = InlineDialog{DeleteWorktree{blocked->path, blocked->endpoint,
+                                                  blocked->workspace_id, blocked->label,
+                                                  std::nullopt, true},
+                                   "Delete Worktree Anyway", "", ""};
       continue;
     }
     auto* outcome = std::get_if<jobs::PaneOutcome>(&*message);

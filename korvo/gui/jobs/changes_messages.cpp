@@ -1,0 +1,6 @@
+// korvo/gui/jobs/changes_messages.cpp — the changes topic's job starter, compiled once.
+#include "korvo/gui/jobs/changes_messages.h"
+
+#include "korvo/gui/jobs/internal/start_job.h"
+
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::ChangesMessage);

@@ -1,0 +1,6 @@
+// korvo/gui/jobs/history_messages.cpp — the History topic's job starter, compiled once.
+#include "korvo/gui/jobs/history_messages.h"
+
+#include "korvo/gui/jobs/internal/start_job.h"
+
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::HistoryMessage);
