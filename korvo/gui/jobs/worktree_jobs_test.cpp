@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/git_test_support.h"
+#include "korvo_client/git.h"
 #include "korvo_client/json.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
@@ -34,11 +35,13 @@ std::vector<Json> removals(const ScriptedApi& api) {
   return out;
 }
 
-// A report as one line: "notice: …", "error: …" or "confirm {path} {label} (changed): {notice}".
+// A report as one line: "notice: …", "error: …", "confirm {path} {label}: {notice}" or
+// "in use {path} {label}: {notice} / {reason}".
 std::string report_of(const PaneMessage& message) {
-  if (const auto* confirm = std::get_if<WorktreeDeleteConfirm>(&message)) {
-    return "confirm " + confirm->path + " " + confirm->label +
-           (confirm->changed ? " (changed): " : ": ") + confirm->notice;
+  if (const auto* blocked = std::get_if<WorktreeDeleteNotice>(&message)) {
+    const std::string head = blocked->path + " " + blocked->label + ": " + blocked->notice;
+    if (blocked->confirm) return "confirm " + head;
+    return "in use " + head + " / " + blocked->in_use.value_or("<none>");
   }
   const auto& o = std::get<PaneOutcome>(message);
   return o.error ? "error: " + *o.error : "notice: " + o.notice.value_or("");
@@ -87,9 +90,13 @@ TEST_F(DeleteWorktree, FirstPassRemovesWithoutForceAndAsksOnlyWhenChangesBlockIt
       {"clean, refused", false, Reply::error("busy", "later"),
        "error: control API error: busy: later"},
       {"dirty, refused", true, Reply::error("dirty", "has changes"),
-       "confirm " + tree_.string() + " feat (changed): feat has uncommitted changes"},
+       "confirm " + tree_.string() + " feat: feat has uncommitted changes"},
       {"dirty, in use", true, Reply::error("worktree_in_use", "2 panes still run in it: %3, %4"),
-       "error: feat is still in use: 2 panes still run in it: %3, %4"},
+       "in use " + tree_.string() + " feat: feat is still in use / 2 panes still run in it: %3, %4"},
+      {"clean, in use without a reason", false, Reply::error("worktree_in_use", ""),
+       "in use " + tree_.string() + " feat: feat is still in use / it is still in use"},
+      {"clean, in use by a pane", false, Reply::error("worktree_in_use", "pane 3"),
+       "in use " + tree_.string() + " feat: feat is still in use / pane 3"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -115,6 +122,8 @@ TEST_F(DeleteWorktree, ConfirmedDiscardThrowsTheChangesAwayThenForces) {
   EXPECT_EQ(korvo_testing::read_file(tree_ / "README"), "first\n");
   EXPECT_FALSE(fs::exists(tree_ / "notes.txt"));
   EXPECT_FALSE(fs::exists(tree_ / "scratch"));
+  EXPECT_EQ(korvo_client::git::run_in_dir(nullptr, tree_.string(), {"status", "--porcelain"}),
+            std::string());
   EXPECT_EQ(removals(api), std::vector<Json>{Json({{"path", tree_.string()}, {"force", true}})});
 }
 
@@ -140,6 +149,19 @@ TEST_F(DeleteWorktree, AGitFailureIsTheReportAndNothingIsRemoved) {
     EXPECT_TRUE(text.starts_with("error: fatal: not a git repository")) << text;
     EXPECT_TRUE(api.lines().empty());
   }
+}
+
+TEST_F(DeleteWorktree, AResetBlockedByAStaleIndexLockRemovesNothing) {
+  make_dirty();
+  const fs::path lock = root_ / "app" / ".git" / "worktrees" / "feat" / "index.lock";
+  ASSERT_TRUE(fs::exists(lock.parent_path()));
+  write_file(lock, "");
+  ScriptedApi api;
+  const std::string text = report_of(delete_worktree(std::nullopt, api.client, request(true, true)));
+  EXPECT_TRUE(text.starts_with("error: ")) << text;
+  EXPECT_NE(text.find("index.lock"), std::string::npos) << text;
+  EXPECT_TRUE(api.lines().empty());
+  EXPECT_TRUE(fs::exists(tree_ / "notes.txt"));
 }
 
 TEST_F(DeleteWorktree, WithoutADaemonRunsNothing) {
