@@ -82,6 +82,7 @@ class WebServer {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  pid_t pid() const { return pid_; }
   WebServer(const WebServer&) = delete;
   WebServer& operator=(const WebServer&) = delete;
 
@@ -233,6 +234,28 @@ TEST_F(AgentPorts, AListingNamesTheMachineAndOnlyForwardedPortsHaveAnAddress) {
     EXPECT_EQ((*row)["url"], forwarded ? Json("http://localhost:4242") : Json(nullptr));
     EXPECT_FALSE((*row)["process"].get<std::string>().empty());
   }
+}
+
+TEST_F(AgentPorts, TheTabsForwardCarriesThePageAndItsKillStopsTheServer) {
+  auto message = forward_port_job(sshd_->target(), "m1", "localhost", port_);
+  auto* forwarded = std::get_if<Forwarded>(&message);
+  ASSERT_NE(forwarded, nullptr);
+  ASSERT_TRUE(forwarded->result.has_value()) << forwarded->result.error();
+  const auto local = forwarded->result->local_port;
+  EXPECT_NE(local, port_);
+  EXPECT_TRUE(answers(local));
+  forwarded->result = std::unexpected(std::string("dropped"));  // drops the forward and its ssh
+  for (int i = 0; i < 100 && answers(local); ++i) std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(answers(local));
+
+  auto wrong_port = kill_port_job(std::nullopt, std::nullopt, "python3", web_->pid(), unused_port());
+  EXPECT_FALSE(std::get<Killed>(wrong_port).result.has_value()) << "the pid no longer holds it";
+  EXPECT_TRUE(answers(port_));
+  auto killed = std::get<Killed>(kill_port_job(std::nullopt, "m1", "python3", web_->pid(), port_));
+  EXPECT_TRUE(killed.result.has_value()) << killed.result.error();
+  EXPECT_EQ(killed.command, "python3");
+  EXPECT_EQ(killed.machine, "m1");
+  EXPECT_EQ(killed.port, port_);
 }
 
 }  // namespace
