@@ -11,6 +11,7 @@
 
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/history_messages.h"
+#include "korvo_client/git.h"
 #include "korvo_client/json.h"
 #include "testing/scripted_api.h"
 #include "testing/temp_dir.h"
