@@ -141,7 +141,10 @@ std::optional<ThemePalette> theme_catalogue(std::string_view id) {
 }
 
 style::Theme theme_from_palette(const ThemePalette& palette) {
-  const terminal::ThemeTokens t = terminal::theme_tokens_from_ui(palette);
+  return theme_from_tokens(terminal::theme_tokens_from_ui(palette));
+}
+
+style::Theme theme_from_tokens(const terminal::ThemeTokens& t) {
   style::Theme theme;
   theme.window_bg = kit_color(t.window_bg);
   theme.bg = kit_color(t.bg);

@@ -62,6 +62,8 @@ std::optional<ThemePalette> theme_catalogue(std::string_view id);
 // alternate panel is the muted panel, the strong border the palette's secondary text, the
 // sixteen terminal colours ansi_palette's), as the kit's record.
 style::Theme theme_from_palette(const ThemePalette& palette);
+// The kit's record of the terminal's colour record, by the same role mapping.
+style::Theme theme_from_tokens(const terminal::ThemeTokens& tokens);
 
 // The labels ("Light", "Dark", in that order) of the sides that `scheme` shows whose chosen
 // theme (theme_light or theme_dark, else the side's default) is `id`. Device shows both sides,

@@ -13,22 +13,22 @@ namespace control = korvo_client::control;
 
 ThemesMessage listed(ControlTarget& target, bool selected) {
   auto themes = control::appearance(*target);
-  if (!themes) return ThemeList{std::unexpected(themes.error().message()), selected};
-  return ThemeList{std::move(*themes), selected};
+  if (!themes) return ThemeList{std::unexpected(themes.error().message()), selected, {}};
+  return ThemeList{std::move(*themes), selected, {}};
 }
 
 }  // namespace
 
 ThemesMessage use_theme(ControlTarget target, std::string id) {
-  if (!target) return ThemeList{std::unexpected(std::string(kNoDaemon)), true};
+  if (!target) return ThemeList{std::unexpected(std::string(kNoDaemon)), true, {}};
   if (auto done = control::select_theme(*target, id); !done) {
-    return ThemeList{std::unexpected(done.error().message()), true};
+    return ThemeList{std::unexpected(done.error().message()), true, {}};
   }
   return listed(target, true);
 }
 
 ThemesMessage theme_list(ControlTarget target) {
-  if (!target) return ThemeList{std::unexpected(std::string(kNoDaemon)), false};
+  if (!target) return ThemeList{std::unexpected(std::string(kNoDaemon)), false, {}};
   return listed(target, false);
 }
 

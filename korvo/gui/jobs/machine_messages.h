@@ -2,6 +2,7 @@
 // (the machine actions' results among them).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,8 @@ namespace korvo::gui::jobs {
 struct ThemeList {
   Outcome<korvo_client::control::Appearance> themes;
   bool selected = false;  // the list after a theme was chosen
+  std::optional<std::string> endpoint;  // the endpoint asked (none: this computer); the window
+                                        // stamps it
 };
 
 struct MachineList {

@@ -4,6 +4,8 @@
 #include <chrono>
 
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/daemon_results.h"
+#include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
@@ -115,8 +117,8 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"search and transcripts", nullptr},
     {"overview upkeep", nullptr},
     {"machine home folders", nullptr},
-    {"appearance and theme", nullptr},
-    {"daemon restart and version", nullptr},
+    {"appearance and theme", &keep_daemon_theme},
+    {"daemon restart and version", &apply_daemon_results},
     {"workspace and worktree results", &show_pane_results},
     {"agent choices", nullptr},
 }};

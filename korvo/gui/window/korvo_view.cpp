@@ -8,6 +8,7 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/launch_target.h"
@@ -53,6 +54,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       }()),
       toasts(app.now()),
       folder_picker(std::make_unique<text_input::FolderPicker>()) {
+  daemon_theme = std::make_unique<DaemonTheme>();
   const TargetHome home = target_home(target, shell.start().daemon_home);
   daemon_home = home.home;
   session_name = home.session;

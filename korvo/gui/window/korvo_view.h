@@ -24,6 +24,7 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/toasts.h"
+#include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/feed_lists.h"
@@ -79,6 +80,7 @@ struct DbBrowser;
 struct AttachAttempts;
 struct MenuRequest;
 class EndpointLinks;
+struct DaemonTheme;
 
 using Instant = std::chrono::steady_clock::time_point;
 
@@ -148,6 +150,7 @@ class KorvoView {
   bool settings_dirty = false;
   Instant settings_changed_at;
   style::Theme theme = style::default_theme();
+  std::unique_ptr<DaemonTheme> daemon_theme;  // the daemon's themes for the current endpoint
   std::shared_ptr<Updater> updater;
   bool energy_applied = false;
   bool menu_energy = false;
@@ -170,6 +173,7 @@ class KorvoView {
   bool session_attached = false;
   bool daemon_missing = false;  // no daemon binary: the window offers its install
   DaemonSetup daemon_setup;
+  DaemonStatus daemon_status;  // the settings page's daemon section
   // Endpoints whose connect attempt runs (kLocalEndpoint for this machine).
   std::set<std::string> connecting_endpoints;
   // When this machine's next reconnect is due; none: none is scheduled.

@@ -67,6 +67,7 @@ void local_failed(KorvoView& v, const jobs::ConnectFailed& failure, Instant now)
 
 void local_connected(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connection connection) {
   v.local_retry_at.reset();
+  v.daemon_status.restart = DaemonRestart{};  // the daemon a restart waited for is back
   if (v.current_machine) {
     if (!v.links->install(v, std::nullopt, std::move(connection), std::nullopt, cx.app().now())) {
       schedule_local_reconnect(v, cx.app().now());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
@@ -43,6 +44,7 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
   if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
   if (v.session_lists_running == 0) consider(session_rescan_due(v));
   consider(machine_refresh_due(v, now));
+  consider(daemon_theme_poll_due(v));
   return due;
 }
 

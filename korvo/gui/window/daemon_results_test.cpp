@@ -1,0 +1,183 @@
+// korvo/gui/window/daemon_results_test.cpp — the daemon section's texts, and what the end of an
+// install or restart does to the window: connect at once, and leave the set-up page's
+// "Installing Dasko…".
+#include "korvo/gui/window/daemon_results.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/updater/dasko_pin.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/daemon_status.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AttachFixture;
+using testing::RootWindow;
+using testing::ShellFixture;
+
+updater::Version v(const char* text) { return *updater::parse_version(text); }
+
+// Each order below agrees with npm's `semver` (`npx semver -r '>PIN' VERSION`).
+TEST(DaemonVersion, PrecedenceAgainstThePinIgnoresBuildMetadata) {
+  const struct {
+    const char* installed;
+    const char* pinned;
+    bool newer;
+  } kCases[] = {
+      {"1.2.0", "1.2.0", false},      {"1.2.0-rc.1", "1.2.0", false},
+      {"1.2.1", "1.2.0", true},       {"1.2.0+b5", "1.2.0", false},
+      {"1.2.1+b1", "1.2.1+b9", false}, {"1.3.0-alpha", "1.2.9", true},
+      {"1.2.0", "1.2.0-rc.1", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.installed) + " vs " + c.pinned);
+    EXPECT_EQ(newer_than_pin(v(c.installed), v(c.pinned)), c.newer);
+  }
+}
+
+TEST(DaemonVersion, StatusLineForEachCheck) {
+  const updater::Version pin = v("1.2.0");
+  const struct {
+    const char* name;
+    VersionCheck check;
+    std::optional<updater::Version> pinned;
+    const char* line;
+    std::optional<updater::Version> latest;
+  } kCases[] = {
+      {"equal", Checked{v("1.2.0"), std::nullopt, NothingNewer{}}, pin,
+       "Dasko is up to date (1.2.0).", std::nullopt},
+      {"pre-release of the pin", Checked{v("1.2.0-rc.1"), std::nullopt, NothingNewer{}}, pin,
+       "Dasko is up to date (1.2.0-rc.1).", std::nullopt},
+      {"past the pin", Checked{v("1.2.1"), std::nullopt, NothingNewer{}}, pin,
+       "Dasko 1.2.1 is newer than this korvo was tested with (1.2.0). If something looks wrong, "
+       "update korvo.",
+       std::nullopt},
+      {"build metadata only", Checked{v("1.2.0+b5"), std::nullopt, NothingNewer{}}, pin,
+       "Dasko is up to date (1.2.0+b5).", std::nullopt},
+      {"unreadable pin", Checked{v("1.2.1"), std::nullopt, NothingNewer{}}, std::nullopt,
+       "Dasko is up to date (1.2.1).", std::nullopt},
+      {"unknown installed", Checked{std::nullopt, std::nullopt, NothingNewer{}}, pin,
+       "Dasko is up to date (unknown).", std::nullopt},
+      {"available", Checked{v("1.2.0"), std::nullopt, Available{v("1.3.0")}}, pin,
+       "Dasko 1.3.0 is available (installed 1.2.0).", v("1.3.0")},
+      {"available, unknown installed", Checked{std::nullopt, std::nullopt, Available{v("1.3.0")}},
+       pin, "Dasko 1.3.0 is available (installed unknown).", v("1.3.0")},
+      {"needs a newer korvo", Checked{v("1.2.0"), "2.0.0", NothingNewer{}}, pin,
+       "Dasko is up to date for this korvo (1.2.0). Dasko 2.0.0 comes with a korvo update.",
+       std::nullopt},
+      {"check failed", Checked{v("1.2.0"), std::nullopt, CheckFailed{"timed out"}}, pin,
+       "could not check Dasko: timed out", v("9.9.9")},
+      {"installed", JustInstalled{v("0.14.3"), "/h/.local/bin/dasko"}, pin,
+       "Installed Dasko 0.14.3 at /h/.local/bin/dasko. Restart the daemon to load it.",
+       std::nullopt},
+      {"status", StatusText{"checking…"}, pin, "checking…", v("9.9.9")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DaemonStatus status;
+    status.checking_installed = status.checking_latest = true;
+    status.latest = v("9.9.9");  // what an earlier check found
+    apply_version_check(status, c.check, c.pinned);
+    EXPECT_EQ(status.line, c.line);
+    EXPECT_EQ(status.latest, c.latest);
+    EXPECT_FALSE(status.checking_installed || status.checking_latest);
+  }
+}
+
+bool pump(const korvo_ui::Entity<KorvoView>& view) {
+  return view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { return apply_daemon_results(v, cx); });
+}
+
+void post(KorvoView& v, jobs::DaemonMessage message) {
+  (void)v.results->daemon.tx.try_send(std::move(message));
+}
+
+TEST(DaemonRestart, DoneConnectsAtOnceAndEndsWhenAttached) {
+  AttachFixture f;
+  auto view = f.open_window();  // no daemon yet: the first connect fails and backs off
+  ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return !v.local_connecting(); }));
+  ASSERT_TRUE(view->local_retry_at.has_value());
+  f.start_server("default");
+
+  view->daemon_status.restart.state = DaemonRestart::State::Restarting;
+  post(*view, jobs::ActionOutcome{false, "Dasko is already up to date."});
+  EXPECT_TRUE(pump(view));
+  EXPECT_EQ(restart_label(view->daemon_status.restart), "Waiting for Dasko");
+  EXPECT_TRUE(view->local_connecting()) << "the connect starts in the same step";
+  EXPECT_FALSE(view->local_retry_at.has_value()) << "no back-off is waited for";
+
+  ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
+  EXPECT_EQ(view->daemon_status.restart, DaemonRestart{});
+  EXPECT_FALSE(pump(view)) << "nothing more arrived";
+}
+
+TEST(DaemonRestart, FailureStaysAsItsTextAndConnectsNothing) {
+  AttachFixture f;
+  auto view = f.open_window();
+  ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return !v.local_connecting(); }));
+  const auto due = view->local_retry_at;
+  post(*view, jobs::ActionOutcome{true, "download failed"});
+  EXPECT_TRUE(pump(view));
+  EXPECT_EQ(restart_label(view->daemon_status.restart), "download failed");
+  EXPECT_FALSE(view->local_connecting());
+  EXPECT_EQ(view->local_retry_at, due);
+}
+
+TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
+  const auto pin = updater::pinned_daemon_version();
+  ASSERT_TRUE(pin);
+  post(*w.view, jobs::Snapshot{korvo_client::Json(pin->version.to_string())});
+  EXPECT_TRUE(pump(w.view));
+  EXPECT_EQ(w.view->daemon_status.line,
+            "Dasko is up to date (" + pin->version.to_string() + ").");
+  post(*w.view, jobs::Snapshot{std::unexpected(std::string("dasko: not found"))});
+  EXPECT_TRUE(pump(w.view));
+  EXPECT_EQ(w.view->daemon_status.line, "could not check Dasko: dasko: not found");
+}
+
+TEST(DaemonSetupPage, TheInstallsOutcomeEndsInstalling) {
+  const struct {
+    jobs::ActionOutcome outcome;
+    DaemonSetup::State state;
+    bool connects;
+  } kCases[] = {
+      {{false, "Installed Dasko 0.14.3 at /h/dasko. Restart the daemon to load it."},
+       DaemonSetup::State::Starting, true},
+      {{true, "no release for this machine"}, DaemonSetup::State::Failed, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.outcome.text);
+    ShellFixture f;
+    RootWindow w(f, QSizeF(1200, 800));
+    w.view->daemon_missing = true;
+    w.view->daemon_setup = DaemonSetup{DaemonSetup::State::Installing, {}};
+    w.view->connecting_endpoints.clear();
+    w.redraw();
+    ASSERT_EQ(w.window.text("korvo-dasko-setup-status"), "Installing Dasko…");
+    post(*w.view, c.outcome);
+    EXPECT_TRUE(pump(w.view));
+    EXPECT_EQ(w.view->daemon_setup.state, c.state);
+    EXPECT_EQ(w.view->local_connecting(), c.connects);
+    w.view->connecting_endpoints.clear();  // the button reads "Checking…" while one runs
+    w.redraw();
+    if (c.connects) {
+      EXPECT_EQ(w.window.text("korvo-dasko-setup-status"), "Starting Dasko…");
+    } else {
+      EXPECT_EQ(w.view->daemon_setup.failure, c.outcome.text);
+      EXPECT_EQ(w.window.text("korvo-install-dasko"), "Try again");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvo::gui

@@ -1,0 +1,246 @@
+// korvo/gui/window/daemon_theme_test.cpp — the window's daemon theme: how often it lists the
+// themes, which theme it asks for and how often, and the terminal theme it draws with. The daemon
+// is a stand-in on the window's own request socket; the shell's clock is moved by hand.
+#include "korvo/gui/window/daemon_theme.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/appearances/theme_catalogue.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/json.h"
+#include "testing/json_line_server.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using korvo_testing::JsonLineServer;
+using korvo_testing::Reply;
+using korvo_testing::Request;
+using testing::ShellFixture;
+
+// theme.use makes a listed theme active (unless refused); theme.list reports the themes.
+class ThemeDaemon {
+ public:
+  ThemeDaemon(const std::filesystem::path& socket, std::vector<std::string> ids, std::string active)
+      : ids_(std::move(ids)), active_(std::move(active)), server_(prepare(socket), [this](const Request& r) {
+          return answer(r);
+        }) {}
+
+  std::vector<std::string> log() const {
+    std::scoped_lock lock(mu_);
+    return log_;
+  }
+  std::size_t count(std::string_view entry) const {
+    const auto all = log();
+    return std::count(all.begin(), all.end(), entry);
+  }
+  std::atomic<bool> refuse_use{false};
+
+ private:
+  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
+    std::filesystem::create_directories(socket.parent_path());
+    return socket;
+  }
+  Reply answer(const Request& r) {
+    std::scoped_lock lock(mu_);
+    if (r.method == "theme.use") {
+      const std::string id = r.params.value("id", "");
+      log_.push_back("theme.use " + id);
+      if (refuse_use) return Reply::error("not_found", "no such theme");
+      active_ = id;
+      return Reply::result(korvo_client::Json::object());
+    }
+    log_.push_back(r.method);
+    korvo_client::Json themes = korvo_client::Json::array();
+    for (const auto& id : ids_) themes.push_back({{"id", id}, {"active", id == active_}});
+    return Reply::result({{"themes", themes}});
+  }
+
+  mutable std::mutex mu_;
+  std::vector<std::string> log_;
+  std::vector<std::string> ids_;
+  std::string active_;
+  JsonLineServer server_;
+};
+
+struct ThemeWindow {
+  explicit ThemeWindow(std::vector<std::string> ids = {"noir", "rose-pine-dawn", "mocha"},
+                       std::string active = "rose-pine-dawn")
+      : view(f.open_window()), daemon(view->api_socket(), std::move(ids), std::move(active)) {
+    f.activity = true;
+    view->daemon_theme->system_dark = [this] { return dark.load(); };
+  }
+  // Ticks until no theme request runs.
+  void settle() {
+    for (int i = 0; i < 500; ++i) {
+      f.tick(view);
+      if (!view->daemon_theme->in_flight) return;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << "a theme request never ended";
+  }
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+  ThemeDaemon daemon;
+  std::atomic<bool> dark{false};
+};
+
+TEST(DaemonTheme, ListsEveryTwoSecondsActiveAndTenInactive) {
+  ThemeWindow w;
+  w.settle();
+  EXPECT_EQ(w.daemon.count("theme.list"), 1u) << "the first list goes at once";
+  const struct {
+    bool active;
+    std::chrono::milliseconds step;
+    std::size_t lists;
+  } kSteps[] = {{true, 1900ms, 1}, {true, 100ms, 2}, {true, 2s, 3},
+                {false, 2s, 3},    {false, 7900ms, 3}, {false, 100ms, 4}};
+  for (const auto& s : kSteps) {
+    w.f.activity = s.active;
+    w.f.clock.advance(s.step);
+    w.settle();
+    EXPECT_EQ(w.daemon.count("theme.list"), s.lists) << w.f.clock.now().time_since_epoch().count();
+  }
+}
+
+TEST(DaemonTheme, AMachineIsPolledEveryFiveSecondsAndASwitchPollsAtOnce) {
+  ThemeWindow w;
+  w.settle();
+  // A machine the window has no SSH profile for: each poll starts and fails without a daemon.
+  w.view->endpoint = "far";
+  w.settle();
+  const auto switched = w.f.clock.now();
+  EXPECT_EQ(w.view->daemon_theme->last_poll, switched) << "polled at once after the switch";
+  for (const auto& [active, step, polled] :
+       std::vector<std::tuple<bool, std::chrono::seconds, bool>>{
+           {true, 4s, false}, {true, 1s, true}, {false, 20s, false}, {false, 5s, true}}) {
+    w.f.activity = active;
+    const auto before = w.view->daemon_theme->last_poll;
+    w.f.clock.advance(step);
+    w.settle();
+    EXPECT_EQ(w.view->daemon_theme->last_poll != before, polled) << step.count();
+  }
+  w.f.activity = true;
+  w.view->endpoint.reset();
+  w.settle();
+  EXPECT_EQ(w.daemon.count("theme.list"), 2u) << "back on this computer, at once";
+}
+
+TEST(DaemonTheme, AsksForTheWantedThemeOncePerEndpointAndId) {
+  using settings::ColorScheme;
+  const struct {
+    const char* name;
+    ColorScheme scheme;
+    std::optional<std::string> theme_dark;
+    bool system_dark;
+    std::string active;
+    std::vector<std::string> uses;
+  } kCases[] = {
+      {"dark system", ColorScheme::Device, std::nullopt, true, "rose-pine-dawn",
+       {"theme.use noir"}},
+      {"light system", ColorScheme::Device, std::nullopt, false, "noir",
+       {"theme.use rose-pine-dawn"}},
+      {"already active", ColorScheme::Device, std::nullopt, true, "noir", {}},
+      {"chosen dark theme", ColorScheme::Device, "mocha", true, "noir", {"theme.use mocha"}},
+      {"dark overrides a light system", ColorScheme::Dark, std::nullopt, false, "rose-pine-dawn",
+       {"theme.use noir"}},
+      {"light overrides a dark system", ColorScheme::Light, std::nullopt, true, "noir",
+       {"theme.use rose-pine-dawn"}},
+      {"not listed by the daemon", ColorScheme::Dark, "dracula", false, "noir", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ThemeWindow w({"noir", "rose-pine-dawn", "mocha"}, c.active);
+    w.dark = c.system_dark;
+    w.view->settings.color_scheme = c.scheme;
+    w.view->settings.theme_dark = c.theme_dark;
+    w.view->save_settings();
+    for (int i = 0; i < 3; ++i) {
+      w.settle();
+      w.f.clock.advance(2s);
+    }
+    std::vector<std::string> uses;
+    for (const auto& entry : w.daemon.log()) {
+      if (entry.starts_with("theme.use")) uses.push_back(entry);
+    }
+    EXPECT_EQ(uses, c.uses);
+  }
+}
+
+TEST(DaemonTheme, FollowsTheSystemBothWaysAndARefusalIsNotRepeated) {
+  ThemeWindow w;
+  w.dark = true;
+  w.settle();
+  w.settle();
+  EXPECT_EQ(w.daemon.count("theme.use noir"), 1u);
+  EXPECT_EQ(w.view->daemon_theme->listing.current, "noir");
+  w.dark = false;
+  for (int i = 0; i < 3; ++i) {
+    w.f.clock.advance(2s);
+    w.settle();
+  }
+  EXPECT_EQ(w.daemon.count("theme.use rose-pine-dawn"), 1u);
+  EXPECT_EQ(w.daemon.count("theme.use noir"), 1u);
+
+  w.daemon.refuse_use = true;
+  w.view->settings.theme_light = "mocha";
+  w.view->save_settings();
+  for (int i = 0; i < 4; ++i) {
+    w.f.clock.advance(2s);
+    w.settle();
+  }
+  EXPECT_EQ(w.daemon.count("theme.use mocha"), 1u) << "a refused id is asked for once";
+  w.view->settings.theme_light = "noir";
+  w.view->save_settings();
+  w.settle();
+  EXPECT_EQ(w.daemon.count("theme.use noir"), 2u) << "a new wanted id is asked for";
+}
+
+TEST(DaemonTheme, PanesTakeTheCatalogueThemeElseTheSessionColoursElseTheDefault) {
+  terminal::FormThemeColors session{};
+  session[0] = 0x02123456;  // surface: a 24-bit colour
+  const auto expected_session =
+      appearances::theme_from_tokens(terminal::theme_from_colors(session));
+  const auto expected_default = appearances::theme_from_tokens(terminal::default_theme_tokens());
+  ASSERT_NE(expected_session, expected_default);
+  const struct {
+    const char* active;
+    std::optional<terminal::FormThemeColors> session;
+    style::Theme theme;
+  } kCases[] = {
+      {"mocha", session, appearances::theme_from_palette(*appearances::theme_catalogue("mocha"))},
+      {"daemon-own", session, expected_session},
+      {"daemon-own", std::nullopt, expected_default},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.active);
+    EXPECT_EQ(terminal_theme_for(c.active, c.session), c.theme);
+  }
+
+  ThemeWindow w({"mocha", "noir", "rose-pine-dawn"}, "mocha");
+  w.view->settings.color_scheme = settings::ColorScheme::Dark;
+  w.view->settings.theme_dark = "mocha";
+  w.view->save_settings();
+  w.settle();
+  EXPECT_EQ(w.view->theme, kCases[0].theme);
+  EXPECT_EQ(w.view->shared_theme.get(), kCases[0].theme) << "the panes' shared copy";
+  EXPECT_EQ(w.view->theme.window_bg, (style::Rgba{0x11 / 255.f, 0x11 / 255.f, 0x1b / 255.f, 1}));
+}
+
+TEST(DaemonTheme, AListForAnEndpointLeftMeanwhileIsDropped) {
+  ThemeWindow w({"mocha"}, "mocha");
+  w.f.tick(w.view);  // the list starts for this computer
+  w.view->endpoint = "far";
+  w.settle();
+  EXPECT_EQ(w.view->daemon_theme->listing, korvo_client::control::Appearance{});
+  EXPECT_EQ(w.view->theme, style::default_theme());
+}
+
+}  // namespace
+}  // namespace korvo::gui
