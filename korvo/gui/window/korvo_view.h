@@ -37,6 +37,7 @@
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/resize_batch.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/settings_actions.h"
 #include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/start_context.h"
 #include "korvo/gui/window/splitter_state.h"
@@ -256,6 +257,7 @@ class KorvoView {
 
   // 7. Text fields.
   TextFields fields;
+  SettingsEditing editing;  // the settings page's relay and feed editing and its messages
 
   // 8. Notices.
   Toasts toasts;

@@ -224,6 +224,8 @@ void close_transient_ui(KorvoView& v) {
   v.settings_open = false;
   v.pages.home.open = false;
   v.database->reset();
+  v.editing.feed_url = false;
+  v.editing.relay = RelayField::None;
 }
 
 void show_overview(KorvoView& v, korvo_ui::Context& cx) {

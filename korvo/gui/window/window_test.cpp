@@ -15,6 +15,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/arrival_watch.h"
+#include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/session_list.h"
@@ -49,12 +50,18 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   ShellFixture f;
   auto view = f.open_window();
   settle_first_connect(f, view);
-  // Idle, the window still lists this computer's sessions now and then, unless a listing runs.
+  // Idle, the window still lists this computer's sessions and the daemon's themes now and then,
+  // unless a listing runs.
   const auto resting = [&] {
-    if (view->session_lists_running > 0) return kRestingPassLimit;
-    return std::min<std::chrono::milliseconds>(
-        kRestingPassLimit, std::chrono::duration_cast<std::chrono::milliseconds>(
-                               session_rescan_due(*view) - f.clock.now()));
+    const auto until = [&](Instant due) {
+      return std::chrono::duration_cast<std::chrono::milliseconds>(due - f.clock.now());
+    };
+    std::chrono::milliseconds wait = kRestingPassLimit;
+    if (view->session_lists_running == 0) wait = std::min(wait, until(session_rescan_due(*view)));
+    if (const auto theme_due = daemon_theme_poll_due(*view)) {
+      wait = std::min(wait, std::max(std::chrono::milliseconds(0), until(*theme_due)));
+    }
+    return wait;
   };
   f.clock.advance(300ms);  // the opening's own geometry save
   f.tick(view);

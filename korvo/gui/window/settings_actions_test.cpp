@@ -1,0 +1,198 @@
+// korvo/gui/window/settings_actions_test.cpp — the settings page's remote-access switch, relay
+// editing and update feed on a real window: what reaches settings.json (read back with jq and
+// compared byte for byte), the messages, and which connector jobs the control was asked for.
+#include "korvo/gui/window/settings_actions.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/updater/feed.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui {
+namespace {
+
+using testing::RootWindow;
+using testing::ShellFixture;
+namespace fs = std::filesystem;
+
+// Records the jobs asked for; its record says Running once turned on.
+class RecordingRemoteAccess final : public RemoteAccess {
+ public:
+  void start_poll(bool) override {}
+  RemoteAccessSnapshot poll() override { return snapshot; }
+  void turn_on(bool) override {
+    jobs.push_back("start");
+    snapshot.phase = remote_access::ConnectorPhase::Running;
+  }
+  void turn_off() override {
+    jobs.push_back("stop");
+    snapshot.phase = remote_access::ConnectorPhase::Off;
+  }
+  void restart() override { jobs.push_back("restart"); }
+  void retry() override {}
+  void lower_level(std::string, Level) override {}
+  void revoke(std::string) override {}
+  void new_code(Level) override {}
+  void clear_code() override {}
+  std::vector<std::string> jobs;
+  RemoteAccessSnapshot snapshot;
+};
+
+std::string run(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+    pclose(pipe);
+  }
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+struct SettingsWindow {
+  SettingsWindow()
+      : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
+    w.view->save_settings();  // a settings.json to compare against
+  }
+  fs::path file() const { return f.config_dir() / "settings.json"; }
+  std::string jq(const std::string& filter) const {
+    return run("jq -c '" + filter + "' " + file().string());
+  }
+  void act(void (*action)(KorvoView&, korvo_ui::Context&)) {
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { action(v, cx); });
+  }
+  void edit(RelayField field) {
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { edit_relay_field(v, cx, field); });
+  }
+  void type(TextField& field, const std::string& text) {
+    field.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
+  }
+  std::shared_ptr<RecordingRemoteAccess> access = std::make_shared<RecordingRemoteAccess>();
+  ShellFixture f;
+  RootWindow w;
+};
+
+TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
+  SettingsWindow s;
+  const fs::path before = s.f.config_dir() / "before.json";
+  fs::copy_file(s.file(), before);
+  s.edit(RelayField::Urls);
+  s.type(s.w.view->fields.relay_urls, "https://ok.example, ftp://bad");
+  s.act(save_relay_urls);
+  EXPECT_EQ(s.w.view->editing.relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
+  EXPECT_EQ(s.w.view->editing.relay, RelayField::Urls);
+  // Moving to the secret commits the URLs first, and fails the same way.
+  s.edit(RelayField::Secret);
+  EXPECT_EQ(s.w.view->editing.relay, RelayField::Urls);
+  EXPECT_EQ(s.w.view->editing.relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
+  EXPECT_EQ(run("cmp " + before.string() + " " + s.file().string() + "; echo $?"), "0")
+      << "settings.json is byte for byte as it was";
+  EXPECT_TRUE(s.access->jobs.empty());
+}
+
+TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
+  const struct {
+    bool running;
+    const char* message;
+    std::vector<std::string> jobs;  // after the three saves
+  } kCases[] = {
+      {false, "Saved. Remote access will use it the next time it starts.", {}},
+      {true, "Saved. Remote access is restarting to use it.", {"restart", "restart", "restart"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.running);
+    SettingsWindow s;
+    if (c.running) {
+      s.access->snapshot.phase = remote_access::ConnectorPhase::Running;
+      s.w.view->remote_access = s.access->snapshot;
+    }
+    s.edit(RelayField::Urls);
+    s.type(s.w.view->fields.relay_urls, " https://r1.example,http://r2.example ");
+    s.edit(RelayField::Secret);  // commits the URLs, opens the secret
+    EXPECT_EQ(s.w.view->editing.relay, RelayField::Secret);
+    EXPECT_EQ(s.jq(".relay.url"), R"(["https://r1.example","http://r2.example"])");
+    EXPECT_EQ(s.w.view->editing.relay_message, "") << "opening a field clears the message";
+    s.type(s.w.view->fields.relay_secret, "  s3cret ");
+    s.act(save_relay_urls);
+    EXPECT_EQ(s.jq(".relay.secret"), R"("s3cret")");
+    EXPECT_EQ(s.w.view->editing.relay_message, c.message);
+    EXPECT_EQ(s.w.view->editing.relay, RelayField::None);
+
+    s.edit(RelayField::Secret);
+    EXPECT_EQ(s.w.view->fields.relay_secret->shared_text->text(), "s3cret");
+    s.type(s.w.view->fields.relay_secret, "    ");
+    s.act(save_relay_urls);
+    EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
+    EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while running";
+  }
+}
+
+TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) {
+  korvo_testing::TempDir dir;
+  {
+    // No korvo-agent anywhere: not named, not beside the tests or a daemon, not on PATH.
+    korvo_testing::ScopedEnv env(
+        {{"KORVO_AGENT_BIN", std::nullopt}, {"DASKO_BIN", std::nullopt}, {"PATH", "/usr/bin:/bin"}});
+    SettingsWindow s;
+    s.act(toggle_remote_access);
+    EXPECT_EQ(s.w.view->editing.remote_access_message,
+              "korvo-agent is not installed next to korvo.");
+    EXPECT_EQ(s.jq(".connector // false"), "false");
+    EXPECT_TRUE(s.access->jobs.empty());
+  }
+  const fs::path agent = dir.path() / "korvo-agent";
+  run("printf '#!/bin/sh\\n' > " + agent.string() + " && chmod +x " + agent.string());
+  korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", agent.string()}});
+  SettingsWindow s;
+  s.act(toggle_remote_access);
+  EXPECT_EQ(s.access->jobs, std::vector<std::string>{"start"});
+  EXPECT_EQ(s.jq(".connector"), "true");
+  EXPECT_EQ(s.w.view->remote_access.phase, remote_access::ConnectorPhase::Running);
+
+  s.act(toggle_remote_access);
+  EXPECT_EQ(s.access->jobs, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_EQ(s.w.view->editing.remote_access_message, "Remote access off.");
+  EXPECT_EQ(s.jq(".connector // false"), "false");
+}
+
+TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
+  SettingsWindow s;
+  auto& updater = *s.f.recording->updaters.back();
+  s.type(s.w.view->fields.feed_url, " http://127.0.0.1:1/m.json ");
+  s.w.view->editing.feed_url = true;
+  s.act(apply_feed_url_input);
+  EXPECT_FALSE(s.w.view->editing.feed_url);
+  EXPECT_EQ(s.jq(".update_feed_url"), R"("http://127.0.0.1:1/m.json")");
+  ASSERT_TRUE(updater.last_feed);
+  EXPECT_EQ(*updater.last_feed,
+            updater::FeedConfig::resolve(s.w.view->settings.update_channel, "http://127.0.0.1:1/m.json"));
+
+  {
+    korvo_testing::ScopedEnv env({{"KORVO_UPDATE_FEED_URL", "http://127.0.0.1:2/env.json"}});
+    s.act(set_update_channel);
+    EXPECT_EQ(updater.last_feed->feed_url, std::optional<std::string>("http://127.0.0.1:2/env.json"));
+  }
+
+  s.type(s.w.view->fields.feed_url, "   ");
+  s.act(apply_feed_url_input);
+  EXPECT_EQ(s.jq(".update_feed_url"), "null") << "the file writes an absent URL as null";
+  EXPECT_EQ(*updater.last_feed,
+            updater::FeedConfig::resolve(s.w.view->settings.update_channel, std::nullopt));
+
+  s.act(set_update_channel);
+  s.type(s.w.view->fields.feed_url, "http://127.0.0.1:3/x.json");
+  s.act(apply_feed_url_input);
+  s.act(reset_feed_url);
+  EXPECT_EQ(s.jq(".update_feed_url"), "null") << "the file writes an absent URL as null";
+}
+
+}  // namespace
+}  // namespace korvo::gui
