@@ -6,13 +6,17 @@
 #include <cstdio>
 #include <memory>
 
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/text_input/field_test_support.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "testing/captured_log.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -133,6 +137,43 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
     EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
     EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while running";
   }
+}
+
+// The secret is typed into a field of its own: drawn as one "*" per byte, never copied, and
+// neither the window's debug tree nor a trace-level log ever holds it.
+TEST(RelaySettings, TheSecretStaysOutOfTheClipboardTheDebugTreeAndTheLog) {
+  korvo_testing::TempDir dir;
+  korvo_testing::CapturedLog log(spdlog::level::trace);
+  const std::string secret = "pr0ject-s3cret";
+  text_input::FieldWindow field;
+  field.field->masked = true;
+  const fs::path tree = dir.path() / "tree.jsonl";
+  field.t.window().set_debug_tree_path(tree.string());
+  field.field.update(
+      [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(secret, cx); });
+  field.focus();
+  QGuiApplication::clipboard()->setText("kept");
+  field.handle("ctrl-a");
+  field.handle("ctrl-c");
+  field.handle("ctrl-x");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+  EXPECT_EQ(field.text(), "") << "cut deletes without copying";
+  field.field.update(
+      [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(secret, cx); });
+  field.t.draw();
+  field.t.window().set_debug_tree_path("");
+  const std::string dump = run("cat " + tree.string());
+  EXPECT_FALSE(dump.empty()) << "frames were written";
+  EXPECT_EQ(dump.find(secret), std::string::npos);
+
+  SettingsWindow s;
+  s.edit(RelayField::Secret);
+  s.type(s.w.view->fields.relay_secret, secret);
+  s.act(save_relay_urls);
+  s.edit(RelayField::Secret);
+  s.w.redraw();
+  EXPECT_EQ(s.jq(".relay.secret"), "\"" + secret + "\"") << "stored, as the connector reads it";
+  EXPECT_EQ(log.count(secret), 0u);
 }
 
 TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) {
