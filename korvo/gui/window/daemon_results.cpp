@@ -13,7 +13,8 @@ namespace {
 
 // The worker reads only the installed version; no release check runs beside it.
 VersionCheck version_check_of(const jobs::Snapshot& snapshot) {
-  if (!snapshot.value) return Checked{std::nullopt, std::nullopt, CheckFailed{snapshot.value.error()}};
+  if (!snapshot.value)
+    return Checked{std::nullopt, std::nullopt, CheckFailed{snapshot.value.error()}};
   std::optional<updater::Version> installed;
   if (snapshot.value->is_string()) {
     installed = updater::parse_version(snapshot.value->get<std::string>());

@@ -31,8 +31,8 @@ TEST(DaemonVersion, PrecedenceAgainstThePinIgnoresBuildMetadata) {
     const char* pinned;
     bool newer;
   } kCases[] = {
-      {"1.2.0", "1.2.0", false},      {"1.2.0-rc.1", "1.2.0", false},
-      {"1.2.1", "1.2.0", true},       {"1.2.0+b5", "1.2.0", false},
+      {"1.2.0", "1.2.0", false},       {"1.2.0-rc.1", "1.2.0", false},
+      {"1.2.1", "1.2.0", true},        {"1.2.0+b5", "1.2.0", false},
       {"1.2.1+b1", "1.2.1+b9", false}, {"1.3.0-alpha", "1.2.9", true},
       {"1.2.0", "1.2.0-rc.1", true},
   };
@@ -138,8 +138,7 @@ TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
   ASSERT_TRUE(pin);
   post(*w.view, jobs::Snapshot{korvo_client::Json(pin->version.to_string())});
   EXPECT_TRUE(pump(w.view));
-  EXPECT_EQ(w.view->daemon_status.line,
-            "Dasko is up to date (" + pin->version.to_string() + ").");
+  EXPECT_EQ(w.view->daemon_status.line, "Dasko is up to date (" + pin->version.to_string() + ").");
   post(*w.view, jobs::Snapshot{std::unexpected(std::string("dasko: not found"))});
   EXPECT_TRUE(pump(w.view));
   EXPECT_EQ(w.view->daemon_status.line, "could not check Dasko: dasko: not found");
@@ -152,7 +151,8 @@ TEST(DaemonSetupPage, TheInstallsOutcomeEndsInstalling) {
     bool connects;
   } kCases[] = {
       {{false, "Installed Dasko 0.14.3 at /h/dasko. Restart the daemon to load it."},
-       DaemonSetup::State::Starting, true},
+       DaemonSetup::State::Starting,
+       true},
       {{true, "no release for this machine"}, DaemonSetup::State::Failed, false},
   };
   for (const auto& c : kCases) {

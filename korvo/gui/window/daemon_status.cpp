@@ -16,10 +16,14 @@ updater::Version without_build(updater::Version v) {
 
 std::string restart_label(const DaemonRestart& restart) {
   switch (restart.state) {
-    case DaemonRestart::State::Restarting: return "Restarting Dasko…";
-    case DaemonRestart::State::Waiting: return "Waiting for Dasko";
-    case DaemonRestart::State::Failed: return restart.failure;
-    case DaemonRestart::State::None: break;
+    case DaemonRestart::State::Restarting:
+      return "Restarting Dasko…";
+    case DaemonRestart::State::Waiting:
+      return "Waiting for Dasko";
+    case DaemonRestart::State::Failed:
+      return restart.failure;
+    case DaemonRestart::State::None:
+      break;
   }
   return {};
 }
@@ -44,34 +48,33 @@ void apply_version_check(DaemonStatus& s, const VersionCheck& check,
           [&](const Checked& m) {
             const std::string installed = m.installed ? m.installed->to_string() : "unknown";
             const bool past_pin = m.installed && pinned && newer_than_pin(*m.installed, *pinned);
-            std::visit(
-                korvo_client::Overloaded{
-                    [&](const NothingNewer&) {
-                      s.latest.reset();
-                      if (past_pin) {
-                        s.line = fmt::format(
-                            "Dasko {} is newer than this korvo was tested with ({}). If "
-                            "something looks wrong, update korvo.",
-                            installed, pinned->to_string());
-                      } else if (m.needs_newer_korvo) {
-                        s.line = fmt::format(
-                            "Dasko is up to date for this korvo ({}). Dasko {} comes with a "
-                            "korvo update.",
-                            installed, *m.needs_newer_korvo);
-                      } else {
-                        s.line = fmt::format("Dasko is up to date ({}).", installed);
-                      }
-                    },
-                    [&](const Available& a) {
-                      s.latest = a.version;
-                      s.line = fmt::format("Dasko {} is available (installed {}).",
-                                           a.version.to_string(), installed);
-                    },
-                    [&](const CheckFailed& e) {
-                      s.line = fmt::format("could not check Dasko: {}", e.text);
-                    },
-                },
-                m.release);
+            std::visit(korvo_client::Overloaded{
+                           [&](const NothingNewer&) {
+                             s.latest.reset();
+                             if (past_pin) {
+                               s.line = fmt::format(
+                                   "Dasko {} is newer than this korvo was tested with ({}). If "
+                                   "something looks wrong, update korvo.",
+                                   installed, pinned->to_string());
+                             } else if (m.needs_newer_korvo) {
+                               s.line = fmt::format(
+                                   "Dasko is up to date for this korvo ({}). Dasko {} comes with a "
+                                   "korvo update.",
+                                   installed, *m.needs_newer_korvo);
+                             } else {
+                               s.line = fmt::format("Dasko is up to date ({}).", installed);
+                             }
+                           },
+                           [&](const Available& a) {
+                             s.latest = a.version;
+                             s.line = fmt::format("Dasko {} is available (installed {}).",
+                                                  a.version.to_string(), installed);
+                           },
+                           [&](const CheckFailed& e) {
+                             s.line = fmt::format("could not check Dasko: {}", e.text);
+                           },
+                       },
+                       m.release);
           },
       },
       check);

@@ -48,7 +48,7 @@ struct CheckFailed {
   std::string text;
 };
 struct Checked {
-  std::optional<updater::Version> installed;  // none: it could not be read
+  std::optional<updater::Version> installed;     // none: it could not be read
   std::optional<std::string> needs_newer_korvo;  // a release this korvo cannot take
   std::variant<NothingNewer, Available, CheckFailed> release;
 };

@@ -9,7 +9,6 @@
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
-#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
@@ -45,8 +44,8 @@ bool start_request(KorvoView& v, korvo_ui::Context& cx, Job job) {
   t.in_flight = true;
   t.last_poll = cx.app().now();
   auto started = jobs::start_job(
-      v.results->themes.tx,
-      [job = std::move(job), target = control_target(v, v.endpoint), endpoint = v.endpoint]() mutable {
+      v.results->themes.tx, [job = std::move(job), target = control_target(v, v.endpoint),
+                             endpoint = v.endpoint]() mutable {
         jobs::ThemesMessage message = job(std::move(target));
         std::get<jobs::ThemeList>(message).endpoint = std::move(endpoint);
         return message;
@@ -69,7 +68,8 @@ void poll(KorvoView& v, korvo_ui::Context& cx) {
   if (t.in_flight || now < t.last_poll) return;
   const auto since = std::chrono::duration_cast<std::chrono::seconds>(now - t.last_poll);
   if (since < poll_interval(v)) return;
-  start_request(v, cx, [](jobs::ControlTarget target) { return jobs::theme_list(std::move(target)); });
+  start_request(v, cx,
+                [](jobs::ControlTarget target) { return jobs::theme_list(std::move(target)); });
 }
 
 bool take_results(KorvoView& v) {

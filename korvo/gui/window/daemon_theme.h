@@ -45,7 +45,7 @@ struct DaemonTheme {
 // The terminal theme for the daemon's active theme: the catalogue's, else the session's colours,
 // else the default.
 style::Theme terminal_theme_for(const std::string& active_id,
-                                         const std::optional<terminal::FormThemeColors>& session);
+                                const std::optional<terminal::FormThemeColors>& session);
 
 // The three parts in order: polling, results, selection. True when the theme changed.
 bool keep_daemon_theme(KorvoView& view, korvo_ui::Context& cx);

@@ -28,9 +28,9 @@ using testing::ShellFixture;
 class ThemeDaemon {
  public:
   ThemeDaemon(const std::filesystem::path& socket, std::vector<std::string> ids, std::string active)
-      : ids_(std::move(ids)), active_(std::move(active)), server_(prepare(socket), [this](const Request& r) {
-          return answer(r);
-        }) {}
+      : ids_(std::move(ids)),
+        active_(std::move(active)),
+        server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
 
   std::vector<std::string> log() const {
     std::scoped_lock lock(mu_);
@@ -99,7 +99,7 @@ TEST(DaemonTheme, ListsEveryTwoSecondsActiveAndTenInactive) {
     bool active;
     std::chrono::milliseconds step;
     std::size_t lists;
-  } kSteps[] = {{true, 1900ms, 1}, {true, 100ms, 2}, {true, 2s, 3},
+  } kSteps[] = {{true, 1900ms, 1}, {true, 100ms, 2},   {true, 2s, 3},
                 {false, 2s, 3},    {false, 7900ms, 3}, {false, 100ms, 4}};
   for (const auto& s : kSteps) {
     w.f.activity = s.active;
@@ -142,15 +142,31 @@ TEST(DaemonTheme, AsksForTheWantedThemeOncePerEndpointAndId) {
     std::string active;
     std::vector<std::string> uses;
   } kCases[] = {
-      {"dark system", ColorScheme::Device, std::nullopt, true, "rose-pine-dawn",
+      {"dark system",
+       ColorScheme::Device,
+       std::nullopt,
+       true,
+       "rose-pine-dawn",
        {"theme.use noir"}},
-      {"light system", ColorScheme::Device, std::nullopt, false, "noir",
+      {"light system",
+       ColorScheme::Device,
+       std::nullopt,
+       false,
+       "noir",
        {"theme.use rose-pine-dawn"}},
       {"already active", ColorScheme::Device, std::nullopt, true, "noir", {}},
       {"chosen dark theme", ColorScheme::Device, "mocha", true, "noir", {"theme.use mocha"}},
-      {"dark overrides a light system", ColorScheme::Dark, std::nullopt, false, "rose-pine-dawn",
+      {"dark overrides a light system",
+       ColorScheme::Dark,
+       std::nullopt,
+       false,
+       "rose-pine-dawn",
        {"theme.use noir"}},
-      {"light overrides a dark system", ColorScheme::Light, std::nullopt, true, "noir",
+      {"light overrides a dark system",
+       ColorScheme::Light,
+       std::nullopt,
+       true,
+       "noir",
        {"theme.use rose-pine-dawn"}},
       {"not listed by the daemon", ColorScheme::Dark, "dracula", false, "noir", {}},
   };

@@ -62,7 +62,8 @@ void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
   }
   const auto& relay = v.settings.relay;
   TextField& input = field == RelayField::Secret ? v.fields.relay_secret : v.fields.relay_urls;
-  const std::string text = field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
+  const std::string text =
+      field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
   input.update([&](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text(text, fcx); });
   v.editing.relay_message.clear();
   v.editing.relay = field;
@@ -71,7 +72,8 @@ void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
 
 void save_relay_urls(KorvoView& v, korvo_ui::Context& cx) {
   switch (v.editing.relay) {
-    case RelayField::None: return;
+    case RelayField::None:
+      return;
     case RelayField::Secret: {
       std::string secret = trimmed(text_of(v.fields.relay_secret));
       v.settings.relay.secret =
@@ -106,7 +108,8 @@ void save_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
 
 void apply_feed_url_input(KorvoView& v, korvo_ui::Context& cx) {
   std::string url = trimmed(text_of(v.fields.feed_url));
-  v.settings.update_feed_url = url.empty() ? std::nullopt : std::optional<std::string>(std::move(url));
+  v.settings.update_feed_url =
+      url.empty() ? std::nullopt : std::optional<std::string>(std::move(url));
   v.editing.feed_url = false;
   set_update_channel(v, cx);
 }
@@ -121,7 +124,8 @@ void set_update_channel(KorvoView& v, korvo_ui::Context& cx) {
   v.save_settings();
   // Pushing compares against the window's own copy, which already holds the change: the updater
   // is pointed here, not by the push.
-  v.updater->reload(updater::FeedConfig::resolve(v.settings.update_channel, v.settings.update_feed_url));
+  v.updater->reload(
+      updater::FeedConfig::resolve(v.settings.update_channel, v.settings.update_feed_url));
   cx.notify();
 }
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <gtest/gtest.h>
 
 #include "korvo/gui/text_input/field_test_support.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -180,8 +180,9 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
   korvo_testing::TempDir dir;
   {
     // No korvo-agent anywhere: not named, not beside the tests or a daemon, not on PATH.
-    korvo_testing::ScopedEnv env(
-        {{"KORVO_AGENT_BIN", std::nullopt}, {"DASKO_BIN", std::nullopt}, {"PATH", "/usr/bin:/bin"}});
+    korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", std::nullopt},
+                                  {"DASKO_BIN", std::nullopt},
+                                  {"PATH", "/usr/bin:/bin"}});
     SettingsWindow s;
     s.act(toggle_remote_access);
     EXPECT_EQ(s.w.view->editing.remote_access_message,
@@ -213,13 +214,14 @@ TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
   EXPECT_FALSE(s.w.view->editing.feed_url);
   EXPECT_EQ(s.jq(".update_feed_url"), R"("http://127.0.0.1:1/m.json")");
   ASSERT_TRUE(updater.last_feed);
-  EXPECT_EQ(*updater.last_feed,
-            updater::FeedConfig::resolve(s.w.view->settings.update_channel, "http://127.0.0.1:1/m.json"));
+  EXPECT_EQ(*updater.last_feed, updater::FeedConfig::resolve(s.w.view->settings.update_channel,
+                                                             "http://127.0.0.1:1/m.json"));
 
   {
     korvo_testing::ScopedEnv env({{"KORVO_UPDATE_FEED_URL", "http://127.0.0.1:2/env.json"}});
     s.act(set_update_channel);
-    EXPECT_EQ(updater.last_feed->feed_url, std::optional<std::string>("http://127.0.0.1:2/env.json"));
+    EXPECT_EQ(updater.last_feed->feed_url,
+              std::optional<std::string>("http://127.0.0.1:2/env.json"));
   }
 
   s.type(s.w.view->fields.feed_url, "   ");
