@@ -3,6 +3,8 @@
 // "Installing Dasko…".
 #include "korvo/gui/window/daemon_results.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/snapshot_messages.h"
@@ -12,6 +14,7 @@
 #include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/window_tick.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -91,6 +94,15 @@ TEST(DaemonVersion, StatusLineForEachCheck) {
   }
 }
 
+// The window's own machine refresh reads the environment, which the next test's fixture sets:
+// it ends before the test does.
+void let_refresh_end(const korvo_ui::Entity<KorvoView>& view) {
+  for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
+    view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 bool pump(const korvo_ui::Entity<KorvoView>& view) {
   return view.update(
       [](KorvoView& v, korvo_ui::Context& cx) { return apply_daemon_results(v, cx); });
@@ -117,6 +129,7 @@ TEST(DaemonRestart, DoneConnectsAtOnceAndEndsWhenAttached) {
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
   EXPECT_EQ(view->daemon_status.restart, DaemonRestart{});
   EXPECT_FALSE(pump(view)) << "nothing more arrived";
+  let_refresh_end(view);
 }
 
 TEST(DaemonRestart, FailureStaysAsItsTextAndConnectsNothing) {
@@ -129,6 +142,7 @@ TEST(DaemonRestart, FailureStaysAsItsTextAndConnectsNothing) {
   EXPECT_EQ(restart_label(view->daemon_status.restart), "download failed");
   EXPECT_FALSE(view->local_connecting());
   EXPECT_EQ(view->local_retry_at, due);
+  let_refresh_end(view);
 }
 
 TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
@@ -142,6 +156,7 @@ TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
   post(*w.view, jobs::Snapshot{std::unexpected(std::string("dasko: not found"))});
   EXPECT_TRUE(pump(w.view));
   EXPECT_EQ(w.view->daemon_status.line, "could not check Dasko: dasko: not found");
+  let_refresh_end(w.view);
 }
 
 TEST(DaemonSetupPage, TheInstallsOutcomeEndsInstalling) {
@@ -176,6 +191,7 @@ TEST(DaemonSetupPage, TheInstallsOutcomeEndsInstalling) {
       EXPECT_EQ(w.view->daemon_setup.failure, c.outcome.text);
       EXPECT_EQ(w.window.text("korvo-install-dasko"), "Try again");
     }
+    let_refresh_end(w.view);
   }
 }
 

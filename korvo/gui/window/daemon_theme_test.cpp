@@ -76,6 +76,13 @@ struct ThemeWindow {
     f.activity = true;
     view->daemon_theme->system_dark = [this] { return dark.load(); };
   }
+  // The window's own machine refresh reads the environment, which the next fixture sets.
+  ~ThemeWindow() {
+    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
+      f.tick(view);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
   // Ticks until no theme request runs.
   void settle() {
     for (int i = 0; i < 500; ++i) {

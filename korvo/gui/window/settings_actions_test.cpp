@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <QtGui/QClipboard>
@@ -16,6 +17,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo/gui/window/window_tick.h"
 #include "testing/captured_log.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -65,6 +67,13 @@ struct SettingsWindow {
   SettingsWindow()
       : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
     w.view->save_settings();  // a settings.json to compare against
+  }
+  // The window's own machine refresh reads the environment, which the next fixture sets.
+  ~SettingsWindow() {
+    for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
+      w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
   fs::path file() const { return f.config_dir() / "settings.json"; }
   std::string jq(const std::string& filter) const {
