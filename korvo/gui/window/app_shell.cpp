@@ -13,6 +13,7 @@
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/window_tick.h"
+#include "korvo/platform/color_scheme_portal.h"
 
 namespace korvo::gui {
 
@@ -47,7 +48,8 @@ AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports)
     : ui_(ui),
       start_(std::move(start)),
       ports_(std::move(ports)),
-      app_activity_(&platform_app_activity) {
+      app_activity_(&platform_app_activity),
+      color_scheme_(std::make_unique<platform::ColorSchemePortal>([this] { wake_main_windows(); })) {
   // Every window takes over a change of the shared settings at its next pass: wake them all.
   start_.settings.on_write([weak = std::weak_ptr(self_)] {
     if (const auto self = weak.lock()) (*self)->wake_main_windows();
@@ -55,6 +57,8 @@ AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports)
 }
 
 AppShell::~AppShell() = default;
+
+std::optional<bool> AppShell::desktop_prefers_dark() const { return color_scheme_->prefers_dark(); }
 
 korvo_ui::Entity<KorvoView> AppShell::open_main_window(const WindowBounds& bounds,
                                                        const LaunchTarget& target) {

@@ -29,6 +29,10 @@ namespace korvo_ui {
 class Window;
 }  // namespace korvo_ui
 
+namespace korvo::platform {
+class ColorSchemePortal;
+}  // namespace korvo::platform
+
 namespace korvo::gui {
 
 class KorvoView;
@@ -83,6 +87,9 @@ class AppShell final {
     return activity == 2 ? window_active : activity == 1;
   }
   void set_app_activity(std::function<int()> activity) { app_activity_ = std::move(activity); }
+  // The desktop's colour-scheme preference (true: dark), none where the desktop states none;
+  // every main window wakes when it changes.
+  std::optional<bool> desktop_prefers_dark() const;
 
   // Serves `korvo.sock` in the configuration directory, handing requests to the main windows
   // from the UI thread. A socket that cannot be served is logged; the application goes on.
@@ -119,6 +126,7 @@ class AppShell final {
   std::unique_ptr<ctl::Requests> requests_;
   std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;
+  std::unique_ptr<platform::ColorSchemePortal> color_scheme_;
   std::function<void()> last_window_closed_;
   std::vector<std::shared_ptr<void>> owned_;
   // Workers' answers that arrive after the shell is gone find this expired.

@@ -112,8 +112,9 @@ void select(KorvoView& v, korvo_ui::Context& cx) {
 
 }  // namespace
 
-SystemIsDark system_is_dark() {
-  return [] {
+SystemIsDark system_is_dark(const AppShell& shell) {
+  return [&shell] {
+    if (const auto dark = shell.desktop_prefers_dark()) return *dark;
     if (QGuiApplication::instance() == nullptr) return false;
     return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
   };

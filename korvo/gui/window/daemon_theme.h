@@ -18,13 +18,14 @@
 
 namespace korvo::gui {
 
+class AppShell;
 class KorvoView;
 
 // Whether the desktop asks for dark windows. Tests set their own.
 using SystemIsDark = std::function<bool()>;
-// The desktop's colour-scheme preference when it can be read, else the lightness of the
+// The desktop's colour-scheme preference where it states one, else the lightness of the
 // application palette's window colour.
-SystemIsDark system_is_dark();
+SystemIsDark system_is_dark(const AppShell& shell);
 
 struct DaemonTheme {
   using Instant = std::chrono::steady_clock::time_point;
@@ -39,7 +40,7 @@ struct DaemonTheme {
   std::optional<terminal::FormThemeColors> session_colors;
   // Each (endpoint, theme id) is asked for once.
   std::optional<std::pair<std::optional<std::string>, std::string>> last_request;
-  SystemIsDark system_dark = system_is_dark();
+  SystemIsDark system_dark;
 };
 
 // The terminal theme for the daemon's active theme: the catalogue's, else the session's colours,

@@ -55,6 +55,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       toasts(app.now()),
       folder_picker(std::make_unique<text_input::FolderPicker>()) {
   daemon_theme = std::make_unique<DaemonTheme>();
+  daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);
   daemon_home = home.home;
   session_name = home.session;
