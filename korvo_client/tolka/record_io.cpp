@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 
 namespace korvo_client::tolka {
 
@@ -141,6 +142,8 @@ const strict_json::Number* as_integer(const Value& v) {
 }  // namespace
 
 Read<Value> from_json(const Json& json) { return convert(json, 0); }
+
+Json parse_written(std::string_view text) { return parse_json_or_discarded(text); }
 
 Read<Value> parse_text(std::string_view text) {
   auto value = strict_json::parse(text);

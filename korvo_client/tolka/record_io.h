@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_client/strict_json.h"
 
 namespace korvo_client::tolka {
@@ -434,11 +434,14 @@ std::string write_text(const T& v) {
   Codec<T>::write(out, v);
   return out;
 }
+// The value of JSON text the writer produced: it is valid UTF-8 JSON, so the parse does not fail.
+Json parse_written(std::string_view text);
 // The written record as a JSON value (request params, a reply's result, a settings member).
+// Callers include korvo_client/json.h: this header only names the value, which keeps the JSON
+// library out of every file that declares a record.
 template <class T>
-Json write_json(const T& v) {
-  // The writer emits valid UTF-8 JSON, so this parse does not fail.
-  return parse_json_or_discarded(write_text(v));
+auto write_json(const T& v) {
+  return parse_written(write_text(v));
 }
 
 }  // namespace korvo_client::tolka
