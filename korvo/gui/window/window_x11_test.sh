@@ -64,8 +64,16 @@ if id=$(main_window $pid); then
   watcher=$!
   sleep 0.5
   # Stamped before the last move: the window sees that move only after the stamp.
+  # The widest gap between two moves tells whether they came as one drag: on a loaded machine
+  # one xdotool call can take longer than the save delay, and the window rightly saves between.
+  widest_gap=0
+  last_move=
   for i in $(seq 10); do
-    last_move=$(date +%s%N)
+    now=$(date +%s%N)
+    if [ -n "$last_move" ] && [ $(((now - last_move) / 1000000)) -gt "$widest_gap" ]; then
+      widest_gap=$(((now - last_move) / 1000000))
+    fi
+    last_move=$now
     xdotool windowmove "$id" $((100 + i * 7)) 90
     sleep 0.015
   done
@@ -77,6 +85,8 @@ if id=$(main_window $pid); then
   if [ -n "${KORVO_TEST_SANITIZE:-}" ]; then
     # Instrumented, the window takes moves 15 ms apart too slowly to keep them within 300 ms.
     echo "skip: the one write after the drag ($KORVO_TEST_SANITIZE build)"
+  elif [ "$widest_gap" -ge 250 ]; then
+    echo "skip: the one write after the drag (two moves were ${widest_gap} ms apart)"
   else
     check "settings.json replaced once (was $replaced)" test "$replaced" -eq 1
     if [ -n "$first" ]; then
