@@ -388,7 +388,8 @@ ExecImage exec_image(const Command& command) {
   return ExecImage{command.program().string(), command.argv(), command.environment()};
 }
 
-std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio) {
+std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio,
+                                            ProcessGroup group) {
   const std::string& program = image.program;
   std::vector<std::string>& argv = image.argv;
   std::vector<std::string>& env = image.environment;
@@ -443,7 +444,12 @@ std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> 
   sigemptyset(&none);
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
   ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (group == ProcessGroup::Own) {
+    ::posix_spawnattr_setpgroup(&attributes, 0);  // 0: the child's own pid
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  ::posix_spawnattr_setflags(&attributes, flags);
 
   std::vector<char*> argv_c = c_strings(argv);
   std::vector<char*> env_c = c_strings(env);

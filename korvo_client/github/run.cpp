@@ -48,16 +48,50 @@ std::expected<GhPipe, std::string> open_gh_pipe() {
   return GhPipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-// Reads `fd` to its end on a thread of its own, which owns the descriptor: a run that gives up
-// at its time limit leaves the reader to end when the last writer of the pipe has gone.
-std::future<std::string> start_reader(UniqueFd fd) {
-  std::promise<std::string> promise;
-  auto text = promise.get_future();
-  std::thread([fd = std::move(fd), promise = std::move(promise)]() mutable {
+// One output pipe drained on a thread of its own, which owns the descriptor. The thread reads to
+// the end of the pipe, or stops early when the run gives up and closes the write end of `stop`:
+// a process that left the child's group could otherwise hold the pipe, and the thread, for ever.
+class OutputReader {
+ public:
+  OutputReader(UniqueFd fd, UniqueFd stop) {
+    std::promise<std::string> promise;
+    text_ = promise.get_future();
+    thread_ = std::thread(
+        [fd = std::move(fd), stop = std::move(stop), promise = std::move(promise)]() mutable {
+          promise.set_value(unicode::from_utf8_lossy(drain(fd.get(), stop.get())));
+        });
+  }
+  OutputReader(const OutputReader&) = delete;
+  OutputReader& operator=(const OutputReader&) = delete;
+  // A run that leaves without the text (time limit, failed wait) has already closed `stop`; the
+  // thread then ends on its own, so it is let go rather than waited for.
+  ~OutputReader() {
+    if (thread_.joinable()) thread_.detach();
+  }
+
+  // Waits for the end of the pipe; empty text when the reader ended abnormally.
+  std::string text() {
+    thread_.join();
+    try {
+      return text_.get();
+    } catch (...) {
+      return {};
+    }
+  }
+
+ private:
+  static std::string drain(int fd, int stop) {
     std::string bytes;
     char block[16384];
+    pollfd fds[2] = {{.fd = fd, .events = POLLIN, .revents = 0},
+                     {.fd = stop, .events = POLLIN, .revents = 0}};
     for (;;) {
-      const ssize_t got = ::read(fd.get(), block, sizeof block);
+      if (::poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      if (fds[1].revents != 0) break;  // the run gave up
+      const ssize_t got = ::read(fd, block, sizeof block);
       if (got > 0) {
         bytes.append(block, static_cast<std::size_t>(got));
       } else if (got < 0 && errno == EINTR) {
@@ -66,21 +100,16 @@ std::future<std::string> start_reader(UniqueFd fd) {
         break;  // the end, or a read error: what was read stands
       }
     }
-    fd = UniqueFd();
-    promise.set_value(unicode::from_utf8_lossy(bytes));
-  }).detach();
-  return text;
-}
-
-std::string reader_text(std::future<std::string>& text) {
-  try {
-    return text.get();
-  } catch (...) {
-    return {};  // a reader that ended abnormally contributes nothing
+    return bytes;
   }
-}
 
-// The started child: killed and reaped when the run leaves before it has ended on its own.
+  std::future<std::string> text_;
+  std::thread thread_;
+};
+
+// The started child, which leads a process group of its own: the group is killed and the child
+// reaped when the run leaves before the child has ended on its own, so nothing gh started for the
+// request (a credential helper, git) outlives it.
 class GhChild {
  public:
   explicit GhChild(pid_t pid) : pid_(pid) {}
@@ -101,8 +130,8 @@ class GhChild {
   }
 
   void kill_and_reap() {
-    if (pid_ <= 0) return;  // 0 or -1 would signal a process group or every process
-    ::kill(pid_, SIGKILL);
+    if (pid_ <= 0) return;  // a pid of 0 or -1 would signal our own group or init
+    ::kill(-pid_, SIGKILL);
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
@@ -163,12 +192,20 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
   if (!out) return std::unexpected(out.error());
   auto err = open_gh_pipe();
   if (!err) return std::unexpected(err.error());
+  // The readers' second end: closing its write end tells them the run has given up.
+  auto stop = open_gh_pipe();
+  if (!stop) return std::unexpected(stop.error());
+  UniqueFd stop_for_stdout(::fcntl(stop->read.get(), F_DUPFD_CLOEXEC, 0));
+  if (stop_for_stdout.get() < 0) {
+    return std::unexpected("couldn't reach the host: " + system_text(errno));
+  }
 
   korvo_client::internal::SigpipeBlock no_sigpipe;
   const auto started = Clock::now();
   auto pid =
       transport::internal::spawn_process(transport::internal::exec_image(command),
-                                         {child_stdin.get(), out->write.get(), err->write.get()});
+                                         {child_stdin.get(), out->write.get(), err->write.get()},
+                                         transport::internal::ProcessGroup::Own);
   if (!pid) return std::unexpected("couldn't reach the host: " + pid.error().message());
   GhChild child(*pid);
   child_stdin = UniqueFd();
@@ -177,8 +214,8 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
 
   // The readers start before the input is written, and the input is written between polls, so
   // that a child that prints before it reads, or never reads, cannot hold the run past its limit.
-  auto stdout_text = start_reader(std::move(out->read));
-  auto stderr_text = start_reader(std::move(err->read));
+  OutputReader stdout_reader(std::move(out->read), std::move(stop_for_stdout));
+  OutputReader stderr_reader(std::move(err->read), std::move(stop->read));
   std::string_view pending = input.value_or("");
   if (to_child.get() >= 0) ::fcntl(to_child.get(), F_SETFL, O_NONBLOCK);
   if (to_child.get() >= 0 && pending.empty()) to_child = UniqueFd();
@@ -194,6 +231,7 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
     }
     if (Clock::now() >= deadline) {
       child.kill_and_reap();
+      stop->write = UniqueFd();
       return std::unexpected(std::string(kTimedOut));
     }
     if (to_child.get() >= 0) {
@@ -218,8 +256,8 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
                    netlog_detail(args), started, status == 0);
   }
   GhOutput output;
-  output.stdout_text = reader_text(stdout_text);
-  output.stderr_text = reader_text(stderr_text);
+  output.stdout_text = stdout_reader.text();
+  output.stderr_text = stderr_reader.text();
   if (WIFEXITED(status)) output.code = WEXITSTATUS(status);
   return output;
 }

@@ -43,8 +43,9 @@ struct GhOutput {
 
 // Runs `program` with `args` as the script below says and waits at most `seconds` for it:
 // "couldn't reach the host: …" when it cannot start, "couldn't wait for gh: …" when waiting
-// fails, kTimedOut when the limit passes (the child is then killed and reaped; its output
-// readers finish on their own once its pipes close). A non-zero exit is not an error. `input`,
+// fails, kTimedOut when the limit passes (the child's process group, which holds everything it
+// started, is then killed, the child reaped and its output readers told to stop and let go). A
+// non-zero exit is not an error. `input`,
 // even empty, is fed on a pipe; without it standard input is the null device. A run of "gh"
 // that ended on its own is noted in the network log. Blocks: worker threads only.
 std::expected<GhOutput, std::string> run_command(const GhContext& context, std::uint64_t seconds,
