@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cerrno>
+#include <iterator>
+#include <thread>
 
 #include "korvo_client/netlog.h"
 #include "testing/scoped_env.h"
@@ -104,6 +108,37 @@ TEST(RunCommand, ChildPastTheLimitIsKilledAndReapedAfterTheLimit) {
   EXPECT_LT(took, std::chrono::seconds(5));
   const pid_t pid = std::stoi(read_file(pid_file));
   EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "the child was left behind";
+}
+
+std::size_t open_descriptors() {
+  return static_cast<std::size_t>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(RunCommand, ProcessThatLeftTheGroupDoesNotKeepOurPipesOpen) {
+  RunDir r;
+  // The escaped process is orphaned when the group dies; this process takes it in to reap it.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const fs::path pid_file = r.dir.path() / "escaped";
+  const std::size_t before = open_descriptors();
+  const auto done =
+      run_command({"", std::nullopt}, 1, "sh",
+                  {"-c", "setsid sleep 30 & echo $! > '" + pid_file.string() + "'; exec sleep 30"},
+                  std::nullopt);
+  ASSERT_FALSE(done);
+  EXPECT_EQ(done.error(), "GitHub did not answer in time.");
+  // The readers close their ends as soon as the run gives up, though the escaped process, in a
+  // session of its own, still holds the write ends.
+  const pid_t escaped = std::stoi(read_file(pid_file));
+  EXPECT_EQ(::kill(escaped, 0), 0) << "the escaped process should still run";
+  std::size_t after = open_descriptors();
+  for (int i = 0; i < 100 && after > before; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    after = open_descriptors();
+  }
+  EXPECT_EQ(after, before);
+  ::kill(escaped, SIGKILL);
+  ::waitpid(escaped, nullptr, 0);
 }
 
 TEST(RunCommand, OnlyRunsOfGhAreNotedInTheNetworkLog) {
