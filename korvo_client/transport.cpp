@@ -388,8 +388,9 @@ ExecImage exec_image(const Command& command) {
   return ExecImage{command.program().string(), command.argv(), command.environment()};
 }
 
-std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio,
-                                            ProcessGroup group) {
+namespace {
+
+std::expected<pid_t, IoError> spawn(ExecImage image, std::array<int, 3> stdio, bool own_group) {
   const std::string& program = image.program;
   std::vector<std::string>& argv = image.argv;
   std::vector<std::string>& env = image.environment;
@@ -445,7 +446,7 @@ std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> 
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
   ::posix_spawnattr_setsigmask(&attributes, &none);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  if (group == ProcessGroup::Own) {
+  if (own_group) {
     ::posix_spawnattr_setpgroup(&attributes, 0);  // 0: the child's own pid
     flags |= POSIX_SPAWN_SETPGROUP;
   }
@@ -461,6 +462,16 @@ std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> 
     return std::unexpected(IoError::from_errno(rc));
   }
   return pid;
+}
+
+}  // namespace
+
+std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio) {
+  return spawn(std::move(image), stdio, false);
+}
+
+std::expected<pid_t, IoError> spawn_group_leader(ExecImage image, std::array<int, 3> stdio) {
+  return spawn(std::move(image), stdio, true);
 }
 
 }  // namespace internal

@@ -126,15 +126,9 @@ struct ExecImage {
 };
 ExecImage exec_image(const Command& command);
 
-// Whether a started child stays in this process's group or leads a group of its own, so that
-// everything it starts can be killed together with it.
-enum class ProcessGroup { Inherit, Own };
-
 // Starts `image` with the given descriptors as its stdin, stdout and stderr, SIGPIPE at its
-// default and no signals blocked. The program is looked up on PATH when it has no '/'. With
-// ProcessGroup::Own the child's pid is also its process group's id.
-std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio,
-                                            ProcessGroup group = ProcessGroup::Inherit);
+// default and no signals blocked. The program is looked up on PATH when it has no '/'.
+std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio);
 
 }  // namespace internal
 

@@ -16,6 +16,7 @@
 #include "korvo_client/command.h"
 #include "korvo_client/git.h"
 #include "korvo_client/internal/sigpipe_block.h"
+#include "korvo_client/internal/spawn_group.h"
 #include "korvo_client/io_error.h"
 #include "korvo_client/netlog.h"
 #include "korvo_client/transport.h"
@@ -202,10 +203,9 @@ std::expected<GhOutput, std::string> run_command(const GhContext& context, std::
 
   korvo_client::internal::SigpipeBlock no_sigpipe;
   const auto started = Clock::now();
-  auto pid =
-      transport::internal::spawn_process(transport::internal::exec_image(command),
-                                         {child_stdin.get(), out->write.get(), err->write.get()},
-                                         transport::internal::ProcessGroup::Own);
+  auto pid = transport::internal::spawn_group_leader(
+      transport::internal::exec_image(command),
+      {child_stdin.get(), out->write.get(), err->write.get()});
   if (!pid) return std::unexpected("couldn't reach the host: " + pid.error().message());
   GhChild child(*pid);
   child_stdin = UniqueFd();
