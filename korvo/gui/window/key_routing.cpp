@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -78,6 +79,10 @@ std::optional<KeyFocus> page_focus(const KeyFocusInputs& in) {
 
 // The handlers of the pages and panels whose own code has not come yet take keys and do nothing.
 void ignore_key(KorvoView&, const KeyDownEvent&, Context&) {}
+// The browser's address field (or its note composer) takes Enter and Escape.
+void address_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
+  browser_address_key(view, e.keystroke.key, cx);
+}
 // The process page has no keys; a key only redraws it.
 void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }
 
@@ -92,7 +97,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // settings page
     ignore_key,          // tasks page
     ignore_key,          // Changes tab
-    ignore_key,          // Browser tab
+    address_key,         // Browser tab
     ignore_key,          // mission page
     ignore_key,          // automations page
     ignore_key,          // search page
@@ -141,6 +146,8 @@ KeyFocusInputs key_focus_inputs(const KorvoView& view) {
   in.right_sidebar_visible = view.layout_motion.open;
   in.right_sidebar_focused = view.overlays.right_sidebar_focused;
   in.right_tab = key_tab(view.right_sidebar.tab);
+  in.browser_address_editing = view.pages.browser.editing_address;
+  in.browser_tab_has_web_view = view.pages.browser.active_has_view();
   return in;
 }
 

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/browser/viewport.h"
+
 namespace korvo::gui {
 namespace {
 
@@ -31,11 +33,6 @@ struct ItemTitle {
 };
 
 constexpr ItemTitle kTitles[] = {
-    {MenuCommand::ViewportResponsive, "Responsive"},
-    {MenuCommand::Viewport16x10, "16:10"},
-    {MenuCommand::Viewport4x3, "4:3"},
-    {MenuCommand::ViewportMobile, "Mobile"},
-    {MenuCommand::ViewportTablet, "Tablet"},
     {MenuCommand::Close, "Close"},
     {MenuCommand::Rename, "Rename"},
     {MenuCommand::Pin, "Pin this Workspace"},
@@ -78,18 +75,6 @@ constexpr ItemTitle kTitles[] = {
     {MenuCommand::CloseTab, "Close Tab"},
 };
 
-// The viewport presets of fixed size, in points; "Responsive" is the page's own size.
-struct PresetSize {
-  MenuCommand preset;
-  std::uint32_t width;
-  std::uint32_t height;
-};
-constexpr PresetSize kPresetSizes[] = {
-    {MenuCommand::Viewport16x10, 1280, 800},
-    {MenuCommand::Viewport4x3, 1024, 768},
-    {MenuCommand::ViewportMobile, 390, 844},
-    {MenuCommand::ViewportTablet, 768, 1024},
-};
 constexpr MenuCommand kViewportPresets[] = {
     MenuCommand::ViewportResponsive, MenuCommand::Viewport16x10, MenuCommand::Viewport4x3,
     MenuCommand::ViewportMobile, MenuCommand::ViewportTablet};
@@ -105,20 +90,8 @@ std::string title_of(MenuCommand kind, const MenuRequest& r) {
   return std::string(t->toggled && r.*(t->toggled) ? t->toggled_title : t->title);
 }
 
-// What follows a title: a preset's size once the page's is known, or a count.
+// What follows a title: a count.
 std::string suffix_of(MenuCommand kind, const MenuRequest& r) {
-  if (is_viewport_preset(kind)) {
-    const MenuViewport& v = r.viewport;
-    if (v.page_width == 0 || v.page_height == 0) return {};
-    std::uint32_t width = v.page_width;
-    std::uint32_t height = v.page_height;
-    if (const auto* s = std::ranges::find(kPresetSizes, kind, &PresetSize::preset);
-        s != std::end(kPresetSizes)) {
-      width = s->width;
-      height = s->height;
-    }
-    return fmt::format(" ({}×{})", width, height);
-  }
   if (kind == MenuCommand::AllRepositories) return fmt::format(" · {}", r.repo_count);
   if (kind == MenuCommand::Notes && r.notes_count > 0) return fmt::format(" · {}", r.notes_count);
   return {};
@@ -134,6 +107,14 @@ bool checked(MenuCommand kind, const MenuRequest& r) {
 }
 
 ContextItem item(MenuCommand kind, const MenuRequest& r) {
+  // A preset reads as the Browser names it, with its size once the page's is known; the menu's
+  // codes are the viewport kinds.
+  if (is_viewport_preset(kind)) {
+    const browser::Viewport preset{.kind = static_cast<browser::Viewport::Kind>(kind)};
+    return ContextItem{
+        browser::viewport_label(preset, r.viewport.page_width, r.viewport.page_height),
+        menu_tag(kind), checked(kind, r)};
+  }
   return ContextItem{title_of(kind, r) + suffix_of(kind, r), menu_tag(kind), checked(kind, r)};
 }
 

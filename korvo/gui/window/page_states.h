@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 
@@ -63,7 +64,6 @@ struct StatsPage {
 };
 struct NoteStore {};
 struct GithubPage {};
-struct BrowserTabs {};
 struct MissionState {};
 
 struct PageStates {
@@ -78,7 +78,7 @@ struct PageStates {
   StatsPage stats;
   NoteStore notes;
   GithubPage github;
-  BrowserTabs browser;
+  browser::BrowserTabs browser;
 };
 
 }  // namespace korvo::gui

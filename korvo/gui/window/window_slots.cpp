@@ -2,6 +2,7 @@
 
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
+#include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -29,7 +30,9 @@ Element render_browser_badge(KorvoView& view, bool selected) {
       style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
 }
 std::size_t active_forwards(const KorvoView&) { return 0; }
-void focus_browser_address(KorvoView&, korvo_ui::Context&) {}
+void focus_browser_address(KorvoView& view, korvo_ui::Context& cx) {
+  if (!view.pages.browser.active_has_view()) browser_focus_address(view, cx);
+}
 
 void spawn_index_update(KorvoView&) {}
 void run_search(KorvoView&) {}
