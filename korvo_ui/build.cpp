@@ -99,6 +99,23 @@ void Window::build_frame() {
   collect_garbage();
   inner_->text_cache.end_frame();
   inner_->svg_cache.end_frame();
+  inner_->image_cache->end_frame();
+}
+
+void Window::resolve_encoded_image(Element& e) {
+  auto& ic = std::get<ImgContent>(e.content());
+  if (!ic.encoded) return;
+  const ImageCache::Lookup found = inner_->image_cache->lookup(*ic.encoded);
+  if (found.state == ImageCache::State::Ready) {
+    ic.image = found.image;
+    return;
+  }
+  if (found.state != ImageCache::State::Failed || !ic.fallback) return;
+  // The fallback takes the picture's box: its id, size and place among its siblings.
+  Element box = div();
+  box.style_mut() = e.style();
+  box.id(e.element_id()).flex().items_center().justify_center().child(ic.fallback());
+  e = std::move(box);
 }
 
 std::string Window::canvas_key() const {
@@ -139,6 +156,7 @@ int Window::flatten(Element& e, int parent, std::uint64_t parent_path, std::size
     if (anim.apply) e = anim.apply(std::move(e), t);
     if (e.style().display == Display::None) return kNone;
   }
+  if (e.kind() == Element::Kind::Img) resolve_encoded_image(e);
   if (!e.element_id().empty() && !inner_->view_state.empty())
     inner_->rendered_ids.insert(e.element_id());
 

@@ -249,7 +249,13 @@ Element svg_from_file(std::filesystem::path path, std::optional<Hsla> tint) {
 
 Element img(QImage image, ObjectFit fit) {
   Element e(Element::Kind::Img);
-  e.content() = ImgContent{std::move(image), fit};
+  e.content() = ImgContent{std::move(image), fit, std::nullopt, {}};
+  return e;
+}
+
+Element img(EncodedImage image, ObjectFit fit, std::function<Element()> fallback) {
+  Element e(Element::Kind::Img);
+  e.content() = ImgContent{QImage(), fit, std::move(image), std::move(fallback)};
   return e;
 }
 

@@ -11,6 +11,7 @@
 #include "korvo_ui/animation.h"
 #include "korvo_ui/events.h"
 #include "korvo_ui/handles.h"
+#include "korvo_ui/image_cache.h"
 #include "korvo_ui/input_handler.h"
 #include "korvo_ui/list_state.h"
 #include "korvo_ui/style.h"
@@ -76,6 +77,11 @@ struct SvgContent {
 struct ImgContent {
   QImage image;
   ObjectFit fit = ObjectFit::Contain;
+  // A picture still in its file format: the window decodes it once per id on a worker and
+  // fills `image` when it is ready; until then nothing is drawn.
+  std::optional<EncodedImage> encoded;
+  // Takes the element's place, in its box, when `encoded` cannot be decoded.
+  std::function<Element()> fallback;
 };
 
 struct CanvasContent {
@@ -373,6 +379,10 @@ Element svg_from_bytes(std::shared_ptr<const std::vector<std::uint8_t>> bytes,
                        std::optional<Hsla> tint = std::nullopt);
 Element svg_from_file(std::filesystem::path path, std::optional<Hsla> tint = std::nullopt);
 Element img(QImage image, ObjectFit fit = ObjectFit::Contain);
+// A picture from its encoded bytes (see ImageCache): empty until decoded, then drawn like the
+// one above; a picture that does not decode is replaced by `fallback()`, centred in the box.
+Element img(EncodedImage image, ObjectFit fit = ObjectFit::Contain,
+            std::function<Element()> fallback = {});
 // A canvas: after layout, `prepaint(bounds, window)` runs and returns this frame's data; then
 // `paint(bounds, data, painter, window)` draws with it. Either may keep what it needs. A canvas
 // paints inside its bounds (the painter is clipped to them), and only in frames that damaged it:

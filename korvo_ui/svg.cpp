@@ -8,46 +8,112 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <system_error>
 
 namespace korvo_ui {
 
-QImage rasterize_svg(std::span<const std::uint8_t> document, QSize size, std::optional<Hsla> tint) {
-  if (document.empty() || size.isEmpty() || size.width() > kMaxSvgSide ||
-      size.height() > kMaxSvgSide) {
-    return {};
-  }
+namespace {
+
+struct HandleRelease {
+  void operator()(RsvgHandle* handle) const { g_object_unref(handle); }
+};
+using Handle = std::unique_ptr<RsvgHandle, HandleRelease>;
+
+// Parsed from memory with no base file: librsvg then refuses every reference to another file
+// or URL, so a drawing cannot make the program read anything but its own bytes.
+Handle load(std::span<const std::uint8_t> document) {
+  if (document.empty()) return nullptr;
   GError* error = nullptr;
-  RsvgHandle* handle = rsvg_handle_new_from_data(document.data(), document.size(), &error);
-  if (handle == nullptr) {
-    if (error) g_error_free(error);
-    return {};
-  }
-  // Cairo's ARGB32 is premultiplied native-endian 32-bit, the same layout as Qt's.
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
+  Handle handle(rsvg_handle_new_from_data(document.data(), document.size(), &error));
+  if (error) g_error_free(error);
+  return handle;
+}
+
+// Draws the document into `image` with the user-space viewport `viewport`, under a uniform
+// `scale`. Cairo's ARGB32 is premultiplied native-endian 32-bit, the same layout as Qt's.
+bool render(RsvgHandle* handle, QImage& image, double scale, const RsvgRectangle& viewport) {
   cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, size.width(),
-                                          size.height(), static_cast<int>(image.bytesPerLine()));
+      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
+                                          image.height(), static_cast<int>(image.bytesPerLine()));
   cairo_t* cr = cairo_create(surface);
-  RsvgRectangle viewport{0, 0, static_cast<double>(size.width()),
-                         static_cast<double>(size.height())};
-  bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
+  cairo_scale(cr, scale, scale);
+  GError* error = nullptr;
+  const bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
   if (error) g_error_free(error);
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
-  g_object_unref(handle);
-  if (!ok) return {};
+  return ok;
+}
+
+// The width and height the document declares in px; its viewBox when they are relative.
+std::optional<QSizeF> intrinsic_size(RsvgHandle* handle) {
+  double w = 0, h = 0;
+  if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) return QSizeF(w, h);
+  gboolean has_width = FALSE, has_height = FALSE, has_view_box = FALSE;
+  RsvgLength width{}, height{};
+  RsvgRectangle view_box{};
+  rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &width, &has_height, &height,
+                                       &has_view_box, &view_box);
+  if (has_view_box) return QSizeF(view_box.width, view_box.height);
+  return std::nullopt;
+}
+
+bool any_opaque_pixel(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if ((line[x] >> 24) != 0) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QImage rasterize_svg(std::span<const std::uint8_t> document, QSize size, std::optional<Hsla> tint) {
+  if (size.isEmpty() || size.width() > kMaxSvgSide || size.height() > kMaxSvgSide) return {};
+  Handle handle = load(document);
+  if (!handle) return {};
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const RsvgRectangle viewport{0, 0, static_cast<double>(size.width()),
+                               static_cast<double>(size.height())};
+  if (!render(handle.get(), image, 1.0, viewport)) return {};
   if (tint) {
     QPainter p(&image);
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(image.rect(), tint->to_qcolor());
   }
   return image;
+}
+
+std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> document,
+                                                  int long_side) {
+  if (long_side <= 0 || long_side > kMaxSvgSide) return std::nullopt;
+  Handle handle = load(document);
+  if (!handle) return std::nullopt;
+  const std::optional<QSizeF> own = intrinsic_size(handle.get());
+  if (!own || !(own->width() >= 1) || !(own->height() >= 1)) return std::nullopt;
+  const double w = own->width(), h = own->height();
+  const double scale = long_side / std::max(w, h);
+  const double pixels_w = std::ceil(w * scale), pixels_h = std::ceil(h * scale);
+  if (!(pixels_w >= 1 && pixels_h >= 1 && pixels_w <= kMaxSvgSide && pixels_h <= kMaxSvgSide)) {
+    return std::nullopt;
+  }
+  QImage image(static_cast<int>(pixels_w), static_cast<int>(pixels_h),
+               QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return std::nullopt;
+  image.fill(Qt::transparent);
+  if (!render(handle.get(), image, scale, RsvgRectangle{0, 0, w, h})) return std::nullopt;
+  if (!any_opaque_pixel(image)) return std::nullopt;
+  return SvgDrawing{std::move(image), *own};
 }
 
 const QImage& SvgCache::raster(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,

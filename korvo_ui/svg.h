@@ -27,6 +27,20 @@ QImage rasterize_svg(std::span<const std::uint8_t> document, QSize size,
 // for a huge canvas).
 inline constexpr int kMaxSvgSide = 8192;
 
+// A drawing rasterised at its own proportions, and the size it declares.
+struct SvgDrawing {
+  QImage image;      // premultiplied ARGB32
+  QSizeF intrinsic;  // the document's width and height in px (its viewBox when it names none)
+};
+
+// Renders `document` scaled uniformly so that its longer side is `long_side` pixels: with its
+// own size w x h, the scale is s = long_side / max(w, h) and the raster ceil(w s) x ceil(h s).
+// None when the document does not parse, declares a side below 1 px, would need a raster past
+// kMaxSvgSide, or draws no pixel with any opacity: a picture of nothing is not a picture.
+// Blocks for as long as the drawing takes; safe on any thread (each call has its own handle).
+std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> document,
+                                                  int long_side);
+
 class SvgCache {
  public:
   // The raster of bytes or file contents at `size`; null when it cannot be drawn.

@@ -41,6 +41,7 @@ Window::Window(App& app, QSizeF size, WindowPlatform* platform)
       inner_(std::make_unique<internal::WindowState>()),
       platform_(platform ? platform : &default_platform_),
       size_(size) {
+  inner_->image_cache = std::make_unique<ImageCache>(app_, [this] { request_frame(); });
   app_.register_window(this);
   if (const char* path = std::getenv("KORVO_DEBUG_TREE"); path && *path) {
     set_debug_tree_path(path);
@@ -65,6 +66,7 @@ std::size_t Window::node_count() const { return inner_->frame.nodes.size(); }
 const internal::Frame& Window::frame() const { return inner_->frame; }
 TextLayoutCache& Window::text_cache() { return inner_->text_cache; }
 SvgCache& Window::svg_cache() { return inner_->svg_cache; }
+ImageCache& Window::image_cache() { return *inner_->image_cache; }
 
 std::shared_ptr<void>& Window::view_state_slot(const std::string& key, PayloadType type) {
   internal::ViewState& slot = inner_->view_state[key];

@@ -34,6 +34,7 @@ class QWidget;
 
 namespace korvo_ui {
 
+class ImageCache;
 class SvgCache;
 class TextLayoutCache;
 namespace internal {
@@ -304,6 +305,7 @@ class Window {
 
   TextLayoutCache& text_cache();
   SvgCache& svg_cache();
+  ImageCache& image_cache();
 
   // Writes each frame's ids, bounds, texts and damage as JSON lines to `path` (empty: off). The
   // KORVO_DEBUG_TREE environment variable sets it when the window is created.
@@ -327,6 +329,8 @@ class Window {
   // Steps of a frame (build.cpp).
   void build_frame();
   int flatten(Element& e, int parent, std::uint64_t parent_path, std::size_t index, int text_style);
+  // An img element of encoded bytes: its decoded picture, or its fallback in its place.
+  void resolve_encoded_image(Element& e);
   void lay_out_lists(internal::LayoutEngine& engine);
   int build_row(internal::LayoutEngine& engine, int list, std::size_t item, float width,
                 float viewport_h);

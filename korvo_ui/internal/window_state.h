@@ -23,6 +23,7 @@
 #include "korvo_ui/element.h"
 #include "korvo_ui/element_extras.h"
 #include "korvo_ui/events.h"
+#include "korvo_ui/image_cache.h"
 #include "korvo_ui/internal/damage.h"
 #include "korvo_ui/internal/frame.h"
 #include "korvo_ui/svg.h"
@@ -63,7 +64,8 @@ struct WindowState {
   DamageTracker damage_tracker;
   TextLayoutCache text_cache;
   SvgCache svg_cache;
-  int prepainting_canvas = kNone;  // the canvas node whose prepaint runs
+  std::unique_ptr<ImageCache> image_cache;  // made by the window, which it asks for frames
+  int prepainting_canvas = kNone;           // the canvas node whose prepaint runs
   std::unordered_map<std::uint64_t, PathState> path_state;
   std::unordered_map<std::uint64_t, AnimState> anim_state;
   std::unordered_map<std::string, ViewState> view_state;
