@@ -9,6 +9,7 @@
 #include "testing/temp_dir.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 #include <QtCore/QCoreApplication>
 
 #include <string>
@@ -18,26 +19,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void make_fixtures(const fs::path& dir) {
+  // Many small shapes until the source is 2 MiB: the renderer's work grows with the document.
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='800' height='600'>";
+  const std::string tail = "</svg>";
+  for (unsigned i = 0; svg.size() + tail.size() + 80 < kSvgByteLimit; ++i) {
+    svg += fmt::format("<circle cx='{}' cy='{}' r='{}' fill='#{:06x}' fill-opacity='0.5'/>",
+                       (i * 37) % 800, (i * 53) % 600, 2 + i % 9, (i * 2654435761u) & 0xffffff);
+  }
+  svg += std::string(kSvgByteLimit - svg.size() - tail.size(), ' ') + tail;
+  korvo_testing::write_file(dir / "big.svg", svg);
+  // A real PNG header, padded to the raster cap: the probe must not read the rest.
+  testing::magick({"-size", "64x64", "plasma:", (dir / "big.png").string()});
+  std::string png = korvo_testing::read_file(dir / "big.png");
+  png.resize(kRasterByteLimit, '\0');
+  korvo_testing::write_file(dir / "big.png", png);
+  testing::magick(
+      {"-size", "4000x3000", "plasma:", "-quality", "90", (dir / "photo.jpg").string()});
+}
+
 const korvo_testing::TempDir& fixtures() {
-  static const korvo_testing::TempDir dir = [] {
-    korvo_testing::TempDir d;
-    // Many small shapes until the source is 2 MiB: the renderer's work grows with the document.
-    std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='800' height='600'>";
-    const std::string tail = "</svg>";
-    for (int i = 0; svg.size() + tail.size() + 80 < kSvgByteLimit; ++i) {
-      svg += fmt::format("<circle cx='{}' cy='{}' r='{}' fill='#{:06x}' fill-opacity='0.5'/>",
-                         (i * 37) % 800, (i * 53) % 600, 2 + i % 9, (i * 2654435761u) & 0xffffff);
-    }
-    svg += std::string(kSvgByteLimit - svg.size() - tail.size(), ' ') + tail;
-    korvo_testing::write_file(d.path() / "big.svg", svg);
-    testing::magick({"-size", "64x64", "plasma:", (d.path() / "big.png").string()});
-    std::string png = korvo_testing::read_file(d.path() / "big.png");
-    png.resize(kRasterByteLimit, '\0');
-    korvo_testing::write_file(d.path() / "big.png", png);
-    testing::magick(
-        {"-size", "4000x3000", "plasma:", "-quality", "90", (d.path() / "photo.jpg").string()});
-    return d;
-  }();
+  static const korvo_testing::TempDir dir;
+  static const bool made = (make_fixtures(dir.path()), true);
+  (void)made;
   return dir;
 }
 

@@ -148,7 +148,7 @@ TEST_P(LoadPreview, SvgIsDrawnAtTheLongSideAsRsvgConvertDrawsIt) {
   auto [count, status] = run_command(
       "compare -metric AE -fuzz 1% " +
       testing::quoted({file("ours.png").string(), file("theirs.png").string()}) + " null: 2>&1");
-  SCOPED_TRACE(count);
+  RecordProperty("differing_pixels", count);
   EXPECT_LE(std::stod(count), 2048.0 * 1024 / 1000);  // at most one pixel in a thousand
 }
 
