@@ -75,6 +75,18 @@ TEST(EncodedImage, DrawsNothingUntilDecodedThenOnceForItsId) {
   EXPECT_EQ(t.window().image_cache().decode_count(), 1u);
 }
 
+TEST(EncodedImage, ADecodeThatLandsDamagesOnlyThePicture) {
+  TestWindow t(QSizeF(300, 200));
+  const EncodedImage red{encoded(filled({20, 20}, Qt::red), "PNG"), "red-damage"};
+  t.set_root_render(
+      [&](Window&) { return boxed(img(red, ObjectFit::ScaleDown).id("picture").size(px(20))); });
+  t.draw();
+  t.window().take_damage();
+  finish_decodes(t);
+  t.draw();
+  EXPECT_EQ(t.window().take_damage(), QRegion(t.bounds("picture")->toAlignedRect()));
+}
+
 TEST(EncodedImage, UndecodableBytesShowTheFallbackInThePicturesBox) {
   TestWindow t(QSizeF(300, 200));
   const auto junk = std::make_shared<const std::vector<std::uint8_t>>(64, std::uint8_t{0x5a});
