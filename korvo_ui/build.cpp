@@ -111,7 +111,8 @@ void Window::resolve_encoded_image(Element& e) {
     return;
   }
   if (found.state != ImageCache::State::Failed || !ic.fallback) return;
-  // The fallback takes the picture's box: its id, size and place among its siblings.
+  // The fallback takes the picture's box: its id, size and place among its siblings. The
+  // picture's listeners are not carried over.
   Element box = div();
   box.style_mut() = e.style();
   box.id(e.element_id()).flex().items_center().justify_center().child(ic.fallback());
