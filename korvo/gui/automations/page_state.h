@@ -1,0 +1,79 @@
+// korvo/gui/automations/page_state.h — the automations page's state, one record per window, held
+// by the window and read and written on the UI thread only: the daemon's last list and counters,
+// the selection and the detail panel's slot, the outcome line of the last action, and the panel's
+// opening spring. The window reaches the page through this header alone.
+//   if (auto enabled = automations::enabled_of(page, id)) pause_or_enable(id, !*enabled);
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "korvo/gui/style/springs.h"
+#include "korvo_client/mission.h"
+
+namespace korvo::gui::automations {
+
+using korvo_client::mission::AutomationDetail;
+using korvo_client::mission::AutomationRow;
+
+// The counters of the snapshot's automation summary; all 0 and no next run before the first one.
+struct AutomationSummary {
+  std::optional<std::uint64_t> next_run_at{};
+  std::uint32_t definitions = 0;
+  std::uint32_t enabled = 0;
+  std::uint32_t scheduled = 0;
+  std::uint32_t running = 0;
+  std::uint32_t review = 0;
+  std::uint32_t failed = 0;
+  friend bool operator==(const AutomationSummary&, const AutomationSummary&) = default;
+};
+
+// The detail panel's result: on its way, failed with the daemon's text, or loaded.
+struct DetailLoading {
+  friend bool operator==(const DetailLoading&, const DetailLoading&) = default;
+};
+struct DetailError {
+  std::string text;
+  friend bool operator==(const DetailError&, const DetailError&) = default;
+};
+using DetailResult = std::variant<DetailLoading, DetailError, AutomationDetail>;
+
+struct AutomationsPage {
+  AutomationSummary summary;
+  std::optional<std::vector<AutomationRow>> rows;  // none until the machine's first snapshot
+  std::optional<std::string> error;                // the last failed refresh's text
+  std::string action_message;                      // the last run / pause / enable outcome
+  std::optional<std::string> selected;
+  // The id the panel shows: follows `selected` and keeps the last id while the panel closes.
+  std::optional<std::string> panel_id;
+  std::optional<std::string> detail_id;  // whose detail `detail` is (loading or loaded)
+  std::optional<DetailResult> detail;
+  std::optional<std::chrono::steady_clock::time_point> last_refresh;  // none: refresh next tick
+  style::PulseState panel_spring;
+  std::optional<std::string> machine_key;
+  std::uint64_t generation = 0;
+  bool in_flight = false;
+  bool machine_menu_open = false;
+  bool open = false;  // the page is on show in the main area
+};
+
+// The row with `id`, or null.
+const AutomationRow* find_row(const AutomationsPage& page, std::string_view id);
+
+// The name people read for automation `id`: its row's name when that is not empty, else the id.
+std::string display_name(const AutomationsPage& page, std::string_view id);
+
+// Whether `id` is enabled: the loaded detail's flag when the detail slot holds `id`'s, else its
+// row's; none when neither exists.
+std::optional<bool> enabled_of(const AutomationsPage& page, std::string_view id);
+
+// Closes the page: the menu, the selection, the detail and the action line go; the panel is
+// closed at rest at once (no slide). The summary and rows stay for the next opening.
+void reset(AutomationsPage& page);
+
+}  // namespace korvo::gui::automations
