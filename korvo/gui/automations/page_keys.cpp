@@ -36,17 +36,14 @@ KeyCommand page_key(AutomationsPage& page, std::string_view key, bool control) {
     return {Kind::SetEnabled, page.selected, !*enabled};
   }
   if (key == "r") return {Kind::Refresh, std::nullopt};
-  if (key == "q") {
-    reset(page);
-    return {Kind::Redraw, std::nullopt};
-  }
+  if (key == "q") return {Kind::Close, std::nullopt};
   if (key == "escape" || key == "esc") {
     if (page.machine_menu_open) {
       page.machine_menu_open = false;
     } else if (page.selected) {
       page.selected.reset();
     } else {
-      reset(page);
+      return {Kind::Close, std::nullopt};
     }
     return {Kind::Redraw, std::nullopt};
   }

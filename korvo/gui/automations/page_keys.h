@@ -1,6 +1,6 @@
 // korvo/gui/automations/page_keys.h — what a keystroke does on the automations page. The page's
-// own state changes (closing the menu, clearing the selection, closing the page) happen here; what
-// needs the window (selecting, running, pausing, refreshing) comes back as a command for it.
+// own state changes (closing the menu, clearing the selection) happen here; what needs the window
+// (selecting, running, pausing, refreshing, closing the page) comes back as a command for it.
 //   KeyCommand c = automations::page_key(page, "j", false);
 #pragma once
 
@@ -20,6 +20,7 @@ struct KeyCommand {
     Run,         // run `id` now
     SetEnabled,  // pause (`enable` clear) or enable `id`
     Refresh,
+    Close,  // close the page (reset, and the window's open flag)
   };
   Kind kind = Kind::Ignored;
   std::optional<std::string> id{};

@@ -78,7 +78,6 @@ TEST(PageKeys, RunPauseAndRefresh) {
 
 TEST(PageKeys, EscapeClosesMenuThenDeselectsThenClosesThePage) {
   AutomationsPage page = listed_page();
-  page.open = true;
   page.machine_menu_open = true;
   page.selected = page.detail_id = "a";
   page.detail = DetailLoading{};
@@ -88,17 +87,11 @@ TEST(PageKeys, EscapeClosesMenuThenDeselectsThenClosesThePage) {
   EXPECT_EQ(page_key(page, "escape", false), KeyCommand{Kind::Redraw});
   EXPECT_FALSE(page.selected);
   EXPECT_TRUE(page.detail_id) << "the detail stays while the panel glides shut";
-  EXPECT_TRUE(page.open);
-  EXPECT_EQ(page_key(page, "escape", false), KeyCommand{Kind::Redraw});
-  EXPECT_FALSE(page.open);
-  EXPECT_TRUE(page.rows);
+  EXPECT_EQ(page_key(page, "escape", false), KeyCommand{Kind::Close});
 
   AutomationsPage other = listed_page();
-  other.open = true;
   other.selected = "a";
-  EXPECT_EQ(page_key(other, "q", false), KeyCommand{Kind::Redraw});
-  EXPECT_FALSE(other.open);
-  EXPECT_FALSE(other.selected);
+  EXPECT_EQ(page_key(other, "q", false), KeyCommand{Kind::Close});
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ std::optional<bool> enabled_of(const AutomationsPage& page, std::string_view id)
 }
 
 void reset(AutomationsPage& page) {
-  page.open = false;
   page.machine_menu_open = false;
   page.selected.reset();
   page.detail_id.reset();

@@ -59,7 +59,6 @@ struct AutomationsPage {
   std::uint64_t generation = 0;
   bool in_flight = false;
   bool machine_menu_open = false;
-  bool open = false;  // the page is on show in the main area
 };
 
 // The row with `id`, or null.
@@ -72,8 +71,9 @@ std::string display_name(const AutomationsPage& page, std::string_view id);
 // row's; none when neither exists.
 std::optional<bool> enabled_of(const AutomationsPage& page, std::string_view id);
 
-// Closes the page: the menu, the selection, the detail and the action line go; the panel is
-// closed at rest at once (no slide). The summary and rows stay for the next opening.
+// What closing the page clears (the window clears the page's open flag with it): the menu, the
+// selection, the detail and the action line go; the panel is closed at rest at once (no slide).
+// The summary and rows stay for the next opening on the same machine.
 void reset(AutomationsPage& page);
 
 }  // namespace korvo::gui::automations

@@ -41,7 +41,6 @@ TEST(DisplayName, RowNameElseId) {
 
 TEST(Reset, ClosesPageAndPanelButKeepsTheList) {
   AutomationsPage page;
-  page.open = true;
   page.machine_menu_open = true;
   page.rows = std::vector{row("a", "Nightly", true)};
   page.summary.scheduled = 1;
@@ -51,7 +50,6 @@ TEST(Reset, ClosesPageAndPanelButKeepsTheList) {
   page.panel_spring =
       style::PulseState{.start = std::chrono::steady_clock::now(), .value = 0.5f, .on = true};
   reset(page);
-  EXPECT_FALSE(page.open);
   EXPECT_FALSE(page.machine_menu_open);
   EXPECT_FALSE(page.selected || page.panel_id || page.detail_id || page.detail);
   EXPECT_TRUE(page.action_message.empty());

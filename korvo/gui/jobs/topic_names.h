@@ -50,6 +50,7 @@ struct TextRead;
 struct FileListing;
 struct RefreshRows;
 struct Snapshot;
+struct AutomationDetailReply;
 struct TaskRows;
 struct FolderPatterns;
 struct ReplyLookup;
@@ -85,7 +86,7 @@ using FilesMessage =
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
 using MissionMessage = std::variant<Snapshot, ActionOutcome>;
-using AutomationsMessage = std::variant<Snapshot, ActionOutcome>;
+using AutomationsMessage = std::variant<Snapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;

@@ -1,5 +1,6 @@
 #include "korvo/gui/jobs/topics.h"
 
+#include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/files_messages.h"

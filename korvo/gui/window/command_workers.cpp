@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/jobs/automation_jobs.h"
+#include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
@@ -103,6 +105,20 @@ void spawn_daemon_version(KorvoView& v, korvo_ui::Context& cx) {
     return jobs::Snapshot{korvo_client::Json(*version)};
   };
   started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)));
+}
+
+void spawn_automation_detail(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
+  automations::AutomationsPage& page = v.pages.automations;
+  auto previous_id = std::exchange(page.detail_id, id);
+  auto previous = std::exchange(page.detail, automations::DetailLoading{});
+  auto job = [target = control_target(v, v.endpoint), id] {
+    return jobs::load_automation_detail(target, id);
+  };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->automations.tx, std::move(job)))) {
+    page.detail_id = std::move(previous_id);
+    page.detail = std::move(previous);
+  }
+  cx.notify();
 }
 
 }  // namespace korvo::gui

@@ -1,7 +1,8 @@
 // korvo/gui/window/command_workers.h — the window's session commands that run on workers: starting
 // a session, a new local terminal, opening a saved workspace, the GitHub account probe and the
-// daemon's version. Each starter checks what it can on the UI thread, sets its guard and returns
-// at once; the worker posts one result on its topic and the event pump applies it.
+// daemon's version, and the automation detail. Each starter checks what it can on the UI thread,
+// sets its guard and returns at once; the worker posts one result on its topic and the event pump
+// applies it.
 //   open_saved_workspace(view, cx, recent.front());
 #pragma once
 
@@ -26,5 +27,8 @@ void open_saved_workspace(KorvoView& view, korvo_ui::Context& cx,
 void spawn_github_probe(KorvoView& view, korvo_ui::Context& cx);
 // Asks the installed daemon's version (the settings page shows it).
 void spawn_daemon_version(KorvoView& view, korvo_ui::Context& cx);
+// Loads automation `id`'s detail for the automations page: its detail slot goes to loading for
+// `id`, and back to what it held when the system refuses the thread.
+void spawn_automation_detail(KorvoView& view, korvo_ui::Context& cx, const std::string& id);
 
 }  // namespace korvo::gui

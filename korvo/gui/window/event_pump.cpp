@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/daemon_results.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
@@ -113,7 +114,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"changes and history upkeep", nullptr},
     {"github upkeep", nullptr},
     {"files, ports and browser", nullptr},
-    {"mission and board upkeep", nullptr},
+    {"mission and board upkeep", &apply_automation_results},
     {"search and transcripts", nullptr},
     {"overview upkeep", nullptr},
     {"machine home folders", nullptr},

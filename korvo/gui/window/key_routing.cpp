@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
@@ -99,7 +100,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // Changes tab
     address_key,         // Browser tab
     ignore_key,          // mission page
-    ignore_key,          // automations page
+    automations_key,     // automations page
     ignore_key,          // search page
     ignore_key,          // statistics page
     notify_only,         // process page

@@ -224,6 +224,7 @@ void close_transient_ui(KorvoView& v) {
   v.settings_open = false;
   v.pages.home.open = false;
   v.database->reset();
+  automations::reset(v.pages.automations);
   v.editing.feed_url = false;
   v.editing.relay = RelayField::None;
 }

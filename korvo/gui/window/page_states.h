@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
@@ -70,6 +71,7 @@ struct PageStates {
   HomeState home;
   ChatPageState chat;
   MissionState mission;
+  automations::AutomationsPage automations;  // open while page_flags.automations_open
   TaskCompose task_compose;
   ChangesView changes;
   HistoryTab history;

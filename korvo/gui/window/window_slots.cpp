@@ -2,6 +2,7 @@
 
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
+#include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/key_routing.h"
@@ -51,7 +52,9 @@ Element render_overview_page(KorvoView&, Window&) { return div(); }
 Element render_home_composer(KorvoView&, Window&) { return div(); }
 Element render_tasks_page(KorvoView&, Window&) { return div(); }
 Element render_mission_page(KorvoView&, Window&, float) { return div(); }
-Element render_automations_page(KorvoView&, Window&) { return div(); }
+Element render_automations_page(KorvoView& view, Window& window) {
+  return automations_page_content(view, window);
+}
 Element render_chat_page(KorvoView&, Window&) { return div(); }
 Element render_github_page(KorvoView&, Window&) { return div(); }
 Element render_agent_session_page(KorvoView&, Window&) { return div(); }

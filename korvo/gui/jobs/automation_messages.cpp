@@ -1,0 +1,6 @@
+// korvo/gui/jobs/automation_messages.cpp — the automations topic's job starter, compiled once.
+#include "korvo/gui/jobs/automation_messages.h"
+
+#include "korvo/gui/jobs/internal/start_job.h"
+
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::AutomationsMessage);

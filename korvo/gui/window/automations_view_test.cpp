@@ -1,0 +1,224 @@
+// korvo/gui/window/automations_view_test.cpp — the automations page inside a window: its detail
+// loads, runs, pauses and enables against a stand-in daemon on the window's own request socket,
+// its keys through the window's handler, and its closing with the window's other pages.
+#include "korvo/gui/window/automations_view.h"
+
+#include <mutex>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/json.h"
+#include "testing/json_line_server.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using automations::AutomationRow;
+using automations::DetailError;
+using automations::DetailLoading;
+using korvo_testing::JsonLineServer;
+using korvo_testing::Reply;
+using korvo_testing::Request;
+using testing::ShellFixture;
+
+// Answers the automation requests and logs each as "method params".
+class AutomationsDaemon {
+ public:
+  explicit AutomationsDaemon(const std::filesystem::path& socket)
+      : server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
+
+  std::vector<std::string> log() const {
+    std::scoped_lock lock(mu_);
+    return log_;
+  }
+  std::size_t count(std::string_view method) const {
+    std::size_t n = 0;
+    for (const auto& line : log()) n += line.starts_with(std::string(method) + " ");
+    return n;
+  }
+
+ private:
+  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
+    std::filesystem::create_directories(socket.parent_path());
+    return socket;
+  }
+  Reply answer(const Request& r) {
+    std::scoped_lock lock(mu_);
+    log_.push_back(r.method + " " + r.params.dump());
+    if (r.method == "automation.get") {
+      const std::string id = r.params.value("id", "");
+      return Reply::result({{"automation", {{"id", id}, {"name", "Nightly"}, {"enabled", false}}}});
+    }
+    if (r.method == "automation.history")
+      return Reply::result({{"runs", korvo_client::Json::array()}});
+    if (r.method == "automation.run" || r.method == "automation.enable" ||
+        r.method == "automation.disable") {
+      return Reply::result(korvo_client::Json::object());
+    }
+    return Reply::result(nullptr);
+  }
+
+  mutable std::mutex mu_;
+  std::vector<std::string> log_;
+  JsonLineServer server_;
+};
+
+struct AutomationsWindow {
+  AutomationsWindow() : view(f.open_window()), daemon(view->api_socket()) {
+    run([](KorvoView& v, korvo_ui::Context& cx) {
+      open_automations_page(v, cx);
+      v.pages.automations.rows = std::vector{
+          AutomationRow{.state = "scheduled", .id = "a", .name = "Nightly", .active = true},
+          AutomationRow{.state = "failed", .id = "b", .name = "", .active = true},
+      };
+    });
+  }
+  // The window's own machine refresh reads the environment, which the next fixture sets.
+  ~AutomationsWindow() {
+    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
+      f.tick(view);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  void key(std::string name) {
+    run([&](KorvoView& v, korvo_ui::Context& cx) {
+      korvo_ui::KeyDownEvent e;
+      e.keystroke.key = name;
+      automations_key(v, e, cx);
+    });
+  }
+  // Ticks until `done` holds.
+  template <class Done>
+  void tick_until(Done done) {
+    for (int i = 0; i < 500; ++i) {
+      f.tick(view);
+      if (done(page())) return;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << "the page never got there";
+  }
+  automations::AutomationsPage& page() { return view->pages.automations; }
+
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+  AutomationsDaemon daemon;
+};
+
+bool detail_settled(const automations::AutomationsPage& p) {
+  return p.detail && !std::holds_alternative<DetailLoading>(*p.detail);
+}
+
+TEST(AutomationsView, SelectionLoadsTheDetailOnceAndItsToggleFollowsIt) {
+  AutomationsWindow w;
+  w.key("j");  // the first row in list order: b (failed) before a (scheduled)
+  EXPECT_EQ(w.page().selected, "b");
+  w.key("j");
+  EXPECT_EQ(w.page().selected, "a");
+  EXPECT_EQ(w.page().detail_id, "a");
+  w.tick_until(detail_settled);
+  std::this_thread::sleep_for(50ms);
+  w.tick_until(detail_settled);
+  EXPECT_EQ(w.page().detail_id, "a");
+  ASSERT_TRUE(std::holds_alternative<automations::AutomationDetail>(*w.page().detail))
+      << "b's late answer is dropped";
+  EXPECT_EQ(w.daemon.count("automation.get"), 2u) << "once per selection";
+  w.key("j");
+  EXPECT_EQ(w.daemon.count("automation.get"), 2u) << "j on the last row stays";
+
+  // The loaded detail says paused, the row says enabled: p enables.
+  w.key("p");
+  EXPECT_EQ(w.page().action_message, "Enabling Nightly…");
+  w.tick_until([](const auto& p) { return p.action_message == "Enabled Nightly"; });
+  EXPECT_EQ(w.daemon.count("automation.enable"), 1u);
+  EXPECT_TRUE(w.view->toasts.entries().empty()) << "the footer is the only feedback";
+}
+
+TEST(AutomationsView, RunNowUsesTheNameElseTheId) {
+  AutomationsWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automation_action(v, cx, "a", true, false); });
+  EXPECT_EQ(w.page().action_message, "Requesting a run of Nightly…");
+  w.tick_until([](const auto& p) { return p.action_message == "Run requested for Nightly"; });
+  EXPECT_FALSE(w.page().selected) << "a run does not select";
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automation_action(v, cx, "b", false, false); });
+  EXPECT_EQ(w.page().action_message, "Pausing b…");
+  w.tick_until([](const auto& p) { return p.action_message == "Paused b"; });
+  const auto log = w.daemon.log();
+  EXPECT_NE(std::find(log.begin(), log.end(), R"(automation.run {"id":"a"})"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), R"(automation.disable {"id":"b"})"), log.end());
+  EXPECT_TRUE(w.view->toasts.entries().empty());
+}
+
+TEST(AutomationsView, WithoutATargetTheDetailCannotReachTheDaemon) {
+  AutomationsWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context& cx) {
+    v.endpoint = "unsaved-machine";
+    select_automation(v, cx, "a");
+  });
+  w.tick_until(detail_settled);
+  EXPECT_EQ(std::get<DetailError>(*w.page().detail).text, "Could not reach the daemon");
+  EXPECT_EQ(w.daemon.count("automation.get"), 0u);
+}
+
+TEST(AutomationsView, ARefusedThreadPutsTheDetailSlotBack) {
+  AutomationsWindow w;
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+  }
+  EXPECT_EQ(w.page().selected, "a");
+  EXPECT_FALSE(w.page().detail_id);
+  EXPECT_FALSE(w.page().detail);
+  ASSERT_EQ(w.view->toasts.entries().size(), 1u);
+}
+
+TEST(AutomationsView, RefreshReloadsTheDetailAndBringsTheHintBack) {
+  AutomationsWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+  w.tick_until(detail_settled);
+  w.page().action_message = "Paused Nightly";
+  w.page().last_refresh = std::chrono::steady_clock::now();
+  w.key("r");
+  EXPECT_TRUE(w.page().action_message.empty());
+  EXPECT_FALSE(w.page().last_refresh);
+  w.tick_until(detail_settled);
+  EXPECT_EQ(w.daemon.count("automation.get"), 2u);
+}
+
+TEST(AutomationsView, EscapeStepsBackThenClosesAndReopeningKeepsTheRows) {
+  AutomationsWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+  w.page().machine_menu_open = true;
+  w.key("escape");
+  EXPECT_FALSE(w.page().machine_menu_open);
+  EXPECT_EQ(w.page().selected, "a");
+  w.key("escape");
+  EXPECT_FALSE(w.page().selected);
+  EXPECT_TRUE(w.view->page_flags.automations_open);
+  w.key("escape");
+  EXPECT_FALSE(w.view->page_flags.automations_open);
+  EXPECT_EQ(select_page(*w.view), Page::Panes);
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_automations_page(v, cx); });
+  EXPECT_EQ(select_page(*w.view), Page::Automations);
+  ASSERT_TRUE(w.page().rows);
+  EXPECT_EQ(w.page().rows->size(), 2u);
+
+  // Another page's navigation resets the page as well.
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "b"); });
+  w.page().action_message = "Run requested for b";
+  w.run([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
+  EXPECT_FALSE(w.page().selected || w.page().detail_id || w.page().panel_id);
+  EXPECT_TRUE(w.page().action_message.empty());
+}
+
+}  // namespace
+}  // namespace korvo::gui
