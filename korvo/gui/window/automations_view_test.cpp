@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"
 #include "testing/json_line_server.h"
@@ -25,6 +26,7 @@ using automations::DetailLoading;
 using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
 using korvo_testing::Request;
+using testing::RootWindow;
 using testing::ShellFixture;
 
 // Answers the automation requests and logs each as "method params".
@@ -218,6 +220,36 @@ TEST(AutomationsView, EscapeStepsBackThenClosesAndReopeningKeepsTheRows) {
   w.run([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
   EXPECT_FALSE(w.page().selected || w.page().detail_id || w.page().panel_id);
   EXPECT_TRUE(w.page().action_message.empty());
+}
+
+// Through the window's own tree and key dispatch: the router shows the page, a row click opens
+// the panel, Run on another row leaves the selection, and the keys reach the page.
+TEST(AutomationsView, TheRouterShowsThePageAndItsClicksAndKeysReachIt) {
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1400, 900));
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_automations_page(v, cx);
+    v.pages.automations.rows = std::vector{
+        AutomationRow{.state = "scheduled", .id = "a", .name = "Nightly", .active = true},
+        AutomationRow{.state = "failed", .id = "b", .name = "Backup", .active = true},
+    };
+  });
+  w.redraw();
+  EXPECT_TRUE(w.window.bounds("korvo-page-automations"));
+  ASSERT_TRUE(w.window.bounds("korvo-automations-row-a"));
+  w.window.click("korvo-automations-row-a");
+  w.redraw();
+  EXPECT_EQ(w.view->pages.automations.selected, "a");
+  EXPECT_TRUE(w.window.bounds("korvo-automations-side"));
+  w.window.click("korvo-automations-run-b");
+  EXPECT_EQ(w.view->pages.automations.selected, "a");
+  EXPECT_EQ(w.view->pages.automations.action_message, "Requesting a run of Backup…");
+  w.window.key("k");
+  EXPECT_EQ(w.view->pages.automations.selected, "b");
+  for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
+    f.tick(w.view);
+    std::this_thread::sleep_for(5ms);
+  }
 }
 
 }  // namespace
