@@ -263,8 +263,9 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
     }
     text += piece;
   }
-  // Line breaks inside a one-line text would start new lines; show them as spaces.
-  if (!wraps) text.replace(QChar('\n'), QChar(' '));
+  // Line breaks inside a one-line text would start new lines; show them as spaces. In a wrapping
+  // text they end the line: QTextLayout breaks only at the Unicode line separator.
+  text.replace(QChar('\n'), wraps ? QChar(QChar::LineSeparator) : QChar(' '));
 
   auto layout = std::make_unique<QTextLayout>(text, font);
   QTextOption opt;

@@ -59,6 +59,21 @@ TEST(TextLayoutCache, WidthsAndLineHeightsMatchFontMetrics) {
   EXPECT_EQ(t.shown, "Hello world");
 }
 
+TEST(TextLayoutCache, LineFeedsEndLinesOnlyInWrappingText) {
+  TextLayoutCache cache;
+  ResolvedTextStyle s;
+  s.line_height = 20;
+  std::vector<TextRun> runs{{"Review\n\nLook", {}}};
+  const ShapedText& wrapped = cache.shape(runs, s, 300, 16);
+  EXPECT_EQ(wrapped.line_count, 3);
+  EXPECT_FLOAT_EQ(wrapped.height, 60);
+  ResolvedTextStyle one_line = s;
+  one_line.white_space = WhiteSpace::Nowrap;
+  const ShapedText& flat = cache.shape(runs, one_line, 300, 16);
+  EXPECT_EQ(flat.line_count, 1);
+  EXPECT_EQ(flat.shown, "Review  Look");
+}
+
 TEST(TextLayoutCache, LineClampEndsTheLastLineInAnEllipsis) {
   TextLayoutCache cache;
   ResolvedTextStyle s;
