@@ -278,6 +278,7 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
     st.last_viewport_height = vh;
     st.rendered.clear();
     st.visible = {0, 0};
+    const bool report_scroll = std::exchange(st.report_scroll, false);
     if (st.count == 0) continue;
 
     // Rows not measured yet count as the average of those that were.
@@ -296,6 +297,8 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
       st.top = {std::min(*st.pending_item, st.count - 1), 0};
       st.pending_item.reset();
     }
+    const bool to_end = std::exchange(st.pending_end, false);
+    if (to_end) st.top = {st.count - 1, 0};
     st.top.offset += st.pending_scroll;
     st.pending_scroll = 0;
     if (st.top.item >= st.count) st.top = {st.count - 1, 0};
@@ -324,6 +327,13 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
       if (rn != kNone) placed.push_back({rn, i, y});
       y += rh;
       ++i;
+    }
+    if (to_end && y > vh) {
+      // A last row taller than the viewport: its end, not its top, is what "the end" shows.
+      const float excess = y - vh;
+      for (auto& p : placed) p.y -= excess;
+      st.top.offset += excess;
+      y = vh;
     }
     // At the end of the list with room left: pull earlier rows in so the last row sits at the
     // bottom instead of leaving a gap.
@@ -358,6 +368,7 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
         st.visible.second = p.item + 1;
       }
     }
+    if (report_scroll && st.scroll_handler) st.scroll_handler(st.visible.first);
   }
 }
 

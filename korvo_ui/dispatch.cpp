@@ -365,9 +365,13 @@ bool Window::scroll_node_by(int n, QPointF d) {
         st.visible.second >= st.count && !st.rendered.empty() && st.rendered.back() + 1 == st.count;
     if ((d.y() > 0 && at_top) ||
         (d.y() < 0 && at_end && st.top.offset >= 0 && st.visible.first + 1 >= st.count)) {
+      // The list stays put, but its handler still hears of the scroll (a reader pushing at the
+      // top asks for more).
+      if (st.scroll_handler) st.scroll_handler(st.visible.first);
       return false;
     }
     st.pending_scroll -= static_cast<float>(d.y());
+    st.report_scroll = true;
     request_frame();
     return true;
   }

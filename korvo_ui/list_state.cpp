@@ -46,10 +46,28 @@ void ListState::splice(std::size_t start, std::size_t old_count, std::size_t new
 
 void ListState::scroll_to_item(std::size_t ix) {
   state_->pending_item = ix;
+  state_->pending_end = false;
   state_->pending_scroll = 0;
 }
 
-void ListState::scroll_by(float dy) { state_->pending_scroll += dy; }
+void ListState::scroll_to_end() {
+  state_->pending_item.reset();
+  state_->pending_end = true;
+  state_->pending_scroll = 0;
+}
+
+void ListState::scroll_by(float dy) {
+  state_->pending_scroll += dy;
+  state_->report_scroll = true;
+}
+
+void ListState::remeasure(std::size_t ix) {
+  if (ix < state_->heights.size()) state_->heights[ix] = -1.0f;
+}
+
+void ListState::on_scroll(std::function<void(std::size_t)> handler) {
+  state_->scroll_handler = std::move(handler);
+}
 
 ListState::ScrollTop ListState::scroll_top() const { return state_->top; }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -27,8 +28,18 @@ class ListState {
   void splice(std::size_t start, std::size_t old_count, std::size_t new_count);
   // Puts item `ix` at the top of the viewport at the next layout (clamped at the end).
   void scroll_to_item(std::size_t ix);
+  // Puts the end of the last item at the bottom of the viewport at the next layout (its top
+  // when the list is shorter than the viewport). Waits for the first item when there is none.
+  void scroll_to_end();
   // Scrolls by `dy` pixels (positive: towards the end), at the next layout.
   void scroll_by(float dy);
+  // Forgets item `ix`'s measured height, so that its row is measured again when next built (its
+  // content changed size). The rows on screen keep their place.
+  void remeasure(std::size_t ix);
+  // Called on every scroll of the list with the index of the first visible item: after the
+  // layout that applied a wheel or scroll_by movement, and at once for a wheel movement the list
+  // cannot follow (already at that end).
+  void on_scroll(std::function<void(std::size_t first_visible)> handler);
 
   // The first visible item and how far it is scrolled past its top, in pixels.
   struct ScrollTop {
@@ -54,6 +65,9 @@ struct ListState::State {
   ScrollTop top;
   float pending_scroll = 0;
   std::optional<std::size_t> pending_item;
+  bool pending_end = false;
+  bool report_scroll = false;  // a movement was asked for since the last layout
+  std::function<void(std::size_t)> scroll_handler;
   std::vector<float> heights;  // measured row heights; < 0 unknown
   std::vector<std::size_t> rendered;
   std::pair<std::size_t, std::size_t> visible{0, 0};

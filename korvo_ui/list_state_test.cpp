@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace korvo_ui {
 namespace {
@@ -86,6 +87,59 @@ TEST_F(VirtualList, EditsAboveTheTopKeepTheRowsOnScreenInPlace) {
   EXPECT_EQ(rows.scroll_top().item, 49u);
   rows.reset(0);
   EXPECT_EQ(drawn(), 0u);
+}
+
+TEST_F(VirtualList, PositionedAtTheEndBeforeItHasRowsShowsTheLastRowOnceThereAreSome) {
+  rows.reset(0);
+  rows.scroll_to_end();
+  t.draw();
+  rows.reset(300);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-299")->bottom(), kViewport);
+}
+
+TEST(VirtualListEnd, ALastRowTallerThanTheViewportShowsItsEnd) {
+  TestWindow t(QSizeF(300, 600));
+  ListState rows(3, 0);
+  t.set_root_render([&](Window&) {
+    return div().child(list(rows,
+                            [](std::size_t i, Window&) {
+                              return div().id("row-" + std::to_string(i)).h(px(i == 2 ? 1000 : 50));
+                            })
+                           .id("list")
+                           .h(px(kViewport)));
+  });
+  rows.scroll_to_end();
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-2")->bottom(), kViewport);
+  EXPECT_EQ(rows.visible_range(), (std::pair<std::size_t, std::size_t>{2, 3}));
+}
+
+TEST_F(VirtualList, ARowMeasuredAgainForgetsOnlyItsOwnHeight) {
+  t.draw();
+  rows.remeasure(3);
+  rows.remeasure(20'000);  // past the end: nothing
+  const auto& heights = rows.state().heights;
+  EXPECT_LT(heights[3], 0);
+  EXPECT_FLOAT_EQ(heights[2], kRow);
+  EXPECT_FLOAT_EQ(heights[4], kRow);
+  t.draw();
+  EXPECT_FLOAT_EQ(heights[3], kRow);
+  EXPECT_DOUBLE_EQ(t.bounds("row-4")->y(), 4 * kRow);
+}
+
+TEST_F(VirtualList, TheScrollHandlerHearsTheFirstVisibleRowOfEveryScroll) {
+  std::vector<std::size_t> heard;
+  rows.on_scroll([&](std::size_t first) { heard.push_back(first); });
+  rows.scroll_to_item(100);
+  t.draw();
+  EXPECT_TRUE(heard.empty());  // positioning is not a scroll
+  t.scroll("list", QPointF(0, 10 * kRow));
+  t.draw();
+  t.scroll("list", QPointF(0, 100 * kRow));
+  t.draw();
+  t.scroll("list", QPointF(0, kRow));  // already at the top: the list stays, the handler hears
+  EXPECT_EQ(heard, (std::vector<std::size_t>{90, 0, 0}));
 }
 
 }  // namespace
