@@ -81,10 +81,12 @@ Element text_chunk(const TranscriptRow& row, std::string_view piece,
   return column;
 }
 
-Element tool_output(const TranscriptEntry::Tool& call, const PageInputs& in) {
+Element tool_output(const TranscriptEntry::Tool& call, std::uint64_t item, const PageInputs& in) {
   const style::Rgba color = call.is_error ? in.theme.alert : in.theme.panel_fg;
   const auto lines = output_lines(call.output ? std::string_view(*call.output) : kNoResult);
+  const std::string id = fmt::format("korvo-session-output-{}", item);
   Element box = div()
+                    .id(id)
                     .flex()
                     .flex_col()
                     .mx(rem(0.5f))
@@ -98,10 +100,13 @@ Element tool_output(const TranscriptEntry::Tool& call, const PageInputs& in) {
                     .text_color(to_hsla(color));
   const std::size_t shown = std::min(lines.size(), kToolOutputLines);
   for (std::size_t i = 0; i < shown; ++i) {
-    box.child(div().child(std::string(lines[i].empty() ? kBlankLine : lines[i])));
+    box.child(div()
+                  .id(fmt::format("{}-{}", id, i))
+                  .child(std::string(lines[i].empty() ? kBlankLine : lines[i])));
   }
   if (lines.size() > kToolOutputLines) {
     box.child(div()
+                  .id(id + "-more")
                   .pt(rem(0.25f))
                   .text_color(to_hsla(in.theme.muted))
                   .child(fmt::format("… {} more lines", lines.size() - kToolOutputLines)));
@@ -126,6 +131,7 @@ Element tool_call(const TranscriptEntry::Tool& call, std::uint64_t item, bool op
           .child(style::disclosure_chevron(fmt::format("korvo-session-chevron-{}", item), open,
                                            true, in.theme.muted, size))
           .child(div()
+                     .id(fmt::format("korvo-session-tool-name-{}", item))
                      .flex_shrink_0()
                      .font_family(in.terminal_font)
                      .text_size(px(size))
@@ -150,7 +156,7 @@ Element tool_call(const TranscriptEntry::Tool& call, std::uint64_t item, bool op
                       .flex_col()
                       .gap(rem(0.25f))
                       .child(style::tinted_child_b(std::move(header), in.theme.panel, 2));
-  if (open) block.child(tool_output(call, in));
+  if (open) block.child(tool_output(call, item, in));
   return block;
 }
 

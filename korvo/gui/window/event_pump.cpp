@@ -14,6 +14,7 @@
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_events.h"
 #include "korvo/gui/window/session_list.h"
+#include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
 
@@ -115,7 +116,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"github upkeep", nullptr},
     {"files, ports and browser", nullptr},
     {"mission and board upkeep", &apply_automation_results},
-    {"search and transcripts", nullptr},
+    {"search and transcripts", &take_transcripts},
     {"overview upkeep", nullptr},
     {"machine home folders", nullptr},
     {"appearance and theme", &keep_daemon_theme},

@@ -254,6 +254,10 @@ class KorvoView {
   PageFlags page_flags;
   PageStates pages;
   std::unique_ptr<DbBrowser> database;  // the database page
+  // The search page's switch that lets the session pages read transcripts.
+  bool session_reading_consent = false;
+  // A Continue or Fork of an indexed session runs: both are disabled until its outcome.
+  bool resume_busy = false;
 
   // 7. Text fields.
   TextFields fields;

@@ -221,6 +221,7 @@ bool work_page_open(const KorvoView& v) {
 
 void close_transient_ui(KorvoView& v) {
   v.page_flags = PageFlags{};
+  v.pages.session.close();
   v.settings_open = false;
   v.pages.home.open = false;
   v.database->reset();

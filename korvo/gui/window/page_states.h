@@ -13,6 +13,7 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/session_view/session_view.h"
 
 namespace korvo::gui {
 
@@ -81,6 +82,7 @@ struct PageStates {
   NoteStore notes;
   GithubPage github;
   browser::BrowserTabs browser;
+  session_view::SessionView session;  // the agent session page
 };
 
 }  // namespace korvo::gui

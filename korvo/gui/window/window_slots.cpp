@@ -9,6 +9,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_actions.h"
 #include "korvo/gui/window/pane_area.h"
+#include "korvo/gui/window/session_page_slot.h"
 
 namespace korvo::gui {
 
@@ -27,8 +28,9 @@ AgentBrand agent_brand_icon(std::string_view agent) {
   return {style::brand_mark(agent), style::is_pi_mark(agent)};
 }
 Element render_browser_badge(KorvoView& view, bool selected) {
-  return style::icon("globe").size(korvo_ui::px(14)).text_color(
-      style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
+  return style::icon("globe")
+      .size(korvo_ui::px(14))
+      .text_color(style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
 }
 std::size_t active_forwards(const KorvoView&) { return 0; }
 void focus_browser_address(KorvoView& view, korvo_ui::Context& cx) {
@@ -39,6 +41,7 @@ void spawn_index_update(KorvoView&) {}
 void run_search(KorvoView&) {}
 void open_index(KorvoView&) {}
 void github_navigate(KorvoView&, korvo_ui::Context&, std::string) {}
+void spawn_session_resume(KorvoView&, const korvo_index::model::IndexedSession&, bool) {}
 
 Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
 std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt; }
@@ -48,7 +51,13 @@ Element render_pane_area(KorvoView& view, Window& window) {
 void attach_window_actions(KorvoView& view, Element& root) { attach_pane_actions(view, root); }
 void attach_key_dispatch(KorvoView& view, Element& root) { attach_key_listener(view, root); }
 
-Element render_overview_page(KorvoView&, Window&) { return div(); }
+// The overview draws an agent session opened from its recent sessions in place of itself.
+Element render_overview_page(KorvoView& view, Window& window) {
+  if (view.pages.session.is_open() && view.pages.session.origin == session_view::PageOrigin::Home) {
+    return session_page::render_in_window(view, window);
+  }
+  return div();
+}
 Element render_home_composer(KorvoView&, Window&) { return div(); }
 Element render_tasks_page(KorvoView&, Window&) { return div(); }
 Element render_mission_page(KorvoView&, Window&, float) { return div(); }
@@ -57,7 +66,9 @@ Element render_automations_page(KorvoView& view, Window& window) {
 }
 Element render_chat_page(KorvoView&, Window&) { return div(); }
 Element render_github_page(KorvoView&, Window&) { return div(); }
-Element render_agent_session_page(KorvoView&, Window&) { return div(); }
+Element render_agent_session_page(KorvoView& view, Window& window) {
+  return session_page::render_in_window(view, window);
+}
 Element render_search_page(KorvoView&, Window&) { return div(); }
 Element render_stats_page(KorvoView&, Window&) { return div(); }
 Element render_process_page(KorvoView&, Window&) { return div(); }

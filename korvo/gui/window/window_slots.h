@@ -18,6 +18,10 @@
 #include "korvo_ui/handles.h"
 #include "korvo_ui/window.h"
 
+namespace korvo_index::model {
+struct IndexedSession;
+}
+
 namespace korvo::gui {
 
 class KorvoView;
@@ -55,6 +59,10 @@ void open_index(KorvoView& view);
 // The GitHub page shows repository `full_name` (its navigation reset to that one place) and
 // reloads.
 void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
+// What the agent session page asks of the session search: continue `session` in its folder, or
+// with `fork` start a new session from its history.
+void spawn_session_resume(KorvoView& view, const korvo_index::model::IndexedSession& session,
+                          bool fork);
 
 // Regions of the root, in painting order.
 korvo_ui::Element render_sidebar(KorvoView& view, korvo_ui::Window& window);
