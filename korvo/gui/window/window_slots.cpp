@@ -28,9 +28,8 @@ AgentBrand agent_brand_icon(std::string_view agent) {
   return {style::brand_mark(agent), style::is_pi_mark(agent)};
 }
 Element render_browser_badge(KorvoView& view, bool selected) {
-  return style::icon("globe")
-      .size(korvo_ui::px(14))
-      .text_color(style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
+  return style::icon("globe").size(korvo_ui::px(14)).text_color(
+      style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
 }
 std::size_t active_forwards(const KorvoView&) { return 0; }
 void focus_browser_address(KorvoView& view, korvo_ui::Context& cx) {
