@@ -3,10 +3,14 @@
 #include "korvo/gui/session_view/session_page.h"
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/style/appearance.h"
@@ -15,6 +19,7 @@
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
@@ -211,6 +216,76 @@ TEST(SessionPageWindow, WhileAResumeRunsForkAndContinueAreDisabledButBackIsNot) 
     EXPECT_EQ(p.w.style_of("korvo-session-continue")->opacity_factor, busy ? off : 1.0f);
     EXPECT_EQ(p.w.style_of("korvo-session-back")->opacity_factor, 1.0f);
   }
+}
+
+// A Claude transcript of about `bytes` bytes: one user message of ~1000 bytes per line, each
+// told apart by its number.
+std::filesystem::path write_transcript(const std::filesystem::path& dir, std::size_t bytes) {
+  const auto path = dir / "long.jsonl";
+  std::ofstream out(path);
+  const std::string filler(1000, 'x');
+  std::size_t written = 0;
+  for (int i = 0; written < bytes; ++i) {
+    const std::string line = R"({"type":"user","message":{"role":"user","content":"message )" +
+                             std::to_string(i) + " " + filler + "\"}}\n";
+    out << line;
+    written += line.size();
+  }
+  return path;
+}
+
+// Runs the pump's transcript step until `done` holds, for at most ten seconds.
+template <class Done>
+bool pump_until(PageWindow& p, Done done) {
+  for (int i = 0; i < 1000; ++i) {
+    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { take_transcripts(v, cx); });
+    if (done(p.v().pages.session)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(SessionPageWindow, ScrollingToTheTopOfALongTranscriptLoadsEarlierHistoryInPlace) {
+  ShellFixture f;
+  PageWindow p(f);
+  korvo_testing::TempDir dir;
+  auto session = indexed("local");
+  session.path = write_transcript(dir.path(), 10u << 20).string();
+  p.open(session);
+  ASSERT_TRUE(pump_until(
+      p, [](const auto& s) { return s.status.kind == session_view::PageStatus::Kind::Loaded; }));
+  p.w.redraw();
+  auto& state = p.v().pages.session;
+  ASSERT_TRUE(state.truncated);
+  const std::size_t first_count = state.items.size();
+
+  for (int i = 0; i < 400 && state.list.scroll_top().item > 0; ++i) {
+    p.w.window.scroll("korvo-session-list", QPointF(0, 20000));
+    p.w.redraw();
+  }
+  ASSERT_EQ(state.list.scroll_top().item, 0u);
+  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { take_transcripts(v, cx); });
+  ASSERT_TRUE(state.loading_more);
+  p.w.redraw();
+  EXPECT_NE(p.w.window.text("korvo-session-body")->find("Loading earlier messages…"),
+            std::string::npos);
+  p.w.window.render_image().save(QString::fromStdString((dir.path() / "earlier.png").string()));
+
+  auto row_y = [&](std::size_t row) {
+    const auto& r = state.rows[row];
+    const auto piece = p.w.window.bounds(fmt::format("korvo-session-piece-{}-0", r.item));
+    return piece->y() - p.w.window.bounds("korvo-session-list")->y();
+  };
+  const std::size_t top_row = state.list.visible_range().first;
+  const double before = row_y(top_row);
+
+  ASSERT_TRUE(pump_until(p, [](const auto& s) { return !s.loading_more; }));
+  EXPECT_EQ(state.limit, 8388608u);
+  const std::size_t added = state.items.size() - first_count;
+  EXPECT_GT(added, 3000u);
+  p.w.redraw();
+  EXPECT_EQ(state.list.visible_range().first, top_row + added);
+  EXPECT_NEAR(row_y(top_row + added), before, 0.5);
 }
 
 }  // namespace
