@@ -113,9 +113,9 @@ TEST(SessionPageWindow, TheDetailsLineNamesAgentMachineFolderBranchAndAge) {
   });
   p.w.redraw();
   EXPECT_EQ(p.w.window.text("korvo-session-details"), "Claude · old-box · updated just now");
-  EXPECT_EQ(
-      p.w.window.text("korvo-session-page")->find(session_view::kMachineGone) != std::string::npos,
-      true);
+  EXPECT_NE(p.w.window.text("korvo-session-page")->find(session_view::kMachineGone),
+            std::string::npos);
+  EXPECT_EQ(p.w.style_of("korvo-session-continue")->opacity_factor, 1.0f);  // still tries
 }
 
 TEST(SessionPageWindow, AUserMessageInThreeRowsIsOneBubble) {

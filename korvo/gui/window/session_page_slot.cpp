@@ -11,6 +11,7 @@
 #include "korvo/gui/session_view/transcript_loader.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
 
 namespace korvo::gui::session_page {
@@ -22,17 +23,14 @@ std::int64_t now_seconds() {
       0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }
 
-// Runs `f` on the view when it still exists, and redraws.
+// A control's action on the view, when it still exists; the page then redraws.
 template <class F>
 auto on_view(korvo_ui::WeakEntity<KorvoView> self, F f) {
-  return [self = std::move(self), f = std::move(f)](auto&&... args) {
-    if (auto view = self.upgrade()) {
-      view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-        f(v, args...);
-        cx.notify();
-      });
-    }
-  };
+  return view_listener(std::move(self),
+                       [f = std::move(f)](KorvoView& v, korvo_ui::Context& cx, auto&&... args) {
+                         f(v, args...);
+                         cx.notify();
+                       });
 }
 
 }  // namespace
