@@ -92,7 +92,10 @@ bool take_transcripts(KorvoView& v, korvo_ui::Context&) {
     }
   }
   const bool was_loading = v.pages.session.loading_more;
-  v.pages.session.poll_earlier(session_view::transcript_loader(v.results->overview.tx));
+  // Called at once inside poll_earlier, so the sender need not be cloned on every tick.
+  const auto& tx = v.results->overview.tx;
+  v.pages.session.poll_earlier(
+      [&tx](session_view::LoadRequest r) { return session_view::spawn_loader(std::move(r), tx); });
   return changed || was_loading != v.pages.session.loading_more;
 }
 
