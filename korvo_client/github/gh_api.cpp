@@ -71,8 +71,9 @@ std::expected<GhResponse, GhState> read_api_output(const GhOutput& output) {
   const auto [head, body] = split_reply(output.stdout_text);
   const auto status = status_of(head);
   if (!status) {
-    if (output.code == 0)
+    if (output.code == 0) {
       return std::unexpected(GhState{GhState::Kind::Failed, std::string(kUnexpectedAnswer), {}});
+    }
     GhState state = GhState::from_failure(output.code, output.stderr_text);
     if (state.kind == GhState::Kind::NoRepo) state.kind = GhState::Kind::Failed;
     return std::unexpected(std::move(state));
