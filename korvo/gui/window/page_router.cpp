@@ -20,7 +20,7 @@ using style::to_hsla;
 
 // The word that stands in for the application's logo, which the program does not carry yet.
 constexpr float kLogoWordStep = 17;
-constexpr float kMinTextSize = 8;
+constexpr float kMinLogoTextSize = 8;
 constexpr float kFramePadding = 8;
 
 // The home page: the composer under the application's name, and the notice under it.
@@ -35,7 +35,7 @@ Element home_page(KorvoView& v, korvo_ui::Window& window) {
       .items_center()
       .child(div()
                  .id("korvo-home-logo")
-                 .text_size(px(std::max(size + kLogoWordStep, kMinTextSize)))
+                 .text_size(px(std::max(size + kLogoWordStep, kMinLogoTextSize)))
                  .font_weight(700)
                  .child("korvo"))
       .child(render_home_composer(v, window));
