@@ -75,7 +75,16 @@ class WebServer {
                "--directory", root.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 200 && !answers(port); ++i) std::this_thread::sleep_for(25ms);
+    // Python's start-up through a version manager's shim takes seconds on a loaded machine;
+    // a server that exited (a port taken meanwhile) ends the wait at once.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!answers(port) && std::chrono::steady_clock::now() < deadline) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;
+      }
+      std::this_thread::sleep_for(25ms);
+    }
   }
   ~WebServer() {
     if (pid_ <= 0) return;
