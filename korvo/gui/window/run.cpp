@@ -8,6 +8,7 @@
 #include "korvo/gui/window/config_setup.h"
 #include "korvo/gui/window/daemon_installer.h"
 #include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/github_account_port.h"
 #include "korvo/gui/window/remote_access_port.h"
 #include "korvo_client/discovery.h"
 
@@ -35,6 +36,7 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   ports.context_menus = native_context_menus();
   ports.daemon_installer = updater_daemon_installer();
   ports.remote_access = remote_access_control();
+  ports.github = github_account_port(korvo_client::discovery::korvo_config_dir());
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);

@@ -1,0 +1,40 @@
+// korvo/gui/window/github_account_port_test.cpp — the window's GitHub probe on the real account
+// port: a fake gh first on PATH signs in as "octo", and the login arrives on the GitHub topic.
+#include "korvo/gui/window/github_account_port.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RootWindow;
+using testing::ShellFixture;
+
+TEST(GithubAccountPort, ProbePostsTheLoginGhGave) {
+  korvo_testing::TempDir bin;
+  korvo_testing::write_file(
+      bin.path() / "gh", "#!/bin/sh\nprintf 'HTTP/2.0 200 OK\\r\\n\\r\\n{\"login\":\"octo\"}'\n");
+  ::chmod((bin.path() / "gh").c_str(), 0755);
+  korvo_testing::ScopedEnv env({{"PATH", bin.path().string() + ":/usr/bin:/bin"}});
+  ShellFixture f(
+      [&](AppPorts& ports) { ports.github = github_account_port(bin.path() / "config"); });
+  RootWindow w(f, QSizeF(1200, 800));
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_github_probe(v, cx); });
+  const auto message = w.view->results->github.rx.recv_timeout(20s);
+  ASSERT_TRUE(message) << "the probe's outcome";
+  const auto* snapshot = std::get_if<jobs::Snapshot>(&*message);
+  ASSERT_NE(snapshot, nullptr);
+  ASSERT_TRUE(snapshot->value) << snapshot->value.error();
+  EXPECT_EQ(*snapshot->value, korvo_client::Json("octo"));
+}
+
+}  // namespace
+}  // namespace korvo::gui
