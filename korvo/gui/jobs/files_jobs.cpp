@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "korvo/gui/files/tree_jobs.h"
 #include "korvo_client/download.h"
 #include "korvo_client/entries.h"
 #include "korvo_client/json.h"
@@ -42,14 +43,10 @@ FilesMessage save_document(HostTarget host, std::string path, std::string text) 
   return Saved{read::file_stamp(host_of(host), path)};
 }
 
-FilesMessage refresh_folder(ControlTarget target, korvo_client::Json params) {
-  if (!target) return RefreshRows{std::unexpected(std::string(kNoDaemon))};
-  if (auto done = target->call("files.refresh", params); !done) {
-    return RefreshRows{std::unexpected(done.error().message())};
-  }
-  auto tree = korvo_client::files::files_tree(*target);
-  if (!tree) return RefreshRows{std::unexpected(tree.error().message())};
-  return RefreshRows{std::move(*tree)};
+FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::RefreshKind kind,
+                          std::uint32_t generation) {
+  return RefreshRows{std::move(machine), generation,
+                     files::refresh_tree(std::move(target), std::move(kind))};
 }
 
 FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder) {

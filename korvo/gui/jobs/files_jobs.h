@@ -22,8 +22,9 @@ FilesMessage load_document(HostTarget host, std::string path);
 FilesMessage stamp_only(HostTarget host, std::string path);
 // The text written, then the new stamp.
 FilesMessage save_document(HostTarget host, std::string path, std::string text);
-// "files.refresh" with the tab's params, then the tree.
-FilesMessage refresh_folder(ControlTarget target, korvo_client::Json params);
+// The Files tab's tree for `kind` (an expand or a rescan first, or neither) with its change marks.
+FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::RefreshKind kind,
+                          std::uint32_t generation);
 FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder);
 FilesMessage rename_entry(HostTarget host, std::string path, std::string new_name);
 FilesMessage delete_entry(HostTarget host, std::string path);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/files/apply_refresh.h"
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo_client/files_tree.h"
 #include "korvo_client/read.h"
@@ -56,8 +57,12 @@ struct TextRead {
 struct FileListing {
   Outcome<korvo_client::walk::FileList> files;
 };
+// One refresh of the Files tab's tree: the machine it was made for and the generation that
+// orders it among the tab's refreshes.
 struct RefreshRows {
-  Outcome<korvo_client::files::FilesTree> rows;
+  files::Machine machine;
+  std::uint32_t generation = 0;
+  files::RefreshOutcome tree;
 };
 
 }  // namespace korvo::gui::jobs

@@ -8,6 +8,7 @@
 #include "korvo/gui/window/daemon_results.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/pane_results.h"
@@ -114,7 +115,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"changes results", nullptr},
     {"changes and history upkeep", nullptr},
     {"github upkeep", nullptr},
-    {"files, ports and browser", nullptr},
+    {"files, ports and browser", &files_drain_results},
     {"mission and board upkeep", &apply_automation_results},
     {"search and transcripts", &take_transcripts},
     {"overview upkeep", nullptr},

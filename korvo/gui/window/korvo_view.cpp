@@ -68,6 +68,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
 
   settings = shared_settings.get();
   synced = settings;
+  pages.files.tab.restore(settings.files_folded);
   restore_right_sidebar(*this);
 
   updater = shell.ports().updaters->make(

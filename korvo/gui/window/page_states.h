@@ -11,6 +11,7 @@
 
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -48,6 +49,7 @@ struct HistoryTab {
   std::optional<Instant> loaded_at;
 };
 struct FilesTab {
+  files::FilesTab tab;  // the folder, its tree and folded folders, and the refresh counters
   std::optional<std::string> document;  // the path of the open document
   // Renewed whenever a document is opened, so that a read started for an earlier one is dropped.
   std::uint64_t document_generation = 0;

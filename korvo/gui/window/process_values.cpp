@@ -1,6 +1,8 @@
 #include "korvo/gui/window/process_values.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "korvo_client/agent_feed.h"
 
@@ -14,6 +16,22 @@ std::atomic<bool> g_app_active{false};
 constexpr std::uint32_t kActiveFeedSlowdown = 1;
 constexpr std::uint32_t kBackgroundFeedSlowdown = 3;
 
+struct WakeHooks {
+  std::mutex mu;
+  std::uint64_t next_id = 1;                             // guarded by mu
+  std::map<std::uint64_t, std::function<void()>> by_id;  // guarded by mu
+};
+WakeHooks& wake_hooks() {
+  static WakeHooks hooks;
+  return hooks;
+}
+
+void wake_pollers() {
+  WakeHooks& hooks = wake_hooks();
+  std::scoped_lock lock(hooks.mu);
+  for (const auto& [id, wake] : hooks.by_id) wake();
+}
+
 }  // namespace
 
 void set_no_menubar_helper() { g_no_menubar_helper.store(true, std::memory_order_release); }
@@ -22,6 +40,21 @@ bool no_menubar_helper() { return g_no_menubar_helper.load(std::memory_order_acq
 void set_app_active(bool active) {
   if (g_app_active.exchange(active, std::memory_order_acq_rel) == active) return;
   korvo_client::control::set_feed_slowdown(active ? kActiveFeedSlowdown : kBackgroundFeedSlowdown);
+  if (active) wake_pollers();
+}
+
+std::uint64_t add_app_wake_hook(std::function<void()> wake) {
+  WakeHooks& hooks = wake_hooks();
+  std::scoped_lock lock(hooks.mu);
+  const std::uint64_t id = hooks.next_id++;
+  hooks.by_id.emplace(id, std::move(wake));
+  return id;
+}
+
+void remove_app_wake_hook(std::uint64_t id) {
+  WakeHooks& hooks = wake_hooks();
+  std::scoped_lock lock(hooks.mu);
+  hooks.by_id.erase(id);
 }
 
 bool app_active() { return g_app_active.load(std::memory_order_acquire); }

@@ -5,6 +5,9 @@
 //   if (no_menubar_helper()) return;
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace korvo::gui {
 
 // Set before a quit that must not start a menu-bar helper (the menu-bar-only process giving up,
@@ -19,5 +22,11 @@ void set_app_active(bool active);
 bool app_active();
 // Clears the flag and reports whether it was set.
 bool take_app_active();
+
+// Calls `wake` whenever the application becomes active, so that a poller that sleeps while in the
+// background (the chat's) polls at once. The hook runs on the thread that records the change and
+// must not block. The returned id takes it away again.
+std::uint64_t add_app_wake_hook(std::function<void()> wake);
+void remove_app_wake_hook(std::uint64_t id);
 
 }  // namespace korvo::gui
