@@ -13,11 +13,6 @@ std::string_view trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::string_view without_trailing_slashes(std::string_view s) {
-  while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::string resolve_dropped_path(std::span<const korvo_client::control::WorktreeInfo> worktrees,

@@ -8,18 +8,17 @@
 namespace korvo::gui {
 namespace {
 
-// Without trailing "/" characters; a path made only of them keeps one.
-std::string_view without_trailing_slashes(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  return path;
-}
-
 // A later candidate of the same length replaces the best: the folder listed last wins a tie.
 void offer(std::optional<FolderMatch>& best, FolderMatch candidate) {
   if (!best || candidate.length >= best->length) best = candidate;
 }
 
 }  // namespace
+
+std::string_view without_trailing_slashes(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
 
 std::string canonical_path(std::string_view path) {
   // realpath reads a C string: a NUL inside would silently cut the path short.

@@ -23,6 +23,9 @@ namespace korvo::gui {
 // missing path, a NUL byte in it) `path` itself, unchanged.
 std::string canonical_path(std::string_view path);
 
+// `path` without trailing "/" characters; a path made only of them keeps one.
+std::string_view without_trailing_slashes(std::string_view path);
+
 // A known folder. Folders with `skip` set never match.
 struct FolderCandidate {
   std::string_view path;

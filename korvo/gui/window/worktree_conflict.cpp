@@ -9,12 +9,6 @@
 namespace korvo::gui {
 namespace {
 
-// Trailing "/" dropped; "/" itself stays.
-std::string without_trailing_slashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 bool lies_inside(std::string_view path, std::string_view root) {
   if (!path.starts_with(root)) return false;
   return path.size() == root.size() || root == "/" || path[root.size()] == '/';
@@ -26,7 +20,7 @@ std::optional<std::string> first_user_inside(
     std::string_view worktree, std::string_view own_workspace,
     std::span<const korvo_client::control::AgentInfo> agents,
     const std::function<std::string(std::string_view)>& resolve) {
-  const std::string root = without_trailing_slashes(resolve(worktree));
+  const std::string root(without_trailing_slashes(resolve(worktree)));
   for (const auto& agent : agents) {
     if (agent.workspace_id == own_workspace || agent.cwd.empty()) continue;
     if (lies_inside(without_trailing_slashes(resolve(agent.cwd)), root)) {
