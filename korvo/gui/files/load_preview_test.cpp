@@ -3,6 +3,7 @@
 // rsvg-convert's, one at a time and on many workers at once.
 #include "korvo/gui/files/load_preview.h"
 
+#include "korvo/gui/files/here_or_over_ssh.h"
 #include "korvo/gui/files/test_images.h"
 #include "korvo_client/ssh_target.h"
 #include "testing/scoped_env.h"
@@ -49,29 +50,12 @@ constexpr std::string_view kShapes =
     "stroke-width='1.5'/>";
 
 // Reads locally (null target) or over the stand-in ssh, whose remote commands run here.
-class LoadPreview : public ::testing::TestWithParam<bool> {
+class LoadPreview : public HereOrOverSsh {
  protected:
-  void SetUp() override {
-    if (GetParam()) {
-      korvo_testing::write_stand_in_ssh(dir_.path() / "ssh",
-                                        {.fake_ssh = FAKE_SSH_PATH, .work = dir_.path()});
-      env_ = std::make_unique<korvo_testing::ScopedEnv>(
-          std::initializer_list<korvo_testing::ScopedEnv::Change>{
-              {"DASKO_SSH", (dir_.path() / "ssh").string()}});
-    }
-  }
-  const korvo_client::transport::SshTarget* host() const {
-    return GetParam() ? &machine_ : nullptr;
-  }
   fs::path file(const std::string& name) const { return dir_.path() / name; }
   PreviewImage load(const std::string& name) {
     return load_preview(host(), file(name).string(), image_kind(name));
   }
-
-  korvo_testing::TempDir dir_;
-  std::unique_ptr<korvo_testing::ScopedEnv> env_;
-  const korvo_client::transport::SshTarget machine_{
-      .destination = "box", .binary = "dasko", .session = {}};
 };
 
 TEST_P(LoadPreview, EachRasterKindsHeaderGivesTheSizeIdentifyReads) {

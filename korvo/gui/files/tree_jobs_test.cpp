@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "korvo/gui/files/here_or_over_ssh.h"
 #include "korvo_client/json.h"
 #include "testing/scoped_env.h"
 #include "testing/scripted_api.h"
@@ -70,32 +71,18 @@ TEST(FetchTree, AFailedRequestEndsTheFetchWithItsText) {
 }
 
 // Uploads here (null host) and through the stand-in ssh, whose remote commands run here.
-class UploadAll : public ::testing::TestWithParam<bool> {
+class UploadAll : public HereOrOverSsh {
  protected:
   void SetUp() override {
-    if (GetParam()) {
-      korvo_testing::write_stand_in_ssh(dir_.path() / "ssh",
-                                        {.fake_ssh = FAKE_SSH_PATH, .work = dir_.path()});
-      env_ = std::make_unique<korvo_testing::ScopedEnv>(
-          std::initializer_list<korvo_testing::ScopedEnv::Change>{
-              {"DASKO_SSH", (dir_.path() / "ssh").string()}});
-    }
+    HereOrOverSsh::SetUp();
     fs::create_directories(dir_.path() / "src");
     fs::create_directories(dir_.path() / "in");
-  }
-  const korvo_client::transport::SshTarget* host() const {
-    return GetParam() ? &machine_ : nullptr;
   }
   std::string put(const std::string& name) {
     auto path = dir_.path() / "in" / name;
     std::ofstream(path) << name;
     return path.string();
   }
-
-  korvo_testing::TempDir dir_;
-  std::unique_ptr<korvo_testing::ScopedEnv> env_;
-  const korvo_client::transport::SshTarget machine_{
-      .destination = "box", .binary = "dasko", .session = {}};
 };
 
 TEST_P(UploadAll, CopiesEachPathAndCollectsTheFailures) {
