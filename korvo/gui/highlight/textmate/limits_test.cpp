@@ -2,6 +2,8 @@
 // next line parses from a fresh state.
 #include <gtest/gtest.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <string>
 
@@ -13,7 +15,14 @@
 namespace {
 
 using namespace korvo::gui::highlight::textmate;
-using Clock = std::chrono::steady_clock;
+
+// The time this thread spent running: on a loaded machine the wall clock also counts the time
+// other processes held the core, which says nothing about the engine.
+std::chrono::nanoseconds thread_cpu_now() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // The bound on a refused line's time; the instrumented builds run the engine several times
 // slower, and the bound with them.
@@ -32,10 +41,10 @@ struct Timed {
   std::chrono::milliseconds took;
 };
 Timed parse_timed(ParseState& state, const std::string& line) {
-  const auto start = Clock::now();
+  const auto start = thread_cpu_now();
   auto result = state.parse_line(line);
   return {std::move(result),
-          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start)};
+          std::chrono::duration_cast<std::chrono::milliseconds>(thread_cpu_now() - start)};
 }
 
 TEST(LineLimits, LineBuiltToBacktrackIsAnErrorWithinFiftyMilliseconds) {
