@@ -26,15 +26,13 @@
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/transport.h"
 #include "korvo_client/unique_fd.h"
+#include "korvo_client/version.h"
 
 namespace korvo_client::agents {
 namespace {
 
 namespace json_read = korvo_client::internal::json_read;
 using Clock = std::chrono::steady_clock;
-
-// What the Codex app-server is told about its client.
-constexpr std::string_view kClientVersion = "2026.11.2";
 
 // Bounds on what a probe keeps of a program's output or a file. A model list is some kilobytes;
 // these only stop a broken or hostile program from growing the client's memory without end.
