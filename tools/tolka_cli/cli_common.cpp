@@ -32,6 +32,7 @@ class Refuser final : public node::Service {
 void usage(std::ostream& err) {
   err << "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
          "       tolka-cli serve-script --home H FILE\n"
+         "       tolka-cli serve --home H [--bind ADDR]\n"
          "       tolka-cli probe --home H TARGET\n"
          "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
          "       tolka-cli watch --home H TARGET ID\n";

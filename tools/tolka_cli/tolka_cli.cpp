@@ -11,6 +11,7 @@
 #include "tools/tolka_cli/agent_commands.h"
 #include "tools/tolka_cli/cli_common.h"
 #include "tools/tolka_cli/script_service.h"
+#include "tools/tolka_cli/serve_peer.h"
 
 namespace tolka_cli {
 namespace {
@@ -95,6 +96,7 @@ int run(const std::vector<std::string_view>& args, std::istream& in, std::ostrea
   if (args[0] == "probe") status = probe_command(args[2], rest, out, err);
   if (args[0] == "agent") status = agent_command(args[2], rest, out, err);
   if (args[0] == "watch") status = watch_command(args[2], rest, out, err);
+  if (args[0] == "serve") status = serve_command(args[2], rest, in, out, err);
   if (status == 2) usage(err);
   return status;
 }

@@ -6,6 +6,10 @@
 //   tolka-cli serve-script --home H FILE
 //     serves the script in FILE (see script_service.h): prints the node's ticket as the first
 //     line, then each request as a JSON line, until its standard input ends;
+//   tolka-cli serve --home H [--bind ADDR]
+//     runs the local peer on H's chat stores: prints its device ID and ticket, then every event
+//     and answered request as JSON lines, and takes commands on its standard input (see
+//     serve_peer.h);
 //   tolka-cli probe|agent|watch --home H TARGET …
 //     a tolka agent through the client of tolka agents (see agent_commands.h).
 //   ticket=$(tolka-cli serve-script --home /tmp/b script.json < fifo | head -1)
@@ -19,7 +23,8 @@
 namespace tolka_cli {
 
 // Exit status: 0 when the command ran, 1 when it failed (the reason on `err`), 2 for a usage
-// error (the usage on `err`). `in` is what serve-script waits on.
+// error (the usage on `err`). `in` is what serve-script waits on and
+// where serve reads its commands.
 int run(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
         std::ostream& err);
 

@@ -102,6 +102,7 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
   const std::string usage =
       "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
       "       tolka-cli serve-script --home H FILE\n"
+      "       tolka-cli serve --home H [--bind ADDR]\n"
       "       tolka-cli probe --home H TARGET\n"
       "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
       "       tolka-cli watch --home H TARGET ID\n";
@@ -114,6 +115,7 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
       {{}, 2, usage},
       {{"call", "--home", home, "endpointx", "health"}, 2, usage},
       {{"serve", "--home", home, "x"}, 2, usage},
+      {{"serve", "--home", home, "--bind", "nowhere"}, 1, "tolka-cli: not an address: nowhere\n"},
       {{"probe", "--home", home}, 2, usage},
       {{"agent", "--home", home, "x"}, 2, usage},
       {{"agent", "--home", home, "x", "nope"}, 2, usage},

@@ -77,6 +77,7 @@ std::expected<std::shared_ptr<Local>, TolkaError> Local::build(Options options) 
       .chats = options.chats,
       .channels = options.channels,
       .on_event = std::move(options.on_event),
+      .on_answered = std::move(options.on_answered),
   });
   node::NodeConfig config;
   config.dir = options.dir;

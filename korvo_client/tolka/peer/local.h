@@ -19,22 +19,10 @@
 #include "korvo_client/tolka/peer/daemons.h"
 #include "korvo_client/tolka/peer/event.h"
 #include "korvo_client/tolka/peer/presence.h"
+#include "korvo_client/tolka/peer/service.h"
 #include "korvo_client/tolka/peer_records.h"
 #include "korvo_client/tolka/tolka_error.h"
 #include "korvo_p2p/addr.h"
-
-namespace korvo_client::tolka {
-namespace contacts {
-class Directory;
-struct Contact;
-}  // namespace contacts
-namespace chat {
-class Chats;
-}  // namespace chat
-namespace channels {
-class Channels;
-}  // namespace channels
-}  // namespace korvo_client::tolka
 
 namespace korvo_client::tolka::peer {
 
@@ -50,6 +38,8 @@ struct Options {
   std::shared_ptr<channels::Channels> channels;
   // Called on the serving thread for every event; must return at once.
   EventHook on_event;
+  // Told of every request once it is answered (tools log with it); none by default.
+  AnswerHook on_answered;
   bool taking_calls = true;
   // Where the node binds; none binds every interface (tools and tests bind 127.0.0.1).
   std::optional<korvo_p2p::UdpEndpoint> bind_addr;

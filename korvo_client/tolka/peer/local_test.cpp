@@ -40,6 +40,7 @@ struct Home {
                    .chats = chats,
                    .channels = channels,
                    .on_event = hook_into(events),
+                   .on_answered = {},
                    .taking_calls = true,
                    .bind_addr = loopback_any_port()};
   }

@@ -72,7 +72,8 @@ struct PeerFixture {
                                    .directory = directory,
                                    .chats = chats,
                                    .channels = channels,
-                                   .on_event = hook_into(events)}};
+                                   .on_event = hook_into(events),
+                                   .on_answered = {}}};
 
   std::expected<Json, wire::WireError> call(const std::string& caller, const std::string& method,
                                             const Json& params = Json::object()) {

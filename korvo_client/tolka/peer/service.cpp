@@ -65,6 +65,14 @@ std::string PeerService::debug_text() const { return "PeerService { id: " + part
 std::expected<Json, wire::WireError> PeerService::handle(const std::string& caller,
                                                          const std::string& method,
                                                          const Json& params) {
+  auto answered = answer(caller, method, params);
+  if (parts_.on_answered) parts_.on_answered(caller, method, params, answered);
+  return answered;
+}
+
+std::expected<Json, wire::WireError> PeerService::answer(const std::string& caller,
+                                                         const std::string& method,
+                                                         const Json& params) {
   if (parts_.directory->knows(caller)) parts_.presence->hear(caller);
   if (!parts_.taking_calls->load()) return std::unexpected(unavailable());
   if (method == "health") return health(caller);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ class Channels;
 
 namespace korvo_client::tolka::peer {
 
+// Told of every request once it is answered, on the serving thread: who called, the method, the
+// params and the answer. Tools log with it; the GUI gives none.
+using AnswerHook = std::function<void(const std::string& caller, const std::string& method,
+                                      const Json& params,
+                                      const std::expected<Json, wire::WireError>& answer)>;
+
 // What the service holds; the shared parts are the local peer's own.
 struct ServiceParts {
   std::string id;  // this device's ID
@@ -45,6 +52,7 @@ struct ServiceParts {
   std::shared_ptr<chat::Chats> chats;
   std::shared_ptr<channels::Channels> channels;
   EventHook on_event;
+  AnswerHook on_answered;
 };
 
 class PeerService final : public node::Service {
@@ -61,6 +69,8 @@ class PeerService final : public node::Service {
                                               const Json& params) override;
 
  private:
+  std::expected<Json, wire::WireError> answer(const std::string& caller, const std::string& method,
+                                              const Json& params);
   Json health(const std::string& caller) const;
   std::expected<Json, wire::WireError> pair_request(const std::string& caller, const Json& params);
   std::expected<Json, wire::WireError> chat_send(const std::string& caller, const Json& params);
