@@ -1,6 +1,6 @@
 // korvo_client/tolka/peer/peer_test_support.h — what the peer service's tests share: a device's
 // three chat stores on a database of its own, the service built on them as the local peer builds
-// it, a record of every event it raised, and fresh device IDs.
+// it, a record of every event it raised, fresh device IDs, and a home for a whole local peer.
 //   PeerFixture b;
 //   b.directory->add(a, "A", std::nullopt);
 //   EXPECT_EQ(b.call(a, "chat.send", {{"content", "hi"}}), Json::object());
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <asio/ip/address_v4.hpp>
 #include <atomic>
 #include <expected>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/chat.h"
 #include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/peer/local.h"
 #include "korvo_client/tolka/peer/service.h"
 #include "korvo_client/tolka/store_test_support.h"
 #include "korvo_p2p/keys.h"
@@ -83,6 +85,37 @@ struct PeerFixture {
   // Rows of one SQL query, as the sqlite3 shell prints them.
   std::string query(const std::string& sql) { return store_test::query(db, sql); }
 };
+
+// One device's configuration directory: its stores, and the options of a local peer on them,
+// bound to 127.0.0.1 without relays.
+struct Home {
+  korvo_testing::TempDir tmp;
+  korvo_db::Db db = store_test::open_db(tmp.path());
+  std::shared_ptr<contacts::Directory> directory = contacts::Directory::open(db, tmp.path());
+  std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, tmp.path());
+  std::shared_ptr<channels::Channels> channels = channels::Channels::open(db, tmp.path());
+  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+
+  Options options(std::string nickname) const {
+    return Options{.dir = tmp.path() / "tolka",
+                   .nickname = std::move(nickname),
+                   .relays = std::vector<std::string>{},
+                   .directory = directory,
+                   .chats = chats,
+                   .channels = channels,
+                   .on_event = hook_into(events),
+                   .on_answered = {},
+                   .taking_calls = true,
+                   .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)};
+  }
+
+  std::shared_ptr<Local> build(std::string nickname) const {
+    auto built = Local::build(options(std::move(nickname)));
+    EXPECT_TRUE(built.has_value()) << built.error().message();
+    return built ? *built : nullptr;
+  }
+};
+
 
 inline std::expected<Json, wire::WireError> refused(std::string code, std::string message) {
   return std::unexpected(wire::WireError(std::move(code), std::move(message)));
