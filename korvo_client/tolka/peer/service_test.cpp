@@ -30,6 +30,10 @@ TEST(PeerService, AStrangersLinesAreRefusedAndKnockOnce) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].id, a);
   EXPECT_FALSE(requests[0].daemon);
+  const auto stored = store_test::row(b.db, "contacts");
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_NE(stored->find(a), std::string::npos);
+  EXPECT_EQ(stored->find("daemon"), std::string::npos) << *stored;
   EXPECT_EQ(b.events->take(), (std::vector<Event>{Knock{a}}));
 
   EXPECT_EQ(b.call(a, "chat.send", {{"content", "again"}}), kUnauthorized);
