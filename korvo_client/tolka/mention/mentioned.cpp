@@ -15,11 +15,17 @@ std::size_t char_count_of_name(std::string_view text) {
   return n;
 }
 
+// Letters and digits: ASCII answered here, as most text is, the rest by ICU's properties.
+bool is_mention_word_char(char32_t c) {
+  if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  return unicode::is_alphanumeric(c);
+}
+
 // Whether a mention of a name may end before the character at `offset` of `text`.
 bool ends_mention_at(std::string_view text, std::size_t offset) {
   if (offset >= text.size()) return true;
   const char32_t c = unicode::decode_at(text, offset).code_point;
-  return c != U'-' && c != U'_' && !unicode::is_alphanumeric(c);
+  return c != U'-' && c != U'_' && !is_mention_word_char(c);
 }
 
 }  // namespace
@@ -47,7 +53,7 @@ std::vector<std::string> mentioned(std::string_view text, std::span<const std::s
   std::vector<std::string> found;
   for (std::size_t at = lowered.find('@'); at != std::string::npos;
        at = lowered.find('@', at + 1)) {
-    if (at > 0 && unicode::is_alphanumeric(unicode::decode_before(lowered, at).code_point)) {
+    if (at > 0 && is_mention_word_char(unicode::decode_before(lowered, at).code_point)) {
       continue;
     }
     const std::string_view after = std::string_view(lowered).substr(at + 1);
