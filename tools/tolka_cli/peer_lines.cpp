@@ -50,12 +50,17 @@ Json event_line(const peer::Event& event) {
   return std::visit(
       korvo_client::Overloaded{
           [](const peer::Line& e) {
-            Json line{{"event", "line"},  {"thread", e.thread}, {"from", e.from},
-                      {"who", e.who},      {"text", e.text}};
+            Json line{{"event", "line"},
+                      {"thread", e.thread},
+                      {"from", e.from},
+                      {"who", e.who},
+                      {"text", e.text}};
             if (e.channel) line["channel"] = *e.channel;
             return line;
           },
-          [](const peer::Knock& e) { return Json{{"event", "knock"}, {"id", e.id}}; },
+          [](const peer::Knock& e) {
+            return Json{{"event", "knock"}, {"id", e.id}};
+          },
           [](const peer::Mention& e) {
             return Json{
                 {"event", "mention"}, {"thread", e.thread}, {"agent", e.agent}, {"name", e.name}};

@@ -66,7 +66,9 @@ int serve_command(std::string_view home, const std::vector<std::string_view>& ar
       .on_event = [lines](peer::Event e) { lines->write(event_line(e)); },
       .on_answered =
           [lines](const std::string& caller, const std::string& method, const Json& params,
-                  const auto& answer) { lines->write(answer_line(caller, method, params, answer)); },
+                  const auto& answer) {
+            lines->write(answer_line(caller, method, params, answer));
+          },
       .taking_calls = true,
       .bind_addr = bind,
   };

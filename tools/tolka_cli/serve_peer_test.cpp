@@ -117,11 +117,8 @@ TEST(TolkaCliServe, ServesTheLocalPeerOfAHomeAndTakesCommands) {
   const Called line = call(home_a, ticket, "chat.send", R"({"content":"hi","requestId":"r1"})");
   EXPECT_EQ(line.out, "{}\n") << line.err;
   EXPECT_EQ(b.next(), (Json{{"wake", true}}));
-  EXPECT_EQ(b.next(), (Json{{"event", "line"},
-                            {"thread", a},
-                            {"from", a},
-                            {"who", "A"},
-                            {"text", "hi"}}));
+  EXPECT_EQ(b.next(),
+            (Json{{"event", "line"}, {"thread", a}, {"from", a}, {"who", "A"}, {"text", "hi"}}));
   EXPECT_EQ(b.next(), (Json{{"request", "chat.send"},
                             {"from", a},
                             {"params", {{"content", "hi"}, {"requestId", "r1"}}},

@@ -17,7 +17,8 @@ std::size_t char_count_of_name(std::string_view text) {
 
 // Letters and digits: ASCII answered here, as most text is, the rest by ICU's properties.
 bool is_mention_word_char(char32_t c) {
-  if (c < 0x80) return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+  if (c < 0x80)
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
   return unicode::is_alphanumeric(c);
 }
 

@@ -59,7 +59,8 @@ std::expected<Json, wire::WireError> PeerService::chan_send(const std::string& c
   if (!content) return std::unexpected(std::move(content.error()));
   const auto raw_id = string_param(params, "channel");
   if (!raw_id || !is_channel_id(*raw_id)) {
-    return std::unexpected(wire::WireError("missing_field", "A channel message names its channel."));
+    return std::unexpected(
+        wire::WireError("missing_field", "A channel message names its channel."));
   }
   const std::string id = ascii_lower_of_id(*raw_id);
   const std::string name(string_param(params, "name").value_or("channel"));

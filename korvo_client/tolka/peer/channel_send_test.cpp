@@ -32,8 +32,11 @@ struct ChannelFixture : PeerFixture {
   }
 
   Json line(std::string content, Json extra = Json::object()) const {
-    Json params{{"channel", kChannel}, {"name", "crew"}, {"members", {self, c}},
-                {"owner", a},          {"content", content}};
+    Json params{{"channel", kChannel},
+                {"name", "crew"},
+                {"members", {self, c}},
+                {"owner", a},
+                {"content", content}};
     for (const auto& [key, value] : extra.items()) params[key] = value;
     return params;
   }

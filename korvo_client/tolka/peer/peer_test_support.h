@@ -116,7 +116,6 @@ struct Home {
   }
 };
 
-
 inline std::expected<Json, wire::WireError> refused(std::string code, std::string message) {
   return std::unexpected(wire::WireError(std::move(code), std::move(message)));
 }

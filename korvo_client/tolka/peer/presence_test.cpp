@@ -29,7 +29,8 @@ TEST(Presence, EveryFreshHearingWakesOnceAndIsTakenOnceWhileServedAtOnce) {
   std::vector<std::thread> servers;
   for (int t = 0; t < kThreads; ++t) {
     servers.emplace_back([&presence, t] {
-      for (int i = 0; i < kRounds; ++i) presence.hear("id" + std::to_string((t * kRounds + i) % 50));
+      for (int i = 0; i < kRounds; ++i)
+        presence.hear("id" + std::to_string((t * kRounds + i) % 50));
     });
   }
   for (auto& s : servers) s.join();

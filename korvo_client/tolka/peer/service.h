@@ -37,9 +37,9 @@ namespace korvo_client::tolka::peer {
 
 // Told of every request once it is answered, on the serving thread: who called, the method, the
 // params and the answer. Tools log with it; the GUI gives none.
-using AnswerHook = std::function<void(const std::string& caller, const std::string& method,
-                                      const Json& params,
-                                      const std::expected<Json, wire::WireError>& answer)>;
+using AnswerHook =
+    std::function<void(const std::string& caller, const std::string& method, const Json& params,
+                       const std::expected<Json, wire::WireError>& answer)>;
 
 // What the service holds; the shared parts are the local peer's own.
 struct ServiceParts {

@@ -25,7 +25,8 @@ TEST(LocalPeer, TheProcessKeepsTheFirstPeerThatStarts) {
   ASSERT_FALSE(failed.has_value());
   const auto* start_error = failed.error().get_if<TolkaError::Start>();
   ASSERT_NE(start_error, nullptr);
-  EXPECT_TRUE(start_error->text.starts_with("could not use the identity key: ")) << start_error->text;
+  EXPECT_TRUE(start_error->text.starts_with("could not use the identity key: "))
+      << start_error->text;
   EXPECT_TRUE(start_error->text.ends_with("is not 32 bytes")) << start_error->text;
   EXPECT_EQ(local(), nullptr);
 
