@@ -18,11 +18,12 @@
 #include <spdlog/common.h>
 
 #include "korvo_client/io_error.h"
+#include "korvo_client/version.h"
 
 namespace korvo::logging {
 
 // The version the crash record names.
-inline constexpr std::string_view kProgramVersion = "2026.11.2";
+inline constexpr std::string_view kProgramVersion = korvo_client::kClientVersion;
 
 // The level KORVO_LOG selects: its value trimmed and compared without case: "trace", "debug",
 // "info", "warn", "error" or "off". Unset (nullptr), not UTF-8, empty or any other word: warn.

@@ -13,11 +13,12 @@
 #include <variant>
 
 #include "korvo/gui/updater/version.h"
+#include "korvo_client/version.h"
 
 namespace korvo::gui::updater {
 
 // The running client's version. A text that does not parse counts as 0.0.0.
-inline constexpr std::string_view kRunningVersion = "2026.11.2";
+inline constexpr std::string_view kRunningVersion = korvo_client::kClientVersion;
 
 // True when the trimmed, ASCII-lower-cased name is one of "dev", "pre", "beta", "canary",
 // "preview", "nightly", "prerelease" or "pre-release"; every other name (also "" and "stable")
