@@ -74,7 +74,7 @@ Element automation_text_block(const PageInputs& in, std::string text) {
       .border_color(to_hsla(in.theme.border))
       .bg(to_hsla(in.theme.panel_dim))
       .font_family(in.terminal_font)
-      .text_size(px(sized(in.ui_size, 0)))
+      .text_size(px(sized(in.ui_size, -1)))
       .text_color(to_hsla(in.theme.panel_fg))
       .child(std::move(text));
 }

@@ -18,6 +18,7 @@
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/session_page_slot.h"
+#include "testing/instrumented.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -234,10 +235,11 @@ std::filesystem::path write_transcript(const std::filesystem::path& dir, std::si
   return path;
 }
 
-// Runs the pump's transcript step until `done` holds, for at most ten seconds.
+// Runs the pump's transcript step until `done` holds, for at most ten seconds (longer in the
+// sanitizer builds, whose loader reads a long transcript several times slower).
 template <class Done>
 bool pump_until(PageWindow& p, Done done) {
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < 1000 * korvo_testing::kInstrumentedSlowdown; ++i) {
     p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { take_transcripts(v, cx); });
     if (done(p.v().pages.session)) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

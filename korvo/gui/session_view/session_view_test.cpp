@@ -228,11 +228,13 @@ TEST(SessionPageApply, InsertsEarlierRowsAboveOrRebuildsARewrittenTranscript) {
        }(),
        false, 3},
       {"the file was rewritten", numbered(50, 70), true, 0},
-      {"fewer items than the page has past the offset",
+      {"the head found, but fewer items than the page has past the offset",
        [] {
          auto v = numbered(8, 10);
-         auto old = numbered(10, 15);
+         auto old = numbered(10, 18);  // the page's first eight items and no more
          v.insert(v.end(), old.begin(), old.end());
+         v[2 + 2] = tool("Bash");
+         v[2 + 5] = tool("Read");
          return v;
        }(),
        true, 0},

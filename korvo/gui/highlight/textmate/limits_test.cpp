@@ -11,6 +11,7 @@
 
 #include "korvo/gui/highlight/textmate/parse_state.h"
 #include "korvo/gui/highlight/textmate/syntax_set.h"
+#include "testing/instrumented.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ std::chrono::nanoseconds thread_cpu_now() {
 
 // The bound on a refused line's time; the instrumented builds run the engine several times
 // slower, and the bound with them.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr long kBoundMs = 50 * 10;
-#else
-constexpr long kBoundMs = 50;
-#endif
+constexpr long kBoundMs = 50 * korvo_testing::kInstrumentedSlowdown;
 
 std::unique_ptr<SyntaxSet> one_grammar(std::string json) {
   return SyntaxSet::build({{"Test", "source.test", {"test"}, std::move(json)}});
