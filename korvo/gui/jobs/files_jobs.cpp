@@ -6,7 +6,6 @@
 #include "korvo_client/download.h"
 #include "korvo_client/entries.h"
 #include "korvo_client/json.h"
-#include "korvo_client/upload.h"
 #include "korvo_client/write.h"
 
 namespace korvo::gui::jobs {
@@ -14,17 +13,14 @@ namespace {
 
 namespace read = korvo_client::read;
 
-std::optional<std::string> error_of(const std::expected<void, std::string>& done) {
-  return done ? std::nullopt : std::optional(done.error());
-}
-
 }  // namespace
 
-FilesMessage open_in_daemon(ControlTarget target, std::string path,
+FilesMessage open_in_daemon(ControlTarget target, files::Machine machine, std::string path,
                             korvo_client::files::OpenTarget where) {
-  if (!target) return FilesOpenOutcome{std::string(kNoDaemon)};
+  if (!target) return FilesOpenOutcome{std::move(machine), std::string(kNoDaemon)};
   auto done = korvo_client::files::files_open(*target, path, where);
-  return FilesOpenOutcome{done ? std::nullopt : std::optional(done.error().message())};
+  return FilesOpenOutcome{std::move(machine),
+                          done ? std::nullopt : std::optional(done.error().message())};
 }
 
 FilesMessage load_document(HostTarget host, std::string path) {
@@ -49,36 +45,39 @@ FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::R
                      files::refresh_tree(std::move(target), std::move(kind))};
 }
 
-FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder) {
+FilesMessage create_entry(HostTarget host, files::Machine machine, std::string parent,
+                          std::string name, bool folder) {
+  using Kind = EntryOperation::Kind;
   auto made = korvo_client::entries::create_entry(host_of(host), parent, name, folder);
-  if (!made) return EntryOperation{EntryOperation::Kind::Failed, made.error()};
-  return EntryOperation{EntryOperation::Kind::Created, std::move(*made)};
+  if (!made) return EntryOperation{Kind::Failed, made.error(), {}, std::move(machine)};
+  return EntryOperation{Kind::Created, std::move(*made), {}, std::move(machine)};
 }
 
-FilesMessage rename_entry(HostTarget host, std::string path, std::string new_name) {
+FilesMessage rename_entry(HostTarget host, files::Machine machine, std::string path,
+                          std::string new_name) {
+  using Kind = EntryOperation::Kind;
   auto renamed = korvo_client::entries::rename_entry(host_of(host), path, new_name);
-  if (!renamed) return EntryOperation{EntryOperation::Kind::Failed, renamed.error()};
-  return EntryOperation{EntryOperation::Kind::Renamed, std::move(*renamed)};
+  if (!renamed) return EntryOperation{Kind::Failed, renamed.error(), {}, std::move(machine)};
+  return EntryOperation{Kind::Renamed, std::move(*renamed), std::move(path), std::move(machine)};
 }
 
-FilesMessage delete_entry(HostTarget host, std::string path) {
+FilesMessage delete_entry(HostTarget host, files::Machine machine, std::string path) {
+  using Kind = EntryOperation::Kind;
   auto gone = korvo_client::entries::delete_entry(host_of(host), path);
-  if (!gone) return EntryOperation{EntryOperation::Kind::Failed, gone.error()};
-  return EntryOperation{EntryOperation::Kind::Deleted, std::move(path)};
+  if (!gone) return EntryOperation{Kind::Failed, gone.error(), {}, std::move(machine)};
+  return EntryOperation{Kind::Deleted, std::move(path), {}, std::move(machine)};
 }
 
-FilesMessage upload(HostTarget host, std::vector<std::string> sources, std::string folder) {
-  UploadDone done;
-  for (const auto& source : sources) {
-    done.uploaded.push_back(korvo_client::upload::upload_path(host_of(host), source, folder));
-  }
-  return done;
+FilesMessage upload(HostTarget host, files::Machine machine, std::vector<std::string> sources,
+                    std::string folder) {
+  return UploadDone{files::upload_all(host_of(host), sources, folder), std::move(machine)};
 }
 
 FilesMessage download(HostTarget host, std::string path, bool folder,
                       std::filesystem::path destination) {
-  return DownloadDone{
-      error_of(korvo_client::download::download_path(host_of(host), path, folder, destination))};
+  auto done = korvo_client::download::download_path(host_of(host), path, folder, destination);
+  if (!done) return DownloadDone{std::unexpected(std::move(done.error()))};
+  return DownloadDone{destination.string()};
 }
 
 FilesMessage staged_version(HostTarget host, std::string path) {

@@ -15,7 +15,8 @@
 
 namespace korvo::gui::jobs {
 
-FilesMessage open_in_daemon(ControlTarget target, std::string path,
+// "files.open" of `path` in `where`: "Could not reach the daemon" without a target.
+FilesMessage open_in_daemon(ControlTarget target, files::Machine machine, std::string path,
                             korvo_client::files::OpenTarget where);
 // The stamp first, then the text; the stamp is absent when it could not be read.
 FilesMessage load_document(HostTarget host, std::string path);
@@ -25,10 +26,17 @@ FilesMessage save_document(HostTarget host, std::string path, std::string text);
 // The Files tab's tree for `kind` (an expand or a rescan first, or neither) with its change marks.
 FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::RefreshKind kind,
                           std::uint32_t generation);
-FilesMessage create_entry(HostTarget host, std::string parent, std::string name, bool folder);
-FilesMessage rename_entry(HostTarget host, std::string path, std::string new_name);
-FilesMessage delete_entry(HostTarget host, std::string path);
-FilesMessage upload(HostTarget host, std::vector<std::string> sources, std::string folder);
+// Entries of `machine`, reached through `host`; the answer names the machine and, for a rename,
+// the old path beside the new one.
+FilesMessage create_entry(HostTarget host, files::Machine machine, std::string parent,
+                          std::string name, bool folder);
+FilesMessage rename_entry(HostTarget host, files::Machine machine, std::string path,
+                          std::string new_name);
+FilesMessage delete_entry(HostTarget host, files::Machine machine, std::string path);
+// Each source copied into `folder` in order; one failure does not stop the rest.
+FilesMessage upload(HostTarget host, files::Machine machine, std::vector<std::string> sources,
+                    std::string folder);
+// The answer carries the destination written, for its toast.
 FilesMessage download(HostTarget host, std::string path, bool folder,
                       std::filesystem::path destination);
 // The version of the open file in the repository's index: its folder as the repository and

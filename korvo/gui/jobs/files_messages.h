@@ -1,4 +1,6 @@
-// korvo/gui/jobs/files_messages.h — the messages of the files tab's topic.
+// korvo/gui/jobs/files_messages.h — the messages of the files tab's topic. Every answer that
+// depends on a machine names the one it was made for, so that the tab can drop the answers of a
+// machine it no longer shows.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "korvo/gui/files/apply_refresh.h"
+#include "korvo/gui/files/tree_texts.h"
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo_client/files_tree.h"
 #include "korvo_client/read.h"
@@ -14,7 +17,9 @@
 
 namespace korvo::gui::jobs {
 
+// The daemon opened a file itself (a pane, a tab, its preview), or says why not.
 struct FilesOpenOutcome {
+  files::Machine machine;
   std::optional<std::string> error;
 };
 struct Document {
@@ -38,15 +43,18 @@ struct PathToOpen {
   std::optional<PaneClick> click;  // set by the terminal's link opener
 };
 struct UploadDone {
-  std::vector<Outcome<std::string>> uploaded;  // per picked file: the new path or the failure
+  files::UploadReport report;  // the copied names, the failures and the folder's name
+  files::Machine machine;
 };
 struct DownloadDone {
-  std::optional<std::string> error;
+  Outcome<std::string> saved;  // the file written here, or why not
 };
 struct EntryOperation {
   enum class Kind { Created, Renamed, Deleted, Failed };
   Kind kind = Kind::Failed;
-  std::string text;  // the new path, or the failure
+  std::string text;      // the new (created, renamed) or deleted path, or the failure
+  std::string old_path;  // a rename's path before it
+  files::Machine machine;
 };
 struct Saved {
   Outcome<std::string> stamp;  // the new stamp, or why saving failed

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,9 +39,13 @@ void begin_rename_session(KorvoView& view, korvo_ui::Context& cx, std::string se
 // Answers the open dialog (Enter); nothing when none is open.
 void submit_dialog(KorvoView& view, korvo_ui::Context& cx);
 
-// Where file operations of `endpoint` ("local" or a machine name) run: this computer, or the
-// machine's SSH target; "This machine has no SSH profile to read files over" without one.
-std::expected<jobs::HostTarget, std::string> remote_read_target(const KorvoView& view,
-                                                                std::string_view endpoint);
+// Where file operations of `machine` run: this computer (none), or the saved machine's SSH
+// target; "This machine has no SSH profile to read files over" without one. A machine named
+// "local" is a remote name like any other and matches no saved machine's key.
+std::expected<jobs::HostTarget, std::string> remote_read_target(
+    const KorvoView& view, const std::optional<std::string>& machine);
+// The same for an endpoint key ("local" or a machine name).
+std::expected<jobs::HostTarget, std::string> endpoint_read_target(const KorvoView& view,
+                                                                  std::string_view endpoint);
 
 }  // namespace korvo::gui

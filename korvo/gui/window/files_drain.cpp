@@ -1,45 +1,192 @@
-// korvo/gui/window/files_drain.cpp — the Files tab's pump step and its tree refresh.
+// korvo/gui/window/files_drain.cpp — the Files tab's pump step: the workers' answers applied by
+// kind, the folded sets saved, then, while the tab is on show, the machine followed and the tree
+// polled; and the tree refresh it starts.
 #include "korvo/gui/window/files_drain.h"
+
+#include <utility>
 
 #include "korvo/gui/files/tab_upkeep.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_mouse.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
 namespace {
 
-bool files_on_show(const KorvoView& v) {
-  return v.layout_motion.open && v.right_sidebar.tab == RightSidebarTab::Files;
+using korvo_ui::Context;
+using Now = files::Clock::time_point;
+
+// Changes and History give way to Files when the session's first active workspace has no git
+// branch, or none is active: the sidebar then shows the Files tab.
+bool falls_back_to_files(const KorvoView& v) {
+  if (!v.screen) return true;
+  for (const auto& workspace : v.screen->workspaces) {
+    if (workspace.active) return !workspace.branch;
+  }
+  return true;
 }
 
-// The results the tree side applies; the document's are drained here too and wait for the
-// document code.
-bool apply_files_message(KorvoView& v, jobs::FilesMessage message, files::Clock::time_point now) {
+// The periodic checks run only while the sidebar shows the Files tab.
+bool files_on_show(const KorvoView& v) {
+  if (!v.layout_motion.open) return false;
+  switch (v.right_sidebar.tab) {
+    case RightSidebarTab::Files:
+      return true;
+    case RightSidebarTab::Changes:
+    case RightSidebarTab::History:
+      return falls_back_to_files(v);
+    default:
+      return false;
+  }
+}
+
+void toast(KorvoView& v, Context& cx, files::ToastLevel level, std::string text) {
+  v.toasts.push(static_cast<ToastLevel>(level), std::nullopt, std::move(text), cx.app().now());
+}
+
+bool matches(const KorvoView& v, const files::Machine& made_for) {
+  return files::machine_matches(v.pages.files.tab.machine, made_for);
+}
+
+bool refreshed(KorvoView& v, jobs::RefreshRows& r, Now now) {
   files::FilesTab& tab = v.pages.files.tab;
-  if (auto* refreshed = std::get_if<jobs::RefreshRows>(&message)) {
-    files::end_refresh(tab);
-    if (!files::machine_matches(tab.machine, refreshed->machine)) return false;
-    return files::apply_refresh(tab, refreshed->generation, std::move(refreshed->tree), now);
+  files::end_refresh(tab);  // counted even when the answer is then dropped
+  if (!matches(v, r.machine)) return false;
+  return files::apply_refresh(tab, r.generation, std::move(r.tree), now);
+}
+
+// The daemon could not open a file: the tree shows why until the next good refresh.
+bool opened_externally(KorvoView& v, jobs::FilesOpenOutcome& o) {
+  if (!o.error || !matches(v, o.machine)) return false;
+  files::FilesTab& tab = v.pages.files.tab;
+  if (tab.tree_error == o.error) return false;
+  tab.tree_error = std::move(o.error);
+  return true;
+}
+
+korvo_ui::Modifiers click_modifiers(std::uint8_t code) {
+  korvo_ui::Modifiers mods;
+  mods.shift = (code & korvo_client::kModShift) != 0;
+  mods.control = (code & korvo_client::kModControl) != 0;
+  mods.alt = (code & korvo_client::kModAlt) != 0;
+  mods.super_key = (code & korvo_client::kModSuper) != 0;
+  return mods;
+}
+
+// A path under a Ctrl-click, checked on the window's machine (not the tab's): a file opens in the
+// tab; anything else was a plain click after all and reaches the session as a press and a release.
+bool link_checked(KorvoView& v, Context& cx, jobs::PathToOpen& found) {
+  if (!found.click || found.click->machine != v.endpoint) return false;
+  if (found.is_file) {
+    files_open_entry(v, cx, found.path);
+    return true;
+  }
+  using Kind = korvo_client::MouseKind::Kind;
+  const GridCell cell{found.click->col, found.click->row};
+  const korvo_ui::Modifiers mods = click_modifiers(found.click->modifiers);
+  for (const Kind kind : {Kind::Down, Kind::Up}) {
+    send_mouse_report(v, {kind, korvo_client::MouseButton::Left}, false, cell, mods);
   }
   return false;
 }
 
+bool uploaded(KorvoView& v, Context& cx, jobs::UploadDone& done) {
+  auto toasts = files::upload_toasts(done.report);
+  for (auto& [level, text] : toasts) toast(v, cx, level, std::move(text));
+  // Another machine's upload still reports, but its tree is not on show.
+  if (matches(v, done.machine)) files_refresh(v, cx, files::RefreshRescan{});
+  return !toasts.empty();
+}
+
+bool downloaded(KorvoView& v, Context& cx, jobs::DownloadDone& done) {
+  if (done.saved) {
+    toast(v, cx, files::ToastLevel::Success,
+          "Downloaded " + std::string(files::last_component(*done.saved)));
+  } else {
+    toast(v, cx, files::ToastLevel::Error, std::move(done.saved.error()));
+  }
+  return true;
+}
+
+std::optional<files::EntryChange> entry_change_of(jobs::EntryOperation::Kind kind) {
+  using Kind = jobs::EntryOperation::Kind;
+  switch (kind) {
+    case Kind::Created:
+      return files::EntryChange::Created;
+    case Kind::Renamed:
+      return files::EntryChange::Renamed;
+    case Kind::Deleted:
+      return files::EntryChange::Deleted;
+    case Kind::Failed:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool entry_changed(KorvoView& v, Context& cx, jobs::EntryOperation& op) {
+  const auto change = entry_change_of(op.kind);
+  if (!change) {
+    toast(v, cx, files::ToastLevel::Error, std::move(op.text));
+    return true;
+  }
+  toast(v, cx, files::ToastLevel::Success, files::entry_done_text(*change, op.text));
+  if (!matches(v, op.machine)) return true;
+  FilesTab& files = v.pages.files;
+  const bool had_doc = files.tab.doc.has_value();
+  files::EntryFollowUp follow = files::entry_follow_up(files.tab, *change, op.text, op.old_path);
+  // A deleted document closes without the discard question, in the window's record too.
+  if (had_doc && !files.tab.doc) files.document.reset();
+  if (follow.load) v.shell.ports().files_neighbours->load_document(v, cx, *follow.load);
+  files_persist_folded(v);
+  files_refresh(v, cx, std::move(follow.refresh));
+  return true;
+}
+
+// One answer applied; true when the window must be redrawn. The documents' answers (loads,
+// stamps, saves, index copies, file lists) are the document code's and pass untouched here.
+bool apply_files_message(KorvoView& v, Context& cx, jobs::FilesMessage message, Now now) {
+  return std::visit(
+      korvo_client::Overloaded{
+          [&](jobs::RefreshRows& r) { return refreshed(v, r, now); },
+          [&](jobs::FilesOpenOutcome& o) { return opened_externally(v, o); },
+          [&](jobs::PathToOpen& p) { return link_checked(v, cx, p); },
+          [&](jobs::UploadDone& u) { return uploaded(v, cx, u); },
+          [&](jobs::DownloadDone& d) { return downloaded(v, cx, d); },
+          [&](jobs::EntryOperation& e) { return entry_changed(v, cx, e); },
+          [](auto&) { return false; },
+      },
+      message);
+}
+
 }  // namespace
 
-void files_refresh(KorvoView& v, korvo_ui::Context& cx, files::RefreshKind kind) {
+bool files_refresh(KorvoView& v, Context& cx, files::RefreshKind kind) {
   files::FilesTab& tab = v.pages.files.tab;
-  const std::uint32_t generation = files::begin_refresh(tab, files::Clock::now());
+  const auto* expand = std::get_if<files::RefreshExpand>(&kind);
+  const std::optional<std::string> folder =
+      expand != nullptr ? std::optional(expand->folder) : std::nullopt;
+  const std::uint32_t generation = files::begin_refresh(tab, cx.app().now());
   auto started = jobs::start_job(v.results->files.tx, [target = control_target(v, v.endpoint),
                                                        machine = files::Machine::of(v.endpoint),
                                                        kind = std::move(kind),
                                                        generation]() mutable {
     return jobs::refresh_tree(std::move(target), std::move(machine), std::move(kind), generation);
   });
-  if (!started_or_toast(v, cx, started)) files::end_refresh(tab);
+  if (started_or_toast(v, cx, started)) return true;
+  // Nothing will answer: the poll may start the next refresh, and no loading rows wait.
+  files::end_refresh(tab);
+  if (folder && tab.expanding && tab.expanding->path == *folder) {
+    tab.expanding.reset();
+    tab.update_visible_rows();
+  }
+  return false;
 }
 
 void files_persist_folded(KorvoView& v) {
@@ -49,17 +196,18 @@ void files_persist_folded(KorvoView& v) {
   v.save_settings();
 }
 
-bool files_drain_results(KorvoView& v, korvo_ui::Context& cx) {
+bool files_drain_results(KorvoView& v, Context& cx) {
   bool changed = false;
-  const auto now = files::Clock::now();
+  const Now now = cx.app().now();
   while (auto message = v.results->files.rx.try_recv()) {
-    if (apply_files_message(v, std::move(*message), now)) changed = true;
+    if (apply_files_message(v, cx, std::move(*message), now)) changed = true;
   }
   files_persist_folded(v);
   if (!files_on_show(v)) return changed;
-  files::FilesTab& tab = v.pages.files.tab;
-  if (files::sync_machine(tab, files::Machine::of(v.endpoint))) changed = true;
-  if (files::tree_poll_due(tab, now, app_active())) files_refresh(v, cx, files::RefreshPlain{});
+  if (files_sync_machine(v)) changed = true;
+  if (files::tree_poll_due(v.pages.files.tab, now, app_active())) {
+    files_refresh(v, cx, files::RefreshPlain{});
+  }
   return changed;
 }
 

@@ -1,91 +1,156 @@
-// The Files tab's pump step against a daemon on a real socket: the first refresh, the folded sets
-// saved through the window's settings, and a refused thread.
+// The Files tab's pump step against a scripted daemon on the window's real request socket: the
+// first refresh, refreshes answered out of order and the polling after them, the folded sets
+// across roots, in korvo.db and across two windows, and refused threads.
 #include "korvo/gui/window/files_drain.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <algorithm>
 
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_client/json.h"
-#include "testing/json_line_server.h"
+#include "korvo/gui/window/files_test_support.h"
+#include "korvo/gui/window/process_values.h"
+#include "korvo_db/db.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
-using korvo_testing::JsonLineServer;
-using korvo_testing::Reply;
-using testing::ShellFixture;
+using testing::FilesDaemonScript;
+using testing::FilesWindow;
 
-Reply answer(const korvo_testing::Request& r) {
-  if (r.method == "files.tree") {
-    return Reply::result(korvo_client::parse_json(R"({"root":"/w","rows":[
-        {"path":"/w/src","name":"src","depth":0,"dir":true,"expanded":true},
-        {"path":"/w/src/a.txt","name":"a.txt","depth":1,"dir":false,"expanded":false}]})")
-                             .value());
-  }
-  return Reply::result(nullptr);
+std::size_t tree_requests(const FilesWindow& w) {
+  const auto all = w.file_requests();
+  return static_cast<std::size_t>(std::count(all.begin(), all.end(), "files.tree {}"));
 }
 
-// The socket's folder must exist before the server binds it.
-std::filesystem::path prepared(std::filesystem::path socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
+// The folded sets as korvo.db's "ui_state" document holds them.
+korvo_client::Json stored_folded(const std::filesystem::path& config_dir) {
+  auto db = korvo_db::Db::at(config_dir);
+  auto held = db.conn();
+  auto doc = korvo_db::get_text(held.connection(), "ui_state");
+  if (!doc || !doc->has_value()) return nullptr;
+  return korvo_client::parse_json_or_discarded(**doc).value("files_folded", korvo_client::Json());
 }
 
-struct FilesWindow {
-  FilesWindow() : view(f.open_window()), daemon(prepared(view->api_socket()), answer) {
-    view.update([](KorvoView& v, korvo_ui::Context&) {
-      v.layout_motion.open = true;
-      v.right_sidebar.tab = RightSidebarTab::Files;
-    });
-  }
-  files::FilesTab& tab() { return view->pages.files.tab; }
-  bool drain() {
-    return view.update(
-        [](KorvoView& v, korvo_ui::Context& cx) { return files_drain_results(v, cx); });
-  }
-  void drain_until_loaded() {
-    for (int i = 0; i < 500 && !(tab().tree && tab().refreshes_pending == 0); ++i) {
-      drain();
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-  JsonLineServer daemon;
-};
-
-TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachineAndSavesAFold) {
-  FilesWindow w;
-  w.drain_until_loaded();
-  ASSERT_TRUE(w.tab().tree) << w.tab().tree_error.value_or("");
-  EXPECT_EQ(w.tab().machine, files::Machine{});
-  EXPECT_EQ(w.tab().visible.size(), 2u);
-  EXPECT_FALSE(w.drain());  // the next poll is not due yet
-
-  w.tab().folded = {"/w/src"};
+void fold(FilesWindow& w, const std::string& path) {
+  w.tab().folded.insert(path);
   w.tab().folded_dirty = true;
   w.tab().update_visible_rows();
+}
+
+TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachine) {
+  FilesWindow w;
+  ASSERT_TRUE(w.drain_until_loaded()) << w.tab().tree_error.value_or("");
+  EXPECT_EQ(w.tab().machine, files::Machine{});
+  EXPECT_EQ(w.tab().visible.size(), 3u);
+  EXPECT_EQ(w.file_requests(), (std::vector<std::string>{"files.tree {}", "diff.list {}"}));
+  EXPECT_FALSE(w.drain());  // the next poll is not due yet
+}
+
+TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheInterval) {
+  FilesWindow w;
+  w.script->hold_next_tree();
+  w.drain();  // the first poll: its files.tree waits
+  ASSERT_EQ(w.tab().refreshes_pending, 1u);
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.tab().tree.has_value(); }));
+  EXPECT_EQ(w.tab().refreshes_pending, 1u);
+  EXPECT_EQ(w.tab().applied_generation, 2u);
+
+  // The held answer comes last, with another root: it is dropped but still counted.
+  w.script->set_tree(FilesDaemonScript::tree_under("/old"));
+  w.script->release();
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(w.tab().tree->root, "/w");
+
+  // Polls follow the last refresh's start: 2 s while the application is active, 10 s not.
+  const struct {
+    bool active;
+    std::chrono::milliseconds interval;
+  } kCases[] = {{true, 2s}, {false, 10s}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.interval.count());
+    set_app_active(c.active);
+    const std::size_t before = tree_requests(w);
+    w.f.clock.advance(c.interval - 1ms);
+    w.drain();
+    EXPECT_EQ(w.tab().refreshes_pending, 0u);
+    w.f.clock.advance(1ms);
+    w.drain();
+    ASSERT_TRUE(w.settle());
+    EXPECT_EQ(tree_requests(w), before + 1);
+  }
+  set_app_active(false);
+}
+
+TEST(FilesDrain, FoldedSetsFollowTheRootLeaveWhenClosedAndReachKorvoDb) {
+  FilesWindow w;
+  ASSERT_TRUE(w.drain_until_loaded());
+  fold(w, "/w/src");
   w.drain();
   const settings::FilesFolded want = {{"local", {{"/w", {"/w/src"}}}}};
   EXPECT_EQ(w.view->settings.files_folded, want);
   EXPECT_EQ(w.view->shared_settings.get().files_folded, want);
+  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), R"({"local":{"/w":["/w/src"]}})");
+
+  // Another root starts with its own (empty) set; coming back brings /w/src back.
+  auto load_root = [&](const std::string& root, bool src_expanded) {
+    w.script->set_tree(FilesDaemonScript::tree_under(root, src_expanded));
+    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
+    ASSERT_TRUE(w.settle());
+    ASSERT_EQ(w.tab().tree->root, root);
+  };
+  load_root("/v", true);
+  EXPECT_TRUE(w.tab().folded.empty());
+  load_root("/w", true);
+  EXPECT_EQ(w.tab().folded, files::FoldedSet{"/w/src"});
+  EXPECT_EQ(w.tab().visible.size(), 2u);  // a.txt hides under the folded src
+
+  // The daemon no longer lists src's children: the fold leaves the set and the stored map.
+  load_root("/w", false);
+  EXPECT_TRUE(w.tab().folded.empty());
+  EXPECT_TRUE(w.view->settings.files_folded.empty());
+  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), "{}");
 }
 
-TEST(FilesDrain, ARefusedThreadToastsAndTakesTheRefreshBack) {
+TEST(FilesDrain, AFoldInOneWindowSurvivesTheOtherWindowsTick) {
+  FilesWindow w;
+  auto other = w.f.open_window();
+  ASSERT_TRUE(w.drain_until_loaded());
+  fold(w, "/w/src");
+  w.drain();
+  w.f.tick(other);
+  w.f.tick(w.view);
+  const settings::FilesFolded want = {{"local", {{"/w", {"/w/src"}}}}};
+  EXPECT_EQ(w.view->settings.files_folded, want);
+  EXPECT_EQ(w.view->shared_settings.get().files_folded, want);
+  EXPECT_EQ(other->settings.files_folded, want);
+  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), R"({"local":{"/w":["/w/src"]}})");
+}
+
+TEST(FilesDrain, ARefusedThreadToastsAndTakesTheRefreshAndItsExpansionBack) {
   FilesWindow w;
   {
     jobs::RefuseThreadsForTesting refuse;
     w.drain();
   }
   EXPECT_EQ(w.tab().refreshes_pending, 0u);
-  ASSERT_EQ(w.view->toasts.entries().size(), 1u);
-  EXPECT_EQ(w.view->toasts.entries()[0].message, "failed to spawn thread");
+  EXPECT_EQ(w.toasts(), std::vector<std::string>{"failed to spawn thread"});
+
+  w.f.clock.advance(10s);  // the next poll tries again
+  ASSERT_TRUE(w.drain_until_loaded());
+  w.tab().expanding = files::PendingExpand{"/w/lib", w.f.clock.now() + 3s, 9};
+  w.tab().update_visible_rows();
+  ASSERT_TRUE(w.tab().skeleton_shown);
+  jobs::RefuseThreadsForTesting refuse;
+  const bool started = w.act([](KorvoView& v, korvo_ui::Context& cx) {
+    return files_refresh(v, cx, files::RefreshExpand{"/w/lib"});
+  });
+  EXPECT_FALSE(started);
+  EXPECT_EQ(w.tab().refreshes_pending, 0u);
+  EXPECT_FALSE(w.tab().expanding);
+  EXPECT_FALSE(w.tab().skeleton_shown);
 }
 
 }  // namespace

@@ -24,33 +24,39 @@ constexpr char kNoSshProfile[] = "This machine has no SSH profile to reach it th
 constexpr char kNoFileTarget[] = "This machine has no SSH profile to read files over";
 
 // Host operations of the Files tab run on its topic; the tab shows their answers.
+// The job gets the host and the machine its answer names.
 template <class Job>
 void start_files_job(KorvoView& v, Context& cx, std::string_view endpoint, Job job) {
-  auto host = remote_read_target(v, endpoint);
+  auto host = endpoint_read_target(v, endpoint);
   if (!host) {
     show_error(v, cx, std::move(host.error()));
     return;
   }
-  started_or_toast(v, cx,
-                   jobs::start_job(v.results->files.tx,
-                                   [host = *std::move(host), job = std::move(job)]() mutable {
-                                     return job(std::move(host));
-                                   }));
+  started_or_toast(
+      v, cx,
+      jobs::start_job(v.results->files.tx,
+                      [host = *std::move(host), job = std::move(job),
+                       machine = files::Machine::of(endpoint_from_key(std::string(endpoint)))]() mutable {
+                        return job(std::move(host), std::move(machine));
+                      }));
 }
 
 }  // namespace
 
 void answer_on_host(KorvoView& v, Context& cx, const NewEntry& k, const std::string& text) {
   start_files_job(v, cx, k.endpoint,
-                  [parent = k.parent.string(), text, folder = k.folder](jobs::HostTarget host) {
-                    return jobs::create_entry(std::move(host), parent, text, folder);
+                  [parent = k.parent.string(), text, folder = k.folder](jobs::HostTarget host,
+                                                                         files::Machine machine) {
+                    return jobs::create_entry(std::move(host), std::move(machine), parent, text,
+                                              folder);
                   });
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const RenameEntry& k, const std::string& text) {
-  start_files_job(v, cx, k.endpoint, [path = k.path.string(), text](jobs::HostTarget host) {
-    return jobs::rename_entry(std::move(host), path, text);
-  });
+  start_files_job(v, cx, k.endpoint,
+                  [path = k.path.string(), text](jobs::HostTarget host, files::Machine machine) {
+                    return jobs::rename_entry(std::move(host), std::move(machine), path, text);
+                  });
 }
 
 void answer_on_host(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
@@ -58,15 +64,17 @@ void answer_on_host(KorvoView& v, Context& cx, SaveChanges& k, const std::string
   v.pages.files.pending_action = std::move(k.after_save);
   std::string text = v.fields.editor->shared_text->text();
   start_files_job(v, cx, endpoint_key(v.endpoint),
-                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host) {
+                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host,
+                                                                           files::Machine) {
                     return jobs::save_document(std::move(host), path, text);
                   });
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {
-  start_files_job(v, cx, k.endpoint, [path = k.path.string()](jobs::HostTarget host) {
-    return jobs::delete_entry(std::move(host), path);
-  });
+  start_files_job(v, cx, k.endpoint,
+                  [path = k.path.string()](jobs::HostTarget host, files::Machine machine) {
+                    return jobs::delete_entry(std::move(host), std::move(machine), path);
+                  });
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::string&) {
@@ -84,7 +92,7 @@ void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
-  auto host = remote_read_target(v, k.endpoint);
+  auto host = endpoint_read_target(v, k.endpoint);
   if (!host) return show_error(v, cx, std::move(host.error()));
   v.pages.changes.status = "Discarding changes…";
   started_or_toast(v, cx,
@@ -95,13 +103,18 @@ void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const st
                                    }));
 }
 
-std::expected<jobs::HostTarget, std::string> remote_read_target(const KorvoView& v,
-                                                                std::string_view endpoint) {
-  if (endpoint == kLocalEndpoint) return jobs::HostTarget{};
-  const auto* machine = find_machine(v.machines, endpoint);
-  auto ssh = machine != nullptr ? machine->ssh_target() : std::nullopt;
+std::expected<jobs::HostTarget, std::string> remote_read_target(
+    const KorvoView& v, const std::optional<std::string>& machine) {
+  if (!machine) return jobs::HostTarget{};
+  const auto* saved = find_machine(v.machines, *machine);
+  auto ssh = saved != nullptr ? saved->ssh_target() : std::nullopt;
   if (!ssh) return std::unexpected(std::string(kNoFileTarget));
   return jobs::HostTarget{std::move(ssh)};
+}
+
+std::expected<jobs::HostTarget, std::string> endpoint_read_target(const KorvoView& v,
+                                                                  std::string_view endpoint) {
+  return remote_read_target(v, endpoint_from_key(std::string(endpoint)));
 }
 
 }  // namespace korvo::gui

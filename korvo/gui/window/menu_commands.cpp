@@ -233,7 +233,7 @@ std::filesystem::path download_folder() {
 }
 
 void download(KorvoView& v, Context& cx, const FileEntryTarget& f) {
-  auto host = remote_read_target(v, f.endpoint);
+  auto host = endpoint_read_target(v, f.endpoint);
   if (!host) return show_error(v, cx, std::move(host.error()));
   std::string name = std::filesystem::path(f.path).filename().string();
   if (f.folder) name += ".tar.gz";

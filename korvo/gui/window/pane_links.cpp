@@ -5,6 +5,7 @@
 
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_mouse.h"
@@ -40,17 +41,12 @@ const frame::FrameHyperlink* hyperlink_at(const frame::FrameData& f, GridCell ce
   return nullptr;
 }
 
-// The read target of the window's endpoint: none for this computer, the machine's SSH target
-// otherwise; false when the machine cannot be reached over ssh.
-bool read_target(const KorvoView& view, jobs::HostTarget& out) {
-  out.reset();
-  if (!view.endpoint) return true;
-  for (const auto& m : view.machines) {
-    if (m.id != *view.endpoint) continue;
-    out = m.ssh_target();
-    return out.has_value();
-  }
-  return false;
+// The folder a relative path under the pointer joins: the Files tab's tree root while the tab
+// shows the window's machine; none lets the worker ask the daemon for its tree's root.
+std::optional<std::string> link_base_folder(const KorvoView& view) {
+  const files::FilesTab& tab = view.pages.files.tab;
+  if (!tab.tree || tab.machine != files::Machine::of(view.endpoint)) return std::nullopt;
+  return tab.tree->root;
 }
 
 // The worker's copy of the click: shift 1, control 2 (always: only a Control or Super press gets
@@ -119,18 +115,18 @@ bool open_link_at(KorvoView& view, GridCell cell, const korvo_ui::Modifiers& mod
   auto path = korvo_client::surface::path_at(*shown, cell.col, cell.row);
   if (!path) return false;
 
-  jobs::HostTarget host;
-  if (!read_target(view, host)) return false;
+  auto host = remote_read_target(view, view.endpoint);
+  if (!host) return false;
   jobs::ControlTarget control = control_target(view, view.endpoint);
   if (!control) return false;
   // The path is screen text: the worker passes it to the file test as one quoted word.
   auto started = jobs::start_job(
       view.results->files.tx,
-      [host = std::move(host), control = std::move(control), path = std::move(*path),
-       machine = view.endpoint, cell, code = path_modifier_code(mods)]() mutable {
-        jobs::FilesMessage found =
-            jobs::open_path_at_cell(std::move(host), std::move(control), std::nullopt,
-                                    std::move(path), false);
+      [host = *std::move(host), control = std::move(control), path = std::move(*path),
+       base = link_base_folder(view), machine = view.endpoint, cell,
+       code = path_modifier_code(mods)]() mutable {
+        jobs::FilesMessage found = jobs::open_path_at_cell(
+            std::move(host), std::move(control), std::move(base), std::move(path), false);
         if (auto* to_open = std::get_if<jobs::PathToOpen>(&found)) {
           to_open->click = jobs::PaneClick{std::move(machine), cell.col, cell.row, code};
         }

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/pane_mouse.h"
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/json.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
@@ -46,6 +49,7 @@ std::vector<std::string> pane_rows() {
   put(8, 2, "LNK");
   put(9, 2, "www.a");
   put(10, 2, "src/notes.txt");
+  put(11, 2, "docs/notes.md");
   std::vector<std::string> rows;
   for (const auto& row : cells) {
     std::string text;
@@ -245,6 +249,29 @@ TEST_F(PaneMouse, APathUnderAControlClickIsLookedUpAndARefusedThreadOnlyToasts) 
   const auto& toasts = view().toasts.entries();
   ASSERT_EQ(toasts.size(), 1u);
   EXPECT_EQ(toasts[0].message, "failed to spawn thread");
+}
+
+TEST_F(PaneMouse, AControlClickedFileOpensInTheFilesTabAndAnythingElseReachesThePane) {
+  // The relative path joins the Files tab's root, which holds docs/notes.md.
+  korvo_testing::TempDir tree;
+  std::filesystem::create_directories(tree.path() / "docs");
+  std::ofstream(tree.path() / "docs" / "notes.md") << "notes";
+  view().pages.files.tab.machine = files::Machine{};
+  view().pages.files.tab.tree = korvo_client::files::FilesTree{tree.path().string() + "/", {}};
+  const auto& opened = f.shell().files->calls;
+  click(at(4, 11), ctrl());
+  ASSERT_TRUE(f.tick_until(root->view, [&](const KorvoView&) { return !opened.empty(); }));
+  EXPECT_EQ(opened, Lines{"show " + tree.path().string() + "/docs/notes.md"});
+  EXPECT_EQ(reports(), Lines{});
+
+  // Not a file: the click was the pane's after all, with its modifiers.
+  std::filesystem::remove(tree.path() / "docs" / "notes.md");
+  view().interrupt_predictions = false;
+  click(at(4, 11), ctrl());
+  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.interrupt_predictions; }));
+  EXPECT_EQ(reports(), (Lines{"Down(Left) column=4 row=11 modifiers=2",
+                              "Up(Left) column=4 row=11 modifiers=2"}));
+  EXPECT_EQ(opened.size(), 1u);
 }
 
 TEST_F(PaneMouse, HoverFindsHyperlinksTheLinkAttributeAndWebAddresses) {

@@ -48,8 +48,12 @@ class InertPorts final : public UpdaterFactory,
                          public GithubAccount,
                          public DaemonInstaller,
                          public StatusItem,
-                         public ContextMenus {
+                         public ContextMenus,
+                         public FilesNeighbours {
  public:
+  void show_document(KorvoView&, korvo_ui::Context&, const std::string&) override {}
+  void load_document(KorvoView&, korvo_ui::Context&, const std::string&) override {}
+  void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t, const std::string&) override {}
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
     return std::make_shared<IdleUpdater>();
   }
@@ -104,7 +108,7 @@ class InertPorts final : public UpdaterFactory,
 
 AppPorts AppPorts::inert() {
   auto all = std::make_shared<InertPorts>();
-  return AppPorts{all, all, all, all, all, all, all, all, all, all, all, all};
+  return AppPorts{all, all, all, all, all, all, all, all, all, all, all, all, all};
 }
 
 }  // namespace korvo::gui

@@ -28,6 +28,7 @@
 #include "korvo_client/json_fwd.h"
 
 namespace korvo_ui {
+class Context;
 class Window;
 }  // namespace korvo_ui
 
@@ -222,6 +223,21 @@ class SharedStores {
   virtual std::uint64_t machine_revision() = 0;
 };
 
+class KorvoView;
+
+// What the Files tab hands to the parts that show its files: a document inside the tab (the
+// documents' own code: shown, or loaded again at the path a rename moved it to) and a changed
+// file's diff in the Changes view, which becomes the file the Changes tab shows (`layer`: 0
+// staged, 1 worktree, 2 untracked, 3 conflict). UI thread.
+class FilesNeighbours {
+ public:
+  virtual ~FilesNeighbours() = default;
+  virtual void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = 0;
+  virtual void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = 0;
+  virtual void diff_refresh(KorvoView& view, korvo_ui::Context& cx, std::uint8_t layer,
+                            const std::string& path) = 0;
+};
+
 struct AppPorts {
   std::shared_ptr<UpdaterFactory> updaters;
   std::shared_ptr<AuxWindows> aux_windows;
@@ -235,12 +251,13 @@ struct AppPorts {
   std::shared_ptr<DaemonInstaller> daemon_installer;
   std::shared_ptr<StatusItem> status_item;
   std::shared_ptr<ContextMenus> context_menus;
+  std::shared_ptr<FilesNeighbours> files_neighbours;
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
   // chat, no helper, no notifications, stores that never change, trackers that only track (they
   // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus
-  // (a menu that never shows closes at once).
+  // (a menu that never shows closes at once), and Files neighbours that show nothing.
   static AppPorts inert();
 };
 

@@ -58,6 +58,23 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   int helper_spawns = 0;
 };
 
+// What the Files tab handed to the documents and to the Changes view, in order: "show {path}",
+// "load {path}", "diff {layer} {path}".
+class RecordingFilesNeighbours final : public FilesNeighbours {
+ public:
+  void show_document(KorvoView&, korvo_ui::Context&, const std::string& path) override {
+    calls.push_back("show " + path);
+  }
+  void load_document(KorvoView&, korvo_ui::Context&, const std::string& path) override {
+    calls.push_back("load " + path);
+  }
+  void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t layer,
+                    const std::string& path) override {
+    calls.push_back("diff " + std::to_string(layer) + " " + path);
+  }
+  std::vector<std::string> calls;
+};
+
 class ShellFixture {
  public:
   // `adjust_ports` may put a test's own ports in before the shell takes them.
@@ -73,6 +90,7 @@ class ShellFixture {
     ports.updaters = recording;
     ports.aux_windows = recording;
     ports.menubar_helper = recording;
+    ports.files_neighbours = files;
     if (adjust_ports) adjust_ports(ports);
     Prepared prepared =
         prepare_start({}, false, daemon_home(), config_dir(), *recording);
@@ -110,6 +128,7 @@ class ShellFixture {
 
  public:
   std::shared_ptr<RecordingPorts> recording;
+  std::shared_ptr<RecordingFilesNeighbours> files = std::make_shared<RecordingFilesNeighbours>();
   std::unique_ptr<AppShell> shell;
   int activity = 1;
 };

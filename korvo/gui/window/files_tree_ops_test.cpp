@@ -1,0 +1,202 @@
+// The Files tab's tree operations on a window: opening entries (in the tab, as a diff in the
+// Changes tab, by the daemon), real uploads here and through the stand-in ssh, and the follow-ups
+// of created, renamed and deleted entries.
+#include "korvo/gui/window/files_tree_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <optional>
+
+#include "korvo/gui/files/here_or_over_ssh.h"
+#include "korvo/gui/jobs/files_jobs.h"
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/files_test_support.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using korvo_client::files::OpenTarget;
+using testing::FilesWindow;
+using Strings = std::vector<std::string>;
+
+bool has(const Strings& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+void post(FilesWindow& w, jobs::FilesMessage message) {
+  jobs::post(w.view->results->files.tx, std::move(message));
+}
+
+TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestGoesToTheDaemon) {
+  FilesWindow w;
+  ASSERT_TRUE(w.drain_until_loaded());
+  w.tab().changes.files["/w/blob.bin"] = {"M", "blob.bin", "f1",
+                                          korvo_client::diff::DiffLayer::Worktree};
+  auto open = [&](std::string path, OpenTarget target) {
+    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_open_file(v, cx, path, target); });
+  };
+
+  open("/w/notes.md", OpenTarget::Pane);
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_open_entry(v, cx, "/w/Cargo.toml/"); });
+  EXPECT_EQ(w.f.files->calls, (Strings{"show /w/notes.md", "show /w/Cargo.toml"}));
+
+  open("/w/blob.bin", OpenTarget::Preview);
+  EXPECT_EQ(w.f.files->calls.back(), "diff 1 /w/blob.bin");
+  EXPECT_EQ(w.view->right_sidebar.tab, RightSidebarTab::Changes);
+  EXPECT_TRUE(w.view->overlays.right_sidebar_focused);
+  EXPECT_EQ(w.view->right_sidebar.history.entries().size(), 2u);
+  EXPECT_EQ(w.view->settings.right_sidebar_tab, "diff");
+
+  w.script->fail("files.open", "no pane to open it in");
+  open("/w/data.bin", OpenTarget::Pane);
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.tab().tree_error.has_value(); }));
+  EXPECT_NE(w.tab().tree_error->find("no pane to open it in"), std::string::npos)
+      << *w.tab().tree_error;
+  EXPECT_TRUE(has(w.file_requests(), R"(files.open {"path":"/w/data.bin","target":"pane"})"));
+  EXPECT_EQ(w.f.files->calls.size(), 3u);
+}
+
+// Uploads into a real folder, here and on a remote machine reached through the stand-in ssh.
+class FilesUpload : public files::HereOrOverSsh {
+ protected:
+  void SetUp() override {
+    HereOrOverSsh::SetUp();
+    root_ = (dir_.path() / "w").string();
+    fs::create_directories(dir_.path() / "w" / "src");
+    fs::create_directories(dir_.path() / "in");
+    std::ofstream(dir_.path() / "w" / "src" / "b.txt") << "already";
+    w_.emplace();
+    const bool remote = GetParam();
+    w_->act([&](KorvoView& v, korvo_ui::Context&) {
+      v.layout_motion.open = false;  // no polls: only the uploads' own rescans
+      if (remote) {
+        v.endpoint = "box";
+        korvo_client::machines::MachineInfo box;
+        box.id = box.destination = "box";
+        box.remote_binary = "dasko";
+        v.machines.push_back(box);
+      }
+      v.pages.files.tab.machine = files::Machine::of(v.endpoint);
+      v.pages.files.tab.tree = korvo_client::files::FilesTree{root_, {}};
+    });
+  }
+  std::string put(const std::string& name) {
+    auto path = dir_.path() / "in" / name;
+    std::ofstream(path) << name;
+    return path.string();
+  }
+  void upload(Strings paths, std::optional<std::string> destination) {
+    w_->act([&](KorvoView& v, korvo_ui::Context& cx) {
+      files_upload(v, cx, std::move(paths), std::move(destination));
+    });
+  }
+
+  std::string root_;
+  std::optional<FilesWindow> w_;
+};
+
+TEST_P(FilesUpload, ToastsAsItStartsAndEndsAndRescansTheTree) {
+  FilesWindow& w = *w_;
+  const std::string src = root_ + "/src";
+  upload({put("a.txt")}, src);
+  EXPECT_EQ(w.toasts(), Strings{"Uploading a.txt to src…"});
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.toasts().size() == 2; }));
+  EXPECT_EQ(w.toasts()[1], "Uploaded a.txt to src");
+  EXPECT_TRUE(fs::exists(fs::path(src) / "a.txt"));
+
+  // Reports come in order: what was copied, then every failure on its own line.
+  upload({put("b.txt"), put("c.txt"), (dir_.path() / "in" / "gone.txt").string()}, src);
+  EXPECT_EQ(w.toasts().back(), "Uploading 3 items to src…");
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.toasts().size() == 5; }));
+  EXPECT_EQ(w.toasts()[3], "Uploaded c.txt to src");
+  EXPECT_NE(w.toasts()[4].find("b.txt"), std::string::npos) << w.toasts()[4];
+  EXPECT_NE(w.toasts()[4].find("\n"), std::string::npos) << w.toasts()[4];
+  std::string kept;
+  std::getline(std::ifstream(fs::path(src) / "b.txt"), kept);
+  EXPECT_EQ(kept, "already");  // not replaced
+
+  // Nothing picked: the note, no report, and still a rescan of the tree.
+  const std::uint32_t refreshes = w.tab().refresh_generation;
+  upload({}, std::nullopt);
+  EXPECT_EQ(w.toasts().back(), "Nothing to upload");
+  ASSERT_TRUE(w.drain_until(
+      [&](FilesWindow& w) { return w.tab().refresh_generation == refreshes + 1; }));
+  EXPECT_EQ(w.toasts().size(), 6u);
+  if (!GetParam()) {
+    ASSERT_TRUE(w.settle());
+    EXPECT_TRUE(has(w.file_requests(), "files.refresh {}"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HereAndOverSsh, FilesUpload, ::testing::Bool());
+
+TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyToasts) {
+  FilesWindow w;
+  w.act([](KorvoView& v, korvo_ui::Context&) { v.layout_motion.open = false; });
+  {
+    // A worker would toast that its thread was refused.
+    jobs::RefuseThreadsForTesting refuse;
+    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
+  }
+  EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
+
+  w.tab().machine = files::Machine{};
+  post(w, jobs::UploadDone{{{"a.txt"}, {}, "src"}, files::Machine{"elsewhere"}});
+  w.drain();
+  EXPECT_EQ(w.toasts().back(), "Uploaded a.txt to src");
+  EXPECT_EQ(w.tab().refresh_generation, 0u);
+}
+
+TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
+  korvo_testing::TempDir dir;
+  const std::string root = dir.path().string();
+  fs::create_directories(dir.path() / "lib");
+  fs::create_directories(dir.path() / "src");
+  std::ofstream(dir.path() / "src" / "a.txt") << "a";
+  FilesWindow w;
+  w.script->set_tree(testing::FilesDaemonScript::tree_under(root));
+  ASSERT_TRUE(w.drain_until_loaded());
+  const files::Machine here{};
+
+  // A new file under lib, which the tree does not list yet: lib is expanded.
+  w.tab().folded.insert(root + "/lib");
+  post(w, jobs::create_entry(std::nullopt, here, root + "/lib", "x.txt", false));
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(w.toasts().back(), "Created x.txt");
+  EXPECT_TRUE(has(w.file_requests(), R"(files.reveal {"path":")" + root + R"(/lib/.korvo-expand"})"));
+  EXPECT_TRUE(w.tab().folded.empty());
+
+  // Renaming the folder above the open document loads it at its new place.
+  w.tab().doc = files::OpenDoc{root + "/src/a.txt"};
+  post(w, jobs::rename_entry(std::nullopt, here, root + "/src", "code"));
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(w.toasts().back(), "Renamed to code");
+  EXPECT_EQ(w.f.files->calls.back(), "load " + root + "/code/a.txt");
+
+  // Deleting the folder that holds the open document closes it without a question.
+  w.tab().doc = files::OpenDoc{root + "/code/a.txt"};
+  w.view->pages.files.document = root + "/code/a.txt";
+  post(w, jobs::delete_entry(std::nullopt, here, root + "/code"));
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(w.toasts().back(), "Deleted code");
+  EXPECT_FALSE(w.tab().doc);
+  EXPECT_FALSE(w.view->pages.files.document);
+  EXPECT_FALSE(fs::exists(dir.path() / "code"));
+
+  // A failure only toasts; another machine's entry toasts without a follow-up.
+  const std::uint32_t refreshes = w.tab().refresh_generation;
+  post(w, jobs::delete_entry(std::nullopt, here, root + "/nowhere"));
+  post(w, jobs::EntryOperation{jobs::EntryOperation::Kind::Created, "/srv/y", {},
+                               files::Machine{"elsewhere"}});
+  w.drain();
+  EXPECT_EQ(w.toasts().back(), "Created y");
+  EXPECT_NE(w.toasts()[w.toasts().size() - 2].find("nowhere"), std::string::npos);
+  EXPECT_EQ(w.tab().refresh_generation, refreshes);
+}
+
+}  // namespace
+}  // namespace korvo::gui
