@@ -212,6 +212,45 @@ TEST(FilesJobs, CellPathsOverSsh) {
   EXPECT_FALSE(missing.is_file);
 }
 
+TEST(FilesJobs, HostAnswersNameTheirMachineAndWhatTheyTouched) {
+  korvo_testing::TempDir dir;
+  const std::string root = dir.path().string();
+  const files::Machine box{"box"};
+  std::ofstream(dir.path() / "in.txt") << "x";
+
+  auto created = std::get<EntryOperation>(create_entry(std::nullopt, box, root, "a", true));
+  EXPECT_EQ(created.kind, EntryOperation::Kind::Created);
+  EXPECT_EQ(created.text, root + "/a");
+  EXPECT_EQ(created.machine, box);
+  auto renamed = std::get<EntryOperation>(rename_entry(std::nullopt, box, root + "/a", "b"));
+  EXPECT_EQ(renamed.kind, EntryOperation::Kind::Renamed);
+  EXPECT_EQ(renamed.text, root + "/b");
+  EXPECT_EQ(renamed.old_path, root + "/a");
+  auto failed = std::get<EntryOperation>(delete_entry(std::nullopt, box, root + "/gone"));
+  EXPECT_EQ(failed.kind, EntryOperation::Kind::Failed);
+  EXPECT_EQ(failed.machine, box);
+
+  auto up = std::get<UploadDone>(
+      upload(std::nullopt, box, {root + "/in.txt", root + "/none.txt"}, root + "/b"));
+  EXPECT_EQ(up.machine, box);
+  EXPECT_EQ(up.report.uploaded, std::vector<std::string>{"in.txt"});
+  EXPECT_EQ(up.report.errors.size(), 1u);
+  EXPECT_EQ(up.report.destination_name, "b");
+
+  auto down = std::get<DownloadDone>(download(std::nullopt, root + "/in.txt", false,
+                                              dir.path() / "copy.txt"));
+  ASSERT_TRUE(down.saved) << down.saved.error();
+  EXPECT_EQ(*down.saved, (dir.path() / "copy.txt").string());
+  auto lost = std::get<DownloadDone>(
+      download(std::nullopt, root + "/none.txt", false, dir.path() / "lost.txt"));
+  EXPECT_FALSE(lost.saved);
+
+  auto opened = std::get<FilesOpenOutcome>(
+      open_in_daemon(std::nullopt, box, "/w/a", korvo_client::files::OpenTarget::Pane));
+  EXPECT_EQ(opened.machine, box);
+  EXPECT_EQ(opened.error, "Could not reach the daemon");
+}
+
 TEST(TaskJobs, FolderPatternsLeaveHiddenFoldersOut) {
   korvo_testing::TempDir dir;
   std::filesystem::create_directories(dir.path() / ".git");

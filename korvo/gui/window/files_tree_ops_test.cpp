@@ -13,6 +13,7 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_test_support.h"
 
 namespace korvo::gui {
@@ -196,6 +197,42 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   EXPECT_EQ(w.toasts().back(), "Created y");
   EXPECT_NE(w.toasts()[w.toasts().size() - 2].find("nowhere"), std::string::npos);
   EXPECT_EQ(w.tab().refresh_generation, refreshes);
+}
+
+TEST(RemoteReadTarget, ThisComputerIsAbsentAndOnlySavedMachinesWithSshAreReached) {
+  FilesWindow w;
+  w.act([](KorvoView& v, korvo_ui::Context&) {
+    korvo_client::machines::MachineInfo box;
+    box.id = box.destination = "box";
+    box.remote_binary = "dasko";
+    korvo_client::machines::MachineInfo bare;
+    bare.id = "bare";
+    v.machines = {box, bare};
+  });
+  const struct {
+    std::optional<std::string> machine;
+    std::optional<std::string> destination;  // none: this computer
+    const char* error;
+  } kCases[] = {
+      {std::nullopt, std::nullopt, nullptr},
+      {"box", "box", nullptr},
+      {"bare", std::nullopt, "This machine has no SSH profile to read files over"},
+      {"local", std::nullopt, "This machine has no SSH profile to read files over"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.machine.value_or("(this computer)"));
+    auto target = remote_read_target(*w.view, c.machine);
+    if (c.error != nullptr) {
+      ASSERT_FALSE(target);
+      EXPECT_EQ(target.error(), c.error);
+      continue;
+    }
+    ASSERT_TRUE(target) << target.error();
+    EXPECT_EQ(target->has_value(), c.destination.has_value());
+    if (c.destination) {
+      EXPECT_EQ((*target)->destination, *c.destination);
+    }
+  }
 }
 
 }  // namespace
