@@ -56,10 +56,13 @@ bool matches(const KorvoView& v, const files::Machine& made_for) {
 }
 
 bool refreshed(KorvoView& v, jobs::RefreshRows& r, Now now) {
-  files::FilesTab& tab = v.pages.files.tab;
-  files::end_refresh(tab);  // counted even when the answer is then dropped
+  FilesTab& files = v.pages.files;
+  files::end_refresh(files.tab);  // counted even when the answer is then dropped
   if (!matches(v, r.machine)) return false;
-  return files::apply_refresh(tab, r.generation, std::move(r.tree), now);
+  const bool had_doc = files.tab.doc.has_value();
+  const bool changed = files::apply_refresh(files.tab, r.generation, std::move(r.tree), now);
+  forget_closed_document(files, had_doc);  // a new root closes the document
+  return changed;
 }
 
 // The daemon could not open a file: the tree shows why until the next good refresh.
@@ -141,8 +144,7 @@ bool entry_changed(KorvoView& v, Context& cx, jobs::EntryOperation& op) {
   FilesTab& files = v.pages.files;
   const bool had_doc = files.tab.doc.has_value();
   files::EntryFollowUp follow = files::entry_follow_up(files.tab, *change, op.text, op.old_path);
-  // A deleted document closes without the discard question, in the window's record too.
-  if (had_doc && !files.tab.doc) files.document.reset();
+  forget_closed_document(files, had_doc);  // a deleted document closes without a question
   if (follow.load) v.shell.ports().files_neighbours->load_document(v, cx, *follow.load);
   files_persist_folded(v);
   files_refresh(v, cx, std::move(follow.refresh));

@@ -10,6 +10,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo_db/db.h"
 
 namespace korvo::gui {
@@ -46,6 +47,15 @@ TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachine) {
   EXPECT_EQ(w.tab().visible.size(), 3u);
   EXPECT_EQ(w.file_requests(), (std::vector<std::string>{"files.tree {}", "diff.list {}"}));
   EXPECT_FALSE(w.drain());  // the next poll is not due yet
+
+  // Showing the sidebar again reads the tree at once.
+  w.act([](KorvoView& v, korvo_ui::Context& cx) {
+    toggle_right_sidebar(v, cx);
+    toggle_right_sidebar(v, cx);
+  });
+  w.drain();
+  ASSERT_TRUE(w.settle());
+  EXPECT_EQ(tree_requests(w), 2u);
 }
 
 TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheInterval) {
@@ -53,6 +63,7 @@ TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheIn
   w.script->hold_next_tree();
   w.drain();  // the first poll: its files.tree waits
   ASSERT_EQ(w.tab().refreshes_pending, 1u);
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return tree_requests(w) == 1; }));
   w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
   ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.tab().tree.has_value(); }));
   EXPECT_EQ(w.tab().refreshes_pending, 1u);

@@ -94,8 +94,10 @@ inline std::filesystem::path prepared_socket(std::filesystem::path socket) {
 
 class FilesWindow {
  public:
-  FilesWindow()
-      : view(f.open_window()),
+  // `adjust_ports` may put a test's own ports in, as ShellFixture takes them.
+  explicit FilesWindow(const std::function<void(AppPorts&)>& adjust_ports = {})
+      : f(adjust_ports),
+        view(f.open_window()),
         daemon(prepared_socket(view->api_socket()),
                [script = script](const korvo_testing::Request& r) { return script->answer(r); }) {
     view.update([](KorvoView& v, korvo_ui::Context&) {

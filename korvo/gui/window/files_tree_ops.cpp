@@ -104,8 +104,16 @@ void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> 
                                    }));
 }
 
+void forget_closed_document(FilesTab& files, bool had_doc) {
+  if (had_doc && !files.tab.doc) files.document.reset();
+}
+
 bool files_sync_machine(KorvoView& v) {
-  return files::sync_machine(v.pages.files.tab, files::Machine::of(v.endpoint));
+  FilesTab& files = v.pages.files;
+  const bool had_doc = files.tab.doc.has_value();
+  if (!files::sync_machine(files.tab, files::Machine::of(v.endpoint))) return false;
+  forget_closed_document(files, had_doc);
+  return true;
 }
 
 }  // namespace korvo::gui

@@ -17,6 +17,7 @@
 namespace korvo::gui {
 
 class KorvoView;
+struct FilesTab;
 
 // A click on a file of the tree: trailing "/" off, then opened for the preview.
 void files_open_entry(KorvoView& view, korvo_ui::Context& cx, std::string_view path);
@@ -34,5 +35,8 @@ void files_upload(KorvoView& view, korvo_ui::Context& cx, std::vector<std::strin
                   std::optional<std::string> destination);
 // The tab follows the window's machine; true when it was reset for another one.
 bool files_sync_machine(KorvoView& view);
+// When the tab's step closed the document it had (`had_doc`), the window's record of the open
+// document goes too, so that the sidebar's history and a save no longer name it.
+void forget_closed_document(FilesTab& files, bool had_doc);
 
 }  // namespace korvo::gui

@@ -13,6 +13,7 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_test_support.h"
 
@@ -197,6 +198,20 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   EXPECT_EQ(w.toasts().back(), "Created y");
   EXPECT_NE(w.toasts()[w.toasts().size() - 2].find("nowhere"), std::string::npos);
   EXPECT_EQ(w.tab().refresh_generation, refreshes);
+}
+
+TEST(FilesEntryMenu, AsksTheWindowForTheEntrysMenuOnTheWindowsMachine) {
+  auto menus = std::make_shared<testing::RecordingMenus>();
+  FilesWindow w([&](AppPorts& ports) { ports.context_menus = menus; });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_entry_menu(v, cx, "/w", true, true); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) {
+    v.endpoint = "box";
+    files_entry_menu(v, cx, "/w/a.txt", false, false);
+  });
+  ASSERT_EQ(menus->requests.size(), 2u);
+  EXPECT_EQ(menus->requests[0].target, MenuTarget(FileEntryTarget{"local", "/w", true, true}));
+  EXPECT_EQ(menus->requests[1].target,
+            MenuTarget(FileEntryTarget{"box", "/w/a.txt", false, false}));
 }
 
 TEST(RemoteReadTarget, ThisComputerIsAbsentAndOnlySavedMachinesWithSshAreReached) {

@@ -238,9 +238,12 @@ TEST_F(PaneMouse, ModifiedClicksOpenHttpLinksOnlyAndOtherwiseReachTheDaemon) {
 }
 
 TEST_F(PaneMouse, APathUnderAControlClickIsLookedUpAndARefusedThreadOnlyToasts) {
-  // The lookup runs on a worker: the click is about the path, so the daemon gets nothing.
+  // The lookup runs on a worker; the click reaches the pane only once it found no file there.
+  view().interrupt_predictions = false;
   click(at(4, 10), ctrl());
-  EXPECT_EQ(reports(), Lines{});
+  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.interrupt_predictions; }));
+  EXPECT_EQ(reports(), (Lines{"Down(Left) column=4 row=10 modifiers=2",
+                              "Up(Left) column=4 row=10 modifiers=2"}));
   EXPECT_TRUE(view().toasts.entries().empty());
 
   jobs::RefuseThreadsForTesting refuse;

@@ -42,6 +42,7 @@ void mark_stale(KorvoView& v) {
       break;
     case RightSidebarTab::Files:
       v.pages.files.loaded_at.reset();
+      v.pages.files.tab.last_refresh.reset();  // the tree is read again at the next pump
       break;
     case RightSidebarTab::Ports:
       v.pages.ports.loaded_at.reset();
