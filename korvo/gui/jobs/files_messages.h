@@ -39,7 +39,7 @@ struct PaneClick {
 struct PathToOpen {
   std::string path;
   bool is_file = false;
-  bool flag = false;  // passed through from the starter
+  bool flag = false;               // passed through from the starter
   std::optional<PaneClick> click;  // set by the terminal's link opener
 };
 struct UploadDone {

@@ -154,17 +154,16 @@ bool entry_changed(KorvoView& v, Context& cx, jobs::EntryOperation& op) {
 // One answer applied; true when the window must be redrawn. The documents' answers (loads,
 // stamps, saves, index copies, file lists) are the document code's and pass untouched here.
 bool apply_files_message(KorvoView& v, Context& cx, jobs::FilesMessage message, Now now) {
-  return std::visit(
-      korvo_client::Overloaded{
-          [&](jobs::RefreshRows& r) { return refreshed(v, r, now); },
-          [&](jobs::FilesOpenOutcome& o) { return opened_externally(v, o); },
-          [&](jobs::PathToOpen& p) { return link_checked(v, cx, p); },
-          [&](jobs::UploadDone& u) { return uploaded(v, cx, u); },
-          [&](jobs::DownloadDone& d) { return downloaded(v, cx, d); },
-          [&](jobs::EntryOperation& e) { return entry_changed(v, cx, e); },
-          [](auto&) { return false; },
-      },
-      message);
+  return std::visit(korvo_client::Overloaded{
+                        [&](jobs::RefreshRows& r) { return refreshed(v, r, now); },
+                        [&](jobs::FilesOpenOutcome& o) { return opened_externally(v, o); },
+                        [&](jobs::PathToOpen& p) { return link_checked(v, cx, p); },
+                        [&](jobs::UploadDone& u) { return uploaded(v, cx, u); },
+                        [&](jobs::DownloadDone& d) { return downloaded(v, cx, d); },
+                        [&](jobs::EntryOperation& e) { return entry_changed(v, cx, e); },
+                        [](auto&) { return false; },
+                    },
+                    message);
 }
 
 }  // namespace

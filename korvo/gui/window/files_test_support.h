@@ -34,13 +34,22 @@ class FilesDaemonScript {
   static korvo_client::Json tree_under(const std::string& root, bool src_expanded = true) {
     using korvo_client::Json;
     Json rows = Json::array();
-    rows.push_back(Json{{"path", root + "/src"}, {"name", "src"}, {"depth", 0}, {"dir", true},
+    rows.push_back(Json{{"path", root + "/src"},
+                        {"name", "src"},
+                        {"depth", 0},
+                        {"dir", true},
                         {"expanded", src_expanded}});
     if (src_expanded) {
-      rows.push_back(Json{{"path", root + "/src/a.txt"}, {"name", "a.txt"}, {"depth", 1},
-                          {"dir", false}, {"expanded", false}});
+      rows.push_back(Json{{"path", root + "/src/a.txt"},
+                          {"name", "a.txt"},
+                          {"depth", 1},
+                          {"dir", false},
+                          {"expanded", false}});
     }
-    rows.push_back(Json{{"path", root + "/lib"}, {"name", "lib"}, {"depth", 0}, {"dir", true},
+    rows.push_back(Json{{"path", root + "/lib"},
+                        {"name", "lib"},
+                        {"depth", 0},
+                        {"dir", true},
                         {"expanded", false}});
     return Json{{"root", root}, {"rows", rows}};
   }
@@ -126,7 +135,8 @@ class FilesWindow {
     return false;
   }
   bool drain_until_loaded() {
-    return drain_until([](FilesWindow& w) { return w.tab().tree && w.tab().refreshes_pending == 0; });
+    return drain_until(
+        [](FilesWindow& w) { return w.tab().tree && w.tab().refreshes_pending == 0; });
   }
   // Drains until every refresh has answered.
   bool settle() {

@@ -18,8 +18,8 @@
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_attach.h"
-#include "korvo/gui/window/workspace_menu.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo/gui/window/workspace_menu.h"
 
 namespace korvo::gui {
 namespace {
@@ -66,21 +66,18 @@ void files_open_file(KorvoView& v, korvo_ui::Context& cx, std::string path, Open
     return;
   }
   started_or_toast(v, cx,
-                   jobs::start_job(v.results->files.tx,
-                                   [control = control_target(v, v.endpoint),
-                                    machine = files::Machine::of(v.endpoint),
-                                    path = std::move(path), target]() mutable {
-                                     return jobs::open_in_daemon(std::move(control),
-                                                                 std::move(machine),
-                                                                 std::move(path), target);
-                                   }));
+                   jobs::start_job(v.results->files.tx, [control = control_target(v, v.endpoint),
+                                                         machine = files::Machine::of(v.endpoint),
+                                                         path = std::move(path), target]() mutable {
+                     return jobs::open_in_daemon(std::move(control), std::move(machine),
+                                                 std::move(path), target);
+                   }));
 }
 
 void files_entry_menu(KorvoView& v, korvo_ui::Context& cx, std::string path, bool is_folder,
                       bool is_root) {
-  open_workspace_menu(v, cx,
-                      FileEntryTarget{endpoint_key(v.endpoint), std::move(path), is_folder,
-                                      is_root});
+  open_workspace_menu(
+      v, cx, FileEntryTarget{endpoint_key(v.endpoint), std::move(path), is_folder, is_root});
 }
 
 void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> paths,
@@ -92,16 +89,14 @@ void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> 
   if (!host) return show_error(v, cx, std::move(host.error()));
   show_info(v, cx, files::upload_start_text(paths, files::last_component(*destination)));
   // An empty upload still runs: its empty report rescans the tree.
-  started_or_toast(v, cx,
-                   jobs::start_job(v.results->files.tx,
-                                   [host = *std::move(host),
-                                    machine = files::Machine::of(v.endpoint),
-                                    paths = std::move(paths),
-                                    destination = *std::move(destination)]() mutable {
-                                     return jobs::upload(std::move(host), std::move(machine),
-                                                         std::move(paths),
-                                                         std::move(destination));
-                                   }));
+  started_or_toast(
+      v, cx,
+      jobs::start_job(v.results->files.tx,
+                      [host = *std::move(host), machine = files::Machine::of(v.endpoint),
+                       paths = std::move(paths), destination = *std::move(destination)]() mutable {
+                        return jobs::upload(std::move(host), std::move(machine), std::move(paths),
+                                            std::move(destination));
+                      }));
 }
 
 void forget_closed_document(FilesTab& files, bool had_doc) {

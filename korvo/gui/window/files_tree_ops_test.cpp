@@ -125,8 +125,8 @@ TEST_P(FilesUpload, ToastsAsItStartsAndEndsAndRescansTheTree) {
   const std::uint32_t refreshes = w.tab().refresh_generation;
   upload({}, std::nullopt);
   EXPECT_EQ(w.toasts().back(), "Nothing to upload");
-  ASSERT_TRUE(w.drain_until(
-      [&](FilesWindow& w) { return w.tab().refresh_generation == refreshes + 1; }));
+  ASSERT_TRUE(
+      w.drain_until([&](FilesWindow& w) { return w.tab().refresh_generation == refreshes + 1; }));
   EXPECT_EQ(w.toasts().size(), 6u);
   if (!GetParam()) {
     ASSERT_TRUE(w.settle());
@@ -142,7 +142,8 @@ TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyT
   {
     // A worker would toast that its thread was refused.
     jobs::RefuseThreadsForTesting refuse;
-    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
+    w.act(
+        [](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
   }
   EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
 
@@ -169,7 +170,8 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   post(w, jobs::create_entry(std::nullopt, here, root + "/lib", "x.txt", false));
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.toasts().back(), "Created x.txt");
-  EXPECT_TRUE(has(w.file_requests(), R"(files.reveal {"path":")" + root + R"(/lib/.korvo-expand"})"));
+  EXPECT_TRUE(
+      has(w.file_requests(), R"(files.reveal {"path":")" + root + R"(/lib/.korvo-expand"})"));
   EXPECT_TRUE(w.tab().folded.empty());
 
   // Renaming the folder above the open document loads it at its new place.
@@ -192,8 +194,8 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   // A failure only toasts; another machine's entry toasts without a follow-up.
   const std::uint32_t refreshes = w.tab().refresh_generation;
   post(w, jobs::delete_entry(std::nullopt, here, root + "/nowhere"));
-  post(w, jobs::EntryOperation{jobs::EntryOperation::Kind::Created, "/srv/y", {},
-                               files::Machine{"elsewhere"}});
+  post(w, jobs::EntryOperation{
+              jobs::EntryOperation::Kind::Created, "/srv/y", {}, files::Machine{"elsewhere"}});
   w.drain();
   EXPECT_EQ(w.toasts().back(), "Created y");
   EXPECT_NE(w.toasts()[w.toasts().size() - 2].find("nowhere"), std::string::npos);

@@ -32,13 +32,13 @@ void start_files_job(KorvoView& v, Context& cx, std::string_view endpoint, Job j
     show_error(v, cx, std::move(host.error()));
     return;
   }
-  started_or_toast(
-      v, cx,
-      jobs::start_job(v.results->files.tx,
-                      [host = *std::move(host), job = std::move(job),
-                       machine = files::Machine::of(endpoint_from_key(std::string(endpoint)))]() mutable {
-                        return job(std::move(host), std::move(machine));
-                      }));
+  auto machine = files::Machine::of(endpoint_from_key(std::string(endpoint)));
+  started_or_toast(v, cx,
+                   jobs::start_job(v.results->files.tx,
+                                   [host = *std::move(host), job = std::move(job),
+                                    machine = std::move(machine)]() mutable {
+                                     return job(std::move(host), std::move(machine));
+                                   }));
 }
 
 }  // namespace
