@@ -58,6 +58,22 @@ TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachine) {
   EXPECT_EQ(tree_requests(w), 2u);
 }
 
+TEST(FilesDrain, AnotherMachineWithoutADaemonResetsTheTabAndShowsWhyAskingNothing) {
+  FilesWindow w;
+  ASSERT_TRUE(w.drain_until_loaded());
+  fold(w, "/w/src");
+  const std::size_t asked = w.file_requests().size();
+  w.act([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "nowhere"; });
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) {
+    return w.tab().tree_error.has_value() && w.tab().refreshes_pending == 0;
+  }));
+  EXPECT_EQ(*w.tab().tree_error, "Could not reach the daemon");
+  EXPECT_EQ(w.tab().machine, files::Machine{"nowhere"});
+  EXPECT_FALSE(w.tab().tree);
+  EXPECT_EQ(w.tab().folded_by_folder.at({"local", "/w"}), files::FoldedSet{"/w/src"});
+  EXPECT_EQ(w.file_requests().size(), asked);
+}
+
 TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheInterval) {
   FilesWindow w;
   w.script->hold_next_tree();
