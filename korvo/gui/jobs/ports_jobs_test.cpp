@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -107,8 +108,18 @@ std::string exchange(const fs::path& socket, const std::string& request) {
   (void)korvo::ctl::internal::set_receive_timeout(fd->get(), 40s);
   std::string all;
   char buffer[4096];
-  for (ssize_t n; (n = ::recv(fd->get(), buffer, sizeof buffer, 0)) > 0;) all.append(buffer, n);
-  return all;
+  while (true) {
+    const ssize_t n = ::recv(fd->get(), buffer, sizeof buffer, 0);
+    if (n > 0) {
+      all.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      // A socket with a receive time-out is not restarted after a signal handler ran, whatever
+      // the handler's flags: glibc's own signals between threads are enough.
+      continue;
+    } else {
+      return all;
+    }
+  }
 }
 
 // The one reply line of `all`; fails the test when it holds another count of lines.
