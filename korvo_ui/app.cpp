@@ -2,10 +2,12 @@
 #include "korvo_ui/app.h"
 
 #include "korvo_ui/internal/screen_id.h"
+#include "korvo_ui/internal/tsan_handoff.h"
 #include "korvo_ui/window.h"
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
+#include <QtCore/QRunnable>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
@@ -26,7 +28,8 @@ void UiPoster::post(std::function<void()> f) const {
   std::scoped_lock lock(state_->mu);
   if (state_->target == nullptr) return;
   // Queued into the UI thread's event loop; QMetaObject::invokeMethod is thread-safe.
-  QMetaObject::invokeMethod(state_->target, std::move(f), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(state_->target, internal::HandedOffCall(std::move(f)),
+                            Qt::QueuedConnection);
 }
 
 App::App(const Clock* clock)
@@ -98,15 +101,43 @@ void App::arm_timer() {
   qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1 << 30)));
 }
 
-void App::run_in_background(std::function<void()> f) {
-  QThreadPool::globalInstance()->start([f = std::move(f)]() mutable {
+namespace {
+
+// Every background job releases here when it is done; wait_for_background() acquires it.
+const char background_jobs_done = 0;
+
+// Our own runnable rather than QRunnable::create: the pool thread reaches it through Qt alone, so
+// run() can acquire the hand-off before it reads anything the starting thread wrote.
+class BackgroundJob final : public QRunnable {
+ public:
+  explicit BackgroundJob(std::function<void()> f) : f_(std::move(f)) {}
+  ~BackgroundJob() override { internal::tsan_acquire(this); }
+
+  void run() override {
+    internal::tsan_acquire(this);
     // Linux keeps 15 bytes of a thread name.
     pthread_setname_np(pthread_self(), "korvo-ui-worker");
-    f();
-  });
+    f_();
+    f_ = nullptr;  // the captures go before the job counts as done
+    internal::tsan_release(&background_jobs_done);
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+}  // namespace
+
+void App::run_in_background(std::function<void()> f) {
+  auto* job = new BackgroundJob(std::move(f));  // deleted by the pool after run()
+  internal::tsan_release(job);
+  QThreadPool::globalInstance()->start(job);
 }
 
-void App::wait_for_background() { QThreadPool::globalInstance()->waitForDone(); }
+void App::wait_for_background() {
+  QThreadPool::globalInstance()->waitForDone();
+  internal::tsan_acquire(&background_jobs_done);
+}
 
 void App::register_window(Window* w) {
   windows_.push_back(w);
