@@ -212,8 +212,11 @@ TEST(LoadPreviewTraced, SvgReadsNoFileItNames) {
                                                   picture.string() + "' width='10' height='10'/>"));
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const fs::path log = dir.path() / "trace";
+  // LeakSanitizer stops a program that runs under ptrace, so the traced child (in an ASan build)
+  // leaves leak checking to this program's own run.
   auto [out, status] = run_command(
       "KORVO_TRACED_SVG=" + korvo_client::transport::quote(svg.string()) +
+      " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\""
       " strace -f -e trace=openat -o" +
       testing::quoted({log.string(), self.string(),
                        "--gtest_filter=LoadPreviewTraced.LoadsTheSvgNamedByTheEnvironment"}) +
