@@ -564,4 +564,21 @@ std::optional<std::pair<std::size_t, std::size_t>> pair_around_caret(std::string
   return std::nullopt;
 }
 
+std::vector<LineStart> line_starts(std::span<const std::string_view> runs) {
+  std::vector<LineStart> lines;
+  std::size_t offset = 0;
+  std::size_t line_begin = 0;
+  for (std::string_view run : runs) {
+    for (std::size_t at = run.find('\n'); at != std::string_view::npos;
+         at = run.find('\n', at + 1)) {
+      const std::size_t end = offset + at;
+      lines.push_back({line_begin, end - line_begin});
+      line_begin = end + 1;
+    }
+    offset += run.size();
+  }
+  lines.push_back({line_begin, offset - line_begin});
+  return lines;
+}
+
 }  // namespace korvo::gui::text_input

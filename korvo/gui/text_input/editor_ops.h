@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "korvo/gui/text_input/shared_text.h"
 
@@ -84,5 +86,17 @@ std::optional<TextEdit> pair_for_typed(std::string_view text, std::size_t anchor
 // The range of an empty bracket or quote pair around `caret`, for Backspace to delete whole.
 std::optional<std::pair<std::size_t, std::size_t>> pair_around_caret(std::string_view text,
                                                                      std::size_t caret);
+
+// One line of a text: its first byte and its length in bytes without the line break.
+struct LineStart {
+  std::size_t start = 0;
+  std::size_t width = 0;
+  friend bool operator==(const LineStart&, const LineStart&) = default;
+};
+
+// The lines of the text that `runs` make when joined, in order: every "\n" ends one, and the
+// text after the last one (possibly empty) is the last line, so an empty text has one line.
+// The Changes view keeps this table so that scrolling and the cursor never rescan the text.
+std::vector<LineStart> line_starts(std::span<const std::string_view> runs);
 
 }  // namespace korvo::gui::text_input

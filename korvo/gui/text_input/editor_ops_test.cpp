@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace korvo::gui::text_input {
 namespace {
@@ -169,6 +170,26 @@ TEST(EditorActions, AreNamedAndDocumented) {
   EXPECT_EQ(kEditorActions[2].documentation, "Comment or uncomment the selected lines.");
   for (std::size_t i = 0; i < kEditorActions.size(); ++i) {
     EXPECT_EQ(static_cast<std::size_t>(kEditorActions[i].op), i);
+  }
+}
+
+TEST(LineStarts, LinesRunAcrossTheRunsTheTextIsMadeOf) {
+  using Lines = std::vector<LineStart>;
+  const struct {
+    std::vector<std::string_view> runs;
+    Lines lines;
+  } kCases[] = {
+      {{}, Lines{{0, 0}}},
+      {{""}, Lines{{0, 0}}},
+      {{"abc"}, Lines{{0, 3}}},
+      {{"a\nbc\n"}, Lines{{0, 1}, {2, 2}, {5, 0}}},
+      // A line split between two runs, and a break that ends a run.
+      {{"ab", "c\nd", "\n", "ef"}, Lines{{0, 3}, {4, 1}, {6, 2}}},
+      {{"\n\n"}, Lines{{0, 0}, {1, 0}, {2, 0}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.runs));
+    EXPECT_EQ(line_starts(c.runs), c.lines);
   }
 }
 
