@@ -21,6 +21,7 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/text_input/editor_ops.h"
 #include "korvo_client/diffs.h"
 
 namespace korvo::gui::diff_model {
@@ -228,9 +229,31 @@ struct PendingSend {
   std::optional<std::string> from_note{};  // the thread it was opened from; none when by key
 };
 
+// The file a refresh selects once it arrives, set by a command that moves a file between groups:
+// `path` among the staged files, or with `unstaged` among the working tree's files, then the
+// untracked ones.
+struct PendingSelection {
+  std::string path{};
+  bool unstaged = false;
+  friend bool operator==(const PendingSelection&, const PendingSelection&) = default;
+};
+
+// The selected file's current text beside its diff: `text` is none when it could not be read.
+struct OpenDocument {
+  FileKey key{};
+  std::optional<std::string> text{};
+  std::size_t lines = 0;  // of `text`
+};
+
+// Whose changes the view holds: none until the first upkeep, then the endpoint (an absent one
+// is this computer's session).
+using ChangesEndpoint = std::optional<std::optional<std::string>>;
+
 // One window's Changes view. Owned by the window, used on the UI thread only.
 struct DiffState {
+  ChangesEndpoint endpoint{};
   std::optional<ChangeList> changes{};
+  std::optional<std::string> list_error{};  // why the last refresh has no list; the list stays
   std::vector<LineNote> notes{};       // every note, in the daemon's order
   std::vector<LineNote> file_notes{};  // the selected file's, kept by refresh_file_notes
   std::uint64_t notes_revision = 0;    // goes up whenever file_notes is recomputed
@@ -238,8 +261,17 @@ struct DiffState {
   std::optional<LayerPath> selection{};
   std::optional<LoadedFile> loaded{};
   std::optional<FileKey> fetching{};  // the diff in flight, so it is not asked for twice
+  std::optional<PendingSelection> pending_selection{};
+  std::optional<OpenDocument> document{};
+  std::optional<FileKey> document_fetching{};  // the document read in flight
+  // The open document's lines, built once both it and the diff of the same file are loaded.
+  std::vector<text_input::LineStart> line_starts{};
+  bool line_starts_ready = false;
+  std::uint64_t rows_revision = 0;  // goes up whenever the row view must be laid out afresh
 
   std::size_t cursor = 0;  // row index into the loaded file's rows
+  float scroll_offset = 0;
+  bool scroll_to_cursor = false;
   NoteSide active_side = NoteSide::New;
   bool range_active = false;
   std::size_t range_anchor = 0;
@@ -265,7 +297,9 @@ struct DiffState {
 
   std::string status{};
   std::optional<std::chrono::steady_clock::time_point> last_fetch{};  // none forces a fetch
-  bool refresh_pending = false;
+  bool refresh_pending = false;  // a refresh worker runs
+  bool refresh_first = false;    // the next refresh asks the daemon to recompute its diff first
+  bool action_pending = false;   // a note or staging command runs
 };
 
 // The file indices in the order the file list shows them: the groups one after another in list

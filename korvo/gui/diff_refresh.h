@@ -1,0 +1,53 @@
+// korvo/gui/diff_refresh.h — how the Changes view takes in what its workers answer: a refreshed
+// change list with its notes (and which file it then selects), one file's diff, the selected
+// file's text, and the reset when the window moves to another endpoint. Pure steps on the
+// view's state; the window's event pump starts the workers and shows the toasts.
+//   auto effect = diff_model::apply_change_list(state, std::move(list), std::move(notes));
+//   if (effect.fetch_diff) diff_fetch(view, cx);
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/diff_model.h"
+
+namespace korvo::gui::diff_model {
+
+// A new row view: the selected file's notes are taken again and the rows laid out afresh.
+void clear_rows(DiffState& state);
+
+// The view as a new window has it, keeping what the person chose for its display (filter, search,
+// list or tree, layout, preview, full file, files marked viewed).
+void reset_for_endpoint(DiffState& state);
+
+// What a refreshed list asks of the window.
+struct ListApplied {
+  bool reselected = false;  // the selection was set anew (cleared when the list is empty)
+  bool fetch_diff = false;  // the selected file's diff is to be fetched
+};
+
+// A refresh's list and notes. The selected file is fetched again while it is still listed;
+// otherwise the pending selection (taken) picks the file, else the first file the list shows.
+ListApplied apply_change_list(DiffState& state, ChangeList list, std::vector<LineNote> notes);
+// A refresh without a list: the error shows instead of it; list and selection stay.
+void apply_list_error(DiffState& state, std::string error);
+
+// The key a diff of the selected file is fetched under (its fingerprint from the list).
+std::optional<FileKey> selected_key(const DiffState& state);
+
+// One file's diff, applied only while it is the selected file. The same file again keeps the
+// cursor (clamped to its rows); another one puts it on row 1, or 0 when it has one row. A failed
+// one clears the loaded diff and gives the toast "Could not load {path}: {error}".
+std::optional<std::string> apply_file_diff(DiffState& state, Layer layer, const std::string& path,
+                                           std::expected<FileDiff, std::string> diff);
+
+// The selected file's text (none: it could not be read), applied only while a listed file with
+// the key's layer, path and fingerprint is the selection. True when it was applied.
+bool apply_document(DiffState& state, const FileKey& key, std::optional<std::string> text);
+
+// Builds the line-start table once a diff and the document of the same file are both loaded.
+void ensure_line_starts(DiffState& state);
+
+}  // namespace korvo::gui::diff_model
