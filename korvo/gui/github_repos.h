@@ -5,10 +5,12 @@
 //   for (const RepoSummary* repo : collect_rows(github, settings.github_pinned, 3)) ...
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,16 +19,16 @@
 namespace korvo::gui {
 
 struct RepoSummary {
-  std::string full_name;  // "owner/name"
-  std::string description;
-  std::string language;
+  std::string full_name{};  // "owner/name"
+  std::string description{};
+  std::string language{};
   std::uint64_t stars = 0;
   std::uint64_t open_issues = 0;
   std::uint64_t open_pull_requests = 0;
   bool is_private = false;
   bool fork = false;
   bool archived = false;
-  std::string pushed_at;  // GitHub's form, "2024-01-15T10:30:00Z"; empty when unknown
+  std::string pushed_at{};  // GitHub's form, "2024-01-15T10:30:00Z"; empty when unknown
   friend bool operator==(const RepoSummary&, const RepoSummary&) = default;
 };
 
@@ -43,6 +45,10 @@ struct GithubState {
   bool loading = false;
   std::optional<std::string> error;  // why the last list failed
   std::optional<std::string> note;   // what came with the list
+  std::uint64_t fetched_at = 0;      // the list's, in Unix seconds
+  // When the account was last probed or its list last refreshed by the 120 s cycle.
+  std::optional<std::chrono::steady_clock::time_point> last_probe;
+  std::set<std::string> requested;  // lower-cased pinned names whose summary was asked for
 };
 
 // The repositories to list: every one named in `pinned` that can be found (in the cache by full

@@ -1,8 +1,9 @@
-// korvo/gui/jobs/snapshot_messages.h — the snapshot that the mission, automations, GitHub and
-// daemon topics carry beside their action outcomes: the daemon's reply as it came; and the
-// GitHub repository list.
+// korvo/gui/jobs/snapshot_messages.h — the snapshot that the mission, automations and daemon
+// topics carry beside their action outcomes: the daemon's reply as it came. The GitHub topic's
+// messages are the account's (korvo/gui/github/account_port.h).
 #pragma once
 
+#include "korvo/gui/github/account_port.h"
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo_client/json.h"
 
@@ -10,12 +11,6 @@ namespace korvo::gui::jobs {
 
 struct Snapshot {
   Outcome<korvo_client::Json> value;
-};
-
-// The GitHub page's repository list as the account reported it, with the flag it was asked with.
-struct GithubRepos {
-  Outcome<korvo_client::Json> repos;
-  bool flag = false;
 };
 
 }  // namespace korvo::gui::jobs

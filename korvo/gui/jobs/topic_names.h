@@ -12,6 +12,12 @@ namespace korvo::gui::machines {
 struct MachineActionResult;
 }  // namespace korvo::gui::machines
 
+namespace korvo::gui::github {
+struct AccountProbed;
+struct ReposLoaded;
+struct SummaryLoaded;
+}  // namespace korvo::gui::github
+
 namespace korvo::gui::jobs {
 
 // A result, or the text that says why there is none.
@@ -61,7 +67,6 @@ struct ThemeList;
 struct MachineList;
 struct MachineHomes;
 struct AgentModels;
-struct GithubRepos;
 struct ChangeListed;
 struct HunksLoaded;
 struct TextLoaded;
@@ -92,7 +97,9 @@ using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoade
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
 using HistoryMessage = std::variant<HistoryStatus, CommitShown>;
 using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;
-using GithubMessage = std::variant<Snapshot, ActionOutcome, GithubRepos>;
+// The GitHub account's answers (korvo/gui/github/account_port.h).
+using GithubMessage =
+    std::variant<github::AccountProbed, github::ReposLoaded, github::SummaryLoaded>;
 using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
 using ThemesMessage = std::variant<ThemeList>;
 // A machine action's result (korvo/gui/machines/machine_action.h) names its machine, which the

@@ -92,9 +92,15 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
 
 void spawn_github_probe(KorvoView& v, korvo_ui::Context& cx) {
   v.github_probe_started = cx.app().now();
-  auto job = [github = v.shell.ports().github] { return jobs::Snapshot{github->probe()}; };
+  v.github.status = GithubAccountStatus::Probing;
+  v.github.last_probe = v.github_probe_started;
+  auto job = [github = v.shell.ports().github] {
+    return jobs::GithubMessage(github::AccountProbed{github->probe()});
+  };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->github.tx, std::move(job)))) {
+    // Tried again by the 120 s cycle rather than on every tick.
     v.github_probe_started.reset();
+    v.github.status = GithubAccountStatus::Advice;
   }
 }
 

@@ -1,38 +1,75 @@
 #include "korvo/gui/window/github_account_port.h"
 
+#include <utility>
+
 #include "korvo_client/github/account.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui {
 
 namespace {
 
-namespace github = korvo_client::github;
+namespace client = korvo_client::github;
+
+RepoSummary shown_summary(client::RepoSummary repo) {
+  RepoSummary out;
+  out.full_name = std::move(repo.name);
+  out.description = std::move(repo.description);
+  out.language = std::move(repo.language);
+  out.stars = repo.stars;
+  out.open_issues = repo.open_issues;
+  out.open_pull_requests = repo.open_pulls;
+  out.is_private = repo.is_private;
+  out.fork = repo.fork;
+  out.archived = repo.archived;
+  out.pushed_at = std::move(repo.pushed_at);
+  return out;
+}
+
+github::RepoList shown_list(client::Fetched<client::RepoSummary> fetched) {
+  github::RepoList out;
+  out.repositories.reserve(fetched.items.size());
+  for (auto& repo : fetched.items) out.repositories.push_back(shown_summary(std::move(repo)));
+  out.notice = std::move(fetched.notice);
+  out.fetched_at = fetched.fetched_at;
+  return out;
+}
 
 class AccountPort final : public GithubAccount {
  public:
   explicit AccountPort(const std::filesystem::path& config_dir) : account_(config_dir) {}
 
-  std::expected<korvo_client::Json, std::string> probe() override {
+  std::expected<std::string, github::GhAdvice> probe() override {
     auto login = account_.probe();
-    if (!login) return std::unexpected(login.error().advice().value_or(login.error().text));
-    return korvo_client::Json(std::move(*login));
+    if (login) return std::move(*login);
+    return std::unexpected(
+        github::GhAdvice{login.error().advice().value_or(""),
+                         login.error().kind == client::GhState::Kind::NotInstalled});
   }
 
-  std::expected<korvo_client::Json, std::string> repos(std::string_view login, bool flag) override {
-    auto fetched = account_.repos(login, flag);
+  std::expected<github::RepoList, std::string> repos(std::string_view login,
+                                                     bool forced) override {
+    auto fetched = account_.repos(login, forced);
     if (!fetched) return std::unexpected(std::move(fetched.error()));
-    // The stored form was written by this client, so it always reads back.
-    auto items = korvo_client::parse_json(github::write_stored(fetched->items));
-    korvo_client::Json out = korvo_client::Json::object();
-    out["items"] = items ? std::move(*items) : korvo_client::Json::array();
-    out["notice"] = fetched->notice ? korvo_client::Json(*fetched->notice) : korvo_client::Json();
-    out["fetched_at"] = fetched->fetched_at;
-    return out;
+    return shown_list(std::move(*fetched));
+  }
+
+  std::expected<RepoSummary, std::string> repo_summary(std::string_view name,
+                                                       bool forced) override {
+    auto repo = account_.repo_summary(name, forced);
+    if (!repo) return std::unexpected(std::move(repo.error()));
+    return shown_summary(std::move(*repo));
+  }
+
+  std::optional<std::string> saved_login() override { return account_.saved_login(); }
+
+  std::optional<github::RepoList> saved_repos(std::string_view login) override {
+    auto saved = account_.saved_repos(login);
+    if (!saved) return std::nullopt;
+    return shown_list(std::move(*saved));
   }
 
  private:
-  github::GhAccount account_;  // its own locks make it safe from every worker thread
+  client::GhAccount account_;  // its own locks make it safe from every worker thread
 };
 
 }  // namespace

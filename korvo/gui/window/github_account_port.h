@@ -11,9 +11,9 @@
 
 namespace korvo::gui {
 
-// probe: the login as a JSON string, or the advice of gh's state. repos: {"items": the
-// repositories in their stored form, "notice": why a saved list was given or null,
-// "fetched_at": Unix seconds}, or the error text.
+// The account in the records the window shows: probe gives the login or the advice for gh's
+// state (with whether gh is missing); repos and repo_summary map the client's summaries onto
+// the sidebar's RepoSummary.
 std::shared_ptr<GithubAccount> github_account_port(const std::filesystem::path& config_dir);
 
 }  // namespace korvo::gui

@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui {
 namespace {
@@ -30,10 +28,10 @@ TEST(GithubAccountPort, ProbePostsTheLoginGhGave) {
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_github_probe(v, cx); });
   const auto message = w.view->results->github.rx.recv_timeout(20s);
   ASSERT_TRUE(message) << "the probe's outcome";
-  const auto* snapshot = std::get_if<jobs::Snapshot>(&*message);
-  ASSERT_NE(snapshot, nullptr);
-  ASSERT_TRUE(snapshot->value) << snapshot->value.error();
-  EXPECT_EQ(*snapshot->value, korvo_client::Json("octo"));
+  const auto* probed = std::get_if<github::AccountProbed>(&*message);
+  ASSERT_NE(probed, nullptr);
+  ASSERT_TRUE(probed->login) << probed->login.error().text;
+  EXPECT_EQ(*probed->login, "octo");
 }
 
 }  // namespace

@@ -89,12 +89,17 @@ class InertPorts final : public UpdaterFactory,
   std::uint64_t diagram_generation() override { return 0; }
   std::uint64_t machine_revision() override { return 0; }
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<TableTracker>(); }
-  std::expected<korvo_client::Json, std::string> probe() override {
+  std::expected<std::string, github::GhAdvice> probe() override {
+    return std::unexpected(github::GhAdvice{std::string(kNotBuiltIn), false});
+  }
+  std::expected<github::RepoList, std::string> repos(std::string_view, bool) override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
-  std::expected<korvo_client::Json, std::string> repos(std::string_view, bool) override {
+  std::expected<RepoSummary, std::string> repo_summary(std::string_view, bool) override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
+  std::optional<std::string> saved_login() override { return std::nullopt; }
+  std::optional<github::RepoList> saved_repos(std::string_view) override { return std::nullopt; }
   std::expected<std::string, std::string> install_or_update(
       const std::filesystem::path&) override {
     return std::unexpected(std::string(kNotBuiltIn));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "korvo/gui/agent_status_table.h"
+#include "korvo/gui/github/account_port.h"
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
@@ -169,19 +170,9 @@ class AgentStatusTrackers {
   virtual std::unique_ptr<AgentStatusTracker> make() = 0;
 };
 
-// The GitHub account probe and the daemon's install, update and version. Each call blocks (gh,
-// downloads, the daemon binary) and is made on worker threads only, so implementations are safe
-// to call from any thread.
-class GithubAccount {
- public:
-  virtual ~GithubAccount() = default;
-  // The signed-in account as the probe reports it, or the failure's text.
-  virtual std::expected<korvo_client::Json, std::string> probe() = 0;
-  // The repositories `login` can see (`flag` as the GitHub page asks), or the failure's text.
-  virtual std::expected<korvo_client::Json, std::string> repos(std::string_view login,
-                                                               bool flag) = 0;
-};
-
+// The daemon's install, update and version. Each call blocks (downloads, the daemon binary) and is
+// made on worker threads only, so implementations are safe to call from any thread. The GitHub
+// account's port is korvo/gui/github/account_port.h.
 class DaemonInstaller {
  public:
   virtual ~DaemonInstaller() = default;

@@ -67,12 +67,10 @@ void spawn_folder_listing(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_github_repos_fetch(KorvoView& v, korvo_ui::Context& cx, bool flag) {
-  if (v.github.loading) return;
+  if (v.github.loading || v.github.status != GithubAccountStatus::SignedIn) return;
   v.github.loading = true;
-  v.github.repositories.clear();
-  v.github.loaded = false;
   auto job = [github = v.shell.ports().github, login = v.github.login.value_or(""), flag] {
-    return jobs::GithubMessage(jobs::GithubRepos{github->repos(login, flag), flag});
+    return jobs::GithubMessage(github::ReposLoaded{github->repos(login, flag), flag});
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->github.tx, std::move(job)))) {
     v.github.loading = false;

@@ -1,0 +1,78 @@
+// korvo/gui/github/account_fake.h — a GitHub account for tests: the test sets what the probe,
+// the lists and the summaries answer and what the cache holds, and reads which calls were made.
+// Workers call it from their threads, so every member is read and written under its lock.
+//   auto account = std::make_shared<github::FakeAccount>();
+//   account->set_login("alice");
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/github/account_port.h"
+
+namespace korvo::gui::github {
+
+class FakeAccount final : public GithubAccount {
+ public:
+  void set_login(std::string login) {
+    std::scoped_lock lock(mu_);
+    probe_ = std::move(login);
+  }
+  void set_advice(GhAdvice advice) {
+    std::scoped_lock lock(mu_);
+    probe_ = std::unexpected(std::move(advice));
+  }
+  void set_repos(const std::string& login, std::expected<RepoList, std::string> repos) {
+    std::scoped_lock lock(mu_);
+    repos_.insert_or_assign(login, std::move(repos));
+  }
+  void set_saved(std::string login, RepoList repos) {
+    std::scoped_lock lock(mu_);
+    saved_login_ = login;
+    saved_repos_.insert_or_assign(std::move(login), std::move(repos));
+  }
+  std::vector<std::string> calls() const {
+    std::scoped_lock lock(mu_);
+    return calls_;
+  }
+
+  std::expected<std::string, GhAdvice> probe() override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back("probe");
+    return probe_;
+  }
+  std::expected<RepoList, std::string> repos(std::string_view login, bool forced) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back(std::string(forced ? "repos! " : "repos ") + std::string(login));
+    auto it = repos_.find(std::string(login));
+    if (it == repos_.end()) return std::unexpected(std::string("no such login"));
+    return it->second;
+  }
+  std::expected<RepoSummary, std::string> repo_summary(std::string_view name, bool) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back("summary " + std::string(name));
+    return RepoSummary{.full_name = std::string(name)};
+  }
+  std::optional<std::string> saved_login() override {
+    std::scoped_lock lock(mu_);
+    return saved_login_;
+  }
+  std::optional<RepoList> saved_repos(std::string_view login) override {
+    std::scoped_lock lock(mu_);
+    auto it = saved_repos_.find(std::string(login));
+    if (it == saved_repos_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  mutable std::mutex mu_;
+  std::expected<std::string, GhAdvice> probe_ = std::unexpected(GhAdvice{});
+  std::map<std::string, std::expected<RepoList, std::string>> repos_;
+  std::optional<std::string> saved_login_;
+  std::map<std::string, RepoList> saved_repos_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace korvo::gui::github

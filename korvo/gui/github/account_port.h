@@ -1,0 +1,64 @@
+// korvo/gui/github/account_port.h — what the window asks of the GitHub account that `gh` is
+// signed in to (korvo_client/github/account.h behind korvo/gui/window/github_account_port.h), in
+// the GUI's own records, and the messages its workers post on the window's GitHub topic.
+//   auto probed = account.probe();  // the login, or the advice for gh's state
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "korvo/gui/github_repos.h"
+
+namespace korvo::gui {
+namespace github {
+
+// The account's repositories as one answer gave them.
+struct RepoList {
+  std::vector<RepoSummary> repositories;
+  std::optional<std::string> notice;  // why a saved list was given instead of a fresh one
+  std::uint64_t fetched_at = 0;       // Unix seconds
+  friend bool operator==(const RepoList&, const RepoList&) = default;
+};
+
+// A probe that found no signed-in account: the advice for gh's state (empty when it has none).
+struct GhAdvice {
+  std::string text;
+  bool not_installed = false;
+  friend bool operator==(const GhAdvice&, const GhAdvice&) = default;
+};
+
+struct AccountProbed {
+  std::expected<std::string, GhAdvice> login;
+};
+struct ReposLoaded {
+  std::expected<RepoList, std::string> repos;
+  bool forced = false;  // asked past the cache's freshness: a failure is toasted
+};
+struct SummaryLoaded {
+  std::string name;  // as it was asked for
+  std::expected<RepoSummary, std::string> summary;
+};
+
+}  // namespace github
+
+// The account. The fetching calls block on `gh` and are made on worker threads only; the saved_
+// reads copy the cache and may run on the UI thread. Safe from any thread.
+class GithubAccount {
+ public:
+  virtual ~GithubAccount() = default;
+  virtual std::expected<std::string, github::GhAdvice> probe() = 0;
+  // `forced` asks GitHub even while the cached list is fresh.
+  virtual std::expected<github::RepoList, std::string> repos(std::string_view login,
+                                                             bool forced) = 0;
+  virtual std::expected<RepoSummary, std::string> repo_summary(std::string_view name,
+                                                               bool forced) = 0;
+  virtual std::optional<std::string> saved_login() = 0;
+  virtual std::optional<github::RepoList> saved_repos(std::string_view login) = 0;
+};
+
+}  // namespace korvo::gui
