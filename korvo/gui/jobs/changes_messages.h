@@ -20,6 +20,8 @@ struct ChangesWithNotes {
 // A refresh: the list and its notes, or the first failure's text.
 struct ChangeListed {
   Outcome<ChangesWithNotes> list;
+  std::optional<std::string> endpoint{};  // whose list it is (none: this computer); the window
+                                          // stamps it
 };
 // The hunks of the file the view asked for, named as it asked so that a stale answer is dropped.
 struct HunksLoaded {
@@ -32,6 +34,10 @@ struct TextLoaded {
   std::string path;  // relative to the repository
   bool working_tree = true;
   Outcome<korvo_client::read::TextFile> text;
+  // The list row it was read for, so that a text of an older version is dropped; the window
+  // stamps it.
+  diff_model::Layer layer = diff_model::Layer::Worktree;
+  std::string fingerprint{};
 };
 // A note command: its success word ("Note added", "Sent to {label}", …) or the daemon's error.
 struct NoteOutcome {

@@ -5,13 +5,17 @@
 
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/automations_view.h"
+#include "korvo/gui/window/changes_upkeep.h"
 #include "korvo/gui/window/daemon_results.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/files_drain.h"
+#include "korvo/gui/window/github_upkeep.h"
+#include "korvo/gui/window/home_folders.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/pane_results.h"
+#include "korvo/gui/window/ports_upkeep.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_events.h"
 #include "korvo/gui/window/session_list.h"
@@ -112,14 +116,14 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"machine list results", &apply_machine_results},
     {"machine install results", nullptr},
     {"task results", nullptr},
-    {"changes results", nullptr},
-    {"changes and history upkeep", nullptr},
-    {"github upkeep", nullptr},
-    {"files, ports and browser", &files_drain_results},
+    {"changes results", &changes_results},
+    {"changes and history upkeep", &changes_and_history_upkeep},
+    {"github upkeep", &github_upkeep},
+    {"files, ports and browser", &files_ports_and_browser},
     {"mission and board upkeep", &apply_automation_results},
     {"search and transcripts", &take_transcripts},
     {"overview upkeep", nullptr},
-    {"machine home folders", nullptr},
+    {"machine home folders", &request_home_folders},
     {"appearance and theme", &keep_daemon_theme},
     {"daemon restart and version", &apply_daemon_results},
     {"workspace and worktree results", &show_pane_results},

@@ -212,6 +212,7 @@ class KorvoView {
   std::optional<Instant> machine_refreshed_at;
   bool machine_refresh_in_flight = false;
   std::map<std::string, std::string> machine_homes;  // by machine name, as ssh found them
+  bool home_lookup_in_flight = false;                 // a worker asks machines for their homes
 
   // 3. Tabs and panes.
   FeedLists lists;  // the shown session's tabs, agents and bars, as its feed last sent them

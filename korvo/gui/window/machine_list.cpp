@@ -142,6 +142,7 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                      if (set_machine_list(v, cx, std::move(machines))) changed = true;
                    },
                    [&](jobs::MachineHomes& homes) {
+                     v.home_lookup_in_flight = false;
                      for (auto& [machine, home] : homes.homes) {
                        v.machine_homes.insert_or_assign(machine.id, std::move(home));
                      }

@@ -11,7 +11,10 @@
 
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/diff_model.h"
 #include "korvo/gui/files/files_tab.h"
+#include "korvo/gui/history/history_state.h"
+#include "korvo/gui/ports_tab/forwards.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -44,9 +47,11 @@ struct ChangesView {
   std::string status;                               // the line under the list while a command runs
   bool reload = false;
   std::optional<Instant> loaded_at;
+  diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps
 };
 struct HistoryTab {
   std::optional<Instant> loaded_at;
+  history::HistoryState state;  // the commit list and detail the event pump keeps
 };
 struct FilesTab {
   files::FilesTab tab;  // the folder, its tree and folded folders, and the refresh counters
@@ -58,8 +63,14 @@ struct FilesTab {
   std::function<void()> pending_action;
 };
 struct PortsTab {
-  std::optional<Instant> loaded_at;
-  ports_tab::PortsState listing;  // the last listing or error the tab shows
+  std::optional<Instant> loaded_at;  // of the last listing asked for; none: list at once
+  ports_tab::PortsState listing;     // the last listing or error the tab shows
+  // Whose ports the listing holds: none until the tab is first on show; an absent endpoint is
+  // this computer.
+  std::optional<std::optional<std::string>> endpoint;
+  bool listing_in_flight = false;
+  ports_tab::Forwards forwards;
+  std::uint64_t tunnel_generation = 0;  // the control tunnel's, as the tab last showed it
 };
 // The statistics page keeps the local clock's offset from UTC that its days are counted in.
 struct StatsPage {

@@ -1,0 +1,137 @@
+#include "korvo/gui/window/ports_upkeep.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "korvo/gui/ctl_tunnel.h"
+#include "korvo/gui/jobs/ports_jobs.h"
+#include "korvo/gui/jobs/ports_messages.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_drain.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/worker_start.h"
+#include "korvo_client/overloaded.h"
+
+namespace korvo::gui {
+namespace {
+
+using ports_tab::ForwardKey;
+
+void ports_toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::string text) {
+  v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
+}
+
+bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
+  PortsTab& tab = v.pages.ports;
+  bool changed = false;
+  while (auto message = v.results->ports.rx.try_recv()) {
+    std::visit(
+        korvo_client::Overloaded{
+            [&](jobs::Listing& listing) {
+              tab.listing_in_flight = false;
+              if (tab.endpoint != std::optional(listing.machine)) return;
+              if (tab.listing.apply(std::move(listing.ports))) changed = true;
+            },
+            [&](jobs::Forwarded& forwarded) {
+              ForwardKey key{std::move(forwarded.machine), forwarded.port};
+              if (!forwarded.result) {
+                tab.forwards.insert_or_assign(
+                    std::move(key), ports_tab::ForwardClosed{std::move(forwarded.result.error())});
+              } else {
+                ports_toast(v, cx, ToastLevel::Success,
+                      fmt::format("Forwarded port {} to localhost:{}", forwarded.port,
+                                  forwarded.result->local_port));
+                tab.forwards.insert_or_assign(
+                    std::move(key), ports_tab::ForwardRunning{std::move(forwarded.result->forward),
+                                                              forwarded.result->local_port});
+              }
+              changed = true;
+            },
+            [&](jobs::Abandoned& abandoned) {
+              if (ports_tab::drop_starting(tab.forwards, {abandoned.machine, abandoned.port})) {
+                changed = true;
+              }
+            },
+            [&](jobs::Killed& killed) {
+              if (!killed.result) {
+                ports_toast(v, cx, ToastLevel::Error, std::move(killed.result.error()));
+              } else {
+                ports_toast(v, cx, ToastLevel::Success,
+                      fmt::format("Asked {} on port {} to stop", killed.command, killed.port));
+                // Nothing listens behind the machine's forward of that port any more.
+                if (killed.machine) tab.forwards.erase(ForwardKey{*killed.machine, killed.port});
+              }
+              tab.loaded_at.reset();
+              changed = true;
+            },
+        },
+        *message);
+  }
+  const std::uint64_t generation = ctl_tunnel::generation();
+  if (generation != tab.tunnel_generation) {
+    tab.tunnel_generation = generation;
+    changed = true;
+  }
+  return changed;
+}
+
+bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
+  if (!v.layout_motion.open || v.right_sidebar.tab != RightSidebarTab::Ports) return false;
+  PortsTab& tab = v.pages.ports;
+  bool changed = false;
+  if (tab.endpoint != std::optional(v.endpoint)) {
+    tab.listing = {};
+    tab.endpoint = v.endpoint;
+    tab.loaded_at.reset();
+    changed = true;
+  }
+  if (tab.listing_in_flight) return changed;
+  const Instant now = cx.app().now();
+  if (tab.loaded_at && now >= *tab.loaded_at) {
+    const auto interval =
+        app_active() ? kPortsActiveInterval : kPortsIdleInterval;
+    if (std::chrono::duration_cast<std::chrono::seconds>(now - *tab.loaded_at) < interval) {
+      return changed;
+    }
+  }
+  jobs::HostTarget host;
+  if (v.endpoint) {
+    const auto* machine = find_machine(v.machines, *v.endpoint);
+    if (machine != nullptr) host = machine->ssh_target();
+    if (!host) {
+      if (tab.listing.apply(std::unexpected(std::string(kPortsNeedSsh)))) changed = true;
+      return changed;
+    }
+  }
+  tab.listing_in_flight = true;
+  tab.loaded_at = now;
+  auto job = [host = std::move(host), endpoint = v.endpoint] {
+    return jobs::list_ports_job(host, endpoint);
+  };
+  if (!started_or_toast(v, cx, jobs::start_job(v.results->ports.tx, std::move(job)))) {
+    tab.listing_in_flight = false;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx) {
+  bool changed = apply_ports_results(view, cx);
+  if (ports_tab::reap_forwards(view.pages.ports.forwards)) changed = true;
+  if (keep_listing(view, cx)) changed = true;
+  return changed;
+}
+
+bool files_ports_and_browser(KorvoView& view, korvo_ui::Context& cx) {
+  bool changed = files_drain_results(view, cx);
+  if (ports_upkeep(view, cx)) changed = true;
+  return changed;
+}
+
+}  // namespace korvo::gui
