@@ -86,7 +86,7 @@ bool keep_changes(KorvoView& v, korvo_ui::Context& cx) {
   }
   DiffState& state = v.pages.changes.diff;
   bool changed = false;
-  if (state.endpoint != std::optional(v.endpoint)) {
+  if (!holds_endpoint(state.endpoint, v.endpoint)) {
     diff_model::reset_for_endpoint(state);
     // Answers of workers started for the old endpoint go to the dropped channel.
     v.results->changes = jobs::Topic<jobs::ChangesMessage>::open();

@@ -138,6 +138,9 @@ TEST(GithubUpkeep, EveryTwoMinutesASignedInAccountRefreshesAndAdviceIsProbedAgai
   w.tick();
   EXPECT_EQ(w.calls("repos alice"), 1u);
   w.f.clock.advance(1ms);
+  w.tick();
+  EXPECT_TRUE(w.view->github.loading);
+  EXPECT_EQ(w.view->github.repositories.size(), 1u) << "the list stays on show while it refreshes";
   w.tick_until(listed);
   EXPECT_EQ(w.calls("repos alice"), 2u);
   EXPECT_EQ(w.calls("probe"), 1u) << "a signed-in account is not probed again";

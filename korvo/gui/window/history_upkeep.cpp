@@ -98,7 +98,7 @@ bool keep_history(KorvoView& v, korvo_ui::Context& cx, bool list_applied) {
   }
   HistoryState& state = v.pages.history.state;
   bool changed = false;
-  if (state.endpoint != std::optional(v.endpoint)) {
+  if (!holds_endpoint(state.endpoint, v.endpoint)) {
     history::reset_for_endpoint(state);
     state.endpoint = v.endpoint;
     changed = true;

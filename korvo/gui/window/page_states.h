@@ -23,6 +23,13 @@ namespace korvo::gui {
 
 using Instant = std::chrono::steady_clock::time_point;
 
+// Whether a tab that keeps whose data it holds (none until its first upkeep; an absent endpoint
+// is this computer) holds `endpoint`'s.
+inline bool holds_endpoint(const std::optional<std::optional<std::string>>& held,
+                           const std::optional<std::string>& endpoint) {
+  return held && *held == endpoint;
+}
+
 struct HomeState {
   bool open = false;  // the home page is on show
 };

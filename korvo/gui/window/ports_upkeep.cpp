@@ -34,7 +34,7 @@ bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
         korvo_client::Overloaded{
             [&](jobs::Listing& listing) {
               tab.listing_in_flight = false;
-              if (tab.endpoint != std::optional(listing.machine)) return;
+              if (!holds_endpoint(tab.endpoint, listing.machine)) return;
               if (tab.listing.apply(std::move(listing.ports))) changed = true;
             },
             [&](jobs::Forwarded& forwarded) {
@@ -84,7 +84,7 @@ bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open || v.right_sidebar.tab != RightSidebarTab::Ports) return false;
   PortsTab& tab = v.pages.ports;
   bool changed = false;
-  if (tab.endpoint != std::optional(v.endpoint)) {
+  if (!holds_endpoint(tab.endpoint, v.endpoint)) {
     tab.listing = {};
     tab.endpoint = v.endpoint;
     tab.loaded_at.reset();

@@ -36,9 +36,11 @@ void mark_stale(KorvoView& v) {
     case RightSidebarTab::Changes:
       v.pages.changes.reload = true;
       v.pages.changes.loaded_at.reset();
+      v.pages.changes.diff.last_fetch.reset();
       break;
     case RightSidebarTab::History:
       v.pages.history.loaded_at.reset();
+      v.pages.history.state.last_refresh.reset();
       break;
     case RightSidebarTab::Files:
       v.pages.files.loaded_at.reset();
