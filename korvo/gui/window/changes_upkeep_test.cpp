@@ -121,7 +121,17 @@ struct SidebarWindow {
       v.lists.tabs = {shown};
     });
   }
-  ~SidebarWindow() { daemon.release(); }
+  // Workers still running would outlive the daemon and read the environment the next test sets.
+  ~SidebarWindow() {
+    daemon.release();
+    for (int i = 0; i < 1000 && (changes().refresh_pending || history().list_in_flight); ++i) {
+      view.update([](KorvoView& v, korvo_ui::Context& cx) {
+        changes_results(v, cx);
+        changes_and_history_upkeep(v, cx);
+      });
+      std::this_thread::sleep_for(5ms);
+    }
+  }
 
   void tick() { f.tick(view); }
   // Ticks until `done` holds (the workers answer on their own threads).

@@ -9,7 +9,6 @@
 #include "korvo/gui/window/daemon_results.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
-#include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/github_upkeep.h"
 #include "korvo/gui/window/home_folders.h"
 #include "korvo/gui/window/korvo_view.h"

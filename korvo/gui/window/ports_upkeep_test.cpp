@@ -68,6 +68,13 @@ struct PortsWindow {
       v.right_sidebar.tab = RightSidebarTab::Ports;
     });
   }
+  // A listing still running reads the environment, which the next test's fixture sets.
+  ~PortsWindow() {
+    for (int i = 0; i < 1000 && view->pages.ports.listing_in_flight; ++i) {
+      run([](KorvoView& v, korvo_ui::Context& cx) { ports_upkeep(v, cx); });
+      std::this_thread::sleep_for(5ms);
+    }
+  }
   template <class F>
   void run(F step) {
     view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });

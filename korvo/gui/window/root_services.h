@@ -22,8 +22,9 @@ void open_folder_picker(KorvoView& view, korvo_ui::Context& cx);
 // workspace-start results. A refused thread shows "failed to spawn thread" and clears the
 // picker's pending flag.
 void spawn_folder_listing(KorvoView& view, korvo_ui::Context& cx);
-// The GitHub page's repository list, unless it is already loading: the list becomes "loading"
-// and the account is asked on a worker.
+// The signed-in account's repository list, unless it is already loading or no account is signed
+// in: the list becomes "loading" (what it shows stays until the answer) and the account is asked
+// on a worker; `flag` forces past the cache, and its failure is toasted.
 void spawn_github_repos_fetch(KorvoView& view, korvo_ui::Context& cx, bool flag);
 
 // For each endpoint of the window in order (this computer first, then the machines), its agents:
