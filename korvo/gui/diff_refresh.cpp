@@ -19,11 +19,13 @@ const ChangedFile* diff_listed_file(const DiffState& state, Layer layer, std::st
 
 // The pending selection's file: a staged one, or (unstaged) a working-tree one before an
 // untracked one.
-std::optional<LayerPath> diff_pending_match(const DiffState& state, const PendingSelection& pending) {
+std::optional<LayerPath> diff_pending_match(const DiffState& state,
+                                            const PendingSelection& pending) {
   const auto layers = pending.unstaged ? std::vector<Layer>{Layer::Worktree, Layer::Untracked}
                                        : std::vector<Layer>{Layer::Staged};
   for (Layer layer : layers) {
-    if (diff_listed_file(state, layer, pending.path) != nullptr) return LayerPath{layer, pending.path};
+    if (diff_listed_file(state, layer, pending.path) != nullptr)
+      return LayerPath{layer, pending.path};
   }
   return std::nullopt;
 }

@@ -37,7 +37,8 @@ TEST(GithubAnswers, AnotherLoginDropsWhatBelongedToTheLastOne) {
 
 TEST(GithubAnswers, AdviceAndFailuresAsTheyReachThePerson) {
   GithubState state;
-  Applied advice = apply_result(state, AccountProbed{std::unexpected(GhAdvice{"install gh", true})});
+  Applied advice =
+      apply_result(state, AccountProbed{std::unexpected(GhAdvice{"install gh", true})});
   EXPECT_FALSE(advice.load_repositories);
   EXPECT_EQ(state.status, GithubAccountStatus::Advice);
   EXPECT_EQ(state.advice, "install gh");
@@ -76,7 +77,8 @@ TEST(PinnedSummaries, EachNameIsAskedForOnceWhateverItsCase) {
   GithubState state;
   const std::vector<std::string> pinned = {"Alice/Tool", "bob/lib", "carol/app"};
   state.details.emplace("bob/lib", RepoSummary{});
-  EXPECT_EQ(pinned_to_request(state, pinned), (std::vector<std::string>{"Alice/Tool", "carol/app"}));
+  EXPECT_EQ(pinned_to_request(state, pinned),
+            (std::vector<std::string>{"Alice/Tool", "carol/app"}));
   state.requested = {"alice/tool"};
   EXPECT_EQ(pinned_to_request(state, pinned), (std::vector<std::string>{"carol/app"}));
 }

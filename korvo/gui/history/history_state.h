@@ -51,7 +51,7 @@ struct HistoryState {
   // Whose log this is: none until the first upkeep; an absent endpoint is this computer's.
   std::optional<std::optional<std::string>> endpoint;
   std::optional<CommitList> list;
-  std::optional<std::string> error;  // why the last list failed
+  std::optional<std::string> error;     // why the last list failed
   std::optional<std::string> selected;  // the selected commit's id
   CommitDetail detail;
   std::uint64_t detail_revision = 0;  // goes up when the detail's list must be laid out afresh

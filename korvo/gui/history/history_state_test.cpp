@@ -77,8 +77,8 @@ TEST(HistoryScroll, NearTheEndWithin240Px) {
   const struct {
     float offset, overflow;
     bool near;
-  } kCases[] = {{0, 0, true}, {0, 240, true}, {0, 241, false}, {-500, 740, true},
-                {-500, 741, false}};
+  } kCases[] = {
+      {0, 0, true}, {0, 240, true}, {0, 241, false}, {-500, 740, true}, {-500, 741, false}};
   for (const auto& c : kCases) {
     HistoryState state;
     state.scroll = {c.offset, c.overflow};

@@ -95,8 +95,7 @@ bool keep_changes(KorvoView& v, korvo_ui::Context& cx) {
   }
   if (state.refresh_pending) return changed;
   const Instant now = cx.app().now();
-  const auto interval =
-      app_active() ? kChangesActiveInterval : kChangesIdleInterval;
+  const auto interval = app_active() ? kChangesActiveInterval : kChangesIdleInterval;
   if (state.last_fetch) {
     // A time after now (the clock stepped back) counts as no time passed.
     const auto elapsed = std::max(now - *state.last_fetch, Instant::duration::zero());
@@ -135,27 +134,27 @@ bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->changes.rx.try_recv()) {
     DiffState& state = v.pages.changes.diff;
-    const bool applied = std::visit(
-        korvo_client::Overloaded{
-            [&](jobs::ChangeListed& listed) { return apply_listed(v, cx, listed); },
-            [&](jobs::HunksLoaded& hunks) { return apply_hunks(v, cx, hunks); },
-            [&](jobs::TextLoaded& text) { return apply_text(v, text); },
-            [&](jobs::NoteOutcome& note) {
-              changes_toast(v, cx, note.error ? ToastLevel::Error : ToastLevel::Success,
-                    std::move(note.text));
-              after_command(state, false);
-              return true;
-            },
-            [&](jobs::StageOutcome& staged) {
-              if (staged.error) {
-                state.pending_selection.reset();
-                changes_toast(v, cx, ToastLevel::Error, std::move(*staged.error));
-              }
-              after_command(state, true);
-              return true;
-            },
-        },
-        *message);
+    const bool applied =
+        std::visit(korvo_client::Overloaded{
+                       [&](jobs::ChangeListed& listed) { return apply_listed(v, cx, listed); },
+                       [&](jobs::HunksLoaded& hunks) { return apply_hunks(v, cx, hunks); },
+                       [&](jobs::TextLoaded& text) { return apply_text(v, text); },
+                       [&](jobs::NoteOutcome& note) {
+                         changes_toast(v, cx, note.error ? ToastLevel::Error : ToastLevel::Success,
+                                       std::move(note.text));
+                         after_command(state, false);
+                         return true;
+                       },
+                       [&](jobs::StageOutcome& staged) {
+                         if (staged.error) {
+                           state.pending_selection.reset();
+                           changes_toast(v, cx, ToastLevel::Error, std::move(*staged.error));
+                         }
+                         after_command(state, true);
+                         return true;
+                       },
+                   },
+                   *message);
     changed = changed || applied;
   }
   diff_model::ensure_line_starts(v.pages.changes.diff);

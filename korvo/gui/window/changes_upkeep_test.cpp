@@ -36,9 +36,8 @@ constexpr char kTwoFiles[] = R"({"repo":"/nowhere/app","branch":"main","files":[
 class SidebarDaemon {
  public:
   explicit SidebarDaemon(std::filesystem::path socket, std::size_t commits = 50)
-      : commits_(commits), server_(prepared(std::move(socket)), [this](const Request& r) {
-          return answer(r);
-        }) {}
+      : commits_(commits),
+        server_(prepared(std::move(socket)), [this](const Request& r) { return answer(r); }) {}
   ~SidebarDaemon() { release(); }
 
   void hold(std::string method) {
@@ -192,7 +191,8 @@ TEST(ChangesUpkeep, AnEndpointSwitchRefreshesAtOnceAndTheOldAnswerNeverLands) {
   w.daemon.hold("diff.list");
   w.tick();
   ASSERT_TRUE(w.changes().refresh_pending);
-  for (int i = 0; i < 400 && w.daemon.count("diff.list") == 0; ++i) std::this_thread::sleep_for(5ms);
+  for (int i = 0; i < 400 && w.daemon.count("diff.list") == 0; ++i)
+    std::this_thread::sleep_for(5ms);
 
   // A machine the window does not know has no control target: its refresh fails at once.
   w.view.update([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "box"; });

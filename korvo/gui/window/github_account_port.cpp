@@ -46,8 +46,7 @@ class AccountPort final : public GithubAccount {
                          login.error().kind == client::GhState::Kind::NotInstalled});
   }
 
-  std::expected<github::RepoList, std::string> repos(std::string_view login,
-                                                     bool forced) override {
+  std::expected<github::RepoList, std::string> repos(std::string_view login, bool forced) override {
     auto fetched = account_.repos(login, forced);
     if (!fetched) return std::unexpected(std::move(fetched.error()));
     return shown_list(std::move(*fetched));

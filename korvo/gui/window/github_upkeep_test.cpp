@@ -95,7 +95,8 @@ TEST(GithubUpkeep, APinnedRepositoryIsAskedForOnceInLowerCase) {
     a.set_login("alice");
     a.set_repos("alice", repos_named({"alice/site"}));
   });
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { v.settings.github_pinned = {"Alice/Tool"};
+  w.view.update([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.github_pinned = {"Alice/Tool"};
     v.push_settings();
   });
   w.tick_until([](const GithubState& s) { return s.details.contains("alice/tool"); });
@@ -106,7 +107,8 @@ TEST(GithubUpkeep, APinnedRepositoryIsAskedForOnceInLowerCase) {
 
 TEST(GithubUpkeep, WithTheRepositoriesSwitchedOffNothingIsProbed) {
   GithubWindow w([](FakeAccount& a) { a.set_login("alice"); });
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { v.settings.github_repositories = false;
+  w.view.update([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.github_repositories = false;
     v.push_settings();
   });
   for (int i = 0; i < 5; ++i) w.tick();
@@ -146,9 +148,8 @@ TEST(GithubUpkeep, EveryTwoMinutesASignedInAccountRefreshesAndAdviceIsProbedAgai
   EXPECT_EQ(w.calls("probe"), 1u) << "a signed-in account is not probed again";
 
   w.account->set_advice(github::GhAdvice{"GitHub CLI is not signed in", false});
-  w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    v.github.status = GithubAccountStatus::Advice;
-  });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context&) { v.github.status = GithubAccountStatus::Advice; });
   w.f.clock.advance(kGithubCycle);
   w.tick_until([](const GithubState& s) {
     return s.status == GithubAccountStatus::Advice && !s.advice.empty();

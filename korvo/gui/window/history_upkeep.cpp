@@ -116,8 +116,7 @@ bool keep_history(KorvoView& v, korvo_ui::Context& cx, bool list_applied) {
   if (state.last_refresh) {
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
         std::max(now - *state.last_refresh, Instant::duration::zero()));
-    const auto interval =
-        app_active() ? kHistoryActiveInterval : kHistoryIdleInterval;
+    const auto interval = app_active() ? kHistoryActiveInterval : kHistoryIdleInterval;
     if (elapsed < interval) return changed;
   }
   start_list(v, cx, now);

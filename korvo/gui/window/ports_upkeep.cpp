@@ -44,8 +44,8 @@ bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
                     std::move(key), ports_tab::ForwardClosed{std::move(forwarded.result.error())});
               } else {
                 ports_toast(v, cx, ToastLevel::Success,
-                      fmt::format("Forwarded port {} to localhost:{}", forwarded.port,
-                                  forwarded.result->local_port));
+                            fmt::format("Forwarded port {} to localhost:{}", forwarded.port,
+                                        forwarded.result->local_port));
                 tab.forwards.insert_or_assign(
                     std::move(key), ports_tab::ForwardRunning{std::move(forwarded.result->forward),
                                                               forwarded.result->local_port});
@@ -61,8 +61,9 @@ bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
               if (!killed.result) {
                 ports_toast(v, cx, ToastLevel::Error, std::move(killed.result.error()));
               } else {
-                ports_toast(v, cx, ToastLevel::Success,
-                      fmt::format("Asked {} on port {} to stop", killed.command, killed.port));
+                ports_toast(
+                    v, cx, ToastLevel::Success,
+                    fmt::format("Asked {} on port {} to stop", killed.command, killed.port));
                 // Nothing listens behind the machine's forward of that port any more.
                 if (killed.machine) tab.forwards.erase(ForwardKey{*killed.machine, killed.port});
               }
@@ -93,8 +94,7 @@ bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
   if (tab.listing_in_flight) return changed;
   const Instant now = cx.app().now();
   if (tab.loaded_at && now >= *tab.loaded_at) {
-    const auto interval =
-        app_active() ? kPortsActiveInterval : kPortsIdleInterval;
+    const auto interval = app_active() ? kPortsActiveInterval : kPortsIdleInterval;
     if (std::chrono::duration_cast<std::chrono::seconds>(now - *tab.loaded_at) < interval) {
       return changed;
     }

@@ -142,8 +142,8 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
   PortsWindow w;
   w.post(jobs::Forwarded{"box", 3000, jobs::RunningForward{std::move(*forward), *port}});
   w.tick();
-  EXPECT_EQ(w.toasts(), std::vector<std::string>{
-                            fmt::format("Forwarded port 3000 to localhost:{}", *port)});
+  EXPECT_EQ(w.toasts(),
+            std::vector<std::string>{fmt::format("Forwarded port 3000 to localhost:{}", *port)});
   auto& forwards = w.view->pages.ports.forwards;
   ASSERT_TRUE(std::holds_alternative<ForwardRunning>(forwards.at({"box", 3000})));
 
