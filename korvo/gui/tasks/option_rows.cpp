@@ -4,40 +4,14 @@
 
 #include <algorithm>
 
+#include "korvo/gui/tasks/task_status.h"
 #include "korvo_client/unicode.h"
 
 namespace korvo::gui::tasks {
 namespace {
 
-using korvo_client::tasks::TaskStatus;
-
 bool listed_in(std::span<const std::string> list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The tasks page's status labels; a task without a status reads as Queued.
-std::string_view status_label(const std::optional<TaskStatus>& status) {
-  switch (status.value_or(TaskStatus::Queued)) {
-    case TaskStatus::Running:
-      return "Running";
-    case TaskStatus::Claimed:
-      return "Claimed";
-    case TaskStatus::Review:
-      return "In review";
-    case TaskStatus::Blocked:
-      return "Blocked";
-    case TaskStatus::Queued:
-      return "Queued";
-    case TaskStatus::Done:
-      return "Done";
-    case TaskStatus::Merging:
-      return "Merging";
-    case TaskStatus::Merged:
-      return "Merged";
-    case TaskStatus::Failed:
-      return "Failed";
-  }
-  return "Queued";
 }
 
 }  // namespace
@@ -94,7 +68,7 @@ std::vector<OptionRow> task_rows(std::span<const korvo_client::tasks::Task> task
   for (const auto& task : tasks) {
     rows.push_back(OptionRow{.value = task.id,
                              .label = fmt::format("{} · {}", task.id, task.title),
-                             .detail = std::string(status_label(task.status)),
+                             .detail = std::string(status_label(shown_status(task))),
                              .selected = listed_in(chosen, task.id)});
   }
   return rows;
