@@ -1,0 +1,58 @@
+// korvo/gui/tasks/page_state.h — the tasks page's state, one record per window, held by the window
+// and touched on the UI thread only: the list's filter, selection and folded groups, the pending
+// delete, the side pane's content and spring, the page machine and workspace, the status line,
+// and the task lists fetched for machines other than the window's own. The window reaches the
+// page through this header alone.
+//   if (page.selected == id) page.selected.reset();
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "korvo/gui/style/springs.h"
+#include "korvo/gui/tasks/task_groups.h"
+
+namespace korvo::gui::tasks {
+
+// The side pane shows the compose form (its own issue draws it), or a copy of a task.
+struct ComposePane {
+  friend bool operator==(const ComposePane&, const ComposePane&) = default;
+};
+using SidePane = std::variant<std::monostate, ComposePane, Task>;
+
+// The task list of an endpoint other than the window's current one.
+struct EndpointTasks {
+  std::vector<Task> tasks;
+  bool loaded = false;
+  bool in_flight = false;
+  std::optional<std::chrono::steady_clock::time_point> last_fetch;  // when the last one started
+};
+
+struct TasksPageState {
+  bool compose_open = false;
+  TaskFilter filter = TaskFilter::All;
+  std::optional<std::string> selected;
+  std::optional<std::string> pending_delete;  // armed by a first Delete click
+  std::optional<TaskStatus> focused_group;    // the group whose header was clicked last
+  CollapsedGroups collapsed;
+  SidePane side;  // keeps its content while the pane slides out
+  style::PulseState pane_spring;
+  // The machine the page shows: unset follows the window; inside, none is this computer.
+  std::optional<std::optional<std::string>> scope_machine;
+  std::optional<std::string> scope_workspace;
+  // "Adding task…", "Start t7…" while an operation runs, "Tasks: …" after a failed refresh.
+  std::string status_line;
+  // By endpoint key ("local" or the machine's name).
+  std::map<std::string, EndpointTasks, std::less<>> endpoint_tasks;
+};
+
+// What closing the page clears (the window clears the open and board flags with it): the
+// compose form closes, the selection, pending delete and focused group go, and the pane is shut
+// at rest. The filter, the folded groups and the fetched lists stay.
+void reset(TasksPageState& page);
+
+}  // namespace korvo::gui::tasks
