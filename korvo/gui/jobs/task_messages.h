@@ -11,6 +11,7 @@ namespace korvo::gui::jobs {
 
 struct TaskRows {
   Outcome<korvo_client::control::TaskSummary> rows;
+  std::string endpoint{};  // whose list it is, by endpoint key; the starter fills it in
 };
 struct FolderPatterns {
   Outcome<std::vector<std::string>> patterns;

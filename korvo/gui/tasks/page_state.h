@@ -1,8 +1,8 @@
 // korvo/gui/tasks/page_state.h — the tasks page's state, one record per window, held by the window
 // and touched on the UI thread only: the list's filter, selection and folded groups, the pending
 // delete, the side pane's content and spring, the page machine and workspace, the status line,
-// and the task lists fetched for machines other than the window's own. The window reaches the
-// page through this header alone.
+// the task lists fetched for machines other than the window's own, and the board's store. The
+// window reaches the page through this header alone.
 //   if (page.selected == id) page.selected.reset();
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/orchestration/board_store.h"
 #include "korvo/gui/style/springs.h"
 #include "korvo/gui/tasks/task_groups.h"
 
@@ -48,6 +49,9 @@ struct TasksPageState {
   std::string status_line;
   // By endpoint key ("local" or the machine's name).
   std::map<std::string, EndpointTasks, std::less<>> endpoint_tasks;
+  // orchestration.json: read when the board is first shown; its picks choose a start's workspace
+  // and agent.
+  orchestration::BoardStore board_store;
 };
 
 // What closing the page clears (the window clears the open and board flags with it): the

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo/gui/window/tasks_view.h"
 
 namespace korvo::gui {
 namespace {
@@ -114,7 +115,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"machine list refresh timer", &refresh_machine_list},
     {"machine list results", &apply_machine_results},
     {"machine install results", nullptr},
-    {"task results", nullptr},
+    {"task results", &apply_task_results},
     {"changes results", &changes_results},
     {"changes and history upkeep", &changes_and_history_upkeep},
     {"github upkeep", &github_upkeep},

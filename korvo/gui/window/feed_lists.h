@@ -1,12 +1,13 @@
 // korvo/gui/window/feed_lists.h — the lists a session's agent feed last delivered: its tabs, its
-// agents and its status-bar widgets. The window holds the shown session's, every parked session
-// its own; switching sessions swaps them as one unit with the connection.
+// agents, its status-bar widgets and its tasks. The window holds the shown session's, every parked
+// session its own; switching sessions swaps them as one unit with the connection.
 #pragma once
 
 #include <vector>
 
 #include "korvo_client/control_agents.h"
 #include "korvo_client/control_layout.h"
+#include "korvo_client/tasks.h"
 
 namespace korvo::gui {
 
@@ -17,6 +18,8 @@ struct FeedLists {
   std::vector<korvo_client::control::AgentInfo> agents;
   bool agents_received = false;  // an agent list came: an equal one changes nothing
   std::vector<korvo_client::control::BarWidget> bars;
+  std::vector<korvo_client::tasks::Task> tasks;  // the daemon's task queue
+  bool tasks_received = false;                    // a snapshot came: the tasks page may list them
 };
 
 }  // namespace korvo::gui

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/client_message.h"
 
 namespace korvo::gui {
@@ -96,7 +97,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // quick-open list
     ignore_key,          // home page
     ignore_key,          // settings page
-    ignore_key,          // tasks page
+    tasks_key,           // tasks page
     ignore_key,          // Changes tab
     address_key,         // Browser tab
     ignore_key,          // mission page

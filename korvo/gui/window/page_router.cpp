@@ -226,6 +226,7 @@ void close_transient_ui(KorvoView& v) {
   v.pages.home.open = false;
   v.database->reset();
   automations::reset(v.pages.automations);
+  tasks::reset(v.pages.tasks);
   v.editing.feed_url = false;
   v.editing.relay = RelayField::None;
 }

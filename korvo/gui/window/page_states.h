@@ -18,6 +18,7 @@
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/tasks/page_state.h"
 
 namespace korvo::gui {
 
@@ -93,6 +94,7 @@ struct PageStates {
   ChatPageState chat;
   MissionState mission;
   automations::AutomationsPage automations;  // open while page_flags.automations_open
+  tasks::TasksPageState tasks;  // shown while page_flags.tasks_open
   TaskCompose task_compose;
   ChangesView changes;
   HistoryTab history;

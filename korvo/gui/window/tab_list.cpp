@@ -78,6 +78,8 @@ bool take_feed_snapshots(KorvoView& v, korvo_ui::Context& cx) {
     v.lists.agents = std::move(snapshot->agents);
     v.lists.agents_received = true;
     v.lists.bars = std::move(snapshot->bar_widgets);
+    v.lists.tasks = std::move(snapshot->tasks);
+    v.lists.tasks_received = true;
     if (held_against(v.tab_strip.held_tab_order, snapshot->tabs, now)) continue;
     v.tab_strip.held_tab_order.reset();
     v.lists.tabs = std::move(snapshot->tabs);

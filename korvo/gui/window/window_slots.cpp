@@ -10,6 +10,7 @@
 #include "korvo/gui/window/pane_actions.h"
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/session_page_slot.h"
+#include "korvo/gui/window/tasks_view.h"
 
 namespace korvo::gui {
 
@@ -58,7 +59,9 @@ Element render_overview_page(KorvoView& view, Window& window) {
   return div();
 }
 Element render_home_composer(KorvoView&, Window&) { return div(); }
-Element render_tasks_page(KorvoView&, Window&) { return div(); }
+Element render_tasks_page(KorvoView& view, Window& window) {
+  return tasks_page_content(view, window);
+}
 Element render_mission_page(KorvoView&, Window&, float) { return div(); }
 Element render_automations_page(KorvoView& view, Window& window) {
   return automations_page_content(view, window);
