@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +38,11 @@ struct PageInputs {
   bool energy = false;          // reduced motion: the pane opens and closes at once
   bool board = false;           // the page shows the orchestration board
   bool loading = false;         // no task list yet: the skeleton shows
-  std::span<const Task> tasks{};          // the page's tasks, after the workspace filter
+  // The page's tasks, after the workspace filter. The list builds its rows during the frame's
+  // layout, after render_page returns: `tasks` must stay valid until then, which `tasks_owner`
+  // may ensure for a list made for the frame.
+  std::span<const Task> tasks{};
+  std::shared_ptr<const void> tasks_owner{};
   std::span<const Task> machine_tasks{};  // the page machine's whole list
   std::span<const korvo_client::ShellWorkspace> workspaces{};  // of the page machine
   // The agent that runs in the selected task's pane, when one does.

@@ -16,6 +16,7 @@
 #include "korvo/gui/orchestration/board_store.h"
 #include "korvo/gui/style/springs.h"
 #include "korvo/gui/tasks/task_groups.h"
+#include "korvo_ui/list_state.h"
 
 namespace korvo::gui::tasks {
 
@@ -40,6 +41,9 @@ struct TasksPageState {
   std::optional<std::string> pending_delete;  // armed by a first Delete click
   std::optional<TaskStatus> focused_group;    // the group whose header was clicked last
   CollapsedGroups collapsed;
+  // The grouped list's virtual rows (headers and tasks): only those near the viewport are built.
+  korvo_ui::ListState list;
+  std::vector<bool> list_shape;  // which of the last frame's rows were headers
   SidePane side;  // keeps its content while the pane slides out
   style::PulseState pane_spring;
   // The machine the page shows: unset follows the window; inside, none is this computer.

@@ -1,6 +1,7 @@
 #include "korvo/gui/window/tasks_view.h"
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 #include "korvo/gui/tasks/page_keys.h"
@@ -96,12 +97,13 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
   if (board) page.board_store.load(v.config_dir);
   const std::optional<std::string> scope = task_scope_endpoint(v);
   const std::span<const Task> machine_tasks = scope_task_list(v);
-  // Only a workspace filter needs a list of its own; otherwise the page reads the list in place.
-  std::vector<Task> narrowed;
+  // Only a workspace filter needs a list of its own, kept until the frame's rows are built;
+  // otherwise the page reads the window's list in place.
+  std::shared_ptr<const std::vector<Task>> narrowed;
   std::span<const Task> shown = machine_tasks;
   if (task_scope_workspace(v)) {
-    narrowed = scoped_tasks(v);
-    shown = narrowed;
+    narrowed = std::make_shared<const std::vector<Task>>(scoped_tasks(v));
+    shown = *narrowed;
   }
   const EndpointLists lists = endpoint_lists(v, scope);
   std::optional<korvo_client::control::AgentInfo> agent;
@@ -118,6 +120,7 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
       .board = board,
       .loading = task_list_pending(v),
       .tasks = shown,
+      .tasks_owner = narrowed,
       .machine_tasks = machine_tasks,
       .workspaces = lists.workspaces != nullptr
                         ? std::span<const korvo_client::ShellWorkspace>(*lists.workspaces)
