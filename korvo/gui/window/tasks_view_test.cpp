@@ -113,10 +113,11 @@ TEST(TasksView, WithoutAWorkspaceRetryStillGoesAndStartIsRefused) {
   w.op("t2", TaskOp::Retry);
   ASSERT_TRUE(w.wait_for("task.retry", 1));
   EXPECT_EQ(params_of(w.f, "task.retry")[0], Json::parse(R"({"id":"t2"})"));
+  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "Retrying t2"); }));
   w.op("t1", TaskOp::Start);
   EXPECT_TRUE(has_toast(*w.view, "Open a workspace to start a task"));
   EXPECT_EQ(w.page().status_line, "") << "nothing started";
-  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "Retrying t2"); }));
+  w.f.tick_for(w.view, 100ms);
   EXPECT_TRUE(params_of(w.f, "task.start").empty());
 }
 
