@@ -97,6 +97,16 @@ void refresh_endpoint_tasks(KorvoView& v, korvo_ui::Context& cx,
   }
 }
 
+std::optional<Instant> scope_tasks_refresh_due(const KorvoView& v, Instant now) {
+  if (!v.page_flags.tasks_open) return std::nullopt;
+  const std::optional<std::string> scope = task_scope_endpoint(v);
+  if (scope == v.endpoint) return std::nullopt;
+  const tasks::EndpointTasks* entry = scope_entry(v, scope);
+  if (entry == nullptr || !entry->last_fetch) return now;
+  if (entry->in_flight) return std::nullopt;
+  return *entry->last_fetch + kScopeTaskRefresh;
+}
+
 void mark_scope_tasks_stale(KorvoView& v) {
   const std::optional<std::string> scope = task_scope_endpoint(v);
   if (scope == v.endpoint) {

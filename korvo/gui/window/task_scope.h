@@ -42,6 +42,10 @@ bool task_list_pending(const KorvoView& view);
 void refresh_endpoint_tasks(KorvoView& view, korvo_ui::Context& cx,
                             const std::optional<std::string>& endpoint,
                             std::chrono::seconds interval);
+// When the pump must fetch the scope machine's list again while the page shows: `now` when it has
+// none, the last fetch + kScopeTaskRefresh, or none (the window's own endpoint, a fetch running).
+std::optional<std::chrono::steady_clock::time_point> scope_tasks_refresh_due(
+    const KorvoView& view, std::chrono::steady_clock::time_point now);
 // The next fetch of the scope machine's list runs at once: a task operation changed it.
 void mark_scope_tasks_stale(KorvoView& view);
 

@@ -336,6 +336,8 @@ TEST(TasksView, TheScopeMachinesListComesAtMostEveryFourSeconds) {
   EXPECT_EQ(scope_task_list(*s.view)[0].id, "m7");
   EXPECT_EQ(s.m1_lists(), 1u);
   s.f.tick_for(s.view, 100ms);
+  const Instant fetched = *s.view->pages.tasks.endpoint_tasks.at("m1").last_fetch;
+  EXPECT_EQ(scope_tasks_refresh_due(*s.view, fetched), fetched + 4s) << "the resting tick's wake";
   s.advance(3900ms);
   s.f.tick_for(s.view, 100ms);
   EXPECT_EQ(s.m1_lists(), 1u) << "not before 4 s";

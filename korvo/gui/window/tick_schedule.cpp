@@ -7,6 +7,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/session_list.h"
+#include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui {
@@ -45,6 +46,7 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
   if (v.session_lists_running == 0) consider(session_rescan_due(v));
   consider(machine_refresh_due(v, now));
   consider(daemon_theme_poll_due(v));
+  consider(scope_tasks_refresh_due(v, now));
   return due;
 }
 
