@@ -249,6 +249,12 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
     return sum;
   };
 
+  if (row && s.wrap && main_inner >= 0 && count > 0) {
+    QSizeF wrapped = wrapped_row(n, first, pb, inner_w, inner_h, cross_avail, gap, place);
+    items_.resize(first);
+    return wrapped;
+  }
+
   float used_main = main_inner >= 0 ? main_inner : outer_sum(true);
 
   // Resolving flexible lengths: distribute the free space, clamp, freeze the violators, repeat.
@@ -418,6 +424,90 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
   }
   items_.resize(first);
   return row ? QSizeF(content_main, line_cross) : QSizeF(line_cross, content_main);
+}
+
+QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb, float inner_w,
+                                 float inner_h, float cross_avail, float gap, bool place) {
+  const Style& s = *frame_.nodes[n].style;
+  const float row_gap = s.row_gap.resolve_or_zero(std::max(inner_h, 0.0f), rem_);
+  const std::size_t end = items_.size();
+  auto outer = [&](const Item& it) { return it.target + it.m_main_start + it.m_main_end; };
+  float line_y = place ? pb.t : 0;
+  float total_cross = 0, widest = 0;
+  std::size_t begin = first;
+  while (begin < end) {
+    // The longest run from `begin` that fits; an item wider than the row gets a line of its own.
+    std::size_t stop = begin + 1;
+    float used = outer(items_[begin]);
+    while (stop < end && used + gap + outer(items_[stop]) <= inner_w) {
+      used += gap + outer(items_[stop]);
+      ++stop;
+    }
+    float free = inner_w - used;
+    float sum_grow = 0;
+    for (std::size_t i = begin; i < stop; ++i) sum_grow += items_[i].grow;
+    for (std::size_t i = begin; i < stop; ++i) {
+      Item& it = items_[i];
+      if (free > 0 && sum_grow > 0) it.target = clampf(it.target + free * it.grow / sum_grow,
+                                                        it.min_main, it.max_main);
+      if (free < 0) {
+        it.target = std::max(it.min_main, inner_w - it.m_main_start - it.m_main_end);
+      }
+    }
+    float line_cross = 0;
+    for (std::size_t i = begin; i < stop; ++i) {
+      Item& it = items_[i];
+      const Style& cs = *frame_.nodes[it.node].style;
+      float cmin = resolve_len(cs.min_height, inner_h, rem_, 0);
+      float cmax = resolve_len(cs.max_height, inner_h, rem_, kInfinity);
+      if (auto v = cs.height.resolve(inner_h, rem_)) {
+        it.cross = clampf(*v, cmin, cmax);
+      } else {
+        LayoutInput ci;
+        ci.parent_w = inner_w;
+        ci.parent_h = inner_h;
+        ci.known_w = it.target;
+        ci.avail_h = cross_avail;
+        it.cross = static_cast<float>(measure(it.node, ci).height());
+      }
+      line_cross = std::max(line_cross, it.cross + it.m_cross_start + it.m_cross_end);
+    }
+    float line_used = 0;
+    float pos = place ? pb.l : 0;
+    for (std::size_t i = begin; i < stop; ++i) {
+      Item& it = items_[i];
+      const Style& cs = *frame_.nodes[it.node].style;
+      if (it.align == Align::Stretch && cs.height.is_auto()) {
+        it.cross = std::max(it.cross, line_cross - it.m_cross_start - it.m_cross_end);
+      }
+      line_used += outer(it) + (i > begin ? gap : 0);
+      if (!place) continue;
+      float y = line_y + it.m_cross_start;
+      const float outer_cross = it.cross + it.m_cross_start + it.m_cross_end;
+      if (it.align == Align::Center) y = line_y + (line_cross - outer_cross) / 2 + it.m_cross_start;
+      if (it.align == Align::End) y = line_y + line_cross - it.cross - it.m_cross_end;
+      LayoutInput ci;
+      ci.known_w = ci.avail_w = it.target;
+      ci.known_h = ci.avail_h = it.cross;
+      ci.parent_w = inner_w;
+      ci.parent_h = inner_h;
+      compute(it.node, ci, true);
+      Node& cn = frame_.nodes[it.node];
+      cn.x = pos + it.m_main_start;
+      cn.y = y;
+      pos += outer(it) + gap;
+    }
+    widest = std::max(widest, line_used);
+    total_cross += line_cross + (begin > first ? row_gap : 0);
+    line_y += line_cross + row_gap;
+    begin = stop;
+  }
+  if (place) {
+    Node& nd = frame_.nodes[n];
+    nd.content_w = pb.l + widest + pb.r;
+    nd.content_h = pb.t + total_cross + pb.b;
+  }
+  return QSizeF(widest, total_cross);
 }
 
 void LayoutEngine::place_absolute(int n, float w, float h) {

@@ -56,6 +56,10 @@ class LayoutEngine {
   QSizeF measure(int n, const LayoutInput& in);
   QSizeF layout_children(int n, const PaddingBox& pb, float inner_w, float inner_h, float avail_w,
                          float avail_h, bool place);
+  // A wrapping row of definite width: items_[first..] broken into lines that fit, each line's
+  // free space shared by its growing items, the lines stacked with the row gap.
+  QSizeF wrapped_row(int n, std::size_t first, const PaddingBox& pb, float inner_w, float inner_h,
+                     float cross_avail, float gap, bool place);
   // Places the absolutely positioned children of `n`, and shifts the others by their insets.
   void place_absolute(int n, float w, float h);
   float min_content_main(int n, bool row, float cross);

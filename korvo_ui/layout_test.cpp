@@ -63,6 +63,25 @@ TEST(Layout, GoldenBoundsOfFlexCases) {
         {"a", 20, 20, 50, 20},
         {"b", 75, 20, 50, 20},
         {"c", 130, 20, 50, 20}}},
+      {"a wrapping row breaks where its items do not fit; a growing item takes its line's rest",
+       [] {
+         return div().child(div()
+                                .id("wrap")
+                                .flex()
+                                .flex_row()
+                                .flex_wrap()
+                                .w(px(100))
+                                .gap(px(10))
+                                .child(box("a", 40, 20))
+                                .child(box("b", 40, 10))
+                                .child(box("c", 30, 15))
+                                .child(div().id("g").flex_1().h(px(5))));
+       },
+       {{"wrap", 0, 0, 100, 45},
+        {"a", 0, 0, 40, 20},
+        {"b", 50, 0, 40, 10},
+        {"c", 0, 30, 30, 15},
+        {"g", 40, 30, 60, 5}}},
       {"relative insets shift a box from its place and leave its siblings",
        [] {
          return div()

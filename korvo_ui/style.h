@@ -162,6 +162,7 @@ class Styled {
   KORVO_UI_SETTER(hidden, (), (), s.display = Display::None)
   KORVO_UI_SETTER(flex_row, (), (), s.direction = FlexDirection::Row)
   KORVO_UI_SETTER(flex_col, (), (), s.direction = FlexDirection::Column)
+  KORVO_UI_SETTER(flex_wrap, (), (), s.wrap = true)
   // Flex item sizing.
   KORVO_UI_SETTER(flex_grow, (float g = 1), (g), s.grow = g)
   KORVO_UI_SETTER(flex_shrink, (float v = 1), (v), s.shrink = v)
@@ -285,6 +286,7 @@ struct Style : Styled<Style> {
 
   Display display = Display::Block;
   FlexDirection direction = FlexDirection::Row;
+  bool wrap = false;  // a flex row breaks onto more lines where its items do not fit
   Align align_items = Align::Stretch;
   std::optional<Align> align_self;
   Justify justify = Justify::Start;

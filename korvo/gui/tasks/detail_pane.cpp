@@ -115,7 +115,7 @@ Element fields(const Task& task, const PageInputs& in) {
                                .child(fmt::format("{}", fmt::join(blocking, ", ")))));
   }
   if (!task.paths.empty()) {
-    Element pills = div().flex().flex_row().gap(rem(0.25)).min_w_0().overflow_hidden();
+    Element pills = div().flex().flex_row().flex_wrap().gap(rem(0.25)).min_w_0().w_full();
     for (const std::string& path : task.paths) {
       pills.child(style::outline_tag(path, t, sized(in.ui_size, -2)));
     }
@@ -162,6 +162,7 @@ Element action_bar(const TasksPageState& page, const Task& task, const PageInput
                     .id("korvo-task-detail-actions")
                     .flex()
                     .flex_row()
+                    .flex_wrap()
                     .items_center()
                     .gap(rem(0.5))
                     .pt(rem(0.75))
