@@ -6,12 +6,10 @@
 
 #include <string_view>
 
+#include "korvo/gui/mission/agent_action.h"
 #include "korvo/gui/mission/page_state.h"
 
 namespace korvo::gui::mission {
-
-// The row actions, by the codes of their table: approve, stop, fork, close.
-enum class AgentAction : int { Approve = 0, Stop = 1, Fork = 2, Close = 3 };
 
 struct KeyCommand {
   enum class Kind {

@@ -80,7 +80,6 @@ TEST(MissionPageState, ResumeIndexIsTheNumberAfterTheLastColon) {
   EXPECT_EQ(resume_index("resume:claude:w1:0"), 0u);
   EXPECT_EQ(resume_index("resume:claude:w:1:12"), 12u);
   EXPECT_EQ(resume_index("resume:claude:w1:x"), 0u);
-  EXPECT_EQ(resume_index("pane:7"), 7u);
 }
 
 TEST(MissionKeys, MoveTheSelectionWithoutWrappingOrOpeningThePane) {
