@@ -13,6 +13,7 @@
 #include "korvo/gui/window/home_folders.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
+#include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/ports_upkeep.h"
 #include "korvo/gui/window/reconnect.h"
@@ -87,6 +88,13 @@ bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
 // 12. The parked sessions' connections and feeds, their probes and failures.
 bool drain_endpoint_links(KorvoView& v, korvo_ui::Context& cx) { return v.links->drain(v, cx); }
 
+// Both work pages' worker answers, every tick.
+bool mission_and_board_results(KorvoView& v, korvo_ui::Context& cx) {
+  const bool mission = apply_mission_results(v, cx);
+  const bool automations = apply_automation_results(v, cx);
+  return mission || automations;
+}
+
 constexpr std::array<PumpStep, 40> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
@@ -120,7 +128,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"changes and history upkeep", &changes_and_history_upkeep},
     {"github upkeep", &github_upkeep},
     {"files, ports and browser", &files_ports_and_browser},
-    {"mission and board upkeep", &apply_automation_results},
+    {"mission and board upkeep", &mission_and_board_results},
     {"search and transcripts", &take_transcripts},
     {"overview upkeep", nullptr},
     {"machine home folders", &request_home_folders},

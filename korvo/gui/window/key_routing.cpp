@@ -11,6 +11,7 @@
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
+#include "korvo/gui/window/mission_view.h"
 #include "korvo_client/client_message.h"
 
 namespace korvo::gui {
@@ -100,7 +101,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     tasks_key,           // tasks page
     ignore_key,          // Changes tab
     address_key,         // Browser tab
-    ignore_key,          // mission page
+    mission_key_down,    // mission page
     automations_key,     // automations page
     ignore_key,          // search page
     ignore_key,          // statistics page

@@ -15,6 +15,7 @@
 #include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/history/history_state.h"
 #include "korvo/gui/ports_tab/forwards.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -87,12 +88,11 @@ struct StatsPage {
 };
 struct NoteStore {};
 struct GithubPage {};
-struct MissionState {};
 
 struct PageStates {
   HomeState home;
   ChatPageState chat;
-  MissionState mission;
+  mission::MissionPageState mission;  // open while page_flags.mission_open
   automations::AutomationsPage automations;  // open while page_flags.automations_open
   tasks::TasksPageState tasks;  // shown while page_flags.tasks_open
   TaskCompose task_compose;

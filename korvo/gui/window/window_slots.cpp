@@ -7,6 +7,7 @@
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/pane_actions.h"
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/session_page_slot.h"
@@ -22,7 +23,10 @@ void sync_terminal_grid(KorvoView& view, Window& window) { sync_grid_size(view, 
 void refresh_home_choices(KorvoView&) {}
 void host_browser_views(KorvoView&, Window&) {}
 
-korvo_ui::FocusHandle focus_area_target(KorvoView& view) { return view.focus_handle; }
+// The answer field keeps the keys while Mission Control is in answer mode; else the root view.
+korvo_ui::FocusHandle focus_area_target(KorvoView& view) {
+  return mission_focus_target(view).value_or(view.focus_handle);
+}
 bool popover_open(const KorvoView&) { return false; }
 
 AgentBrand agent_brand_icon(std::string_view agent) {
@@ -62,7 +66,9 @@ Element render_home_composer(KorvoView&, Window&) { return div(); }
 Element render_tasks_page(KorvoView& view, Window& window) {
   return tasks_page_content(view, window);
 }
-Element render_mission_page(KorvoView&, Window&, float) { return div(); }
+Element render_mission_page(KorvoView& view, Window& window, float width) {
+  return mission_page_content(view, window, width);
+}
 Element render_automations_page(KorvoView& view, Window& window) {
   return automations_page_content(view, window);
 }

@@ -1,0 +1,375 @@
+// korvo/gui/window/mission_view_test.cpp — Mission Control inside a window: the row actions, the
+// answer and the resume against a stand-in daemon on the window's own request socket, their
+// outcomes through the event pump, the keys through the window's handler, the answer field's
+// focus, and going to a live agent on an attached session of the fake daemon.
+#include "korvo/gui/window/mission_view.h"
+
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/json.h"
+#include "testing/json_line_server.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using korvo_client::mission::MissionRow;
+using korvo_client::mission::MissionSnapshot;
+using korvo_testing::JsonLineServer;
+using korvo_testing::Reply;
+using korvo_testing::Request;
+using mission::MissionPageState;
+using testing::has_toast;
+using testing::RootWindow;
+using testing::ShellFixture;
+
+// Answers the agent requests and logs each of mission control's as "method params"; the window's
+// own reads (tabs, agents, bars) are answered and left out.
+class AgentsDaemon {
+ public:
+  explicit AgentsDaemon(const std::filesystem::path& socket)
+      : server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
+
+  std::vector<std::string> log() const {
+    std::scoped_lock lock(mu_);
+    return log_;
+  }
+
+ private:
+  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
+    std::filesystem::create_directories(socket.parent_path());
+    return socket;
+  }
+  Reply answer(const Request& r) {
+    static const std::set<std::string> kLogged = {"agent.keys",     "agent.fork",   "agent.prompt",
+                                                  "agent.sessions", "agent.resume", "pane.close"};
+    std::scoped_lock lock(mu_);
+    if (kLogged.contains(r.method)) log_.push_back(r.method + " " + r.params.dump());
+    if (r.method == "agent.sessions") {
+      return Reply::result(korvo_client::parse_json(R"({"sessions":[
+          {"agent":"claude","cwd":"/src/korvo","session_id":"s-open"},
+          {"agent":"claude","cwd":"/src/korvo/","session_id":"s1"},
+          {"agent":"claude","cwd":"/src/korvo","session_id":"s2"}]})")
+                               .value());
+    }
+    return Reply::result(korvo_client::Json::object());
+  }
+
+  mutable std::mutex mu_;
+  std::vector<std::string> log_;
+  JsonLineServer server_;
+};
+
+MissionSnapshot agents_snapshot() {
+  MissionSnapshot s;
+  s.rows = {
+      MissionRow{.agent = "claude", .state = "blocked", .pane = "7", .workspace_id = "w1"},
+      MissionRow{.agent = "codex", .state = "working", .pane = "9", .workspace_id = "w1"},
+      MissionRow{.agent = "claude", .state = "done", .workspace_id = "w1"},
+      MissionRow{.agent = "claude", .state = "done", .workspace_id = "w1"},
+  };
+  return s;
+}
+
+struct MissionWindow {
+  MissionWindow() : view(f.open_window()), daemon(view->api_socket()) {
+    run([](KorvoView& v, korvo_ui::Context& cx) {
+      open_mission_page(v, cx);
+      v.pages.mission.snapshot = agents_snapshot();
+      v.pages.mission.last_fetch = std::chrono::steady_clock::now();
+    });
+  }
+  // The window's own machine refresh reads the environment, which the next fixture sets.
+  ~MissionWindow() {
+    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
+      f.tick(view);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  void key(std::string name, bool shift = false) {
+    run([&](KorvoView& v, korvo_ui::Context& cx) {
+      korvo_ui::KeyDownEvent e;
+      e.keystroke.key = name;
+      e.keystroke.modifiers.shift = shift;
+      mission_key_down(v, e, cx);
+    });
+  }
+  void select(std::string id) { page().selection = std::move(id); }
+  void set_answer(std::string_view text) {
+    view->fields.mission_answer.update(
+        [&](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(text, cx); });
+  }
+  // Ticks until the busy line is gone, the pump having applied the outcome.
+  void settle() {
+    for (int i = 0; i < 500; ++i) {
+      f.tick(view);
+      if (page().status_text.empty()) return;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << "the action never ended";
+  }
+  std::size_t logged(std::string_view method) const {
+    std::size_t n = 0;
+    for (const auto& line : daemon.log()) n += line.starts_with(std::string(method) + " ");
+    return n;
+  }
+  MissionPageState& page() { return view->pages.mission; }
+
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+  AgentsDaemon daemon;
+};
+
+TEST(MissionView, ApproveShowsItsBusyLineThenATostAndFetchesAgain) {
+  MissionWindow w;
+  w.select("pane:7");
+  w.key("y");
+  EXPECT_EQ(w.page().status_text, "Approve claude…");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Approved claude"));
+  EXPECT_FALSE(w.page().last_fetch) << "the next tick fetches";
+  EXPECT_EQ(w.daemon.log(),
+            std::vector<std::string>{R"(agent.keys {"target":"7","keys":["y","enter"]})"});
+}
+
+TEST(MissionView, CloseAsksTwiceAndAnotherActionDisarmsIt) {
+  MissionWindow w;
+  w.select("pane:7");
+  w.key("x");
+  EXPECT_EQ(w.page().pending_close, "pane:7");
+  EXPECT_TRUE(w.page().status_text.empty()) << "the first x only arms";
+  w.key("y");
+  EXPECT_FALSE(w.page().pending_close);
+  w.settle();
+  w.key("x");
+  w.key("x");
+  EXPECT_EQ(w.page().status_text, "Close claude…");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Closed claude"));
+  EXPECT_EQ(w.logged("agent.keys"), 1u);
+  EXPECT_EQ(w.logged("pane.close"), 1u);
+  EXPECT_EQ(w.daemon.log().back(), R"(pane.close {"pane":"7"})");
+}
+
+TEST(MissionView, DismissingAResumableSessionHidesItAndSendsNothing) {
+  MissionWindow w;
+  w.select("resume:claude:w1:0");
+  w.key("y");
+  EXPECT_EQ(w.page().selection, "resume:claude:w1:0") << "approve does nothing on a session";
+  w.key("x");
+  EXPECT_TRUE(w.page().dismissed.contains("resume:claude:w1:0"));
+  EXPECT_FALSE(w.page().selection);
+  EXPECT_TRUE(has_toast(*w.view, "Dismissed claude session"));
+  const auto rows = mission::listed_rows(w.page());
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows.back().id, "resume:claude:w1:1") << "the other session keeps its id";
+  EXPECT_TRUE(w.daemon.log().empty());
+}
+
+TEST(MissionView, WithoutATargetTheActionCannotReachTheDaemon) {
+  MissionWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "unsaved-machine"; });
+  w.select("pane:9");
+  w.key("f");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Could not reach the daemon"));
+  EXPECT_TRUE(w.daemon.log().empty());
+}
+
+TEST(MissionView, ARefusedThreadShowsTheToastAndEmptiesTheBusyLine) {
+  MissionWindow w;
+  w.select("pane:7");
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    w.key("y");
+  }
+  EXPECT_TRUE(w.page().status_text.empty());
+  EXPECT_TRUE(has_toast(*w.view, "failed to spawn thread"));
+  EXPECT_TRUE(w.view->page_flags.mission_open) << "the window goes on";
+}
+
+TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
+  MissionWindow w;
+  w.select("pane:7");
+  w.set_answer("left over");
+  w.key("a");
+  EXPECT_TRUE(w.page().answer_mode);
+  EXPECT_TRUE(w.page().details_open);
+  EXPECT_EQ(w.view->fields.mission_answer->shared_text->text(), "") << "a empties the field";
+
+  w.set_answer("   ");
+  w.key("enter");
+  EXPECT_FALSE(w.page().answer_mode);
+  EXPECT_TRUE(w.page().status_text.empty());
+
+  w.key("a");
+  w.set_answer("  yes ");
+  w.key("enter", true);
+  EXPECT_TRUE(w.page().answer_mode) << "Shift+Enter belongs to the field";
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.mission.details_open = false; });
+  w.key("enter");
+  EXPECT_FALSE(w.page().answer_mode);
+  EXPECT_EQ(w.page().status_text, "Answering claude…");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Answered claude"));
+  EXPECT_EQ(w.daemon.log(),
+            std::vector<std::string>{R"(agent.prompt {"target":"7","text":"yes"})"});
+
+  w.key("a");
+  w.key("escape");
+  EXPECT_FALSE(w.page().answer_mode);
+  EXPECT_EQ(w.page().selection, "pane:7");
+}
+
+// The shown session's workspace w1 in /src/korvo/ and an agent in it on session s-open.
+void open_workspace(KorvoView& v) {
+  korvo_client::ShellWorkspace workspace;
+  workspace.id = "w1";
+  workspace.cwd = "/src/korvo/";
+  if (!v.screen) v.screen.emplace();
+  v.screen->workspaces = {workspace};
+  v.lists.agents = {
+      korvo_client::control::AgentInfo{.pane = "7", .agent = "claude", .session = "s-open"}};
+}
+
+TEST(MissionView, ResumingPicksTheSessionByItsNumberAmongTheClosedOnes) {
+  MissionWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) { open_workspace(v); });
+  w.select("resume:claude:w1:1");
+  w.key("enter");
+  EXPECT_EQ(w.page().status_text, "Resuming claude…");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Resumed claude"));
+  ASSERT_EQ(w.daemon.log().size(), 2u);
+  EXPECT_EQ(w.daemon.log()[1], R"(agent.resume {"session_id":"s2"})");
+  EXPECT_TRUE(w.view->page_flags.mission_open) << "resuming stays on the page";
+
+  // A third one does not exist: s-open is open, s1 and s2 are the only closed ones.
+  w.page().snapshot->rows.push_back(
+      MissionRow{.agent = "claude", .state = "done", .workspace_id = "w1"});
+  w.run([](KorvoView& v, korvo_ui::Context&) { open_workspace(v); });
+  w.select("resume:claude:w1:2");
+  w.key("enter");
+  w.settle();
+  EXPECT_TRUE(has_toast(*w.view, "Could not find that claude session"));
+
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.screen->workspaces.clear(); });
+  w.key("enter");
+  EXPECT_TRUE(has_toast(*w.view, "That session's workspace is not open"));
+  EXPECT_TRUE(w.page().status_text.empty());
+}
+
+TEST(MissionView, EscapeStepsBackThenClosesAndOtherPagesCloseItToo) {
+  MissionWindow w;
+  w.select("pane:7");
+  w.key("x");
+  w.key("escape");
+  EXPECT_FALSE(w.page().pending_close);
+  w.key("escape");
+  EXPECT_FALSE(w.page().selection);
+  EXPECT_TRUE(w.view->page_flags.mission_open);
+  w.key("escape");
+  EXPECT_FALSE(w.view->page_flags.mission_open);
+  EXPECT_EQ(select_page(*w.view), Page::Panes);
+
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_mission_page(v, cx); });
+  w.select("pane:7");
+  w.page().answer_mode = true;
+  w.run([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
+  EXPECT_FALSE(w.view->page_flags.mission_open);
+  EXPECT_FALSE(w.page().selection || w.page().answer_mode);
+  EXPECT_TRUE(w.page().snapshot) << "the rows stay for the next opening";
+}
+
+// Through the window's own tree, keys and focus: the router shows the page at its width, an
+// unselected row's approve button selects it, opens the pane and acts on it, and answer mode
+// gives the answer field the keys from the next frame on.
+TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1400, 900));
+  AgentsDaemon daemon(w.view->api_socket());
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_mission_page(v, cx);
+    v.pages.mission.snapshot = agents_snapshot();
+  });
+  w.redraw();
+  EXPECT_TRUE(w.window.bounds("korvo-page-mission"));
+  ASSERT_TRUE(w.window.bounds("korvo-mission-row-pane:7"));
+  w.window.click("korvo-mission-approve-pane:7");
+  EXPECT_EQ(w.view->pages.mission.selection, "pane:7");
+  EXPECT_TRUE(w.view->pages.mission.details_open);
+  EXPECT_EQ(w.view->pages.mission.status_text, "Approve claude…");
+
+  // The keys reach the page until the window's first ticks find no daemon installed here.
+  w.window.key("a");
+  EXPECT_TRUE(w.view->pages.mission.answer_mode);
+  w.redraw();
+  EXPECT_TRUE(w.window.bounds("korvo-mission-answer-field"));
+  EXPECT_TRUE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
+  f.clock.advance(std::chrono::seconds(1));  // the pane slides in
+  w.redraw();
+  w.window.click("korvo-mission-side-close");
+  EXPECT_FALSE(w.view->pages.mission.details_open);
+  EXPECT_TRUE(w.view->pages.mission.answer_mode) << "the header's Close keeps answer mode";
+  w.redraw();
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    korvo_ui::KeyDownEvent e;
+    e.keystroke.key = "escape";
+    mission_key_down(v, e, cx);
+  });
+  EXPECT_FALSE(w.view->pages.mission.answer_mode);
+  w.redraw();
+  EXPECT_FALSE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
+
+  for (int i = 0; i < 500 && !w.view->pages.mission.status_text.empty(); ++i) {
+    f.tick(w.view);
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(daemon.log(),
+            std::vector<std::string>{R"(agent.keys {"target":"7","keys":["y","enter"]})"});
+  for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
+    f.tick(w.view);
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+// Going to a live agent closes the page and asks the attached session to focus the pane.
+TEST(MissionView, GoOnALiveRowClosesThePageAndFocusesThePane) {
+  testing::AttachFixture f;
+  f.script(testing::kOneFrame);
+  f.start_server("default");
+  auto view = f.open_window();
+  ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_mission_page(v, cx);
+    v.pages.mission.snapshot = agents_snapshot();
+    v.pages.mission.selection = "pane:9";
+    korvo_ui::KeyDownEvent e;
+    e.keystroke.key = "enter";
+    mission_key_down(v, e, cx);
+  });
+  EXPECT_FALSE(view->page_flags.mission_open);
+  EXPECT_FALSE(view->pages.mission.selection);
+  ASSERT_TRUE(view->focus_request);
+  EXPECT_EQ(view->focus_request->pane, "9");
+  EXPECT_TRUE(f.tick_until(
+      view, [&](const KorvoView&) { return !f.log_lines_containing("FocusTarget").empty(); }));
+}
+
+}  // namespace
+}  // namespace korvo::gui
