@@ -267,6 +267,7 @@ void focus_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
   if (!selected || !selected->row.pane) return;
   v.fields.mission_answer.update(
       [](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text("", fcx); });
+  page.pending_close.reset();  // any other action disarms a close
   page.details_open = true;
   page.answer_mode = true;
   cx.notify();

@@ -321,17 +321,15 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-mission-answer-field"));
   EXPECT_TRUE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
+  for (const char* key : {"y", "e", "s"}) w.window.key(key);
+  EXPECT_EQ(w.view->fields.mission_answer->shared_text->text(), "yes") << "the field has the keys";
   f.clock.advance(std::chrono::seconds(1));  // the pane slides in
   w.redraw();
   w.window.click("korvo-mission-side-close");
   EXPECT_FALSE(w.view->pages.mission.details_open);
   EXPECT_TRUE(w.view->pages.mission.answer_mode) << "the header's Close keeps answer mode";
   w.redraw();
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    korvo_ui::KeyDownEvent e;
-    e.keystroke.key = "escape";
-    mission_key_down(v, e, cx);
-  });
+  w.window.key("escape");
   EXPECT_FALSE(w.view->pages.mission.answer_mode);
   w.redraw();
   EXPECT_FALSE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
