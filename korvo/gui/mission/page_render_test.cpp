@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
+
+#include <cmath>
+
 #include "korvo/gui/style/theme.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/internal/frame.h"
@@ -80,6 +84,24 @@ struct Fixture {
   }
   bool has(std::string_view id) const { return t.bounds(id).has_value(); }
   korvo_ui::Hsla hsla(style::Rgba c) const { return style::to_hsla(c); }
+  // Whether some painted pixel inside `text`'s box is close to `c` (anti-aliased edges aside).
+  bool painted_in(const std::string& text, style::Rgba c) const {
+    const auto* n = text_node(text);
+    if (n == nullptr) return false;
+    const QRect text_box = n->bounds.toAlignedRect();
+    const QImage image = t.paint_whole(1.0, Qt::black);
+    const QRect box = text_box.intersected(image.rect());
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+      for (int x = box.left(); x <= box.right(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (std::abs(p.redF() - c.r) < 0.04 && std::abs(p.greenF() - c.g) < 0.04 &&
+            std::abs(p.blueF() - c.b) < 0.04) {
+          return true;
+        }
+      }
+    }
+    return false;
+  }
 };
 
 MissionRow live(std::string pane, std::string state, std::optional<MissionUsage> usage = {}) {
@@ -139,6 +161,8 @@ TEST(MissionRender, TilesCountsSpendAndFooterState) {
   f.t.draw();
   EXPECT_TRUE(f.shows("$1.25/hr · budget $50.00"));
   EXPECT_EQ(f.color_of("$999.99"), f.hsla(f.theme.alert)) << "over budget";
+  EXPECT_TRUE(f.painted_in("$999.99", f.theme.alert));
+  EXPECT_FALSE(f.painted_in("$999.99", f.theme.ok));
 
   f.page.snapshot->burn_usd_per_hour = 0.004;
   f.page.snapshot->rows = {live("7", "blocked", MissionUsage{.cost_usd = 1000.0})};
