@@ -365,8 +365,11 @@ TEST(MissionView, GoOnALiveRowClosesThePageAndFocusesThePane) {
   EXPECT_FALSE(view->pages.mission.selection);
   ASSERT_TRUE(view->focus_request);
   EXPECT_EQ(view->focus_request->pane, "9");
-  EXPECT_TRUE(f.tick_until(
-      view, [&](const KorvoView&) { return !f.log_lines_containing("FocusTarget").empty(); }));
+  EXPECT_TRUE(f.tick_until(view, [&](const KorvoView&) {
+    return !f.log_lines_containing(R"("method":"pane.focus","params":{"pane":"9"})").empty();
+  }));
+  EXPECT_EQ(f.log_lines_containing(R"(FocusTarget target="w1")").size(), 1u)
+      << "the row's workspace";
 }
 
 }  // namespace
