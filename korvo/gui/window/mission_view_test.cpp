@@ -4,6 +4,7 @@
 // focus, and going to a live agent on an attached session of the fake daemon.
 #include "korvo/gui/window/mission_view.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -334,12 +335,30 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   w.redraw();
   EXPECT_FALSE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
 
-  for (int i = 0; i < 500 && !w.view->pages.mission.status_text.empty(); ++i) {
+  // The pane's Close asks first, then closes the agent's pane.
+  w.window.key("o");
+  w.redraw();
+  f.clock.advance(std::chrono::seconds(1));  // the pane slides in
+  w.view.update([](KorvoView&, korvo_ui::Context& cx) { cx.notify(); });
+  w.redraw();
+  w.window.click("korvo-mission-close-pane");
+  EXPECT_EQ(w.view->pages.mission.pending_close, "pane:7");
+  w.redraw();
+  EXPECT_EQ(w.window.text("korvo-mission-close-pane"), "Confirm close");
+  w.window.click("korvo-mission-close-pane");
+  EXPECT_FALSE(w.view->pages.mission.pending_close);
+  EXPECT_EQ(w.view->pages.mission.status_text, "Close claude…");
+
+  // Both workers run at once; their requests may arrive in either order.
+  for (int i = 0;
+       i < 500 && (daemon.log().size() < 2 || !w.view->pages.mission.status_text.empty()); ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);
   }
-  EXPECT_EQ(daemon.log(),
-            std::vector<std::string>{R"(agent.keys {"target":"7","keys":["y","enter"]})"});
+  auto log = daemon.log();
+  std::ranges::sort(log);
+  EXPECT_EQ(log, (std::vector<std::string>{R"(agent.keys {"target":"7","keys":["y","enter"]})",
+                                           R"(pane.close {"pane":"7"})"}));
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);
