@@ -154,7 +154,7 @@ Element loaded_body(const AutomationDetail& d, const PageInputs& in) {
         automation_field_row(in, "Access", capitalize_first(tasks::humanize_identifier(d.access))));
   }
   if (!d.paths.empty()) {
-    Element pills = div().flex().flex_row().gap(rem(0.25));
+    Element pills = div().flex().flex_row().flex_wrap().gap(rem(0.25)).min_w_0().w_full();
     for (const std::string& path : d.paths) {
       pills.child(style::outline_tag(path, t, sized(in.ui_size, -1)));
     }
