@@ -5,6 +5,7 @@
 //   if (!started) toasts.push_error(kSpawnFailed);   // the window keeps running
 #pragma once
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -21,6 +22,11 @@ inline constexpr std::string_view kSpawnFailed = "failed to spawn thread";
 // kSpawnFailed and clears whatever guard it set.
 std::expected<void, std::string> spawn_job(std::function<void()> job,
                                            std::optional<std::string_view> thread_name = {});
+
+// For tests: waits until every job spawn_job started has ended, or `limit` has passed; true when
+// none is left. A fixture calls it before it puts the environment back, since a job still
+// running may be reading the environment (a child's, a path) while setenv rewrites it.
+bool wait_for_jobs_for_testing(std::chrono::milliseconds limit);
 
 // For tests: while one exists, every spawn_job fails as a refused thread would.
 class RefuseThreadsForTesting {

@@ -164,6 +164,7 @@ class AttachFixture {
     script("{}");
   }
   ~AttachFixture() {
+    shell_.close_windows();  // before env_ puts the environment back
     for (const auto& session : started_) stop_server(session);
   }
 

@@ -3,6 +3,7 @@
 // platform whose ticks run only when a test runs them.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "korvo_ui/main_window.h"
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/app_actions.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -22,6 +24,10 @@
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::testing {
+
+// How long a fixture waits for its windows' jobs at its end: a job that outlasts it (one held by
+// a test's server) is left running, as before.
+inline constexpr std::chrono::milliseconds kJobsEndWithin{5000};
 
 // An updater whose state the test sets; it counts reloads and checks.
 class ScriptedUpdater final : public Updater {
@@ -98,10 +104,14 @@ class ShellFixture {
     shell->set_app_activity([this] { return activity; });
     register_app_actions(*shell, prepared.launch);
   }
-  ~ShellFixture() {
-    // Windows first (their views stop their feeds), while the shell and the app still exist.
+  ~ShellFixture() { close_windows(); }
+
+  // Windows first (their views stop their feeds), while the shell and the app still exist; then
+  // the jobs they started, which may read the environment the fixtures are about to put back.
+  void close_windows() {
     shell->destroy_main_windows();
     korvo_ui::App::wait_for_background();
+    jobs::wait_for_jobs_for_testing(kJobsEndWithin);
   }
 
   std::filesystem::path daemon_home() const { return root_.path() / "dasko"; }
