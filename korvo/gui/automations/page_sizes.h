@@ -2,16 +2,15 @@
 // text sizes S + k that never go below 8 px and the kit's small button.
 #pragma once
 
-#include <algorithm>
+#include "korvo/gui/style/derived_size.h"
 
 namespace korvo::gui::automations {
 
-inline constexpr float kMinText = 8;
+inline constexpr float kMinText = style::kMinDerivedSize;
 inline constexpr float kButtonHeight = 24;
 inline constexpr float kButtonPadding = 8;
 inline constexpr float kDotSize = 8;
 
-// S + k, never below 8 px.
-inline float sized(float ui_size, float k) { return std::max(ui_size + k, kMinText); }
+using style::sized;
 
 }  // namespace korvo::gui::automations

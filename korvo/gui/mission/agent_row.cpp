@@ -42,7 +42,7 @@ korvo_ui::Element round_dot(style::Rgba color) {
 korvo_ui::Element page_button(const PageInputs& in, std::string id, std::string label,
                               style::ButtonKind kind, const PageListeners& on, PageButton button) {
   return style::text_button(std::move(id), std::move(label), kind, in.theme, true,
-                            mission_size(in.ui_size, -1), kButtonHeight, kButtonPadding)
+                            sized(in.ui_size, -1), kButtonHeight, kButtonPadding)
       .on_click(
           [on_button = on.button, button](const korvo_ui::ClickEvent&, korvo_ui::EventContext& cx) {
             cx.stop_propagation();
@@ -77,13 +77,13 @@ Element flexible_cell(const PageInputs& in, float min_k) {
   const style::Appearance appearance{
       .font_family = {}, .ui_font_family = {}, .ui_font_size = in.ui_size};
   return style::table_cell(appearance, in.theme, false, 0, false)
-      .min_w(px(mission_size(in.ui_size, min_k)));
+      .min_w(px(sized(in.ui_size, min_k)));
 }
 
 Element cell_text(const PageInputs& in, std::string text, style::Rgba color) {
   return div()
       .truncate()
-      .text_size(px(mission_size(in.ui_size, -1)))
+      .text_size(px(sized(in.ui_size, -1)))
       .text_color(to_hsla(color))
       .child(std::move(text));
 }
@@ -103,7 +103,7 @@ Element action_button(const std::string& row_id, const RowAction& a, const PageI
   Element button = style::text_button(
       fmt::format("korvo-mission-{}-{}", a.name, row_id),
       style::icon(a.icon).size(px(kActionIcon)).text_color(to_hsla(color)),
-      style::ButtonKind::Ghost, in.theme, a.enabled, mission_size(in.ui_size, -1),
+      style::ButtonKind::Ghost, in.theme, a.enabled, sized(in.ui_size, -1),
       render_parts::kButtonHeight, render_parts::kButtonPadding);
   if (!a.enabled) return button;
   return std::move(button).on_click([row_button = on.row_button, row_id, pressed = a.button](
@@ -165,11 +165,11 @@ Element context_cell(const ListedRow& listed, const PageInputs& in) {
       fraction ? fmt::format("{}%", std::lround(*fraction * 100.0f)) : std::string(kNone);
   return fixed_cell(in, 167)
       .flex_shrink(1)
-      .min_w(px(mission_size(in.ui_size, 67)))
+      .min_w(px(sized(in.ui_size, 67)))
       .gap(rem(0.5))
       .child(div().flex_1().min_w_0().child(
           style::meter_track("korvo-mission-ctx-" + listed.id, fraction.has_value(), fill, in.theme,
-                             value, mission_size(in.ui_size, -8))))
+                             value, sized(in.ui_size, -8))))
       .child(cell_text(in, percent, fraction ? fill : in.theme.muted).flex_shrink_0());
 }
 
@@ -185,7 +185,7 @@ Element render_row(std::size_t position, const ListedRow& listed, const ColumnFi
                   .flex()
                   .flex_row()
                   .items_stretch()
-                  .h(px(mission_size(in.ui_size, 21)))
+                  .h(px(sized(in.ui_size, 21)))
                   .cursor_pointer()
                   .border_b(1)
                   .border_color(to_hsla(t.border));

@@ -6,7 +6,6 @@
 namespace korvo::gui::mission {
 namespace {
 
-constexpr float kMinSize = 8;
 constexpr float kPaneExtra = 327;
 // The smallest widths, as f + k: AGENT, LOCATION's minimum and ACTIONS.
 constexpr std::array<float, 3> kBaseExtras{87, 79, 131};
@@ -27,13 +26,11 @@ constexpr std::array<OptionalColumn, 6> kOptional{{
 
 }  // namespace
 
-float mission_size(float f, float k) { return std::max(f + k, kMinSize); }
-
-float detail_pane_width(float f) { return mission_size(f, kPaneExtra); }
+float detail_pane_width(float f) { return sized(f, kPaneExtra); }
 
 ColumnFit fit_columns(float width, float f, bool pane_wanted, float pane_fraction) {
   float base = 0;
-  for (float extra : kBaseExtras) base += mission_size(f, extra);
+  for (float extra : kBaseExtras) base += sized(f, extra);
   ColumnFit fit;
   float available = width;
   if (pane_wanted) {
@@ -46,7 +43,7 @@ ColumnFit fit_columns(float width, float f, bool pane_wanted, float pane_fractio
   }
   float used = base;
   for (const OptionalColumn& column : kOptional) {
-    const float w = mission_size(f, column.extra);
+    const float w = sized(f, column.extra);
     if (used + w <= available) {
       used += w;
       fit.*column.flag = true;

@@ -4,6 +4,8 @@
 //   ColumnFit fit = fit_columns(500, 13, false, 0);  // "#" and MODEL only
 #pragma once
 
+#include "korvo/gui/style/derived_size.h"
+
 namespace korvo::gui::mission {
 
 struct ColumnFit {
@@ -18,8 +20,8 @@ struct ColumnFit {
   friend bool operator==(const ColumnFit&, const ColumnFit&) = default;
 };
 
-// f + k, never below 8 px: every size of the mission page.
-float mission_size(float f, float k);
+// Every size of the mission page is f + k, never below 8 px.
+using style::sized;
 
 // The detail pane's width at font size f (f + 327).
 float detail_pane_width(float f);

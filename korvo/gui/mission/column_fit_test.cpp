@@ -49,8 +49,8 @@ TEST(FitColumns, TheDetailPaneTakesItsSpringShareAndStacksWhenTooNarrow) {
 }
 
 TEST(FitColumns, SizesFollowTheFontAndNeverGoBelowEightPixels) {
-  EXPECT_EQ(mission_size(13, -8), 8);
-  EXPECT_EQ(mission_size(4, -1), 8);
+  EXPECT_EQ(sized(13, -8), 8);
+  EXPECT_EQ(sized(4, -1), 8);
   EXPECT_EQ(detail_pane_width(13), 340);
   // At f = 20 the base is 107 + 99 + 151 = 357; "#" is 39.
   EXPECT_FALSE(fit_columns(395, 20, false, 0).number);

@@ -38,12 +38,12 @@ Element pane_header(const PageInputs& in, const PageListeners& on) {
       .flex_row()
       .items_center()
       .justify_between()
-      .h(px(mission_size(in.ui_size, 27)))
+      .h(px(sized(in.ui_size, 27)))
       .flex_shrink_0()
       .px(rem(1))
       .border_b(1)
       .border_color(to_hsla(in.theme.border))
-      .child(style::muted_label(in.theme, "SELECTED AGENT", mission_size(in.ui_size, -2)))
+      .child(style::muted_label(in.theme, "SELECTED AGENT", sized(in.ui_size, -2)))
       .child(page_button(in, "korvo-mission-side-close", "Close", ButtonKind::Ghost, on,
                          PageButton::HideDetails));
 }
@@ -58,12 +58,12 @@ Element title_row(const MissionRow& row, const PageInputs& in) {
       .items_center()
       .gap(rem(0.5))
       .child(style::svg_element(style::brand_mark(row.agent))
-                 .size(px(mission_size(f, 2)))
+                 .size(px(sized(f, 2)))
                  .flex_shrink_0()
                  .text_color(to_hsla(t.fg)))
-      .child(style::section_title(t, row.agent, mission_size(f, 2)))
+      .child(style::section_title(t, row.agent, sized(f, 2)))
       .child(div()
-                 .text_size(px(mission_size(f, -1)))
+                 .text_size(px(sized(f, -1)))
                  .text_color(to_hsla(render_parts::state_color(row, t)))
                  .child(live ? capitalize_first(row.state) : std::string("Resumable")));
 }
@@ -85,9 +85,9 @@ Element context_value(float c, const PageInputs& in) {
       .w_full()
       .child(style::meter_track("korvo-mission-detail-ctx", true,
                                 near ? in.theme.alert : in.theme.accent, in.theme, c,
-                                mission_size(in.ui_size, -7)))
+                                sized(in.ui_size, -7)))
       .child(div()
-                 .text_size(px(mission_size(in.ui_size, -1)))
+                 .text_size(px(sized(in.ui_size, -1)))
                  .text_color(to_hsla(color))
                  .child(fmt::format("{}% used · {}% until compact", used, left)));
 }
@@ -126,9 +126,9 @@ Element waiting_box(const std::string& line, const PageInputs& in) {
       .border_1()
       .border_color(to_hsla(in.theme.border))
       .rounded(px(style::corner_radius()))
-      .child(style::muted_label(in.theme, "WAITING ON", mission_size(in.ui_size, -2)))
+      .child(style::muted_label(in.theme, "WAITING ON", sized(in.ui_size, -2)))
       .child(div()
-                 .text_size(px(mission_size(in.ui_size, -1)))
+                 .text_size(px(sized(in.ui_size, -1)))
                  .text_color(to_hsla(in.theme.alert))
                  .child(line));
 }
@@ -136,7 +136,7 @@ Element waiting_box(const std::string& line, const PageInputs& in) {
 Element answer_field(const PageInputs& in) {
   Element field =
       style::framed_field("korvo-mission-answer-field", "Answer", true, in.theme, *in.answer_field,
-                          kAnswerFieldHeight, mission_size(in.ui_size, -2));
+                          kAnswerFieldHeight, sized(in.ui_size, -2));
   return style::animated_fade("korvo-mission-answer", div().child(std::move(field)));
 }
 
@@ -199,11 +199,11 @@ Element detail_row(const PageInputs& in, std::string label, Element value) {
       .flex_row()
       .items_start()
       .gap(rem(0.75))
-      .min_h(px(mission_size(in.ui_size, 9)))
+      .min_h(px(sized(in.ui_size, 9)))
       .child(div()
-                 .w(px(mission_size(in.ui_size, 59)))
+                 .w(px(sized(in.ui_size, 59)))
                  .flex_shrink_0()
-                 .text_size(px(mission_size(in.ui_size, -1)))
+                 .text_size(px(sized(in.ui_size, -1)))
                  .text_color(to_hsla(in.theme.muted))
                  .child(std::move(label)))
       .child(div()
@@ -224,7 +224,7 @@ Element render_detail(const MissionPageState& page, const PageInputs& in, const 
   Element body = div().flex().flex_col().p(rem(1)).gap(rem(1.25));
   if (!selected) {
     body.child(div()
-                   .text_size(px(mission_size(in.ui_size, -1)))
+                   .text_size(px(sized(in.ui_size, -1)))
                    .text_color(to_hsla(in.theme.muted))
                    .child(kEmptyText));
   } else {

@@ -46,7 +46,7 @@ Element page_header(const MissionPageState& page, const PageInputs& in, const Pa
   label.child(refreshing ? "Refreshing" : "Refresh");
   Element refresh =
       style::text_button("korvo-mission-refresh", std::move(label), style::ButtonKind::Secondary,
-                         in.theme, true, mission_size(f, -1), render_parts::kButtonHeight,
+                         in.theme, true, sized(f, -1), render_parts::kButtonHeight,
                          render_parts::kButtonPadding)
           .on_click([button = on.button](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
             button(PageButton::Refresh);
@@ -57,12 +57,12 @@ Element page_header(const MissionPageState& page, const PageInputs& in, const Pa
                     .flex_row()
                     .items_center()
                     .gap(rem(0.75))
-                    .h(px(mission_size(f, 35)))
+                    .h(px(sized(f, 35)))
                     .flex_shrink_0()
                     .px(rem(1))
                     .border_b(1)
                     .border_color(to_hsla(in.theme.border))
-                    .child(style::section_title(in.theme, "Mission Control", mission_size(f, 2)))
+                    .child(style::section_title(in.theme, "Mission Control", sized(f, 2)))
                     .child(div().flex_1());
   if (picker) row.child(std::move(*picker));
   return std::move(row).child(std::move(refresh));
@@ -74,7 +74,7 @@ Element loading_body(const PageInputs& in) {
   for (int i = 0; i < kTileSkeletons; ++i) {
     tiles.child(div().flex_1().child(
         style::skeleton(fmt::format("korvo-mission-tile-skeleton-{}", i), in.theme,
-                        korvo_ui::relative(1.0f), mission_size(f, 35))));
+                        korvo_ui::relative(1.0f), sized(f, 35))));
   }
   Element rows = div().flex().flex_col().px(rem(1)).gap(rem(0.25));
   for (std::size_t i = 0; i < kRowSkeletonWidths.size(); ++i) {
@@ -82,11 +82,11 @@ Element loading_body(const PageInputs& in) {
                    .flex()
                    .flex_row()
                    .items_center()
-                   .h(px(mission_size(f, 21)))
+                   .h(px(sized(f, 21)))
                    .px(rem(0.5))
                    .child(style::skeleton(fmt::format("korvo-mission-row-skeleton-{}", i), in.theme,
                                           korvo_ui::relative(kRowSkeletonWidths[i]),
-                                          mission_size(f, -5))));
+                                          sized(f, -5))));
   }
   return div().flex().flex_col().child(std::move(tiles)).child(std::move(rows));
 }
@@ -102,11 +102,11 @@ Element unavailable_body(const PageInputs& in, const std::string& error) {
       .gap(rem(0.5))
       .p(rem(1))
       .child(style::section_title(in.theme, "Mission Control is unavailable",
-                                  mission_size(in.ui_size, 2)))
+                                  sized(in.ui_size, 2)))
       .child(div()
                  .max_w(px(kNoticeWidth))
                  .text_center()
-                 .text_size(px(mission_size(in.ui_size, -1)))
+                 .text_size(px(sized(in.ui_size, -1)))
                  .text_color(to_hsla(in.theme.muted))
                  .child(error));
 }
@@ -170,7 +170,7 @@ Element header_row(const ColumnFit& fit, const PageInputs& in) {
                     .flex()
                     .flex_row()
                     .items_stretch()
-                    .h(px(mission_size(in.ui_size, 13)))
+                    .h(px(sized(in.ui_size, 13)))
                     .bg(to_hsla(in.theme.panel_dim))
                     .border_b(1)
                     .border_color(to_hsla(in.theme.border));
@@ -180,13 +180,13 @@ Element header_row(const ColumnFit& fit, const PageInputs& in) {
     Element cell =
         style::table_cell(appearance, in.theme, c.width > 0, c.width, i + 1 == kHeader.size());
     if (c.flag == &ColumnFit::context) {
-      cell.flex_shrink(1).min_w(px(mission_size(in.ui_size, 67)));
+      cell.flex_shrink(1).min_w(px(sized(in.ui_size, 67)));
     }
     row.child(std::move(cell)
                   .id(std::string("korvo-mission-col-") + c.title)
                   .child(div()
                              .overflow_hidden()
-                             .text_size(px(mission_size(in.ui_size, -2)))
+                             .text_size(px(sized(in.ui_size, -2)))
                              .font_bold()
                              .text_color(to_hsla(in.theme.muted))
                              .child(c.title)));
@@ -203,12 +203,12 @@ Element empty_rows(const PageInputs& in) {
       .items_center()
       .gap(rem(0.5))
       .p(rem(2))
-      .child(style::icon("gauge").size(px(mission_size(f, 9))).text_color(to_hsla(in.theme.muted)))
-      .child(style::section_title(in.theme, "No agents running", mission_size(f, 2)))
+      .child(style::icon("gauge").size(px(sized(f, 9))).text_color(to_hsla(in.theme.muted)))
+      .child(style::section_title(in.theme, "No agents running", sized(f, 2)))
       .child(div()
                  .max_w(px(360))
                  .text_center()
-                 .text_size(px(mission_size(f, -1)))
+                 .text_size(px(sized(f, -1)))
                  .text_color(to_hsla(in.theme.muted))
                  .child(kEmptyBody));
 }
@@ -223,7 +223,7 @@ Element data_body(const MissionPageState& page, const std::vector<ListedRow>& ro
   }
   return std::move(body)
       .child(div().pt(rem(1)).px(rem(1)).pb(rem(0.5)).child(
-          style::muted_label(in.theme, "AGENT SESSIONS", mission_size(in.ui_size, -2))))
+          style::muted_label(in.theme, "AGENT SESSIONS", sized(in.ui_size, -2))))
       .child(std::move(table));
 }
 
@@ -247,12 +247,12 @@ Element page_footer(const MissionPageState& page, const AgentCounts& counts, con
       .flex_row()
       .items_center()
       .gap(rem(0.75))
-      .h(px(mission_size(in.ui_size, 15)))
+      .h(px(sized(in.ui_size, 15)))
       .flex_shrink_0()
       .px(rem(1))
       .border_t(1)
       .border_color(to_hsla(in.theme.border))
-      .text_size(px(mission_size(in.ui_size, -1)))
+      .text_size(px(sized(in.ui_size, -1)))
       .child(div()
                  .id("korvo-mission-state")
                  .flex()

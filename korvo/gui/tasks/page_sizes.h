@@ -2,15 +2,13 @@
 // sizes f + k that never go below 8 px, and the kit's small button.
 #pragma once
 
-#include <algorithm>
+#include "korvo/gui/style/derived_size.h"
 
 namespace korvo::gui::tasks {
 
-inline constexpr float kMinSize = 8;
 inline constexpr float kButtonHeight = 24;
 inline constexpr float kButtonPadding = 8;
 
-// f + k, never below 8 px.
-inline float sized(float ui_size, float k) { return std::max(ui_size + k, kMinSize); }
+using style::sized;
 
 }  // namespace korvo::gui::tasks
