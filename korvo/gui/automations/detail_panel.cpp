@@ -10,6 +10,7 @@
 #include "korvo/gui/home_paths.h"
 #include "korvo/gui/mission/formats.h"
 #include "korvo/gui/style/buttons.h"
+#include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/skeleton.h"
@@ -67,16 +68,7 @@ Element automation_section(const PageInputs& in, std::string title, Element body
 }
 
 Element automation_text_block(const PageInputs& in, std::string text) {
-  return div()
-      .p(rem(0.75))
-      .rounded(px(style::corner_radius()))
-      .border_1()
-      .border_color(to_hsla(in.theme.border))
-      .bg(to_hsla(in.theme.panel_dim))
-      .font_family(in.terminal_font)
-      .text_size(px(sized(in.ui_size, -1)))
-      .text_color(to_hsla(in.theme.panel_fg))
-      .child(std::move(text));
+  return style::code_block(in.theme, in.terminal_font, in.ui_size, std::move(text));
 }
 
 style::Rgba run_color(const std::string& status, const style::Theme& t) {

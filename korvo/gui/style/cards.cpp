@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/meter.h"
 #include "korvo/gui/style/motion.h"
@@ -104,6 +105,20 @@ korvo_ui::Element placeholder_line(const Theme& theme, const Appearance& appeara
       .text_size(px(std::max(appearance.ui_font_size, kMinTextSize)))
       .text_color(to_hsla(theme.muted))
       .child(korvo_ui::text(std::move(text)));
+}
+
+korvo_ui::Element code_block(const Theme& theme, const std::string& font_family, float ui_size,
+                             std::string text) {
+  return korvo_ui::div()
+      .p(rem(0.75))
+      .rounded(px(corner_radius()))
+      .border_1()
+      .border_color(to_hsla(theme.border))
+      .bg(to_hsla(theme.panel_dim))
+      .font_family(font_family)
+      .text_size(px(sized(ui_size, -1)))
+      .text_color(to_hsla(theme.panel_fg))
+      .child(std::move(text));
 }
 
 }  // namespace korvo::gui::style

@@ -1,6 +1,7 @@
 // korvo/gui/style/cards.h — the kit's small blocks that are neither buttons nor marks: the meter
 // track, the selectable card with its fading selection outline, the floating card that keeps
-// clicks to itself, and the placeholder line of empty or loading panes. text_scale.h holds the
+// clicks to itself, the placeholder line of empty or loading panes and the framed code block of
+// the work pages' prompts, commands and gates. text_scale.h holds the
 // five text sizes; layout_widgets.h the text builders these sit beside.
 //   card.child(meter_track("korvo-mission-detail-ctx", true, theme.accent, theme, 0.4f, 6));
 #pragma once
@@ -35,5 +36,10 @@ korvo_ui::Element floating_card(const Theme& theme);
 // least 8) in `muted`: the text of empty or loading panes ("Reading changes…").
 korvo_ui::Element placeholder_line(const Theme& theme, const Appearance& appearance,
                                    std::string text);
+
+// `text` in `font_family` at max(f − 1, 8) in `panel_fg`, framed: 0.75 rem padding on every side,
+// the kit's corner radius, a 1 px `border` border, on `panel_dim`.
+korvo_ui::Element code_block(const Theme& theme, const std::string& font_family, float ui_size,
+                             std::string text);
 
 }  // namespace korvo::gui::style

@@ -5,6 +5,7 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/buttons.h"
+#include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/motion.h"
@@ -215,16 +216,7 @@ std::vector<TaskOp> operations_for(TaskStatus status) {
 }
 
 Element task_code_block(const PageInputs& in, std::string text) {
-  return div()
-      .p(rem(0.75))
-      .rounded(px(style::corner_radius()))
-      .border_1()
-      .border_color(to_hsla(in.theme.border))
-      .bg(to_hsla(in.theme.panel_dim))
-      .font_family(in.terminal_font)
-      .text_size(px(sized(in.ui_size, -1)))
-      .text_color(to_hsla(in.theme.panel_fg))
-      .child(std::move(text));
+  return style::code_block(in.theme, in.terminal_font, in.ui_size, std::move(text));
 }
 
 Element render_task_detail(const TasksPageState& page, const Task& task, const PageInputs& in,
