@@ -230,24 +230,13 @@ std::optional<Element> detail_footer(const AutomationsPage& page, const std::str
 
 Element render_automation_detail(const AutomationsPage& page, const std::string& id,
                                  const PageInputs& in, const PageListeners& on) {
-  Element header =
-      div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .justify_between()
-          .h(px(sized(in.ui_size, 27)))
-          .flex_shrink_0()
-          .px(rem(1))
-          .border_b(1)
-          .border_color(to_hsla(in.theme.border))
-          .child(style::muted_label(in.theme, "AUTOMATION", sized(in.ui_size, -2)))
-          .child(style::text_button("korvo-automations-side-close", "Close",
-                                    style::ButtonKind::Ghost, in.theme, true, sized(in.ui_size, -1),
-                                    kButtonHeight, kButtonPadding)
-                     .on_click(
-                         [select = on.select](const korvo_ui::ClickEvent&,
-                                              korvo_ui::EventContext&) { select(std::nullopt); }));
+  Element header = style::side_pane_header(
+      in.theme, in.ui_size, "AUTOMATION",
+      style::text_button("korvo-automations-side-close", "Close", style::ButtonKind::Ghost,
+                         in.theme, true, sized(in.ui_size, -1), kButtonHeight, kButtonPadding)
+          .on_click([select = on.select](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
+            select(std::nullopt);
+          }));
   Element panel = div()
                       .id("korvo-automations-side")
                       .flex()

@@ -33,19 +33,9 @@ constexpr const char* kEmptyText = "Select an agent to see its usage and act on 
 constexpr float kAnswerFieldHeight = 28;
 
 Element pane_header(const PageInputs& in, const PageListeners& on) {
-  return div()
-      .flex()
-      .flex_row()
-      .items_center()
-      .justify_between()
-      .h(px(sized(in.ui_size, 27)))
-      .flex_shrink_0()
-      .px(rem(1))
-      .border_b(1)
-      .border_color(to_hsla(in.theme.border))
-      .child(style::muted_label(in.theme, "SELECTED AGENT", sized(in.ui_size, -2)))
-      .child(page_button(in, "korvo-mission-side-close", "Close", ButtonKind::Ghost, on,
-                         PageButton::HideDetails));
+  return style::side_pane_header(in.theme, in.ui_size, "SELECTED AGENT",
+                                 page_button(in, "korvo-mission-side-close", "Close",
+                                             ButtonKind::Ghost, on, PageButton::HideDetails));
 }
 
 Element title_row(const MissionRow& row, const PageInputs& in) {

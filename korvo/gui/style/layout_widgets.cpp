@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 
@@ -45,6 +46,22 @@ korvo_ui::Element muted_label(const Theme& theme, std::string text, float size) 
 
 korvo_ui::Element key_value_row(const Theme& theme, std::string text, float size) {
   return bold_text(std::move(text), size, theme.fg);
+}
+
+korvo_ui::Element side_pane_header(const Theme& theme, float ui_size, std::string title,
+                                   korvo_ui::Element end) {
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .justify_between()
+      .h(korvo_ui::px(sized(ui_size, 27)))
+      .flex_shrink_0()
+      .px(korvo_ui::rem(1))
+      .border_b(1)
+      .border_color(to_hsla(theme.border))
+      .child(muted_label(theme, std::move(title), sized(ui_size, -2)))
+      .child(std::move(end));
 }
 
 korvo_ui::Element status_dot(Rgba color, float size) {

@@ -28,6 +28,12 @@ korvo_ui::Element muted_label(const Theme& theme, std::string text, float size);
 // The same as section_title: the value lines of detail panels.
 korvo_ui::Element key_value_row(const Theme& theme, std::string text, float size);
 
+// The header strip of a page's side pane: a row max(f + 27, 8) high that does not shrink, 1 rem
+// side padding, a 1 px bottom border in `border`, holding `title` as a muted label at
+// max(f − 2, 8) at the start and `end` (the pane's Close button) at the end.
+korvo_ui::Element side_pane_header(const Theme& theme, float ui_size, std::string title,
+                                   korvo_ui::Element end);
+
 // A square box of side max(size, 8), not shrinking, centring an 8 × 8 round dot of `color`.
 korvo_ui::Element status_dot(Rgba color, float size);
 
