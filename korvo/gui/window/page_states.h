@@ -32,8 +32,13 @@ inline bool holds_endpoint(const std::optional<std::optional<std::string>>& held
   return held && *held == endpoint;
 }
 
+// The lists of the home page's composer that open as dropdowns.
+enum class DropdownKind : std::uint8_t { Agent, Workspace, Model, Effort };
 struct HomeState {
   bool open = false;  // the home page is on show
+  std::optional<DropdownKind> open_dropdown;
+  std::optional<DropdownKind> dismissed_dropdown;  // the one a press outside last closed
+  std::string query;  // what was typed while a dropdown is open: its filter
 };
 // A conversation of the chat page: a contact's, a channel's, or a daemon agent's (`name` is then
 // the daemon's id and `agent` the agent's).
@@ -82,9 +87,14 @@ struct PortsTab {
   std::uint64_t tunnel_generation = 0;  // the control tunnel's, as the tab last showed it
 };
 // The statistics page keeps the local clock's offset from UTC that its days are counted in.
+// Both pages read the transcript index of one machine (its name) or of all of them (none).
+struct SearchPage {
+  std::optional<std::string> machine;
+};
 struct StatsPage {
   std::int32_t utc_offset_seconds = 0;
   bool machine_menu_open = false;
+  std::optional<std::string> machine;
 };
 struct NoteStore {};
 struct GithubPage {};
@@ -100,6 +110,7 @@ struct PageStates {
   HistoryTab history;
   FilesTab files;
   PortsTab ports;
+  SearchPage search;
   StatsPage stats;
   NoteStore notes;
   GithubPage github;

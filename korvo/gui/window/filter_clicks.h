@@ -1,0 +1,47 @@
+// korvo/gui/window/filter_clicks.h — three clicks that other pages bind: the home page's
+// "Open Workspace…" item, the search page's "All machines" chip and an item of the statistics
+// page's machine menu. Each changes its page's filter, then hands over to the page's own call
+// (the folder picker, the search, the statistics reload), which FilterCalls names so that the
+// rule stands apart from the pages behind it.
+//   item.on_click(view_click(v.self, open_workspace_from_home));
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "korvo/gui/window/page_states.h"
+
+namespace korvo_ui {
+class Context;
+}
+
+namespace korvo::gui {
+
+class KorvoView;
+
+// What the clicks hand over to once their page's filter is set.
+class FilterCalls {
+ public:
+  virtual ~FilterCalls() = default;
+  virtual void open_folder_picker() = 0;
+  virtual void run_search() = 0;
+  virtual void reload_statistics() = 0;
+};
+
+// No dropdown stays open or marked as dismissed and the filter text goes, so that the picker
+// gets the keys; then the folder picker opens.
+void open_workspace_from_home(HomeState& home, FilterCalls& calls);
+// Every machine again; the page's other filters stay. Searches once.
+void show_all_search_machines(SearchPage& search, FilterCalls& calls);
+// `machine` is the item's, copied when the menu was built (none for "All machines"). Closes the
+// menu and reloads, also when the machine was already the filter.
+void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& machine,
+                        FilterCalls& calls);
+
+// The same clicks on a main window: its pages and calls, then a redraw.
+void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx);
+void show_all_search_machines(KorvoView& view, korvo_ui::Context& cx);
+void pick_stats_machine(KorvoView& view, korvo_ui::Context& cx,
+                        const std::optional<std::string>& machine);
+
+}  // namespace korvo::gui
