@@ -42,20 +42,20 @@ void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& mach
   calls.reload_statistics();
 }
 
-void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx) {
+void on_home_open_workspace(KorvoView& view, korvo_ui::Context& cx) {
   WindowFilterCalls calls(view, cx);
   open_workspace_from_home(view.pages.home, calls);
   cx.notify();
 }
 
-void show_all_search_machines(KorvoView& view, korvo_ui::Context& cx) {
+void on_search_all_machines(KorvoView& view, korvo_ui::Context& cx) {
   WindowFilterCalls calls(view, cx);
   show_all_search_machines(view.pages.search, calls);
   cx.notify();
 }
 
-void pick_stats_machine(KorvoView& view, korvo_ui::Context& cx,
-                        const std::optional<std::string>& machine) {
+void on_stats_machine_option(KorvoView& view, korvo_ui::Context& cx,
+                             const std::optional<std::string>& machine) {
   WindowFilterCalls calls(view, cx);
   pick_stats_machine(view.pages.stats, machine, calls);
   cx.notify();

@@ -3,7 +3,7 @@
 // page's machine menu. Each changes its page's filter, then hands over to the page's own call
 // (the folder picker, the search, the statistics reload), which FilterCalls names so that the
 // rule stands apart from the pages behind it.
-//   item.on_click(view_click(v.self, open_workspace_from_home));
+//   item.on_click(view_click(v.self, on_home_open_workspace));
 #pragma once
 
 #include <optional>
@@ -38,10 +38,11 @@ void show_all_search_machines(SearchPage& search, FilterCalls& calls);
 void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& machine,
                         FilterCalls& calls);
 
-// The same clicks on a main window: its pages and calls, then a redraw.
-void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx);
-void show_all_search_machines(KorvoView& view, korvo_ui::Context& cx);
-void pick_stats_machine(KorvoView& view, korvo_ui::Context& cx,
-                        const std::optional<std::string>& machine);
+// The same clicks on a main window ("korvo-home-open-workspace", "korvo-search-machine-all",
+// "korvo-stats-machine-option"): its pages and calls, then a redraw.
+void on_home_open_workspace(KorvoView& view, korvo_ui::Context& cx);
+void on_search_all_machines(KorvoView& view, korvo_ui::Context& cx);
+void on_stats_machine_option(KorvoView& view, korvo_ui::Context& cx,
+                             const std::optional<std::string>& machine);
 
 }  // namespace korvo::gui

@@ -77,9 +77,9 @@ TEST(FilterClicks, OnAWindowTheyChangeItsPages) {
   w.view->pages.search.machine = "box";
   w.view->pages.stats.machine_menu_open = true;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    open_workspace_from_home(v, cx);
-    show_all_search_machines(v, cx);
-    pick_stats_machine(v, cx, std::string("mini"));
+    on_home_open_workspace(v, cx);
+    on_search_all_machines(v, cx);
+    on_stats_machine_option(v, cx, std::string("mini"));
   });
   EXPECT_FALSE(w.view->pages.home.open_dropdown);
   EXPECT_EQ(w.view->pages.home.query, "");
