@@ -17,6 +17,7 @@
 
 #include "korvo_client/tolka/node/node.h"
 #include "korvo_client/tolka/peer/daemons.h"
+#include "korvo_client/tolka/peer/delivery.h"
 #include "korvo_client/tolka/peer/event.h"
 #include "korvo_client/tolka/peer/presence.h"
 #include "korvo_client/tolka/peer/service.h"
@@ -70,6 +71,39 @@ class Local {
   // has none. Blocks for one call.
   std::expected<Health, TolkaError> check(const contacts::Contact& contact) const;
 
+  // Sending. Each blocks its caller until every call has ended; the request id is the
+  // caller's, one per send. An own line is stored only once the message was taken.
+
+  // A contact's delivery is its name alone; a channel's is its fan-out's.
+  std::expected<Delivery, TolkaError> say_replying(const Recipient& to, const std::string& text,
+                                                   const std::string& request,
+                                                   const std::optional<std::string>& as,
+                                                   const std::optional<Quote>& reply) const;
+  // One "chat.send" to the contact at its ticket, else at its device ID.
+  std::expected<void, TolkaError> send_replying(const contacts::Contact& contact,
+                                                const std::string& text,
+                                                const std::string& request,
+                                                const std::optional<std::string>& as,
+                                                const std::optional<Quote>& reply) const;
+  std::expected<Delivery, TolkaError> send_channel_replying(
+      const channels::Channel& channel, const std::string& text, const std::string& request,
+      const std::optional<std::string>& as, const std::optional<Quote>& reply) const;
+  // The owner's membership changes, announced to every member contact ("invited {name}",
+  // "removed {name}"); the removed member is told too.
+  std::expected<Delivery, TolkaError> invite_to_channel(const std::string& channel,
+                                                        const contacts::Contact& contact,
+                                                        const std::string& request) const;
+  std::expected<Delivery, TolkaError> remove_from_channel(const std::string& channel,
+                                                          const std::string& member,
+                                                          const std::string& request) const;
+  // The channel, when it is known and this device owns it.
+  std::expected<channels::Channel, TolkaError> owned_channel(const std::string& channel) const;
+  // One "chan.send" to each of `members` at once, each on a thread of its own. Reaching nobody
+  // fails (see sending.cpp); otherwise the own line is stored in the channel's thread.
+  std::expected<Delivery, TolkaError> fan_out(const channels::Channel& channel,
+                                              const std::vector<contacts::Contact>& members,
+                                              const ChannelMessage& message) const;
+
   // While false, every incoming request is refused as unavailable. Written by the GUI at any
   // time; read by the service on every request.
   const std::shared_ptr<std::atomic<bool>> taking_calls;
@@ -93,6 +127,11 @@ class Local {
   std::shared_ptr<DaemonList> daemons_;
   std::shared_ptr<Presence> presence_;
 };
+
+// The person contacts among the channel's members, in member order; this device and agents
+// are no person contacts.
+std::vector<contacts::Contact> member_contacts(const contacts::Directory& directory,
+                                               const channels::Channel& channel);
 
 // The process's peer; none until a `start` has succeeded.
 std::shared_ptr<Local> local();

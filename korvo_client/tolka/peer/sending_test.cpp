@@ -1,0 +1,290 @@
+// Tests of sending: direct lines, channel fan-outs and the owner's membership changes, between
+// local peers on QUIC over 127.0.0.1, each with its own stores and a log of what it answered.
+#include <gtest/gtest.h>
+
+#include <asio/ip/address_v4.hpp>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "korvo_client/json.h"
+#include "korvo_client/tolka/peer/local.h"
+#include "korvo_client/tolka/peer/peer_test_support.h"
+
+namespace korvo_client::tolka::peer {
+namespace {
+
+using testing::EventLog;
+using testing::hook_into;
+
+// The method and params of every request a device answered, in order.
+class AnsweredLog {
+ public:
+  void push(const std::string& method, const Json& params) {
+    std::scoped_lock lock(mu_);
+    entries_.push_back(method + " " + params.dump());
+  }
+  std::vector<std::string> take() {
+    std::scoped_lock lock(mu_);
+    return std::exchange(entries_, {});
+  }
+
+ private:
+  std::mutex mu_;
+  std::vector<std::string> entries_;
+};
+
+// One device: its stores in its own chat folder and, while it runs, its peer.
+struct Device {
+  korvo_testing::TempDir tmp;
+  std::filesystem::path dir = tmp.path() / "tolka";
+  korvo_db::Db db = store_test::open_db(tmp.path());
+  std::shared_ptr<contacts::Directory> directory = contacts::Directory::open(db, dir);
+  std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, dir);
+  std::shared_ptr<channels::Channels> channels = channels::Channels::open(db, dir);
+  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+  std::shared_ptr<AnsweredLog> answered = std::make_shared<AnsweredLog>();
+  std::string name;
+  std::shared_ptr<Local> peer;
+
+  explicit Device(std::string nickname) : name(std::move(nickname)) {
+    auto built = Local::build(Options{
+        .dir = dir,
+        .nickname = name,
+        .relays = std::vector<std::string>{},
+        .directory = directory,
+        .chats = chats,
+        .channels = channels,
+        .on_event = hook_into(events),
+        .on_answered = [log = answered](const std::string&, const std::string& method,
+                                        const Json& params,
+                                        const std::expected<Json, wire::WireError>&) {
+          log->push(method, params);
+        },
+        .taking_calls = true,
+        .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)});
+    EXPECT_TRUE(built.has_value()) << built.error().message();
+    if (built) peer = *built;
+  }
+
+  const std::string& id() const { return peer->id(); }
+  contacts::Contact as_contact() const {
+    return contacts::Contact{.id = peer->id(), .name = name, .ticket = peer->node().ticket()};
+  }
+  // Each adds the other, `this` by ticket.
+  void befriend(Device& other) {
+    ASSERT_TRUE(directory->add(other.id(), other.name, other.peer->node().ticket()).has_value());
+    ASSERT_TRUE(other.directory->add(id(), name, peer->node().ticket()).has_value());
+  }
+  std::string query(const std::string& sql) { return store_test::query(db, sql); }
+};
+
+std::vector<std::string> failed_names(const Delivery& d) {
+  std::vector<std::string> out;
+  for (const auto& [name, error] : d.failed) out.push_back(name);
+  return out;
+}
+
+TEST(Sending, ALineToAContactCarriesItsParamsInOrderAndIsStoredOnlyOnceTaken) {
+  Device a("A");
+  auto b = std::make_unique<Device>("B");
+  a.befriend(*b);
+  const contacts::Contact to_b = *a.directory->contact(b->id());
+
+  const auto sent = a.peer->say_replying(to_b, "hi", "r1", std::nullopt, std::nullopt);
+  ASSERT_TRUE(sent.has_value()) << sent.error().message();
+  EXPECT_EQ(*sent, (Delivery{.reached = {"B"}, .failed = {}}));
+  const auto quoted = a.peer->say_replying(to_b, "yes", "r2", "bot", Quote{"Ann", "x"});
+  ASSERT_TRUE(quoted.has_value()) << quoted.error().message();
+  EXPECT_EQ(b->answered->take(),
+            (std::vector<std::string>{
+                R"(chat.send {"requestId":"r1","content":"hi","as":null,"reply":null})",
+                R"(chat.send {"requestId":"r2","content":"yes","as":"bot","reply":{"who":"Ann","text":"x"}})"}));
+  EXPECT_EQ(a.query("select thread, mine, who, agent, text, reply from chat_lines order by id"),
+            b->id() + "|1|||hi|\n" + b->id() + R"(|1||bot|yes|{"who":"Ann","text":"x"})");
+
+  const std::string b_id = b->id();
+  b.reset();  // B stops serving
+  const auto unreached = a.peer->send_replying(to_b, "anyone?", "r3", std::nullopt, std::nullopt);
+  ASSERT_FALSE(unreached.has_value());
+  EXPECT_TRUE(unreached.error().message().starts_with("Could not reach " + b_id.substr(0, 8) + ": "))
+      << unreached.error().message();
+  EXPECT_EQ(a.query("select count(*) from chat_lines"), "2");
+}
+
+
+// How a channel member answers A's channel line.
+enum class Member { Takes, Stopped, NotMember };
+
+struct FanOutCase {
+  const char* name;
+  std::vector<Member> members;  // B, then C
+  std::vector<std::string> reached;
+  std::vector<std::string> failed;
+  // Empty when the send succeeds; else how A's error begins.
+  std::string error;
+  bool channel_kept;
+  bool line_stored;
+};
+
+TEST(Sending, AChannelLineFansOutToEveryMemberContact) {
+  const std::vector<FanOutCase> cases = {
+      {"everyone takes it", {Member::Takes, Member::Takes}, {"B", "C"}, {}, "", true, true},
+      {"one stopped", {Member::Takes, Member::Stopped}, {"B"}, {"C"}, "", true, true},
+      {"every member says A left",
+       {Member::NotMember, Member::NotMember}, {}, {}, "You are no longer in that channel.",
+       false, false},
+      {"one says A left, one unreachable",
+       {Member::NotMember, Member::Stopped}, {}, {}, "Could not reach ", true, false},
+      {"no member contacts", {}, {}, {}, "", true, true},
+  };
+  for (const FanOutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Device a("A");
+    std::vector<std::unique_ptr<Device>> members;
+    std::vector<std::string> member_ids;
+    const char* names[] = {"B", "C"};
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+      members.push_back(std::make_unique<Device>(names[i]));
+      a.befriend(*members.back());
+      member_ids.push_back(members.back()->id());
+    }
+    if (c.members.empty()) member_ids = {testing::new_device_id(), testing::new_device_id()};
+    const auto channel = a.channels->create("ops", member_ids);
+    ASSERT_TRUE(channel.has_value());
+    const std::string thread = "#" + channel->id;
+    (void)a.chats->add_replying(thread, "earlier", true, std::nullopt, std::nullopt,
+                                std::nullopt, std::nullopt);
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+      Device& m = *members[i];
+      if (c.members[i] == Member::Stopped) m.peer.reset();
+      if (c.members[i] == Member::NotMember) {
+        // It knows the channel from someone else, without A among the members.
+        const std::string other = testing::new_device_id();
+        m.channels->learn(channel->id, "ops", {}, m.id(), other, other);
+      }
+    }
+
+    const auto sent = a.peer->say_replying(*channel, "hi", "r1", std::nullopt, std::nullopt);
+    if (c.error.empty()) {
+      ASSERT_TRUE(sent.has_value()) << sent.error().message();
+      EXPECT_EQ(sent->reached, c.reached);
+      EXPECT_EQ(failed_names(*sent), c.failed);
+      for (const auto& [name, error] : sent->failed) {
+        EXPECT_TRUE(error.message().starts_with("Could not reach ")) << error.message();
+      }
+    } else {
+      ASSERT_FALSE(sent.has_value());
+      EXPECT_TRUE(sent.error().message().starts_with(c.error)) << sent.error().message();
+      if (!c.channel_kept) {
+        EXPECT_EQ(sent.error(), TolkaError(TolkaError::Refused{
+                                    "not_member", "You are no longer in that channel."}));
+      }
+    }
+    EXPECT_EQ(a.channels->get(channel->id).has_value(), c.channel_kept);
+    EXPECT_EQ(a.query("select group_concat(text, ',') from chat_lines where thread = '" + thread +
+                      "'"),
+              c.line_stored ? "earlier,hi" : (c.channel_kept ? "earlier" : ""));
+    for (std::size_t i = 0; i < c.members.size(); ++i) {
+      if (c.members[i] != Member::Takes) continue;
+      Device& m = *members[i];
+      EXPECT_EQ(m.query("select thread, mine, text from chat_lines"), thread + "|0|hi");
+      std::string members_json;
+      for (const std::string& id : member_ids) members_json += "\"" + id + "\",";
+      EXPECT_EQ(m.answered->take(),
+                std::vector<std::string>{
+                    R"(chan.send {"channel":")" + channel->id +
+                    R"(","name":"ops","members":[)" + members_json + "\"" + a.id() +
+                    R"("],"owner":")" + a.id() +
+                    R"(","requestId":"r1","content":"hi","as":null,"reply":null,"added":[],"removed":[]})"});
+    }
+  }
+}
+
+// A, the owner of "ops" with B and C, each a contact of A and of each other; D a contact of A
+// and of B.
+struct OwnedChannel : ::testing::Test {
+  Device a{"A"};
+  Device b{"B"};
+  Device c{"C"};
+  Device d{"D"};
+  std::string id;
+  std::string thread;
+
+  void SetUp() override {
+    a.befriend(b);
+    a.befriend(c);
+    a.befriend(d);
+    b.befriend(c);
+    b.befriend(d);
+    const auto channel = a.channels->create("ops", std::vector<std::string>{b.id(), c.id()});
+    ASSERT_TRUE(channel.has_value());
+    id = channel->id;
+    thread = "#" + id;
+    ASSERT_TRUE(a.peer->say_replying(*channel, "hello", "r0", std::nullopt, std::nullopt));
+    for (Device* m : {&b, &c}) m->answered->take();
+  }
+
+  std::string texts(Device& m) {
+    return m.query("select group_concat(text, ',') from chat_lines where thread = '" + thread +
+                   "'");
+  }
+  std::string last_params(Device& m) {
+    const auto taken = m.answered->take();
+    return taken.empty() ? "" : taken.back();
+  }
+};
+
+TEST_F(OwnedChannel, InvitingAnnouncesTheNewMemberToEveryoneItIncluded) {
+  const auto invited = a.peer->invite_to_channel(id, *a.directory->contact(d.id()), "r1");
+  ASSERT_TRUE(invited.has_value()) << invited.error().message();
+  EXPECT_EQ(invited->reached, (std::vector<std::string>{"B", "C", "D"}));
+  for (Device* m : {&b, &c, &d}) {
+    SCOPED_TRACE(m->name);
+    EXPECT_TRUE(last_params(*m).ends_with(R"("content":"invited D","as":null,"reply":null,)"
+                                          R"("added":[")" + d.id() + R"("],"removed":[]})"));
+    EXPECT_TRUE(texts(*m).ends_with("invited D"));
+  }
+  ASSERT_TRUE(d.channels->get(id).has_value());
+  EXPECT_EQ(d.channels->get(id)->members.back(), a.id());
+  EXPECT_EQ(texts(a), "hello,invited D");
+}
+
+TEST_F(OwnedChannel, TheRemovedMemberIsToldTooAndLeaves) {
+  const auto removed = a.peer->remove_from_channel(id, c.id(), "r1");
+  ASSERT_TRUE(removed.has_value()) << removed.error().message();
+  EXPECT_EQ(removed->reached, (std::vector<std::string>{"B", "C"}));
+  EXPECT_TRUE(last_params(b).ends_with(R"("content":"removed C","as":null,"reply":null,)"
+                                       R"("added":[],"removed":[")" + c.id() + R"("]})"));
+  EXPECT_TRUE(last_params(c).ends_with(R"("removed":[")" + c.id() + R"("]})"));
+  EXPECT_EQ(texts(b), "hello,removed C");
+  EXPECT_FALSE(c.channels->get(id).has_value());
+  EXPECT_EQ(c.query("select count(*) from chat_lines"), "0");
+  EXPECT_EQ(a.channels->get(id)->members, std::vector<std::string>{b.id()});
+
+  const std::string stranger = testing::new_device_id();
+  ASSERT_TRUE(a.channels->invite(id, stranger));
+  const auto unnamed = a.peer->remove_from_channel(id, stranger, "r2");
+  ASSERT_TRUE(unnamed.has_value()) << unnamed.error().message();
+  EXPECT_EQ(texts(a), "hello,removed C,removed " + stranger.substr(0, 8));
+}
+
+TEST_F(OwnedChannel, OnlyTheOwnerChangesMembersAndNothingIsSentOtherwise) {
+  // B knows the channel from A's first line.
+  const TolkaError not_owner =
+      TolkaError::Refused{"not_owner", "Only the owner of a channel can add or remove members."};
+  EXPECT_EQ(b.peer->invite_to_channel(id, *b.directory->contact(d.id()), "r1").error(),
+            not_owner);
+  EXPECT_EQ(b.peer->remove_from_channel(id, c.id(), "r2").error(), not_owner);
+  const TolkaError gone = TolkaError::Message{"That channel is no longer in the list."};
+  EXPECT_EQ(a.peer->remove_from_channel("00000000000000ff", c.id(), "r3").error(), gone);
+  EXPECT_EQ(a.peer->invite_to_channel("00000000000000ff", *a.directory->contact(d.id()), "r4")
+                .error(),
+            gone);
+  for (Device* m : {&a, &c, &d}) EXPECT_TRUE(m->answered->take().empty()) << m->name;
+  EXPECT_EQ(b.channels->get(id)->members.size(), 2u);
+}
+
+}  // namespace
+}  // namespace korvo_client::tolka::peer
