@@ -286,5 +286,21 @@ TEST_F(OwnedChannel, OnlyTheOwnerChangesMembersAndNothingIsSentOtherwise) {
   EXPECT_EQ(b.channels->get(id)->members.size(), 2u);
 }
 
+TEST_F(OwnedChannel, AnAnswerPostedForAnAgentCallsOnNoAgentOfTheMembers) {
+  // B has an agent of its own named "bot", attached to the channel.
+  const std::string bots_id = testing::new_device_id();
+  b.peer->set_daemons({Daemon{.id = bots_id, .name = "bot", .handle = nullptr}});
+  ASSERT_TRUE(b.channels->set_agent(id, bots_id, true));
+  b.events->take();
+  const channels::Channel channel = *a.channels->get(id);
+
+  ASSERT_TRUE(a.peer->say_replying(channel, "@bot says: done", "r1", "bot", std::nullopt));
+  EXPECT_EQ(b.events->take(), (std::vector<Event>{Line{thread, a.id(), "A/bot",
+                                                       "@bot says: done", "ops"}}));
+  ASSERT_TRUE(a.peer->say_replying(channel, "@bot look", "r2", std::nullopt, std::nullopt));
+  EXPECT_EQ(b.events->take(), (std::vector<Event>{Line{thread, a.id(), "A", "@bot look", "ops"},
+                                                  Mention{thread, bots_id, "bot"}}));
+}
+
 }  // namespace
 }  // namespace korvo_client::tolka::peer
