@@ -58,7 +58,8 @@ TolkaError refusal(std::string code, std::string message) {
 std::expected<std::string, TolkaError> finished_answer(const std::vector<TranscriptItem>& fresh,
                                                        const std::string& name) {
   for (const TranscriptItem& item : fresh) {
-    if (item.error) return std::unexpected(refusal("agent_failed", name + " could not answer: " + *item.error));
+    if (item.error)
+      return std::unexpected(refusal("agent_failed", name + " could not answer: " + *item.error));
   }
   for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
     if (!is_assistant(*it)) continue;
@@ -75,8 +76,9 @@ std::shared_ptr<const Agent> agent_of(Tolka agent) {
 }
 
 Pacing Pacing::real() {
-  return Pacing{.now = [] { return std::chrono::steady_clock::now(); },
-                .sleep = [](std::chrono::steady_clock::duration d) { std::this_thread::sleep_for(d); }};
+  return Pacing{
+      .now = [] { return std::chrono::steady_clock::now(); },
+      .sleep = [](std::chrono::steady_clock::duration d) { std::this_thread::sleep_for(d); }};
 }
 
 std::expected<std::string, TolkaError> answer(const Job& job, const SpeakerName& speaker,
@@ -104,10 +106,11 @@ std::expected<std::string, TolkaError> answer(const Job& job, const SpeakerName&
   if (!before) return std::unexpected(std::move(before.error()));
   const std::uint64_t mark = highest_item_id(*before);
 
-  auto sent = job.agent->send_message(conversation,
-                                      prompt(job.name, job.place, fresh_lines, speaker), job.request);
+  auto sent = job.agent->send_message(
+      conversation, prompt(job.name, job.place, fresh_lines, speaker), job.request);
   if (!sent) return std::unexpected(std::move(sent.error()));
-  job.chats->set_cursor(job.thread, job.key, chat::Cursor{.session = conversation, .through = newest});
+  job.chats->set_cursor(job.thread, job.key,
+                        chat::Cursor{.session = conversation, .through = newest});
 
   const auto start = pacing.now();
   for (;;) {

@@ -29,9 +29,7 @@ struct SteppedClock {
     return Pacing{.now = [this] { return at; },
                   .sleep = [this](steady_clock::duration d) { at += d; }};
   }
-  long long elapsed() const {
-    return std::chrono::duration_cast<seconds>(at - start).count();
-  }
+  long long elapsed() const { return std::chrono::duration_cast<seconds>(at - start).count(); }
 };
 
 std::string speaker_of(const chat::Line& line) { return line.who.value_or("me"); }
@@ -42,8 +40,8 @@ struct ChatFixture {
   std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, tmp.path());
 
   void say(const std::string& thread, const std::string& who, const std::string& text) {
-    ASSERT_TRUE(chats->add_replying(thread, text, false, std::nullopt, who, std::nullopt,
-                                    std::nullopt));
+    ASSERT_TRUE(
+        chats->add_replying(thread, text, false, std::nullopt, who, std::nullopt, std::nullopt));
   }
   std::string query(const std::string& sql) { return store_test::query(db, sql); }
 };
@@ -103,11 +101,14 @@ TEST(MentionAnswer, AFirstMentionShowsTheLast40LinesInANewConversationAndTheNext
   EXPECT_EQ(std::vector<std::string>(first_methods.begin(), first_methods.begin() + 3),
             (std::vector<std::string>{"sessions.create", "transcript", "message"}));
   const std::string shown = sent_prompt(*first_fake);
-  EXPECT_TRUE(shown.ends_with("\n\nAnn: line 61\n" + [] {
-    std::string rest;
-    for (int i = 62; i <= 100; ++i) rest += "Ann: line " + std::to_string(i) + "\n";
-    return rest;
-  }())) << shown;
+  EXPECT_TRUE(shown.ends_with("\n\nAnn: line 61\n" +
+                              [] {
+                                std::string rest;
+                                for (int i = 62; i <= 100; ++i)
+                                  rest += "Ann: line " + std::to_string(i) + "\n";
+                                return rest;
+                              }()))
+      << shown;
   EXPECT_EQ(store.chats->cursor(thread, "agent-key"), (chat::Cursor{"2", 100}));
   EXPECT_EQ(store.query("select thread, daemon, session, through from chat_cursors"),
             thread + "|agent-key|2|100");
@@ -175,7 +176,6 @@ class ScriptedAgent final : public Agent {
   Working working_;
   mutable int polls_ = 0;  // transcript reads; the first is the mark's
 };
-
 
 struct WaitCase {
   const char* name;

@@ -3,8 +3,8 @@
 
 namespace korvo_client::tolka::mention {
 
-std::string prompt(std::string_view name, std::string_view place,
-                   std::span<const chat::Line> lines, const SpeakerName& speaker) {
+std::string prompt(std::string_view name, std::string_view place, std::span<const chat::Line> lines,
+                   const SpeakerName& speaker) {
   std::string out = "You are ";
   out += name;
   out += ", taking part in ";

@@ -17,7 +17,7 @@ using SpeakerName = std::function<std::string(const chat::Line&)>;
 
 // "<speaker>: <text>" per line, or "<speaker> (replying to <who>: "<quote>"): <text>" for a
 // reply, each ended by a line break, below the header and a blank line.
-std::string prompt(std::string_view name, std::string_view place,
-                   std::span<const chat::Line> lines, const SpeakerName& speaker);
+std::string prompt(std::string_view name, std::string_view place, std::span<const chat::Line> lines,
+                   const SpeakerName& speaker);
 
 }  // namespace korvo_client::tolka::mention

@@ -81,8 +81,7 @@ class Local {
                                                    const std::optional<Quote>& reply) const;
   // One "chat.send" to the contact at its ticket, else at its device ID.
   std::expected<void, TolkaError> send_replying(const contacts::Contact& contact,
-                                                const std::string& text,
-                                                const std::string& request,
+                                                const std::string& text, const std::string& request,
                                                 const std::optional<std::string>& as,
                                                 const std::optional<Quote>& reply) const;
   std::expected<Delivery, TolkaError> send_channel_replying(

@@ -23,8 +23,8 @@ std::expected<channels::Channel, TolkaError> Local::owned_channel(
   auto found = channels_->get(channel);
   if (!found) return std::unexpected(channel_gone());
   if (found->owner != id()) {
-    return std::unexpected(TolkaError::Refused{
-        "not_owner", "Only the owner of a channel can add or remove members."});
+    return std::unexpected(
+        TolkaError::Refused{"not_owner", "Only the owner of a channel can add or remove members."});
   }
   return std::move(*found);
 }

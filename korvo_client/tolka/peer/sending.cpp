@@ -111,13 +111,10 @@ std::expected<void, TolkaError> Local::send_replying(const contacts::Contact& co
 std::expected<Delivery, TolkaError> Local::send_channel_replying(
     const channels::Channel& channel, const std::string& text, const std::string& request,
     const std::optional<std::string>& as, const std::optional<Quote>& reply) const {
-  return fan_out(channel, member_contacts(*directory_, channel),
-                 ChannelMessage{.text = text,
-                                .request = request,
-                                .added = {},
-                                .removed = {},
-                                .as = as,
-                                .reply = reply});
+  return fan_out(
+      channel, member_contacts(*directory_, channel),
+      ChannelMessage{
+          .text = text, .request = request, .added = {}, .removed = {}, .as = as, .reply = reply});
 }
 
 std::expected<Delivery, TolkaError> Local::say_replying(const Recipient& to,
@@ -170,7 +167,8 @@ std::expected<Delivery, TolkaError> Local::fan_out(const channels::Channel& chan
       // its own save failure.
       (void)channels_->remove(channel.id);
       chats_->forget("#" + channel.id);
-      return std::unexpected(TolkaError::Refused{"not_member", "You are no longer in that channel."});
+      return std::unexpected(
+          TolkaError::Refused{"not_member", "You are no longer in that channel."});
     }
     return std::unexpected(std::move(delivery.failed.back().second));
   }

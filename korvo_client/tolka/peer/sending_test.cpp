@@ -49,21 +49,20 @@ struct Device {
   std::shared_ptr<Local> peer;
 
   explicit Device(std::string nickname) : name(std::move(nickname)) {
-    auto built = Local::build(Options{
-        .dir = dir,
-        .nickname = name,
-        .relays = std::vector<std::string>{},
-        .directory = directory,
-        .chats = chats,
-        .channels = channels,
-        .on_event = hook_into(events),
-        .on_answered = [log = answered](const std::string&, const std::string& method,
-                                        const Json& params,
-                                        const std::expected<Json, wire::WireError>&) {
-          log->push(method, params);
-        },
-        .taking_calls = true,
-        .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)});
+    auto built = Local::build(
+        Options{.dir = dir,
+                .nickname = name,
+                .relays = std::vector<std::string>{},
+                .directory = directory,
+                .chats = chats,
+                .channels = channels,
+                .on_event = hook_into(events),
+                .on_answered =
+                    [log = answered](
+                        const std::string&, const std::string& method, const Json& params,
+                        const std::expected<Json, wire::WireError>&) { log->push(method, params); },
+                .taking_calls = true,
+                .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)});
     EXPECT_TRUE(built.has_value()) << built.error().message();
     if (built) peer = *built;
   }
@@ -97,10 +96,11 @@ TEST(Sending, ALineToAContactCarriesItsParamsInOrderAndIsStoredOnlyOnceTaken) {
   EXPECT_EQ(*sent, (Delivery{.reached = {"B"}, .failed = {}}));
   const auto quoted = a.peer->say_replying(to_b, "yes", "r2", "bot", Quote{"Ann", "x"});
   ASSERT_TRUE(quoted.has_value()) << quoted.error().message();
-  EXPECT_EQ(b->answered->take(),
-            (std::vector<std::string>{
-                R"(chat.send {"requestId":"r1","content":"hi","as":null,"reply":null})",
-                R"(chat.send {"requestId":"r2","content":"yes","as":"bot","reply":{"who":"Ann","text":"x"}})"}));
+  EXPECT_EQ(
+      b->answered->take(),
+      (std::vector<std::string>{
+          R"(chat.send {"requestId":"r1","content":"hi","as":null,"reply":null})",
+          R"(chat.send {"requestId":"r2","content":"yes","as":"bot","reply":{"who":"Ann","text":"x"}})"}));
   EXPECT_EQ(a.query("select thread, mine, who, agent, text, reply from chat_lines order by id"),
             b->id() + "|1|||hi|\n" + b->id() + R"(|1||bot|yes|{"who":"Ann","text":"x"})");
 
@@ -108,11 +108,11 @@ TEST(Sending, ALineToAContactCarriesItsParamsInOrderAndIsStoredOnlyOnceTaken) {
   b.reset();  // B stops serving
   const auto unreached = a.peer->send_replying(to_b, "anyone?", "r3", std::nullopt, std::nullopt);
   ASSERT_FALSE(unreached.has_value());
-  EXPECT_TRUE(unreached.error().message().starts_with("Could not reach " + b_id.substr(0, 8) + ": "))
+  EXPECT_TRUE(
+      unreached.error().message().starts_with("Could not reach " + b_id.substr(0, 8) + ": "))
       << unreached.error().message();
   EXPECT_EQ(a.query("select count(*) from chat_lines"), "2");
 }
-
 
 // How a channel member answers A's channel line.
 enum class Member { Takes, Stopped, NotMember };
@@ -133,10 +133,19 @@ TEST(Sending, AChannelLineFansOutToEveryMemberContact) {
       {"everyone takes it", {Member::Takes, Member::Takes}, {"B", "C"}, {}, "", true, true},
       {"one stopped", {Member::Takes, Member::Stopped}, {"B"}, {"C"}, "", true, true},
       {"every member says A left",
-       {Member::NotMember, Member::NotMember}, {}, {}, "You are no longer in that channel.",
-       false, false},
+       {Member::NotMember, Member::NotMember},
+       {},
+       {},
+       "You are no longer in that channel.",
+       false,
+       false},
       {"one says A left, one unreachable",
-       {Member::NotMember, Member::Stopped}, {}, {}, "Could not reach ", true, false},
+       {Member::NotMember, Member::Stopped},
+       {},
+       {},
+       "Could not reach ",
+       true,
+       false},
       {"no member contacts", {}, {}, {}, "", true, true},
   };
   for (const FanOutCase& c : cases) {
@@ -154,8 +163,8 @@ TEST(Sending, AChannelLineFansOutToEveryMemberContact) {
     const auto channel = a.channels->create("ops", member_ids);
     ASSERT_TRUE(channel.has_value());
     const std::string thread = "#" + channel->id;
-    (void)a.chats->add_replying(thread, "earlier", true, std::nullopt, std::nullopt,
-                                std::nullopt, std::nullopt);
+    (void)a.chats->add_replying(thread, "earlier", true, std::nullopt, std::nullopt, std::nullopt,
+                                std::nullopt);
     for (std::size_t i = 0; i < c.members.size(); ++i) {
       Device& m = *members[i];
       if (c.members[i] == Member::Stopped) m.peer.reset();
@@ -183,21 +192,21 @@ TEST(Sending, AChannelLineFansOutToEveryMemberContact) {
       }
     }
     EXPECT_EQ(a.channels->get(channel->id).has_value(), c.channel_kept);
-    EXPECT_EQ(a.query("select group_concat(text, ',') from chat_lines where thread = '" + thread +
-                      "'"),
-              c.line_stored ? "earlier,hi" : (c.channel_kept ? "earlier" : ""));
+    EXPECT_EQ(
+        a.query("select group_concat(text, ',') from chat_lines where thread = '" + thread + "'"),
+        c.line_stored ? "earlier,hi" : (c.channel_kept ? "earlier" : ""));
     for (std::size_t i = 0; i < c.members.size(); ++i) {
       if (c.members[i] != Member::Takes) continue;
       Device& m = *members[i];
       EXPECT_EQ(m.query("select thread, mine, text from chat_lines"), thread + "|0|hi");
       std::string members_json;
       for (const std::string& id : member_ids) members_json += "\"" + id + "\",";
-      EXPECT_EQ(m.answered->take(),
-                std::vector<std::string>{
-                    R"(chan.send {"channel":")" + channel->id +
-                    R"(","name":"ops","members":[)" + members_json + "\"" + a.id() +
-                    R"("],"owner":")" + a.id() +
-                    R"(","requestId":"r1","content":"hi","as":null,"reply":null,"added":[],"removed":[]})"});
+      EXPECT_EQ(
+          m.answered->take(),
+          std::vector<std::string>{
+              R"(chan.send {"channel":")" + channel->id + R"(","name":"ops","members":[)" +
+              members_json + "\"" + a.id() + R"("],"owner":")" + a.id() +
+              R"(","requestId":"r1","content":"hi","as":null,"reply":null,"added":[],"removed":[]})"});
     }
   }
 }
@@ -243,7 +252,8 @@ TEST_F(OwnedChannel, InvitingAnnouncesTheNewMemberToEveryoneItIncluded) {
   for (Device* m : {&b, &c, &d}) {
     SCOPED_TRACE(m->name);
     EXPECT_TRUE(last_params(*m).ends_with(R"("content":"invited D","as":null,"reply":null,)"
-                                          R"("added":[")" + d.id() + R"("],"removed":[]})"));
+                                          R"("added":[")" +
+                                          d.id() + R"("],"removed":[]})"));
     EXPECT_TRUE(texts(*m).ends_with("invited D"));
   }
   ASSERT_TRUE(d.channels->get(id).has_value());
@@ -256,7 +266,8 @@ TEST_F(OwnedChannel, TheRemovedMemberIsToldTooAndLeaves) {
   ASSERT_TRUE(removed.has_value()) << removed.error().message();
   EXPECT_EQ(removed->reached, (std::vector<std::string>{"B", "C"}));
   EXPECT_TRUE(last_params(b).ends_with(R"("content":"removed C","as":null,"reply":null,)"
-                                       R"("added":[],"removed":[")" + c.id() + R"("]})"));
+                                       R"("added":[],"removed":[")" +
+                                       c.id() + R"("]})"));
   EXPECT_TRUE(last_params(c).ends_with(R"("removed":[")" + c.id() + R"("]})"));
   EXPECT_EQ(texts(b), "hello,removed C");
   EXPECT_FALSE(c.channels->get(id).has_value());
@@ -274,14 +285,13 @@ TEST_F(OwnedChannel, OnlyTheOwnerChangesMembersAndNothingIsSentOtherwise) {
   // B knows the channel from A's first line.
   const TolkaError not_owner =
       TolkaError::Refused{"not_owner", "Only the owner of a channel can add or remove members."};
-  EXPECT_EQ(b.peer->invite_to_channel(id, *b.directory->contact(d.id()), "r1").error(),
-            not_owner);
+  EXPECT_EQ(b.peer->invite_to_channel(id, *b.directory->contact(d.id()), "r1").error(), not_owner);
   EXPECT_EQ(b.peer->remove_from_channel(id, c.id(), "r2").error(), not_owner);
   const TolkaError gone = TolkaError::Message{"That channel is no longer in the list."};
   EXPECT_EQ(a.peer->remove_from_channel("00000000000000ff", c.id(), "r3").error(), gone);
-  EXPECT_EQ(a.peer->invite_to_channel("00000000000000ff", *a.directory->contact(d.id()), "r4")
-                .error(),
-            gone);
+  EXPECT_EQ(
+      a.peer->invite_to_channel("00000000000000ff", *a.directory->contact(d.id()), "r4").error(),
+      gone);
   for (Device* m : {&a, &c, &d}) EXPECT_TRUE(m->answered->take().empty()) << m->name;
   EXPECT_EQ(b.channels->get(id)->members.size(), 2u);
 }
@@ -295,8 +305,8 @@ TEST_F(OwnedChannel, AnAnswerPostedForAnAgentCallsOnNoAgentOfTheMembers) {
   const channels::Channel channel = *a.channels->get(id);
 
   ASSERT_TRUE(a.peer->say_replying(channel, "@bot says: done", "r1", "bot", std::nullopt));
-  EXPECT_EQ(b.events->take(), (std::vector<Event>{Line{thread, a.id(), "A/bot",
-                                                       "@bot says: done", "ops"}}));
+  EXPECT_EQ(b.events->take(),
+            (std::vector<Event>{Line{thread, a.id(), "A/bot", "@bot says: done", "ops"}}));
   ASSERT_TRUE(a.peer->say_replying(channel, "@bot look", "r2", std::nullopt, std::nullopt));
   EXPECT_EQ(b.events->take(), (std::vector<Event>{Line{thread, a.id(), "A", "@bot look", "ops"},
                                                   Mention{thread, bots_id, "bot"}}));
