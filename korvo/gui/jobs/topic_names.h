@@ -55,8 +55,15 @@ struct Saved;
 struct TextRead;
 struct FileListing;
 struct RefreshRows;
-struct Snapshot;
+struct MissionRefreshed;
+struct MissionBudget;
+struct AutomationSnapshot;
 struct AutomationDetailReply;
+struct DaemonVersion;
+struct ReleaseCheck;
+struct DaemonInstalled;
+struct DaemonUpdated;
+struct DaemonCommandDone;
 struct TaskRows;
 struct FolderPatterns;
 struct ReplyLookup;
@@ -90,8 +97,8 @@ using FilesMessage =
                  EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
-using MissionMessage = std::variant<Snapshot, ActionOutcome>;
-using AutomationsMessage = std::variant<Snapshot, ActionOutcome, AutomationDetailReply>;
+using MissionMessage = std::variant<MissionRefreshed, ActionOutcome, MissionBudget>;
+using AutomationsMessage = std::variant<AutomationSnapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
@@ -100,7 +107,10 @@ using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;
 // The GitHub account's answers (korvo/gui/github/account_port.h).
 using GithubMessage =
     std::variant<github::AccountProbed, github::ReposLoaded, github::SummaryLoaded>;
-using DaemonMessage = std::variant<Snapshot, ActionOutcome>;
+// The installed version, a release check, update now's install (its other outcomes are notices
+// and errors), the automatic update's end, and a daemon command's outcome.
+using DaemonMessage = std::variant<DaemonVersion, ReleaseCheck, DaemonInstalled, ActionOutcome,
+                                   DaemonUpdated, DaemonCommandDone>;
 using ThemesMessage = std::variant<ThemeList>;
 // A machine action's result (korvo/gui/machines/machine_action.h) names its machine, which the
 // Settings page's offers need.

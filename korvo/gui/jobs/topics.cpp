@@ -3,6 +3,7 @@
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/history_messages.h"
 #include "korvo/gui/jobs/machine_messages.h"

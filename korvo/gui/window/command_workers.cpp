@@ -10,7 +10,8 @@
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/pane_jobs.h"
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/daemon_jobs.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -105,10 +106,8 @@ void spawn_github_probe(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_daemon_version(KorvoView& v, korvo_ui::Context& cx) {
-  auto job = [installer = v.shell.ports().daemon_installer, home = v.daemon_home] {
-    auto version = installer->version(home);
-    if (!version) return jobs::Snapshot{std::unexpected(version.error())};
-    return jobs::Snapshot{korvo_client::Json(*version)};
+  auto job = [installer = v.shell.ports().daemon_installer] {
+    return jobs::daemon_version_job(*installer);
   };
   started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)));
 }

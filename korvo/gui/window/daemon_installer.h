@@ -6,13 +6,11 @@
 
 #include <memory>
 
-#include "korvo/gui/window/ports.h"
+#include "korvo/gui/jobs/daemon_installer_port.h"
 
 namespace korvo::gui {
 
-// install_or_update: "Dasko is already up to date.", "Installed Dasko {} at {}. Restart the
-// daemon to load it.", or the engine's error text. version: the installed daemon's version, or
-// "the installed Dasko version could not be read". Both block: worker threads only.
+// Every call blocks (the daemon binary, downloads): worker threads only.
 std::shared_ptr<DaemonInstaller> updater_daemon_installer();
 
 }  // namespace korvo::gui

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui {
 namespace {
@@ -46,8 +45,9 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   EXPECT_EQ(w.view->daemon_setup.state, DaemonSetup::State::Installing);
   auto message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message) << "the install's outcome";
-  const auto* outcome = std::get_if<jobs::ActionOutcome>(&*message);
-  ASSERT_NE(outcome, nullptr);
+  const auto* updated = std::get_if<jobs::DaemonUpdated>(&*message);
+  ASSERT_NE(updated, nullptr);
+  const jobs::ActionOutcome* outcome = &updated->outcome;
   const fs::path installed = home / ".local/bin/dasko";
   EXPECT_FALSE(outcome->error) << outcome->text;
   EXPECT_EQ(outcome->text, "Installed Dasko 0.14.3 at " + installed.string() +
@@ -59,10 +59,10 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_version(v, cx); });
   message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message) << "the version read";
-  const auto* snapshot = std::get_if<jobs::Snapshot>(&*message);
-  ASSERT_NE(snapshot, nullptr);
-  ASSERT_TRUE(snapshot->value) << snapshot->value.error();
-  EXPECT_EQ(*snapshot->value, korvo_client::Json("0.14.3"));
+  const auto* read = std::get_if<jobs::DaemonVersion>(&*message);
+  ASSERT_NE(read, nullptr);
+  ASSERT_TRUE(read->installed);
+  EXPECT_EQ(read->installed->to_string(), "0.14.3");
 
   // A second install finds the pinned version in place.
   w.view->daemon_setup = DaemonSetup{};
@@ -70,9 +70,9 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   w.window.click("korvo-install-dasko");
   message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message);
-  outcome = std::get_if<jobs::ActionOutcome>(&*message);
-  ASSERT_NE(outcome, nullptr);
-  EXPECT_EQ(outcome->text, "Dasko is already up to date.");
+  updated = std::get_if<jobs::DaemonUpdated>(&*message);
+  ASSERT_NE(updated, nullptr);
+  EXPECT_EQ(updated->outcome.text, "Dasko is already up to date.");
   EXPECT_EQ(server.requested().size(), 1u);
 }
 

@@ -1,25 +1,30 @@
 #include "korvo/gui/window/daemon_results.h"
 
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/updater/dasko_pin.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
-#include "korvo_client/json.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
 namespace {
 
-// The worker reads only the installed version; no release check runs beside it.
-VersionCheck version_check_of(const jobs::Snapshot& snapshot) {
-  if (!snapshot.value)
-    return Checked{std::nullopt, std::nullopt, CheckFailed{snapshot.value.error()}};
-  std::optional<updater::Version> installed;
-  if (snapshot.value->is_string()) {
-    installed = updater::parse_version(snapshot.value->get<std::string>());
+// A version read alone checks no release.
+VersionCheck version_check_of(const jobs::DaemonVersion& read) {
+  if (!read.installed) {
+    return Checked{std::nullopt, std::nullopt,
+                   CheckFailed{"the installed Dasko version could not be read"}};
   }
-  return Checked{std::move(installed), std::nullopt, NothingNewer{}};
+  return Checked{read.installed, std::nullopt, NothingNewer{}};
+}
+
+VersionCheck version_check_of(const jobs::ReleaseCheck& check) {
+  std::optional<std::string> latest;
+  if (check.latest) latest = check.latest->to_string();
+  if (!check.newer) return Checked{check.installed, std::move(latest), CheckFailed{check.newer.error()}};
+  if (!*check.newer) return Checked{check.installed, std::move(latest), NothingNewer{}};
+  return Checked{check.installed, std::move(latest), Available{(*check.newer)->version}};
 }
 
 std::optional<updater::Version> pinned_version() {
@@ -28,9 +33,9 @@ std::optional<updater::Version> pinned_version() {
   return pin->version;
 }
 
-// The install or update ended: the restart it stands for ends too, the set-up page leaves
-// "Installing Dasko…", and the daemon is asked for at once.
-void install_ended(KorvoView& v, korvo_ui::Context& cx, const jobs::ActionOutcome& outcome) {
+// The automatic update or a daemon command ended: the restart it stands for ends too, the set-up
+// page leaves "Installing Dasko…", and the daemon is asked for at once.
+void daemon_changed(KorvoView& v, korvo_ui::Context& cx, const jobs::ActionOutcome& outcome) {
   using Setup = DaemonSetup::State;
   const bool from_setup = v.daemon_setup.state == Setup::Installing;
   if (outcome.error) {
@@ -51,9 +56,27 @@ bool apply_daemon_results(KorvoView& v, korvo_ui::Context& cx) {
   while (auto message = v.results->daemon.rx.try_recv()) {
     changed = true;
     std::visit(korvo_client::Overloaded{
-                   [&](const jobs::ActionOutcome& outcome) { install_ended(v, cx, outcome); },
-                   [&](const jobs::Snapshot& snapshot) {
-                     apply_version_check(v.daemon_status, version_check_of(snapshot),
+                   [&](const jobs::DaemonUpdated& done) { daemon_changed(v, cx, done.outcome); },
+                   [&](const jobs::DaemonCommandDone& done) {
+                     daemon_changed(v, cx, done.outcome);
+                   },
+                   [&](const jobs::DaemonVersion& read) {
+                     apply_version_check(v.daemon_status, version_check_of(read),
+                                         pinned_version());
+                   },
+                   [&](const jobs::ReleaseCheck& check) {
+                     apply_version_check(v.daemon_status, version_check_of(check),
+                                         pinned_version());
+                   },
+                   [&](const jobs::DaemonInstalled& installed) {
+                     apply_version_check(
+                         v.daemon_status,
+                         JustInstalled{installed.release.version, installed.path.string()},
+                         pinned_version());
+                   },
+                   // Update now's notice or error.
+                   [&](const jobs::ActionOutcome& outcome) {
+                     apply_version_check(v.daemon_status, StatusText{outcome.text},
                                          pinned_version());
                    },
                },

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/updater/dasko_pin.h"
 #include "korvo/gui/window/attach_test_support.h"
@@ -120,7 +120,7 @@ TEST(DaemonRestart, DoneConnectsAtOnceAndEndsWhenAttached) {
   f.start_server("default");
 
   view->daemon_status.restart.state = DaemonRestart::State::Restarting;
-  post(*view, jobs::ActionOutcome{false, "Dasko is already up to date."});
+  post(*view, jobs::DaemonCommandDone{{false, "Done."}});
   EXPECT_TRUE(pump(view));
   EXPECT_EQ(restart_label(view->daemon_status.restart), "Waiting for Dasko");
   EXPECT_TRUE(view->local_connecting()) << "the connect starts in the same step";
@@ -137,7 +137,7 @@ TEST(DaemonRestart, FailureStaysAsItsTextAndConnectsNothing) {
   auto view = f.open_window();
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return !v.local_connecting(); }));
   const auto due = view->local_retry_at;
-  post(*view, jobs::ActionOutcome{true, "download failed"});
+  post(*view, jobs::DaemonUpdated{{true, "download failed"}});
   EXPECT_TRUE(pump(view));
   EXPECT_EQ(restart_label(view->daemon_status.restart), "download failed");
   EXPECT_FALSE(view->local_connecting());
@@ -150,12 +150,13 @@ TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
   RootWindow w(f, QSizeF(1200, 800));
   const auto pin = updater::pinned_daemon_version();
   ASSERT_TRUE(pin);
-  post(*w.view, jobs::Snapshot{korvo_client::Json(pin->version.to_string())});
+  post(*w.view, jobs::DaemonVersion{pin->version});
   EXPECT_TRUE(pump(w.view));
   EXPECT_EQ(w.view->daemon_status.line, "Dasko is up to date (" + pin->version.to_string() + ").");
-  post(*w.view, jobs::Snapshot{std::unexpected(std::string("dasko: not found"))});
+  post(*w.view, jobs::DaemonVersion{std::nullopt});
   EXPECT_TRUE(pump(w.view));
-  EXPECT_EQ(w.view->daemon_status.line, "could not check Dasko: dasko: not found");
+  EXPECT_EQ(w.view->daemon_status.line,
+            "could not check Dasko: the installed Dasko version could not be read");
   let_refresh_end(w.view);
 }
 
@@ -179,7 +180,7 @@ TEST(DaemonSetupPage, TheInstallsOutcomeEndsInstalling) {
     w.view->connecting_endpoints.clear();
     w.redraw();
     ASSERT_EQ(w.window.text("korvo-dasko-setup-status"), "Installing Dasko…");
-    post(*w.view, c.outcome);
+    post(*w.view, jobs::DaemonUpdated{c.outcome});
     EXPECT_TRUE(pump(w.view));
     EXPECT_EQ(w.view->daemon_setup.state, c.state);
     EXPECT_EQ(w.view->local_connecting(), c.connects);

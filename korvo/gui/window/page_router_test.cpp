@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/root_test_support.h"

@@ -100,11 +100,16 @@ class InertPorts final : public UpdaterFactory,
   }
   std::optional<std::string> saved_login() override { return std::nullopt; }
   std::optional<github::RepoList> saved_repos(std::string_view) override { return std::nullopt; }
-  std::expected<std::string, std::string> install_or_update(
-      const std::filesystem::path&) override {
+  std::optional<updater::Version> installed_version() override { return std::nullopt; }
+  std::expected<std::optional<updater::Release>, std::string> check(
+      const std::optional<updater::Version>&) override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
-  std::expected<std::string, std::string> version(const std::filesystem::path&) override {
+  std::optional<updater::Version> latest_version() override { return std::nullopt; }
+  std::expected<std::filesystem::path, std::string> install(const updater::Release&) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<updater::Version, std::string> pinned_version() override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
 };

@@ -22,6 +22,7 @@
 
 #include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/github/account_port.h"
+#include "korvo/gui/jobs/daemon_installer_port.h"
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
@@ -170,20 +171,8 @@ class AgentStatusTrackers {
   virtual std::unique_ptr<AgentStatusTracker> make() = 0;
 };
 
-// The daemon's install, update and version. Each call blocks (downloads, the daemon binary) and is
-// made on worker threads only, so implementations are safe to call from any thread. The GitHub
+// The daemon's install, update and version: korvo/gui/jobs/daemon_installer_port.h. The GitHub
 // account's port is korvo/gui/github/account_port.h.
-class DaemonInstaller {
- public:
-  virtual ~DaemonInstaller() = default;
-  // Installs or updates the daemon under `daemon_home`: "Dasko is already up to date." or what
-  // happened, or the failure's text.
-  virtual std::expected<std::string, std::string> install_or_update(
-      const std::filesystem::path& daemon_home) = 0;
-  // The installed daemon's version, or the failure's text.
-  virtual std::expected<std::string, std::string> version(
-      const std::filesystem::path& daemon_home) = 0;
-};
 
 // The window's native context menus: the entries of the request's target, shown at the pointer
 // of `window`. A chosen entry comes back through `on_pick`, at most once; `on_close` runs once

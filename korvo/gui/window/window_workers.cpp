@@ -1,7 +1,8 @@
 #include "korvo/gui/window/window_workers.h"
 
 #include "korvo/gui/jobs/machine_jobs.h"
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/daemon_jobs.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
@@ -52,9 +53,8 @@ void spawn_daemon_update(KorvoView& v, korvo_ui::Context& cx) {
   using State = DaemonSetup::State;
   if (v.daemon_setup.state == State::Installing || v.daemon_setup.state == State::Starting) return;
   v.daemon_setup = DaemonSetup{State::Installing, {}};
-  auto job = [installer = v.shell.ports().daemon_installer, home = v.daemon_home] {
-    auto outcome = installer->install_or_update(home);
-    return jobs::ActionOutcome{!outcome, outcome ? *outcome : outcome.error()};
+  auto job = [installer = v.shell.ports().daemon_installer] {
+    return jobs::auto_update_daemon_job(*installer);
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)))) {
     v.daemon_setup = DaemonSetup{};

@@ -1,0 +1,6 @@
+// korvo/gui/jobs/daemon_messages.cpp — the daemon topic's job starter, compiled once.
+#include "korvo/gui/jobs/daemon_messages.h"
+
+#include "korvo/gui/jobs/internal/start_job.h"
+
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::DaemonMessage);
