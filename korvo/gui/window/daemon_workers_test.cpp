@@ -17,6 +17,8 @@
 #include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/window_workers.h"
+#include "testing/captured_log.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -67,6 +69,50 @@ TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   const auto& done = std::get<jobs::DaemonCommandDone>(*message).outcome;
   EXPECT_FALSE(done.error);
   EXPECT_EQ(done.text, "--session work server restart|/h|");
+}
+
+// A daemon that is older than the pin; the install fails or succeeds as told.
+class FixedInstaller final : public DaemonInstaller {
+ public:
+  explicit FixedInstaller(bool install_fails) : install_fails_(install_fails) {}
+  std::optional<updater::Version> installed_version() override {
+    return updater::parse_version("1.0.0");
+  }
+  std::expected<std::optional<updater::Release>, std::string> check(
+      const std::optional<updater::Version>&) override {
+    updater::Release release;
+    release.version = *updater::parse_version("1.4.2");
+    return release;
+  }
+  std::optional<updater::Version> latest_version() override { return std::nullopt; }
+  std::expected<std::filesystem::path, std::string> install(const updater::Release&) override {
+    if (install_fails_) return std::unexpected(std::string("checksum mismatch"));
+    return std::filesystem::path("/b/dasko");
+  }
+  std::expected<updater::Version, std::string> pinned_version() override {
+    return *updater::parse_version("1.4.2");
+  }
+
+ private:
+  bool install_fails_;
+};
+
+TEST(DaemonWorkers, TheAutomaticUpdateWarnsOncePerFailureAndNotOnSuccess) {
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails);
+    korvo_testing::CapturedLog log(spdlog::level::debug);
+    ShellFixture f([&](AppPorts& ports) {
+      ports.daemon_installer = std::make_shared<FixedInstaller>(fails);
+    });
+    RootWindow w(f, QSizeF(1200, 800));
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_update(v, cx); });
+    auto message = w.view->results->daemon.rx.recv_timeout(20s);
+    ASSERT_TRUE(message);
+    const auto& done = std::get<jobs::DaemonUpdated>(*message).outcome;
+    EXPECT_EQ(done.error, fails);
+    EXPECT_EQ(log.count("installing Dasko failed"), fails ? 1u : 0u) << log.text();
+    EXPECT_EQ(log.count("checksum mismatch"), fails ? 1u : 0u) << log.text();
+  }
 }
 
 TEST(DaemonWorkers, SessionStopReportsOnTheSessionCommandsTopic) {
