@@ -78,8 +78,8 @@ TEST(DaemonJobs, VersionAndCheckReportWhatTheInstallerSays) {
   ASSERT_TRUE(checked.newer && *checked.newer);
   EXPECT_EQ((*checked.newer)->version, daemon_version_of("1.4.2"));
   EXPECT_EQ(checked.latest, daemon_version_of("1.5.0"));
-  EXPECT_EQ(installer.calls, (std::vector<std::string>{"version", "version", "check none",
-                                                       "latest"}));
+  EXPECT_EQ(installer.calls,
+            (std::vector<std::string>{"version", "version", "check none", "latest"}));
 
   installer.installed = daemon_version_of("1.4.2");
   installer.checked = std::unexpected(std::string("manifest unreadable"));
@@ -98,15 +98,25 @@ TEST(DaemonJobs, UpdateNowEndsInExactlyOneOfItsFourOutcomes) {
     std::optional<ActionOutcome> notice;  // none: installed
     std::vector<std::string> calls;
   } kCases[] = {
-      {"failing check", std::unexpected(std::string("offline")), "/b/dasko",
-       ActionOutcome{true, "update failed: offline"}, {"version", "check 1.0.0"}},
-      {"not newer", std::optional<Release>(), "/b/dasko",
-       ActionOutcome{false, "Dasko is already up to date."}, {"version", "check 1.0.0"}},
-      {"failing install", std::optional<Release>(daemon_release_of("1.4.2")),
+      {"failing check",
+       std::unexpected(std::string("offline")),
+       "/b/dasko",
+       ActionOutcome{true, "update failed: offline"},
+       {"version", "check 1.0.0"}},
+      {"not newer",
+       std::optional<Release>(),
+       "/b/dasko",
+       ActionOutcome{false, "Dasko is already up to date."},
+       {"version", "check 1.0.0"}},
+      {"failing install",
+       std::optional<Release>(daemon_release_of("1.4.2")),
        std::unexpected(std::string("checksum mismatch")),
        ActionOutcome{true, "install failed: checksum mismatch"},
        {"version", "check 1.0.0", "install 1.4.2"}},
-      {"success", std::optional<Release>(daemon_release_of("1.4.2")), "/b/dasko", std::nullopt,
+      {"success",
+       std::optional<Release>(daemon_release_of("1.4.2")),
+       "/b/dasko",
+       std::nullopt,
        {"version", "check 1.0.0", "install 1.4.2"}},
   };
   for (const auto& c : kCases) {
@@ -197,9 +207,8 @@ TEST(SessionCommandJob, StopsOrDeletesWithTheDaemonsCommandLine) {
 
 TEST(SessionCommandJob, AMissingDaemonNamesTheHomeAndKeepsTheDeleteFlag) {
   TempDir dir;
-  korvo_testing::ScopedEnv env({{"DASKO_BIN", std::nullopt},
-                                {"PATH", dir.path().string()},
-                                {"HOME", dir.path().string()}});
+  korvo_testing::ScopedEnv env(
+      {{"DASKO_BIN", std::nullopt}, {"PATH", dir.path().string()}, {"HOME", dir.path().string()}});
   auto failed = std::get<SessionCommandFailed>(session_command_job(dir.path() / "h", "work", true));
   EXPECT_EQ(failed.text, "no Dasko server at " + (dir.path() / "h").string());
   EXPECT_EQ(failed.operation, SessionOperation::Delete);

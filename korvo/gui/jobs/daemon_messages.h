@@ -19,7 +19,7 @@ struct DaemonVersion {
 struct ReleaseCheck {
   std::optional<updater::Version> installed;
   Outcome<std::optional<updater::Release>> newer;  // the newer release, none, or the check's error
-  std::optional<updater::Version> latest;  // the project's latest release past the pin
+  std::optional<updater::Version> latest;          // the project's latest release past the pin
 };
 
 // Update now put `release` in place at `path`.

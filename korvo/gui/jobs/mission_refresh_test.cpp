@@ -68,7 +68,7 @@ TEST(MissionRefresh, ReadsQuestionsOfBlockedAgentsInPanesAfterTheRefresh) {
   EXPECT_EQ(refreshed.picture->questions, questions) << "a failed read leaves p4 without one";
 
   EXPECT_EQ(refresh_methods(api), (std::vector<std::string>{"mission.refresh", "mission.snapshot",
-                                                    "agent.read", "agent.read"}));
+                                                            "agent.read", "agent.read"}));
   EXPECT_NE(api.lines()[0].find(R"("scope":"all")"), std::string::npos) << api.lines()[0];
   EXPECT_NE(api.lines()[2].find(R"("lines":8)"), std::string::npos) << api.lines()[2];
   EXPECT_NE(api.lines()[2].find(R"("target":"p1")"), std::string::npos) << api.lines()[2];

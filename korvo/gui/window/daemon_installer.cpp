@@ -15,9 +15,7 @@ namespace {
 // daemon's home.
 class EngineDaemonInstaller final : public DaemonInstaller {
  public:
-  std::optional<updater::Version> installed_version() override {
-    return updater::daemon_version();
-  }
+  std::optional<updater::Version> installed_version() override { return updater::daemon_version(); }
 
   std::expected<std::optional<updater::Release>, std::string> check(
       const std::optional<updater::Version>& installed) override {

@@ -50,8 +50,8 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   const jobs::ActionOutcome* outcome = &updated->outcome;
   const fs::path installed = home / ".local/bin/dasko";
   EXPECT_FALSE(outcome->error) << outcome->text;
-  EXPECT_EQ(outcome->text, "Installed Dasko 0.14.3 at " + installed.string() +
-                               ". Restart the daemon to load it.");
+  EXPECT_EQ(outcome->text,
+            "Installed Dasko 0.14.3 at " + installed.string() + ". Restart the daemon to load it.");
   EXPECT_EQ(korvo_testing::read_file(installed), korvo_testing::read_file(kFixture / "dasko"));
   EXPECT_EQ(server.requested(), std::vector<std::string>{std::string(kAssetPath)});
 

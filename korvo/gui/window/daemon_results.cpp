@@ -22,7 +22,8 @@ VersionCheck version_check_of(const jobs::DaemonVersion& read) {
 VersionCheck version_check_of(const jobs::ReleaseCheck& check) {
   std::optional<std::string> latest;
   if (check.latest) latest = check.latest->to_string();
-  if (!check.newer) return Checked{check.installed, std::move(latest), CheckFailed{check.newer.error()}};
+  if (!check.newer)
+    return Checked{check.installed, std::move(latest), CheckFailed{check.newer.error()}};
   if (!*check.newer) return Checked{check.installed, std::move(latest), NothingNewer{}};
   return Checked{check.installed, std::move(latest), Available{(*check.newer)->version}};
 }
@@ -55,32 +56,27 @@ bool apply_daemon_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->daemon.rx.try_recv()) {
     changed = true;
-    std::visit(korvo_client::Overloaded{
-                   [&](const jobs::DaemonUpdated& done) { daemon_changed(v, cx, done.outcome); },
-                   [&](const jobs::DaemonCommandDone& done) {
-                     daemon_changed(v, cx, done.outcome);
-                   },
-                   [&](const jobs::DaemonVersion& read) {
-                     apply_version_check(v.daemon_status, version_check_of(read),
-                                         pinned_version());
-                   },
-                   [&](const jobs::ReleaseCheck& check) {
-                     apply_version_check(v.daemon_status, version_check_of(check),
-                                         pinned_version());
-                   },
-                   [&](const jobs::DaemonInstalled& installed) {
-                     apply_version_check(
-                         v.daemon_status,
-                         JustInstalled{installed.release.version, installed.path.string()},
-                         pinned_version());
-                   },
-                   // Update now's notice or error.
-                   [&](const jobs::ActionOutcome& outcome) {
-                     apply_version_check(v.daemon_status, StatusText{outcome.text},
-                                         pinned_version());
-                   },
-               },
-               *message);
+    std::visit(
+        korvo_client::Overloaded{
+            [&](const jobs::DaemonUpdated& done) { daemon_changed(v, cx, done.outcome); },
+            [&](const jobs::DaemonCommandDone& done) { daemon_changed(v, cx, done.outcome); },
+            [&](const jobs::DaemonVersion& read) {
+              apply_version_check(v.daemon_status, version_check_of(read), pinned_version());
+            },
+            [&](const jobs::ReleaseCheck& check) {
+              apply_version_check(v.daemon_status, version_check_of(check), pinned_version());
+            },
+            [&](const jobs::DaemonInstalled& installed) {
+              apply_version_check(v.daemon_status,
+                                  JustInstalled{installed.release.version, installed.path.string()},
+                                  pinned_version());
+            },
+            // Update now's notice or error.
+            [&](const jobs::ActionOutcome& outcome) {
+              apply_version_check(v.daemon_status, StatusText{outcome.text}, pinned_version());
+            },
+        },
+        *message);
   }
   return changed;
 }

@@ -157,6 +157,28 @@ TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
   EXPECT_TRUE(pump(w.view));
   EXPECT_EQ(w.view->daemon_status.line,
             "could not check Dasko: the installed Dasko version could not be read");
+
+  // A release check and update now's replies.
+  const auto v1 = *updater::parse_version("1.0.0");
+  updater::Release release;
+  release.version = *updater::parse_version("1.4.2");
+  const struct {
+    jobs::DaemonMessage message;
+    std::string line;
+  } kReplies[] = {
+      {jobs::ReleaseCheck{v1, std::optional<updater::Release>(release), std::nullopt},
+       "Dasko 1.4.2 is available (installed 1.0.0)."},
+      {jobs::ReleaseCheck{v1, std::unexpected(std::string("offline")), std::nullopt},
+       "could not check Dasko: offline"},
+      {jobs::DaemonInstalled{release, "/b/dasko"},
+       "Installed Dasko 1.4.2 at /b/dasko. Restart the daemon to load it."},
+      {jobs::ActionOutcome{true, "install failed: disk full"}, "install failed: disk full"},
+  };
+  for (const auto& c : kReplies) {
+    post(*w.view, c.message);
+    EXPECT_TRUE(pump(w.view));
+    EXPECT_EQ(w.view->daemon_status.line, c.line);
+  }
   let_refresh_end(w.view);
 }
 

@@ -46,17 +46,15 @@ TEST(DaemonWorkers, TheEnginePortReadsTheInstalledVersionOrNone) {
     ASSERT_TRUE(installed);
     EXPECT_EQ(installed->to_string(), "1.4.2");
   }
-  ScopedEnv none({{"DASKO_BIN", std::nullopt},
-                  {"PATH", dir.path().string()},
-                  {"HOME", dir.path().string()}});
+  ScopedEnv none(
+      {{"DASKO_BIN", std::nullopt}, {"PATH", dir.path().string()}, {"HOME", dir.path().string()}});
   std::filesystem::remove(dir.path() / "dasko");
   EXPECT_EQ(updater_daemon_installer()->installed_version(), std::nullopt);
 }
 
 TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   TempDir dir;
-  ScopedEnv env({{"DASKO_BIN",
-                  stub_daemon(dir, "echo \"$*|$DASKO_HOME|$DASKO_SESSION\"").string()},
+  ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo \"$*|$DASKO_HOME|$DASKO_SESSION\"").string()},
                  {"DASKO_SESSION", "other"}});
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
@@ -101,9 +99,8 @@ TEST(DaemonWorkers, TheAutomaticUpdateWarnsOncePerFailureAndNotOnSuccess) {
   for (const bool fails : {true, false}) {
     SCOPED_TRACE(fails);
     korvo_testing::CapturedLog log(spdlog::level::debug);
-    ShellFixture f([&](AppPorts& ports) {
-      ports.daemon_installer = std::make_shared<FixedInstaller>(fails);
-    });
+    ShellFixture f(
+        [&](AppPorts& ports) { ports.daemon_installer = std::make_shared<FixedInstaller>(fails); });
     RootWindow w(f, QSizeF(1200, 800));
     w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_update(v, cx); });
     auto message = w.view->results->daemon.rx.recv_timeout(20s);

@@ -1,8 +1,8 @@
 #include "korvo/gui/window/window_workers.h"
 
-#include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/daemon_jobs.h"
 #include "korvo/gui/jobs/daemon_messages.h"
+#include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
