@@ -55,9 +55,7 @@ struct Saved;
 struct TextRead;
 struct FileListing;
 struct RefreshRows;
-struct MissionRefreshed;
-struct MissionBudget;
-struct AutomationSnapshot;
+struct Snapshot;
 struct AutomationDetailReply;
 struct DaemonVersion;
 struct ReleaseCheck;
@@ -97,8 +95,8 @@ using FilesMessage =
                  EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
-using MissionMessage = std::variant<MissionRefreshed, ActionOutcome, MissionBudget>;
-using AutomationsMessage = std::variant<AutomationSnapshot, ActionOutcome, AutomationDetailReply>;
+using MissionMessage = std::variant<Snapshot, ActionOutcome>;
+using AutomationsMessage = std::variant<Snapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
