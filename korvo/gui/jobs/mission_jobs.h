@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/snapshot_messages.h"
+#include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo/gui/mission/agent_action.h"
 #include "korvo_client/control_agents.h"

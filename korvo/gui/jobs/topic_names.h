@@ -56,6 +56,8 @@ struct TextRead;
 struct FileListing;
 struct RefreshRows;
 struct Snapshot;
+struct MissionFetched;
+struct MissionBudgetRead;
 struct AutomationDetailReply;
 struct DaemonVersion;
 struct ReleaseCheck;
@@ -95,7 +97,7 @@ using FilesMessage =
                  EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
-using MissionMessage = std::variant<Snapshot, ActionOutcome>;
+using MissionMessage = std::variant<MissionFetched, MissionBudgetRead, ActionOutcome>;
 using AutomationsMessage = std::variant<Snapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;

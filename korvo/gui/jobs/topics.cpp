@@ -7,6 +7,7 @@
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/history_messages.h"
 #include "korvo/gui/jobs/machine_messages.h"
+#include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/ports_messages.h"
