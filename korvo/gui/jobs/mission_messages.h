@@ -23,6 +23,8 @@ struct MissionFetched {
 };
 struct MissionBudgetRead {
   std::optional<double> budget;  // none when the daemon has none or the read failed
+  std::optional<std::string> machine{};  // whose budget (none: this computer); the window
+                                         // stamps it
 };
 
 }  // namespace korvo::gui::jobs

@@ -6,4 +6,5 @@
 #include "korvo/gui/jobs/mission_messages.h"
 
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::MissionMessage);
+KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::DaemonMessage);
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::GithubMessage);

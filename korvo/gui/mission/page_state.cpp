@@ -1,5 +1,6 @@
 #include "korvo/gui/mission/page_state.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace korvo::gui::mission {
@@ -18,6 +19,54 @@ void MissionPageState::refresh() {
   last_fetch.reset();
   ++generation;
   if (snapshot) snapshot->refreshing = true;
+}
+
+void MissionPageState::reset_for_machine(std::optional<std::string> machine) {
+  machine_key = std::move(machine);
+  ++generation;
+  snapshot.reset();
+  prompts.clear();
+  dismissed.clear();
+  error.reset();
+  selection.reset();
+  pending_close.reset();
+  answer_mode = false;
+  in_flight = false;
+  refresh_requested = true;
+  last_fetch.reset();
+}
+
+bool MissionPageState::apply_fetch(std::uint64_t fetched_generation,
+                                   jobs::Outcome<jobs::MissionFetch> fetch,
+                                   std::chrono::steady_clock::time_point now) {
+  if (fetched_generation != generation) return false;
+  in_flight = false;
+  last_fetch = now;
+  if (fetch) {
+    error.reset();
+    prompts = std::move(fetch->prompts);
+    snapshot = std::move(fetch->snapshot);
+  } else {
+    error = std::move(fetch.error());
+  }
+  if (selection && !selected_row(*this)) {
+    selection.reset();
+    answer_mode = false;
+  }
+  return true;
+}
+
+std::chrono::milliseconds fetch_interval(const MissionPageState& page, bool app_active) {
+  if (page.snapshot && page.snapshot->refreshing) return kRefreshingInterval;
+  return app_active ? kActiveInterval : kInactiveInterval;
+}
+
+bool fetch_due(const MissionPageState& page, bool app_active,
+               std::chrono::steady_clock::time_point now) {
+  if (!page.last_fetch) return true;
+  const auto elapsed =
+      std::max(now - *page.last_fetch, std::chrono::steady_clock::duration::zero());
+  return elapsed >= fetch_interval(page, app_active);
 }
 
 std::vector<ListedRow> listed_rows(const MissionPageState& page) {

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/mission/agent_rows.h"
 #include "korvo/gui/style/springs.h"
 #include "korvo_client/mission.h"
@@ -23,6 +24,12 @@ namespace korvo::gui::mission {
 
 using korvo_client::mission::MissionRow;
 using korvo_client::mission::MissionSnapshot;
+
+// How long a shown page waits between fetches: 0.6 s while the daemon says it is refreshing,
+// else 2 s while the application is active and 10 s while it is not.
+inline constexpr std::chrono::milliseconds kRefreshingInterval{600};
+inline constexpr std::chrono::seconds kActiveInterval{2};
+inline constexpr std::chrono::seconds kInactiveInterval{10};
 
 struct MissionPageState {
   std::optional<double> budget;              // US dollars, the daemon's `mission_budget`
@@ -50,10 +57,27 @@ struct MissionPageState {
   // The manual refresh: the next tick fetches, asking the daemon to refresh first; a fetch still
   // running is outdated; the button reads "Refreshing" until the next snapshot says otherwise.
   void refresh();
+  // The window shows another machine (an absent name is this computer): the contents, the
+  // questions, the dismissed sessions and the row marks go, the generation grows so that answers
+  // for the old machine are dropped, and the next fetch runs at once, refreshing first.
+  void reset_for_machine(std::optional<std::string> machine);
+  // A fetch answer of this generation: the snapshot and questions replace the old ones and the
+  // error goes, or the error is kept beside the old snapshot; a selection no longer listed goes.
+  // False (nothing changed) for an answer of another generation.
+  bool apply_fetch(std::uint64_t fetched_generation,
+                   jobs::Outcome<jobs::MissionFetch> fetch,
+                   std::chrono::steady_clock::time_point now);
 };
 
 // The listed rows of the snapshot (none without one), dismissed sessions left out.
 std::vector<ListedRow> listed_rows(const MissionPageState& page);
+
+// The wait before the next fetch of `page`.
+std::chrono::milliseconds fetch_interval(const MissionPageState& page, bool app_active);
+// Whether a fetch is due at `now`: none has run yet, or one interval has passed. A last fetch
+// after `now` (the clock stepped back) counts as no time passed.
+bool fetch_due(const MissionPageState& page, bool app_active,
+               std::chrono::steady_clock::time_point now);
 
 // The selected row as a copy, with its id; none when nothing is selected or it is not listed.
 struct SelectedRow {

@@ -76,6 +76,83 @@ TEST(MissionPageState, ManualRefreshOutdatesTheRunningFetch) {
   EXPECT_TRUE(page.snapshot->refreshing) << "the button reads Refreshing at once";
 }
 
+TEST(MissionPageState, AMachineSwitchForgetsTheMachineAndRefreshesFirst) {
+  MissionPageState page = three_rows();
+  page.machine_key = std::optional<std::string>{};
+  page.prompts = {{"9", "Proceed?"}};
+  page.dismissed = {"resume:claude:w1:0"};
+  page.error = "old";
+  page.selection = "pane:7";
+  page.pending_close = "pane:7";
+  page.answer_mode = true;
+  page.in_flight = true;
+  page.last_fetch = std::chrono::steady_clock::time_point{};
+  const auto generation = page.generation;
+  page.reset_for_machine("m1");
+  EXPECT_EQ(page.machine_key, std::optional<std::optional<std::string>>("m1"));
+  EXPECT_EQ(page.generation, generation + 1);
+  EXPECT_FALSE(page.snapshot);
+  EXPECT_TRUE(page.prompts.empty());
+  EXPECT_TRUE(page.dismissed.empty());
+  EXPECT_FALSE(page.error || page.selection || page.pending_close || page.answer_mode ||
+               page.in_flight || page.last_fetch);
+  EXPECT_TRUE(page.refresh_requested);
+}
+
+TEST(MissionPageState, FetchAnswersOfAnotherGenerationAreDroppedAndFailuresKeepTheSnapshot) {
+  const auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  MissionPageState page = three_rows();
+  page.generation = 4;
+  page.in_flight = true;
+  page.selection = "pane:9";
+  page.answer_mode = true;
+  EXPECT_FALSE(page.apply_fetch(3, jobs::MissionFetch{}, now));
+  EXPECT_TRUE(page.in_flight);
+  EXPECT_EQ(page.snapshot->rows.size(), 3u);
+
+  EXPECT_TRUE(page.apply_fetch(4, std::unexpected(std::string("down")), now));
+  EXPECT_EQ(page.error, "down");
+  EXPECT_EQ(page.snapshot->rows.size(), 3u) << "a failed fetch keeps the old snapshot";
+  EXPECT_EQ(page.selection, "pane:9");
+  EXPECT_FALSE(page.in_flight);
+  EXPECT_EQ(page.last_fetch, now);
+
+  jobs::MissionFetch fetch;
+  fetch.snapshot.rows = {MissionRow{.agent = "claude", .state = "working", .pane = "7"}};
+  fetch.prompts = {{"7", "Go on?"}};
+  EXPECT_TRUE(page.apply_fetch(4, std::move(fetch), now));
+  EXPECT_FALSE(page.error);
+  EXPECT_EQ(page.prompts.at("7"), "Go on?");
+  EXPECT_FALSE(page.selection) << "pane 9 is no longer listed";
+  EXPECT_FALSE(page.answer_mode);
+}
+
+TEST(MissionPageState, FetchIntervals) {
+  using std::chrono::milliseconds;
+  const auto t0 = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const struct {
+    bool snapshot;
+    bool refreshing;
+    bool active;
+    milliseconds interval;
+  } kCases[] = {
+      {false, false, true, milliseconds(2000)}, {false, false, false, milliseconds(10000)},
+      {true, false, true, milliseconds(2000)},  {true, true, false, milliseconds(600)},
+      {true, true, true, milliseconds(600)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.interval.count());
+    MissionPageState page;
+    if (c.snapshot) page.snapshot = MissionSnapshot{.refreshing = c.refreshing};
+    EXPECT_EQ(fetch_interval(page, c.active), c.interval);
+    EXPECT_TRUE(fetch_due(page, c.active, t0)) << "never fetched";
+    page.last_fetch = t0;
+    EXPECT_FALSE(fetch_due(page, c.active, t0 + c.interval - milliseconds(1)));
+    EXPECT_TRUE(fetch_due(page, c.active, t0 + c.interval));
+    EXPECT_FALSE(fetch_due(page, c.active, t0 - std::chrono::hours(1))) << "clock stepped back";
+  }
+}
+
 TEST(MissionPageState, ResumeIndexIsTheNumberAfterTheLastColon) {
   EXPECT_EQ(resume_index("resume:claude:w1:0"), 0u);
   EXPECT_EQ(resume_index("resume:claude:w:1:12"), 12u);

@@ -90,7 +90,8 @@ bool drain_endpoint_links(KorvoView& v, korvo_ui::Context& cx) { return v.links-
 
 // Both work pages' worker answers, every tick.
 bool mission_and_board_results(KorvoView& v, korvo_ui::Context& cx) {
-  const bool mission = apply_mission_results(v, cx);
+  bool mission = apply_mission_results(v, cx);
+  if (keep_mission_fresh(v, cx)) mission = true;
   const bool automations = apply_automation_results(v, cx);
   return mission || automations;
 }

@@ -290,20 +290,4 @@ void spawn_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
                     });
 }
 
-bool apply_mission_results(KorvoView& v, korvo_ui::Context& cx) {
-  bool changed = false;
-  MissionPageState& page = v.pages.mission;
-  while (auto message = v.results->mission.rx.try_recv()) {
-    if (auto* outcome = std::get_if<jobs::ActionOutcome>(&*message)) {
-      v.toasts.push(outcome->error ? ToastLevel::Error : ToastLevel::Success, std::nullopt,
-                    std::move(outcome->text), cx.app().now());
-      page.status_text.clear();
-      page.last_fetch.reset();
-      changed = true;
-    }
-    // Snapshots belong to the page's fetch cycle, which checks their generation.
-  }
-  return changed;
-}
-
 }  // namespace korvo::gui

@@ -47,8 +47,12 @@ void focus_mission_answer(KorvoView& view, korvo_ui::Context& cx);
 // blank text sends nothing.
 void spawn_mission_answer(KorvoView& view, korvo_ui::Context& cx);
 
-// Pump: the action, answer and resume outcomes become toasts, the busy line empties and the next
-// tick fetches again.
+// Pump, every tick: fetch answers of the page's generation replace the snapshot, the budget is
+// stored, and action outcomes become toasts, empty the busy line and make the next tick fetch.
 bool apply_mission_results(KorvoView& view, korvo_ui::Context& cx);
+// Pump, while the page shows: a machine switch resets the page and reads the budget again; a
+// due fetch starts (every 2 s, 10 s while the application is inactive, 0.6 s while the daemon
+// refreshes), or without a control connection the page says so and tries an interval later.
+bool keep_mission_fresh(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -57,6 +57,8 @@ class AgentsDaemon {
                                                   "agent.sessions", "agent.resume", "pane.close"};
     std::scoped_lock lock(mu_);
     if (kLogged.contains(r.method)) log_.push_back(r.method + " " + r.params.dump());
+    // The page's own fetch stays unanswered, so the snapshot a test sets stays.
+    if (r.method == "mission.snapshot" || r.method == "mission.refresh") return Reply::silence();
     if (r.method == "agent.sessions") {
       return Reply::result(korvo_client::parse_json(R"({"sessions":[
           {"agent":"claude","cwd":"/src/korvo","session_id":"s-open"},
@@ -87,6 +89,7 @@ struct MissionWindow {
   MissionWindow() : view(f.open_window()), daemon(view->api_socket()) {
     run([](KorvoView& v, korvo_ui::Context& cx) {
       open_mission_page(v, cx);
+      v.pages.mission.machine_key = v.endpoint;
       v.pages.mission.snapshot = agents_snapshot();
       v.pages.mission.last_fetch = std::chrono::steady_clock::now();
     });
