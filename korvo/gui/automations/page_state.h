@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,25 @@ std::string display_name(const AutomationsPage& page, std::string_view id);
 // Whether `id` is enabled: the loaded detail's flag when the detail slot holds `id`'s, else its
 // row's; none when neither exists.
 std::optional<bool> enabled_of(const AutomationsPage& page, std::string_view id);
+
+// How long the shown page waits between refreshes: 3 s, 15 s while the application is inactive.
+inline constexpr std::chrono::seconds kRefreshActive{3};
+inline constexpr std::chrono::seconds kRefreshInactive{15};
+
+// The window shows machine `key`: a new key starts over (summary, rows, error, selection, detail
+// and the running refresh go; the generation grows, so answers for the old machine are dropped).
+// The same key changes nothing.
+void set_machine(AutomationsPage& page, const std::string& key);
+// Whether a refresh is due at `now`: none has run, or the interval has passed since the last. A
+// last refresh after `now` (the clock stepped back) counts as no time passed.
+bool refresh_due(const AutomationsPage& page, bool app_active,
+                 std::chrono::steady_clock::time_point now);
+// A snapshot answer of `generation`: the summary and rows replace the old ones and the error goes,
+// or the error is kept beside the old rows; a selection no longer listed goes with its detail.
+// False (nothing changed) for an answer of another generation.
+bool apply_snapshot(AutomationsPage& page, std::uint64_t generation,
+                    std::expected<korvo_client::mission::MissionSnapshot, std::string> snapshot,
+                    std::chrono::steady_clock::time_point now);
 
 // What closing the page clears (the window clears the page's open flag with it): the menu, the
 // selection, the detail and the action line go; the panel is closed at rest at once (no slide).

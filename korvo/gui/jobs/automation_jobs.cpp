@@ -19,6 +19,13 @@ AutomationsMessage load_automation_detail(ControlTarget target, std::string id) 
   return AutomationDetailReply{std::move(id), std::move(*detail)};
 }
 
+AutomationsMessage automations_snapshot_job(ControlTarget target, std::uint64_t generation) {
+  if (!target) return AutomationsSnapshot{generation, std::unexpected(std::string(kNoDaemon))};
+  auto snapshot = korvo_client::mission::mission_snapshot(*target, true, std::nullopt);
+  if (!snapshot) return AutomationsSnapshot{generation, std::unexpected(snapshot.error().message())};
+  return AutomationsSnapshot{generation, std::move(*snapshot)};
+}
+
 AutomationsMessage run_automation_job(ControlTarget target, std::string id, std::string name) {
   if (!target) return failed(std::string(kNoDaemon));
   auto done = korvo_client::mission::run_automation(*target, id);

@@ -5,6 +5,7 @@
 //   load_automation_detail(t, id); });
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "korvo/gui/jobs/job_target.h"
@@ -14,6 +15,8 @@ namespace korvo::gui::jobs {
 
 // "automation.get" with its history and preview; the reply names `id`.
 AutomationsMessage load_automation_detail(ControlTarget target, std::string id);
+// `mission.snapshot` of all workspaces, for the page's list; tagged with `generation`.
+AutomationsMessage automations_snapshot_job(ControlTarget target, std::uint64_t generation);
 // "automation.run": "Run requested for {name}", or the daemon's error text.
 AutomationsMessage run_automation_job(ControlTarget target, std::string id, std::string name);
 // "automation.enable" / "automation.disable": "Enabled {name}" / "Paused {name}", or the error.

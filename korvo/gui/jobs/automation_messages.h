@@ -3,6 +3,7 @@
 // id it was asked for, so that a late answer for another selection can be told apart.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "korvo/gui/jobs/snapshot_messages.h"
@@ -11,6 +12,11 @@
 
 namespace korvo::gui::jobs {
 
+// A refresh's snapshot, tagged with the page generation it was started under.
+struct AutomationsSnapshot {
+  std::uint64_t generation = 0;
+  Outcome<korvo_client::mission::MissionSnapshot> snapshot;
+};
 struct AutomationDetailReply {
   std::string id;
   Outcome<korvo_client::mission::AutomationDetail> detail;  // or the daemon's error text

@@ -59,6 +59,7 @@ struct Snapshot;
 struct MissionFetched;
 struct MissionBudgetRead;
 struct AutomationDetailReply;
+struct AutomationsSnapshot;
 struct DaemonVersion;
 struct ReleaseCheck;
 struct DaemonInstalled;
@@ -98,7 +99,8 @@ using FilesMessage =
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
 using MissionMessage = std::variant<MissionFetched, MissionBudgetRead, ActionOutcome>;
-using AutomationsMessage = std::variant<Snapshot, ActionOutcome, AutomationDetailReply>;
+using AutomationsMessage =
+    std::variant<AutomationsSnapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;

@@ -11,8 +11,10 @@
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
 
@@ -169,7 +171,7 @@ void refresh_automations(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-bool apply_automation_results(KorvoView& v, korvo_ui::Context&) {
+bool apply_automation_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   AutomationsPage& page = v.pages.automations;
   while (auto message = v.results->automations.rx.try_recv()) {
@@ -181,10 +183,39 @@ bool apply_automation_results(KorvoView& v, korvo_ui::Context&) {
       page.action_message = std::move(outcome->text);
       page.last_refresh.reset();
       changed = true;
+    } else if (auto* fetched = std::get_if<jobs::AutomationsSnapshot>(&*message)) {
+      if (automations::apply_snapshot(page, fetched->generation, std::move(fetched->snapshot),
+                                      cx.app().now())) {
+        changed = true;
+      }
     }
-    // Snapshots belong to the page's refresh cycle, which checks their generation.
   }
   return changed;
+}
+
+bool keep_automations_fresh(KorvoView& v, korvo_ui::Context& cx) {
+  if (!v.page_flags.automations_open) return false;
+  AutomationsPage& page = v.pages.automations;
+  const std::uint64_t generation = page.generation;
+  automations::set_machine(page, endpoint_key(v.endpoint));
+  const bool switched = page.generation != generation;
+  const Instant now = cx.app().now();
+  if (page.in_flight || !automations::refresh_due(page, app_active(), now)) return switched;
+  auto target = control_target(v, v.endpoint);
+  if (!target) {
+    page.error = "No control connection to this machine";
+    page.last_refresh = now;
+    return true;
+  }
+  auto job = [target = std::move(target), generation = page.generation]() mutable {
+    return jobs::automations_snapshot_job(std::move(target), generation);
+  };
+  if (started_or_toast(v, cx, jobs::start_job(v.results->automations.tx, std::move(job)))) {
+    page.in_flight = true;
+  } else {
+    page.last_refresh = now;  // the next try waits one interval
+  }
+  return true;
 }
 
 }  // namespace korvo::gui

@@ -43,5 +43,8 @@ void refresh_automations(KorvoView& view, korvo_ui::Context& cx);
 // Pump: stores the detail answers of the automation whose detail the page waits for (others are
 // dropped) and puts the run / pause / enable outcomes in the footer, asking for the list again.
 bool apply_automation_results(KorvoView& view, korvo_ui::Context& cx);
+// Pump, while the page shows: follows the window's machine, and asks for the list every 3 s
+// (15 s while the application is inactive), or says "No control connection to this machine".
+bool keep_automations_fresh(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
@@ -52,6 +53,8 @@ class AutomationsDaemon {
   }
   Reply answer(const Request& r) {
     std::scoped_lock lock(mu_);
+    // The page's own refresh stays unanswered, so the rows a test sets stay.
+    if (r.method == "mission.snapshot") return Reply::silence();
     log_.push_back(r.method + " " + r.params.dump());
     if (r.method == "automation.get") {
       const std::string id = r.params.value("id", "");
@@ -75,6 +78,7 @@ struct AutomationsWindow {
   AutomationsWindow() : view(f.open_window()), daemon(view->api_socket()) {
     run([](KorvoView& v, korvo_ui::Context& cx) {
       open_automations_page(v, cx);
+      v.pages.automations.machine_key = endpoint_key(v.endpoint);
       v.pages.automations.rows = std::vector{
           AutomationRow{.state = "scheduled", .id = "a", .name = "Nightly", .active = true},
           AutomationRow{.state = "failed", .id = "b", .name = "", .active = true},
@@ -164,6 +168,7 @@ TEST(AutomationsView, WithoutATargetTheDetailCannotReachTheDaemon) {
   AutomationsWindow w;
   w.run([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "unsaved-machine";
+    v.pages.automations.machine_key = endpoint_key(v.endpoint);  // no switch: the rows stay
     select_automation(v, cx, "a");
   });
   w.tick_until(detail_settled);

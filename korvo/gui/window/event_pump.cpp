@@ -92,7 +92,8 @@ bool drain_endpoint_links(KorvoView& v, korvo_ui::Context& cx) { return v.links-
 bool mission_and_board_results(KorvoView& v, korvo_ui::Context& cx) {
   bool mission = apply_mission_results(v, cx);
   if (keep_mission_fresh(v, cx)) mission = true;
-  const bool automations = apply_automation_results(v, cx);
+  bool automations = apply_automation_results(v, cx);
+  if (keep_automations_fresh(v, cx)) automations = true;
   return mission || automations;
 }
 

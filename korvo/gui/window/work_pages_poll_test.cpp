@@ -1,14 +1,17 @@
-// korvo/gui/window/mission_poll_test.cpp — Mission Control's poll step in a window: what it asks
-// a stand-in daemon on the window's request socket and when, on the shell fixture's clock; a
-// machine switch; stale answers; and a machine without a control connection.
+// korvo/gui/window/work_pages_poll_test.cpp — the work pages' refresh in a window (Mission
+// Control's poll step and the automations page's cycle): what they ask a stand-in daemon on the
+// window's request socket and when, on the shell fixture's clock; a machine switch; stale
+// answers; and a machine without a control connection.
 #include <mutex>
 #include <set>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/window_test_support.h"
@@ -19,6 +22,7 @@ namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
+using automations::AutomationRow;
 using korvo_testing::JsonLineServer;
 using korvo_testing::Reply;
 using korvo_testing::Request;
@@ -54,7 +58,8 @@ class SnapshotDaemon {
     }
     if (r.method == "mission.snapshot") {
       auto json = korvo_client::parse_json(R"({"rows":[
-          {"agent":"claude","state":"blocked","pane":"7"}]})").value();
+          {"agent":"claude","state":"blocked","pane":"7"}],
+          "automation":{"rows":[{"id":"a","name":"Nightly","state":"scheduled"}]}})").value();
       json["refreshing"] = refreshing_;
       return Reply::result(json);
     }
@@ -162,6 +167,73 @@ TEST(MissionPoll, StaleAnswersAreDroppedAndAMachineWithoutControlSaysSo) {
   EXPECT_EQ(w.page().error, "No control connection to this machine");
   EXPECT_FALSE(w.page().in_flight);
   EXPECT_TRUE(w.page().refresh_requested) << "kept for the first fetch that can run";
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint.reset(); });
+}
+
+struct AutomationsPollWindow {
+  AutomationsPollWindow() : view(f.open_window()), daemon(view->api_socket()) {
+    run([](KorvoView& v, korvo_ui::Context& cx) { open_automations_page(v, cx); });
+  }
+  ~AutomationsPollWindow() {
+    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
+      f.tick(view);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  void settle() {
+    for (int i = 0; i < 500; ++i) {
+      f.tick(view);
+      if (!page().in_flight) return;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << "the refresh never answered";
+  }
+  bool refreshes_after(std::chrono::milliseconds d) {
+    f.clock.advance(d);
+    f.tick(view);
+    settle();
+    const auto log = daemon.take_log();
+    return std::ranges::count(log, std::string("mission.snapshot")) > 0;
+  }
+  automations::AutomationsPage& page() { return view->pages.automations; }
+
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+  SnapshotDaemon daemon;
+};
+
+TEST(AutomationsPoll, RefreshesEveryThreeSecondsActiveAndFifteenInactive) {
+  AutomationsPollWindow w;
+  EXPECT_TRUE(w.refreshes_after(0ms));
+  ASSERT_TRUE(w.page().rows);
+  ASSERT_EQ(w.page().rows->size(), 1u);
+  EXPECT_EQ(w.page().rows->front().name, "Nightly");
+  EXPECT_FALSE(w.refreshes_after(2900ms));
+  EXPECT_TRUE(w.refreshes_after(100ms));
+  w.f.activity = 0;
+  w.f.tick(w.view);
+  EXPECT_FALSE(w.refreshes_after(14900ms));
+  EXPECT_TRUE(w.refreshes_after(100ms));
+}
+
+TEST(AutomationsPoll, AMachineSwitchDropsTheOldAnswersAndWithoutControlSaysSo) {
+  AutomationsPollWindow w;
+  w.refreshes_after(0ms);
+  const auto generation = w.page().generation;
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "elsewhere"; });
+  w.f.tick(w.view);
+  EXPECT_EQ(w.page().generation, generation + 1);
+  EXPECT_FALSE(w.page().rows);
+  EXPECT_EQ(w.page().error, "No control connection to this machine");
+  korvo_client::mission::MissionSnapshot old;
+  old.automations = {AutomationRow{.state = "paused", .id = "z"}};
+  w.view->results->automations.tx.send(jobs::AutomationsSnapshot{generation, old});
+  w.f.tick(w.view);
+  EXPECT_FALSE(w.page().rows) << "an answer for the machine shown before";
   w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint.reset(); });
 }
 
