@@ -13,6 +13,7 @@
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/machine_picker.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
@@ -81,9 +82,14 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
                                    .now = window.app().now(),
                                    .energy = v.settings.energy_mode};
   bool animating = false;
-  // The machine picker comes with the window's picker of the work pages.
   korvo_ui::Element page =
-      automations::render_page(v.pages.automations, in, listeners(v.self), std::nullopt, animating);
+      automations::render_page(v.pages.automations, in, listeners(v.self),
+                               render_machine_picker(v, "automations",
+                                                     v.pages.automations.machine_menu_open,
+                                                     [](KorvoView& v) -> bool& {
+                                                       return v.pages.automations.machine_menu_open;
+                                                     }),
+                               animating);
   if (animating) window.request_animation_frame();
   return page;
 }

@@ -14,6 +14,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/agent_feed.h"
 #include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 

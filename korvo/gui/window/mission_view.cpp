@@ -14,6 +14,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/machine_picker.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_switch.h"
@@ -159,8 +160,12 @@ korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, f
                                .answer_field = &answer};
   bool animating = false;
   // The machine picker comes with the window's picker of the work pages.
+  auto picker = render_machine_picker(v, "mission", v.pages.mission.machine_menu_open,
+                                      [](KorvoView& v) -> bool& {
+                                        return v.pages.mission.machine_menu_open;
+                                      });
   korvo_ui::Element page = mission::render_page(v.pages.mission, in, mission_listeners(v.self),
-                                                std::nullopt, width, animating);
+                                                std::move(picker), width, animating);
   if (animating) window.request_animation_frame();
   return page;
 }
