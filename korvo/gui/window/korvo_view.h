@@ -252,6 +252,9 @@ class KorvoView {
   // 6. Pages.
   GithubState github;  // the account and its repositories, kept by the GitHub upkeep
   bool settings_open = false;
+  // The Settings page's line about the last machine install, shown in place while it is open.
+  std::optional<std::string> settings_notice;
+  std::optional<std::string> pending_install;  // the machine being installed or updated
   PageFlags page_flags;
   PageStates pages;
   std::unique_ptr<DbBrowser> database;  // the database page

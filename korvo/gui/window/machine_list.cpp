@@ -156,13 +156,17 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                        changed = true;
                      }
                    },
-                   // Until the Settings page's machines section keeps its offers, a machine
-                   // action's result is its text as an info toast; the catalog may have
-                   // changed, so the list is read again.
+                   // An install or update ended: every window rereads the machine list
+                   // (this one too, through the revision), and the person reads the outcome.
                    [&](machines::MachineActionResult& result) {
-                     v.toasts.push(ToastLevel::Info, std::nullopt, result.message(),
-                                   cx.app().now());
-                     v.machine_refresh_now = true;
+                     v.pending_install.reset();
+                     v.shell.ports().stores->bump_machine_revision();
+                     if (v.settings_open) {
+                       v.settings_notice = result.message();
+                     } else {
+                       v.toasts.push(ToastLevel::Info, std::nullopt, result.message(),
+                                     cx.app().now());
+                     }
                      changed = true;
                    },
                },

@@ -87,7 +87,8 @@ class InertPorts final : public UpdaterFactory,
   }
   void insert_entry(korvo_ui::Window&, const MenuRequest&, MenuCommand) override {}
   std::uint64_t diagram_generation() override { return 0; }
-  std::uint64_t machine_revision() override { return 0; }
+  std::uint64_t machine_revision() override { return machine_revision_; }
+  void bump_machine_revision() override { ++machine_revision_; }
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<TableTracker>(); }
   std::expected<std::string, github::GhAdvice> probe() override {
     return std::unexpected(github::GhAdvice{std::string(kNotBuiltIn), false});
@@ -112,6 +113,9 @@ class InertPorts final : public UpdaterFactory,
   std::expected<updater::Version, std::string> pinned_version() override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
+
+ private:
+  std::uint64_t machine_revision_ = 0;  // UI thread only
 };
 
 }  // namespace

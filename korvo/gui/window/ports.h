@@ -201,6 +201,8 @@ class SharedStores {
   virtual ~SharedStores() = default;
   virtual std::uint64_t diagram_generation() = 0;
   virtual std::uint64_t machine_revision() = 0;
+  // A machine was installed or updated: every window rereads the machine list (UI thread).
+  virtual void bump_machine_revision() = 0;
 };
 
 class KorvoView;
@@ -234,7 +236,7 @@ struct AppPorts {
   std::shared_ptr<FilesNeighbours> files_neighbours;
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
-  // chat, no helper, no notifications, stores that never change, trackers that only track (they
+  // chat, no helper, no notifications, a diagram cache that never changes and a machine revision that only installs move, trackers that only track (they
   // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus
   // (a menu that never shows closes at once), and Files neighbours that show nothing.
