@@ -1,0 +1,106 @@
+// korvo/gui/window/board_links_test.cpp — new arrows on the orchestration board against the fake
+// daemon over real sockets: what the canvas file keeps, the dependency list the daemon is sent
+// (read back from its log), the refused arrows, and a change the daemon does not take.
+#include "korvo/gui/window/board_links.h"
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/orchestration/board_store.h"
+#include "korvo/gui/orchestration/canvas_file.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/tasks_view.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_client::Json;
+using testing::AttachFixture;
+using testing::has_toast;
+
+constexpr char kTasks[] = R"("task.list": {"result": {"tasks": [
+      {"id": "A", "title": "Build", "status": "queued"},
+      {"id": "B", "title": "Test", "status": "queued", "deps": ["Z"]},
+      {"id": "Z", "title": "Lint", "status": "done"}]}})";
+
+std::vector<Json> update_params(const AttachFixture& f) {
+  std::vector<Json> out;
+  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
+    const auto json = line.find('{');
+    if (json != std::string::npos) out.push_back(Json::parse(line.substr(json)).at("params"));
+  }
+  return out;
+}
+
+struct BoardWindow {
+  explicit BoardWindow(std::string_view update_reply) : view(start(f, update_reply)) {
+    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
+      return v.session_attached && v.lists.tasks.size() == 3;
+    }));
+    run([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
+  }
+  ~BoardWindow() { f.settle_machine_lists(view); }
+  static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view update_reply) {
+    f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {}}}}}}})", kTasks,
+                         update_reply));
+    f.start_server("default");
+    return f.open_window();
+  }
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  void link(std::string from, std::string to) {
+    run([&](KorvoView& v, korvo_ui::Context& cx) { add_board_link(v, cx, from, to); });
+  }
+  std::vector<orchestration::Link> saved_links() {
+    orchestration::BoardStore store;
+    store.load(view->config_dir);
+    return store.canvas_for_machine("local").links;
+  }
+
+  AttachFixture f;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+TEST(BoardLinks, AnArrowIsSavedAndSentAsTheHeadsDepsAndRepeatsAreRefused) {
+  BoardWindow w(R"({"result": {}})");
+  w.link("A", "B");
+  EXPECT_EQ(w.saved_links(), (std::vector<orchestration::Link>{{"A", "B"}}));
+  ASSERT_TRUE(w.f.tick_until(w.view, [&](const KorvoView&) { return !update_params(w.f).empty(); }));
+  EXPECT_EQ(update_params(w.f)[0], Json::parse(R"({"id":"B","deps":["Z","A"]})"));
+  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "B waits on Z, A"); }));
+
+  w.link("A", "B");
+  EXPECT_TRUE(has_toast(*w.view, "B already waits on A"));
+  w.link("B", "A");
+  EXPECT_TRUE(has_toast(*w.view, "B already waits on A")) << "B leads back to A";
+  w.link("A", "A");
+  w.link("A", "note-card");  // no task: the canvas only
+  EXPECT_EQ(w.saved_links(),
+            (std::vector<orchestration::Link>{{"A", "B"}, {"A", "note-card"}}));
+  w.f.tick_until(w.view, [](const KorvoView&) { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(update_params(w.f).size(), 1u) << "only the first arrow reached the daemon";
+}
+
+TEST(BoardLinks, ARefusedChangeKeepsTheArrowOnTheCanvas) {
+  BoardWindow w(R"({"error": {"code": "invalid", "message": "no such dep"}})");
+  w.link("A", "B");
+  const std::string prefix = "The daemon did not take the change to B, so it stays on this canvas: ";
+  std::string shown;
+  ASSERT_TRUE(w.f.tick_until(w.view, [&](const KorvoView& v) {
+    for (const auto& t : v.toasts.entries()) {
+      if (t.message.starts_with(prefix)) shown = t.message;
+    }
+    return !shown.empty();
+  }));
+  EXPECT_NE(shown.find("no such dep"), std::string::npos) << shown;
+  EXPECT_EQ(w.saved_links(), (std::vector<orchestration::Link>{{"A", "B"}}));
+}
+
+}  // namespace
+}  // namespace korvo::gui
