@@ -227,6 +227,7 @@ void close_transient_ui(KorvoView& v) {
   v.database->reset();
   automations::reset(v.pages.automations);
   tasks::reset(v.pages.tasks);
+  v.pages.task_compose.clear();
   v.pages.mission.close();
   v.editing.feed_url = false;
   v.editing.relay = RelayField::None;

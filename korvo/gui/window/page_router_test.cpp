@@ -60,6 +60,11 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
        [](KorvoView& v) { v.page_flags.database_open = v.settings_open = true; },
        Page::Database},
   };
+  v.pages.tasks.compose_open = true;
+  v.pages.task_compose.deps = {"t1"};
+  close_transient_ui(v);
+  EXPECT_FALSE(v.pages.tasks.compose_open);
+  EXPECT_TRUE(v.pages.task_compose.deps.empty()) << "the composer is cleared with the pages";
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     v.daemon_missing = v.session_attached = false;

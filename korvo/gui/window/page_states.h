@@ -19,6 +19,7 @@
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
 
 namespace korvo::gui {
@@ -53,7 +54,6 @@ struct ChatPageState {
   std::optional<ChatThread> thread;          // the open conversation
   std::optional<std::string> armed_contact;  // pressed once for removal: a second press removes
 };
-struct TaskCompose {};
 // The right sidebar's tools keep when they last loaded: an absent time loads them again the next
 // time they are drawn.
 struct ChangesView {
@@ -105,7 +105,7 @@ struct PageStates {
   mission::MissionPageState mission;  // open while page_flags.mission_open
   automations::AutomationsPage automations;  // open while page_flags.automations_open
   tasks::TasksPageState tasks;  // shown while page_flags.tasks_open
-  TaskCompose task_compose;
+  tasks::ComposeState task_compose;  // the compose form's choices (its inputs are the fields')
   ChangesView changes;
   HistoryTab history;
   FilesTab files;
