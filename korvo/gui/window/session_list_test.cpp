@@ -150,6 +150,7 @@ TEST(MachineList, AMachineActionResultIsShownAndTheListReadAgain) {
     (void)view->results->machines.tx.try_send(result);
     f.shell().tick(view);
     EXPECT_TRUE(has_toast(*view, result.message()));
+    f.shell().tick(view);  // the shared revision moved: the next tick reads the list again
     EXPECT_TRUE(view->machine_refresh_now || view->machine_refresh_in_flight);
   }
 }
