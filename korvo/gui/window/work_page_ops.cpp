@@ -1,0 +1,37 @@
+#include "korvo/gui/window/work_page_ops.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "korvo/gui/window/endpoint_view.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/task_scope.h"
+
+namespace korvo::gui {
+
+std::optional<std::string> task_workspace_of(const KorvoView& v,
+                                             const korvo_client::tasks::Task& task) {
+  const EndpointLists lists = endpoint_lists(v, task_scope_endpoint(v));
+  if (task.workspace_id && lists.workspaces != nullptr) {
+    auto it = std::ranges::find(*lists.workspaces, *task.workspace_id,
+                                &korvo_client::ShellWorkspace::id);
+    if (it != lists.workspaces->end()) return it->name;
+  }
+  if (!task.root) return std::nullopt;
+  std::string_view folder = *task.root;
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  const std::string_view last = folder.substr(folder.rfind('/') + 1);
+  if (last.empty()) return std::nullopt;
+  return std::string(last);
+}
+
+void open_overview_session(KorvoView& v, korvo_ui::Context& cx,
+                           std::optional<std::string> endpoint, std::string session) {
+  close_transient_ui(v);
+  select_session(v, cx, std::move(endpoint), std::move(session), std::nullopt);
+  cx.notify();
+}
+
+}  // namespace korvo::gui

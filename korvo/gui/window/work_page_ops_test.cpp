@@ -1,0 +1,60 @@
+// korvo/gui/window/work_page_ops_test.cpp — a task's workspace label and opening an overview
+// session, in a window of the shell fixture.
+#include "korvo/gui/window/work_page_ops.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/agent_feed.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_client::tasks::Task;
+using testing::ShellFixture;
+
+TEST(TaskWorkspaceOf, TheWorkspaceNameElseTheFoldersLastPartElseNone) {
+  ShellFixture f;
+  auto view = f.open_window();
+  view.update([](KorvoView& v, korvo_ui::Context&) {
+    if (!v.screen) v.screen.emplace();
+    korvo_client::ShellWorkspace app;
+    app.id = "w1";
+    app.name = "app";
+    v.screen->workspaces = {app};
+  });
+  const struct {
+    const char* name;
+    std::optional<std::string> workspace_id;
+    std::optional<std::string> root;
+    std::optional<std::string> label;
+  } kCases[] = {
+      {"a workspace of the machine", "w1", "/src/elsewhere", "app"},
+      {"an unknown workspace", "w9", "/src/korvo//", "korvo"},
+      {"a root folder", std::nullopt, "///", std::nullopt},
+      {"no folder", "w9", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Task task;
+    task.workspace_id = c.workspace_id;
+    task.root = c.root;
+    EXPECT_EQ(task_workspace_of(*view, task), c.label);
+  }
+}
+
+TEST(OpenOverviewSession, ClosesThePagesAndSelectsTheSession) {
+  ShellFixture f;
+  auto view = f.open_window();
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_mission_page(v, cx);
+    open_overview_session(v, cx, "build", "work");
+  });
+  EXPECT_FALSE(view->page_flags.mission_open);
+  EXPECT_EQ(view->selected_endpoint, std::optional<std::optional<std::string>>("build"));
+}
+
+}  // namespace
+}  // namespace korvo::gui
