@@ -11,4 +11,15 @@ void reset(TasksPageState& page) {
   page.pane_spring = style::PulseState{};
 }
 
+std::optional<std::chrono::steady_clock::time_point> toggle_board_selection(
+    TasksPageState& page, const std::string& key, std::chrono::steady_clock::time_point now) {
+  if (!page.board_selection.erase(key)) page.board_selection.insert(key);
+  std::optional<std::chrono::steady_clock::time_point> previous;
+  if (auto it = page.board_toggled_at.find(key); it != page.board_toggled_at.end()) {
+    previous = it->second;
+  }
+  page.board_toggled_at.insert_or_assign(key, now);
+  return previous;
+}
+
 }  // namespace korvo::gui::tasks

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -56,11 +57,19 @@ struct TasksPageState {
   // orchestration.json: read when the board is first shown; its picks choose a start's workspace
   // and agent.
   orchestration::BoardStore board_store;
+  // The board's folded cards by card key, and when each was last folded or unfolded (the fold
+  // animation runs from that instant).
+  std::set<std::string, std::less<>> board_selection;
+  std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> board_toggled_at;
 };
 
 // What closing the page clears (the window clears the open and board flags with it): the
 // compose form closes, the selection, pending delete and focused group go, and the pane is shut
 // at rest. The filter, the folded groups and the fetched lists stay.
 void reset(TasksPageState& page);
+
+// Flips `key` in the board's fold set and stamps it with `now`; the previous stamp, if any.
+std::optional<std::chrono::steady_clock::time_point> toggle_board_selection(
+    TasksPageState& page, const std::string& key, std::chrono::steady_clock::time_point now);
 
 }  // namespace korvo::gui::tasks
