@@ -82,12 +82,16 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
 
 namespace korvo::gui {
 
-bool take_transcripts(KorvoView& v, korvo_ui::Context&) {
+bool take_transcripts(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  // The overview page's own replies share the topic; until that page takes them they end here.
+  // Reply lookups belong to the overview's reply wait, which comes with the overview page.
   while (auto message = v.results->overview.rx.try_recv()) {
     if (auto* loaded = std::get_if<jobs::TranscriptLoaded>(&*message)) {
       v.pages.session.on_transcript(std::move(*loaded));
+      changed = true;
+    } else if (auto* notice = std::get_if<jobs::ActionOutcome>(&*message)) {
+      v.toasts.push(notice->error ? ToastLevel::Error : ToastLevel::Info, std::nullopt,
+                    std::move(notice->text), cx.app().now());
       changed = true;
     }
   }

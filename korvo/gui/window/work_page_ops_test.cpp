@@ -1,9 +1,11 @@
-// korvo/gui/window/work_page_ops_test.cpp — a task's workspace label and opening an overview
-// session, in a window of the shell fixture.
+// korvo/gui/window/work_page_ops_test.cpp — a task's workspace label, opening an overview
+// session, and the overview's notices, in a window of the shell fixture.
 #include "korvo/gui/window/work_page_ops.h"
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/window_test_support.h"
@@ -54,6 +56,20 @@ TEST(OpenOverviewSession, ClosesThePagesAndSelectsTheSession) {
   });
   EXPECT_FALSE(view->page_flags.mission_open);
   EXPECT_EQ(view->selected_endpoint, std::optional<std::optional<std::string>>("build"));
+}
+
+TEST(OverviewNotices, BecomeInfoOrErrorToasts) {
+  ShellFixture f;
+  auto view = f.open_window();
+  view.update([](KorvoView& v, korvo_ui::Context&) {
+    v.results->overview.tx.send(jobs::ActionOutcome{false, "Reply sent"});
+    v.results->overview.tx.send(jobs::ActionOutcome{true, "Couldn't stop it: gone"});
+  });
+  f.tick(view);
+  ASSERT_EQ(view->toasts.entries().size(), 2u);
+  EXPECT_EQ(view->toasts.entries()[0].level, ToastLevel::Info);
+  EXPECT_EQ(view->toasts.entries()[1].level, ToastLevel::Error);
+  EXPECT_EQ(view->toasts.entries()[1].message, "Couldn't stop it: gone");
 }
 
 }  // namespace
