@@ -43,7 +43,7 @@ bool refresh_due(const AutomationsPage& page, bool app_active,
   if (!page.last_refresh) return true;
   const auto elapsed =
       std::max(now - *page.last_refresh, std::chrono::steady_clock::duration::zero());
-  return elapsed >= (app_active ? std::chrono::seconds(kRefreshActive) : kRefreshInactive);
+  return elapsed >= (app_active ? kRefreshActive : kRefreshInactive);
 }
 
 bool apply_snapshot(AutomationsPage& page, std::uint64_t generation,
