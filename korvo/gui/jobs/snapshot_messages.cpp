@@ -1,5 +1,5 @@
-// korvo/gui/jobs/snapshot_messages.cpp — the job starters of the snapshot topics (mission,
-// automations and daemon share one message type) and of the GitHub topic, compiled once.
+// korvo/gui/jobs/snapshot_messages.cpp — the job starters of the mission, daemon and GitHub
+// topics, compiled once.
 #include "korvo/gui/jobs/snapshot_messages.h"
 
 #include "korvo/gui/jobs/internal/start_job.h"

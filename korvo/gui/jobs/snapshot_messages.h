@@ -1,16 +1,7 @@
-// korvo/gui/jobs/snapshot_messages.h — the snapshot that the mission, automations and daemon
-// topics carry beside their action outcomes: the daemon's reply as it came. The GitHub topic's
-// messages are the account's (korvo/gui/github/account_port.h).
+// korvo/gui/jobs/snapshot_messages.h — the GitHub topic's messages, which are the account's
+// (korvo/gui/github/account_port.h), beside the topic names. The mission topic's messages are in
+// mission_messages.h, the daemon topic's in daemon_messages.h.
 #pragma once
 
 #include "korvo/gui/github/account_port.h"
 #include "korvo/gui/jobs/topic_names.h"
-#include "korvo_client/json.h"
-
-namespace korvo::gui::jobs {
-
-struct Snapshot {
-  Outcome<korvo_client::Json> value;
-};
-
-}  // namespace korvo::gui::jobs

@@ -55,7 +55,6 @@ struct Saved;
 struct TextRead;
 struct FileListing;
 struct RefreshRows;
-struct Snapshot;
 struct MissionFetched;
 struct MissionBudgetRead;
 struct AutomationDetailReply;
