@@ -56,7 +56,11 @@ class SidebarDaemon {
   std::vector<std::string> asked() const {
     std::vector<std::string> out;
     for (const auto& line : server_.lines()) {
+      // A connection that closed before its request came (a probe of the socket) logs no JSON.
       const Json request = korvo_client::parse_json_or_discarded(line);
+      if (!request.is_object() || !request.contains("method") || !request["method"].is_string()) {
+        continue;
+      }
       std::string method = request["method"].get<std::string>();
       if (method == "git.log") method += " " + std::to_string(request["params"]["n"].get<int>());
       out.push_back(std::move(method));

@@ -146,8 +146,10 @@ class FilesWindow {
   std::vector<std::string> requests() const {
     std::vector<std::string> out;
     for (const auto& line : daemon.lines()) {
+      // A connection that closed before its request came (a probe of the socket) logs no JSON.
       auto json = korvo_client::parse_json_or_discarded(line);
-      out.push_back(json.value("method", "") + " " + json["params"].dump());
+      if (!json.is_object()) continue;
+      out.push_back(json.value("method", "") + " " + json.value("params", korvo_client::Json()).dump());
     }
     return out;
   }

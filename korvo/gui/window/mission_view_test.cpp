@@ -387,8 +387,11 @@ TEST(MissionView, GoOnALiveRowClosesThePageAndFocusesThePane) {
   EXPECT_FALSE(view->pages.mission.selection);
   ASSERT_TRUE(view->focus_request);
   EXPECT_EQ(view->focus_request->pane, "9");
+  // The pane's focus goes over the control socket, the workspace's over the session: either may
+  // reach the daemon's log first.
   EXPECT_TRUE(f.tick_until(view, [&](const KorvoView&) {
-    return !f.log_lines_containing(R"("method":"pane.focus","params":{"pane":"9"})").empty();
+    return !f.log_lines_containing(R"("method":"pane.focus","params":{"pane":"9"})").empty() &&
+           !f.log_lines_containing(R"(FocusTarget target="w1")").empty();
   }));
   EXPECT_EQ(f.log_lines_containing(R"(FocusTarget target="w1")").size(), 1u)
       << "the row's workspace";

@@ -104,23 +104,19 @@ bool listing_done(const PortsTab& tab) {
   return !tab.listing_in_flight && (tab.listing.ports || tab.listing.error);
 }
 
-// This process's children that have ended but were not waited for.
-std::vector<int> zombie_children() {
-  std::vector<int> out;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    int ppid = 0;
-    rest >> state >> ppid;
-    if (state == 'Z' && ppid == ::getpid()) out.push_back(std::stoi(name));
-  }
-  return out;
+// Whether `pid` is a child of this process that has ended but was not waited for. Only the one
+// child counts: the window's other jobs end their own children on threads of their own, and one
+// of them may be between its exit and its wait at any moment.
+bool unreaped_child(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return false;  // gone: reaped
+  std::istringstream rest(text.substr(close + 2));
+  char state = 0;
+  int ppid = 0;
+  rest >> state >> ppid;
+  return state == 'Z' && ppid == ::getpid();
 }
 
 TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
@@ -156,7 +152,7 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
     return std::holds_alternative<ForwardClosed>(tab.forwards.at({"box", 3000}));
   });
   EXPECT_EQ(std::get<ForwardClosed>(forwards.at({"box", 3000})).message, "The connection closed");
-  EXPECT_TRUE(zombie_children().empty());
+  EXPECT_FALSE(unreaped_child(pid));
   forwards.clear();  // the reaped child is not signalled again
 }
 
