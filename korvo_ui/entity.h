@@ -79,6 +79,12 @@ class WeakEntity {
     if (auto c = cell_.lock()) return Entity<T>(std::move(c));
     return std::nullopt;
   }
+  // On the UI thread: runs `f(value, context)` now if the entity still exists; a listener that
+  // outlives its frame holds this handle, not the entity.
+  template <class F>
+  void update_if_alive(F&& f) const {
+    if (auto e = upgrade()) e->update(std::forward<F>(f));
+  }
   // From any thread: runs `f(value, context)` on the UI thread if the entity still exists.
   template <class F>
   void post_update(const UiPoster& poster, F f) const {

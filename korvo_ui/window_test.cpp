@@ -63,6 +63,21 @@ TEST(Entity, WeakHandlesAndUpdatesFromWorkerThreads) {
   EXPECT_FALSE(weak.upgrade().has_value());
 }
 
+TEST(Entity, UpdateIfAliveRunsOnlyWhileTheEntityExists) {
+  TestWindow t(QSizeF(100, 100));
+  auto counter = Entity<Counter>::create(t.app());
+  WeakEntity<Counter> weak = counter.downgrade();
+  int runs = 0;
+  weak.update_if_alive([&](Counter& c, Context&) {
+    c.value = 7;
+    ++runs;
+  });
+  EXPECT_EQ(counter->value, 7);
+  { auto gone = std::move(counter); }
+  weak.update_if_alive([&](Counter&, Context&) { ++runs; });
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(App, BackgroundResultComesBackOnTheUiThread) {
   TestWindow t(QSizeF(10, 10));
   std::thread::id ui = std::this_thread::get_id(), worker_id, done_id;

@@ -25,32 +25,24 @@ namespace {
 using automations::AutomationsPage;
 using automations::KeyCommand;
 
-// Runs `step` on the view from a click, through its handle: the listener outlives its frame.
-template <class Step>
-void with_view(const korvo_ui::WeakEntity<KorvoView>& self, Step step) {
-  auto view = self.upgrade();
-  if (!view) return;
-  view->update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-}
-
 automations::PageListeners listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
   return {
       .select =
           [self](std::optional<std::string> id) {
-            with_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               select_automation(v, cx, std::move(id));
             });
           },
       .act =
           [self](const std::string& id, bool run, bool enable) {
-            with_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               automation_action(v, cx, id, run, enable);
             });
           },
       .refresh =
           [self] {
-            with_view(self,
-                      [](KorvoView& v, korvo_ui::Context& cx) { refresh_automations(v, cx); });
+            self.update_if_alive(
+                [](KorvoView& v, korvo_ui::Context& cx) { refresh_automations(v, cx); });
           },
   };
 }
@@ -82,14 +74,12 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
                                    .now = window.app().now(),
                                    .energy = v.settings.energy_mode};
   bool animating = false;
-  korvo_ui::Element page =
-      automations::render_page(v.pages.automations, in, listeners(v.self),
-                               render_machine_picker(v, "automations",
-                                                     v.pages.automations.machine_menu_open,
-                                                     [](KorvoView& v) -> bool& {
-                                                       return v.pages.automations.machine_menu_open;
-                                                     }),
-                               animating);
+  korvo_ui::Element page = automations::render_page(
+      v.pages.automations, in, listeners(v.self),
+      render_machine_picker(
+          v, "automations", v.pages.automations.machine_menu_open,
+          [](KorvoView& v) -> bool& { return v.pages.automations.machine_menu_open; }),
+      animating);
   if (animating) window.request_animation_frame();
   return page;
 }

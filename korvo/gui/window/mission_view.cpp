@@ -27,14 +27,6 @@ using mission::AgentAction;
 using mission::MissionPageState;
 using mission::PageButton;
 
-// Runs `step` on the view from a click, through its handle: the listener outlives its frame.
-template <class Step>
-void on_mission_view(const korvo_ui::WeakEntity<KorvoView>& self, Step step) {
-  auto view = self.upgrade();
-  if (!view) return;
-  view->update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-}
-
 void press_mission_button(KorvoView& v, korvo_ui::Context& cx, PageButton button) {
   MissionPageState& page = v.pages.mission;
   switch (button) {
@@ -76,7 +68,7 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
   return {
       .click_row =
           [self](const std::string& id, int clicks) {
-            on_mission_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               MissionPageState& page = v.pages.mission;
               if (clicks > 1) {
                 page.selection = id;
@@ -90,7 +82,7 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
           },
       .row_button =
           [self](const std::string& id, PageButton button) {
-            on_mission_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               // The button's row becomes the selection as it is, without the selection rules.
               v.pages.mission.selection = id;
               v.pages.mission.details_open = true;
@@ -99,9 +91,8 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
           },
       .button =
           [self](PageButton button) {
-            on_mission_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
-              press_mission_button(v, cx, button);
-            });
+            self.update_if_alive(
+                [&](KorvoView& v, korvo_ui::Context& cx) { press_mission_button(v, cx, button); });
           },
   };
 }
@@ -160,10 +151,9 @@ korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, f
                                .answer_field = &answer};
   bool animating = false;
   // The machine picker comes with the window's picker of the work pages.
-  auto picker = render_machine_picker(v, "mission", v.pages.mission.machine_menu_open,
-                                      [](KorvoView& v) -> bool& {
-                                        return v.pages.mission.machine_menu_open;
-                                      });
+  auto picker = render_machine_picker(
+      v, "mission", v.pages.mission.machine_menu_open,
+      [](KorvoView& v) -> bool& { return v.pages.mission.machine_menu_open; });
   korvo_ui::Element page = mission::render_page(v.pages.mission, in, mission_listeners(v.self),
                                                 std::move(picker), width, animating);
   if (animating) window.request_animation_frame();

@@ -17,26 +17,18 @@ namespace {
 using korvo_client::tasks::Task;
 using tasks::TasksPageState;
 
-// Runs `step` on the view from a click, through its handle: the listener outlives its frame.
-template <class Step>
-void on_tasks_view(const korvo_ui::WeakEntity<KorvoView>& self, Step step) {
-  auto view = self.upgrade();
-  if (!view) return;
-  view->update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-}
-
 tasks::PageListeners tasks_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
   return {
       .set_filter =
           [self](tasks::TaskFilter filter) {
-            on_tasks_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               v.pages.tasks.filter = filter;
               cx.notify();
             });
           },
       .toggle_group =
           [self](tasks::TaskStatus status) {
-            on_tasks_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               TasksPageState& page = v.pages.tasks;
               if (!page.collapsed.erase(status)) page.collapsed.insert(status);
               page.focused_group = status;
@@ -45,27 +37,27 @@ tasks::PageListeners tasks_listeners(const korvo_ui::WeakEntity<KorvoView>& self
           },
       .row_click =
           [self](const std::string& id) {
-            on_tasks_view(self,
-                          [&](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, id); });
+            self.update_if_alive(
+                [&](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, id); });
           },
       .new_task =
           [self] {
-            on_tasks_view(self, [](KorvoView& v, korvo_ui::Context& cx) { open_task_compose(v, cx); });
+            self.update_if_alive(
+                [](KorvoView& v, korvo_ui::Context& cx) { open_task_compose(v, cx); });
           },
       .run_op =
           [self](const std::string& id, jobs::TaskOp op) {
-            on_tasks_view(self,
-                          [&](KorvoView& v, korvo_ui::Context& cx) { run_task_op(v, cx, id, op); });
+            self.update_if_alive(
+                [&](KorvoView& v, korvo_ui::Context& cx) { run_task_op(v, cx, id, op); });
           },
       .delete_click =
           [self](const std::string& id) {
-            on_tasks_view(self, [&](KorvoView& v, korvo_ui::Context& cx) {
-              click_task_delete(v, cx, id);
-            });
+            self.update_if_alive(
+                [&](KorvoView& v, korvo_ui::Context& cx) { click_task_delete(v, cx, id); });
           },
       .close_detail =
           [self] {
-            on_tasks_view(self, [](KorvoView& v, korvo_ui::Context& cx) {
+            self.update_if_alive([](KorvoView& v, korvo_ui::Context& cx) {
               v.pages.tasks.pending_delete.reset();
               v.pages.tasks.selected.reset();
               cx.notify();
@@ -138,9 +130,8 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
 void tasks_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = tasks::KeyCommand::Kind;
   const std::vector<std::string> ids = walkable_ids(v);
-  const tasks::KeyCommand command =
-      tasks::page_key(v.pages.tasks, ids, e.keystroke.key, e.keystroke.modifiers.control,
-                      v.page_flags.tasks_board);
+  const tasks::KeyCommand command = tasks::page_key(
+      v.pages.tasks, ids, e.keystroke.key, e.keystroke.modifiers.control, v.page_flags.tasks_board);
   switch (command.kind) {
     case Kind::Ignored:
       return;
