@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <cassert>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "korvo/internal/settings_json.h"
 #include "korvo_client/json.h"
 #include "korvo_client/log.h"
 #include "korvo_client/private_files.h"
+#include "korvo_client/whole_file.h"
 #include "korvo_db/db.h"
 
 namespace korvo::settings {
@@ -77,11 +76,9 @@ FileText read_file_text(const fs::path& file) {
   auto size = fs::file_size(file, ec);
   if (ec) return {FileText::State::Unreadable, {}};
   if (size > kMaxFileBytes) return {FileText::State::TooLarge, {}};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {FileText::State::Unreadable, {}};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {FileText::State::Unreadable, {}};
-  return {FileText::State::Read, std::move(text)};
+  auto text = korvo_client::read_whole_file(file);
+  if (!text) return {FileText::State::Unreadable, {}};
+  return {FileText::State::Read, std::move(*text)};
 }
 
 Read<ColorScheme> read_scheme(const JsonReader& r, const Value& v) {

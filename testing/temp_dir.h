@@ -8,9 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "korvo_client/whole_file.h"
 
 namespace korvo_testing {
 
@@ -41,8 +42,7 @@ inline void write_file(const std::filesystem::path& path, std::string_view conte
 
 // The whole file, or "" when it cannot be read.
 inline std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return korvo_client::read_whole_file(path).value_or(std::string());
 }
 
 // The permission bits of `path` (links followed), or -1 when it cannot be examined.

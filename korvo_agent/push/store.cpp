@@ -1,8 +1,6 @@
 // korvo_agent/push/store.cpp — push.json read leniently and written whole on every change.
 #include "korvo_agent/push/store.h"
 
-#include <fstream>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -10,6 +8,7 @@
 #include "korvo_agent/auth_state.h"
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"
+#include "korvo_client/whole_file.h"
 
 namespace korvo_agent::push {
 namespace {
@@ -18,14 +17,6 @@ using korvo_client::Json;
 
 // Far deeper than the file's own two levels; a deeper file is not ours.
 constexpr std::size_t kFileDepthLimit = 64;
-
-std::optional<std::string> read_whole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 // The "registrations" array of the file's text; nothing when the text is not such a file.
 std::optional<Json> registrations_in(std::string_view text) {
@@ -66,7 +57,7 @@ std::optional<Registration> Registration::from_json(const Json& element) {
 
 std::shared_ptr<PushStore> PushStore::load(std::filesystem::path path) {
   Map map;
-  if (const auto text = read_whole(path)) {
+  if (const auto text = korvo_client::read_whole_file(path)) {
     if (const auto elements = registrations_in(*text)) {
       for (const Json& element : *elements) {
         auto r = Registration::from_json(element);

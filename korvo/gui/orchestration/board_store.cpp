@@ -1,13 +1,12 @@
 #include "korvo/gui/orchestration/board_store.h"
 
-#include <fstream>
-#include <iterator>
 #include <tuple>
 #include <unordered_set>
 #include <utility>
 
 #include "korvo_client/log.h"
 #include "korvo_client/private_files.h"
+#include "korvo_client/whole_file.h"
 
 namespace korvo::gui::orchestration {
 namespace {
@@ -38,11 +37,9 @@ CanvasFileText read_canvas_file_text(const fs::path& file) {
   if (!fs::exists(fs::status(file, ec))) return {};
   const auto size = fs::file_size(file, ec);
   if (ec || size > kMaxCanvasFileBytes) return {CanvasFileText::State::Unreadable, {}};
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {CanvasFileText::State::Unreadable, {}};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {CanvasFileText::State::Unreadable, {}};
-  return {CanvasFileText::State::Read, std::move(text)};
+  auto text = korvo_client::read_whole_file(file);
+  if (!text) return {CanvasFileText::State::Unreadable, {}};
+  return {CanvasFileText::State::Read, std::move(*text)};
 }
 
 }  // namespace

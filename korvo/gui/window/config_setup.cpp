@@ -2,27 +2,17 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <system_error>
 
 #include "korvo_client/private_files.h"
+#include "korvo_client/whole_file.h"
 
 namespace korvo::gui {
 namespace {
 
 namespace fs = std::filesystem;
 namespace private_files = korvo_client::private_files;
-
-std::optional<std::string> read_whole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
 
 // Writes a private temporary sibling, then links it into place: link() fails when the target
 // exists, so a settings.json another process wrote meanwhile is never replaced.
@@ -44,7 +34,7 @@ void prepare_config_dir(const fs::path& daemon_home, const fs::path& config_dir)
   if (fs::exists(target, ec) || ec) return;
   const fs::path legacy = daemon_home / kLegacySettingsFile;
   if (!fs::exists(legacy, ec) || ec) return;
-  if (auto text = read_whole(legacy)) copy_without_replacing(*text, target);
+  if (auto text = korvo_client::read_whole_file(legacy)) copy_without_replacing(*text, target);
 }
 
 }  // namespace korvo::gui
