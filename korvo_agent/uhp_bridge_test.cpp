@@ -220,7 +220,10 @@ TEST(UhpBridge, ViewDeviceGetsTheForbiddenLineAndTheGatewaySeesNothing) {
   });
   Net net("view");
   net.link->mark_up(gateway.address(), {});
-  auto stream = net.open("{}\n");
+  // The agent answers without reading and drops the stream, so the request may meet a stopped
+  // stream: only the answer counts.
+  auto stream = net.open("");
+  (void)stream.send->write_all(bytes("{}\n"), in(kGenerous));
   EXPECT_EQ(read_all(stream),
             R"({"error":{"code":"forbidden","message":"a view device cannot open terminal streams"}})"
             "\n");
