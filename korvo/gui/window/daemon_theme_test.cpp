@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/appearances/theme_catalogue.h"
+#include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pump_test_support.h"
+#include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"
 #include "testing/json_line_server.h"
@@ -254,6 +257,53 @@ TEST(DaemonTheme, PanesTakeTheCatalogueThemeElseTheSessionColoursElseTheDefault)
   EXPECT_EQ(w.view->theme, kCases[0].theme);
   EXPECT_EQ(w.view->shared_theme.get(), kCases[0].theme) << "the panes' shared copy";
   EXPECT_EQ(w.view->theme.window_bg, (style::Rgba{0x11 / 255.f, 0x11 / 255.f, 0x1b / 255.f, 1}));
+}
+
+// A rebuilt theme reaches the panes: a blank cell is painted in its background.
+TEST(DaemonTheme, ABlankCellIsPaintedInTheRebuiltThemesBackground) {
+  const struct {
+    const char* active;
+    style::Theme theme;
+  } kCases[] = {
+      {"mocha", appearances::theme_from_palette(*appearances::theme_catalogue("mocha"))},
+      {"daemon-own", appearances::theme_from_tokens(terminal::default_theme_tokens())},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.active);
+    ShellFixture f;
+    f.activity = true;
+    testing::RootWindow w(f, QSizeF(900, 600));
+    ThemeDaemon daemon(w.view->api_socket(), {"mocha", "daemon-own"}, c.active);
+    w.view->daemon_theme->system_dark = [] { return false; };  // its light theme is not listed
+    // The screen is painted before the list comes: its cached rows must not keep the old colours.
+    w.view->session_attached = true;
+    w.view->lists.tabs_received = true;
+    testing::deliver(w.view, korvo_client::server_message::FrameData{
+                                 terminal::internal::screen_with_boxes(100, 30, {{0, 0, 99, 29}})});
+    w.redraw();
+    ASSERT_TRUE(w.window.bounds("korvo-pane-grid"));
+    ASSERT_NE(w.view->theme, c.theme) << "the window opens in another theme";
+    for (int i = 0; i < 500 && w.view->daemon_theme->listing.current != c.active; ++i) {
+      f.tick(w.view);
+      std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(w.view->theme, c.theme);
+    // The ticks found no session server; the screen stays, so show it again.
+    w.view->session_attached = true;
+    w.redraw();
+    const auto grid = w.window.bounds("korvo-pane-grid");
+    ASSERT_TRUE(grid);
+    const QColor painted =
+        w.window.render_image(1).pixelColor(grid->center().toPoint());
+    const style::Rgba& bg = c.theme.bg;
+    EXPECT_NEAR(painted.redF(), bg.r, 1.5 / 255);
+    EXPECT_NEAR(painted.greenF(), bg.g, 1.5 / 255);
+    EXPECT_NEAR(painted.blueF(), bg.b, 1.5 / 255);
+    for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
+      f.tick(w.view);
+      std::this_thread::sleep_for(5ms);
+    }
+  }
 }
 
 TEST(DaemonTheme, AListForAnEndpointLeftMeanwhileIsDropped) {
