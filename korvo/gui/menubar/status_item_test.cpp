@@ -11,43 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/menubar/recording_tray.h"
 #include "korvo/gui/menubar/status_menu.h"
 
 namespace korvo::gui::menubar {
 namespace {
 
-struct TrayLog {
-  std::vector<std::string> events;  // "create", "show", "remove"
-  QMenu* menu = nullptr;            // the menu the live item opens
-  std::function<void()> click;
-  bool available = true;
-};
-
-class RecordingTrayIcon final : public TrayIcon {
- public:
-  explicit RecordingTrayIcon(TrayLog& log) : log_(log) {}
-  ~RecordingTrayIcon() override {
-    log_.events.push_back("remove");
-    log_.menu = nullptr;
-  }
-  void set_menu(QMenu* menu) override { log_.menu = menu; }
-  void set_icon(const QIcon&) override {}
-  void show() override { log_.events.push_back("show"); }
-
- private:
-  TrayLog& log_;
-};
-
-class RecordingTray final : public Tray {
- public:
-  bool available() override { return log.available; }
-  std::unique_ptr<TrayIcon> create(std::function<void()> on_click) override {
-    log.events.push_back("create");
-    log.click = std::move(on_click);
-    return std::make_unique<RecordingTrayIcon>(log);
-  }
-  TrayLog log;
-};
+using testing::RecordingTray;
+using testing::TrayLog;
 
 StatusAgentRow agent(std::string endpoint, std::string title, std::string status = "",
                      std::string place = "") {
@@ -57,18 +28,8 @@ StatusAgentRow agent(std::string endpoint, std::string title, std::string status
 
 StatusModel model_with(std::string title) { return StatusModel{{agent("local", title)}, {}, false}; }
 
-// The items' texts in order; a separator is "-".
-std::vector<std::string> texts(const QMenu* menu) {
-  std::vector<std::string> out;
-  if (menu == nullptr) return out;
-  for (const QAction* a : menu->actions()) {
-    out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
-  }
-  return out;
-}
-
 std::string first_text(const TrayLog& log) {
-  const auto all = texts(log.menu);
+  const auto all = testing::menu_texts(log.menu);
   return all.empty() ? "" : all.front();
 }
 

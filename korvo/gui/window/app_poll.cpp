@@ -27,7 +27,12 @@ void poll_app(AppShell& shell, AppPollState&) {
   }
   // Linux has no Dock to bring a window back: a process with neither a window nor a status item
   // could never be reached again, so it ends (leaving a menu-bar helper when the setting asks).
-  if (!menu_bar || !shell.ports().status_item->available()) QCoreApplication::quit();
+  if (!menu_bar || !shell.ports().status_item->available()) {
+    // A menu-bar-only process that cannot show its item would otherwise start another like
+    // itself as it quits, and that one the next, for as long as no tray host runs.
+    if (shell.start().menubar_only) set_no_menubar_helper();
+    QCoreApplication::quit();
+  }
 }
 
 void start_updater(AppShell& shell) {

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/korvo_view.h"
 
+#include <atomic>
+
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo/gui/jobs/topics.h"
@@ -23,6 +25,11 @@
 namespace korvo::gui {
 namespace {
 
+menubar::WindowKey next_window_key() {
+  static std::atomic<menubar::WindowKey> last{0};
+  return ++last;
+}
+
 settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
   return settings::WindowGeometry{static_cast<float>(p.bounds.x()),
                         static_cast<float>(p.bounds.y()),
@@ -38,6 +45,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
                      korvo_ui::App& app)
     : shell(shell_in),
       window(window_in),
+      window_key(next_window_key()),
       shared_settings(shell_in.start().settings),
       shared_theme(shell_in.start().theme),
       window_slot(shell_in.start().window_slot),
@@ -79,7 +87,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
   chat_social = shell.ports().chat->snapshot();
 }
 
-KorvoView::~KorvoView() = default;
+KorvoView::~KorvoView() { shell.ports().status_item->release_status_owner(window_key); }
 
 korvo_ui::Entity<KorvoView> KorvoView::open(AppShell& shell, korvo_ui::Window& window,
                                             const LaunchTarget& target) {

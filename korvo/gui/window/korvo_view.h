@@ -138,6 +138,8 @@ class KorvoView {
   AppShell& shell;
   korvo_ui::Window& window;
   korvo_ui::WeakEntity<KorvoView> self;  // for listeners, which outlive the frame they are in
+  // This window's identity for owning the status item; no two windows of the process share one.
+  const menubar::WindowKey window_key;
   korvo_ui::FocusHandle focus_handle;    // the root's: keys no input takes reach the view
   SharedSettings shared_settings;
   SharedTheme shared_theme;

@@ -77,6 +77,13 @@ class InertPorts final : public UpdaterFactory,
   void stop_stale(const std::filesystem::path&) override {}
   void spawn(const LaunchTarget&) override {}
   bool available() override { return false; }
+  void sync_status_item(menubar::WindowKey, bool, const menubar::StatusModel&) override {}
+  std::vector<menubar::StatusPick> take_picks(menubar::WindowKey) override { return {}; }
+  std::vector<menubar::StatusPick> update_status_item(bool, const menubar::StatusModel&) override {
+    return {};
+  }
+  void release_status_owner(menubar::WindowKey) override {}
+  void on_click(std::function<void()>) override {}
   void set_badge(std::uint32_t) override {}
   void bump_badge() override {}
   void clear_badge() override {}

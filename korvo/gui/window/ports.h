@@ -23,6 +23,7 @@
 #include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/github/account_port.h"
 #include "korvo/gui/jobs/daemon_installer_port.h"
+#include "korvo/gui/menubar/status_model.h"
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
@@ -129,11 +130,25 @@ class MenubarHelper {
   virtual void spawn(const LaunchTarget& target) = 0;
 };
 
-// The menu-bar status item, which keeps a process without windows reachable.
+// The menu-bar status item, which keeps a process without windows reachable. The ownership rule
+// between windows and the windowless application is korvo/gui/menubar/status_item.h's. UI thread
+// only; elsewhere every call does nothing.
 class StatusItem {
  public:
   virtual ~StatusItem() = default;
+  // Whether a tray host shows the item.
   virtual bool available() = 0;
+  // Each main window's pump pass, followed by take_picks with the same key.
+  virtual void sync_status_item(menubar::WindowKey window, bool on,
+                                const menubar::StatusModel& model) = 0;
+  virtual std::vector<menubar::StatusPick> take_picks(menubar::WindowKey window) = 0;
+  // The windowless application's pass; returns its picks while no window owns the item.
+  virtual std::vector<menubar::StatusPick> update_status_item(bool on,
+                                                              const menubar::StatusModel& model) = 0;
+  // A main window went.
+  virtual void release_status_owner(menubar::WindowKey window) = 0;
+  // Runs `handler` when the item itself (not its menu) is clicked.
+  virtual void on_click(std::function<void()> handler) = 0;
 };
 
 class Notifications {

@@ -10,6 +10,8 @@
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/github_account_port.h"
 #include "korvo/gui/window/remote_access_port.h"
+#include "korvo/gui/window/tray_ports.h"
+#include "korvo/gui/menubar/status_item.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -37,6 +39,8 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   ports.daemon_installer = updater_daemon_installer();
   ports.remote_access = remote_access_control();
   ports.github = github_account_port(korvo_client::discovery::korvo_config_dir());
+  ports.menubar_helper = menubar_helper_process(korvo_client::discovery::korvo_config_dir());
+  ports.status_item = tray_status_item(menubar::system_tray());
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);
@@ -52,6 +56,7 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   korvo_ui::App ui;
   ui.set_reduced_motion(prepared.start.settings.get().energy_mode);
   AppShell shell(ui, std::move(prepared.start), std::move(ports));
+  reopen_on_tray_click(shell);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.on_quit(); });
   QTimer::singleShot(0, [&shell, &prepared] { on_app_launched(shell, prepared.launch); });
   const int status = QApplication::exec();
