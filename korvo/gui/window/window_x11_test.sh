@@ -2,11 +2,13 @@
 # The program's windows on a real X server (run under xvfb-run with a 1920x1080 screen): where
 # the first window opens and how small it may get, the control socket's mode and a request on
 # it, a menu-bar-only process that has nothing to do, the geometry save after a drag, and the
-# first-run request.
-#   xvfb-run -a -s "-screen 0 1920x1080x24" window_x11_test.sh KORVO FAKE_DASKO
+# first-run request, and the menu-bar helper a quit leaves (with STATUS_WATCHER, a stand-in tray
+# host on a private session bus).
+#   xvfb-run -a -s "-screen 0 1920x1080x24" window_x11_test.sh KORVO FAKE_DASKO [STATUS_WATCHER]
 set -u
 korvo=$1
 fake_dasko=$2
+status_watcher=${3:-}
 source "$(dirname "$0")/x11_test_lib.sh"
 
 # A fresh pair of homes for each case.
@@ -140,5 +142,72 @@ run_window
 check "the next start sends it" test "$(patches "$FAKE_DASKO_LOG")" = 1
 check "then init is true" test "$(jq .init "$KORVO_HOME/settings.json")" = true
 stop_fake
+
+
+# --- a menu-bar-only process with the menu bar on but no tray host to show it ends, and starts
+# no helper like itself as it goes
+homes notray
+mkdir -p "$KORVO_HOME"
+echo '{"menu_bar": true}' >"$KORVO_HOME/settings.json"
+timeout 10 env -u DBUS_SESSION_BUS_ADDRESS "$korvo" --menubar >"$work/notray.log" 2>&1
+status=$?
+check "--menubar without a tray host exits 0 (was $status)" test $status -eq 0
+check "and leaves no helper" test ! -e "$KORVO_HOME/menubar.pid"
+
+# --- a quit with the menu bar on leaves a helper in a session of its own; the next normal start
+# ends it. A stand-in StatusNotifierWatcher on a private bus is the tray host that keeps it.
+# Gone: no such process, or one that has ended and waits only for its reaping.
+gone() { local state; state=$(ps -o stat= -p "$1" 2>/dev/null); [ -z "$state" ] || [[ $state == Z* ]]; }
+running() { [ -n "$1" ] && ! gone "$1"; }
+if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
+  homes helper
+  mkdir -p "$KORVO_HOME"
+  echo '{"menu_bar": true}' >"$KORVO_HOME/settings.json"
+  { read -r bus_address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$bus_address
+  "$status_watcher" >"$work/watcher.log" 2>&1 &
+  for _ in $(seq 100); do grep -q ready "$work/watcher.log" && break; sleep 0.1; done
+  "$korvo" --session work >"$work/helper-parent.log" 2>&1 &
+  pid=$!
+  helper=
+  if id=$(main_window $pid); then
+    xdotool mousemove --window "$id" 600 400 click 1
+    sleep 0.5
+    xdotool key ctrl+shift+q
+    for _ in $(seq 100); do [ -s "$KORVO_HOME/menubar.pid" ] && break; sleep 0.1; done
+    wait $pid 2>/dev/null
+    file=$KORVO_HOME/menubar.pid
+    check "menubar.pid is 0600" test "$(stat -c %a "$file" 2>/dev/null)" = 600
+    check "menubar.pid holds digits only ($(od -An -c "$file" 2>/dev/null | tr -s ' '))" \
+      grep -qE '^[0-9]+$' <<<"$(od -An -c "$file" 2>/dev/null | tr -d ' \n')"
+    helper=$(cat "$file" 2>/dev/null)
+    args=$(tr '\0' ' ' <"/proc/${helper:-0}/cmdline" 2>/dev/null)
+    check "the helper runs with --menubar --session work ($args)" \
+      grep -q -- " --menubar --session work $" <<<"$args"
+    check "the helper has a session of its own" \
+      test "$(ps -o sid= -p "${helper:-0}" | tr -d ' ')" != "$(ps -o sid= -p $$ | tr -d ' ')"
+    check "the helper keeps running" running "$helper"
+
+    start=$(date +%s%N)
+    "$korvo" >"$work/helper-next.log" 2>&1 &
+    next=$!
+    for _ in $(seq 100); do gone "$helper" && break; sleep 0.05; done
+    elapsed=$((($(date +%s%N) - start) / 1000000))
+    check "the next start ends the helper (${elapsed} ms)" gone "$helper"
+    # About a second of waiting for it, after the program's own start.
+    check "within about a second (${elapsed} ms)" test $elapsed -lt 3000
+    check "and removes menubar.pid" test ! -e "$file"
+    main_window $next >/dev/null
+    stop $next
+  else
+    fail "no main window appeared for the helper's parent"
+    stop $pid
+  fi
+  [ -n "$helper" ] && kill "$helper" 2>/dev/null
+  kill "$bus_pid" 2>/dev/null
+  unset DBUS_SESSION_BUS_ADDRESS
+else
+  echo "skip: the menu-bar helper (no stand-in tray host or no dbus-daemon)"
+fi
 
 finish
