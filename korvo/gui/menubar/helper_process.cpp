@@ -101,9 +101,7 @@ struct SpawnSetup {
 
 }  // namespace
 
-std::optional<std::filesystem::path> own_executable() {
-  return resolved_exe("/proc/self/exe");
-}
+std::optional<std::filesystem::path> own_executable() { return resolved_exe("/proc/self/exe"); }
 
 std::optional<pid_t> spawn_helper(const std::filesystem::path& config_dir,
                                   const std::optional<std::string>& socket,

@@ -89,7 +89,10 @@ TEST(HelperProcess, StartsDetachedWithQuietStreamsAndRecordsItsPid) {
     std::vector<std::string> tail;
   } kCases[] = {
       {"a session", std::nullopt, "work", {"--menubar", "--session", "work"}},
-      {"a socket wins over a session", "/tmp/d.sock", "work", {"--menubar", "--socket", "/tmp/d.sock"}},
+      {"a socket wins over a session",
+       "/tmp/d.sock",
+       "work",
+       {"--menubar", "--socket", "/tmp/d.sock"}},
       {"neither", std::nullopt, std::nullopt, {"--menubar"}},
   };
   for (const auto& c : kCases) {
@@ -97,7 +100,8 @@ TEST(HelperProcess, StartsDetachedWithQuietStreamsAndRecordsItsPid) {
     HelperScript helper;
     int inherited[2];  // not close-on-exec, as a careless library's descriptor would be
     ASSERT_EQ(pipe(inherited), 0);
-    const auto pipe_name = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inherited[0]));
+    const auto pipe_name =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(inherited[0]));
     const auto pid = spawn_helper(helper.config_dir(), c.socket, c.session, helper.script());
     close(inherited[0]);
     close(inherited[1]);

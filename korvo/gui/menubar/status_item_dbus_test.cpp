@@ -33,7 +33,8 @@ std::vector<MenuLine> labelled_items(const QString& layout) {
   for (auto it = kItem.globalMatch(layout); it.hasNext();) {
     const auto item = it.next();
     const auto label = kLabel.match(item.captured(2));
-    if (label.hasMatch()) out.push_back({item.captured(1).toInt(), label.captured(1).toStdString()});
+    if (label.hasMatch())
+      out.push_back({item.captured(1).toInt(), label.captured(1).toStdString()});
   }
   return out;
 }
@@ -86,8 +87,9 @@ TEST(StatusItemOnTheBus, RegistersListsItsMenuAndTakesAClick) {
   const QString service = registered.mid(5);
   const QStringList menu_object{"--dest", service, "--object-path", "/MenuBar"};
 
-  const auto items = labelled_items(gdbus(
-      menu_object + QStringList{"--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "[]"}));
+  const auto items =
+      labelled_items(gdbus(menu_object + QStringList{"--method", "com.canonical.dbusmenu.GetLayout",
+                                                     "--", "0", "-1", "[]"}));
   std::vector<std::string> labels;
   int energy_id = -1;
   for (const MenuLine& line : items) {

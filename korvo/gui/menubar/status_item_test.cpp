@@ -26,7 +26,9 @@ StatusAgentRow agent(std::string endpoint, std::string title, std::string status
   return StatusAgentRow{endpoint, label, "id-" + title, title, status, place, {10, 200, 30}};
 }
 
-StatusModel model_with(std::string title) { return StatusModel{{agent("local", title)}, {}, false}; }
+StatusModel model_with(std::string title) {
+  return StatusModel{{agent("local", title)}, {}, false};
+}
 
 std::string first_text(const TrayLog& log) {
   const auto all = testing::menu_texts(log.menu);
@@ -160,8 +162,8 @@ std::vector<Line> lines(const QMenu* menu) {
   return out;
 }
 
-const std::vector<Line> kCommandLines = {{"-"},           {"Show korvo"}, {"About korvo"},
-                                         {"Check for Updates"}, {"Energy Mode"}, {"Quit korvo"}};
+const std::vector<Line> kCommandLines = {
+    {"-"}, {"Show korvo"}, {"About korvo"}, {"Check for Updates"}, {"Energy Mode"}, {"Quit korvo"}};
 
 std::vector<Line> with_commands(std::vector<Line> head) {
   head.insert(head.end(), kCommandLines.begin(), kCommandLines.end());
@@ -210,9 +212,9 @@ TEST(StatusMenu, ItemsCarryTheirPicksAndEnergyModeIsCheckedByTheFlag) {
   for (const bool energy : {false, true}) {
     SCOPED_TRACE(energy);
     std::vector<StatusPick> chosen;
-    const auto menu = build_status_menu(
-        {{agent("m1", "a")}, {{"s", "/p", "p", ""}}, energy},
-        [&](const QVariant& data) { chosen.push_back(*pick_of(data)); });
+    const auto menu =
+        build_status_menu({{agent("m1", "a")}, {{"s", "/p", "p", ""}}, energy},
+                          [&](const QVariant& data) { chosen.push_back(*pick_of(data)); });
     for (QAction* a : menu->actions()) {
       if (a->text() == "Energy Mode") {
         EXPECT_TRUE(a->isCheckable());
@@ -220,9 +222,9 @@ TEST(StatusMenu, ItemsCarryTheirPicksAndEnergyModeIsCheckedByTheFlag) {
       }
       if (a->isEnabled() && !a->isSeparator()) a->trigger();
     }
-    EXPECT_EQ(chosen, (std::vector<StatusPick>{PickAgent{"m1", "id-a"}, PickPinned{"s", "/p"},
-                                               PickShow{}, PickAbout{}, PickUpdates{},
-                                               PickEnergy{}, PickQuit{}}));
+    EXPECT_EQ(chosen,
+              (std::vector<StatusPick>{PickAgent{"m1", "id-a"}, PickPinned{"s", "/p"}, PickShow{},
+                                       PickAbout{}, PickUpdates{}, PickEnergy{}, PickQuit{}}));
   }
 }
 

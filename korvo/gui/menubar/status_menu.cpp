@@ -48,7 +48,8 @@ class StatusMenuBuilder {
         label(literal_menu_text(row.endpoint_label));
         header = &row.endpoint_key;
       }
-      QAction* item = choice(literal_menu_text(row.title), PickAgent{row.endpoint_key, row.agent_id});
+      QAction* item =
+          choice(literal_menu_text(row.title), PickAgent{row.endpoint_key, row.agent_id});
       item->setIcon(status_dot(row.dot_colour));
       if (auto tip = agent_tooltip(row)) item->setToolTip(QString::fromStdString(*tip));
     }

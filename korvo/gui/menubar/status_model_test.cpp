@@ -4,12 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QStringList>
 #include <QtCore/QVariant>
+
+#include <initializer_list>
 
 #include "korvo/gui/menubar/status_menu.h"
 
 namespace korvo::gui::menubar {
 namespace {
+
+// The fields joined as a menu item carries them.
+QString joined(std::initializer_list<const char*> fields) {
+  QStringList parts;
+  for (const char* field : fields) parts << QString::fromUtf8(field);
+  return parts.join(QChar(0x1f));
+}
 
 TEST(StatusPickText, ReadsTheKnownTextsAndIgnoresTheRest) {
   const struct {
@@ -17,14 +27,13 @@ TEST(StatusPickText, ReadsTheKnownTextsAndIgnoresTheRest) {
     QVariant data;
     std::optional<StatusPick> pick;
   } kCases[] = {
-      {"agent", QString("agent\x1f" "local\x1f" "a1"), PickAgent{"local", "a1"}},
-      {"pinned", QString("pinned\x1f" "s\x1f" "/p"), PickPinned{"s", "/p"}},
-      {"agent short of its id", QString("agent\x1f" "x"), std::nullopt},
+      {"agent", joined({"agent", "local", "a1"}), PickAgent{"local", "a1"}},
+      {"pinned", joined({"pinned", "s", "/p"}), PickPinned{"s", "/p"}},
+      {"agent short of its id", joined({"agent", "x"}), std::nullopt},
       {"pinned short of its path", QString("pinned"), std::nullopt},
-      {"show with a field too many", QString("show\x1f" "extra"), PickShow{}},
-      {"agent with a field too many", QString("agent\x1f" "m1\x1f" "a2\x1f" "z"),
-       PickAgent{"m1", "a2"}},
-      {"empty fields", QString("agent\x1f\x1f"), PickAgent{"", ""}},
+      {"show with a field too many", joined({"show", "extra"}), PickShow{}},
+      {"agent with a field too many", joined({"agent", "m1", "a2", "z"}), PickAgent{"m1", "a2"}},
+      {"empty fields", joined({"agent", "", ""}), PickAgent{"", ""}},
       {"about", QString("about"), PickAbout{}},
       {"updates", QString("updates"), PickUpdates{}},
       {"energy", QString("energy"), PickEnergy{}},
@@ -42,13 +51,19 @@ TEST(StatusPickText, ReadsTheKnownTextsAndIgnoresTheRest) {
 }
 
 TEST(StatusPickText, EveryPickReadsBackAsItself) {
-  const StatusPick kPicks[] = {PickAgent{"m1", "agent 7"}, PickPinned{"work", "/w/a b"},
-                               PickShow{},  PickAbout{}, PickUpdates{}, PickEnergy{}, PickQuit{}};
+  const StatusPick kPicks[] = {PickAgent{"m1", "agent 7"},
+                               PickPinned{"work", "/w/a b"},
+                               PickShow{},
+                               PickAbout{},
+                               PickUpdates{},
+                               PickEnergy{},
+                               PickQuit{}};
   for (const StatusPick& pick : kPicks) {
     SCOPED_TRACE(pick_text(pick));
     EXPECT_EQ(parse_pick(pick_text(pick)), pick);
   }
-  EXPECT_EQ(pick_text(PickAgent{"local", "a1"}), "agent\x1f" "local\x1f" "a1");
+  EXPECT_EQ(QString::fromStdString(pick_text(PickAgent{"local", "a1"})),
+            joined({"agent", "local", "a1"}));
 }
 
 }  // namespace
