@@ -1,0 +1,332 @@
+#include "korvo/gui/session_view/chat_jobs.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <latch>
+#include <thread>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_lists.h"
+#include "korvo/gui/session_view/chat_test_fakes.h"
+#include "testing/captured_log.h"
+
+namespace korvo::gui::session_view {
+namespace {
+
+using std::chrono::seconds;
+using testing::ChatFixture;
+using testing::health;
+using testing::person;
+using tolka_social::Presence;
+
+constexpr std::chrono::seconds kJobsEnd{60};
+
+void wait_for_chat_jobs() { ASSERT_TRUE(jobs::wait_for_jobs_for_testing(kJobsEnd)); }
+
+std::shared_ptr<testing::FakePeer> add_peer(ChatFixture& f) {
+  f.net->peer = std::make_shared<testing::FakePeer>();
+  return f.net->peer;
+}
+
+TEST(PresenceRound, AnswersGivePresenceBackoffAndDelivery) {
+  const struct {
+    const char* name;
+    std::expected<Health, std::string> answer;
+    Presence presence;
+    std::size_t deliveries;
+    bool failed;
+  } kCases[] = {
+      {"healthy and allowed", health(true), Presence::Allowed, 1, false},
+      {"healthy, not allowed", health(false), Presence::NotAllowed, 0, false},
+      {"a failed check", std::unexpected(std::string("Could not reach p1: timed out")),
+       Presence::Unreachable, 0, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ChatFixture f;
+    f.directory->people = {person("p1")};
+    add_peer(f)->answers.emplace("p1", c.answer);
+
+    ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+    wait_for_chat_jobs();
+
+    std::scoped_lock lock(f.state->mu);
+    EXPECT_EQ(f.state->presence.at("p1"), c.presence);
+    EXPECT_EQ(f.state->presence_changes, 1u);
+    EXPECT_EQ(f.views->delivered.size(), c.deliveries);
+    EXPECT_EQ(f.views->wakes.load(), 1);
+    EXPECT_EQ(f.state->generation, 1u);  // the wake is a fresh snapshot
+    EXPECT_FALSE(f.state->checking.load());
+    const auto& retry = f.state->retry.at("p1");
+    const auto now = f.clock->now();
+    EXPECT_EQ(retry.backoff.retry_at,
+              c.failed ? std::optional(now + seconds(30)) : std::nullopt);
+    EXPECT_EQ(retry.recheck_at, c.failed ? std::nullopt : std::optional(now + seconds(120)));
+  }
+}
+
+TEST(PresenceRound, AnUnchangedAnswerCountsNoChangeAndTheBackoffDecidesTheNextRound) {
+  ChatFixture f;
+  f.directory->people = {person("p1")};
+  auto peer = add_peer(f);
+  ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+  // Unreachable: not due again for 30 s, then checked again with the same result.
+  f.clock->advance(seconds(29));
+  EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), true));
+  f.clock->advance(seconds(1));
+  ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+  EXPECT_EQ(peer->checks().size(), 2u);
+  EXPECT_EQ(f.state->presence_changes, 1u);
+  EXPECT_EQ(f.views->wakes.load(), 1);
+  EXPECT_EQ(f.state->retry.at("p1").backoff.retry_at, f.clock->now() + seconds(60));
+}
+
+TEST(PresenceRound, WithoutALocalPeerTheFlagClearsAndNobodyIsChecked) {
+  ChatFixture f;
+  f.directory->people = {person("p1"), person("p2")};
+  ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+  EXPECT_FALSE(f.state->checking.load());
+  EXPECT_TRUE(f.state->presence.empty());
+  EXPECT_EQ(f.views->wakes.load(), 0);
+  // Not left set: the next round starts.
+  EXPECT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+}
+
+TEST(PresenceRound, InactiveOrNobodyDueStartsNothing) {
+  ChatFixture f;
+  f.directory->people = {person("p1")};
+  auto peer = add_peer(f);
+  EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), false));
+  f.directory->people.clear();
+  EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+  EXPECT_TRUE(peer->checks().empty());
+  EXPECT_FALSE(f.state->checking.load());
+}
+
+TEST(PresenceRound, TwoStartersAtOnceStartOneRound) {
+  ChatFixture f;
+  f.directory->people = {person("p1")};
+  auto peer = add_peer(f);
+  peer->hold = true;  // the round stays in its check until both starters are done
+  std::latch go(2);
+  std::atomic<int> started{0};
+  auto starter = [&] {
+    go.arrive_and_wait();
+    if (start_presence_round(f.chat, f.clock->now(), true)) started.fetch_add(1);
+  };
+  std::thread a(starter), b(starter);
+  a.join();
+  b.join();
+  ASSERT_TRUE(peer->wait_for_checks(1));
+  peer->release();
+  wait_for_chat_jobs();
+  EXPECT_EQ(started.load(), 1);
+  EXPECT_EQ(peer->checks(), std::vector<std::string>{"p1"});
+}
+
+TEST(PresenceRound, RefusedThreadClearsTheFlagAndLogsSoTheNextRoundRuns) {
+  ChatFixture f;
+  f.directory->people = {person("p1")};
+  auto peer = add_peer(f);
+  korvo_testing::CapturedLog log;
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), true));
+  }
+  EXPECT_FALSE(f.state->checking.load());
+  EXPECT_EQ(log.count("warning"), 1u);
+  EXPECT_EQ(log.count(jobs::kSpawnFailed), 1u);
+  ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
+  wait_for_chat_jobs();
+  EXPECT_EQ(peer->checks(), std::vector<std::string>{"p1"});
+}
+
+TEST(AgentConnect, AnOlderAttemptsFailureLeavesTheNewerEntryAndEveryPathWakes) {
+  ChatFixture f;
+  auto busy1 = std::make_shared<std::atomic<bool>>(true);
+  tolka_social::Watched entry2;
+  entry2.id = "bot";
+  entry2.token = 2;
+  entry2.busy->store(true);
+  f.state->watched.push_back(entry2);  // the agent was added again: entry 1 has gone
+
+  std::promise<void> began2, go2;
+  auto go2_future = go2.get_future().share();
+  ASSERT_TRUE(spawn_agent_connect(
+      f.chat, {"bot", 2, entry2.busy, [&, go2_future]() -> std::expected<Health, std::string> {
+                 began2.set_value();
+                 go2_future.wait();
+                 return std::unexpected(std::string("second failed"));
+               }}));
+  began2.get_future().wait();
+
+  agent_connect_worker(*f.chat, {"bot", 1, busy1, [] {
+                                   return std::expected<Health, std::string>(
+                                       std::unexpected(std::string("first failed")));
+                                 }});
+  EXPECT_TRUE(f.views->notes.empty());
+  EXPECT_FALSE(busy1->load());
+  EXPECT_TRUE(entry2.busy->load());
+  EXPECT_EQ(f.views->wakes.load(), 1);
+
+  go2.set_value();
+  wait_for_chat_jobs();
+  EXPECT_EQ(f.views->notes,
+            (std::vector<std::pair<std::string, std::string>>{{"bot", "second failed"}}));
+  EXPECT_FALSE(entry2.busy->load());
+  EXPECT_EQ(f.views->wakes.load(), 2);
+
+  // Success: the connected agent goes to the chat state, the flag clears, the windows wake.
+  entry2.busy->store(true);
+  agent_connect_worker(*f.chat, {"bot", 2, entry2.busy, [] {
+                                   return std::expected<Health, std::string>(health(true));
+                                 }});
+  EXPECT_EQ(f.views->connected, std::vector<std::string>{"bot"});
+  EXPECT_EQ(f.views->notes.size(), 1u);
+  EXPECT_FALSE(entry2.busy->load());
+  EXPECT_EQ(f.views->wakes.load(), 3);
+  EXPECT_EQ(f.state->generation, 3u);
+}
+
+TEST(AgentConnect, RefusedThreadClearsTheBusyFlag) {
+  ChatFixture f;
+  auto busy = std::make_shared<std::atomic<bool>>(true);
+  jobs::RefuseThreadsForTesting refuse;
+  EXPECT_FALSE(spawn_agent_connect(f.chat, {"bot", 1, busy, [] {
+                                              return std::expected<Health, std::string>(
+                                                  health(true));
+                                            }}));
+  EXPECT_FALSE(busy->load());
+}
+
+TEST(AcceptRequest, AgentsStartTheirWorkerPeopleAndFailuresAPresenceRound) {
+  const struct {
+    const char* name;
+    std::expected<bool, std::string> accepted;
+    bool worker;
+  } kCases[] = {
+      {"an agent contact", true, true},
+      {"a person", false, false},
+      {"a failed accept", std::unexpected(std::string("no such request")), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ChatFixture f;
+    f.directory->accept_result = c.accepted;
+    f.directory->people = {person("p1")};
+    f.directory->agents = {testing::tolka_agent("other", "Other"),
+                           testing::tolka_agent("dev", "Bot")};
+    auto peer = add_peer(f);
+    peer->answers.emplace("p1", health(true));
+
+    ASSERT_TRUE(spawn_accept(f.chat, "dev"));
+    wait_for_chat_jobs();
+
+    EXPECT_EQ(f.directory->accepted, std::vector<std::string>{"dev"});
+    if (c.worker) {
+      ASSERT_EQ(f.views->workers.size(), 1u);
+      EXPECT_EQ(f.views->workers[0].name, "Bot");
+      EXPECT_TRUE(peer->checks().empty());
+    } else {
+      EXPECT_TRUE(f.views->workers.empty());
+      EXPECT_EQ(peer->checks(), std::vector<std::string>{"p1"});
+    }
+  }
+}
+
+TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
+  using Sent = testing::RecordingViews::Sent;
+  const struct {
+    const char* name;
+    std::string target;
+    std::string agent;
+    bool peer;
+    std::vector<Sent> sent;
+  } kCases[] = {
+      {"#ops with the agent attached", "#ops", "bot", true, {{"ops", "bot", "hi"}}},
+      {"not attached", "#ops", "stranger", true, {}},
+      {"no such channel", "#nope", "bot", true, {}},
+      {"a contact target", "ops", "bot", true, {}},
+      {"no local peer", "#ops", "bot", false, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ChatFixture f;
+    f.channels->channels.emplace("ops", Channel{"ops", "Ops", "me", {}, 0});
+    f.channels->attached["ops"] = {"bot"};
+    if (c.peer) add_peer(f);
+    ASSERT_TRUE(spawn_mention(f.chat, c.target, c.agent, "hi"));
+    wait_for_chat_jobs();
+    EXPECT_EQ(f.views->sent, c.sent);
+  }
+}
+
+TEST(ChannelLine, TheCapturedFormSendsDirectly) {
+  ChatFixture f;
+  add_peer(f);
+  ASSERT_TRUE(spawn_mention_answer(f.chat, Channel{"c9", "Nine", "me", {}, 0}, "bot", "answer"));
+  wait_for_chat_jobs();
+  EXPECT_EQ(f.views->sent,
+            (std::vector<testing::RecordingViews::Sent>{{"c9", "bot", "answer"}}));
+}
+
+// Rounds, connects and row building from several threads at once, for ThreadSanitizer.
+TEST(ChatJobsConcurrency, RoundsConnectsAndRowsOnSeveralThreads) {
+  ChatFixture f;
+  auto peer = add_peer(f);
+  for (int i = 0; i < 6; ++i) {
+    const std::string id = "p" + std::to_string(i);
+    f.directory->people.push_back(person(id));
+    if (i % 3 == 0) peer->answers.emplace(id, health(true));
+    if (i % 3 == 1) peer->answers.emplace(id, health(false));
+  }
+  tolka_social::Watched entry;
+  entry.id = "bot";
+  entry.token = 1;
+  f.state->watched.push_back(entry);
+  testing::FakeThreads chats;
+
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 40;
+  std::latch go(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      go.arrive_and_wait();
+      for (int r = 0; r < kRounds; ++r) {
+        f.clock->advance(seconds(200));  // past every back-off and recheck
+        start_presence_round(f.chat, f.clock->now(), true);
+        auto busy = std::make_shared<std::atomic<bool>>(true);
+        const bool fails = (r + t) % 2 == 0;
+        (void)spawn_agent_connect(f.chat, {"bot", 1, busy, [fails] {
+                                             return fails ? std::expected<Health, std::string>(
+                                                                std::unexpected(std::string("no")))
+                                                          : health(true);
+                                           }});
+        PresenceMap presence;
+        {
+          std::scoped_lock lock(f.state->mu);
+          presence = f.state->presence;
+        }
+        const auto rows = contact_rows(f.directory->contacts(), presence, chats);
+        EXPECT_EQ(rows.size(), 6u);
+        (void)tolka_social::snapshot(*f.state);
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  wait_for_chat_jobs();
+  EXPECT_FALSE(f.state->checking.load());
+  std::scoped_lock lock(f.state->mu);
+  EXPECT_EQ(f.state->presence.size(), 6u);
+  EXPECT_EQ(f.state->presence.at("p2"), Presence::Unreachable);
+}
+
+}  // namespace
+}  // namespace korvo::gui::session_view
