@@ -5,6 +5,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/motion.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/daemon_setup_page.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -238,6 +239,7 @@ void show_overview(KorvoView& v, korvo_ui::Context& cx) {
   // The agent picker opens the home prompt, which the overview embeds.
   v.pages.home.open = true;
   v.page_flags.overview_open = true;
+  v.pages.overview.chats = v.shell.ports().chat->chat_summaries();
   cx.notify();
 }
 

@@ -5,6 +5,7 @@
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {
@@ -195,6 +196,34 @@ TEST(DaemonSetupPage, InstallClickedTwiceStartsOneInstall) {
   EXPECT_FALSE(w.view->results->daemon.rx.recv_timeout(200ms)) << "a second install ran";
   w.redraw();
   EXPECT_EQ(w.window.text("korvo-dasko-setup-status"), "Installing Dasko…");
+}
+
+// A chat whose session view has two threads with lines.
+class SummariesChat final : public Chat {
+ public:
+  void start_worker(const settings::Settings&) override {}
+  std::shared_ptr<const ChatSocial> snapshot() override { return nullptr; }
+  void remove_contact(const std::string&) override {}
+  std::vector<session_view::ChatSummary> chat_summaries() override {
+    ++asked;
+    return summaries;
+  }
+  std::vector<session_view::ChatSummary> summaries{
+      {session_view::ChatSummary::Kind::Person, "p1", {}, "Ann", "you", "hi", 5},
+      {session_view::ChatSummary::Kind::Channel, "c1", {}, "#ops", "bot", "done", 9}};
+  int asked = 0;
+};
+
+TEST(ShowOverview, ReplacesTheShownChatSummariesWithTheSessionViewsFreshOnes) {
+  auto chat = std::make_shared<SummariesChat>();
+  ShellFixture f([&](AppPorts& ports) { ports.chat = chat; });
+  RootWindow w(f, QSizeF(1200, 800));
+  w.view->pages.overview.chats = {
+      {session_view::ChatSummary::Kind::Person, "gone", {}, "Old", "", "stale", 1}};
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_overview(v, cx); });
+  EXPECT_EQ(w.view->pages.overview.chats, chat->summaries);
+  EXPECT_EQ(chat->asked, 1);
+  EXPECT_TRUE(w.view->page_flags.overview_open);
 }
 
 }  // namespace

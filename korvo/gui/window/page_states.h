@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
@@ -18,6 +19,7 @@
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 #include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
@@ -96,6 +98,10 @@ struct StatsPage {
   bool machine_menu_open = false;
   std::optional<std::string> machine;
 };
+// The overview keeps the chat summaries it shows; opening it replaces them.
+struct OverviewPage {
+  std::vector<session_view::ChatSummary> chats;
+};
 struct NoteStore {};
 struct GithubPage {};
 
@@ -112,6 +118,7 @@ struct PageStates {
   PortsTab ports;
   SearchPage search;
   StatsPage stats;
+  OverviewPage overview;
   NoteStore notes;
   GithubPage github;
   browser::BrowserTabs browser;

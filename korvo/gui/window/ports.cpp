@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "korvo/gui/session_view/chat_summary.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -126,6 +127,8 @@ class InertPorts final : public UpdaterFactory,
 };
 
 }  // namespace
+
+std::vector<session_view::ChatSummary> Chat::chat_summaries() { return {}; }
 
 AppPorts AppPorts::inert() {
   auto all = std::make_shared<InertPorts>();

@@ -110,6 +110,9 @@ class RemoteAccess {
 
 // The chat's process-wide social state, replaced whole on every change.
 struct ChatSocial;
+namespace session_view {
+struct ChatSummary;
+}  // namespace session_view
 
 class Chat {
  public:
@@ -119,6 +122,9 @@ class Chat {
   virtual std::shared_ptr<const ChatSocial> snapshot() = 0;
   // Forgets the contact with this id (the chat's session removes it and tells its peers).
   virtual void remove_contact(const std::string& id) = 0;
+  // The newest line of each person's and channel's thread, as the overview lists them; none
+  // until the chat runs. UI thread: the chat store answers from memory.
+  virtual std::vector<session_view::ChatSummary> chat_summaries();
 };
 
 class MenubarHelper {
