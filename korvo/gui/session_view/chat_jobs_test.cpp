@@ -90,7 +90,9 @@ TEST(PresenceRound, WithoutALocalPeerTheFlagClearsAndNobodyIsChecked) {
   ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
   wait_for_chat_jobs();
   EXPECT_FALSE(f.state->checking.load());
+  EXPECT_EQ(f.net->asked, 1);
   EXPECT_TRUE(f.state->presence.empty());
+  EXPECT_TRUE(f.views->delivered.empty());
   EXPECT_EQ(f.views->wakes.load(), 0);
   // Not left set: the next round starts.
   EXPECT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
@@ -248,12 +250,14 @@ TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
     std::string agent;
     bool peer;
     std::vector<Sent> sent;
+    std::vector<std::string> lookups;  // of the channels document
   } kCases[] = {
-      {"#ops with the agent attached", "#ops", "bot", true, {{"ops", "bot", "hi"}}},
-      {"not attached", "#ops", "stranger", true, {}},
-      {"no such channel", "#nope", "bot", true, {}},
-      {"a contact target", "ops", "bot", true, {}},
-      {"no local peer", "#ops", "bot", false, {}},
+      {"#ops with the agent attached", "#ops", "bot", true, {{"ops", "bot", "hi"}},
+       {"get ops", "agents ops"}},
+      {"not attached", "#ops", "stranger", true, {}, {"get ops", "agents ops"}},
+      {"no such channel", "#nope", "bot", true, {}, {"get nope"}},
+      {"a contact target", "ops", "bot", true, {}, {}},
+      {"no local peer", "#ops", "bot", false, {}, {"get ops", "agents ops"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +268,7 @@ TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
     ASSERT_TRUE(spawn_mention(f.chat, c.target, c.agent, "hi"));
     wait_for_chat_jobs();
     EXPECT_EQ(f.views->sent, c.sent);
+    EXPECT_EQ(f.channels->calls, c.lookups);
   }
 }
 

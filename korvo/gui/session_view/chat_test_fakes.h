@@ -80,12 +80,14 @@ class FakeChannels : public ChannelBook {
  public:
   std::optional<Channel> get(std::string_view id) const override {
     std::scoped_lock lock(mu);
+    calls.push_back("get " + std::string(id));
     const auto it = channels.find(std::string(id));
     if (it == channels.end()) return std::nullopt;
     return it->second;
   }
   std::vector<std::string> agents(std::string_view id) const override {
     std::scoped_lock lock(mu);
+    calls.push_back("agents " + std::string(id));
     const auto it = attached.find(std::string(id));
     return it == attached.end() ? std::vector<std::string>{} : it->second;
   }
@@ -93,6 +95,7 @@ class FakeChannels : public ChannelBook {
   mutable std::mutex mu;
   std::map<std::string, Channel> channels;
   std::map<std::string, std::vector<std::string>> attached;
+  mutable std::vector<std::string> calls;
 };
 
 class FakeThreads : public ChatThreads {
@@ -152,10 +155,12 @@ class FakeNet : public ChatNet {
  public:
   std::shared_ptr<LocalPeer> local() override {
     std::scoped_lock lock(mu);
+    ++asked;
     return peer;
   }
   std::mutex mu;
   std::shared_ptr<FakePeer> peer;
+  int asked = 0;  // calls of local()
 };
 
 // Records every call of the chat jobs into the views; a retry notice lands in `notes` by agent.
