@@ -24,7 +24,7 @@ constexpr std::chrono::seconds kJobsEnd{60};
 
 void wait_for_chat_jobs() { ASSERT_TRUE(jobs::wait_for_jobs_for_testing(kJobsEnd)); }
 
-std::shared_ptr<testing::FakePeer> add_peer(ChatFixture& f) {
+std::shared_ptr<testing::FakePeer> add_fake_peer(ChatFixture& f) {
   f.net->peer = std::make_shared<testing::FakePeer>();
   return f.net->peer;
 }
@@ -46,7 +46,7 @@ TEST(PresenceRound, AnswersGivePresenceBackoffAndDelivery) {
     SCOPED_TRACE(c.name);
     ChatFixture f;
     f.directory->people = {person("p1")};
-    add_peer(f)->answers.emplace("p1", c.answer);
+    add_fake_peer(f)->answers.emplace("p1", c.answer);
 
     ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
     wait_for_chat_jobs();
@@ -69,7 +69,7 @@ TEST(PresenceRound, AnswersGivePresenceBackoffAndDelivery) {
 TEST(PresenceRound, AnUnchangedAnswerCountsNoChangeAndTheBackoffDecidesTheNextRound) {
   ChatFixture f;
   f.directory->people = {person("p1")};
-  auto peer = add_peer(f);
+  auto peer = add_fake_peer(f);
   ASSERT_TRUE(start_presence_round(f.chat, f.clock->now(), true));
   wait_for_chat_jobs();
   // Unreachable: not due again for 30 s, then checked again with the same result.
@@ -102,7 +102,7 @@ TEST(PresenceRound, WithoutALocalPeerTheFlagClearsAndNobodyIsChecked) {
 TEST(PresenceRound, InactiveOrNobodyDueStartsNothing) {
   ChatFixture f;
   f.directory->people = {person("p1")};
-  auto peer = add_peer(f);
+  auto peer = add_fake_peer(f);
   EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), false));
   f.directory->people.clear();
   EXPECT_FALSE(start_presence_round(f.chat, f.clock->now(), true));
@@ -114,7 +114,7 @@ TEST(PresenceRound, InactiveOrNobodyDueStartsNothing) {
 TEST(PresenceRound, TwoStartersAtOnceStartOneRound) {
   ChatFixture f;
   f.directory->people = {person("p1")};
-  auto peer = add_peer(f);
+  auto peer = add_fake_peer(f);
   peer->hold = true;  // the round stays in its check until both starters are done
   std::latch go(2);
   std::atomic<int> started{0};
@@ -135,7 +135,7 @@ TEST(PresenceRound, TwoStartersAtOnceStartOneRound) {
 TEST(PresenceRound, RefusedThreadClearsTheFlagAndLogsSoTheNextRoundRuns) {
   ChatFixture f;
   f.directory->people = {person("p1")};
-  auto peer = add_peer(f);
+  auto peer = add_fake_peer(f);
   korvo_testing::CapturedLog log;
   {
     jobs::RefuseThreadsForTesting refuse;
@@ -224,7 +224,7 @@ TEST(AcceptRequest, AgentsStartTheirWorkerPeopleAndFailuresAPresenceRound) {
     f.directory->people = {person("p1")};
     f.directory->agents = {testing::tolka_agent("other", "Other"),
                            testing::tolka_agent("dev", "Bot")};
-    auto peer = add_peer(f);
+    auto peer = add_fake_peer(f);
     peer->answers.emplace("p1", health(true));
 
     ASSERT_TRUE(spawn_accept(f.chat, "dev"));
@@ -264,7 +264,7 @@ TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
     ChatFixture f;
     f.channels->channels.emplace("ops", Channel{"ops", "Ops", "me", {}, 0});
     f.channels->attached["ops"] = {"bot"};
-    if (c.peer) add_peer(f);
+    if (c.peer) add_fake_peer(f);
     ASSERT_TRUE(spawn_mention(f.chat, c.target, c.agent, "hi"));
     wait_for_chat_jobs();
     EXPECT_EQ(f.views->sent, c.sent);
@@ -274,7 +274,7 @@ TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
 
 TEST(ChannelLine, TheCapturedFormSendsDirectly) {
   ChatFixture f;
-  add_peer(f);
+  add_fake_peer(f);
   ASSERT_TRUE(spawn_mention_answer(f.chat, Channel{"c9", "Nine", "me", {}, 0}, "bot", "answer"));
   wait_for_chat_jobs();
   EXPECT_EQ(f.views->sent,
@@ -284,7 +284,7 @@ TEST(ChannelLine, TheCapturedFormSendsDirectly) {
 // Rounds, connects and row building from several threads at once, for ThreadSanitizer.
 TEST(ChatJobsConcurrency, RoundsConnectsAndRowsOnSeveralThreads) {
   ChatFixture f;
-  auto peer = add_peer(f);
+  auto peer = add_fake_peer(f);
   for (int i = 0; i < 6; ++i) {
     const std::string id = "p" + std::to_string(i);
     f.directory->people.push_back(person(id));

@@ -11,17 +11,17 @@ namespace {
 
 using tolka_social::Presence;
 
-bool reachable(const PresenceMap& presence, std::string_view id) {
+bool presence_is_reachable(const PresenceMap& presence, std::string_view id) {
   const auto it = presence.find(id);
   return it != presence.end() &&
          (it->second == Presence::Allowed || it->second == Presence::NotAllowed);
 }
 
-bool passed(const std::optional<tolka_social::Instant>& at, tolka_social::Instant now) {
+bool instant_reached(const std::optional<tolka_social::Instant>& at, tolka_social::Instant now) {
   return !at || *at <= now;
 }
 
-std::string line_author(const Line& line, std::string_view sender_name) {
+std::string summary_author(const Line& line, std::string_view sender_name) {
   if (line.mine) return "you";
   if (line.agent) return *line.agent;
   return std::string(sender_name);
@@ -116,8 +116,8 @@ std::vector<Contact> contacts_due(std::vector<Contact> contacts, const PresenceM
     auto it = retry.find(c.id);
     if (it == retry.end()) it = retry.emplace(c.id, tolka_social::ContactRetry{}).first;
     const tolka_social::ContactRetry& r = it->second;
-    if (r.backoff.stopped || !passed(r.backoff.retry_at, now)) return true;
-    return reachable(presence, c.id) && !passed(r.recheck_at, now);
+    if (r.backoff.stopped || !instant_reached(r.backoff.retry_at, now)) return true;
+    return presence_is_reachable(presence, c.id) && !instant_reached(r.recheck_at, now);
   });
   return contacts;
 }
@@ -140,7 +140,7 @@ std::vector<ChatSummary> chat_summaries(const std::vector<ContactRow>& contacts,
     auto line = chats.last(row.contact.id);
     if (!line) continue;
     out.push_back({ChatSummary::Kind::Person, row.contact.id, {}, row.contact.name,
-                   line_author(*line, row.contact.name), std::move(line->text), line->at});
+                   summary_author(*line, row.contact.name), std::move(line->text), line->at});
   }
   for (const ChannelRow& row : channels) {
     auto line = chats.last(channel_thread_key(row.channel.id));
@@ -153,7 +153,7 @@ std::vector<ChatSummary> chat_summaries(const std::vector<ContactRow>& contacts,
       sender = known != contacts.end() ? known->contact.name : short_id(*line->who);
     }
     out.push_back({ChatSummary::Kind::Channel, row.channel.id, {}, "#" + row.channel.name,
-                   line_author(*line, sender), std::move(line->text), line->at});
+                   summary_author(*line, sender), std::move(line->text), line->at});
   }
   return out;
 }

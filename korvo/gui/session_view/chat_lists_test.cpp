@@ -16,7 +16,7 @@ using tolka_social::ContactRetry;
 using tolka_social::Instant;
 using tolka_social::Presence;
 
-Line line_of(std::string text, std::uint64_t at, bool mine = false,
+Line chat_line_of(std::string text, std::uint64_t at, bool mine = false,
              std::optional<std::string> who = std::nullopt,
              std::optional<std::string> agent = std::nullopt) {
   Line l;
@@ -160,10 +160,10 @@ TEST(ChatLists, RowsNamesAndSummaries) {
       {"summaries: own, agent and sender authors, threads without lines skipped",
        [&] {
          testing::FakeThreads last;
-         last.lasts = {{"p1", line_of("hi", 1, true)},
-                       {"#c1", line_of("done", 2, false, "known-device", "bot")},
-                       {"#c2", line_of("yo", 3, false, "0123456789ab")},
-                       {"#c3", line_of("sys", 4)}};
+         last.lasts = {{"p1", chat_line_of("hi", 1, true)},
+                       {"#c1", chat_line_of("done", 2, false, "known-device", "bot")},
+                       {"#c2", chat_line_of("yo", 3, false, "0123456789ab")},
+                       {"#c3", chat_line_of("sys", 4)}};
          const std::vector<ContactRow> people{{person("p1", "Pia"), 0, 0},
                                               {person("known-device", "Ann"), 0, 0},
                                               {person("p3", "Quiet"), 0, 0}};
@@ -182,7 +182,7 @@ TEST(ChatLists, RowsNamesAndSummaries) {
        [&] {
          testing::RecordingViews views;
          Strings out;
-         for (const auto& item : thread_display_lines({line_of("a", 1), line_of("b", 2)},
+         for (const auto& item : thread_display_lines({chat_line_of("a", 1), chat_line_of("b", 2)},
                                                       directory, "#x", views)) {
            out.push_back(item.text);
          }

@@ -7,10 +7,10 @@ namespace korvo::gui::tolka_social {
 namespace {
 
 // Doubling past 2^16 could only pass the cap; stopping there keeps the product in range.
-constexpr std::uint32_t kMostDoublings = 16;
+constexpr std::uint32_t kBackoffMostDoublings = 16;
 
 // base × 2^doublings, or none when that does not fit in a duration.
-std::optional<Duration> doubled(Duration base, std::uint32_t doublings) {
+std::optional<Duration> backoff_doubled(Duration base, std::uint32_t doublings) {
   const auto limit = std::numeric_limits<Duration::rep>::max() >> doublings;
   if (base.count() > limit) return std::nullopt;
   return Duration(base.count() << doublings);
@@ -23,7 +23,7 @@ void Backoff::record_failure(Instant now) {
   if (failures != std::numeric_limits<std::uint32_t>::max()) ++failures;
   last_failure = now;
   if (failures < max_attempts) {
-    const auto wait = doubled(base, std::min(before, kMostDoublings));
+    const auto wait = backoff_doubled(base, std::min(before, kBackoffMostDoublings));
     retry_at = now + (wait ? std::min(*wait, cap) : cap);
   } else {
     stopped = true;
