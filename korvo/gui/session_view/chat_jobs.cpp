@@ -73,10 +73,10 @@ void mention_worker(const ChatJobs& chat, std::string_view target, const std::st
 std::expected<void, std::string> spawn_mention_answer(const std::shared_ptr<const ChatJobs>& chat,
                                                       Channel channel, std::string agent,
                                                       std::string text) {
-  return jobs::spawn_job([chat, channel = std::move(channel), agent = std::move(agent),
-                          text = std::move(text)] {
-    mention_answer_worker(*chat, channel, agent, text);
-  });
+  return jobs::spawn_job(
+      [chat, channel = std::move(channel), agent = std::move(agent), text = std::move(text)] {
+        mention_answer_worker(*chat, channel, agent, text);
+      });
 }
 
 void mention_answer_worker(const ChatJobs& chat, const Channel& channel, const std::string& agent,

@@ -60,8 +60,7 @@ TEST(PresenceRound, AnswersGivePresenceBackoffAndDelivery) {
     EXPECT_FALSE(f.state->checking.load());
     const auto& retry = f.state->retry.at("p1");
     const auto now = f.clock->now();
-    EXPECT_EQ(retry.backoff.retry_at,
-              c.failed ? std::optional(now + seconds(30)) : std::nullopt);
+    EXPECT_EQ(retry.backoff.retry_at, c.failed ? std::optional(now + seconds(30)) : std::nullopt);
     EXPECT_EQ(retry.recheck_at, c.failed ? std::nullopt : std::optional(now + seconds(120)));
   }
 }
@@ -186,9 +185,8 @@ TEST(AgentConnect, AnOlderAttemptsFailureLeavesTheNewerEntryAndEveryPathWakes) {
 
   // Success: the connected agent goes to the chat state, the flag clears, the windows wake.
   entry2.busy->store(true);
-  agent_connect_worker(*f.chat, {"bot", 2, entry2.busy, [] {
-                                   return std::expected<Health, std::string>(health(true));
-                                 }});
+  agent_connect_worker(*f.chat, {"bot", 2, entry2.busy,
+                                 [] { return std::expected<Health, std::string>(health(true)); }});
   EXPECT_EQ(f.views->connected, std::vector<std::string>{"bot"});
   EXPECT_EQ(f.views->notes.size(), 1u);
   EXPECT_FALSE(entry2.busy->load());
@@ -200,10 +198,8 @@ TEST(AgentConnect, RefusedThreadClearsTheBusyFlag) {
   ChatFixture f;
   auto busy = std::make_shared<std::atomic<bool>>(true);
   jobs::RefuseThreadsForTesting refuse;
-  EXPECT_FALSE(spawn_agent_connect(f.chat, {"bot", 1, busy, [] {
-                                              return std::expected<Health, std::string>(
-                                                  health(true));
-                                            }}));
+  EXPECT_FALSE(spawn_agent_connect(
+      f.chat, {"bot", 1, busy, [] { return std::expected<Health, std::string>(health(true)); }}));
   EXPECT_FALSE(busy->load());
 }
 
@@ -252,7 +248,11 @@ TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
     std::vector<Sent> sent;
     std::vector<std::string> lookups;  // of the channels document
   } kCases[] = {
-      {"#ops with the agent attached", "#ops", "bot", true, {{"ops", "bot", "hi"}},
+      {"#ops with the agent attached",
+       "#ops",
+       "bot",
+       true,
+       {{"ops", "bot", "hi"}},
        {"get ops", "agents ops"}},
       {"not attached", "#ops", "stranger", true, {}, {"get ops", "agents ops"}},
       {"no such channel", "#nope", "bot", true, {}, {"get nope"}},
@@ -277,8 +277,7 @@ TEST(ChannelLine, TheCapturedFormSendsDirectly) {
   add_fake_peer(f);
   ASSERT_TRUE(spawn_mention_answer(f.chat, Channel{"c9", "Nine", "me", {}, 0}, "bot", "answer"));
   wait_for_chat_jobs();
-  EXPECT_EQ(f.views->sent,
-            (std::vector<testing::RecordingViews::Sent>{{"c9", "bot", "answer"}}));
+  EXPECT_EQ(f.views->sent, (std::vector<testing::RecordingViews::Sent>{{"c9", "bot", "answer"}}));
 }
 
 // Rounds, connects and row building from several threads at once, for ThreadSanitizer.

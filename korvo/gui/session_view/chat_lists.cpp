@@ -124,8 +124,7 @@ std::vector<Contact> contacts_due(std::vector<Contact> contacts, const PresenceM
 
 std::vector<TranscriptItem> thread_display_lines(const std::vector<Line>& lines,
                                                  const ContactBook& directory,
-                                                 std::string_view thread,
-                                                 const ChatViews& views) {
+                                                 std::string_view thread, const ChatViews& views) {
   std::vector<TranscriptItem> items;
   items.reserve(lines.size());
   for (const Line& line : lines) items.push_back(views.thread_line(directory, thread, line));
@@ -139,8 +138,13 @@ std::vector<ChatSummary> chat_summaries(const std::vector<ContactRow>& contacts,
   for (const ContactRow& row : contacts) {
     auto line = chats.last(row.contact.id);
     if (!line) continue;
-    out.push_back({ChatSummary::Kind::Person, row.contact.id, {}, row.contact.name,
-                   summary_author(*line, row.contact.name), std::move(line->text), line->at});
+    out.push_back({ChatSummary::Kind::Person,
+                   row.contact.id,
+                   {},
+                   row.contact.name,
+                   summary_author(*line, row.contact.name),
+                   std::move(line->text),
+                   line->at});
   }
   for (const ChannelRow& row : channels) {
     auto line = chats.last(channel_thread_key(row.channel.id));
@@ -152,8 +156,13 @@ std::vector<ChatSummary> chat_summaries(const std::vector<ContactRow>& contacts,
       });
       sender = known != contacts.end() ? known->contact.name : short_id(*line->who);
     }
-    out.push_back({ChatSummary::Kind::Channel, row.channel.id, {}, "#" + row.channel.name,
-                   summary_author(*line, sender), std::move(line->text), line->at});
+    out.push_back({ChatSummary::Kind::Channel,
+                   row.channel.id,
+                   {},
+                   "#" + row.channel.name,
+                   summary_author(*line, sender),
+                   std::move(line->text),
+                   line->at});
   }
   return out;
 }

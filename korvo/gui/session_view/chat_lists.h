@@ -77,8 +77,7 @@ std::vector<Contact> contacts_due(std::vector<Contact> contacts, const PresenceM
 // One display line per stored line, each built by the chat views' line builder.
 std::vector<TranscriptItem> thread_display_lines(const std::vector<Line>& lines,
                                                  const ContactBook& directory,
-                                                 std::string_view thread,
-                                                 const ChatViews& views);
+                                                 std::string_view thread, const ChatViews& views);
 
 // One summary per person and per channel whose thread has a line, in row order: its newest line
 // with the author "you" for an own line, else the line's agent name, else the sender's name (for

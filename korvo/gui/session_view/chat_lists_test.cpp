@@ -17,8 +17,8 @@ using tolka_social::Instant;
 using tolka_social::Presence;
 
 Line chat_line_of(std::string text, std::uint64_t at, bool mine = false,
-             std::optional<std::string> who = std::nullopt,
-             std::optional<std::string> agent = std::nullopt) {
+                  std::optional<std::string> who = std::nullopt,
+                  std::optional<std::string> agent = std::nullopt) {
   Line l;
   l.text = std::move(text);
   l.at = at;
@@ -57,10 +57,10 @@ TEST(ContactsDue, PicksByActivityRecordPresenceAndInstants) {
       {"inactive: nobody", false, std::nullopt, std::nullopt, t, false},
       {"no record: due", true, std::nullopt, std::nullopt, t, true},
       {"gave up: never due", true, Presence::Unreachable, stopped, t + seconds(9999), false},
-      {"allowed within 120 s of its success", true, Presence::Allowed,
-       rechecked(t + seconds(120)), t + seconds(119), false},
-      {"allowed after it", true, Presence::Allowed, rechecked(t + seconds(120)),
-       t + seconds(120), true},
+      {"allowed within 120 s of its success", true, Presence::Allowed, rechecked(t + seconds(120)),
+       t + seconds(119), false},
+      {"allowed after it", true, Presence::Allowed, rechecked(t + seconds(120)), t + seconds(120),
+       true},
       {"not allowed within 120 s", true, Presence::NotAllowed, rechecked(t + seconds(120)),
        t + seconds(60), false},
       {"not allowed after it", true, Presence::NotAllowed, rechecked(t + seconds(120)),
@@ -93,8 +93,8 @@ TEST(ContactsDue, PicksByActivityRecordPresenceAndInstants) {
 
 TEST(ContactsDue, KeepsInputOrder) {
   RetryMap retry;
-  const auto due = contacts_due({person("c"), person("a"), person("b")}, {}, retry,
-                                Instant{}, true);
+  const auto due =
+      contacts_due({person("c"), person("a"), person("b")}, {}, retry, Instant{}, true);
   ASSERT_EQ(due.size(), 3u);
   EXPECT_EQ(due[0].id, "c");
   EXPECT_EQ(due[2].id, "b");
@@ -141,9 +141,9 @@ TEST(ChatLists, RowsNamesAndSummaries) {
        {"abc", "01234567", "äöüßéèêë", "Ann"}},
       {"agents in a channel keep the pairs' order and only attached ids",
        [&] {
-         const auto pairs = agent_pairs({testing::tolka_agent("bot", "Bot"),
-                                         testing::tolka_agent("b", "B"),
-                                         testing::tolka_agent("bo", "Bo")});
+         const auto pairs =
+             agent_pairs({testing::tolka_agent("bot", "Bot"), testing::tolka_agent("b", "B"),
+                          testing::tolka_agent("bo", "Bo")});
          const Strings attached{"bo", "bot"};
          return agent_names(agents_in_channel(pairs, attached));
        },

@@ -221,13 +221,12 @@ class RecordingViews : public ChatViews {
 struct ChatFixture {
   ChatFixture() {
     views->state = state;
-    chat = std::make_shared<const ChatJobs>(ChatJobs{
-        state, directory, channels, net, views, [c = clock] { return c->now(); },
-        [a = active] { return a->load(); }});
+    chat = std::make_shared<const ChatJobs>(ChatJobs{state, directory, channels, net, views,
+                                                     [c = clock] { return c->now(); },
+                                                     [a = active] { return a->load(); }});
   }
 
-  std::shared_ptr<tolka_social::SocialState> state =
-      std::make_shared<tolka_social::SocialState>();
+  std::shared_ptr<tolka_social::SocialState> state = std::make_shared<tolka_social::SocialState>();
   std::shared_ptr<FakeDirectory> directory = std::make_shared<FakeDirectory>();
   std::shared_ptr<FakeChannels> channels = std::make_shared<FakeChannels>();
   std::shared_ptr<FakeNet> net = std::make_shared<FakeNet>();

@@ -44,7 +44,7 @@ void contact_check_worker(const ChatJobs& chat, std::vector<Contact> contacts) {
   }
   for (const Contact& contact : contacts) {
     const auto health = peer->check(contact);
-    const Presence presence = !health          ? Presence::Unreachable
+    const Presence presence = !health           ? Presence::Unreachable
                               : health->allowed ? Presence::Allowed
                                                 : Presence::NotAllowed;
     bool changed = false;

@@ -64,7 +64,8 @@ bool set_presence(SocialState& state, std::string_view device_id, Presence value
 
 ContactRetry& retry_for(SocialState& state, std::string_view device_id) {
   auto it = state.retry.find(device_id);
-  if (it == state.retry.end()) it = state.retry.emplace(std::string(device_id), ContactRetry{}).first;
+  if (it == state.retry.end())
+    it = state.retry.emplace(std::string(device_id), ContactRetry{}).first;
   return it->second;
 }
 

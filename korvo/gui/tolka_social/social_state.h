@@ -76,9 +76,9 @@ struct SocialState {
   std::shared_ptr<const ChatSocial> snapshot = std::make_shared<const ChatSocial>();
   std::uint64_t generation = 0;  // how many snapshots were published after the first
 
-  std::vector<Watched> watched;  // in the order the agents were added
+  std::vector<Watched> watched;                           // in the order the agents were added
   std::map<std::string, Presence, std::less<>> presence;  // by device ID
-  std::uint64_t presence_changes = 0;  // grows whenever a presence value changes
+  std::uint64_t presence_changes = 0;                     // grows whenever a presence value changes
   std::map<std::string, ContactRetry, std::less<>> retry;  // by device ID
 
   // A presence round runs. Not behind `mu`: its starter takes it by an atomic exchange.
