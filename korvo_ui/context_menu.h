@@ -1,11 +1,13 @@
 // korvo_ui/context_menu.h — a native context menu: labelled items, separators and submenus, each
-// item carrying the caller's tag. The window pops it at the pointer one event-loop turn after the
-// press that asked for it, so the press is handled first; the pick comes back at most once.
+// item carrying the caller's tag and an optional icon. The window pops it at the pointer one
+// event-loop turn after the press that asked for it, so the press is handled first; the pick comes
+// back at most once. Its colours are light or dark as the caller's window is, not as the system.
 //   window.show_context_menu({{ContextItem{"Copy", 22}, ContextSeparator{}}, on_pick, on_close});
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -13,11 +15,16 @@
 
 namespace korvo_ui {
 
+// An icon as an SVG document drawn in currentColor, which becomes the menu's text colour; a
+// document that does not draw leaves its entry without an image.
+using ContextIcon = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 // `label` is plain text (an "&" shows as itself). `checked` shows a check mark.
 struct ContextItem {
   std::string label;
   std::uint64_t tag = 0;
   bool checked = false;
+  ContextIcon icon = nullptr;
   friend bool operator==(const ContextItem&, const ContextItem&) = default;
 };
 
@@ -30,6 +37,7 @@ struct ContextMenuEntry;
 struct ContextSubmenu {
   std::string label;
   std::vector<ContextMenuEntry> entries;
+  ContextIcon icon = nullptr;
   friend bool operator==(const ContextSubmenu&, const ContextSubmenu&) = default;
 };
 
@@ -50,6 +58,7 @@ struct ContextMenu {
   std::vector<ContextMenuEntry> entries;
   std::function<void(std::uint64_t tag)> on_pick;
   std::function<void()> on_close;
+  bool dark = false;  // dark colours (the window shows a dark theme), else light ones
 };
 
 }  // namespace korvo_ui

@@ -1,7 +1,8 @@
 // korvo_ui/context_menu_test.cpp — native context menus: the headless window's contract that
 // views are tested against, a window with no surface, and the QMenu a WindowHost pops on the
 // offscreen platform (one turn after the show, picks before closes, plain labels, check marks,
-// submenus, a replaced menu that never shows, insertion, the host going first).
+// submenus, icons, dark and light colours, a replaced menu that never shows, insertion, the host
+// going first).
 #include "korvo_ui/context_menu.h"
 
 #include "korvo_ui/harness.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtGui/QPalette>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
@@ -270,6 +272,42 @@ TEST_F(HostContextMenuTest, EntriesInsertedIntoThePendingOrOpenMenuShowAtTheirPl
   QTest::keyClick(menu, Qt::Key_Return);
   finish_turn();
   EXPECT_EQ(log_.calls, (Calls{"pick 9", "close"}));
+}
+
+ContextIcon svg_icon(std::string_view text) {
+  return std::make_shared<const std::vector<std::uint8_t>>(text.begin(), text.end());
+}
+
+TEST_F(HostContextMenuTest, IconsShowWhereTheirDocumentDrawsAndColoursFollowTheDarkFlag) {
+  const ContextIcon square = svg_icon(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><rect x="2" y="2" )"
+      R"(width="20" height="20" fill="none" stroke="currentColor" stroke-width="2"/></svg>)");
+  const ContextIcon broken = svg_icon("<svg");
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ContextMenu m = log_.menu({ContextItem{"Drawn", 1, false, square},
+                               ContextItem{"Broken", 2, false, broken}, ContextItem{"None", 3},
+                               ContextSubmenu{"More", {ContextItem{"Deep", 4, false, square}},
+                                              square}});
+    m.dark = dark;
+    host_.window().show_context_menu(std::move(m));
+    QCoreApplication::processEvents();
+    QMenu* menu = popped_menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(action_labelled(*menu, "Drawn")->icon().isNull());
+    EXPECT_TRUE(action_labelled(*menu, "Broken")->icon().isNull());
+    EXPECT_TRUE(action_labelled(*menu, "None")->icon().isNull());
+    QAction* more = action_labelled(*menu, "More");
+    EXPECT_FALSE(more->icon().isNull());
+    EXPECT_FALSE(action_labelled(*more->menu(), "Deep")->icon().isNull());
+    for (const QMenu* shown : {menu, more->menu<QMenu*>()}) {
+      const QPalette& p = shown->palette();
+      EXPECT_EQ(p.color(QPalette::Window).lightness() < 128, dark);
+      EXPECT_EQ(p.color(QPalette::Text).lightness() > 128, dark);
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+    finish_turn();
+  }
 }
 
 TEST(HostContextMenu, AHostDestroyedWithAMenuOpenCallsNothingBack) {

@@ -1,6 +1,7 @@
 // korvo_ui/window_host.cpp — Qt events in, QPainter frames out.
 #include "korvo_ui/window_host.h"
 
+#include "korvo_ui/internal/context_menu_qt.h"
 #include "korvo_ui/internal/screen_id.h"
 #include "korvo_ui/main_window.h"
 #include "korvo_ui/paint.h"
@@ -87,34 +88,6 @@ ExternalPaths paths_of(const QMimeData* m) {
     if (u.isLocalFile()) out.paths.emplace_back(u.toLocalFile().toStdString());
   }
   return out;
-}
-
-// Qt reads a single "&" as the mark of a mnemonic; doubled, it shows as itself.
-QString plain_label(const std::string& label) {
-  return QString::fromStdString(label).replace('&', QStringLiteral("&&"));
-}
-
-// The action that shows `entry` in `menu`, owned by `menu` and not yet added to it. Choosing an
-// item (in a submenu too) calls `pick` with its tag.
-QAction* action_for(QMenu& menu, const ContextMenuEntry& entry,
-                    const std::function<void(std::uint64_t)>& pick) {
-  if (const auto* item = std::get_if<ContextItem>(&entry.kind)) {
-    auto* action = new QAction(plain_label(item->label), &menu);
-    action->setCheckable(item->checked);
-    action->setChecked(item->checked);
-    QObject::connect(action, &QAction::triggered, action, [pick, tag = item->tag] { pick(tag); });
-    return action;
-  }
-  if (const auto* sub = std::get_if<ContextSubmenu>(&entry.kind)) {
-    auto* submenu = new QMenu(plain_label(sub->label), &menu);
-    for (const ContextMenuEntry& e : sub->entries) {
-      submenu->addAction(action_for(*submenu, e, pick));
-    }
-    return submenu->menuAction();
-  }
-  auto* separator = new QAction(&menu);
-  separator->setSeparator(true);
-  return separator;
 }
 
 }  // namespace
@@ -300,6 +273,7 @@ void WindowHost::show_context_menu(ContextMenu menu) {
   const std::weak_ptr<OpenContextMenu> weak = open;
   open->menu = std::move(menu);
   open->qmenu = new QMenu(this);
+  internal::colour_context_menu(*open->qmenu, open->menu.dark);
   open->pick = [weak](std::uint64_t tag) {
     const auto live = weak.lock();
     if (!live || live->picked || live->closed) return;
@@ -307,7 +281,7 @@ void WindowHost::show_context_menu(ContextMenu menu) {
     if (live->menu.on_pick) live->menu.on_pick(tag);
   };
   for (const ContextMenuEntry& e : open->menu.entries) {
-    open->qmenu->addAction(action_for(*open->qmenu, e, open->pick));
+    open->qmenu->addAction(internal::context_menu_action(*open->qmenu, e, open->pick));
   }
   // Qt hides a menu before it triggers the chosen item, so the close waits one turn for the pick.
   connect(open->qmenu, &QMenu::aboutToHide, open->qmenu, [this, weak, qmenu = open->qmenu] {
@@ -333,7 +307,7 @@ bool WindowHost::insert_context_menu_entry(std::size_t index, const ContextMenuE
   index = std::min(index, open.menu.entries.size());
   const QList<QAction*> actions = open.qmenu->actions();
   QAction* before = index < static_cast<std::size_t>(actions.size()) ? actions[index] : nullptr;
-  open.qmenu->insertAction(before, action_for(*open.qmenu, entry, open.pick));
+  open.qmenu->insertAction(before, internal::context_menu_action(*open.qmenu, entry, open.pick));
   open.menu.entries.insert(open.menu.entries.begin() + static_cast<std::ptrdiff_t>(index), entry);
   return true;
 }
