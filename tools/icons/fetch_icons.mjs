@@ -19,16 +19,18 @@ const kPackage = 'lucide-static@1.48.0';
 const kVersion = '1.48.0';
 
 const kIcons = [
-  'activity', 'arrow-down', 'arrow-up', 'blocks', 'bot', 'briefcase', 'check', 'chevron-down',
-  'chevron-left', 'chevron-right', 'circle', 'circle-alert', 'circle-check', 'circle-dot', 'clock',
-  'cloud', 'columns-2', 'corner-down-right', 'cpu', 'ellipsis', 'ellipsis-vertical',
-  'ethernet-port', 'external-link', 'file', 'flask-conical', 'folder', 'folder-bookmark',
-  'folder-git', 'forward', 'gauge', 'git-branch', 'git-compare', 'git-fork', 'git-pull-request',
-  'git-pull-request-draft', 'globe', 'hash', 'house', 'info', 'layers', 'layout-panel-left',
-  'list', 'list-checks', 'list-filter', 'list-tree', 'maximize', 'message-square', 'minimize',
-  'minus', 'monitor', 'monitor-cloud', 'panel-left', 'panel-right', 'pencil', 'plus',
-  'refresh-cw', 'rows-2', 'search', 'server', 'settings', 'square', 'square-fill', 'star',
-  'square-mouse-pointer', 'terminal', 'trash-2', 'undo-2', 'upload', 'user', 'workflow', 'x',
+  'activity', 'app-window', 'archive', 'arrow-down', 'arrow-up', 'blocks', 'bot', 'briefcase',
+  'check', 'chevron-down', 'chevron-left', 'chevron-right', 'circle', 'circle-alert',
+  'circle-check', 'circle-dot', 'clipboard-paste', 'clock', 'cloud', 'columns-2', 'compass',
+  'copy', 'corner-down-right', 'cpu', 'download', 'ellipsis', 'ellipsis-vertical', 'ethernet-port',
+  'external-link', 'eye', 'eye-off', 'file', 'file-plus', 'flask-conical', 'folder',
+  'folder-bookmark', 'folder-git', 'folder-plus', 'forward', 'gauge', 'git-branch', 'git-compare',
+  'git-fork', 'git-pull-request', 'git-pull-request-draft', 'globe', 'hash', 'house', 'info',
+  'layers', 'layout-panel-left', 'link', 'list', 'list-checks', 'list-filter', 'list-tree',
+  'maximize', 'message-square', 'minimize', 'minus', 'monitor', 'monitor-cloud', 'panel-left',
+  'panel-right', 'pencil', 'pin', 'pin-off', 'plus', 'power', 'refresh-cw', 'rows-2', 'search',
+  'server', 'settings', 'square', 'square-dashed', 'square-fill', 'square-mouse-pointer', 'star',
+  'terminal', 'trash-2', 'undo-2', 'upload', 'user', 'workflow', 'x', 'zap',
 ];
 // Icons made here from another icon of the set: name -> [source, transform].
 const kDerived = {

@@ -1,4 +1,4 @@
-// korvo/gui/style/icons.h — the icons the program carries: 71 stroke icons of the Lucide set
+// korvo/gui/style/icons.h — the icons the program carries: 87 stroke icons of the Lucide set
 // (lucide-static 1.48.0, ISC licence), named by their Lucide names. Each is a 24 × 24 view box
 // drawn in currentColor, so an icon takes the text colour of the element that holds it.
 //   div().text_color(to_hsla(theme.muted)).child(icon("git-branch").size(px(14)))
