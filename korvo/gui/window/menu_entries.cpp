@@ -1,4 +1,5 @@
-// korvo/gui/window/menu_entries.cpp — the entries of each target's menu, titled and checked.
+// korvo/gui/window/menu_entries.cpp — the entries of each target's menu, titled, checked and with
+// their images.
 #include "korvo/gui/window/menu_entries.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/browser/viewport.h"
+#include "korvo/gui/window/menu_icons.h"
 
 namespace korvo::gui {
 namespace {
@@ -24,55 +26,59 @@ using Kinds = std::vector<MenuCommand>;
 // Not a command: the code that puts a separator into a list of kinds.
 constexpr MenuCommand kSeparator{46};
 
-// An item's title; while the request's `toggled` flag is set, `toggled_title` stands instead.
+// An item's title and image name (empty: no image); while the request's `toggled` flag is set,
+// `toggled_title` and `toggled_symbol` stand instead.
 struct ItemTitle {
   MenuCommand command;
   std::string_view title;
+  std::string_view symbol = {};
   std::string_view toggled_title = {};
+  std::string_view toggled_symbol = {};
   bool MenuRequest::*toggled = nullptr;
 };
 
 constexpr ItemTitle kTitles[] = {
-    {MenuCommand::Close, "Close"},
-    {MenuCommand::Rename, "Rename"},
-    {MenuCommand::Pin, "Pin this Workspace"},
-    {MenuCommand::Unpin, "Unpin this Workspace"},
-    {MenuCommand::TogglePaths, "Show Path", "Hide Path", &MenuRequest::show_paths},
-    {MenuCommand::QuickActions, "Quick Actions"},
-    {MenuCommand::CopyPath, "Copy Path"},
-    {MenuCommand::CopyBranch, "Copy Branch"},
-    {MenuCommand::NewWorktree, "New Git Worktree"},
-    {MenuCommand::DeleteWorktree, "Delete Worktree"},
-    {MenuCommand::ToggleWorkspaceOnly, "Show Workspace Only", "Show All Workspaces",
-     &MenuRequest::workspace_only},
+    {MenuCommand::Close, "Close", "xmark"},
+    {MenuCommand::Rename, "Rename", "pencil"},
+    {MenuCommand::Pin, "Pin this Workspace", "pin"},
+    {MenuCommand::Unpin, "Unpin this Workspace", "pin.slash"},
+    {MenuCommand::TogglePaths, "Show Path", "eye", "Hide Path", "eye.slash",
+     &MenuRequest::show_paths},
+    {MenuCommand::QuickActions, "Quick Actions", "bolt"},
+    {MenuCommand::CopyPath, "Copy Path", "doc.on.doc"},
+    {MenuCommand::CopyBranch, "Copy Branch", "doc.on.doc"},
+    {MenuCommand::NewWorktree, "New Git Worktree", "arrow.triangle.branch"},
+    {MenuCommand::DeleteWorktree, "Delete Worktree", "trash"},
+    {MenuCommand::ToggleWorkspaceOnly, "Show Workspace Only", "macwindow",
+     "Show All Workspaces", "macwindow", &MenuRequest::workspace_only},
     {MenuCommand::AllStatuses, "All Statuses"},
     {MenuCommand::Blocked, "Blocked"},
     {MenuCommand::Done, "Done"},
     {MenuCommand::Working, "Working"},
     {MenuCommand::Idle, "Idle"},
-    {MenuCommand::Copy, "Copy"},
-    {MenuCommand::NewFile, "New File"},
-    {MenuCommand::NewFolder, "New Folder"},
-    {MenuCommand::UploadFiles, "Upload Files…"},
-    {MenuCommand::Download, "Download…"},
-    {MenuCommand::DownloadArchive, "Download as Archive…"},
-    {MenuCommand::Delete, "Delete"},
-    {MenuCommand::Paste, "Paste"},
-    {MenuCommand::SplitRight, "Split Right"},
-    {MenuCommand::SplitDown, "Split Down"},
-    {MenuCommand::ForkToNewPane, "Fork to New Pane"},
-    {MenuCommand::MoveToTab, "Move to Tab"},
-    {MenuCommand::AllRepositories, "All Repositories"},
-    {MenuCommand::Refresh, "Refresh"},
-    {MenuCommand::HideSection, "Hide Section"},
-    {MenuCommand::TurnOffGithub, "Turn Off GitHub"},
-    {MenuCommand::NewTab, "New Tab"},
-    {MenuCommand::Notes, "Notes"},
-    {MenuCommand::Viewport, "Viewport"},
-    {MenuCommand::OpenInDefaultBrowser, "Open in Default Browser"},
-    {MenuCommand::CopyUrl, "Copy URL"},
-    {MenuCommand::RenameTab, "Rename Tab"},
-    {MenuCommand::CloseTab, "Close Tab"},
+    {MenuCommand::Copy, "Copy", "doc.on.doc"},
+    {MenuCommand::NewFile, "New File", "doc.badge.plus"},
+    {MenuCommand::NewFolder, "New Folder", "folder.badge.plus"},
+    {MenuCommand::UploadFiles, "Upload Files…", "square.and.arrow.up"},
+    {MenuCommand::Download, "Download…", "square.and.arrow.down"},
+    {MenuCommand::DownloadArchive, "Download as Archive…", "archivebox"},
+    {MenuCommand::Delete, "Delete", "trash"},
+    {MenuCommand::Paste, "Paste", "doc.on.clipboard"},
+    {MenuCommand::SplitRight, "Split Right", "rectangle.split.2x1"},
+    {MenuCommand::SplitDown, "Split Down", "rectangle.split.1x2"},
+    {MenuCommand::ForkToNewPane, "Fork to New Pane", "arrow.branch"},
+    {MenuCommand::MoveToTab, "Move to Tab", "arrow.turn.down.right"},
+    {MenuCommand::AllRepositories, "All Repositories", "list.bullet"},
+    {MenuCommand::Refresh, "Refresh", "arrow.clockwise"},
+    {MenuCommand::HideSection, "Hide Section", "eye.slash"},
+    {MenuCommand::TurnOffGithub, "Turn Off GitHub", "power"},
+    {MenuCommand::NewTab, "New Tab", "plus"},
+    {MenuCommand::Notes, "Notes", "bubble.left"},
+    {MenuCommand::Viewport, "Viewport", "rectangle.dashed"},
+    {MenuCommand::OpenInDefaultBrowser, "Open in Default Browser", "safari"},
+    {MenuCommand::CopyUrl, "Copy URL", "link"},
+    {MenuCommand::RenameTab, "Rename Tab", "pencil"},
+    {MenuCommand::CloseTab, "Close Tab", "xmark"},
 };
 
 constexpr MenuCommand kViewportPresets[] = {
@@ -83,11 +89,29 @@ bool is_viewport_preset(MenuCommand kind) {
   return std::ranges::find(kViewportPresets, kind) != std::end(kViewportPresets);
 }
 
-std::string title_of(MenuCommand kind, const MenuRequest& r) {
+const ItemTitle* title_entry(MenuCommand kind) {
   const auto* t = std::ranges::find(kTitles, kind, &ItemTitle::command);
   assert(t != std::end(kTitles) && "every kind a menu lists has a title");
-  if (t == std::end(kTitles)) return {};
-  return std::string(t->toggled && r.*(t->toggled) ? t->toggled_title : t->title);
+  return t == std::end(kTitles) ? nullptr : t;
+}
+
+bool toggled(const ItemTitle& t, const MenuRequest& r) { return t.toggled && r.*(t.toggled); }
+
+std::string title_of(MenuCommand kind, const MenuRequest& r) {
+  const ItemTitle* t = title_entry(kind);
+  if (t == nullptr) return {};
+  // The system's default browser by name, once the opener knows it.
+  const auto* page = std::get_if<BrowserTabTarget>(&r.target);
+  if (kind == MenuCommand::OpenInDefaultBrowser && page && page->browser_name) {
+    return "Open in " + *page->browser_name;
+  }
+  return std::string(toggled(*t, r) ? t->toggled_title : t->title);
+}
+
+korvo_ui::ContextIcon icon_of(MenuCommand kind, const MenuRequest& r) {
+  const ItemTitle* t = title_entry(kind);
+  if (t == nullptr) return nullptr;
+  return menu_icon(toggled(*t, r) ? t->toggled_symbol : t->symbol);
 }
 
 // What follows a title: a count.
@@ -115,11 +139,13 @@ ContextItem item(MenuCommand kind, const MenuRequest& r) {
         browser::viewport_label(preset, r.viewport.page_width, r.viewport.page_height),
         menu_tag(kind), checked(kind, r)};
   }
-  return ContextItem{title_of(kind, r) + suffix_of(kind, r), menu_tag(kind), checked(kind, r)};
+  return ContextItem{title_of(kind, r) + suffix_of(kind, r), menu_tag(kind), checked(kind, r),
+                     icon_of(kind, r)};
 }
 
 ContextSubmenu quick_actions(const MenuRequest& r) {
-  ContextSubmenu sub{title_of(MenuCommand::QuickActions, r), {item(MenuCommand::CopyPath, r)}};
+  ContextSubmenu sub{title_of(MenuCommand::QuickActions, r), {item(MenuCommand::CopyPath, r)},
+                     icon_of(MenuCommand::QuickActions, r)};
   const auto* workspace = std::get_if<WorkspaceTarget>(&r.target);
   if (workspace && workspace->branch && !workspace->branch->empty()) {
     sub.entries.push_back(item(MenuCommand::CopyBranch, r));
@@ -128,7 +154,7 @@ ContextSubmenu quick_actions(const MenuRequest& r) {
 }
 
 ContextSubmenu viewport(const MenuRequest& r) {
-  ContextSubmenu sub{title_of(MenuCommand::Viewport, r), {}};
+  ContextSubmenu sub{title_of(MenuCommand::Viewport, r), {}, icon_of(MenuCommand::Viewport, r)};
   for (MenuCommand preset : kViewportPresets) sub.entries.push_back(item(preset, r));
   return sub;
 }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/style/icons.h"
+#include "korvo/gui/window/menu_icons.h"
+#include "korvo_ui/svg.h"
+
 namespace korvo::gui {
 namespace {
 
@@ -134,6 +138,12 @@ TEST(MenuEntries, EachTargetListsItsEntriesAsItsRequestSays) {
        {"[x] Notes · 3", "Viewport/[x] Responsive (1440×900)", "Viewport/16:10 (1280×800)",
         "Viewport/4:3 (1024×768)", "Viewport/Mobile (390×844)", "Viewport/Tablet (768×1024)", "-",
         "Open in Default Browser", "Copy URL"}},
+      {"browser tab whose default browser is known",
+       MenuRequest{.target = BrowserTabTarget{"https://example.com", "Example Browser"},
+                   .viewport = {.page_width = 800, .page_height = 600, .preset = 0}},
+       {"Notes", "Viewport/[x] Responsive (800×600)", "Viewport/16:10 (1280×800)",
+        "Viewport/4:3 (1024×768)", "Viewport/Mobile (390×844)", "Viewport/Tablet (768×1024)", "-",
+        "Open in Example Browser", "Copy URL"}},
       {"browser tab whose page height is not known",
        MenuRequest{.target = BrowserTabTarget{},
                    .viewport = {.page_width = 1440,
@@ -187,6 +197,89 @@ TEST(MenuEntries, ItemsCarryTheTagOfTheirCommand) {
       }
     }
   }
+}
+
+// The carried icon an entry shows, by name: "" for none.
+std::string icon_name(const korvo_ui::ContextIcon& icon) {
+  if (!icon) return "";
+  for (std::string_view name : style::icon_names()) {
+    if (style::icon_bytes(name) == icon) return std::string(name);
+  }
+  return "?";
+}
+
+// A menu's entries as "Title:icon", submenus as "Title:icon/" before their own.
+Titles entry_icons(const std::vector<ContextMenuEntry>& entries, const std::string& prefix = "") {
+  Titles out;
+  for (const ContextMenuEntry& e : entries) {
+    if (const auto* item = std::get_if<ContextItem>(&e.kind)) {
+      out.push_back(prefix + item->label + ":" + icon_name(item->icon));
+    } else if (const auto* sub = std::get_if<ContextSubmenu>(&e.kind)) {
+      const std::string head = prefix + sub->label + ":" + icon_name(sub->icon) + "/";
+      for (std::string& t : entry_icons(sub->entries, head)) out.push_back(std::move(t));
+    }
+  }
+  return out;
+}
+
+TEST(MenuEntries, EntriesShowTheImageOfTheirKindAndPresetsAndStatusesNone) {
+  const struct {
+    const char* name;
+    MenuRequest request;
+    Titles icons;
+  } kCases[] = {
+      {"workspace with paths shown",
+       MenuRequest{.target = workspace_on("main"), .in_worktree = true, .show_paths = true},
+       {"Close:x", "Rename:pencil", "Pin this Workspace:pin", "Hide Path:eye-off",
+        "Quick Actions:zap/Copy Path:copy", "Quick Actions:zap/Copy Branch:copy",
+        "Delete Worktree:trash-2", "New Git Worktree:git-branch"}},
+      {"pinned saved workspace",
+       MenuRequest{.target = saved_workspace(true)},
+       {"Unpin this Workspace:pin-off", "Copy Path:copy"}},
+      {"agent", MenuRequest{.target = AgentTarget{}},
+       {"Rename:pencil", "Close:x", "Show Path:eye", "Show Workspace Only:app-window"}},
+      {"status filter", MenuRequest{.target = StatusFilterTarget{}},
+       {"All Statuses:", "Blocked:", "Done:", "Working:", "Idle:"}},
+      {"pane", MenuRequest{.target = PaneTarget{.has_selection = true, .can_fork = true}},
+       {"Copy:copy", "Paste:clipboard-paste", "Split Right:columns-2", "Split Down:rows-2",
+        "Fork to New Pane:git-fork", "Rename:pencil", "Move to Tab:corner-down-right",
+        "New Tab:plus", "Close Tab:x"}},
+      {"GitHub", MenuRequest{.target = GitHubTarget{}},
+       {"All Repositories · 0:list", "Refresh:refresh-cw", "Hide Section:eye-off",
+        "Turn Off GitHub:power"}},
+      {"browser tab", MenuRequest{.target = BrowserTabTarget{"https://example.com"}},
+       {"Notes:message-square", "Viewport:square-dashed/Responsive:",
+        "Viewport:square-dashed/16:10:", "Viewport:square-dashed/4:3:",
+        "Viewport:square-dashed/Mobile:", "Viewport:square-dashed/Tablet:",
+        "Open in Default Browser:compass", "Copy URL:link"}},
+      {"file", MenuRequest{.target = file_entry(false, false)},
+       {"New File:file-plus", "New Folder:folder-plus", "Upload Files…:upload", "Rename:pencil",
+        "Download…:download", "Copy Path:copy", "Delete:trash-2"}},
+      {"folder root", MenuRequest{.target = file_entry(true, true)},
+       {"New File:file-plus", "New Folder:folder-plus", "Upload Files…:upload",
+        "Download as Archive…:archive", "Copy Path:copy"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(entry_icons(menu_entries(c.request)), c.icons);
+  }
+}
+
+TEST(MenuIcons, EveryImageNameRendersANonEmptyIconAndOthersNone) {
+  for (const MenuSymbol& s : menu_symbols()) {
+    SCOPED_TRACE(s.symbol);
+    const korvo_ui::ContextIcon icon = menu_icon(s.symbol);
+    ASSERT_NE(icon, nullptr);
+    const QImage image = korvo_ui::rasterize_svg(*icon, QSize(16, 16), korvo_ui::rgb(0xffffff));
+    ASSERT_FALSE(image.isNull());
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) painted += image.pixelColor(x, y).alpha() > 0;
+    }
+    EXPECT_GT(painted, 0);
+  }
+  EXPECT_EQ(menu_icon(""), nullptr);
+  EXPECT_EQ(menu_icon("no.such.symbol"), nullptr) << "an unknown name gives no image";
 }
 
 TEST(MenuEntries, EntryIndexFindsTheFirstTopLevelItemOfACommand) {

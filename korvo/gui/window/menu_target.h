@@ -67,6 +67,7 @@ struct PaneTarget {
 // A browser tab, by the address it shows (empty while it has none).
 struct BrowserTabTarget {
   std::string url;
+  std::optional<std::string> browser_name = std::nullopt;  // the system's default web browser, when known
   friend bool operator==(const BrowserTabTarget&, const BrowserTabTarget&) = default;
 };
 
@@ -108,6 +109,8 @@ struct MenuRequest {
   std::size_t notes_count = 0;
   bool notes_shown = false;
   MenuViewport viewport{};
+  // The window shows a dark theme: the menu takes dark colours, whatever the system's are.
+  bool dark = false;
   friend bool operator==(const MenuRequest&, const MenuRequest&) = default;
 };
 

@@ -18,7 +18,7 @@ class NativeMenus final : public ContextMenus {
     window.show_context_menu(korvo_ui::ContextMenu{
         menu_entries(request),
         [on_pick = std::move(on_pick)](std::uint64_t tag) { on_pick(menu_pick(tag)); },
-        std::move(on_close)});
+        std::move(on_close), request.dark});
   }
 
   void insert_entry(korvo_ui::Window& window, const MenuRequest& request,

@@ -93,6 +93,7 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
     request.workspace_only = v.sidebar.agents_workspace_only;
   }
   request.target = std::move(target);
+  request.dark = !style::is_light_theme(v.theme);
   show_menu(v, std::move(request));
   cx.notify();
 }
