@@ -77,9 +77,11 @@ bool xdotool(const QStringList& args) {
   return QProcess::execute("xdotool", args) == 0;
 }
 
+// The X server takes XTest input in order, so the move needs no --sync (which waits for a
+// motion that never comes when the pointer is already there).
 bool click_at(QPoint global, int button) {
-  return xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()),
-                  "click", QString::number(button)});
+  return xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
+                  QString::number(button)});
 }
 
 class ShieldWebTest : public ::testing::Test {
