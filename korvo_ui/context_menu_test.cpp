@@ -203,13 +203,15 @@ TEST_F(HostContextMenuTest, PopsOneTurnLaterWithPlainLabelsCheckMarksAndSubmenus
 }
 
 TEST_F(HostContextMenuTest, AChosenItemIsPickedOnceBeforeTheMenuClosesAndGoes) {
+  // A tag past 32 bits, as a viewport preset carries its width and height above its command.
+  constexpr std::uint64_t kWideTag = 0x000D'0386'0001'0005;
   enum class Choice { TopLevel, InSubmenu, Escape };
   const struct {
     const char* name;
     Choice choice;
     Calls calls;
   } kCases[] = {
-      {"top-level item", Choice::TopLevel, {"pick 3", "close"}},
+      {"top-level item, its whole tag", Choice::TopLevel, {"pick 3663048757805061", "close"}},
       {"submenu item", Choice::InSubmenu, {"pick 2", "close"}},
       {"escape", Choice::Escape, {"close"}},
   };
@@ -218,7 +220,7 @@ TEST_F(HostContextMenuTest, AChosenItemIsPickedOnceBeforeTheMenuClosesAndGoes) {
     log_.calls.clear();
     host_.window().show_context_menu(
         log_.menu({ContextItem{"Copy", 1}, ContextSubmenu{"More", {ContextItem{"Deep", 2}}},
-                   ContextItem{"Paste", 3}}));
+                   ContextItem{"Paste", c.choice == Choice::TopLevel ? kWideTag : 3}}));
     QCoreApplication::processEvents();
     QMenu* menu = popped_menu();
     ASSERT_NE(menu, nullptr);

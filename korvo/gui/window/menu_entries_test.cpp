@@ -282,6 +282,21 @@ TEST(MenuIcons, EveryImageNameRendersANonEmptyIconAndOthersNone) {
   EXPECT_EQ(menu_icon("no.such.symbol"), nullptr) << "an unknown name gives no image";
 }
 
+TEST(MenuTag, CarriesTheCustomPresetsSizeBesideItsCommand) {
+  const struct {
+    MenuCommand command;
+    std::uint32_t extra;
+  } kCases[] = {
+      {MenuCommand::ViewportCustom, 390u | (844u << 16)},
+      {MenuCommand::ViewportCustom, 0xFFFFu | (0xFFFFu << 16)},
+      {MenuCommand::CloseTab, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.extra);
+    EXPECT_EQ(menu_pick(menu_tag(c.command, c.extra)), (MenuPick{c.command, c.extra}));
+  }
+}
+
 TEST(MenuEntries, EntryIndexFindsTheFirstTopLevelItemOfACommand) {
   const auto entries = menu_entries(MenuRequest{.target = workspace_on("main")});
   EXPECT_EQ(entry_index(entries, MenuCommand::Close), 0u);

@@ -67,7 +67,8 @@ struct PaneTarget {
 // A browser tab, by the address it shows (empty while it has none).
 struct BrowserTabTarget {
   std::string url;
-  std::optional<std::string> browser_name = std::nullopt;  // the system's default web browser, when known
+  // The system's default web browser by name, when known ("Open in {name}").
+  std::optional<std::string> browser_name = std::nullopt;
   friend bool operator==(const BrowserTabTarget&, const BrowserTabTarget&) = default;
 };
 
