@@ -68,7 +68,7 @@ QPalette context_menu_palette(bool dark) {
 
 void colour_context_menu(QMenu& menu, bool dark) {
   menu.setPalette(context_menu_palette(dark));
-  menu.setProperty("korvo_dark", dark);
+  menu.setProperty("context_menu_dark", dark);
 }
 
 QAction* context_menu_action(QMenu& menu, const ContextMenuEntry& entry,
@@ -83,7 +83,7 @@ QAction* context_menu_action(QMenu& menu, const ContextMenuEntry& entry,
   }
   if (const auto* sub = std::get_if<ContextSubmenu>(&entry.kind)) {
     auto* submenu = new QMenu(context_plain_label(sub->label), &menu);
-    colour_context_menu(*submenu, menu.property("korvo_dark").toBool());
+    colour_context_menu(*submenu, menu.property("context_menu_dark").toBool());
     for (const ContextMenuEntry& e : sub->entries) {
       submenu->addAction(context_menu_action(*submenu, e, pick));
     }
