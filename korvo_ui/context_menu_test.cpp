@@ -287,10 +287,10 @@ TEST_F(HostContextMenuTest, IconsShowWhereTheirDocumentDrawsAndColoursFollowTheD
   const ContextIcon broken = svg_icon("<svg");
   for (const bool dark : {true, false}) {
     SCOPED_TRACE(dark ? "dark" : "light");
-    ContextMenu m = log_.menu({ContextItem{"Drawn", 1, false, square},
-                               ContextItem{"Broken", 2, false, broken}, ContextItem{"None", 3},
-                               ContextSubmenu{"More", {ContextItem{"Deep", 4, false, square}},
-                                              square}});
+    ContextMenu m =
+        log_.menu({ContextItem{"Drawn", 1, false, square}, ContextItem{"Broken", 2, false, broken},
+                   ContextItem{"None", 3},
+                   ContextSubmenu{"More", {ContextItem{"Deep", 4, false, square}}, square}});
     m.dark = dark;
     host_.window().show_context_menu(std::move(m));
     QCoreApplication::processEvents();

@@ -73,9 +73,7 @@ class PageServer {
   QProcess server_;
 };
 
-bool xdotool(const QStringList& args) {
-  return QProcess::execute("xdotool", args) == 0;
-}
+bool xdotool(const QStringList& args) { return QProcess::execute("xdotool", args) == 0; }
 
 // The X server takes XTest input in order, so the move needs no --sync (which waits for a
 // motion that never comes when the pointer is already there).
@@ -107,8 +105,7 @@ class ShieldWebTest : public ::testing::Test {
 
   PageCounts counts() {
     std::optional<QVariant> answer;
-    view_->page()->runJavaScript("JSON.stringify(counts)",
-                                 [&](const QVariant& v) { answer = v; });
+    view_->page()->runJavaScript("JSON.stringify(counts)", [&](const QVariant& v) { answer = v; });
     if (!QTest::qWaitFor([&] { return answer.has_value(); }, kWaitMs)) return {};
     const QJsonObject o = QJsonDocument::fromJson(answer->toString().toUtf8()).object();
     return {o["clicks"].toInt(-1), o["wheels"].toInt(-1), o["keys"].toInt(-1)};

@@ -19,10 +19,10 @@ TEST(ShieldBars, AreThreePixelsThickAtMostAndNeverPastHalfTheView) {
     const double h = c.view.height();
     const double t = c.thickness;
     const auto bars = shield_bars(c.view);
-    EXPECT_EQ(bars[0], QRectF(0, 0, w, t));                  // top
-    EXPECT_EQ(bars[1], QRectF(0, h - t, w, t));              // bottom
-    EXPECT_EQ(bars[2], QRectF(0, t, t, h - 2 * t));          // left
-    EXPECT_EQ(bars[3], QRectF(w - t, t, t, h - 2 * t));      // right
+    EXPECT_EQ(bars[0], QRectF(0, 0, w, t));              // top
+    EXPECT_EQ(bars[1], QRectF(0, h - t, w, t));          // bottom
+    EXPECT_EQ(bars[2], QRectF(0, t, t, h - 2 * t));      // left
+    EXPECT_EQ(bars[3], QRectF(w - t, t, t, h - 2 * t));  // right
   }
 }
 
