@@ -121,6 +121,8 @@ void install_shield(browser::ShieldSlot& slot, QWidget& web_view, bool on) {
   }
   QWidget* parent = web_view.parentWidget();
   if (parent == nullptr) return;
+  // The slot's view is this file's handle whenever a shield of this kind is up; anything else
+  // (none, or another kind) is replaced.
   auto* handle = dynamic_cast<ShieldHandle*>(slot.view.get());
   if (handle == nullptr || !handle->covers(web_view)) {
     slot.remove();

@@ -8,6 +8,9 @@
 
 #include <QtWidgets/QWidget>
 
+#include <atomic>
+#include <memory>
+
 #include "korvo/gui/browser/agent_shield.h"
 
 class QPushButton;
@@ -19,7 +22,7 @@ inline constexpr const char* kTakeOverTitle = "Agent is working · Take over";
 inline constexpr const char* kShieldObjectName = "korvo-agent-shield";
 
 class AgentShield;
-// The shield over the widgets of `parent`, if one is up.
+// A shield over the widgets of `parent` (the first, when several tabs have one up), or none.
 AgentShield* find_shield(QWidget& parent);
 
 // Raises the shield over `web_view` while `on`, keeps it on the web view's geometry (moved only
