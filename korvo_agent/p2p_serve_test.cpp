@@ -145,8 +145,9 @@ PeerRun peer(const fs::path& key, const std::string& ticket, std::string_view al
           done->stderr_bytes};
 }
 
-// One request line to the admin socket and its reply.
-korvo_client::Json admin_request(const fs::path& socket_path, const std::string& line) {
+// One request line to the admin socket and its reply, discarded when none came (the socket's
+// file exists a moment before the agent listens on it).
+korvo_client::Json try_admin_request(const fs::path& socket_path, const std::string& line) {
   const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
@@ -159,8 +160,12 @@ korvo_client::Json admin_request(const fs::path& socket_path, const std::string&
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
   }
   ::close(fd);
-  auto parsed = korvo_client::Json::parse(reply, nullptr, false);
-  EXPECT_FALSE(parsed.is_discarded()) << reply;
+  return korvo_client::Json::parse(reply, nullptr, false);
+}
+
+korvo_client::Json admin_request(const fs::path& socket_path, const std::string& line) {
+  auto parsed = try_admin_request(socket_path, line);
+  EXPECT_FALSE(parsed.is_discarded()) << "no reply to " << line;
   return parsed;
 }
 
@@ -191,7 +196,7 @@ struct Agent {
   korvo_client::Json status() const {
     for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
       if (fs::exists(state() / "agent.sock")) {
-        auto reply = admin_request(state() / "agent.sock", R"({"type":"status"})");
+        auto reply = try_admin_request(state() / "agent.sock", R"({"type":"status"})");
         if (reply.is_object() && reply.value("type", "") == "status") return reply;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
