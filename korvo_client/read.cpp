@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sstream>
+#include <utility>
 
 #include "korvo_client/child_process.h"
 #include "korvo_client/git.h"
@@ -131,7 +132,9 @@ std::expected<TextFile, std::string> read_text(const transport::SshTarget* host,
   if (!bytes) return std::unexpected(bytes.error());
   const std::string_view kept = std::string_view(*bytes).substr(0, kTextLimit);
   if (kept.find('\0') != std::string_view::npos) return std::unexpected("binary file");
-  return TextFile{internal::from_utf8_lossy(kept), bytes->size() > kTextLimit};
+  std::string text = internal::from_utf8_lossy(kept);
+  const bool replaced = text != kept;
+  return TextFile{std::move(text), bytes->size() > kTextLimit, replaced};
 }
 
 }  // namespace korvo_client::read

@@ -31,6 +31,8 @@ using TextSource = std::variant<FilePath, StagedFile>;
 struct TextFile {
   std::string text;  // UTF-8, invalid sequences replaced
   bool truncated = false;
+  // Some bytes were not UTF-8 and became U+FFFD: writing `text` back would change them all.
+  bool replaced = false;
   friend bool operator==(const TextFile&, const TextFile&) = default;
 };
 

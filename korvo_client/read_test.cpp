@@ -61,6 +61,27 @@ TEST_P(HostRead, TextKeepsTwoMebibytesAndRefusesBinary) {
   EXPECT_TRUE(cut->text.ends_with("a\xEF\xBF\xBD"));
 }
 
+// Writing a replaced text back would turn every such byte into U+FFFD, so the reader says so.
+TEST_P(HostRead, TextSaysWhetherBytesWereReplaced) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool replaced;
+  } kCases[] = {
+      {"ascii", "plain\n", false},
+      {"utf-8", "caf\xC3\xA9\n", false},
+      {"latin-1", "caf\xE9\n", true},
+      {"stray continuation", "a\x80" "b", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    write_file(file("enc"), c.bytes);
+    auto text = read_text(host(), FilePath{file("enc").string()});
+    ASSERT_TRUE(text.has_value()) << text.error();
+    EXPECT_EQ(text->replaced, c.replaced);
+  }
+}
+
 TEST_P(HostRead, BytesAreRefusedPastTheirMaximum) {
   write_file(file("big"), std::string(12 * 1024 * 1024, 'x'));
   EXPECT_EQ(read_bytes(host(), file("big").string(), 10 * 1024 * 1024).error(),
