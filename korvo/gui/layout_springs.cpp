@@ -23,6 +23,12 @@ float normalised_time(Instant start, Instant now) {
 
 float rest_level(bool on) { return on ? 1.0f : 0.0f; }
 
+// The narrowest widening, and the share of the window one may take.
+constexpr float kWidenFloor = 300.0f;
+constexpr float kWidenWindowShare = 0.6f;
+// Widths closer than this to the chosen one are not worth a spring.
+constexpr float kWidenSlack = 0.5f;
+
 }  // namespace
 
 float spring_progress(float tau) {
@@ -63,14 +69,31 @@ void LayoutMotion::begin_resize(float pointer_x, Instant now) {
   resize_drag = std::make_pair(pointer_x, width);
 }
 
-float LayoutMotion::right_sidebar_width(Instant now) const {
-  float base = 0.0f;
-  if (width_spring.start) {
-    base = width_spring.value(width_override.value_or(0.0f), now);
-  } else if (width_override) {
-    base = *width_override;
+// The widening's share of the width this instant: its spring's value while it runs, else the
+// override (0 without one).
+static float widening_at(const LayoutMotion& m, Instant now) {
+  if (m.width_spring.start) return m.width_spring.value(m.width_override.value_or(0.0f), now);
+  return m.width_override.value_or(0.0f);
+}
+
+void LayoutMotion::widen_right_sidebar(bool on, float target, Instant now) {
+  const float current = std::max(width, widening_at(*this, now));
+  if (!on) {
+    if (!width_override) return;
+    width_spring = LayoutSpring{now, current, width};
+    width_override.reset();
+    return;
   }
-  const float w = std::max(width, base) + 2.0f;
+  const float window_cap = std::max(window_width * kWidenWindowShare, kWidenFloor);
+  target = std::min(std::max(target, kWidenFloor), window_cap);
+  target = std::min(target, std::max(width, expanded_width));
+  if (target - width <= kWidenSlack || width_override == target) return;
+  width_spring = LayoutSpring{now, current, target};
+  width_override = target;
+}
+
+float LayoutMotion::right_sidebar_width(Instant now) const {
+  const float w = std::max(width, widening_at(*this, now)) + 2.0f;
   const float e = std::min(expand_progress(now), 1.0f);
   return w + (std::max(expanded_width, w) - w) * e;
 }

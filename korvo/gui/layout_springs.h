@@ -64,6 +64,14 @@ struct LayoutMotion {
   // starts from the chosen width.
   void begin_resize(float pointer_x, Instant now);
 
+  // The Files tab's temporary widening; `width` itself never changes. On: `target` is held to at
+  // least 300 px and at most 60 % of the window (never below 300 px), then to at most the larger
+  // of `width` and `expanded_width`; when it passes `width` by more than 0.5 px and differs from
+  // a widening in force, the sidebar springs from its current width to it. Off: a widening in
+  // force springs back to `width`.
+  void widen_right_sidebar(bool on, float target, Instant now);
+  bool widened() const { return width_override.has_value(); }
+
   // The width the right sidebar lays out at: max(width, override width) + 2, widened towards
   // `expanded_width` by the expand progress (capped at 1).
   float right_sidebar_width(Instant now) const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,64 @@ TEST(LayoutMotion, ResizeTakesOverTheWiderOverride) {
   EXPECT_EQ(narrow.width, 500.0f);
   EXPECT_FALSE(narrow.width_override);
   EXPECT_EQ(narrow.resize_drag, std::make_pair(10.0f, 500.0f));
+}
+
+TEST(LayoutMotion, WideningTargetsWithinItsLimits) {
+  const struct {
+    const char* what;
+    float width, expanded, window, asked;
+    std::optional<float> override_after;
+  } kCases[] = {
+      {"asked width", 400, 1500, 2000, 760, 760},
+      {"60 % of the window", 400, 1500, 1000, 760, 600},
+      {"the 300 px floor of the window's share", 250, 1500, 400, 760, 300},
+      {"at most the expanded width", 400, 700, 2000, 760, 700},
+      {"at most the chosen width when it is wider than the expanded one", 800, 500, 2000, 900,
+       std::nullopt},
+      {"already as wide", 760, 1500, 2000, 760, std::nullopt},
+      {"within half a pixel", 759.6f, 1500, 2000, 760, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    LayoutMotion m;
+    m.width = c.width;
+    m.expanded_width = c.expanded;
+    m.window_width = c.window;
+    m.widen_right_sidebar(true, c.asked, kSpringStart);
+    EXPECT_EQ(m.width_override, c.override_after);
+    EXPECT_EQ(m.width_spring.start.has_value(), c.override_after.has_value());
+    EXPECT_EQ(m.width, c.width);  // the chosen width never changes
+  }
+}
+
+TEST(LayoutMotion, WideningSpringsOutAndBackFromWhereItIs) {
+  LayoutMotion m;
+  m.width = 400;
+  m.expanded_width = 1500;
+  m.window_width = 2000;
+  m.widen_right_sidebar(true, 760, kSpringStart);
+  EXPECT_TRUE(m.widened());
+  EXPECT_NEAR(m.right_sidebar_width(kSpringStart), 402, 1e-3);
+  EXPECT_NEAR(m.right_sidebar_width(kSpringStart + kLayoutSpringTime), 762, 1e-3);
+
+  // The same widening again does not restart the spring.
+  m.widen_right_sidebar(true, 760, kSpringStart + milliseconds(100));
+  EXPECT_EQ(m.width_spring.start, kSpringStart);
+
+  // Off midway: back from the width shown then to the chosen width.
+  const Instant midway = kSpringStart + milliseconds(100);
+  const float shown = m.right_sidebar_width(midway) - 2;
+  m.widen_right_sidebar(false, 0, midway);
+  EXPECT_FALSE(m.widened());
+  EXPECT_NEAR(m.right_sidebar_width(midway), shown + 2, 1e-3);
+  EXPECT_NEAR(m.right_sidebar_width(midway + kLayoutSpringTime), 402, 1e-3);
+  EXPECT_TRUE(m.settle(midway + kLayoutSpringTime));
+  EXPECT_NEAR(m.right_sidebar_width(midway + kLayoutSpringTime), 402, 1e-3);
+  EXPECT_EQ(m.width, 400);
+
+  // Off without a widening changes nothing.
+  m.widen_right_sidebar(false, 0, midway + kLayoutSpringTime);
+  EXPECT_FALSE(m.width_spring.start);
 }
 
 }  // namespace
