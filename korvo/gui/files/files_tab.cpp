@@ -100,8 +100,8 @@ TreeListItem FilesTab::list_item(std::size_t index) const {
 }
 
 bool FilesTab::is_plain_view() const {
-  return doc && doc->editing && !highlight::is_markdown_path(doc->path) &&
-         doc->content == DocContentKind::Text && doc->mode == ViewMode::Preview;
+  return doc && doc->session() && !highlight::is_markdown_path(doc->path) && doc->text() &&
+         doc->mode == ViewMode::Preview;
 }
 
 void FilesTab::reset() {

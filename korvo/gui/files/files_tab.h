@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/files/open_doc.h"
+#include "korvo/gui/files/pending_action.h"
 #include "korvo_client/files_tree.h"
 
 namespace korvo::gui::files {
@@ -30,16 +32,6 @@ using FoldedSet = std::unordered_set<std::string>;
 // The settings' form: machine label → root → folded paths, sorted.
 using FoldedSettings = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
 
-// A machine a folder lives on: this computer (an empty name) or a remote machine.
-struct Machine {
-  std::string remote{};
-  // The window's endpoint: none is this computer.
-  static Machine of(const std::optional<std::string>& endpoint) {
-    return {endpoint.value_or(std::string())};
-  }
-  bool local() const { return remote.empty(); }
-  friend bool operator==(const Machine&, const Machine&) = default;
-};
 // "local", the remote machine's name, or "" while the tab's machine is unset.
 std::string machine_label(const std::optional<Machine>& machine);
 // A result made for `made_for` applies while the tab's machine is unset or the same machine.
@@ -60,17 +52,6 @@ struct RefreshExpand {
 };
 struct RefreshRescan {};
 using RefreshKind = std::variant<RefreshPlain, RefreshExpand, RefreshRescan>;
-
-// The open document as the tree side sees it; the document code gives it the rest.
-enum class DocContentKind : std::uint8_t { Loading, Text, Image, Failed };
-enum class ViewMode : std::uint8_t { SourceOnly, Preview, SideBySide };
-struct OpenDoc {
-  std::string path;
-  DocContentKind content = DocContentKind::Loading;
-  bool editing = false;
-  ViewMode mode = ViewMode::SourceOnly;
-  std::uint32_t generation = 0;
-};
 
 // One item of the tree's list: a row, one of the three loading rows under a folder being
 // expanded, or nothing (out of range).
@@ -95,6 +76,8 @@ struct FilesTab {
   std::optional<PendingExpand> expanding;
   FileChanges changes;
   std::optional<OpenDoc> doc;
+  // What runs once a save that "Save Changes?" started has succeeded.
+  std::optional<PendingAction> after_save;
   std::optional<std::string> tree_error;
   // The tree list's item count, and whether it must go back to the top (the view applies both).
   std::size_t list_items = 0;

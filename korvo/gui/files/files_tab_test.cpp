@@ -144,13 +144,57 @@ TEST(FilesTabFolded, ResetStashesUnderTheOldMachineAndKeepsMachinesApart) {
 TEST(FilesTabDoc, PlainViewIsAnEditedNonMarkdownTextInPreview) {
   FilesTab tab;
   EXPECT_FALSE(tab.is_plain_view());
-  tab.doc = OpenDoc{"/w/a.rs", DocContentKind::Text, true, ViewMode::Preview};
+  tab.doc = OpenDoc{.path = "/w/a.rs", .content = DocText{}, .edit = Editing{},
+                    .mode = ViewMode::Preview};
   EXPECT_TRUE(tab.is_plain_view());
   tab.doc->path = "/w/a.md";
   EXPECT_FALSE(tab.is_plain_view());
   tab.doc->path = "/w/a.rs";
-  tab.doc->editing = false;
+  tab.doc->edit = Viewing{};
   EXPECT_FALSE(tab.is_plain_view());
+}
+
+TEST(DocText, OnlyMarkdownPathsAreRendered) {
+  int renders = 0;
+  const MarkdownRenderer render = [&](std::string_view, bool) {
+    ++renders;
+    return std::shared_ptr<const RenderedMarkdown>();
+  };
+  const struct {
+    const char* path;
+    bool markdown, mdx;
+  } kCases[] = {{"/w/a.md", true, false}, {"/w/a.mdx", true, true}, {"/w/a.rs", false, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    renders = 0;
+    DocText doc = DocText::make("# hi\n", false, false, c.path, render);
+    EXPECT_EQ(doc.markdown, c.markdown);
+    EXPECT_EQ(doc.mdx, c.mdx);
+    doc.diff = line_diff::LineChanges{};
+    doc.set_text("# edited\n", render);
+    EXPECT_EQ(renders, c.markdown ? 2 : 0);
+    EXPECT_EQ(doc.text, "# edited\n");
+    EXPECT_FALSE(doc.diff);  // the cached diff is stale
+    EXPECT_TRUE(doc.rows_stale);
+  }
+}
+
+TEST(DocText, EditableOnlyWholeUtf8AndAtMostOneMebibyte) {
+  const struct {
+    const char* what;
+    std::size_t size;
+    bool cut, replaced, editable;
+  } kCases[] = {
+      {"exactly 1 MiB", kEditableLimit, false, false, true},
+      {"one byte more", kEditableLimit + 1, false, false, false},
+      {"cut short", 10, true, false, false},
+      {"bytes replaced", 10, false, true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(editable(DocText::make(std::string(c.size, 'a'), c.cut, c.replaced, "/w/a.txt", {})),
+              c.editable);
+  }
 }
 
 }  // namespace

@@ -37,4 +37,9 @@ struct PreviewFailed {
 
 using PreviewImage = std::variant<RasterPreview, SvgPreview, PreviewFailed>;
 
+// The open document's picture (open_doc.h holds it by pointer).
+struct DocImage {
+  PreviewImage image;
+};
+
 }  // namespace korvo::gui::files

@@ -13,6 +13,22 @@ namespace {
 
 namespace read = korvo_client::read;
 
+// "/w/a.txt" is the file "./a.txt" of the folder "/w"; a file at the root belongs to "/".
+Outcome<read::TextFile> staged_text(const HostTarget& host, const std::string& path) {
+  const std::string_view whole(path);
+  const auto slash = whole.rfind('/');
+  std::string_view folder;
+  if (slash == 0) {
+    folder = "/";
+  } else if (slash != std::string_view::npos) {
+    folder = whole.substr(0, slash);
+  }
+  const std::string_view name = slash == std::string_view::npos ? whole : whole.substr(slash + 1);
+  std::string spec = "./";
+  spec += name;
+  return read::read_text(host_of(host), read::StagedFile{std::string(folder), std::move(spec)});
+}
+
 }  // namespace
 
 FilesMessage open_in_daemon(ControlTarget target, files::Machine machine, std::string path,
@@ -23,20 +39,30 @@ FilesMessage open_in_daemon(ControlTarget target, files::Machine machine, std::s
                           done ? std::nullopt : std::optional(done.error().message())};
 }
 
-FilesMessage load_document(HostTarget host, std::string path) {
+FilesMessage load_document(HostTarget host, files::Machine machine, std::string path,
+                           std::uint32_t generation) {
   auto stamp = read::file_stamp(host_of(host), path);
   auto text = read::read_text(host_of(host), read::FilePath{path});
-  return Document{stamp ? std::optional(std::move(*stamp)) : std::nullopt, std::move(text)};
+  return Document{stamp ? std::optional(std::move(*stamp)) : std::nullopt, std::move(text),
+                  std::move(machine), generation};
 }
 
-FilesMessage stamp_only(HostTarget host, std::string path) {
-  return Stamp{read::file_stamp(host_of(host), path)};
+FilesMessage stamp_only(HostTarget host, files::Machine machine, std::string path,
+                        std::uint32_t revision) {
+  auto stamp = read::file_stamp(host_of(host), path);
+  return Stamp{std::move(stamp), std::move(path), std::move(machine), revision};
 }
 
-FilesMessage save_document(HostTarget host, std::string path, std::string text) {
+FilesMessage save_document(HostTarget host, files::Machine machine, std::string path,
+                           std::string text) {
   auto written = korvo_client::write::write_text(host_of(host), path, text);
-  if (!written) return Saved{std::unexpected(written.error())};
-  return Saved{read::file_stamp(host_of(host), path)};
+  Saved saved{std::move(path), std::move(text), std::nullopt, std::nullopt, std::move(machine)};
+  if (!written) {
+    saved.error = std::move(written.error());
+    return saved;
+  }
+  if (auto stamp = read::file_stamp(host_of(host), saved.path)) saved.stamp = std::move(*stamp);
+  return saved;
 }
 
 FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::RefreshKind kind,
@@ -81,10 +107,12 @@ FilesMessage download(HostTarget host, std::string path, bool folder,
 }
 
 FilesMessage staged_version(HostTarget host, std::string path) {
-  const auto slash = path.rfind('/');
-  std::string repo = slash == std::string::npos ? std::string() : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return TextRead{read::read_text(host_of(host), read::StagedFile{std::move(repo), "./" + name})};
+  return TextRead{staged_text(host, path)};
+}
+
+FilesMessage index_copy(HostTarget host, files::Machine machine, std::string path) {
+  auto text = staged_text(host, path);
+  return IndexCopyLoaded{std::move(path), std::move(machine), std::move(text)};
 }
 
 FilesMessage list_files(HostTarget host, std::string folder) {

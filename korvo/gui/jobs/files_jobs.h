@@ -19,10 +19,14 @@ namespace korvo::gui::jobs {
 FilesMessage open_in_daemon(ControlTarget target, files::Machine machine, std::string path,
                             korvo_client::files::OpenTarget where);
 // The stamp first, then the text; the stamp is absent when it could not be read.
-FilesMessage load_document(HostTarget host, std::string path);
-FilesMessage stamp_only(HostTarget host, std::string path);
-// The text written, then the new stamp.
-FilesMessage save_document(HostTarget host, std::string path, std::string text);
+FilesMessage load_document(HostTarget host, files::Machine machine, std::string path,
+                           std::uint32_t generation);
+FilesMessage stamp_only(HostTarget host, files::Machine machine, std::string path,
+                        std::uint32_t revision);
+// The text written, then the new stamp. A stamp that cannot be read after a good write leaves
+// the save a success without a stamp.
+FilesMessage save_document(HostTarget host, files::Machine machine, std::string path,
+                           std::string text);
 // The Files tab's tree for `kind` (an expand or a rescan first, or neither) with its change marks.
 FilesMessage refresh_tree(ControlTarget target, files::Machine machine, files::RefreshKind kind,
                           std::uint32_t generation);
@@ -39,9 +43,11 @@ FilesMessage upload(HostTarget host, files::Machine machine, std::vector<std::st
 // The answer carries the destination written, for its toast.
 FilesMessage download(HostTarget host, std::string path, bool folder,
                       std::filesystem::path destination);
-// The version of the open file in the repository's index: its folder as the repository and
-// "./{name}" as the path.
+// The version of the open file in the repository's index: its folder as the repository ("/"
+// for a file at the root) and "./{name}" as the path.
 FilesMessage staged_version(HostTarget host, std::string path);
+// The same for the Files tab's open document, answered as its index copy.
+FilesMessage index_copy(HostTarget host, files::Machine machine, std::string path);
 FilesMessage list_files(HostTarget host, std::string folder);
 
 // The path under a terminal cell: absolute as it stands, else joined to the pane's folder (or

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,12 +23,25 @@ struct FilesOpenOutcome {
   files::Machine machine;
   std::optional<std::string> error;
 };
+// A document read for the Files tab: the load's generation orders it among the tab's loads.
 struct Document {
   std::optional<std::string> stamp;  // none when it could not be read
   Outcome<korvo_client::read::TextFile> text;
+  files::Machine machine;
+  std::uint32_t generation = 0;
 };
+// The open document's change stamp, read at its revision.
 struct Stamp {
   Outcome<std::string> stamp;
+  std::string path;
+  files::Machine machine;
+  std::uint32_t revision = 0;
+};
+// A picture loaded for the Files tab (korvo/gui/files/preview_image.h).
+struct PreviewLoaded {
+  std::shared_ptr<const files::DocImage> image;
+  files::Machine machine;
+  std::uint32_t generation = 0;
 };
 // The terminal click a path lookup came from: the window's machine (none: this computer), the
 // cell and the click's modifier bits. For a path that is no file the click goes to the daemon.
@@ -56,8 +70,20 @@ struct EntryOperation {
   std::string old_path;  // a rename's path before it
   files::Machine machine;
 };
+// A save: the text written, or why not; the new stamp apart, since a good write whose stamp
+// could not be read afterwards is still saved.
 struct Saved {
-  Outcome<std::string> stamp;  // the new stamp, or why saving failed
+  std::string path;
+  std::string text;
+  std::optional<std::string> error;
+  std::optional<std::string> stamp;
+  files::Machine machine;
+};
+// The git index copy of the open document, the base of the editor's change marks.
+struct IndexCopyLoaded {
+  std::string path;
+  files::Machine machine;
+  Outcome<korvo_client::read::TextFile> text;
 };
 struct TextRead {
   Outcome<korvo_client::read::TextFile> text;

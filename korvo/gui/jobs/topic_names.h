@@ -52,6 +52,8 @@ struct UploadDone;
 struct DownloadDone;
 struct EntryOperation;
 struct Saved;
+struct PreviewLoaded;
+struct IndexCopyLoaded;
 struct TextRead;
 struct FileListing;
 struct RefreshRows;
@@ -94,7 +96,8 @@ using SessionCommandMessage =
     std::variant<SessionStopped, SessionCommandFailed, SessionServerStarted>;
 using FilesMessage =
     std::variant<FilesOpenOutcome, Document, Stamp, PathToOpen, UploadDone, DownloadDone,
-                 EntryOperation, Saved, TextRead, FileListing, RefreshRows>;
+                 EntryOperation, Saved, TextRead, FileListing, RefreshRows, PreviewLoaded,
+                 IndexCopyLoaded>;
 using ChangesMessage =
     std::variant<ChangeListed, HunksLoaded, TextLoaded, NoteOutcome, StageOutcome>;
 using MissionMessage = std::variant<MissionFetched, MissionBudgetRead, ActionOutcome>;
