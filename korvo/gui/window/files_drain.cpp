@@ -9,6 +9,8 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/files_doc_results.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_mouse.h"
@@ -59,10 +61,12 @@ bool refreshed(KorvoView& v, jobs::RefreshRows& r, Now now) {
   FilesTab& files = v.pages.files;
   files::end_refresh(files.tab);  // counted even when the answer is then dropped
   if (!matches(v, r.machine)) return false;
-  const bool had_doc = files.tab.doc.has_value();
-  const bool changed = files::apply_refresh(files.tab, r.generation, std::move(r.tree), now);
-  forget_closed_document(files, had_doc);  // a new root closes the document
-  return changed;
+  return keeping_dirty_document(v, [&] {
+    const bool had_doc = files.tab.doc.has_value();
+    const bool changed = files::apply_refresh(files.tab, r.generation, std::move(r.tree), now);
+    forget_closed_document(files, had_doc);  // a new root closes a saved document
+    return changed;
+  });
 }
 
 // The daemon could not open a file: the tree shows why until the next good refresh.
@@ -145,17 +149,28 @@ bool entry_changed(KorvoView& v, Context& cx, jobs::EntryOperation& op) {
   const bool had_doc = files.tab.doc.has_value();
   files::EntryFollowUp follow = files::entry_follow_up(files.tab, *change, op.text, op.old_path);
   forget_closed_document(files, had_doc);  // a deleted document closes without a question
-  if (follow.load) v.shell.ports().files_neighbours->load_document(v, cx, *follow.load);
+  if (follow.load && files_doc_dirty(v)) {
+    // Unsaved edits move with the file: the editor session stays, the path follows.
+    files.tab.doc->path = *follow.load;
+    files.document = std::move(follow.load);
+  } else if (follow.load) {
+    v.shell.ports().files_neighbours->load_document(v, cx, *follow.load);
+  }
   files_persist_folded(v);
   files_refresh(v, cx, std::move(follow.refresh));
   return true;
 }
 
-// One answer applied; true when the window must be redrawn. The documents' answers (loads,
-// stamps, saves, index copies, file lists) are the document code's and pass untouched here.
+// One answer applied; true when the window must be redrawn. File lists and staged versions are
+// other views' answers and pass untouched here.
 bool apply_files_message(KorvoView& v, Context& cx, jobs::FilesMessage message, Now now) {
   return std::visit(korvo_client::Overloaded{
                         [&](jobs::RefreshRows& r) { return refreshed(v, r, now); },
+                        [&](jobs::Document& d) { return files_text_loaded(v, cx, d); },
+                        [&](jobs::Stamp& s) { return files_stamp_checked(v, cx, s); },
+                        [&](jobs::Saved& s) { return files_saved(v, cx, s); },
+                        [&](jobs::PreviewLoaded& p) { return files_preview_loaded(v, p); },
+                        [&](jobs::IndexCopyLoaded& i) { return files_index_copy_loaded(v, cx, i); },
                         [&](jobs::FilesOpenOutcome& o) { return opened_externally(v, o); },
                         [&](jobs::PathToOpen& p) { return link_checked(v, cx, p); },
                         [&](jobs::UploadDone& u) { return uploaded(v, cx, u); },
@@ -200,12 +215,15 @@ void files_persist_folded(KorvoView& v) {
 bool files_drain_results(KorvoView& v, Context& cx) {
   bool changed = false;
   const Now now = cx.app().now();
+  files_narrow_sidebar(v, cx);
   while (auto message = v.results->files.rx.try_recv()) {
     if (apply_files_message(v, cx, std::move(*message), now)) changed = true;
   }
   files_persist_folded(v);
+  files_request_index_copy(v, cx);
   if (!files_on_show(v)) return changed;
   if (files_sync_machine(v)) changed = true;
+  files_check_stamp(v, cx, app_active());
   if (files::tree_poll_due(v.pages.files.tab, now, app_active())) {
     files_refresh(v, cx, files::RefreshPlain{});
   }

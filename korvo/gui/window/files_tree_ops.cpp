@@ -14,6 +14,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
@@ -99,16 +100,27 @@ void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> 
                       }));
 }
 
+bool keeping_dirty_document(KorvoView& v, const std::function<bool()>& step) {
+  files::FilesTab& tab = v.pages.files.tab;
+  std::optional<files::OpenDoc> kept;
+  if (files_doc_dirty(v)) kept = std::exchange(tab.doc, std::nullopt);
+  const bool changed = step();
+  if (kept) tab.doc = std::move(kept);
+  return changed;
+}
+
 void forget_closed_document(FilesTab& files, bool had_doc) {
   if (had_doc && !files.tab.doc) files.document.reset();
 }
 
 bool files_sync_machine(KorvoView& v) {
-  FilesTab& files = v.pages.files;
-  const bool had_doc = files.tab.doc.has_value();
-  if (!files::sync_machine(files.tab, files::Machine::of(v.endpoint))) return false;
-  forget_closed_document(files, had_doc);
-  return true;
+  return keeping_dirty_document(v, [&] {
+    FilesTab& files = v.pages.files;
+    const bool had_doc = files.tab.doc.has_value();
+    if (!files::sync_machine(files.tab, files::Machine::of(v.endpoint))) return false;
+    forget_closed_document(files, had_doc);
+    return true;
+  });
 }
 
 }  // namespace korvo::gui

@@ -6,6 +6,7 @@
 //   files_upload(view, cx, {"/home/me/a.txt"}, std::nullopt);  // into the tree's root
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,8 @@ bool files_sync_machine(KorvoView& view);
 // When the tab's step closed the document it had (`had_doc`), the window's record of the open
 // document goes too, so that the sidebar's history and a save no longer name it.
 void forget_closed_document(FilesTab& files, bool had_doc);
+// Runs a tree step that may close the open document (a new root, another machine) so that a
+// document with unsaved edits stays open, on the machine it was read from.
+bool keeping_dirty_document(KorvoView& view, const std::function<bool()>& step);
 
 }  // namespace korvo::gui

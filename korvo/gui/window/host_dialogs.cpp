@@ -11,6 +11,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/worker_start.h"
@@ -60,14 +61,9 @@ void answer_on_host(KorvoView& v, Context& cx, const RenameEntry& k, const std::
 }
 
 void answer_on_host(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
-  if (!v.pages.files.document) return;  // no document to save: the action goes too
-  v.pages.files.pending_action = std::move(k.after_save);
-  std::string text = v.fields.editor->shared_text->text();
-  start_files_job(v, cx, endpoint_key(v.endpoint),
-                  [path = *v.pages.files.document, text = std::move(text)](jobs::HostTarget host,
-                                                                           files::Machine) {
-                    return jobs::save_document(std::move(host), path, text);
-                  });
+  // The action waits for the save's answer; when no save starts it goes.
+  v.pages.files.tab.after_save = std::move(k.after_save);
+  if (!files_save(v, cx)) v.pages.files.tab.after_save.reset();
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {

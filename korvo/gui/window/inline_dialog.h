@@ -8,10 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "korvo/gui/files/pending_action.h"
 
 namespace korvo::gui {
 
@@ -51,8 +52,8 @@ struct RenameEntry {
 struct GoToLine {};
 struct SaveChanges {
   std::filesystem::path path;
-  // What the Files tab does once the document is saved (open another one, close the tab).
-  std::function<void()> after_save;
+  // What the Files tab continues with once the document is saved or its changes dropped.
+  files::PendingAction after_save;
 };
 struct DeleteEntry {
   std::string endpoint;

@@ -9,6 +9,7 @@
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
@@ -113,7 +114,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
 };
 
 // A pending dialog keeps every key from the areas below it. Escape closes it, Enter answers it;
-// "Don't Save" of unsaved changes ("d") comes with the Files tab's document.
+// a plain "d" is "Don't Save" of unsaved changes: they are dropped and the step goes on.
 void inline_dialog_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   const std::string& key = e.keystroke.key;
   if (key == "esc" || key == "escape") {
@@ -121,6 +122,12 @@ void inline_dialog_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
     cx.notify();
   } else if (key == "enter") {
     submit_dialog(view, cx);
+  } else if (key == "d" && !e.keystroke.modifiers.any() &&
+             std::holds_alternative<SaveChanges>(view.menu_prompt->kind)) {
+    auto action = std::get<SaveChanges>(std::move(view.menu_prompt->kind)).after_save;
+    view.menu_prompt.reset();
+    files_discard_and_resume(view, cx, std::move(action));
+    cx.notify();
   }
 }
 

@@ -23,6 +23,7 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/text_input/picker_query.h"
 
 namespace korvo::gui {
 
@@ -75,8 +76,8 @@ struct FilesTab {
   // Renewed whenever a document is opened, so that a read started for an earlier one is dropped.
   std::uint64_t document_generation = 0;
   std::optional<Instant> loaded_at;
-  // What runs once the open document is saved (the answer of "Save Changes?").
-  std::function<void()> pending_action;
+  // The Markdown view's renderer of open Markdown documents; none until that view is built.
+  files::MarkdownRenderer markdown_renderer;
 };
 struct PortsTab {
   std::optional<Instant> loaded_at;  // of the last listing asked for; none: list at once
@@ -123,6 +124,7 @@ struct PageStates {
   GithubPage github;
   browser::BrowserTabs browser;
   session_view::SessionView session;  // the agent session page
+  text_input::QuickOpenList quick_open;  // its `recent` is the one list of recent files
 };
 
 }  // namespace korvo::gui

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -52,8 +53,12 @@ class InertPorts final : public UpdaterFactory,
                          public ContextMenus,
                          public FilesNeighbours {
  public:
-  void show_document(KorvoView&, korvo_ui::Context&, const std::string&) override {}
-  void load_document(KorvoView&, korvo_ui::Context&, const std::string&) override {}
+  void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) override {
+    files_show_doc(view, cx, path);
+  }
+  void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) override {
+    files_load_document(view, cx, path, false);
+  }
   void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t, const std::string&) override {}
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
     return std::make_shared<IdleUpdater>();

@@ -260,7 +260,8 @@ struct AppPorts {
   // chat, no helper, no notifications, a diagram cache that never changes and a machine revision that only installs move, trackers that only track (they
   // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus
-  // (a menu that never shows closes at once), and Files neighbours that show nothing.
+  // (a menu that never shows closes at once), and Files neighbours that show documents in the
+  // tab (korvo/gui/window/files_documents.h) and no diff.
   static AppPorts inert();
 };
 
