@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
@@ -122,7 +123,10 @@ TEST_F(Docs, APlainTextEditsAndSavesAMarkdownFileOpensInThePreview) {
 TEST_F(Docs, AChangeOnDiskReloadsAViewedFileAndOnlyMarksAnEditedOne) {
   const std::string md = put("b.md", "# one\n");
   ASSERT_TRUE(open(md));
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->disk_stamp.has_value(); }));
+  // The first check has answered, so that none reads the file while it is rewritten.
+  ASSERT_TRUE(w.drain_until([&](FilesWindow&) {
+    return doc()->last_stamp_check && !doc()->stamp_check_running;
+  }));
   write_file(md, "# two, longer\n");
   stamp_due();
   ASSERT_TRUE(wait_toast("Reloaded b.md: it changed on disk"));
@@ -130,7 +134,9 @@ TEST_F(Docs, AChangeOnDiskReloadsAViewedFileAndOnlyMarksAnEditedOne) {
 
   const std::string a = put("a.txt", "mine\n");
   ASSERT_TRUE(open(a));
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->disk_stamp.has_value(); }));
+  ASSERT_TRUE(w.drain_until([&](FilesWindow&) {
+    return doc()->last_stamp_check && !doc()->stamp_check_running;
+  }));
   type("mine, edited\n");
   write_file(a, "theirs, longer\n");
   stamp_due();
@@ -211,6 +217,22 @@ TEST_F(Docs, SaveChangesAsksBeforeDroppingEdits) {
   key("d");
   ASSERT_TRUE(doc());
   EXPECT_FALSE(doc()->svg_source);
+}
+
+TEST_F(Docs, PicturesLoadIntoThePreviewAndABrokenOneFails) {
+  ASSERT_TRUE(open(put("p.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'>"
+                                "<rect width='4' height='2' fill='red'/></svg>\n")));
+  using Picture = std::shared_ptr<const files::DocImage>;
+  ASSERT_TRUE(std::holds_alternative<Picture>(doc()->content))
+      << (std::holds_alternative<files::DocFailed>(doc()->content)
+              ? std::get<files::DocFailed>(doc()->content).message
+              : std::to_string(doc()->content.index()));
+  EXPECT_TRUE(std::holds_alternative<files::SvgPreview>(std::get<Picture>(doc()->content)->image));
+  EXPECT_FALSE(doc()->session());
+
+  ASSERT_TRUE(open(put("broken.png", "not a png")));
+  ASSERT_TRUE(std::holds_alternative<files::DocFailed>(doc()->content));
+  EXPECT_EQ(std::get<files::DocFailed>(doc()->content).message, "Could not read this image");
 }
 
 TEST_F(Docs, OneMebibyteIsEditableOneByteMoreIsNotAndPastTwoTheTextIsCut) {
