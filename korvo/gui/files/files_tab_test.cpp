@@ -144,8 +144,8 @@ TEST(FilesTabFolded, ResetStashesUnderTheOldMachineAndKeepsMachinesApart) {
 TEST(FilesTabDoc, PlainViewIsAnEditedNonMarkdownTextInPreview) {
   FilesTab tab;
   EXPECT_FALSE(tab.is_plain_view());
-  tab.doc = OpenDoc{.path = "/w/a.rs", .content = DocText{}, .edit = Editing{},
-                    .mode = ViewMode::Preview};
+  tab.doc = OpenDoc{
+      .path = "/w/a.rs", .content = DocText{}, .edit = Editing{}, .mode = ViewMode::Preview};
   EXPECT_TRUE(tab.is_plain_view());
   tab.doc->path = "/w/a.md";
   EXPECT_FALSE(tab.is_plain_view());

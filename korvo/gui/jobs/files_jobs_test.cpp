@@ -54,7 +54,8 @@ std::string sha256_of(const HostTarget& host, const std::string& path) {
 }
 
 TEST(DocumentJobsOverSsh, StampFromCksumAndTheSavedBytesOnBothEnds) {
-  auto sshd = korvo_testing::SshdServer::start({.login_shell = "/bin/sh", .share_connection = true});
+  auto sshd =
+      korvo_testing::SshdServer::start({.login_shell = "/bin/sh", .share_connection = true});
   if (!sshd) GTEST_SKIP() << "sshd cannot run here: " << sshd.error();
   korvo_testing::ScopedEnv env({{"DASKO_SSH", (*sshd)->ssh_program().string()}});
   korvo_testing::TempDir dir;
@@ -99,7 +100,8 @@ TEST(DocumentJobsOverSsh, ASaveWhoseStampFailsIsStillSaved) {
   korvo_testing::ScopedEnv env({{"DASKO_SSH", (*sshd)->ssh_program().string()}});
   const std::string file = (dir.path() / "a.txt").string();
   write_file(file, "old\n");
-  auto saved = std::get<Saved>(save_document((*sshd)->target(), files::Machine{"box"}, file, "new\n"));
+  auto saved =
+      std::get<Saved>(save_document((*sshd)->target(), files::Machine{"box"}, file, "new\n"));
   EXPECT_FALSE(saved.error) << *saved.error;
   EXPECT_FALSE(saved.stamp);
   EXPECT_EQ(read_file(file), "new\n");

@@ -12,9 +12,7 @@ namespace {
 char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_lower_ascii(char c) { return c >= 'a' && c <= 'z'; }
 bool is_upper_ascii(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_word_separator(char c) {
-  return c == ' ' || c == '-' || c == '.' || c == '/' || c == '_';
-}
+bool is_word_separator(char c) { return c == ' ' || c == '-' || c == '.' || c == '/' || c == '_'; }
 
 }  // namespace
 

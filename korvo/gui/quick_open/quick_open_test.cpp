@@ -19,12 +19,12 @@ TEST(QuickOpenScore, RewardsWordStartsAndRuns) {
       {"ab", "ab", {true, 9}},
       {"fb", "foo_bar", {true, 8}},
       {"fb", "fooBar", {true, 8}},
-      {"ob", "o.b", {true, 8}},        // 4 at 0, then a word start after "."
-      {"ab", "a/b", {true, 8}},        // a word start after "/", not a run
-      {"sm", "src/main", {true, 8}},   // s at 0, m after "/"
-      {"rc", "src", {true, 6}},        // r isolated (1), c continues it (5)
+      {"ob", "o.b", {true, 8}},       // 4 at 0, then a word start after "."
+      {"ab", "a/b", {true, 8}},       // a word start after "/", not a run
+      {"sm", "src/main", {true, 8}},  // s at 0, m after "/"
+      {"rc", "src", {true, 6}},       // r isolated (1), c continues it (5)
       {"ba", "abc", {false, 0}},
-      {"A", "A", {false, 0}},          // query bytes are never folded
+      {"A", "A", {false, 0}},                  // query bytes are never folded
       {"\xC3\xA9", "caf\xC3\xA9", {true, 6}},  // non-ASCII bytes compare as they are
   };
   for (const auto& c : kCases) {

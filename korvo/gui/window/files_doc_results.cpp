@@ -140,9 +140,8 @@ bool files_index_copy_loaded(KorvoView& v, Context&, jobs::IndexCopyLoaded& load
   }
   if (files::DocText* text = doc->text()) text->diff.reset();
   if (doc->session() != nullptr) {
-    v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
-      editor.set_diff_base(copy, ecx);
-    });
+    v.fields.editor.update(
+        [&](text_input::TextInput& editor, Context& ecx) { editor.set_diff_base(copy, ecx); });
   }
   doc->index_copy = std::move(copy);
   return true;
@@ -191,10 +190,9 @@ void files_check_stamp(KorvoView& v, Context& cx, bool app_active) {
   doc->last_stamp_check = now;
   doc->stamp_check_running = true;
   auto started = jobs::start_job(
-      v.results->files.tx, [host = *std::move(host), machine = doc->machine, path = doc->path,
-                            revision = doc->revision] {
-        return jobs::stamp_only(host, machine, path, revision);
-      });
+      v.results->files.tx,
+      [host = *std::move(host), machine = doc->machine, path = doc->path,
+       revision = doc->revision] { return jobs::stamp_only(host, machine, path, revision); });
   if (!started_or_toast(v, cx, started)) doc->stamp_check_running = false;
 }
 

@@ -16,8 +16,7 @@ bool files_text_loaded(KorvoView& view, korvo_ui::Context& cx, jobs::Document& l
 bool files_stamp_checked(KorvoView& view, korvo_ui::Context& cx, jobs::Stamp& checked);
 bool files_saved(KorvoView& view, korvo_ui::Context& cx, jobs::Saved& saved);
 bool files_preview_loaded(KorvoView& view, jobs::PreviewLoaded& loaded);
-bool files_index_copy_loaded(KorvoView& view, korvo_ui::Context& cx,
-                             jobs::IndexCopyLoaded& loaded);
+bool files_index_copy_loaded(KorvoView& view, korvo_ui::Context& cx, jobs::IndexCopyLoaded& loaded);
 
 // With no document open, a widening for editing springs back (at once with reduced motion).
 void files_narrow_sidebar(KorvoView& view, korvo_ui::Context& cx);

@@ -25,13 +25,15 @@
 namespace korvo::gui {
 namespace {
 
-using korvo_ui::Context;
 using files::OpenDoc;
+using korvo_ui::Context;
 
 // The width editing asks the right sidebar for.
 constexpr float kEditingSidebarWidth = 760;
 
-const std::string& editor_text_of(const KorvoView& v) { return v.fields.editor->shared_text->text(); }
+const std::string& editor_text_of(const KorvoView& v) {
+  return v.fields.editor->shared_text->text();
+}
 
 // Loads `path` from `machine` (the window's, or the document's own for a reload).
 void load_document_from(KorvoView& v, Context& cx, const std::string& path, bool svg_source,
@@ -72,11 +74,10 @@ void load_document_from(KorvoView& v, Context& cx, const std::string& path, bool
                     .svg_source = svg_source};
   std::expected<void, std::string> started;
   if (reads_text) {
-    started = jobs::start_job(v.results->files.tx,
-                              [host = *std::move(host), machine, path, generation]() mutable {
-                                return jobs::load_document(std::move(host), std::move(machine),
-                                                           std::move(path), generation);
-                              });
+    started = jobs::start_job(v.results->files.tx, [host = *std::move(host), machine, path,
+                                                    generation]() mutable {
+      return jobs::load_document(std::move(host), std::move(machine), std::move(path), generation);
+    });
   } else {
     started = jobs::start_job(
         v.results->files.tx, [host = *std::move(host), machine, path, kind, generation] {
@@ -246,9 +247,9 @@ bool files_save(KorvoView& v, Context& cx) {
   }
   ++doc->revision;
   doc->saving = true;
-  auto started = jobs::start_job(
-      v.results->files.tx, [host = *std::move(host), machine = doc->machine, path = doc->path,
-                            text = std::move(text)]() mutable {
+  auto started =
+      jobs::start_job(v.results->files.tx, [host = *std::move(host), machine = doc->machine,
+                                            path = doc->path, text = std::move(text)]() mutable {
         return jobs::save_document(std::move(host), std::move(machine), std::move(path),
                                    std::move(text));
       });

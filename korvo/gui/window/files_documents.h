@@ -48,8 +48,7 @@ bool files_save(KorvoView& view, korvo_ui::Context& cx);
 bool files_confirm_discard(KorvoView& view, korvo_ui::Context& cx, files::PendingAction action);
 void files_resume_action(KorvoView& view, korvo_ui::Context& cx, files::PendingAction action);
 // "Don't Save": the saved text back, then the action.
-void files_discard_and_resume(KorvoView& view, korvo_ui::Context& cx,
-                              files::PendingAction action);
+void files_discard_and_resume(KorvoView& view, korvo_ui::Context& cx, files::PendingAction action);
 
 // Copies the editor's text into the open document when it changed, and keeps its line diff
 // against the index copy.

@@ -32,7 +32,9 @@ using testing::FilesWindow;
 using Strings = std::vector<std::string>;
 
 // The documents' own neighbours, not the recording ones.
-void real_neighbours(AppPorts& ports) { ports.files_neighbours = AppPorts::inert().files_neighbours; }
+void real_neighbours(AppPorts& ports) {
+  ports.files_neighbours = AppPorts::inert().files_neighbours;
+}
 
 class Docs : public ::testing::Test {
  protected:
@@ -124,19 +126,18 @@ TEST_F(Docs, AChangeOnDiskReloadsAViewedFileAndOnlyMarksAnEditedOne) {
   const std::string md = put("b.md", "# one\n");
   ASSERT_TRUE(open(md));
   // The first check has answered, so that none reads the file while it is rewritten.
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) {
-    return doc()->last_stamp_check && !doc()->stamp_check_running;
-  }));
+  ASSERT_TRUE(w.drain_until(
+      [&](FilesWindow&) { return doc()->last_stamp_check && !doc()->stamp_check_running; }));
   write_file(md, "# two, longer\n");
   stamp_due();
   ASSERT_TRUE(wait_toast("Reloaded b.md: it changed on disk"));
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->text() && doc()->text()->text == "# two, longer\n"; }));
+  ASSERT_TRUE(w.drain_until(
+      [&](FilesWindow&) { return doc()->text() && doc()->text()->text == "# two, longer\n"; }));
 
   const std::string a = put("a.txt", "mine\n");
   ASSERT_TRUE(open(a));
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) {
-    return doc()->last_stamp_check && !doc()->stamp_check_running;
-  }));
+  ASSERT_TRUE(w.drain_until(
+      [&](FilesWindow&) { return doc()->last_stamp_check && !doc()->stamp_check_running; }));
   type("mine, edited\n");
   write_file(a, "theirs, longer\n");
   stamp_due();
@@ -220,8 +221,9 @@ TEST_F(Docs, SaveChangesAsksBeforeDroppingEdits) {
 }
 
 TEST_F(Docs, PicturesLoadIntoThePreviewAndABrokenOneFails) {
-  ASSERT_TRUE(open(put("p.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'>"
-                                "<rect width='4' height='2' fill='red'/></svg>\n")));
+  ASSERT_TRUE(open(put("p.svg",
+                       "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'>"
+                       "<rect width='4' height='2' fill='red'/></svg>\n")));
   using Picture = std::shared_ptr<const files::DocImage>;
   ASSERT_TRUE(std::holds_alternative<Picture>(doc()->content))
       << (std::holds_alternative<files::DocFailed>(doc()->content)
@@ -337,7 +339,8 @@ TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched
   // Another root keeps it.
   w.script->set_tree(testing::FilesDaemonScript::tree_under("/elsewhere"));
   w.tab().last_refresh.reset();
-  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.tab().tree && w.tab().tree->root == "/elsewhere"; }));
+  ASSERT_TRUE(w.drain_until(
+      [](FilesWindow& w) { return w.tab().tree && w.tab().tree->root == "/elsewhere"; }));
   ASSERT_TRUE(doc());
   EXPECT_EQ(editor_text(), "edited\n");
 
@@ -362,9 +365,8 @@ TEST_F(Docs, ARefusedThreadShowsItsToastAndClearsTheGuards) {
   const std::string a = put("a.txt", "one\n");
   ASSERT_TRUE(open(a));
   // The first stamp check has answered.
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) {
-    return doc()->last_stamp_check && !doc()->stamp_check_running;
-  }));
+  ASSERT_TRUE(w.drain_until(
+      [&](FilesWindow&) { return doc()->last_stamp_check && !doc()->stamp_check_running; }));
   type("two\n");
   {
     jobs::RefuseThreadsForTesting refuse;
