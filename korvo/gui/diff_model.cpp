@@ -406,4 +406,56 @@ std::optional<std::size_t> note_at_cursor(const DiffState& state) {
   return std::nullopt;
 }
 
+namespace {
+
+// The row an entry stands for under the cursor: none for a note thread or the editor.
+std::optional<std::size_t> cursor_row_of(const DisplayRow& entry, NoteSide side) {
+  if (const auto* header = std::get_if<HeaderEntry>(&entry)) return header->row;
+  if (const auto* line = std::get_if<LineEntry>(&entry)) return line->row;
+  if (const auto* pair = std::get_if<PairEntry>(&entry)) {
+    const auto& first = side == NoteSide::Old ? pair->old_row : pair->new_row;
+    const auto& other = side == NoteSide::Old ? pair->new_row : pair->old_row;
+    return first ? first : other;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::size_t move_cursor(const DisplayList& shown, std::size_t cursor, NoteSide side, int step) {
+  if (cursor >= shown.row_to_display.size()) return cursor;
+  std::size_t at = shown.row_to_display[cursor];
+  std::size_t row = cursor;
+  const int direction = step < 0 ? -1 : 1;
+  for (int left = step < 0 ? -step : step; left > 0;) {
+    if (direction < 0 ? at == 0 : at + 1 >= shown.rows.size()) break;
+    at = direction < 0 ? at - 1 : at + 1;
+    if (auto reached = cursor_row_of(shown.rows[at], side)) {
+      row = *reached;
+      --left;
+    }
+  }
+  return row;
+}
+
+std::optional<std::size_t> edge_line(const DisplayList& shown, NoteSide side, bool end) {
+  const std::size_t count = shown.rows.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto row = cursor_row_of(shown.rows[end ? count - 1 - i : i], side)) return row;
+  }
+  return std::nullopt;
+}
+
+CursorPlace line_at_cursor(const DisplayList& shown, std::size_t cursor, NoteSide side) {
+  CursorPlace place{cursor, side};
+  if (cursor >= shown.row_to_display.size()) return place;
+  const std::size_t at = shown.row_to_display[cursor];
+  if (at >= shown.rows.size()) return place;
+  if (const auto* pair = std::get_if<PairEntry>(&shown.rows[at])) {
+    const auto& wanted = side == NoteSide::Old ? pair->old_row : pair->new_row;
+    if (wanted) place.row = *wanted;
+  }
+  return place;
+}
+
 }  // namespace korvo::gui::diff_model

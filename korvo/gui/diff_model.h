@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <set>
@@ -21,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "korvo/gui/text_input/editor_ops.h"
+#include "korvo/gui/line_diff.h"
 #include "korvo_client/diffs.h"
 
 namespace korvo::gui::diff_model {
@@ -238,12 +239,57 @@ struct PendingSelection {
   friend bool operator==(const PendingSelection&, const PendingSelection&) = default;
 };
 
-// The selected file's current text beside its diff: `text` is none when it could not be read.
-struct OpenDocument {
-  FileKey key{};
-  std::optional<std::string> text{};
-  std::size_t lines = 0;  // of `text`
+// The line span of one Markdown block of the preview's text (1-based; `last_line` is the last
+// line with the block's content).
+struct PreviewBlock {
+  std::uint32_t first_line = 1;
+  std::uint32_t last_line = 1;
+  friend bool operator==(const PreviewBlock&, const PreviewBlock&) = default;
 };
+
+// One row of the Markdown review of the preview, in display order: a block, a run of unmarked
+// blocks shown as one (`index` is its first block), a note (index into the selected file's
+// notes) or the note editor.
+struct PreviewRow {
+  enum class Kind : std::uint8_t { Block, Folded, Note, Editor };
+  Kind kind = Kind::Block;
+  std::size_t index = 0;
+  friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
+};
+
+// What the review's scrolling list is asked to do at its next layout: hold `items` rows (the
+// list keeps its position), bring `scroll_to` into view when set and move by `scroll_by`. The
+// page's render applies the request and clears it.
+struct PreviewScroll {
+  std::size_t items = 0;
+  std::optional<std::size_t> scroll_to{};
+  float scroll_by = 0;  // pixels, positive towards the end
+};
+
+// The selected Markdown file's text and what the review built from it.
+struct PreviewText {
+  std::string text{};
+  bool truncated = false;  // only the start of the file was read
+  std::vector<PreviewBlock> blocks{};
+  // Built from the diff's hunks once the diff of the same key is loaded.
+  std::optional<line_diff::LineChanges> changes{};
+  std::vector<PreviewRow> rows{};
+  PreviewScroll scroll{};
+  std::uint64_t rows_key = 0;  // what the rows were built for
+  bool built = false;
+  bool force_rebuild = false;
+  bool marks = false;  // the changed-line marks are shown
+  int reveal = 0;      // frames left that scroll the note editor into view
+};
+
+// The Markdown preview of the selected file: its text, or why it could not be read.
+struct Preview {
+  FileKey key{};
+  std::expected<PreviewText, std::string> content{};
+};
+
+// The header menus of the page; at most one is open.
+enum class HeaderMenu { Layout, Filter };
 
 // Whose changes the view holds: none until the first upkeep, then the endpoint (an absent one
 // is this computer's session).
@@ -262,11 +308,8 @@ struct DiffState {
   std::optional<LoadedFile> loaded{};
   std::optional<FileKey> fetching{};  // the diff in flight, so it is not asked for twice
   std::optional<PendingSelection> pending_selection{};
-  std::optional<OpenDocument> document{};
-  std::optional<FileKey> document_fetching{};  // the document read in flight
-  // The open document's lines, built once both it and the diff of the same file are loaded.
-  std::vector<text_input::LineStart> line_starts{};
-  bool line_starts_ready = false;
+  std::optional<Preview> preview{};
+  std::optional<FileKey> preview_fetching{};  // the Markdown read in flight
   std::uint64_t rows_revision = 0;  // goes up whenever the row view must be laid out afresh
 
   std::size_t cursor = 0;  // row index into the loaded file's rows
@@ -277,12 +320,14 @@ struct DiffState {
   std::size_t range_anchor = 0;
 
   NoteComposer composer{};
+  int editor_reveal = 0;  // frames left that scroll the note editor into view
   std::optional<PendingSend> pending_send{};
   std::optional<std::string> pending_delete{};  // the note whose delete waits for a second press
 
   FileFilter filter = FileFilter::All;
   std::string search{};
   bool search_focused = false;
+  std::optional<HeaderMenu> header_menu{};
   FileDisplay display = FileDisplay::List;
   DiffLayout layout = DiffLayout::Auto;
 
@@ -295,11 +340,10 @@ struct DiffState {
   bool full_file = false;
   ViewedSet viewed{};
 
-  std::string status{};
+  std::string status{};  // while a command runs or a range is being chosen; empty otherwise
   std::optional<std::chrono::steady_clock::time_point> last_fetch{};  // none forces a fetch
   bool refresh_pending = false;  // a refresh worker runs
   bool refresh_first = false;    // the next refresh asks the daemon to recompute its diff first
-  bool action_pending = false;   // a note or staging command runs
 };
 
 // The file indices in the order the file list shows them: the groups one after another in list
@@ -315,5 +359,23 @@ void refresh_file_notes(DiffState& state);
 // line with both numbers matches notes of either side, a line with one number only notes of that
 // side. None without a loaded diff, past the last row or on a hunk header.
 std::optional<std::size_t> note_at_cursor(const DiffState& state);
+
+// --- The cursor --------------------------------------------------------------------------------
+// The cursor is a row of the loaded file; it moves over the display list's entries, skipping
+// note threads and the editor. On a pair it stands on the active side's row, else the other's.
+
+// The row `step` entries (negative: up) from `cursor`'s entry, stopping at the list's ends.
+// `cursor` itself when it has no entry.
+std::size_t move_cursor(const DisplayList& shown, std::size_t cursor, NoteSide side, int step);
+// The row of the first (or, with `end`, the last) entry that is a line; none for an empty list.
+std::optional<std::size_t> edge_line(const DisplayList& shown, NoteSide side, bool end);
+// The cursor after switching to `side`: the pair's row on that side when it has one, else the
+// same row. The side changes either way.
+struct CursorPlace {
+  std::size_t row = 0;
+  NoteSide side = NoteSide::New;
+  friend bool operator==(const CursorPlace&, const CursorPlace&) = default;
+};
+CursorPlace line_at_cursor(const DisplayList& shown, std::size_t cursor, NoteSide side);
 
 }  // namespace korvo::gui::diff_model

@@ -78,10 +78,9 @@ ListApplied apply_change_list(DiffState& state, ChangeList list, std::vector<Lin
   }
   state.selection = std::move(chosen);
   state.loaded.reset();
-  state.document.reset();
-  state.document_fetching.reset();
-  state.line_starts.clear();
-  state.line_starts_ready = false;
+  state.fetching.reset();
+  state.preview.reset();
+  state.preview_fetching.reset();
   clear_rows(state);
   return {true, state.selection.has_value()};
 }
@@ -121,33 +120,12 @@ std::optional<std::string> apply_file_diff(DiffState& state, Layer layer, const 
   }
   FileKey key = selected_key(state).value_or(FileKey{layer, path, {}});
   state.loaded = LoadedFile{std::move(key), *std::move(diff), std::move(flat)};
-  state.line_starts.clear();
-  state.line_starts_ready = false;
+  if (!same_file) {
+    state.active_side = NoteSide::New;
+    state.range_active = false;
+    state.composer = {};
+  }
   return std::nullopt;
-}
-
-bool apply_document(DiffState& state, const FileKey& key, std::optional<std::string> text) {
-  if (state.document_fetching == key) state.document_fetching.reset();
-  if (selected_key(state) != key || diff_listed_file(state, key.layer, key.path) == nullptr) {
-    return false;
-  }
-  std::size_t lines = 0;
-  if (text) {
-    const std::string_view runs[] = {*text};
-    lines = text_input::line_starts(runs).size();
-  }
-  state.document = OpenDocument{key, std::move(text), lines};
-  state.line_starts.clear();
-  state.line_starts_ready = false;
-  return true;
-}
-
-void ensure_line_starts(DiffState& state) {
-  if (state.line_starts_ready || !state.loaded || !state.document || !state.document->text) return;
-  if (state.document->key != state.loaded->key) return;
-  const std::string_view runs[] = {*state.document->text};
-  state.line_starts = text_input::line_starts(runs);
-  state.line_starts_ready = true;
 }
 
 }  // namespace korvo::gui::diff_model

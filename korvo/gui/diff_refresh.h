@@ -1,9 +1,9 @@
 // korvo/gui/diff_refresh.h — how the Changes view takes in what its workers answer: a refreshed
-// change list with its notes (and which file it then selects), one file's diff, the selected
-// file's text, and the reset when the window moves to another endpoint. Pure steps on the
+// change list with its notes (and which file it then selects), one file's diff, and the reset
+// when the window moves to another endpoint. Pure steps on the
 // view's state; the window's event pump starts the workers and shows the toasts.
 //   auto effect = diff_model::apply_change_list(state, std::move(list), std::move(notes));
-//   if (effect.fetch_diff) diff_fetch(view, cx);
+//   if (effect.fetch_diff) diff_load_selected(view, cx);
 #pragma once
 
 #include <expected>
@@ -38,16 +38,10 @@ void apply_list_error(DiffState& state, std::string error);
 std::optional<FileKey> selected_key(const DiffState& state);
 
 // One file's diff, applied only while it is the selected file. The same file again keeps the
-// cursor (clamped to its rows); another one puts it on row 1, or 0 when it has one row. A failed
-// one clears the loaded diff and gives the toast "Could not load {path}: {error}".
+// cursor (clamped to its rows); another one puts it on row 1 (0 when it has one row) on the new
+// side, and ends a range and closes the note editor. A failed one clears the loaded diff and
+// gives the toast "Could not load {path}: {error}".
 std::optional<std::string> apply_file_diff(DiffState& state, Layer layer, const std::string& path,
                                            std::expected<FileDiff, std::string> diff);
-
-// The selected file's text (none: it could not be read), applied only while a listed file with
-// the key's layer, path and fingerprint is the selection. True when it was applied.
-bool apply_document(DiffState& state, const FileKey& key, std::optional<std::string> text);
-
-// Builds the line-start table once a diff and the document of the same file are both loaded.
-void ensure_line_starts(DiffState& state);
 
 }  // namespace korvo::gui::diff_model

@@ -157,28 +157,6 @@ TEST(FileDiffArrival, TheCursorStaysOnTheSameFileAndStartsOnLineOneOfAnother) {
   EXPECT_FALSE(state.loaded);
 }
 
-TEST(OpenDocumentLines, TheTableIsBuiltOnceDiffAndDocumentAreOfTheSameVersion) {
-  DiffState state;
-  apply_change_list(state, list_of({file(Layer::Worktree, "a.txt", "v2")}), {});
-  apply_file_diff(state, Layer::Worktree, "a.txt", diff_with(2));
-
-  EXPECT_FALSE(apply_document(state, {Layer::Worktree, "a.txt", "v1"}, "old"))
-      << "a text of an older version is dropped";
-  state.document_fetching = FileKey{Layer::Worktree, "a.txt", "v2"};
-  ASSERT_TRUE(apply_document(state, {Layer::Worktree, "a.txt", "v2"}, std::string("x\ny\n")));
-  EXPECT_FALSE(state.document_fetching);
-  EXPECT_EQ(state.document->lines, 3u);
-  EXPECT_FALSE(state.line_starts_ready);
-  ensure_line_starts(state);
-  ASSERT_TRUE(state.line_starts_ready);
-  EXPECT_EQ(state.line_starts.size(), 3u);
-
-  // Unreadable: no table.
-  apply_document(state, {Layer::Worktree, "a.txt", "v2"}, std::nullopt);
-  ensure_line_starts(state);
-  EXPECT_FALSE(state.line_starts_ready);
-}
-
 TEST(ChangesReset, KeepsOnlyTheDisplayChoices) {
   DiffState state;
   state.endpoint = std::optional<std::string>("box");

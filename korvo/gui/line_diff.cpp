@@ -2,6 +2,8 @@
 // common prefix and suffix, with the whole trace kept for the backtrack.
 #include "korvo/gui/line_diff.h"
 
+#include <optional>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -224,6 +226,54 @@ LineChanges diff_lines(std::string_view old_text, std::string_view new_text) {
     changes.removed += old_count;
   }
   return changes;
+}
+
+namespace {
+
+// One run of additions and deletions while the hunks are read.
+struct HunkRun {
+  std::size_t first_added = 0;  // 0-based new index of the first addition
+  std::size_t added = 0;
+  std::size_t removed = 0;
+};
+
+void flush_hunk_run(LineChanges& out, HunkRun& run, std::size_t new_before) {
+  if (run.added > 0) out.changed.push_back({run.first_added, run.first_added + run.added});
+  if (run.removed > run.added) {
+    out.deleted_at.push_back(run.added > 0 ? run.first_added + run.added : new_before);
+  }
+  out.added += run.added;
+  out.removed += run.removed;
+  run = {};
+}
+
+}  // namespace
+
+LineChanges changes_from_hunks(std::span<const korvo_client::diff::DiffHunk> hunks) {
+  using korvo_client::diff::LineKind;
+  LineChanges out;
+  for (const auto& hunk : hunks) {
+    HunkRun run;
+    // New lines before the current place; known once a line with a new number was seen.
+    std::optional<std::size_t> new_before;
+    for (const auto& line : hunk.lines) {
+      if (line.kind == LineKind::Deletion) {
+        ++run.removed;
+        continue;
+      }
+      if (!line.new_line || *line.new_line == 0) continue;
+      const std::size_t index = *line.new_line - 1;
+      if (line.kind == LineKind::Addition) {
+        if (run.added == 0) run.first_added = index;
+        ++run.added;
+      } else {
+        flush_hunk_run(out, run, new_before.value_or(index));
+      }
+      new_before = index + 1;
+    }
+    flush_hunk_run(out, run, new_before.value_or(0));
+  }
+  return out;
 }
 
 }  // namespace korvo::gui::line_diff

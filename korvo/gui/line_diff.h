@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
+
+#include "korvo_client/diffs.h"
 
 namespace korvo::gui::line_diff {
 
@@ -42,5 +45,10 @@ inline constexpr std::size_t kMaxEditDistance = 1000;
 // in a line feed has a last empty line, and an empty text is one empty line. The edit script is
 // a shortest one; where removing and inserting tie, the removal comes first. Never fails.
 LineChanges diff_lines(std::string_view old_text, std::string_view new_text);
+
+// The same result read from a daemon diff's hunks instead of two texts: each run of additions
+// and deletions between context lines (or a hunk's ends) is one block, placed by the lines' new
+// numbers. Lines without the number their kind needs are skipped.
+LineChanges changes_from_hunks(std::span<const korvo_client::diff::DiffHunk> hunks);
 
 }  // namespace korvo::gui::line_diff

@@ -209,3 +209,35 @@ TEST(LineDiffTest, CountsMatchGitOnRandomPairs) {
 
 }  // namespace
 }  // namespace korvo::gui::line_diff
+
+namespace korvo::gui::line_diff {
+namespace {
+
+korvo_client::diff::DiffLine hunk_line(korvo_client::diff::LineKind kind,
+                                       std::optional<std::uint32_t> old_line,
+                                       std::optional<std::uint32_t> new_line) {
+  return {kind, old_line, new_line, "x"};
+}
+
+TEST(ChangesFromHunks, RunsBetweenContextLinesAreBlocksByNewNumbers) {
+  using korvo_client::diff::LineKind;
+  constexpr auto ctx = LineKind::Context;
+  constexpr auto add = LineKind::Addition;
+  constexpr auto del = LineKind::Deletion;
+  // Hunk 1: a pure removal after new line 1, then 2 lines replaced by 1 at new line 3.
+  // Hunk 2: a removal at its very start, before new line 20; an addition at its end.
+  const std::vector<korvo_client::diff::DiffHunk> hunks{
+      {"@@ -1 +1 @@",
+       {hunk_line(ctx, 1, 1), hunk_line(del, 2, {}), hunk_line(ctx, 3, 2), hunk_line(del, 4, {}),
+        hunk_line(del, 5, {}), hunk_line(add, {}, 3), hunk_line(ctx, 6, 4)}},
+      {"@@ -30 +20 @@", {hunk_line(del, 30, {}), hunk_line(ctx, 31, 20), hunk_line(add, {}, 21)}},
+  };
+  const LineChanges changes = changes_from_hunks(hunks);
+  EXPECT_EQ(changes.changed, (std::vector<LineRange>{{2, 3}, {20, 21}}));
+  EXPECT_EQ(changes.deleted_at, (std::vector<std::size_t>{1, 3, 19}));
+  EXPECT_EQ(changes.added, 2u);
+  EXPECT_EQ(changes.removed, 4u);
+}
+
+}  // namespace
+}  // namespace korvo::gui::line_diff

@@ -1,0 +1,61 @@
+// korvo/gui/diff/preview.h — the Changes view's Markdown preview of the selected file: which
+// files have one, taking in the text a worker read, marking the changed lines once the file's
+// diff of the same version is loaded, and keeping the review's rows current frame by frame. Pure
+// steps on the view's state, UI thread.
+//   if (diff::preview_applies(state, file)) ...read the file on a worker...
+//   bool again = diff::sync_preview_rows(state, key, state.file_notes, state.composer, build);
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/diff_model.h"
+
+namespace korvo::gui::diff {
+
+using diff_model::DiffState;
+
+// Whether `file` can be previewed: a Markdown path (md, mkd, mdx, mdown, markdown) that is not
+// binary and whose status is not exactly "D".
+bool previewable(const diff_model::ChangedFile& file);
+
+// The selected file when the preview is switched on and it can be previewed; else null.
+const diff_model::ChangedFile* preview_file(const DiffState& state);
+
+// A read's answer for `key`: kept only while `key` is still the selected file's (its listed
+// fingerprint included); clears the read's in-flight mark either way. The text is cut into its
+// Markdown blocks here. True when it was kept.
+bool apply_preview(DiffState& state, const diff_model::FileKey& key,
+                   std::expected<std::string, std::string> text, bool truncated);
+
+// Builds the preview's changed lines from the loaded diff once both are of the same key and the
+// preview has none yet, and asks for its rows to be rebuilt. True when it built them.
+bool ensure_changed_lines(DiffState& state);
+
+// One mark per block of the preview: a block is marked when one of its lines lies in a changed
+// range, or a removal point lies after the previous block's last line and not after its own (for
+// the last block, any removal point from there on). No changed lines: none is marked.
+std::vector<bool> block_marks(std::span<const diff_model::PreviewBlock> blocks,
+                              const line_diff::LineChanges& changes);
+
+// The Markdown review's row builder: the blocks, the selected file's notes, the composer and the
+// marks (none: every block shown) give the rows in display order.
+using PreviewRowBuilder = std::function<std::vector<diff_model::PreviewRow>(
+    std::span<const diff_model::PreviewBlock> blocks, std::span<const diff_model::LineNote> notes,
+    const diff_model::NoteComposer& composer, const std::optional<std::vector<bool>>& marks)>;
+
+// Called on every frame while a loaded preview shows. Rebuilds the rows when they were never
+// built, when `key` differs from the key they were built for, or when a rebuild was forced; the
+// list is sent to its top on the first build for a text and keeps its place afterwards. Then,
+// while the reveal counter is above zero, lowers it and scrolls the first editor row into view.
+// True when the page should draw another frame (the counter was 2 or more).
+bool sync_preview_rows(DiffState& state, std::uint64_t key,
+                       std::span<const diff_model::LineNote> notes,
+                       const diff_model::NoteComposer& composer, const PreviewRowBuilder& build);
+
+}  // namespace korvo::gui::diff
