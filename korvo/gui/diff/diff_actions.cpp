@@ -138,8 +138,8 @@ std::optional<std::string> edit_note(DiffState& state, const std::string& id) {
       }
     }
   }
-  open_composer(state, {true, note->id, note->start_line, note->end_line, note->side, note->kind,
-                        anchor});
+  open_composer(state,
+                {true, note->id, note->start_line, note->end_line, note->side, note->kind, anchor});
   state.editor_reveal = 2;
   if (state.preview && state.preview->content) state.preview->content->reveal = 2;
   return note->body;

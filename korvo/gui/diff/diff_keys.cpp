@@ -58,9 +58,10 @@ KeyOutcome search_field_key(DiffState& state, std::string_view key) {
   const auto shown = diff_model::visible_files(state);
   if (shown.empty()) return redraw();
   const auto& files = state.changes->files;
-  const bool listed = state.selection && std::ranges::any_of(shown, [&](std::size_t i) {
-    return files[i].layer == state.selection->first && files[i].path == state.selection->second;
-  });
+  const bool listed =
+      state.selection && std::ranges::any_of(shown, [&](std::size_t i) {
+        return files[i].layer == state.selection->first && files[i].path == state.selection->second;
+      });
   if (listed) return redraw();
   return redraw({OpenFile{LayerPath{files[shown.front()].layer, files[shown.front()].path}}});
 }
@@ -206,8 +207,8 @@ std::optional<KeyOutcome> cursor_key(DiffState& state, std::string_view key, boo
     return redraw();
   }
   if (key == "left" || key == "right") {
-    const auto place =
-        diff_model::line_at_cursor(shown, state.cursor, key == "left" ? NoteSide::Old : NoteSide::New);
+    const auto place = diff_model::line_at_cursor(shown, state.cursor,
+                                                  key == "left" ? NoteSide::Old : NoteSide::New);
     set_cursor(state, place.row, place.side);
     return redraw();
   }

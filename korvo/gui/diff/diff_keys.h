@@ -67,9 +67,9 @@ struct InfoToast {
   friend bool operator==(const InfoToast&, const InfoToast&) = default;
 };
 
-using KeyAction = std::variant<OpenFile, StageFile, SaveNote, SendNotes, LoadMarkdown, DeleteNote,
-                               ToggleResolved, FocusSearch, ClearSearch, ReleaseKeys, FillEditor,
-                               InfoToast>;
+using KeyAction =
+    std::variant<OpenFile, StageFile, SaveNote, SendNotes, LoadMarkdown, DeleteNote, ToggleResolved,
+                 FocusSearch, ClearSearch, ReleaseKeys, FillEditor, InfoToast>;
 
 struct KeyOutcome {
   bool redraw = false;

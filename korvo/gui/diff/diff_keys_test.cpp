@@ -85,20 +85,33 @@ TEST(DiffKeys, TheKeyTable) {
          ASSERT_EQ(out.actions.size(), 1u);
          EXPECT_EQ(out.actions[0], KeyAction(InfoToast{kMoveOntoLine}));
        }},
-      {"d stops at the last row", two_files, {"d"},
+      {"d stops at the last row",
+       two_files,
+       {"d"},
        [](DiffState& s, const KeyOutcome&) { EXPECT_EQ(s.cursor, 6u); }},
-      {"u stops at the first row", two_files, {"G", "u"},
+      {"u stops at the first row",
+       two_files,
+       {"G", "u"},
        [](DiffState& s, const KeyOutcome&) { EXPECT_EQ(s.cursor, 0u); }},
       {"j steps over note threads",
-       [] { return state_with({listed(Layer::Worktree, "a.txt")}, five_lines(), {note("n", 1, 1)}); },
+       [] {
+         return state_with({listed(Layer::Worktree, "a.txt")}, five_lines(), {note("n", 1, 1)});
+       },
        {"j"},
        [](DiffState& s, const KeyOutcome&) { EXPECT_EQ(s.cursor, 2u); }},
-      {"f cycles the filter", two_files, {"f", "f", "f"},
+      {"f cycles the filter",
+       two_files,
+       {"f", "f", "f"},
        [](DiffState& s, const KeyOutcome&) { EXPECT_EQ(s.filter, FileFilter::WithNotes); }},
-      {"s cycles the layout", two_files, {"s", "s", "s"},
+      {"s cycles the layout",
+       two_files,
+       {"s", "s", "s"},
        [](DiffState& s, const KeyOutcome&) { EXPECT_EQ(s.layout, DiffLayout::Auto); }},
       {"without a diff j opens the next file",
-       [] { return state_with({listed(Layer::Worktree, "a.txt"), listed(Layer::Worktree, "b.txt")}, {}); },
+       [] {
+         return state_with({listed(Layer::Worktree, "a.txt"), listed(Layer::Worktree, "b.txt")},
+                           {});
+       },
        {"j"},
        [](DiffState&, const KeyOutcome& out) {
          ASSERT_EQ(out.actions.size(), 1u);
@@ -188,9 +201,9 @@ TEST(DiffKeys, PanelsTakeTheirKeysFirst) {
 }
 
 TEST(DiffKeys, NoteKeysNameTheNoteUnderTheCursor) {
-  DiffState state = state_with({listed(Layer::Worktree, "a.txt")}, five_lines(),
-                               {note("open", 1, 1), note("old", 4, 4, NoteSide::New,
-                                                        NoteState::Outdated)});
+  DiffState state =
+      state_with({listed(Layer::Worktree, "a.txt")}, five_lines(),
+                 {note("open", 1, 1), note("old", 4, 4, NoteSide::New, NoteState::Outdated)});
   EXPECT_EQ(press(state, "D").actions, one(DeleteNote{"open"}));
   EXPECT_EQ(press(state, "x").actions, one(ToggleResolved{"open", true}));
   press(state, "]");

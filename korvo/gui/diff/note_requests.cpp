@@ -31,8 +31,7 @@ const LineNote* scope_note(const DiffState& state) {
 }
 
 std::size_t open_count(std::span<const LineNote> notes) {
-  return static_cast<std::size_t>(
-      std::ranges::count(notes, NoteState::Open, &LineNote::state));
+  return static_cast<std::size_t>(std::ranges::count(notes, NoteState::Open, &LineNote::state));
 }
 
 }  // namespace
@@ -82,9 +81,8 @@ std::vector<std::size_t> agent_order(std::span<const korvo_client::control::Agen
   std::vector<std::size_t> order(agents.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   if (active_workspace) {
-    std::ranges::stable_partition(order, [&](std::size_t i) {
-      return agents[i].workspace_id == *active_workspace;
-    });
+    std::ranges::stable_partition(
+        order, [&](std::size_t i) { return agents[i].workspace_id == *active_workspace; });
   }
   return order;
 }

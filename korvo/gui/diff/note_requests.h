@@ -74,8 +74,8 @@ std::vector<std::size_t> agent_order(std::span<const korvo_client::control::Agen
 std::string agent_label(const korvo_client::control::AgentInfo& agent);
 
 struct SendPlan {
-  std::string pane;   // the agent's pane: where the daemon delivers
-  std::string label;  // agent_label
+  std::string pane;                             // the agent's pane: where the daemon delivers
+  std::string label;                            // agent_label
   std::optional<std::vector<std::string>> ids;  // none: all open notes
 };
 // Takes the pending send and decides what goes: "No agent to send to" (error) for an agent

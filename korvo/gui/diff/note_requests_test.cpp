@@ -11,9 +11,7 @@ namespace {
 using namespace diff::testing;
 using korvo_client::control::AgentInfo;
 
-std::vector<Hunk> eleven_lines() {
-  return {hunk(9, 9, {" a", "-b", "-c", "-d", "+B", " e"})};
-}
+std::vector<Hunk> eleven_lines() { return {hunk(9, 9, {" a", "-b", "-c", "-d", "+B", " e"})}; }
 
 TEST(PlanSave, TheAnchorFollowsTheComposer) {
   const struct {
@@ -83,8 +81,10 @@ TEST(AgentChoices, TheActiveWorkspaceComesFirstAndLabelsFallBack) {
   const struct {
     std::optional<std::string> title;
     std::string name, cwd, label;
-  } kLabels[] = {{"Fix it", "n", "/w", "Fix it"}, {{}, "n", "/w", "n"},
-                 {{}, "", "/srv/app/", "app"},    {{}, "", "//", "codex"}};
+  } kLabels[] = {{"Fix it", "n", "/w", "Fix it"},
+                 {{}, "n", "/w", "n"},
+                 {{}, "", "/srv/app/", "app"},
+                 {{}, "", "//", "codex"}};
   for (const auto& c : kLabels) {
     bare.agent_session_title = c.title;
     bare.name = c.name;

@@ -39,14 +39,24 @@ bool previewable(const ChangedFile& file) {
   return highlight::is_markdown_path(file.path) && !file.binary && file.status != "D";
 }
 
+bool inside_repository(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 const ChangedFile* preview_file(const DiffState& state) {
   if (!state.markdown_preview || !state.selection) return nullptr;
   const ChangedFile* file = preview_listed(state, state.selection->first, state.selection->second);
   return file != nullptr && previewable(*file) ? file : nullptr;
 }
 
-bool apply_preview(DiffState& state, const FileKey& key, std::expected<std::string, std::string> text,
-                   bool truncated) {
+bool apply_preview(DiffState& state, const FileKey& key,
+                   std::expected<std::string, std::string> text, bool truncated) {
   if (state.preview_fetching == key) state.preview_fetching.reset();
   const ChangedFile* file = preview_file(state);
   if (file == nullptr || file->layer != key.layer || file->path != key.path ||

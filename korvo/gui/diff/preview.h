@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "korvo/gui/diff_model.h"
@@ -23,6 +24,13 @@ using diff_model::DiffState;
 // Whether `file` can be previewed: a Markdown path (md, mkd, mdx, mdown, markdown) that is not
 // binary and whose status is not exactly "D".
 bool previewable(const diff_model::ChangedFile& file);
+
+// Whether a path the daemon listed stays inside the repository when joined to its root: not
+// empty, not absolute, no ".." component. The daemon's list is outside input; a path that leaves
+// the repository is not read.
+bool inside_repository(std::string_view path);
+// What the preview shows for a path that is not.
+inline constexpr char kOutsideRepository[] = "This file lies outside the repository";
 
 // The selected file when the preview is switched on and it can be previewed; else null.
 const diff_model::ChangedFile* preview_file(const DiffState& state);

@@ -45,8 +45,7 @@ TEST(MarkdownPreview, OneReadPerVersion) {
   ASSERT_TRUE(apply_preview(state, key, kReadme, false));
   EXPECT_FALSE(state.preview_fetching);
   ASSERT_TRUE(state.preview->content);
-  EXPECT_EQ(state.preview->content->blocks,
-            (std::vector<PreviewBlock>{{1, 1}, {3, 3}, {5, 5}}));
+  EXPECT_EQ(state.preview->content->blocks, (std::vector<PreviewBlock>{{1, 1}, {3, 3}, {5, 5}}));
 
   toggle_preview(state);
   toggle_preview(state);
@@ -55,11 +54,24 @@ TEST(MarkdownPreview, OneReadPerVersion) {
   EXPECT_TRUE(markdown_request(state)) << "a new version is read again";
 
   // A binary, deleted or non-Markdown file has no preview.
-  for (auto change : {+[](ChangedFile& f) { f.binary = true; }, +[](ChangedFile& f) { f.status = "D"; },
-                      +[](ChangedFile& f) { f.path = ".md"; }}) {
+  for (auto change :
+       {+[](ChangedFile& f) { f.binary = true; }, +[](ChangedFile& f) { f.status = "D"; },
+        +[](ChangedFile& f) { f.path = ".md"; }}) {
     ChangedFile file = listed(Layer::Worktree, "README.md");
     change(file);
     EXPECT_FALSE(previewable(file));
+  }
+}
+
+TEST(MarkdownPreview, OnlyPathsInsideTheRepositoryAreRead) {
+  const struct {
+    const char* path;
+    bool inside;
+  } kCases[] = {{"README.md", true},     {"docs/a..b.md", true}, {"..", false}, {"../x.md", false},
+                {"a/../../x.md", false}, {"/etc/x.md", false},   {"", false},   {"a/..", false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(inside_repository(c.path), c.inside);
   }
 }
 
@@ -78,8 +90,10 @@ TEST(MarkdownPreview, ChangedLinesMarkTheirBlocks) {
   const struct {
     std::size_t point;
     std::vector<bool> marks;
-  } kRemovals[] = {{0, {true, false, false}}, {2, {false, true, false}},
-                   {3, {false, true, false}}, {9, {false, false, true}}};
+  } kRemovals[] = {{0, {true, false, false}},
+                   {2, {false, true, false}},
+                   {3, {false, true, false}},
+                   {9, {false, false, true}}};
   for (const auto& c : kRemovals) {
     SCOPED_TRACE(c.point);
     line_diff::LineChanges removed;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo/gui/diff/diff_actions.h"
+#include "korvo/gui/diff/preview.h"
 #include "korvo/gui/diff_refresh.h"
 #include "korvo/gui/jobs/changes_jobs.h"
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/history_upkeep.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/process_values.h"
@@ -39,7 +42,8 @@ bool apply_listed(KorvoView& v, korvo_ui::Context& cx, jobs::ChangeListed& liste
   }
   const auto applied = diff_model::apply_change_list(state, std::move(listed.list->changes),
                                                      std::move(listed.list->notes));
-  if (applied.fetch_diff) diff_fetch(v, cx);
+  if (state.status == diff::kRefreshingStatus) state.status.clear();
+  if (applied.fetch_diff) diff_load_selected(v, cx);
   return true;
 }
 
@@ -51,15 +55,21 @@ bool apply_hunks(KorvoView& v, korvo_ui::Context& cx, jobs::HunksLoaded& hunks) 
 }
 
 bool apply_text(KorvoView& v, jobs::TextLoaded& text) {
-  std::optional<std::string> content;
-  if (text.text) content = std::move(text.text->text);
+  std::expected<std::string, std::string> content = std::unexpected(std::string());
+  bool truncated = false;
+  if (text.text) {
+    content = std::move(text.text->text);
+    truncated = text.text->truncated;
+  } else {
+    content = std::unexpected(std::move(text.text.error()));
+  }
   const diff_model::FileKey key{text.layer, std::move(text.path), std::move(text.fingerprint)};
-  return diff_model::apply_document(v.pages.changes.diff, key, std::move(content));
+  return diff::apply_preview(v.pages.changes.diff, key, std::move(content), truncated);
 }
 
 // A command ended: the next upkeep refreshes at once, asking the daemon to recompute first.
 void after_command(DiffState& state, bool rescan) {
-  state.action_pending = false;
+  state.status.clear();
   state.last_fetch.reset();
   if (rescan) state.refresh_first = true;
 }
@@ -112,24 +122,6 @@ bool current_tab_has_folder(const KorvoView& view) {
                              [](const auto& tab) { return tab.active && !tab.cwd.empty(); });
 }
 
-void diff_fetch(KorvoView& v, korvo_ui::Context& cx) {
-  DiffState& state = v.pages.changes.diff;
-  auto key = diff_model::selected_key(state);
-  if (!key || !state.changes) return;
-  std::string old_path = key->path;
-  for (const auto& file : state.changes->files) {
-    if (file.layer == key->layer && file.path == key->path) old_path = file.old_path;
-  }
-  state.fetching = key;
-  auto job = [target = control_target(v, v.endpoint), layer = key->layer, path = key->path,
-              old_path = std::move(old_path)] {
-    return jobs::file_hunks(target, layer, path, old_path);
-  };
-  if (!started_or_toast(v, cx, jobs::start_job(v.results->changes.tx, std::move(job)))) {
-    state.fetching.reset();
-  }
-}
-
 bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->changes.rx.try_recv()) {
@@ -157,7 +149,7 @@ bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
                    *message);
     changed = changed || applied;
   }
-  diff_model::ensure_line_starts(v.pages.changes.diff);
+  if (diff::ensure_changed_lines(v.pages.changes.diff)) changed = true;
   return changed;
 }
 

@@ -22,15 +22,13 @@ inline constexpr std::chrono::milliseconds kChangesIdleInterval{7500};
 inline constexpr std::chrono::seconds kHistoryActiveInterval{2};
 inline constexpr std::chrono::seconds kHistoryIdleInterval{10};
 
-// Pump ("changes results"): the Changes topic drained, then the line-start table built when it
-// can be.
+// Pump ("changes results"): the Changes topic drained, then the Markdown preview's changed lines
+// built when it can be.
 bool changes_results(KorvoView& view, korvo_ui::Context& cx);
 // Pump ("changes and history upkeep"): the Changes refresh, then the History answers and the
 // History refresh and paging.
 bool changes_and_history_upkeep(KorvoView& view, korvo_ui::Context& cx);
 
-// Asks for the selected file's diff, recording the request; nothing without a selection.
-void diff_fetch(KorvoView& view, korvo_ui::Context& cx);
 // Selects the commit `id` and asks for its contents. True: what the tab shows changed.
 bool history_load_commit(KorvoView& view, korvo_ui::Context& cx, std::string id);
 

@@ -12,6 +12,7 @@
 
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"
@@ -235,8 +236,7 @@ TEST(ChangesUpkeep, TheSelectedFilesDiffIsFetchedAndAFailureToasted) {
   EXPECT_EQ(w.daemon.count("diff.get"), 1u);
 
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.pages.changes.diff.selection = diff_model::LayerPath{diff_model::Layer::Worktree, "b.txt"};
-    diff_fetch(v, cx);
+    diff_select_file(v, cx, diff_model::LayerPath{diff_model::Layer::Worktree, "b.txt"});
   });
   w.tick_until(changes_idle);
   EXPECT_EQ(w.toasts(), std::vector<std::string>{

@@ -90,7 +90,7 @@ void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::
 void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
   auto host = endpoint_read_target(v, k.endpoint);
   if (!host) return show_error(v, cx, std::move(host.error()));
-  v.pages.changes.status = "Discarding changes…";
+  v.pages.changes.diff.status = "Discarding changes…";
   started_or_toast(v, cx,
                    jobs::start_job(v.results->changes.tx,
                                    [host = *std::move(host), repo = k.repository.string(),

@@ -7,6 +7,8 @@
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/changes_actions.h"
+#include "korvo/gui/window/changes_upkeep.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
@@ -100,7 +102,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // home page
     ignore_key,          // settings page
     tasks_key,           // tasks page
-    ignore_key,          // Changes tab
+    diff_handle_key,     // Changes tab
     address_key,         // Browser tab
     mission_key_down,    // mission page
     automations_key,     // automations page
@@ -156,6 +158,8 @@ KeyFocusInputs key_focus_inputs(const KorvoView& view) {
   in.right_sidebar_visible = view.layout_motion.open;
   in.right_sidebar_focused = view.overlays.right_sidebar_focused;
   in.right_tab = key_tab(view.right_sidebar.tab);
+  // The Changes view shows the active tab's repository; without a folder it has nothing.
+  in.focused_pane_has_diff = current_tab_has_folder(view);
   in.browser_address_editing = view.pages.browser.editing_address;
   in.browser_tab_has_web_view = view.pages.browser.active_has_view();
   return in;

@@ -60,8 +60,6 @@ struct ChatPageState {
 // The right sidebar's tools keep when they last loaded: an absent time loads them again the next
 // time they are drawn.
 struct ChangesView {
-  std::optional<right_sidebar::DiffFile> selected;  // the file whose diff is shown
-  std::string status;                               // the line under the list while a command runs
   bool reload = false;
   std::optional<Instant> loaded_at;
   diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps

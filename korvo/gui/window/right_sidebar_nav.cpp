@@ -8,6 +8,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
@@ -74,7 +75,11 @@ void restore_right_sidebar(KorvoView& v) {
 
 Location right_sidebar_tab_key(const KorvoView& v) {
   Location place{v.right_sidebar.tab, {}, {}};
-  if (place.tab == RightSidebarTab::Changes) place.diff_file = v.pages.changes.selected;
+  const auto& selection = v.pages.changes.diff.selection;
+  if (place.tab == RightSidebarTab::Changes && selection) {
+    place.diff_file =
+        right_sidebar::DiffFile{static_cast<std::uint8_t>(selection->first), selection->second};
+  }
   if (place.tab == RightSidebarTab::Files) place.doc_path = v.pages.files.document;
   return place;
 }
@@ -92,7 +97,12 @@ void set_right_sidebar_tab(KorvoView& v, korvo_ui::Context& cx, Location place) 
   const RightSidebarTab before = v.right_sidebar.tab;
   set_tab(v, place.tab);
   if (place.tab == RightSidebarTab::Changes && place.diff_file) {
-    v.pages.changes.selected = std::move(place.diff_file);
+    // The history keeps a file's layer as its list section, in the layers' own order.
+    if (place.diff_file->section <= static_cast<std::uint8_t>(diff_model::Layer::Conflict)) {
+      diff_select_file(v, cx,
+                       {static_cast<diff_model::Layer>(place.diff_file->section),
+                        std::move(place.diff_file->path)});
+    }
     v.pages.changes.reload = true;
   } else if (place.tab == RightSidebarTab::Files) {
     FilesTab& files = v.pages.files;
