@@ -24,13 +24,14 @@ const ChangedFile* preview_listed(const DiffState& state, diff_model::Layer laye
   return nullptr;
 }
 
-// Whether a changed range (0-based, half-open) touches lines [first, last] (1-based).
+// Whether a changed range (0-based, half-open) touches lines [first, last] (1-based). The ranges
+// are ascending and apart, so only the first one that ends after the block's start can.
 bool preview_block_changed(const line_diff::LineChanges& changes, const PreviewBlock& block) {
   const std::size_t start = block.first_line - 1;
   const std::size_t end = block.last_line;  // one past the block's last 0-based line
-  return std::ranges::any_of(changes.changed, [&](const line_diff::LineRange& range) {
-    return range.start < end && start < range.end;
-  });
+  const auto range = std::ranges::partition_point(
+      changes.changed, [&](const line_diff::LineRange& r) { return r.end <= start; });
+  return range != changes.changed.end() && range->start < end;
 }
 
 }  // namespace
@@ -95,9 +96,12 @@ std::vector<bool> block_marks(std::span<const PreviewBlock> blocks,
     // line numbers as they stand. The first block has no previous one to come after.
     const bool first = i == 0;
     const bool last = i + 1 == blocks.size();
-    const bool removal = std::ranges::any_of(changes.deleted_at, [&](std::size_t point) {
-      return (first || point > blocks[i - 1].last_line) && (last || point <= blocks[i].last_line);
-    });
+    // The removal points are ascending: the first one past the previous block decides.
+    const auto point =
+        first ? changes.deleted_at.begin()
+              : std::ranges::upper_bound(changes.deleted_at, std::size_t{blocks[i - 1].last_line});
+    const bool removal =
+        point != changes.deleted_at.end() && (last || *point <= blocks[i].last_line);
     marks[i] = removal || preview_block_changed(changes, blocks[i]);
   }
   return marks;

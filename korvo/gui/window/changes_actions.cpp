@@ -224,7 +224,10 @@ void diff_begin_note_lines(KorvoView& v, Context& cx, std::uint32_t start, std::
 void diff_handle_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
   const korvo_ui::KeyPress& press = e.keystroke;
   diff::KeyInput input;
-  input.key = press.key.size() == 1 && !e.text.empty() ? e.text : press.key;
+  // A one-character key is matched by what it typed (shift+g is "G"); a control character that
+  // Ctrl typed is no text.
+  const bool typed = !e.text.empty() && static_cast<unsigned char>(e.text.front()) >= 0x20;
+  input.key = press.key.size() == 1 && typed ? e.text : press.key;
   input.shift = press.modifiers.shift;
   // AltGr may come with Ctrl reported: its text is a character of the layout.
   input.control_or_super = (press.modifiers.control && !e.alt_graph) || press.modifiers.super_key;
