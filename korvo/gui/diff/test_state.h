@@ -12,7 +12,29 @@
 
 namespace korvo::gui::diff::testing {
 
-using namespace diff_model;
+using diff_model::ChangedFile;
+using diff_model::ChangeList;
+using diff_model::DiffLayout;
+using diff_model::DiffLine;
+using diff_model::DiffState;
+using diff_model::FileDiff;
+using diff_model::FileFilter;
+using diff_model::FileKey;
+using diff_model::HeaderMenu;
+using diff_model::Hunk;
+using diff_model::Layer;
+using diff_model::LineKind;
+using diff_model::LineNote;
+using diff_model::NoteComposer;
+using diff_model::NoteKind;
+using diff_model::NoteSide;
+using diff_model::NoteState;
+using diff_model::PendingSend;
+using diff_model::Preview;
+using diff_model::PreviewBlock;
+using diff_model::PreviewRow;
+using diff_model::PreviewText;
+using diff_model::SendScope;
 
 inline ChangedFile listed(Layer layer, std::string path, std::string fingerprint = "f1") {
   ChangedFile file;
@@ -72,12 +94,12 @@ inline DiffState state_with(std::vector<ChangedFile> files, std::vector<Hunk> hu
   ChangeList list;
   list.repo = "/src/app";
   list.files = std::move(files);
-  apply_change_list(state, std::move(list), std::move(notes));
+  diff_model::apply_change_list(state, std::move(list), std::move(notes));
   if (state.selection && !hunks.empty()) {
     FileDiff diff;
     diff.file = state.changes->files.front();
     diff.hunks = std::move(hunks);
-    apply_file_diff(state, state.selection->first, state.selection->second, std::move(diff));
+    diff_model::apply_file_diff(state, state.selection->first, state.selection->second, std::move(diff));
   }
   return state;
 }
