@@ -1,5 +1,5 @@
-// korvo/gui/text_input/line_starts_bench.cpp — the Changes view's line-start table of the
-// largest text it shows whole: 20,000 lines, about 1.2 MB, in one run and in runs of 4 KiB.
+// korvo/gui/text_input/line_starts_bench.cpp — the line-start table of a large text: 20,000
+// lines, about 1.2 MB, in one run and in runs of 4 KiB.
 #include <benchmark/benchmark.h>
 
 #include <string>
