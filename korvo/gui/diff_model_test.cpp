@@ -376,3 +376,29 @@ TEST(DiffModelTest, RefreshFileNotesFollowsTheSelection) {
 
 }  // namespace
 }  // namespace korvo::gui::diff_model
+
+namespace korvo::gui::diff_model {
+namespace {
+
+TEST(DiffModelCursor, MovesOverLinesOnlyAndSwitchesSidesWithinAPair) {
+  // A header, a split pair (deletion 1 beside addition 2), a deletion alone (3), a note and the
+  // editor after it, and a context row (4).
+  DisplayList shown;
+  shown.rows = {HeaderEntry{0}, PairEntry{1, 2}, PairEntry{3, std::nullopt}, NoteEntry{0},
+                EditorEntry{},  PairEntry{4, 4}};
+  shown.row_to_display = {0, 1, 1, 2, 5};
+  EXPECT_EQ(move_cursor(shown, 2, NoteSide::New, +1), 3u) << "the pair's only row";
+  EXPECT_EQ(move_cursor(shown, 3, NoteSide::New, +1), 4u) << "the note and the editor skipped";
+  EXPECT_EQ(move_cursor(shown, 4, NoteSide::New, +12), 4u) << "stops at the end";
+  EXPECT_EQ(move_cursor(shown, 4, NoteSide::Old, -2), 1u);
+  EXPECT_EQ(move_cursor(shown, 9, NoteSide::New, +1), 9u) << "a row without an entry stays";
+  EXPECT_EQ(edge_line(shown, NoteSide::New, false), 0u);
+  EXPECT_EQ(edge_line(shown, NoteSide::New, true), 4u);
+  EXPECT_EQ(edge_line(DisplayList{}, NoteSide::New, true), std::nullopt);
+  EXPECT_EQ(line_at_cursor(shown, 1, NoteSide::New), (CursorPlace{2, NoteSide::New}));
+  EXPECT_EQ(line_at_cursor(shown, 3, NoteSide::New), (CursorPlace{3, NoteSide::New}))
+      << "no row on that side: the side changes, the row stays";
+}
+
+}  // namespace
+}  // namespace korvo::gui::diff_model
