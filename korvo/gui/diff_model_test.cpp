@@ -384,8 +384,8 @@ TEST(DiffModelCursor, MovesOverLinesOnlyAndSwitchesSidesWithinAPair) {
   // A header, a split pair (deletion 1 beside addition 2), a deletion alone (3), a note and the
   // editor after it, and a context row (4).
   DisplayList shown;
-  shown.rows = {HeaderEntry{0}, PairEntry{1, 2}, PairEntry{3, std::nullopt}, NoteEntry{0},
-                EditorEntry{},  PairEntry{4, 4}};
+  shown.rows = {HeaderEntry{0}, PairEntry{1, 2}, PairEntry{3, std::nullopt},
+                NoteEntry{0},   EditorEntry{},   PairEntry{4, 4}};
   shown.row_to_display = {0, 1, 1, 2, 5};
   EXPECT_EQ(move_cursor(shown, 2, NoteSide::New, +1), 3u) << "the pair's only row";
   EXPECT_EQ(move_cursor(shown, 3, NoteSide::New, +1), 4u) << "the note and the editor skipped";
