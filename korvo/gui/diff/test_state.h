@@ -99,7 +99,8 @@ inline DiffState state_with(std::vector<ChangedFile> files, std::vector<Hunk> hu
     FileDiff diff;
     diff.file = state.changes->files.front();
     diff.hunks = std::move(hunks);
-    diff_model::apply_file_diff(state, state.selection->first, state.selection->second, std::move(diff));
+    diff_model::apply_file_diff(state, state.selection->first, state.selection->second,
+                                std::move(diff));
   }
   return state;
 }
