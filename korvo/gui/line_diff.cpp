@@ -2,13 +2,14 @@
 // common prefix and suffix, with the whole trace kept for the backtrack.
 #include "korvo/gui/line_diff.h"
 
-#include <optional>
-
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <unordered_map>
+
+#include "korvo_client/diffs.h"
 
 namespace korvo::gui::line_diff {
 namespace {

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_client/diffs.h"
+namespace korvo_client::diff {
+struct DiffHunk;
+}  // namespace korvo_client::diff
 
 namespace korvo::gui::line_diff {
 

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo_client/diffs.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::line_diff {
