@@ -15,6 +15,7 @@
 #include "korvo/gui/diff_model.h"
 #include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/history/history_state.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/ports_tab/forwards.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/ports_tab/ports_state.h"
@@ -36,14 +37,6 @@ inline bool holds_endpoint(const std::optional<std::optional<std::string>>& held
   return held && *held == endpoint;
 }
 
-// The lists of the home page's composer that open as dropdowns.
-enum class DropdownKind : std::uint8_t { Agent, Workspace, Model, Effort };
-struct HomeState {
-  bool open = false;  // the home page is on show
-  std::optional<DropdownKind> open_dropdown;
-  std::optional<DropdownKind> dismissed_dropdown;  // the one a press outside last closed
-  std::string query;  // what was typed while a dropdown is open: its filter
-};
 // A conversation of the chat page: a contact's, a channel's, or a daemon agent's (`name` is then
 // the daemon's id and `agent` the agent's).
 struct ChatThread {
