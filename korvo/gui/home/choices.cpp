@@ -46,7 +46,8 @@ void rebuild_lists(HomeState& home, std::span<const std::string> workspace_label
   }
   const std::string* model_text = home.models.selected_text();
   const std::string model = model_text ? *model_text : std::string("Default");
-  set_choices(home.efforts, config ? config->efforts_for(model) : std::vector<std::string>{"Default"});
+  set_choices(home.efforts,
+              config ? config->efforts_for(model) : std::vector<std::string>{"Default"});
   if (home.effort_default_model != model) {
     home.effort_default_model = model;
     if (!config) return;
@@ -101,7 +102,8 @@ void type_into_query(HomeState& home, std::string_view text) {
 
 void erase_query_char(HomeState& home) {
   if (!home.query.empty()) {
-    home.query.resize(home.query.size() - unicode::decode_before(home.query, home.query.size()).length);
+    home.query.resize(home.query.size() -
+                      unicode::decode_before(home.query, home.query.size()).length);
   }
   filtered_count(home);
 }

@@ -67,12 +67,11 @@ TEST(HomeMatching, MoveSelectionWrapsThroughTheMatches) {
     int step;
     std::size_t expected;
   } kCases[] = {
-      {0, "", -1, 3},   // first to last
-      {3, "", 1, 0},    // last to first
-      {2, "a", 1, 3},   // "cab" (2) is a match: next match "da" (3)
-      {1, "a", 1, 2},   // "b" is not a match: counts as position 0 ("a"), +1 is "cab"
-      {1, "a", 2, 3},
-      {1, "zz", 1, 1},  // nothing matches: nothing moves
+      {0, "", -1, 3},  // first to last
+      {3, "", 1, 0},   // last to first
+      {2, "a", 1, 3},  // "cab" (2) is a match: next match "da" (3)
+      {1, "a", 1, 2},  // "b" is not a match: counts as position 0 ("a"), +1 is "cab"
+      {1, "a", 2, 3}, {1, "zz", 1, 1},  // nothing matches: nothing moves
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.query + " " + std::to_string(c.step));
@@ -123,7 +122,7 @@ TEST(HomeChoices, AgentListWaitsForTheMachineThenSaysNoneWasFound) {
   EXPECT_EQ(home.agents.items, Items{std::string(kLoadingAgents)});
   EXPECT_EQ(home.models.items, Items{"Default"});
   EXPECT_EQ(home.efforts.items, Items{"Default"});
-  refresh_choices(home, {}, "local");  // the selected agent's text changed: once more
+  refresh_choices(home, {}, "local");                // the selected agent's text changed: once more
   EXPECT_FALSE(refresh_choices(home, {}, "local"));  // nothing changed: no rebuild
   home.agent_choices.loading.clear();
   home.signature.clear();  // what the pump does when a machine's configurations arrive
@@ -167,7 +166,8 @@ TEST(HomeChoices, TheDefaultModelMovesTheSelectionOnceAndPiGovernsWhenPresent) {
 
 TEST(HomeChoices, AModelThatStatesNoEffortsOffersOnlyDefault) {
   HomeState home;
-  home.agent_choices.configs = {config("codex", "Codex", {model("Deep", std::vector<std::string>{})})};
+  home.agent_choices.configs = {
+      config("codex", "Codex", {model("Deep", std::vector<std::string>{})})};
   refresh_choices(home, {}, "local");
   EXPECT_EQ(home.efforts.items, Items{"Default"});
 }

@@ -56,9 +56,9 @@ struct HomeState {
   ChoiceList workspaces;  // entry i is entry i of the window's workspace choices
   ChoiceList models;
   ChoiceList efforts;
-  std::string query;   // what was typed while a dropdown is open: its filter
-  std::string notice;  // the status line under the composer; empty when there is nothing to say
-  bool open = false;   // the home page is on show
+  std::string query;    // what was typed while a dropdown is open: its filter
+  std::string notice;   // the status line under the composer; empty when there is nothing to say
+  bool open = false;    // the home page is on show
   bool active = false;  // the choices are kept current (set with `open`, cleared on leaving)
   std::optional<DropdownKind> open_dropdown;
   std::optional<DropdownKind> dismissed_dropdown;  // the one a press outside last closed

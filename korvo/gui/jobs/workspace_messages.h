@@ -10,8 +10,16 @@
 
 namespace korvo::gui::jobs {
 
+// A saved workspace opened on its endpoint: recorded among the recent workspaces once it opened.
+struct OpenedOn {
+  std::optional<std::string> session{};
+  std::string endpoint;  // "local" or a machine name
+  std::string path;
+  std::string name;  // the saved label; may be empty
+};
 struct OpenWorkspaceOutcome {
   std::optional<std::string> error;
+  std::optional<OpenedOn> on{};  // none: opened where the window is, nothing to record
 };
 struct CreateWorktreeOutcome {
   std::optional<std::string> error;
@@ -19,8 +27,14 @@ struct CreateWorktreeOutcome {
 struct NewTabOutcome {
   std::optional<std::string> error;
 };
+// The home prompt's agent: where it runs (the endpoint, none for this computer, and its session)
+// and "started {agent} as {name}" with the pane it took, or the failing step's text.
 struct AgentStartOutcome {
   std::optional<std::string> error;
+  std::optional<std::string> success{};
+  std::optional<std::string> endpoint{};
+  std::optional<std::string> session{};
+  std::optional<std::string> pane{};
 };
 // A folder picker's listing, with the place (none: this computer) and path it was asked for.
 struct FolderRows {

@@ -85,8 +85,12 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
   std::string path = expand_path(v, workspace.endpoint, workspace.path);
   started_or_toast(v, cx,
                    jobs::start_job(v.results->workspace_start.tx,
-                                   [target = std::move(target), path = std::move(path)] {
-                                     return jobs::open_workspace(target, path);
+                                   [target = std::move(target), path = std::move(path),
+                                    on = jobs::OpenedOn{workspace.session, workspace.endpoint,
+                                                        workspace.path, workspace.name}] {
+                                     auto message = jobs::open_workspace(target, path);
+                                     std::get<jobs::OpenWorkspaceOutcome>(message).on = on;
+                                     return message;
                                    }));
   cx.notify();
 }

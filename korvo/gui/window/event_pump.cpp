@@ -11,6 +11,7 @@
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/github_upkeep.h"
 #include "korvo/gui/window/home_folders.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/mission_view.h"
@@ -136,8 +137,8 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"machine home folders", &request_home_folders},
     {"appearance and theme", &keep_daemon_theme},
     {"daemon restart and version", &apply_daemon_results},
-    {"workspace and worktree results", &show_pane_results},
-    {"agent choices", nullptr},
+    {"workspace and worktree results", &apply_workspace_results},
+    {"agent choices", &refresh_stale_home_choices},
 }};
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
@@ -89,6 +90,9 @@ void ignore_key(KorvoView&, const KeyDownEvent&, Context&) {}
 void address_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   browser_address_key(view, e.keystroke.key, cx);
 }
+void home_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
+  home_key_down(view, e, cx, *home_neighbours(view));
+}
 // The process page has no keys; a key only redraws it.
 void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }
 
@@ -99,7 +103,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // folder picker
     ignore_key,          // command palette
     ignore_key,          // quick-open list
-    ignore_key,          // home page
+    home_key,            // home page
     ignore_key,          // settings page
     tasks_key,           // tasks page
     diff_handle_key,     // Changes tab

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_switch.h"
@@ -114,8 +115,14 @@ bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   const auto due = machine_refresh_due(v, now);
   if (!due || *due > now) return false;
+  spawn_machines_refresh(v, cx);
+  return false;
+}
+
+void spawn_machines_refresh(KorvoView& v, korvo_ui::Context& cx) {
+  if (v.machine_refresh_in_flight) return;
   v.machine_refresh_now = false;
-  v.machine_refreshed_at = now;
+  v.machine_refreshed_at = cx.app().now();
   auto job = [home = v.daemon_home, session = v.session_name, endpoint = endpoint_key(v.endpoint)] {
     auto message = jobs::machine_refresh(home, session);
     if (auto* list = std::get_if<jobs::MachineList>(&message)) list->endpoint = endpoint;
@@ -123,7 +130,6 @@ bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
   };
   v.machine_refresh_in_flight =
       started_or_toast(v, cx, jobs::start_job(v.results->machines.tx, std::move(job)));
-  return false;
 }
 
 bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
@@ -148,8 +154,10 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                      }
                      changed = true;
                    },
-                   // The agents' launch choices have their page still to come.
-                   [](jobs::AgentModels&) {},
+                   [&](jobs::AgentModels& models) {
+                     take_agent_models(v, std::move(models));
+                     changed = true;
+                   },
                    [&](jobs::ActionOutcome& outcome) {
                      if (outcome.error) {
                        v.toasts.push(ToastLevel::Error, std::nullopt, outcome.text, cx.app().now());

@@ -36,6 +36,8 @@ void connect_enabled_machines(KorvoView& view, korvo_ui::Context& cx);
 std::optional<std::chrono::steady_clock::time_point> machine_refresh_due(
     const KorvoView& view, std::chrono::steady_clock::time_point now);
 
+// Starts the machine refresh unless one runs.
+void spawn_machines_refresh(KorvoView& view, korvo_ui::Context& cx);
 // Pump step 25: starts the machine refresh when it is asked for or due, unless one runs.
 bool refresh_machine_list(KorvoView& view, korvo_ui::Context& cx);
 // Pump step 26: applies the machine lists (a refresh's, or a status list merged with the current

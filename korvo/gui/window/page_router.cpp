@@ -7,7 +7,9 @@
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/daemon_setup_page.h"
+#include "korvo/gui/home/choices.h"
 #include "korvo/gui/window/db_browser.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_slots.h"
 
@@ -39,7 +41,15 @@ Element home_page(KorvoView& v, korvo_ui::Window& window) {
                  .text_size(px(std::max(size + kLogoWordStep, kMinLogoTextSize)))
                  .font_weight(700)
                  .child("korvo"))
-      .child(render_home_composer(v, window));
+      .child(render_home_composer(v, window))
+      .when(!v.pages.home.notice.empty(), [&](Element& e) {
+        e.child(div()
+                    .id("korvo-home-notice")
+                    .pt(px(8))
+                    .text_size(px(std::max(size - 1, kMinLogoTextSize)))
+                    .text_color(to_hsla(v.theme.muted))
+                    .child(v.pages.home.notice));
+      });
 }
 
 Element page_content(Page page, KorvoView& v, korvo_ui::Window& window, const PageLayout& layout) {
@@ -225,6 +235,9 @@ void close_transient_ui(KorvoView& v) {
   v.pages.session.close();
   v.settings_open = false;
   v.pages.home.open = false;
+  v.pages.home.active = false;
+  v.pages.home.notice.clear();
+  home::close_dropdown(v.pages.home);
   v.database->reset();
   automations::reset(v.pages.automations);
   tasks::reset(v.pages.tasks);
@@ -237,7 +250,7 @@ void close_transient_ui(KorvoView& v) {
 void show_overview(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
   // The agent picker opens the home prompt, which the overview embeds.
-  v.pages.home.open = true;
+  open_agent_picker(v, cx);
   v.page_flags.overview_open = true;
   v.pages.overview.chats = v.shell.ports().chat->chat_summaries();
   cx.notify();

@@ -3,6 +3,8 @@
 #include <utility>
 #include <variant>
 
+#include <fmt/format.h>
+
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -15,6 +17,13 @@ bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
   while (auto message = v.results->panes.rx.try_recv()) {
     changed = true;
     if (auto* lookup = std::get_if<jobs::WorktreeListOutcome>(&*message)) {
+      if (!lookup->worktrees) {
+        v.worktree_pending.erase(lookup->key);
+        v.toasts.push(ToastLevel::Error, std::nullopt,
+                      fmt::format("couldn't check worktree: {}", lookup->worktrees.error()),
+                      cx.app().now());
+        continue;
+      }
       store_worktree_lookup(v, std::move(lookup->key), std::move(lookup->worktree));
       continue;
     }

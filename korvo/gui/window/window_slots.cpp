@@ -5,6 +5,7 @@
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/grid_sync.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
@@ -20,7 +21,6 @@ using korvo_ui::Element;
 using korvo_ui::Window;
 
 void sync_terminal_grid(KorvoView& view, Window& window) { sync_grid_size(view, window); }
-void refresh_home_choices(KorvoView&) {}
 void host_browser_views(KorvoView&, Window&) {}
 
 // The answer field keeps the keys while Mission Control is in answer mode; else the root view.
@@ -62,7 +62,9 @@ Element render_overview_page(KorvoView& view, Window& window) {
   }
   return div();
 }
-Element render_home_composer(KorvoView&, Window&) { return div(); }
+Element render_home_composer(KorvoView& view, Window& window) {
+  return render_home_prompt(view, window);
+}
 Element render_tasks_page(KorvoView& view, Window& window) {
   return tasks_page_content(view, window);
 }
