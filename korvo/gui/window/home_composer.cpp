@@ -163,17 +163,21 @@ Element dropdown(KorvoView& v, DropdownKind kind) {
                             home.query.clear();
                             cx.notify();
                           }));
-  const auto small_line = [&](std::string line) {
+  const auto small_line = [&](std::string id, std::string line) {
     return div()
+        .id(std::move(id))
         .px(rem(0.75))
         .text_size(px(tertiary_size(v)))
         .text_color(to_hsla(v.theme.muted))
         .child(text(std::move(line)));
   };
-  if (!home.query.empty()) panel.child(small_line("Filter: " + home.query).pt(rem(0.25)));
+  if (!home.query.empty()) {
+    panel.child(small_line("korvo-home-filter", "Filter: " + home.query).pt(rem(0.25)));
+  }
   if (kind == DropdownKind::Workspace) panel.child(open_workspace_row(v));
   if (matches.empty()) {
     panel.child(div()
+                    .id("korvo-home-no-matches")
                     .p(rem(0.75))
                     .text_size(px(v.settings.ui_font_size))
                     .text_color(to_hsla(v.theme.muted))
@@ -183,9 +187,9 @@ Element dropdown(KorvoView& v, DropdownKind kind) {
     panel.child(option_row(v, list, matches[i]));
   }
   if (matches.size() > kMaxDropdownRows) {
-    panel.child(
-        small_line(fmt::format("…{} more · type to filter", matches.size() - kMaxDropdownRows))
-            .py(rem(0.25)));
+    panel.child(small_line("korvo-home-more", fmt::format("…{} more · type to filter",
+                                                          matches.size() - kMaxDropdownRows))
+                    .py(rem(0.25)));
   }
   return style::animated_fade("korvo-home-dropdown-enter", std::move(panel));
 }

@@ -50,7 +50,7 @@ void leave_home(KorvoView& v, HomeNeighbours& neighbours) {
   neighbours.close_session();
 }
 
-void chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
+bool chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
   HomeState& home = v.pages.home;
   const std::string& key = e.keystroke.key;
   const bool shift = e.keystroke.modifiers.shift;
@@ -60,8 +60,7 @@ void chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
     } else if (key == "enter") {
       send_home_prompt(v, cx);
     }
-    cx.notify();
-    return;
+    return true;
   }
   if (key == "up" || key == "left" || (key == "tab" && shift)) {
     home.focused = previous_chip(*home.focused);
@@ -72,11 +71,10 @@ void chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
     home.query.clear();
     home::filtered_count(home);
   }
-  cx.notify();
+  return true;
 }
 
-void dropdown_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
-  HomeState& home = v.pages.home;
+bool dropdown_key(HomeState& home, const KeyDownEvent& e) {
   const std::string& key = e.keystroke.key;
   if (key == "up" || key == "down") {
     home::move_selection(home, key == "up" ? -1 : 1);
@@ -86,14 +84,14 @@ void dropdown_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
     home::erase_query_char(home);
   } else {
     // Ctrl or Super chords are the window's, not text for the filter.
-    if (e.keystroke.modifiers.control || e.keystroke.modifiers.super_key) return;
+    if (e.keystroke.modifiers.control || e.keystroke.modifiers.super_key) return false;
     if (!e.text.empty()) {
       home::type_into_query(home, e.text);
     } else if (key.size() == 1) {
       home::type_into_query(home, key);
     }
   }
-  cx.notify();
+  return true;
 }
 
 // The window's own neighbours: the agent session page opened over Home. The overview's reply
@@ -121,50 +119,45 @@ std::unique_ptr<HomeNeighbours> home_neighbours(KorvoView& v) {
   return std::make_unique<WindowHomeNeighbours>(v);
 }
 
-void home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
+bool home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
                    HomeNeighbours& neighbours) {
   const std::string& key = e.keystroke.key;
   const korvo_ui::Modifiers& mods = e.keystroke.modifiers;
   // 1. The session over the page takes only Escape.
   if (neighbours.session_over_page()) {
-    if (is_escape(key)) {
-      neighbours.close_session();
-      cx.notify();
-    }
-    return;
+    if (!is_escape(key)) return false;
+    neighbours.close_session();
+    return true;
   }
   // 2. The reply box.
   if (v.pages.home.open && neighbours.reply_active()) {
     if (key == "tab") {
       neighbours.deactivate_reply();
-    } else if (key == "enter") {
-      if (!mods.shift) neighbours.send_reply();
-      return;
-    } else if (is_escape(key)) {
-      neighbours.escape_reply();
-    } else {
-      return;
+      return true;
     }
-    cx.notify();
-    return;
+    if (key == "enter") {
+      if (!mods.shift) neighbours.send_reply();
+      return false;
+    }
+    if (!is_escape(key)) return false;
+    neighbours.escape_reply();
+    return true;
   }
   // 3. No dropdown open.
   if (!v.pages.home.open_dropdown) {
     if (is_escape(key)) {
       leave_home(v, neighbours);
-      cx.notify();
-      return;
+      return true;
     }
-    // Cmd+Enter is Ctrl+Shift+Enter on Linux.
+    // Cmd+Enter is Ctrl+Shift+Enter on Linux; the send redraws itself.
     if (key == "enter" && mods.control && mods.shift) {
       send_home_prompt(v, cx);
-      return;
+      return false;
     }
-    chip_key(v, e, cx);
-    return;
+    return chip_key(v, e, cx);
   }
   // 4. The open dropdown.
-  dropdown_key(v, e, cx);
+  return dropdown_key(v.pages.home, e);
 }
 
 }  // namespace korvo::gui

@@ -88,8 +88,8 @@ std::unique_ptr<HomeNeighbours> home_neighbours(KorvoView& view);
 
 // The home page's keys, first rule that applies wins: the agent session over the page, the
 // reply box, then the chips without an open dropdown, else the open dropdown's selection and
-// filter. A key that does nothing is ignored without a redraw.
-void home_key_down(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx,
+// filter. True when the page must be redrawn; an ignored key is not (a send redraws itself).
+bool home_key_down(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx,
                    HomeNeighbours& neighbours);
 
 // Pump step 39: the workspace actions' results (folder listings, workspaces opened, worktrees,

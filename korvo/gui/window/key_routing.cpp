@@ -91,7 +91,7 @@ void address_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   browser_address_key(view, e.keystroke.key, cx);
 }
 void home_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
-  home_key_down(view, e, cx, *home_neighbours(view));
+  if (home_key_down(view, e, cx, *home_neighbours(view))) cx.notify();
 }
 // The process page has no keys; a key only redraws it.
 void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }
