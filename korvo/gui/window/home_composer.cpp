@@ -279,7 +279,8 @@ Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
       .border_color(to_hsla(v.theme.border))
       .bg(to_hsla(v.theme.panel))
       .child(div().p(px(12)).min_h(px(72)).child(
-          text_input::render_text_input(v.fields.home_prompt, window)))
+          text_input::render_text_input(v.fields.home_prompt, window)
+              .id("korvo-home-prompt-field")))
       .child(std::move(row));
 }
 

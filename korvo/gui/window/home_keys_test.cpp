@@ -12,7 +12,6 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/window/attach_test_support.h"
-#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -166,6 +165,14 @@ TEST(HomeKeys, ChipsDropdownsAndTheFilterFollowTheKeys) {
     EXPECT_EQ(page.home().models.selected, c.want_model);
     EXPECT_EQ(page.home().open, c.want_page_open);
   }
+}
+
+TEST(HomeKeys, CtrlShiftEnterInThePromptFieldSends) {
+  HomePage page({pi_with_models(1)});
+  page.w.view->fields.home_prompt->focus.focus(page.w.window.window());
+  page.w.redraw();
+  EXPECT_TRUE(page.w.window.key("ctrl-shift-enter"));
+  EXPECT_EQ(page.home().notice, "Write a prompt to send.");
 }
 
 TEST(HomeKeys, CtrlKeysInAnOpenDropdownTypeNothingAndDoNotRedraw) {
@@ -325,19 +332,6 @@ TEST(WorkspaceResults, AWorkspaceOpenedOnItsEndpointLeadsTheRecentListOfEight) {
   deliver(page.w, jobs::OpenWorkspaceOutcome{
                       "refused", jobs::OpenedOn{std::nullopt, "local", "/srv/app/", ""}});
   EXPECT_TRUE(testing::has_toast(*page.w.view, "Couldn't open app: refused"));
-}
-
-TEST(WorkspaceResults, AConfirmationRequestAsksToDeleteTheWorktreeAnyway) {
-  HomePage page({});
-  jobs::post(page.w.view->results->panes.tx,
-             jobs::WorktreeDeleteNotice{"/srv/tree", "tree", "tree has uncommitted changes",
-                                        std::nullopt, true, "local", "w2"});
-  page.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_workspace_results(v, cx); });
-  ASSERT_TRUE(page.w.view->menu_prompt);
-  EXPECT_EQ(page.w.view->menu_prompt->title, "Delete Worktree Anyway");
-  const auto* kind = std::get_if<DeleteWorktree>(&page.w.view->menu_prompt->kind);
-  ASSERT_NE(kind, nullptr);
-  EXPECT_TRUE(kind->changed);
 }
 
 TEST(WorkspaceResults, AWorktreeCheckThatFailedSaysSo) {

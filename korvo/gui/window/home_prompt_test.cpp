@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -214,6 +216,26 @@ TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
   EXPECT_NE(v.pages.home.notice.find("no room"), std::string::npos);
   EXPECT_EQ(v.fields.home_prompt->shared_text->text(), "go");
   EXPECT_EQ(*v.pages.home.models.selected_text(), "Sonnet");
+}
+
+TEST(WorkspaceResults, DeleteWorktreeAnywaySendsTheConfirmedRemoval) {
+  ServedWindow s("{}");
+  ASSERT_TRUE(s.attached);
+  TempDir tree;
+  jobs::post(
+      s.w.view->results->panes.tx,
+      jobs::WorktreeDeleteNotice{tree.path().string(), "tree", "tree has uncommitted changes",
+                                 std::nullopt, true, "local", "w2"});
+  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_workspace_results(v, cx); });
+  ASSERT_TRUE(s.w.view->menu_prompt);
+  EXPECT_EQ(s.w.view->menu_prompt->title, "Delete Worktree Anyway");
+  EXPECT_EQ(s.w.view->menu_prompt->kind_index(), 14u);
+  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { submit_dialog(v, cx); });
+  ASSERT_TRUE(s.f.tick_until(s.w.view, [&](const KorvoView&) {
+    return !s.f.log_lines_containing("\"method\":\"worktree.remove\"").empty();
+  }));
+  const auto removal = s.f.log_lines_containing("\"method\":\"worktree.remove\"")[0];
+  EXPECT_NE(removal.find("\"force\":true"), std::string::npos) << removal;
 }
 
 }  // namespace

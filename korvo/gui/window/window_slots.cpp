@@ -60,7 +60,17 @@ Element render_overview_page(KorvoView& view, Window& window) {
   if (view.pages.session.is_open() && view.pages.session.origin == session_view::PageOrigin::Home) {
     return session_page::render_in_window(view, window);
   }
-  return div();
+  // The overview embeds the home page's composer, which its opening prepared.
+  return div()
+      .id("korvo-overview-composer")
+      .flex()
+      .flex_col()
+      .items_center()
+      .pt(korvo_ui::px(48))
+      .child(render_home_prompt(view, window))
+      .when(!view.pages.home.notice.empty(), [&](Element& e) {
+        e.child(div().id("korvo-home-notice").pt(korvo_ui::px(8)).child(view.pages.home.notice));
+      });
 }
 Element render_home_composer(KorvoView& view, Window& window) {
   return render_home_prompt(view, window);
