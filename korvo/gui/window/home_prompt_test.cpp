@@ -221,7 +221,12 @@ TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
 TEST(WorkspaceResults, DeleteWorktreeAnywaySendsTheConfirmedRemoval) {
   ServedWindow s("{}");
   ASSERT_TRUE(s.attached);
-  TempDir tree;
+  TempDir tree;  // the second pass discards the checkout's changes with git before the removal
+  ASSERT_EQ(std::system(fmt::format("cd '{}' && git init -q && git -c user.name=t -c "
+                                    "user.email=t@t commit -q --allow-empty -m a",
+                                    tree.path().string())
+                            .c_str()),
+            0);
   jobs::post(
       s.w.view->results->panes.tx,
       jobs::WorktreeDeleteNotice{tree.path().string(), "tree", "tree has uncommitted changes",
