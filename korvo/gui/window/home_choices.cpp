@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/path_match.h"
+#include "korvo/gui/session_labels.h"
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
@@ -20,15 +21,33 @@
 namespace korvo::gui {
 namespace {
 
+// The homes a path of `endpoint` is shown against. Without the endpoint's workspaces: rewriting
+// a path from them never shows it as "~", and reading them for every workspace would make each
+// frame's walk quadratic.
+DisplayPathSource home_source(const KorvoView& v, const std::optional<std::string>& endpoint) {
+  DisplayPathSource source;
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    source.local_home = home;
+  }
+  if (endpoint) {
+    if (auto it = v.machine_homes.find(*endpoint); it != v.machine_homes.end()) {
+      source.endpoint_home = it->second;
+    }
+  }
+  return source;
+}
+
 // Calls f(machine, workspace) for every offered workspace, in the order of the workspace list.
+// Runs several times a frame while the composer is open: it copies nothing.
 template <class F>
 void for_each_workspace_choice(const KorvoView& v, F&& f) {
   for (const std::optional<std::string>& endpoint : visible_endpoints(v)) {
     const EndpointLists lists = endpoint_lists(v, endpoint);
     if (lists.workspaces == nullptr) continue;
+    const DisplayPathSource homes = home_source(v, endpoint);
     for (const korvo_client::ShellWorkspace& w : *lists.workspaces) {
       // A machine's own home is where a session starts, not a workspace to start an agent in.
-      if (!w.nested && session_display_name(v, endpoint, w.cwd) == "~") continue;
+      if (!w.nested && display_path(homes, w.cwd) == "~") continue;
       f(endpoint, w);
     }
   }
@@ -162,6 +181,7 @@ void default_agent_target(KorvoView& v) {
   HomeState& home = v.pages.home;
   if (!home.pending_target) return;
   const PendingTarget target = *home.pending_target;
+  const std::string target_canonical = cached_canonical(home, target.machine, target.path);
   std::size_t index = 0;
   std::optional<std::size_t> found;
   for_each_workspace_choice(
@@ -171,8 +191,7 @@ void default_agent_target(KorvoView& v) {
         const std::string key = endpoint_key(machine);
         if (key != target.machine) return;
         const std::string path = expand_path(v, key, w.cwd);
-        if (path == target.path || cached_canonical(home, key, path) ==
-                                       cached_canonical(home, target.machine, target.path)) {
+        if (path == target.path || cached_canonical(home, key, path) == target_canonical) {
           found = at;
         }
       });
