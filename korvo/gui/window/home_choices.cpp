@@ -213,7 +213,6 @@ bool refresh_stale_home_choices(KorvoView& v, korvo_ui::Context&) {
   if (!home.choices_stale) return false;
   home.choices_stale = false;
   if (!home.active) return false;
-  refresh_agent_choices(v);
   home.signature.clear();
   refresh_home_choices(v);
   return true;
