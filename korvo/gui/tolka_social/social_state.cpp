@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "korvo_client/once.h"
+
 namespace korvo::gui::tolka_social {
 namespace {
 
@@ -77,3 +79,32 @@ Watched* watched_entry(SocialState& state, std::string_view device_id, std::uint
 }
 
 }  // namespace korvo::gui::tolka_social
+
+namespace korvo::gui::tolka_social {
+namespace {
+constinit korvo_client::Lazy<SocialState> g_social_state{[] { return SocialState(); }};
+}  // namespace
+
+SocialState& social_state() { return g_social_state.get(); }
+
+std::shared_ptr<ChatLinks> links_of(SocialState& state) {
+  std::scoped_lock lock(state.mu);
+  return state.links;
+}
+
+}  // namespace korvo::gui::tolka_social
+
+namespace korvo::gui::chat_rows {
+
+std::string display_name(const AgentRow& row) {
+  if (!row.alias.empty()) return row.alias;
+  if (!row.name.empty()) return row.name;
+  std::size_t seen = 0;
+  for (std::size_t i = 0; i < row.id.size(); ++i) {
+    const bool continuation = (static_cast<unsigned char>(row.id[i]) & 0xC0) == 0x80;
+    if (!continuation && seen++ == 8) return row.id.substr(0, i);
+  }
+  return row.id;
+}
+
+}  // namespace korvo::gui::chat_rows

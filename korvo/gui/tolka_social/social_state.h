@@ -19,6 +19,11 @@
 #include <vector>
 
 #include "korvo/gui/chat_social.h"
+#include "korvo/gui/tolka_social/social_links.h"
+
+namespace korvo_client::tolka::offline {
+class Offline;
+}  // namespace korvo_client::tolka::offline
 
 namespace korvo::gui::tolka_social {
 
@@ -60,30 +65,75 @@ struct ContactRetry {
   friend bool operator==(const ContactRetry&, const ContactRetry&) = default;
 };
 
+// What connecting to an agent needs (its parsed target and the local endpoint); the agent
+// connections fill it in on their first attempt.
+struct ConnectTarget;
+
+using SharedFlag = std::shared_ptr<std::atomic<bool>>;
+
 // A tolka agent the process follows. `token` numbers the entry, so that the late answer of an
 // attempt made for an earlier entry of the same agent is recognised and dropped.
 struct Watched {
   std::string id;  // the agent's device ID
   std::uint64_t token = 0;
-  // A connection worker for this agent runs; shared with that worker.
-  std::shared_ptr<std::atomic<bool>> busy = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<const ConnectTarget> target;  // none until an attempt parsed the saved target
+  Backoff backoff{std::chrono::seconds(3), std::chrono::seconds(300), 8};
+  Instant next_poll{};  // when the poller next connects while the agent is online
+  // Shared with the workers that run for this agent: a connection, a watch stream of the open
+  // conversation, an outbox delivery.
+  SharedFlag busy = std::make_shared<std::atomic<bool>>(false);
+  SharedFlag watching = std::make_shared<std::atomic<bool>>(false);
+  SharedFlag delivering = std::make_shared<std::atomic<bool>>(false);
 };
 
+// What one poll pass saw; a pass whose inputs match the last one rebuilds nothing.
+struct PollFingerprint {
+  std::uint64_t directory_changes = 0;
+  std::uint64_t chats_changes = 0;
+  std::uint64_t channels_changes = 0;
+  std::uint64_t presence_changes = 0;
+  bool peer_running = false;
+  bool peer_online = false;
+  chat_rows::OpenThread open;
+  friend bool operator==(const PollFingerprint&, const PollFingerprint&) = default;
+};
+
+using SocialSnapshot = ChatSocial;
+using chat_rows::AgentReach;
+using chat_rows::AgentRow;
+using chat_rows::OpenThread;
+
 struct SocialState {
-  std::mutex mu;  // guards every field below except `checking`
+  std::mutex mu;  // guards every field below except `checking` and `clock`
+
+  // The monotonic clock; tests step their own.
+  Instant (*clock)() = &std::chrono::steady_clock::now;
 
   // Replaced whole on every change; never null.
   std::shared_ptr<const ChatSocial> snapshot = std::make_shared<const ChatSocial>();
   std::uint64_t generation = 0;  // how many snapshots were published after the first
 
-  std::vector<Watched> watched;                           // in the order the agents were added
+  std::vector<Watched> watched;  // in the order the agents were added
+  std::uint64_t watch_tokens = 0;  // the last number given to a watched entry
+  std::optional<PollFingerprint> last_poll;
   std::map<std::string, Presence, std::less<>> presence;  // by device ID
   std::uint64_t presence_changes = 0;                     // grows whenever a presence value changes
   std::map<std::string, ContactRetry, std::less<>> retry;  // by device ID
 
+  // The offline store (outbox reloads, remembered agents) and the chat's other parts; set once
+  // by the process, by tests on their own state. Read under `mu`.
+  std::shared_ptr<korvo_client::tolka::offline::Offline> offline;
+  std::shared_ptr<ChatLinks> links = std::make_shared<ChatLinks>();
+
   // A presence round runs. Not behind `mu`: its starter takes it by an atomic exchange.
   std::atomic<bool> checking{false};
 };
+
+// The process's one state, made on first use with everything empty. Any thread.
+SocialState& social_state();
+
+// The chat's other parts, taken under the mutex.
+std::shared_ptr<ChatLinks> links_of(SocialState& state);
 
 // The current snapshot, taken under the mutex. Any thread.
 std::shared_ptr<const ChatSocial> snapshot(SocialState& state);

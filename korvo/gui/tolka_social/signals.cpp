@@ -1,0 +1,53 @@
+#include "korvo/gui/tolka_social/signals.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+namespace korvo::gui::tolka_social {
+namespace {
+
+struct WakeSignal {
+  std::mutex mu;
+  bool wanted = false;  // guarded by mu
+  std::condition_variable cv;
+};
+
+WakeSignal& wake_signal() {
+  static WakeSignal signal;
+  return signal;
+}
+
+constinit std::atomic<std::uint64_t> g_activations{0};
+constinit std::atomic<std::uint64_t> g_poller_wakes{0};
+constinit std::atomic<bool> g_online{false};
+constinit std::atomic<std::uint64_t> g_open_generation{0};
+
+}  // namespace
+
+void wake_poller() {
+  WakeSignal& signal = wake_signal();
+  {
+    std::scoped_lock lock(signal.mu);
+    signal.wanted = true;
+  }
+  signal.cv.notify_one();
+}
+
+bool take_wake() {
+  WakeSignal& signal = wake_signal();
+  std::scoped_lock lock(signal.mu);
+  return std::exchange(signal.wanted, false);
+}
+
+std::atomic<std::uint64_t>& activations() { return g_activations; }
+std::atomic<std::uint64_t>& poller_wakes() { return g_poller_wakes; }
+std::atomic<bool>& online_switch() { return g_online; }
+std::atomic<std::uint64_t>& open_generation() { return g_open_generation; }
+
+void note_app_activated() {
+  g_activations.fetch_add(1);
+  wake_poller();
+}
+
+}  // namespace korvo::gui::tolka_social
