@@ -24,19 +24,9 @@ namespace korvo::gui::session_view {
 using PresenceMap = std::map<std::string, tolka_social::Presence, std::less<>>;
 using RetryMap = std::map<std::string, tolka_social::ContactRetry, std::less<>>;
 
-struct ContactRow {
-  Contact contact;
-  std::uint64_t unread = 0;
-  std::uint8_t presence = 0;  // tolka_social::Presence; 0 while the contact was never checked
-  friend bool operator==(const ContactRow&, const ContactRow&) = default;
-};
-
-struct ChannelRow {
-  Channel channel;
-  std::vector<std::string> agents;  // device IDs of the agents attached to it
-  std::uint64_t unread = 0;
-  friend bool operator==(const ChannelRow&, const ChannelRow&) = default;
-};
+// The snapshot's rows.
+using ContactRow = chat_rows::ContactRow;
+using ChannelRow = chat_rows::ChannelRow;
 
 // A tolka agent contact reduced to what the lists show.
 struct AgentPair {
