@@ -331,23 +331,23 @@ Read<R> Table<R>::read(const Value& v, Source s) const {
 
 template <class R>
 Read<void> Table<R>::read_members(const Value::Object& members, Source s, R& r) const {
-  std::vector<const Value*> slots(fields_.size(), nullptr);
+  std::vector<const Value*> given(fields_.size(), nullptr);
   for (const auto& member : members) {
     const std::size_t i = index_of(member.key);
     if (i == fields_.size()) continue;
-    if (slots[i] && s == Source::Stored) {
+    if (given[i] && s == Source::Stored) {
       return std::unexpected(ReadError{fmt_duplicate(member.key), {}});
     }
-    slots[i] = &member.value;  // a parsed peer value: the last one counts
+    given[i] = &member.value;  // a parsed peer value: the last one counts
   }
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (!slots[i]) continue;
-    auto done = fields_[i].read(r, *slots[i], s);
+    if (!given[i]) continue;
+    auto done = fields_[i].read(r, *given[i], s);
     if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
   }
   for (const auto& f : fields_) {
     if (f.presence != Presence::Required) continue;
-    if (!slots[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
+    if (!given[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
   }
   return {};
 }

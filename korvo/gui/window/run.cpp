@@ -10,6 +10,7 @@
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/github_account_port.h"
 #include "korvo/gui/window/remote_access_port.h"
+#include "korvo/gui/window/social_chat.h"
 #include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/menubar/status_item.h"
 #include "korvo_client/discovery.h"
@@ -44,6 +45,8 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);
+  // After the configuration folder is made: the chat's stores open there.
+  ports.chat = social_chat(korvo_client::discovery::korvo_config_dir());
 
   static int argc = 1;
   static char name[] = "korvo";

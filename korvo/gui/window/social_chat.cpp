@@ -1,0 +1,77 @@
+#include "korvo/gui/window/social_chat.h"
+
+#include <mutex>
+#include <utility>
+
+#include <spdlog/spdlog.h>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_lists.h"
+#include "korvo/gui/tolka_social/local_links.h"
+#include "korvo/gui/tolka_social/signals.h"
+#include "korvo/gui/tolka_social/store_ports.h"
+#include "korvo/gui/window/process_values.h"
+#include "korvo_client/tolka/stores.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace social = tolka_social;
+
+class SocialChat final : public Chat {
+ public:
+  // The stores, once the worker opened them; shared with it.
+  struct Opened {
+    std::mutex mu;
+    std::shared_ptr<korvo_client::tolka::chat::Chats> chats;  // guarded by mu
+  };
+
+  explicit SocialChat(std::shared_ptr<Opened> opened) : opened_(std::move(opened)) {}
+
+  void start_worker(const settings::Settings&) override {}
+  std::shared_ptr<const ChatSocial> snapshot() override {
+    return social::snapshot(social::social_state());
+  }
+  void remove_contact(const std::string&) override {}
+  std::vector<session_view::ChatSummary> chat_summaries() override {
+    std::shared_ptr<korvo_client::tolka::chat::Chats> chats;
+    {
+      std::scoped_lock lock(opened_->mu);
+      chats = opened_->chats;
+    }
+    if (!chats) return {};
+    const auto s = snapshot();
+    return session_view::chat_summaries(s->contacts, s->channel_rows,
+                                        social::StoreChatThreads(std::move(chats)));
+  }
+
+ private:
+  std::shared_ptr<Opened> opened_;
+};
+
+// Opens the process's chat stores and hands them to the shared state. Worker.
+void open_chat_stores(const std::filesystem::path& config_dir,
+                      const std::shared_ptr<SocialChat::Opened>& opened) {
+  const auto& stores = korvo_client::tolka::tolka_stores(config_dir);
+  social::SocialState& state = social::social_state();
+  auto links = std::make_shared<social::LocalLinks>(state, config_dir, stores);
+  {
+    std::scoped_lock lock(state.mu);
+    state.offline = stores.offline;
+    state.links = std::move(links);
+  }
+  std::scoped_lock lock(opened->mu);
+  opened->chats = stores.chats;
+}
+
+}  // namespace
+
+std::shared_ptr<Chat> social_chat(const std::filesystem::path& config_dir) {
+  add_app_wake_hook(&social::note_app_activated);
+  auto opened = std::make_shared<SocialChat::Opened>();
+  auto started = jobs::spawn_job([config_dir, opened] { open_chat_stores(config_dir, opened); });
+  if (!started) spdlog::warn("{}", jobs::kSpawnFailed);
+  return std::make_shared<SocialChat>(std::move(opened));
+}
+
+}  // namespace korvo::gui
