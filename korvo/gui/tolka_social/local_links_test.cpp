@@ -33,6 +33,8 @@ struct LinksFixture {
 };
 
 TEST(LocalLinks, AShortKeyIsTheStartErrorAndTheIdentityReadsWhileOff) {
+  // The process keeps the first peer that started; ctest runs each test in its own process.
+  if (korvo_client::tolka::peer::local()) GTEST_SKIP() << "a peer already runs in this process";
   LinksFixture f;
   f.write_key(31);
   auto started = ensure_peer(f.state);
