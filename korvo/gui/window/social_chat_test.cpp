@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/window/process_values.h"
