@@ -116,7 +116,7 @@ FilesMessage index_copy(HostTarget host, files::Machine machine, std::string pat
 }
 
 FilesMessage list_files(HostTarget host, std::string folder) {
-  return FileListing{korvo_client::walk::list_files(host_of(host), folder)};
+  return FileListing{korvo_client::walk::list_files(host_of(host), folder), folder, std::nullopt};
 }
 
 std::string join_cell_path(std::string_view folder, std::string_view path) {

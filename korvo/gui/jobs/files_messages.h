@@ -90,6 +90,8 @@ struct TextRead {
 };
 struct FileListing {
   Outcome<korvo_client::walk::FileList> files;
+  std::string root;                    // the folder listed
+  std::optional<std::string> machine;  // where (none: this computer)
 };
 // One refresh of the Files tab's tree: the machine it was made for and the generation that
 // orders it among the tab's refreshes.

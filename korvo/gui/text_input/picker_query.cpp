@@ -105,6 +105,13 @@ void refresh_quick_open(QuickOpenList& list, const std::optional<std::string>& r
   list.computed_for = QuickOpenList::ComputedFor{query, list.listing_version};
 }
 
+void remember_recent(QuickOpenList& list, std::string path) {
+  std::erase(list.recent, path);
+  list.recent.insert(list.recent.begin(), std::move(path));
+  if (list.recent.size() > kRecentFileLimit) list.recent.resize(kRecentFileLimit);
+  list.computed_for.reset();
+}
+
 void apply_scan(QuickOpenList& list, QuickOpenScan answer) {
   list.scanning = false;
   ++list.generation;

@@ -23,6 +23,7 @@ namespace korvo::gui::text_input {
 
 inline constexpr std::size_t kPaletteRowLimit = 40;
 inline constexpr std::size_t kQuickOpenRowLimit = 50;
+inline constexpr std::size_t kRecentFileLimit = 20;
 
 struct PickerQuery {
   std::string last_query;  // the query as `sync_query` last saw it
@@ -96,6 +97,10 @@ struct QuickOpenList {
 // replaces what was shown, with its key. An error while a list is shown keeps that list and its
 // key and is logged as a warning "quick open: {error}"; with no list shown it is shown instead.
 void apply_scan(QuickOpenList& list, QuickOpenScan answer);
+
+// A document the Files tab opened: `path` goes first in `recent` (once, at most 20 kept), and the
+// rows are computed again.
+void remember_recent(QuickOpenList& list, std::string path);
 
 // Recomputes `results` when the query or the listing changed since the last time. An empty
 // query lists the recent files that lie inside `root` first, then the rest in listing order.

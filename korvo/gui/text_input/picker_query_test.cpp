@@ -1,5 +1,7 @@
 #include "korvo/gui/text_input/picker_query.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "testing/captured_log.h"
@@ -93,6 +95,18 @@ TEST_F(QuickOpen, QueryScoresOnceForTheSameQueryAndListing) {
   ++list.listing_version;
   refresh_quick_open(list, "/ws", scorer);
   EXPECT_GT(scored, after_first);
+}
+
+TEST_F(QuickOpen, ARememberedFileComesFirstOnceAndTwentyAreKept) {
+  refresh_quick_open(list, "/ws", scorer);
+  remember_recent(list, "/ws/f120");
+  refresh_quick_open(list, "/ws", scorer);
+  EXPECT_EQ(list.results[0], 20u) << "the rows follow the new order at once";
+  EXPECT_EQ(list.results[1], 50u);
+  EXPECT_EQ(std::count(list.recent.begin(), list.recent.end(), "/ws/f120"), 1);
+  for (int i = 0; i < 30; ++i) remember_recent(list, "/ws/n" + std::to_string(i));
+  ASSERT_EQ(list.recent.size(), kRecentFileLimit);
+  EXPECT_EQ(list.recent.front(), "/ws/n29");
 }
 
 TEST(QuickOpenList, WithoutAListingShowsNothing) {

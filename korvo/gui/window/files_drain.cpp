@@ -15,6 +15,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_mouse.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/overloaded.h"
@@ -176,6 +177,7 @@ bool apply_files_message(KorvoView& v, Context& cx, jobs::FilesMessage message, 
                         [&](jobs::UploadDone& u) { return uploaded(v, cx, u); },
                         [&](jobs::DownloadDone& d) { return downloaded(v, cx, d); },
                         [&](jobs::EntryOperation& e) { return entry_changed(v, cx, e); },
+                        [&](jobs::FileListing& l) { return apply_quick_open_listing(v, l); },
                         [](auto&) { return false; },
                     },
                     message);

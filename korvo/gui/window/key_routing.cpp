@@ -13,9 +13,12 @@
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/home_prompt.h"
+#include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/quick_open.h"
+#include "korvo/gui/window/search_keys.h"
 #include "korvo_client/client_message.h"
 
 namespace korvo::gui {
@@ -102,7 +105,7 @@ using KeyHandler = void (*)(KorvoView&, const KeyDownEvent&, Context&);
 constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // folder picker
     ignore_key,          // command palette
-    ignore_key,          // quick-open list
+    quick_open_key,      // quick-open list
     home_key,            // home page
     ignore_key,          // settings page
     tasks_key,           // tasks page
@@ -110,7 +113,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     address_key,         // Browser tab
     mission_key_down,    // mission page
     automations_key,     // automations page
-    ignore_key,          // search page
+    search_key,          // search page
     ignore_key,          // statistics page
     notify_only,         // process page
     database_key,        // database page
@@ -187,7 +190,12 @@ void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext&
     inline_dialog_key(view, e, cx);
     return;
   }
-  // 4 and 5. The notes bar and the Files tab's document come with the right sidebar.
+  // 4. The notes bar comes with the right sidebar.
+  // 5. The Files tab's find bar takes its keys before the field that has the focus.
+  if (find_bar_key(view, e, cx)) {
+    ecx.stop_propagation();
+    return;
+  }
   // 6.
   const KeyFocus focus = key_focus(key_focus_inputs(view));
   kHandlers[static_cast<std::size_t>(focus)](view, e, cx);

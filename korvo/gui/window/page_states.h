@@ -13,9 +13,11 @@
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/diff_model.h"
+#include "korvo/gui/file_find.h"
 #include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/history/history_state.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/process_samples.h"
 #include "korvo/gui/ports_tab/forwards.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/ports_tab/ports_state.h"
@@ -25,6 +27,9 @@
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/text_input/picker_query.h"
+#include "korvo/gui/window/palette_state.h"
+#include "korvo_index/model.h"
+#include "korvo_ui/handles.h"
 
 namespace korvo::gui {
 
@@ -69,6 +74,7 @@ struct FilesTab {
   std::optional<Instant> loaded_at;
   // The Markdown view's renderer of open Markdown documents; none until that view is built.
   files::MarkdownRenderer markdown_renderer;
+  file_find::FindState find;  // the find bar over the document being edited
 };
 struct PortsTab {
   std::optional<Instant> loaded_at;  // of the last listing asked for; none: list at once
@@ -84,6 +90,10 @@ struct PortsTab {
 // Both pages read the transcript index of one machine (its name) or of all of them (none).
 struct SearchPage {
   std::optional<std::string> machine;
+  std::vector<korvo_index::model::IndexedSession> results{};
+  std::size_t selected = 0;
+  bool refresh_running = false;  // the index is being refreshed for the page
+  korvo_ui::ScrollHandle list{};
 };
 struct StatsPage {
   std::int32_t utc_offset_seconds = 0;
@@ -93,6 +103,10 @@ struct StatsPage {
 // The overview keeps the chat summaries it shows; opening it replaces them.
 struct OverviewPage {
   std::vector<session_view::ChatSummary> chats;
+};
+// The process page's samples of this process.
+struct ProcessPage {
+  ProcessHistory history;
 };
 struct NoteStore {};
 struct GithubPage {};
@@ -111,11 +125,12 @@ struct PageStates {
   SearchPage search;
   StatsPage stats;
   OverviewPage overview;
+  ProcessPage process;
   NoteStore notes;
   GithubPage github;
   browser::BrowserTabs browser;
   session_view::SessionView session;  // the agent session page
-  text_input::QuickOpenList quick_open;  // its `recent` is the one list of recent files
+  PaletteState palette;  // the command palette and quick open (its `recent`: the one list)
 };
 
 }  // namespace korvo::gui

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/overloaded.h"
 
@@ -131,6 +132,9 @@ bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx) {
 bool files_ports_and_browser(KorvoView& view, korvo_ui::Context& cx) {
   bool changed = files_drain_results(view, cx);
   if (ports_upkeep(view, cx)) changed = true;
+  // Quick open lists a folder that changed, and its rows follow the query.
+  spawn_quick_open_listing(view, cx, false);
+  refresh_quick_open_rows(view);
   return changed;
 }
 

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/launch_target.h"
+#include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo_client/discovery.h"
@@ -33,6 +34,7 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.connect_target = std::move(outcome.target);
   v.worktree_status.clear();
   v.worktree_pending.clear();
+  drop_quick_open_listing(v);
   for (const std::string& id : v.agent_notices->reset()) {
     v.shell.ports().notifications->withdraw(id);
   }

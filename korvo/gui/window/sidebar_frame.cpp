@@ -4,10 +4,10 @@
 // with the three highlight layers, the quick links and the sections in their order.
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pinned_workspaces.h"
@@ -32,46 +32,6 @@ constexpr float kSquareGapExtra = 7;
 constexpr float kHighlightAlpha = 0.08f;
 // The translucency panel darkens the tint so the rows stay legible over the desktop.
 constexpr float kTranslucentShade = 0.65f;
-
-// Seconds east of UTC of the local clock now.
-std::int32_t local_utc_offset() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return static_cast<std::int32_t>(local.tm_gmtoff);
-}
-
-// The search page and the statistics page read the transcript index; without indexing they at
-// least index this computer from then on.
-void index_this_computer_once(KorvoView& v) {
-  if (!v.settings.index_machines.empty()) return;
-  v.settings.index_machines = {kLocalEndpoint};
-  v.save_settings();
-}
-
-void open_search(KorvoView& v, korvo_ui::Context& cx) {
-  close_transient_ui(v);
-  v.page_flags.search_open = true;
-  if (v.settings.index_agents) {
-    spawn_index_update(v);
-    run_search(v);
-  } else {
-    index_this_computer_once(v);
-  }
-  cx.notify();
-}
-
-void open_insights(KorvoView& v, korvo_ui::Context& cx) {
-  close_transient_ui(v);
-  v.page_flags.stats_open = true;
-  v.pages.stats.utc_offset_seconds = local_utc_offset();
-  if (!v.settings.index_agents) index_this_computer_once(v);
-  if (v.settings.index_agents) {
-    spawn_index_update(v);
-    open_index(v);
-  }
-  cx.notify();
-}
 
 Element quick_link(KorvoView& v, const SidebarCells& cells, std::string id, std::string_view icon,
                    std::string label, void (*open)(KorvoView&, korvo_ui::Context&)) {

@@ -9,10 +9,10 @@
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
-#include "korvo/gui/window/pane_actions.h"
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/tasks_view.h"
+#include "korvo/gui/window/window_actions.h"
 
 namespace korvo::gui {
 
@@ -52,7 +52,7 @@ std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt
 Element render_pane_area(KorvoView& view, Window& window) {
   return render_terminal_area(view, window);
 }
-void attach_window_actions(KorvoView& view, Element& root) { attach_pane_actions(view, root); }
+void attach_window_actions(KorvoView& view, Element& root) { attach_window_handlers(view, root); }
 void attach_key_dispatch(KorvoView& view, Element& root) { attach_key_listener(view, root); }
 
 // The overview draws an agent session opened from its recent sessions in place of itself.

@@ -1,0 +1,132 @@
+#include "korvo/gui/window/find_bar.h"
+
+#include "korvo/gui/file_find.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::Context;
+
+file_find::FindState& find_of(KorvoView& v) { return v.pages.files.find; }
+std::string query_of(const KorvoView& v) { return v.fields.find->shared_text->text(); }
+text_input::SharedText& doc_of(KorvoView& v) { return *v.fields.editor->shared_text; }
+
+bool files_tab_shown(const KorvoView& v) {
+  return v.layout_motion.open && v.right_sidebar.tab == RightSidebarTab::Files;
+}
+
+bool text_document_open(const KorvoView& v) {
+  const auto& doc = v.pages.files.tab.doc;
+  return doc && doc->content == files::DocContentKind::Text;
+}
+
+// The document goes from viewing into editing when it may be edited.
+void start_editing(KorvoView& v) {
+  auto& doc = *v.pages.files.tab.doc;
+  if (!doc.editing && editable_text_document(v)) doc.editing = true;
+}
+
+void select_all(const TextField& field) {
+  auto& text = *field->shared_text;
+  text.set_selection(0, text.text().size());
+}
+
+}  // namespace
+
+bool editable_text_document(const KorvoView& v) {
+  return text_document_open(v) && !v.fields.editor->read_only &&
+         v.fields.editor->shared_text->text().size() <= kEditableDocumentLimit;
+}
+
+void open_find_bar(KorvoView& v, Context& cx, bool replace) {
+  if (!files_tab_shown(v) || !text_document_open(v)) return;
+  v.overlays.right_sidebar_focused = true;
+  start_editing(v);
+  const auto& doc = *v.pages.files.tab.doc;
+  if (!doc.editing || doc.mode == files::ViewMode::Preview) {
+    cx.notify();
+    return;
+  }
+  if (auto query = file_find::selection_query(v.fields.editor->selected_text())) {
+    v.fields.find.update([&](text_input::TextInput& t, Context& fcx) { t.set_text(*query, fcx); });
+  }
+  select_all(v.fields.find);
+  v.fields.find->focus.focus(v.window);
+  file_find::FindState& find = find_of(v);
+  file_find::open(find, query_of(v), doc_of(v));
+  if (replace) {
+    find.replace_open = true;
+    if (!query_of(v).empty()) {
+      select_all(v.fields.replace);
+      v.fields.replace->focus.focus(v.window);
+    }
+  }
+  cx.notify();
+}
+
+bool update_find_matches(KorvoView& v) {
+  return file_find::refresh(find_of(v), query_of(v), doc_of(v));
+}
+
+void step_find_match(KorvoView& v, Context& cx, bool forward) {
+  if (file_find::step(find_of(v), query_of(v), doc_of(v), forward)) cx.notify();
+}
+
+void replace_current_match(KorvoView& v, Context& cx) {
+  file_find::replace_current(find_of(v), query_of(v), doc_of(v),
+                             v.fields.replace->shared_text->text(), cx.app().now());
+  cx.notify();
+}
+
+void replace_all_matches(KorvoView& v, Context& cx) {
+  auto done = file_find::replace_all(find_of(v), query_of(v), doc_of(v),
+                                     v.fields.replace->shared_text->text(), cx.app().now());
+  if (!done) return;
+  v.toasts.push(ToastLevel::Success, std::nullopt, file_find::replaced_message(*done),
+                cx.app().now());
+  cx.notify();
+}
+
+void close_find_bar(KorvoView& v, Context& cx) {
+  file_find::close(find_of(v));
+  if (v.window_active && !v.fields.editor->focus.is_focused(v.window)) {
+    v.fields.editor->focus.focus(v.window);
+  }
+  cx.notify();
+}
+
+bool find_bar_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
+  if (!find_of(v).open) return false;
+  const korvo_ui::Modifiers& m = e.keystroke.modifiers;
+  const std::string& key = e.keystroke.key;
+  const bool command = m.control && m.shift && !m.super_key;
+  if (command && (key == "g" || key == "G")) {
+    step_find_match(v, cx, !m.alt);
+    return true;
+  }
+  if (key == "escape" || key == "esc") {
+    close_find_bar(v, cx);
+    return true;
+  }
+  if (key != "enter") return false;
+  if (v.fields.find->focus.is_focused(v.window)) {
+    if (m.control || m.alt || m.super_key) return false;
+    step_find_match(v, cx, !m.shift);
+    return true;
+  }
+  if (v.fields.replace->focus.is_focused(v.window)) {
+    if (command && !m.alt) {
+      replace_all_matches(v, cx);
+    } else if (!m.any()) {
+      replace_current_match(v, cx);
+    } else {
+      return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace korvo::gui
