@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/files_messages.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_open.h"
@@ -286,14 +287,41 @@ TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   EXPECT_EQ(list.failed, "This machine has no SSH profile to read files over");
 }
 
-TEST(QuickOpenWindow, RowsShowTheNameAndItsFolder) {
+TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
   testing::ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_quick_open(v, cx); });
+  w.redraw();
+  ASSERT_TRUE(w.window.bounds("korvo-quick-open-enter"));
+  EXPECT_FALSE(w.window.bounds("korvo-quick-open-0"));
+  EXPECT_NE(w.window.text("korvo-quick-open-enter").value_or("").find("Reading files…"),
+            std::string::npos);
+
   w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.palette.quick_open.recent.clear();
+    list_files(v, "/w", 2);
+    refresh_quick_open_rows(v);
   });
-  korvo_ui::Element row = render_quick_open_row(*w.view, 3, 0, "src/lib//main.cpp", true);
-  EXPECT_EQ(row.element_id(), "korvo-quick-open-3");
+  w.redraw();
+  ASSERT_TRUE(w.window.bounds("korvo-quick-open-2"));
+  EXPECT_FALSE(w.window.bounds("korvo-quick-open-3"));
+  w.window.click("korvo-quick-open-1");
+  EXPECT_FALSE(quick_open_is_open(*w.view)) << "a click opens the row's file";
+}
+
+TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
+  testing::ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_palette(v, cx, PaletteMode::Commands);
+    v.fields.palette.update(
+        [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("insigh", fcx); });
+  });
+  w.redraw();
+  ASSERT_TRUE(w.window.bounds("korvo-palette-row-0"));
+  EXPECT_EQ(w.window.text("korvo-palette-row-0").value_or("").find("Insights"), 0u);
+  w.window.click("korvo-palette-row-0");
+  EXPECT_FALSE(palette_is_open(*w.view));
+  EXPECT_TRUE(w.view->page_flags.stats_open);
 }
 
 TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {

@@ -9,6 +9,7 @@
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/tasks_view.h"
@@ -48,7 +49,9 @@ void github_navigate(KorvoView&, korvo_ui::Context&, std::string) {}
 void spawn_session_resume(KorvoView&, const korvo_index::model::IndexedSession&, bool) {}
 
 Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
-std::optional<Element> render_palette(KorvoView&, Window&) { return std::nullopt; }
+std::optional<Element> render_palette(KorvoView& view, Window& window) {
+  return render_keyboard_overlays(view, window);
+}
 Element render_pane_area(KorvoView& view, Window& window) {
   return render_terminal_area(view, window);
 }

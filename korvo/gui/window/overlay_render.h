@@ -1,0 +1,19 @@
+// korvo/gui/window/overlay_render.h — the keyboard overlays over the window: quick open's box
+// (its query field, then the listing's line or its rows) and the command palette's list of
+// entries matching its query. A press on the backdrop closes the overlay. UI thread.
+//   if (auto overlay = render_keyboard_overlays(view, window)) root.child(std::move(*overlay));
+#pragma once
+
+#include <optional>
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+std::optional<korvo_ui::Element> render_keyboard_overlays(KorvoView& view,
+                                                          korvo_ui::Window& window);
+
+}  // namespace korvo::gui
