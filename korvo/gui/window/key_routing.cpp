@@ -17,6 +17,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/search_keys.h"
 #include "korvo_client/client_message.h"
@@ -104,7 +105,7 @@ using KeyHandler = void (*)(KorvoView&, const KeyDownEvent&, Context&);
 // Indexed by KeyFocus.
 constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     ignore_key,          // folder picker
-    ignore_key,          // command palette
+    palette_key,         // command palette
     quick_open_key,      // quick-open list
     home_key,            // home page
     ignore_key,          // settings page

@@ -107,21 +107,33 @@ Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
   return overlay_frame(v, "korvo-quick-open-enter", std::move(box), close_quick_open);
 }
 
+// The entries of the palette's list, and the rows matching its query (best first).
+struct PaletteRows {
+  std::vector<PaletteEntry> entries;
+  std::vector<std::size_t> rows;
+};
+PaletteRows palette_rows(KorvoView& v) {
+  auto& picker = v.pages.palette.palette;
+  text_input::sync_query(picker);
+  PaletteRows out;
+  switch (static_cast<PaletteMode>(picker.mode)) {
+    case PaletteMode::Commands: out.entries = command_entries(v); break;
+    case PaletteMode::Pinned: out.entries = pinned_entries(v); break;
+    case PaletteMode::Sessions: out.entries = session_entries(v); break;
+  }
+  const std::string q = quick_open::normalize_query(picker.query->text());
+  out.rows = text_input::palette_matches(
+      picker, out.entries.size(), [&](std::string_view, std::size_t i) -> text_input::Score {
+        if (auto s = quick_open::score(q, out.entries[i].label)) return *s;
+        return std::nullopt;
+      });
+  return out;
+}
+
 Element palette_box(KorvoView& v, korvo_ui::Window& window) {
   Element box = div().child(query_row(v, window, v.fields.palette));
   auto& picker = v.pages.palette.palette;
-  text_input::sync_query(picker);
-  const std::vector<PaletteEntry> entries = command_entries(v);
-  std::string raw, q;
-  const auto rows = text_input::palette_matches(
-      picker, entries.size(), [&](std::string_view query, std::size_t i) -> text_input::Score {
-        if (query != raw) {
-          raw = std::string(query);
-          q = quick_open::normalize_query(query);
-        }
-        if (auto s = quick_open::score(q, entries[i].label)) return *s;
-        return std::nullopt;
-      });
+  const auto [entries, rows] = palette_rows(v);
   if (rows.empty()) {
     box.child(message(v, "No matching commands"));
   } else {
@@ -158,6 +170,29 @@ Element palette_box(KorvoView& v, korvo_ui::Window& window) {
 }
 
 }  // namespace
+
+void palette_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
+  const std::string& key = e.keystroke.key;
+  const korvo_ui::Modifiers& m = e.keystroke.modifiers;
+  const bool ctrl_only = m.control && !m.alt && !m.shift && !m.super_key;
+  auto& picker = v.pages.palette.palette;
+  const auto [entries, rows] = palette_rows(v);
+  const std::size_t n = rows.size();
+  const std::size_t s = n == 0 ? 0 : std::min(picker.selected, n - 1);
+  if (key == "up" || (ctrl_only && (key == "k" || key == "p"))) {
+    picker.selected = s == 0 ? 0 : s - 1;
+  } else if (key == "down" || (ctrl_only && (key == "j" || key == "n"))) {
+    picker.selected = n == 0 ? 0 : std::min(s + 1, n - 1);
+  } else if (key == "enter") {
+    if (n > 0) {
+      close_palette(v);
+      run_palette_command(v, entries[rows[s]].command, cx);
+    }
+  } else if (key == "esc" || key == "escape") {
+    close_palette(v);
+  }
+  cx.notify();
+}
 
 std::optional<Element> render_keyboard_overlays(KorvoView& v, korvo_ui::Window& window) {
   if (quick_open_is_open(v)) return quick_open_box(v, window);

@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+#include "korvo_ui/events.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui {
@@ -15,5 +17,9 @@ class KorvoView;
 
 std::optional<korvo_ui::Element> render_keyboard_overlays(KorvoView& view,
                                                           korvo_ui::Window& window);
+
+// The palette's keys: Up and Down (Ctrl+K/P, Ctrl+J/N) move the highlighted row without
+// wrapping, Enter closes the palette and runs the row's entry, Escape closes it.
+void palette_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -245,6 +245,28 @@ std::vector<PaletteEntry> command_entries(const KorvoView& v) {
   return out;
 }
 
+std::vector<PaletteEntry> session_entries(const KorvoView& v) {
+  std::vector<PaletteEntry> out;
+  for (const auto& session : v.session_infos) {
+    const bool current = session.name == v.session_name.value_or("default");
+    const char* group = current ? "Current" : session.running ? "Running" : "Stopped";
+    PaletteCommand command = SwitchSession{session.name};
+    if (!session.running) command = StartSession{session.name};
+    out.push_back({session.name, group, "", std::move(command)});
+  }
+  out.push_back({"New session", "Session", "", FixedCommand::NewSession});
+  return out;
+}
+
+std::vector<PaletteEntry> pinned_entries(const KorvoView& v) {
+  std::vector<PaletteEntry> out;
+  for (const settings::SavedWorkspace& w : v.settings.pinned_workspaces) {
+    if (w.session != v.session_name) continue;
+    out.push_back({w.name.empty() ? w.path : w.name, "Pinned", "", OpenPinned{out.size()}});
+  }
+  return out;
+}
+
 void run_palette_command(KorvoView& v, const PaletteCommand& command, Context& cx) {
   std::visit(korvo_client::Overloaded{
                  [&](FixedCommand c) { run_fixed(v, c, cx); },

@@ -91,6 +91,11 @@ struct PaletteEntry {
 // settings), then one "Go to Tab", "Switch to Session", "Open Workspace" and "Focus Agent"
 // entry per tab, listed session, workspace and agent of the window.
 std::vector<PaletteEntry> command_entries(const KorvoView& view);
+// The session list: every listed session ("Current", else "Running" or "Stopped"), switched to
+// when it runs and started when not, then "New session".
+std::vector<PaletteEntry> session_entries(const KorvoView& view);
+// The pinned workspaces of the window's session (group "Pinned"), in stored order.
+std::vector<PaletteEntry> pinned_entries(const KorvoView& view);
 
 // Carries out one entry's command. Commands that are window actions are dispatched to the
 // window once the current event is over.

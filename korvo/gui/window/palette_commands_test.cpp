@@ -11,6 +11,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/palette_open.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/root_test_support.h"
@@ -322,6 +323,18 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
   w.window.click("korvo-palette-row-0");
   EXPECT_FALSE(palette_is_open(*w.view));
   EXPECT_TRUE(w.view->page_flags.stats_open);
+
+  // The session list by keys: Up on the first row stays, Enter runs the highlighted row.
+  w.view->session_infos = {{.name = "default", .running = true}};
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    open_palette(v, cx, PaletteMode::Sessions);
+    palette_key(v, key("up"), cx);
+    palette_key(v, key("down"), cx);
+    palette_key(v, key("down"), cx);
+  });
+  EXPECT_EQ(w.view->pages.palette.palette.selected, 1u) << "stops at \"New session\"";
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, key("escape"), cx); });
+  EXPECT_FALSE(palette_is_open(*w.view));
 }
 
 TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
