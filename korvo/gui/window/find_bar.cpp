@@ -25,7 +25,9 @@ bool text_document_open(const KorvoView& v) {
 // The document goes from viewing into editing when it may be edited.
 void start_editing(KorvoView& v) {
   auto& doc = *v.pages.files.tab.doc;
-  if (!doc.editing && editable_text_document(v)) doc.editing = true;
+  if (doc.editing || !editable_text_document(v)) return;
+  doc.editing = true;
+  v.fields.editor->read_only = false;
 }
 
 void select_all(const TextField& field) {
@@ -36,7 +38,7 @@ void select_all(const TextField& field) {
 }  // namespace
 
 bool editable_text_document(const KorvoView& v) {
-  return text_document_open(v) && !v.fields.editor->read_only &&
+  return text_document_open(v) &&
          v.fields.editor->shared_text->text().size() <= kEditableDocumentLimit;
 }
 

@@ -192,13 +192,14 @@ void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext&
     return;
   }
   // 4. The notes bar comes with the right sidebar.
-  // 5. The Files tab's find bar takes its keys before the field that has the focus.
-  if (find_bar_key(view, e, cx)) {
+  // 5. The Files tab's find bar takes its keys before the field that has the focus, unless an
+  // overlay or a page with keys of its own has the keyboard.
+  const KeyFocus focus = key_focus(key_focus_inputs(view));
+  if (focus == KeyFocus::Terminal && find_bar_key(view, e, cx)) {
     ecx.stop_propagation();
     return;
   }
   // 6.
-  const KeyFocus focus = key_focus(key_focus_inputs(view));
   kHandlers[static_cast<std::size_t>(focus)](view, e, cx);
   // A key that went to the terminal is not also typed into a text input.
   if (focus == KeyFocus::Terminal) ecx.stop_propagation();

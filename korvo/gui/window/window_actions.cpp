@@ -140,7 +140,6 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
     toggle_palette(v, cx, PaletteMode::Pinned);
   });
   on_view<k::OpenSessionSwitcher>(view, r, [](KorvoView& v, Context& cx) {
-    v.overlays.session_menu_open = false;
     toggle_palette(v, cx, PaletteMode::Sessions);
   });
   on_view<k::OpenQuickOpen>(view, r, toggle_quick_open);

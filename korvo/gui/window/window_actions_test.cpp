@@ -145,7 +145,7 @@ TEST(WindowActions, NoneActsWhileOnlyTheInstallPageShows) {
   EXPECT_FALSE(palette_is_open(*a.w.view));
 }
 
-// A text document shown in the Files tab's editor.
+// A text document shown (read-only, being viewed) in the Files tab's editor.
 void show_document(KorvoView& v, korvo_ui::Context& cx, const std::string& text) {
   v.layout_motion.open = true;
   v.right_sidebar.tab = RightSidebarTab::Files;
@@ -154,7 +154,7 @@ void show_document(KorvoView& v, korvo_ui::Context& cx, const std::string& text)
   doc.content = files::DocContentKind::Text;
   v.pages.files.tab.doc = doc;
   v.fields.editor.update([&](text_input::TextInput& t, korvo_ui::Context& ecx) {
-    t.read_only = false;
+    t.read_only = true;
     t.set_text(text, ecx);
   });
   cx.notify();
@@ -197,6 +197,7 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
   const auto& find = a.w.view->pages.files.find;
   ASSERT_TRUE(find.open);
   EXPECT_TRUE(a.w.view->pages.files.tab.doc->editing);
+  EXPECT_FALSE(a.w.view->fields.editor->read_only) << "the find bar edits the document";
   EXPECT_EQ(a.w.view->fields.find->shared_text->text(), "old") << "two lines: the query stays";
 
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
@@ -226,6 +227,47 @@ TEST(WindowActions, NoFindBarOutsideTheFilesTabOrInPreview) {
   a.w.view->pages.files.tab.doc->mode = files::ViewMode::Preview;
   a.act<keys::FindInFile>();
   EXPECT_FALSE(a.w.view->pages.files.find.open);
+}
+
+}  // namespace
+}  // namespace korvo::gui
+
+namespace korvo::gui {
+namespace {
+
+korvo_ui::KeyDownEvent find_key(std::string name, bool command, bool alt = false) {
+  korvo_ui::KeyDownEvent e;
+  e.keystroke.key = std::move(name);
+  e.keystroke.modifiers.control = e.keystroke.modifiers.shift = command;
+  e.keystroke.modifiers.alt = alt;
+  return e;
+}
+
+TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
+  ActionWindow a;
+  ASSERT_TRUE(a.attached);
+  a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    show_document(v, cx, "ab ab ab");
+    v.fields.editor->shared_text->set_selection(0, 2);
+  });
+  a.act<keys::FindInFile>();
+  const auto& find = a.w.view->pages.files.find;
+  ASSERT_EQ(find.current, 1u) << "the first match from the caret";
+  auto press = [&](korvo_ui::KeyDownEvent e) {
+    bool taken = false;
+    a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { taken = find_bar_key(v, e, cx); });
+    return taken;
+  };
+  EXPECT_TRUE(press(find_key("g", true)));
+  EXPECT_EQ(find.current, 2u);
+  EXPECT_TRUE(press(find_key("g", true)));
+  EXPECT_EQ(find.current, 0u) << "wraps to the first";
+  EXPECT_TRUE(press(find_key("g", true, true)));
+  EXPECT_EQ(find.current, 2u) << "with Alt: backwards, wrapping to the last";
+  EXPECT_FALSE(press(find_key("x", false)));
+  EXPECT_TRUE(press(find_key("escape", false)));
+  EXPECT_FALSE(find.open);
+  EXPECT_FALSE(press(find_key("escape", false))) << "closed: the key goes on";
 }
 
 }  // namespace
