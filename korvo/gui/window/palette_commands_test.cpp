@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/files_messages.h"
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -286,6 +288,27 @@ TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   EXPECT_EQ(list.scan_key->machine, "box");
   EXPECT_FALSE(list.files);
   EXPECT_EQ(list.failed, "This machine has no SSH profile to read files over");
+}
+
+TEST(QuickOpenWindow, AListingThatCannotStartToastsAndCanStartAgain) {
+  testing::ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
+  files::FilesTree tree;
+  tree.root = f.config_dir().string();
+  w.view->pages.files.tab.tree = tree;
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
+  }
+  EXPECT_TRUE(testing::has_toast(*w.view, "failed to spawn thread"));
+  EXPECT_FALSE(w.view->pages.palette.quick_open.scanning);
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
+  EXPECT_TRUE(w.view->pages.palette.quick_open.scanning);
+  for (int i = 0; i < 4000 && w.view->pages.palette.quick_open.scanning; ++i) {
+    f.tick(w.view);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(w.view->pages.palette.quick_open.files) << "the folder's files came back";
 }
 
 TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
