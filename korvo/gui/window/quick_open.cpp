@@ -89,7 +89,6 @@ void spawn_quick_open_listing(KorvoView& v, Context& cx, bool force) {
       [host = std::move(*host), key = std::move(*key)]() mutable -> jobs::FilesMessage {
         jobs::FilesMessage message = jobs::list_files(std::move(host), key.root);
         if (auto* listing = std::get_if<jobs::FileListing>(&message)) {
-          listing->root = key.root;
           listing->machine = key.machine;
         }
         return message;
