@@ -9,28 +9,28 @@ namespace {
 
 using korvo_ui::Context;
 
-file_find::FindState& find_of(KorvoView& v) { return v.pages.files.find; }
-std::string query_of(const KorvoView& v) { return v.fields.find->shared_text->text(); }
-text_input::SharedText& doc_of(KorvoView& v) { return *v.fields.editor->shared_text; }
+file_find::FindState& find_state_of(KorvoView& v) { return v.pages.files.find; }
+std::string find_query_of(const KorvoView& v) { return v.fields.find->shared_text->text(); }
+text_input::SharedText& find_doc_of(KorvoView& v) { return *v.fields.editor->shared_text; }
 
-bool files_tab_shown(const KorvoView& v) {
+bool files_tab_on_show(const KorvoView& v) {
   return v.layout_motion.open && v.right_sidebar.tab == RightSidebarTab::Files;
 }
 
-bool text_document_open(const KorvoView& v) {
+bool text_document_in_files_tab(const KorvoView& v) {
   const auto& doc = v.pages.files.tab.doc;
   return doc && doc->content == files::DocContentKind::Text;
 }
 
 // The document goes from viewing into editing when it may be edited.
-void start_editing(KorvoView& v) {
+void start_editing_for_find(KorvoView& v) {
   auto& doc = *v.pages.files.tab.doc;
   if (doc.editing || !editable_text_document(v)) return;
   doc.editing = true;
   v.fields.editor->read_only = false;
 }
 
-void select_all(const TextField& field) {
+void select_all_of_field(const TextField& field) {
   auto& text = *field->shared_text;
   text.set_selection(0, text.text().size());
 }
@@ -38,14 +38,14 @@ void select_all(const TextField& field) {
 }  // namespace
 
 bool editable_text_document(const KorvoView& v) {
-  return text_document_open(v) &&
+  return text_document_in_files_tab(v) &&
          v.fields.editor->shared_text->text().size() <= kEditableDocumentLimit;
 }
 
 void open_find_bar(KorvoView& v, Context& cx, bool replace) {
-  if (!files_tab_shown(v) || !text_document_open(v)) return;
+  if (!files_tab_on_show(v) || !text_document_in_files_tab(v)) return;
   v.overlays.right_sidebar_focused = true;
-  start_editing(v);
+  start_editing_for_find(v);
   const auto& doc = *v.pages.files.tab.doc;
   if (!doc.editing || doc.mode == files::ViewMode::Preview) {
     cx.notify();
@@ -54,14 +54,14 @@ void open_find_bar(KorvoView& v, Context& cx, bool replace) {
   if (auto query = file_find::selection_query(v.fields.editor->selected_text())) {
     v.fields.find.update([&](text_input::TextInput& t, Context& fcx) { t.set_text(*query, fcx); });
   }
-  select_all(v.fields.find);
+  select_all_of_field(v.fields.find);
   v.fields.find->focus.focus(v.window);
-  file_find::FindState& find = find_of(v);
-  file_find::open(find, query_of(v), doc_of(v));
+  file_find::FindState& find = find_state_of(v);
+  file_find::open(find, find_query_of(v), find_doc_of(v));
   if (replace) {
     find.replace_open = true;
-    if (!query_of(v).empty()) {
-      select_all(v.fields.replace);
+    if (!find_query_of(v).empty()) {
+      select_all_of_field(v.fields.replace);
       v.fields.replace->focus.focus(v.window);
     }
   }
@@ -69,21 +69,21 @@ void open_find_bar(KorvoView& v, Context& cx, bool replace) {
 }
 
 bool update_find_matches(KorvoView& v) {
-  return file_find::refresh(find_of(v), query_of(v), doc_of(v));
+  return file_find::refresh(find_state_of(v), find_query_of(v), find_doc_of(v));
 }
 
 void step_find_match(KorvoView& v, Context& cx, bool forward) {
-  if (file_find::step(find_of(v), query_of(v), doc_of(v), forward)) cx.notify();
+  if (file_find::step(find_state_of(v), find_query_of(v), find_doc_of(v), forward)) cx.notify();
 }
 
 void replace_current_match(KorvoView& v, Context& cx) {
-  file_find::replace_current(find_of(v), query_of(v), doc_of(v),
+  file_find::replace_current(find_state_of(v), find_query_of(v), find_doc_of(v),
                              v.fields.replace->shared_text->text(), cx.app().now());
   cx.notify();
 }
 
 void replace_all_matches(KorvoView& v, Context& cx) {
-  auto done = file_find::replace_all(find_of(v), query_of(v), doc_of(v),
+  auto done = file_find::replace_all(find_state_of(v), find_query_of(v), find_doc_of(v),
                                      v.fields.replace->shared_text->text(), cx.app().now());
   if (!done) return;
   v.toasts.push(ToastLevel::Success, std::nullopt, file_find::replaced_message(*done),
@@ -92,7 +92,7 @@ void replace_all_matches(KorvoView& v, Context& cx) {
 }
 
 void close_find_bar(KorvoView& v, Context& cx) {
-  file_find::close(find_of(v));
+  file_find::close(find_state_of(v));
   if (v.window_active && !v.fields.editor->focus.is_focused(v.window)) {
     v.fields.editor->focus.focus(v.window);
   }
@@ -100,7 +100,7 @@ void close_find_bar(KorvoView& v, Context& cx) {
 }
 
 bool find_bar_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
-  if (!find_of(v).open) return false;
+  if (!find_state_of(v).open) return false;
   const korvo_ui::Modifiers& m = e.keystroke.modifiers;
   const std::string& key = e.keystroke.key;
   const bool command = m.control && m.shift && !m.super_key;

@@ -32,7 +32,7 @@ constexpr float kBoxMaxHeight = 440;
 constexpr float kListMaxHeight = 360;
 
 // The box over a backdrop whose press closes the overlay.
-Element overlay_frame(KorvoView& v, std::string id, Element box, void (*close)(KorvoView&)) {
+Element overlay_box_frame(KorvoView& v, std::string id, Element box, void (*close)(KorvoView&)) {
   box.id(std::move(id))
       .w(px(kBoxWidth))
       .max_h(px(kBoxMaxHeight))
@@ -63,7 +63,7 @@ Element overlay_frame(KorvoView& v, std::string id, Element box, void (*close)(K
   return korvo_ui::deferred(std::move(backdrop), kPromptLayer).absolute().inset(px(0));
 }
 
-Element query_row(KorvoView& v, korvo_ui::Window& window, const TextField& field) {
+Element overlay_query_row(KorvoView& v, korvo_ui::Window& window, const TextField& field) {
   apply_text_style(*field, v.settings, v.theme);
   return div()
       .h(px(44))
@@ -75,20 +75,20 @@ Element query_row(KorvoView& v, korvo_ui::Window& window, const TextField& field
       .child(text_input::render_text_input(field, window));
 }
 
-Element message(const KorvoView& v, std::string text) {
+Element overlay_message(const KorvoView& v, std::string text) {
   return palette_message_row(v.settings.ui_font_size, to_hsla(v.theme.muted), std::move(text));
 }
 
 Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
-  Element box = div().child(query_row(v, window, v.fields.quick_open));
+  Element box = div().child(overlay_query_row(v, window, v.fields.quick_open));
   const auto& list = v.pages.palette.quick_open;
   const auto listing = current_workspace_listing(v);
   if (!listing && list.failed) {
-    box.child(message(v, fmt::format("Could not list files: {}", *list.failed)));
+    box.child(overlay_message(v, fmt::format("Could not list files: {}", *list.failed)));
   } else if (!listing) {
-    box.child(message(v, "Reading files…"));
+    box.child(overlay_message(v, "Reading files…"));
   } else if (list.shown == 0) {
-    box.child(message(v, "No matching files"));
+    box.child(overlay_message(v, "No matching files"));
   } else {
     Element rows = div()
                        .id("korvo-quick-open-list")
@@ -104,7 +104,7 @@ Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
     }
     box.child(std::move(rows));
   }
-  return overlay_frame(v, "korvo-quick-open-enter", std::move(box), close_quick_open);
+  return overlay_box_frame(v, "korvo-quick-open-enter", std::move(box), close_quick_open);
 }
 
 // The entries of the palette's list, and the rows matching its query (best first).
@@ -131,11 +131,11 @@ PaletteRows palette_rows(KorvoView& v) {
 }
 
 Element palette_box(KorvoView& v, korvo_ui::Window& window) {
-  Element box = div().child(query_row(v, window, v.fields.palette));
+  Element box = div().child(overlay_query_row(v, window, v.fields.palette));
   auto& picker = v.pages.palette.palette;
   const auto [entries, rows] = palette_rows(v);
   if (rows.empty()) {
-    box.child(message(v, "No matching commands"));
+    box.child(overlay_message(v, "No matching commands"));
   } else {
     Element list = div().id("korvo-palette-list").p(px(4)).max_h(px(kListMaxHeight))
                        .overflow_y_scroll();
@@ -166,7 +166,7 @@ Element palette_box(KorvoView& v, korvo_ui::Window& window) {
     }
     box.child(std::move(list));
   }
-  return overlay_frame(v, "korvo-palette-enter", std::move(box), close_palette);
+  return overlay_box_frame(v, "korvo-palette-enter", std::move(box), close_palette);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ void index_this_computer_once(KorvoView& v) {
   v.save_settings();
 }
 
-void reset_home(KorvoView& v) {
+void close_home_page_state(KorvoView& v) {
   v.pages.home.open = false;
   v.pages.home.open_dropdown.reset();
   v.pages.home.query.clear();
@@ -61,7 +61,7 @@ void open_insights(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void open_settings_page(KorvoView& v, korvo_ui::Context& cx) {
-  reset_home(v);
+  close_home_page_state(v);
   v.page_flags.overview_open = false;
   v.pages.search.results.clear();
   v.pages.search.selected = 0;
@@ -82,7 +82,7 @@ void show_home_page(KorvoView& v, korvo_ui::Context& cx) {
     v.folder_picker->places_shown = false;
   }
   v.overlays.folder_picker_open = false;
-  reset_home(v);
+  close_home_page_state(v);
   v.pages.home.open = true;
   cx.notify();
 }

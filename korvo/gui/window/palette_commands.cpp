@@ -35,7 +35,7 @@ using korvo_ui::AnyAction;
 using korvo_ui::Context;
 namespace k = keys;
 
-struct FixedRow {
+struct FixedCommandRow {
   FixedCommand command;
   std::string_view label;
   std::string_view group;
@@ -43,7 +43,7 @@ struct FixedRow {
 };
 
 // The command list in its order; the two toggles' labels follow their settings.
-constexpr FixedRow kFixedRows[] = {
+constexpr FixedCommandRow kFixedCommandRows[] = {
     {FixedCommand::NewTab, "New Tab", "Session", k::NewTab::kName},
     {FixedCommand::OpenLocalTerminal, "Open Local Terminal", "Session", k::OpenLocalTerminal::kName},
     {FixedCommand::CloseTab, "Close Tab", "Session", k::CloseTab::kName},
@@ -100,7 +100,7 @@ std::string shortcut_for(std::string_view action) {
   return "";
 }
 
-std::string fixed_label(const KorvoView& v, const FixedRow& row) {
+std::string fixed_command_label(const KorvoView& v, const FixedCommandRow& row) {
   if (row.command == FixedCommand::ToggleEnergyMode && v.settings.energy_mode) {
     return "Turn Off Energy Mode";
   }
@@ -120,13 +120,13 @@ std::string agent_display_name(const korvo_client::control::AgentInfo& a) {
 // The window actions run through the window's own dispatch, after the current event: the
 // view is in use while a command runs.
 template <class A>
-void dispatch_later(KorvoView& v) {
+void dispatch_action_later(KorvoView& v) {
   v.shell.ui().defer([self = v.self] {
     if (auto view = self.upgrade()) (*view)->window.dispatch_action(AnyAction::of(A{}));
   });
 }
 
-void open_database(KorvoView& v, Context& cx) {
+void open_database_page(KorvoView& v, Context& cx) {
   close_transient_ui(v);
   DbBrowser& browser = *v.database;
   browser.reset();
@@ -143,7 +143,7 @@ void open_database(KorvoView& v, Context& cx) {
   cx.notify();
 }
 
-void open_pinned(KorvoView& v, Context& cx, std::size_t n) {
+void open_pinned_entry(KorvoView& v, Context& cx, std::size_t n) {
   std::size_t seen = 0;
   for (const settings::SavedWorkspace& w : v.settings.pinned_workspaces) {
     if (w.session != v.session_name) continue;
@@ -166,22 +166,22 @@ void open_workspace_by_id(KorvoView& v, Context& cx, const std::string& id) {
   last = std::move(request);
 }
 
-void run_fixed(KorvoView& v, FixedCommand command, Context& cx) {
+void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
   switch (command) {
-    case FixedCommand::NewTab: return dispatch_later<k::NewTab>(v);
+    case FixedCommand::NewTab: return dispatch_action_later<k::NewTab>(v);
     case FixedCommand::OpenLocalTerminal: return start_local_terminal(v, cx);
-    case FixedCommand::CloseTab: return dispatch_later<k::CloseTab>(v);
-    case FixedCommand::SplitVertical: return dispatch_later<k::SplitVertical>(v);
-    case FixedCommand::SplitHorizontal: return dispatch_later<k::SplitHorizontal>(v);
+    case FixedCommand::CloseTab: return dispatch_action_later<k::CloseTab>(v);
+    case FixedCommand::SplitVertical: return dispatch_action_later<k::SplitVertical>(v);
+    case FixedCommand::SplitHorizontal: return dispatch_action_later<k::SplitHorizontal>(v);
     case FixedCommand::NewSession: return new_session(v, cx);
     case FixedCommand::RenameSession:
       return begin_rename_session(v, cx, v.session_name.value_or("default"));
-    case FixedCommand::NewWindow: return dispatch_later<k::NewWindow>(v);
-    case FixedCommand::OpenAppearances: return dispatch_later<k::OpenAppearances>(v);
-    case FixedCommand::AboutKorvo: return dispatch_later<k::OpenAbout>(v);
-    case FixedCommand::QuitKorvo: return dispatch_later<k::QuitApp>(v);
-    case FixedCommand::ToggleSidebar: return dispatch_later<k::ToggleSidebar>(v);
-    case FixedCommand::ToggleRightSidebar: return dispatch_later<k::ToggleRightSidebar>(v);
+    case FixedCommand::NewWindow: return dispatch_action_later<k::NewWindow>(v);
+    case FixedCommand::OpenAppearances: return dispatch_action_later<k::OpenAppearances>(v);
+    case FixedCommand::AboutKorvo: return dispatch_action_later<k::OpenAbout>(v);
+    case FixedCommand::QuitKorvo: return dispatch_action_later<k::QuitApp>(v);
+    case FixedCommand::ToggleSidebar: return dispatch_action_later<k::ToggleSidebar>(v);
+    case FixedCommand::ToggleRightSidebar: return dispatch_action_later<k::ToggleRightSidebar>(v);
     case FixedCommand::ShowTolka: return reveal_in_right_sidebar(v, cx);
     case FixedCommand::ToggleEnergyMode: return toggle_energy_mode(v, cx);
     case FixedCommand::TogglePaneToolbar:
@@ -189,14 +189,14 @@ void run_fixed(KorvoView& v, FixedCommand command, Context& cx) {
       v.save_settings();
       cx.notify();
       return;
-    case FixedCommand::IncreaseFontSize: return dispatch_later<k::IncreaseFontSize>(v);
-    case FixedCommand::DecreaseFontSize: return dispatch_later<k::DecreaseFontSize>(v);
-    case FixedCommand::ResetFontSize: return dispatch_later<k::ResetFontSize>(v);
-    case FixedCommand::Copy: return dispatch_later<k::CopySelection>(v);
-    case FixedCommand::Paste: return dispatch_later<k::PasteClipboard>(v);
-    case FixedCommand::SelectAll: return dispatch_later<k::SelectAllGrid>(v);
-    case FixedCommand::CloseWindow: return dispatch_later<k::CloseWindow>(v);
-    case FixedCommand::CloseAllWindows: return dispatch_later<k::CloseAllWindows>(v);
+    case FixedCommand::IncreaseFontSize: return dispatch_action_later<k::IncreaseFontSize>(v);
+    case FixedCommand::DecreaseFontSize: return dispatch_action_later<k::DecreaseFontSize>(v);
+    case FixedCommand::ResetFontSize: return dispatch_action_later<k::ResetFontSize>(v);
+    case FixedCommand::Copy: return dispatch_action_later<k::CopySelection>(v);
+    case FixedCommand::Paste: return dispatch_action_later<k::PasteClipboard>(v);
+    case FixedCommand::SelectAll: return dispatch_action_later<k::SelectAllGrid>(v);
+    case FixedCommand::CloseWindow: return dispatch_action_later<k::CloseWindow>(v);
+    case FixedCommand::CloseAllWindows: return dispatch_action_later<k::CloseAllWindows>(v);
     case FixedCommand::OpenWorkspace: return open_folder_picker(v, cx);
     case FixedCommand::NewAgent:
       close_transient_ui(v);
@@ -211,7 +211,7 @@ void run_fixed(KorvoView& v, FixedCommand command, Context& cx) {
       sample_self(v);
       cx.notify();
       return;
-    case FixedCommand::Database: return open_database(v, cx);
+    case FixedCommand::Database: return open_database_page(v, cx);
   }
 }
 
@@ -219,8 +219,8 @@ void run_fixed(KorvoView& v, FixedCommand command, Context& cx) {
 
 std::vector<PaletteEntry> command_entries(const KorvoView& v) {
   std::vector<PaletteEntry> out;
-  for (const FixedRow& row : kFixedRows) {
-    out.push_back({fixed_label(v, row), std::string(row.group), shortcut_for(row.action),
+  for (const FixedCommandRow& row : kFixedCommandRows) {
+    out.push_back({fixed_command_label(v, row), std::string(row.group), shortcut_for(row.action),
                    row.command});
   }
   for (const auto& tab : v.lists.tabs) {
@@ -269,7 +269,7 @@ std::vector<PaletteEntry> pinned_entries(const KorvoView& v) {
 
 void run_palette_command(KorvoView& v, const PaletteCommand& command, Context& cx) {
   std::visit(korvo_client::Overloaded{
-                 [&](FixedCommand c) { run_fixed(v, c, cx); },
+                 [&](FixedCommand c) { run_fixed_command(v, c, cx); },
                  [&](const GoToTab& c) {
                    const bool known = std::any_of(v.lists.tabs.begin(), v.lists.tabs.end(),
                                                   [&](const auto& t) { return t.index == c.tab; });
@@ -282,7 +282,7 @@ void run_palette_command(KorvoView& v, const PaletteCommand& command, Context& c
                    close_transient_ui(v);
                    focus_pane_via_feed(v, cx, c.pane);
                  },
-                 [&](const OpenPinned& c) { open_pinned(v, cx, c.index); },
+                 [&](const OpenPinned& c) { open_pinned_entry(v, cx, c.index); },
              },
              command);
 }

@@ -25,7 +25,7 @@ namespace {
 using testing::AttachFixture;
 using testing::RootWindow;
 
-std::string shell_output(const std::string& command) {
+std::string palette_shell_output(const std::string& command) {
   std::string out;
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[256];
@@ -68,7 +68,7 @@ struct PaletteWindow {
     return f.log_lines_containing(part);
   }
   std::string jq(const std::string& filter) {
-    return shell_output("jq -c '" + filter + "' " +
+    return palette_shell_output("jq -c '" + filter + "' " +
                         (f.shell().config_dir() / "settings.json").string());
   }
 
@@ -202,7 +202,7 @@ TEST(PaletteCommands, MachineForTarget) {
 }
 
 // A Files tab showing folder `root` on this computer, with quick open listing `count` files.
-void list_files(KorvoView& v, std::string root, std::size_t count) {
+void give_quick_open_files(KorvoView& v, std::string root, std::size_t count) {
   files::FilesTree tree;
   tree.root = root;
   v.pages.files.tab.tree = tree;
@@ -216,7 +216,7 @@ void list_files(KorvoView& v, std::string root, std::size_t count) {
   apply_quick_open_listing(v, listing);
 }
 
-korvo_ui::KeyDownEvent key(std::string name, bool control = false) {
+korvo_ui::KeyDownEvent palette_press(std::string name, bool control = false) {
   korvo_ui::KeyDownEvent e;
   e.keystroke.key = std::move(name);
   e.keystroke.modifiers.control = control;
@@ -229,7 +229,7 @@ TEST(QuickOpenWindow, RowsKeysAndOpening) {
   f.start_server("default");
   RootWindow w(f.shell(), QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    list_files(v, "/w//", 99);
+    give_quick_open_files(v, "/w//", 99);
     v.pages.palette.quick_open.recent = {"/w/f042.txt"};
     open_quick_open(v, cx);
     refresh_quick_open_rows(v);
@@ -242,17 +242,17 @@ TEST(QuickOpenWindow, RowsKeysAndOpening) {
   auto press = [&](korvo_ui::KeyDownEvent e) {
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { quick_open_key(v, e, cx); });
   };
-  press(key("up"));
+  press(palette_press("up"));
   EXPECT_EQ(list.picker.selected, 0u) << "up on the first row stays";
-  press(key("j", true));
-  press(key("tab"));
+  press(palette_press("j", true));
+  press(palette_press("tab"));
   EXPECT_EQ(list.picker.selected, 2u);
   w.view->pages.palette.quick_open.picker.selected = 70;  // past the rows shown
-  press(key("up"));
+  press(palette_press("up"));
   EXPECT_EQ(list.picker.selected, 48u) << "a stale row counts as the last one first";
 
   w.view->pages.palette.quick_open.picker.selected = 1;
-  press(key("enter"));
+  press(palette_press("enter"));
   EXPECT_FALSE(quick_open_is_open(*w.view));
   EXPECT_EQ((*list.files)[list.results[1]], "a.txt");
   // A plain text file is the daemon's to preview: one slash between root and file.
@@ -267,7 +267,7 @@ TEST(QuickOpenWindow, RowsKeysAndOpening) {
 TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   testing::ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { list_files(v, "/w", 3); });
+  w.view.update([](KorvoView& v, korvo_ui::Context&) { give_quick_open_files(v, "/w", 3); });
   ASSERT_TRUE(current_workspace_listing(*w.view));
   w.view->pages.files.tab.tree->root = "/elsewhere";
   EXPECT_FALSE(current_workspace_listing(*w.view));
@@ -322,7 +322,7 @@ TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
             std::string::npos);
 
   w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    list_files(v, "/w", 2);
+    give_quick_open_files(v, "/w", 2);
     refresh_quick_open_rows(v);
   });
   w.redraw();
@@ -351,12 +351,12 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
   w.view->session_infos = {{.name = "default", .running = true}};
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     open_palette(v, cx, PaletteMode::Sessions);
-    palette_key(v, key("up"), cx);
-    palette_key(v, key("down"), cx);
-    palette_key(v, key("down"), cx);
+    palette_key(v, palette_press("up"), cx);
+    palette_key(v, palette_press("down"), cx);
+    palette_key(v, palette_press("down"), cx);
   });
   EXPECT_EQ(w.view->pages.palette.palette.selected, 1u) << "stops at \"New session\"";
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, key("escape"), cx); });
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press("escape"), cx); });
   EXPECT_FALSE(palette_is_open(*w.view));
 }
 
@@ -364,7 +364,7 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   testing::ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   auto press = [&](std::string name) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { search_key(v, key(name), cx); });
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { search_key(v, palette_press(name), cx); });
   };
   w.view->page_flags.search_open = true;
   w.view->pages.search.results.resize(3);

@@ -10,11 +10,11 @@ text_input::PickerQuery& palette_of(KorvoView& v) { return v.pages.palette.palet
 text_input::PickerQuery& quick_open_of(KorvoView& v) { return v.pages.palette.quick_open.picker; }
 
 // The picker's query is the text its field edits, so that typing filters the rows.
-void share_query(text_input::PickerQuery& picker, const TextField& field) {
+void share_picker_query(text_input::PickerQuery& picker, const TextField& field) {
   if (picker.query != field->shared_text) picker.query = field->shared_text;
 }
 
-void request_focus(KorvoView& v, const TextField& field) {
+void focus_picker_field(KorvoView& v, const TextField& field) {
   field->focus.focus(v.window);
 }
 
@@ -25,10 +25,10 @@ bool quick_open_is_open(const KorvoView& v) { return v.pages.palette.quick_open.
 
 void open_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
   close_quick_open(v);
-  share_query(palette_of(v), v.fields.palette);
+  share_picker_query(palette_of(v), v.fields.palette);
   text_input::open_with_mode(palette_of(v), static_cast<std::uint8_t>(mode));
   v.overlays.palette_open = true;
-  request_focus(v, v.fields.palette);
+  focus_picker_field(v, v.fields.palette);
   cx.notify();
 }
 
@@ -50,10 +50,10 @@ void toggle_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
 
 void open_quick_open(KorvoView& v, korvo_ui::Context& cx) {
   close_palette(v);
-  share_query(quick_open_of(v), v.fields.quick_open);
+  share_picker_query(quick_open_of(v), v.fields.quick_open);
   text_input::open_with_mode(quick_open_of(v), 0);
   v.overlays.quick_open_open = true;
-  request_focus(v, v.fields.quick_open);
+  focus_picker_field(v, v.fields.quick_open);
   cx.notify();
 }
 

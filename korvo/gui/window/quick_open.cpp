@@ -28,27 +28,27 @@ using text_input::QuickOpenScanKey;
 
 constexpr float kQuickOpenRowHeight = 30;
 
-text_input::QuickOpenList& list_of(KorvoView& v) { return v.pages.palette.quick_open; }
+text_input::QuickOpenList& quick_open_list_of(KorvoView& v) { return v.pages.palette.quick_open; }
 
-std::optional<QuickOpenScanKey> scan_key_now(const KorvoView& v) {
+std::optional<QuickOpenScanKey> quick_open_key_now(const KorvoView& v) {
   auto root = quick_open_root(v);
   if (!root) return std::nullopt;
   return QuickOpenScanKey{v.endpoint, std::move(*root)};
 }
 
-void set_selected(KorvoView& v, std::size_t s) {
-  auto& list = list_of(v);
+void set_quick_open_row(KorvoView& v, std::size_t s) {
+  auto& list = quick_open_list_of(v);
   list.picker.selected = s;
   if (list.shown > 0) v.pages.palette.quick_open_scroll.scroll_to_item(std::min(s, list.shown - 1));
 }
 
 // Up or Down from the highlighted row; a row past those shown counts as the last one.
-void move_selection(KorvoView& v, bool down) {
-  const auto& list = list_of(v);
+void step_quick_open_row(KorvoView& v, bool down) {
+  const auto& list = quick_open_list_of(v);
   const std::size_t n = list.shown;
-  if (n == 0) return set_selected(v, 0);
+  if (n == 0) return set_quick_open_row(v, 0);
   const std::size_t s = std::min(list.picker.selected, n - 1);
-  set_selected(v, down ? std::min(s + 1, n - 1) : (s == 0 ? 0 : s - 1));
+  set_quick_open_row(v, down ? std::min(s + 1, n - 1) : (s == 0 ? 0 : s - 1));
 }
 
 }  // namespace
@@ -61,15 +61,15 @@ std::optional<std::string> quick_open_root(const KorvoView& v) {
 
 std::optional<WorkspaceListing> current_workspace_listing(const KorvoView& v) {
   const auto& list = v.pages.palette.quick_open;
-  const auto key = scan_key_now(v);
+  const auto key = quick_open_key_now(v);
   if (!key || !list.scan_key || *list.scan_key != *key || !list.files) return std::nullopt;
   return WorkspaceListing{&*list.files, key->root};
 }
 
 void spawn_quick_open_listing(KorvoView& v, Context& cx, bool force) {
-  auto key = scan_key_now(v);
+  auto key = quick_open_key_now(v);
   if (!key) return;
-  auto& list = list_of(v);
+  auto& list = quick_open_list_of(v);
   if (list.scanning) return;
   if (!force && list.scan_key && *list.scan_key == *key) return;
   auto host = remote_read_target(v, key->machine);
@@ -97,7 +97,7 @@ void spawn_quick_open_listing(KorvoView& v, Context& cx, bool force) {
 }
 
 bool apply_quick_open_listing(KorvoView& v, jobs::FileListing& listing) {
-  auto& list = list_of(v);
+  auto& list = quick_open_list_of(v);
   text_input::QuickOpenScan answer{QuickOpenScanKey{listing.machine, listing.root},
                                    std::unexpected(std::string())};
   if (listing.files) {
@@ -111,7 +111,7 @@ bool apply_quick_open_listing(KorvoView& v, jobs::FileListing& listing) {
 }
 
 void drop_quick_open_listing(KorvoView& v) {
-  auto& list = list_of(v);
+  auto& list = quick_open_list_of(v);
   list.files.reset();
   list.scan_key.reset();
   list.failed.reset();
@@ -121,7 +121,7 @@ void drop_quick_open_listing(KorvoView& v) {
 void refresh_quick_open_rows(KorvoView& v) {
   std::string raw, normalized;
   text_input::refresh_quick_open(
-      list_of(v), quick_open_root(v),
+      quick_open_list_of(v), quick_open_root(v),
       [&](std::string_view query, std::string_view path, std::size_t index) -> text_input::Score {
         if (query != raw) {
           raw = std::string(query);
@@ -138,11 +138,11 @@ void quick_open_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) 
   const korvo_ui::Modifiers& m = e.keystroke.modifiers;
   const bool ctrl_only = m.control && !m.alt && !m.shift && !m.super_key;
   if (key == "up" || (ctrl_only && (key == "k" || key == "p"))) {
-    move_selection(v, false);
+    step_quick_open_row(v, false);
   } else if (key == "down" || key == "tab" || (ctrl_only && (key == "j" || key == "n"))) {
-    move_selection(v, true);
+    step_quick_open_row(v, true);
   } else if (key == "enter") {
-    const auto& list = list_of(v);
+    const auto& list = quick_open_list_of(v);
     if (list.shown > 0) {
       const std::size_t at = std::min(list.picker.selected, list.shown - 1);
       if (at < list.results.size()) open_quick_open_entry(v, cx, list.results[at]);

@@ -8,7 +8,7 @@
 namespace korvo::gui {
 namespace {
 
-void close_search_page(KorvoView& v) {
+void close_search_page_and_marks(KorvoView& v) {
   v.page_flags.search_open = false;
   v.pages.search.refresh_running = false;
 }
@@ -51,7 +51,7 @@ void search_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context
     if (page.refresh_running && v.settings.index_agents) {
       page.refresh_running = false;
     } else {
-      close_search_page(v);
+      close_search_page_and_marks(v);
     }
     cx.notify();
   }

@@ -34,7 +34,7 @@ namespace k = keys;
 
 // One handler: `body` runs on the view while it exists.
 template <class A, class F>
-void on_view(KorvoView& view, korvo_ui::Element& root, F body) {
+void on_window_action(KorvoView& view, korvo_ui::Element& root, F body) {
   root.on_action<A>([self = view.self, body](const A&, korvo_ui::EventContext&) {
     if (auto entity = self.upgrade()) {
       entity->update([&](KorvoView& v, Context& cx) { body(v, cx); });
@@ -43,11 +43,11 @@ void on_view(KorvoView& view, korvo_ui::Element& root, F body) {
 }
 
 template <class A, std::uint16_t N>
-void on_focus_tab(KorvoView& view, korvo_ui::Element& root) {
-  on_view<A>(view, root, [](KorvoView& v, Context& cx) { focus_tab(v, cx, N); });
+void on_focus_tab_action(KorvoView& view, korvo_ui::Element& root) {
+  on_window_action<A>(view, root, [](KorvoView& v, Context& cx) { focus_tab(v, cx, N); });
 }
 
-void go_back(KorvoView& v, Context& cx, bool forward) {
+void step_right_sidebar_history(KorvoView& v, Context& cx, bool forward) {
   if (!v.layout_motion.open) return;
   auto& history = v.right_sidebar.history;
   if (auto place = forward ? history.step_forward() : history.step()) {
@@ -107,51 +107,51 @@ void toggle_quick_open(KorvoView& v, Context& cx) {
 
 void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   auto& r = root;
-  on_view<k::CopySelection>(view, r, [](KorvoView& v, Context&) {
+  on_window_action<k::CopySelection>(view, r, [](KorvoView& v, Context&) {
     if (!browser_forward_edit_action(v, browser::EditAction::Copy)) copy_selection(v);
   });
-  on_view<k::PasteClipboard>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::PasteClipboard>(view, r, [](KorvoView& v, Context& cx) {
     if (!browser_forward_edit_action(v, browser::EditAction::Paste)) paste_clipboard_image(v, cx);
   });
-  on_view<k::SelectAllGrid>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::SelectAllGrid>(view, r, [](KorvoView& v, Context& cx) {
     if (!browser_forward_edit_action(v, browser::EditAction::SelectAll)) select_all_grid(v, cx);
   });
-  on_view<k::NewTab>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::NewTab>(view, r, [](KorvoView& v, Context& cx) {
     close_transient_ui(v);
     cx.notify();
     if (v.agent_feed) v.agent_feed->new_tab();
   });
-  on_view<k::OpenLocalTerminal>(view, r, start_local_terminal);
-  on_view<k::SplitVertical>(view, r,
+  on_window_action<k::OpenLocalTerminal>(view, r, start_local_terminal);
+  on_window_action<k::SplitVertical>(view, r,
                             [](KorvoView& v, Context& cx) { split_pane(v, cx, SplitAxis::SideBySide); });
-  on_view<k::SplitHorizontal>(view, r,
+  on_window_action<k::SplitHorizontal>(view, r,
                               [](KorvoView& v, Context& cx) { split_pane(v, cx, SplitAxis::Stacked); });
-  on_view<k::CloseTab>(view, r, close_active_tab);
-  on_view<k::ToggleSidebar>(view, r, toggle_left_sidebar);
-  on_view<k::GoToLine>(view, r, open_go_to_line);
-  on_view<k::ToggleRightSidebar>(view, r, toggle_right_sidebar);
-  on_view<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { go_back(v, cx, false); });
-  on_view<k::RightSidebarForward>(view, r,
-                                  [](KorvoView& v, Context& cx) { go_back(v, cx, true); });
-  on_view<k::OpenCommandPalette>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::CloseTab>(view, r, close_active_tab);
+  on_window_action<k::ToggleSidebar>(view, r, toggle_left_sidebar);
+  on_window_action<k::GoToLine>(view, r, open_go_to_line);
+  on_window_action<k::ToggleRightSidebar>(view, r, toggle_right_sidebar);
+  on_window_action<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, false); });
+  on_window_action<k::RightSidebarForward>(view, r,
+                                  [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, true); });
+  on_window_action<k::OpenCommandPalette>(view, r, [](KorvoView& v, Context& cx) {
     toggle_palette(v, cx, PaletteMode::Commands);
   });
-  on_view<k::OpenPinnedWorkspaces>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::OpenPinnedWorkspaces>(view, r, [](KorvoView& v, Context& cx) {
     toggle_palette(v, cx, PaletteMode::Pinned);
   });
-  on_view<k::OpenSessionSwitcher>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::OpenSessionSwitcher>(view, r, [](KorvoView& v, Context& cx) {
     toggle_palette(v, cx, PaletteMode::Sessions);
   });
-  on_view<k::OpenQuickOpen>(view, r, toggle_quick_open);
-  on_view<k::FindInFile>(view, r, [](KorvoView& v, Context& cx) { open_find_bar(v, cx, false); });
-  on_view<k::ReplaceInFile>(view, r,
+  on_window_action<k::OpenQuickOpen>(view, r, toggle_quick_open);
+  on_window_action<k::FindInFile>(view, r, [](KorvoView& v, Context& cx) { open_find_bar(v, cx, false); });
+  on_window_action<k::ReplaceInFile>(view, r,
                             [](KorvoView& v, Context& cx) { open_find_bar(v, cx, true); });
-  on_view<k::OpenWorkspacePicker>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::OpenWorkspacePicker>(view, r, [](KorvoView& v, Context& cx) {
     close_transient_ui(v);
     open_folder_picker(v, cx);
   });
-  on_view<k::OpenSettings>(view, r, open_settings_page);
-  on_view<k::OpenHome>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::OpenSettings>(view, r, open_settings_page);
+  on_window_action<k::OpenHome>(view, r, [](KorvoView& v, Context& cx) {
     if (v.pages.home.open) {
       v.pages.home.open = false;
       cx.notify();
@@ -160,18 +160,18 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
     close_transient_ui(v);
     show_home_page(v, cx);
   });
-  on_view<k::OpenAbout>(view, r,
+  on_window_action<k::OpenAbout>(view, r,
                         [](KorvoView& v, Context&) { v.shell.ports().aux_windows->open_about(); });
-  on_view<k::CheckForUpdates>(view, r, [](KorvoView& v, Context&) { with_updater(v); });
-  on_focus_tab<k::FocusTab1, 1>(view, r);
-  on_focus_tab<k::FocusTab2, 2>(view, r);
-  on_focus_tab<k::FocusTab3, 3>(view, r);
-  on_focus_tab<k::FocusTab4, 4>(view, r);
-  on_focus_tab<k::FocusTab5, 5>(view, r);
-  on_focus_tab<k::FocusTab6, 6>(view, r);
-  on_focus_tab<k::FocusTab7, 7>(view, r);
-  on_focus_tab<k::FocusTab8, 8>(view, r);
-  on_view<k::FocusTab9>(view, r, [](KorvoView& v, Context& cx) {
+  on_window_action<k::CheckForUpdates>(view, r, [](KorvoView& v, Context&) { with_updater(v); });
+  on_focus_tab_action<k::FocusTab1, 1>(view, r);
+  on_focus_tab_action<k::FocusTab2, 2>(view, r);
+  on_focus_tab_action<k::FocusTab3, 3>(view, r);
+  on_focus_tab_action<k::FocusTab4, 4>(view, r);
+  on_focus_tab_action<k::FocusTab5, 5>(view, r);
+  on_focus_tab_action<k::FocusTab6, 6>(view, r);
+  on_focus_tab_action<k::FocusTab7, 7>(view, r);
+  on_focus_tab_action<k::FocusTab8, 8>(view, r);
+  on_window_action<k::FocusTab9>(view, r, [](KorvoView& v, Context& cx) {
     if (!v.lists.tabs.empty()) focus_tab(v, cx, v.lists.tabs.back().index);
   });
 }

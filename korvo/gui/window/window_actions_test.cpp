@@ -146,7 +146,7 @@ TEST(WindowActions, NoneActsWhileOnlyTheInstallPageShows) {
 }
 
 // A text document shown (read-only, being viewed) in the Files tab's editor.
-void show_document(KorvoView& v, korvo_ui::Context& cx, const std::string& text) {
+void show_text_document(KorvoView& v, korvo_ui::Context& cx, const std::string& text) {
   v.layout_motion.open = true;
   v.right_sidebar.tab = RightSidebarTab::Files;
   files::OpenDoc doc;
@@ -165,7 +165,7 @@ TEST(WindowActions, GoToLineAsksForALineOfAnEditableDocumentOnly) {
   ASSERT_TRUE(a.attached);
   std::string lines;
   for (int i = 1; i <= 9; ++i) lines += fmt::format("line {}\n", i);
-  a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { show_document(v, cx, lines); });
+  a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { show_text_document(v, cx, lines); });
   a.act<keys::GoToLine>();
   ASSERT_TRUE(a.w.view->menu_prompt);
   EXPECT_EQ(a.w.view->menu_prompt->title, "Go to Line");
@@ -178,7 +178,7 @@ TEST(WindowActions, GoToLineAsksForALineOfAnEditableDocumentOnly) {
 
   a.w.view->menu_prompt.reset();
   a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    show_document(v, cx, std::string(kEditableDocumentLimit + 1, 'x'));
+    show_text_document(v, cx, std::string(kEditableDocumentLimit + 1, 'x'));
   });
   a.act<keys::GoToLine>();
   EXPECT_FALSE(a.w.view->menu_prompt) << "over 1 MiB: no prompt";
@@ -188,7 +188,7 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
   ActionWindow a;
   ASSERT_TRUE(a.attached);
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    show_document(v, cx, std::string(6000, 'x') + "\nnote\nNOTE");
+    show_text_document(v, cx, std::string(6000, 'x') + "\nnote\nNOTE");
     v.fields.find.update(
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("old", fcx); });
     v.fields.editor->shared_text->set_selection(6000, 6006);  // over a line break
@@ -219,7 +219,7 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
 TEST(WindowActions, NoFindBarOutsideTheFilesTabOrInPreview) {
   ActionWindow a;
   ASSERT_TRUE(a.attached);
-  a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_document(v, cx, "text"); });
+  a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_text_document(v, cx, "text"); });
   a.w.view->right_sidebar.tab = RightSidebarTab::Changes;
   a.act<keys::FindInFile>();
   EXPECT_FALSE(a.w.view->pages.files.find.open);
@@ -235,7 +235,7 @@ TEST(WindowActions, NoFindBarOutsideTheFilesTabOrInPreview) {
 namespace korvo::gui {
 namespace {
 
-korvo_ui::KeyDownEvent find_key(std::string name, bool command, bool alt = false) {
+korvo_ui::KeyDownEvent find_bar_press(std::string name, bool command, bool alt = false) {
   korvo_ui::KeyDownEvent e;
   e.keystroke.key = std::move(name);
   e.keystroke.modifiers.control = e.keystroke.modifiers.shift = command;
@@ -247,7 +247,7 @@ TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
   ActionWindow a;
   ASSERT_TRUE(a.attached);
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    show_document(v, cx, "ab ab ab");
+    show_text_document(v, cx, "ab ab ab");
     v.fields.editor->shared_text->set_selection(0, 2);
   });
   a.act<keys::FindInFile>();
@@ -258,16 +258,16 @@ TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
     a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { taken = find_bar_key(v, e, cx); });
     return taken;
   };
-  EXPECT_TRUE(press(find_key("g", true)));
+  EXPECT_TRUE(press(find_bar_press("g", true)));
   EXPECT_EQ(find.current, 2u);
-  EXPECT_TRUE(press(find_key("g", true)));
+  EXPECT_TRUE(press(find_bar_press("g", true)));
   EXPECT_EQ(find.current, 0u) << "wraps to the first";
-  EXPECT_TRUE(press(find_key("g", true, true)));
+  EXPECT_TRUE(press(find_bar_press("g", true, true)));
   EXPECT_EQ(find.current, 2u) << "with Alt: backwards, wrapping to the last";
-  EXPECT_FALSE(press(find_key("x", false)));
-  EXPECT_TRUE(press(find_key("escape", false)));
+  EXPECT_FALSE(press(find_bar_press("x", false)));
+  EXPECT_TRUE(press(find_bar_press("escape", false)));
   EXPECT_FALSE(find.open);
-  EXPECT_FALSE(press(find_key("escape", false))) << "closed: the key goes on";
+  EXPECT_FALSE(press(find_bar_press("escape", false))) << "closed: the key goes on";
 }
 
 }  // namespace
