@@ -117,6 +117,7 @@ void apply_scan(QuickOpenList& list, QuickOpenScan answer) {
   ++list.generation;
   if (answer.result) {
     list.files = std::move(answer.result->paths);
+    list.truncated = answer.result->truncated;
     list.listing_version = answer.result->version;
     list.failed.reset();
     list.scan_key = std::move(answer.key);

@@ -63,6 +63,7 @@ struct QuickOpenScanKey {
 struct QuickOpenFiles {
   std::vector<std::string> paths;
   std::uint64_t version = 0;
+  bool truncated = false;  // the scan kept only the first files it found
 };
 
 // A finished scan: the key it was made for (none: no workspace) and its files or error text.
@@ -84,6 +85,7 @@ struct QuickOpenList {
   std::optional<ComputedFor> computed_for;
   // Workspace-relative paths sorted by path; none while the listing is not loaded.
   std::optional<std::vector<std::string>> files;
+  bool truncated = false;  // of `files`
   std::uint64_t listing_version = 0;
   // The scans: one is running; every answer counts one more; what the shown list (or failure)
   // was scanned for; the error of a scan that failed while no list was shown.

@@ -18,6 +18,7 @@
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_text_style.h"
+#include "korvo_client/walk.h"
 
 namespace korvo::gui {
 namespace {
@@ -90,6 +91,11 @@ Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
   } else if (list.shown == 0) {
     box.child(overlay_message(v, "No matching files"));
   } else {
+    if (list.truncated) {
+      box.child(palette_message_row(
+          std::max(v.settings.ui_font_size - 2, 8.0f), to_hsla(v.theme.muted),
+          fmt::format("Showing the first {} files", korvo_client::walk::kFileLimit)));
+    }
     Element rows = div()
                        .id("korvo-quick-open-list")
                        .p(px(4))

@@ -328,6 +328,13 @@ TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
   w.redraw();
   ASSERT_TRUE(w.window.bounds("korvo-quick-open-2"));
   EXPECT_FALSE(w.window.bounds("korvo-quick-open-3"));
+  EXPECT_EQ(w.window.text("korvo-quick-open-enter").value_or("").find("Showing the first"),
+            std::string::npos);
+  w.view->pages.palette.quick_open.truncated = true;
+  w.redraw();
+  EXPECT_NE(w.window.text("korvo-quick-open-enter").value_or("").find(
+                "Showing the first 50000 files"),
+            std::string::npos);
   w.window.click("korvo-quick-open-1");
   EXPECT_FALSE(quick_open_is_open(*w.view)) << "a click opens the row's file";
 }

@@ -102,7 +102,7 @@ bool apply_quick_open_listing(KorvoView& v, jobs::FileListing& listing) {
                                    std::unexpected(std::string())};
   if (listing.files) {
     answer.result = text_input::QuickOpenFiles{std::move(listing.files->files),
-                                               list.listing_version + 1};
+                                               list.listing_version + 1, listing.files->truncated};
   } else {
     answer.result = std::unexpected(std::move(listing.files.error()));
   }
