@@ -98,15 +98,17 @@ void spawn_quick_open_listing(KorvoView& v, Context& cx, bool force) {
 
 bool apply_quick_open_listing(KorvoView& v, jobs::FileListing& listing) {
   auto& list = quick_open_list_of(v);
-  text_input::QuickOpenScan answer{QuickOpenScanKey{listing.machine, listing.root},
-                                   std::unexpected(std::string())};
+  QuickOpenScanKey key{listing.machine, listing.root};
+  // Each answer is built in its own alternative: g++ 12's std::expected goes wrong when a value
+  // is assigned over an error.
   if (listing.files) {
-    answer.result = text_input::QuickOpenFiles{std::move(listing.files->files),
-                                               list.listing_version + 1, listing.files->truncated};
+    text_input::apply_scan(
+        list, {std::move(key), text_input::QuickOpenFiles{std::move(listing.files->files),
+                                                          list.listing_version + 1,
+                                                          listing.files->truncated}});
   } else {
-    answer.result = std::unexpected(std::move(listing.files.error()));
+    text_input::apply_scan(list, {std::move(key), std::unexpected(std::move(listing.files.error()))});
   }
-  text_input::apply_scan(list, std::move(answer));
   return true;
 }
 
