@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "korvo/gui/quick_open/quick_open.h"
+#include "korvo/gui/quick_open/score.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ std::vector<std::string> checkout_paths() {
 void BM_ScoreTwentyThousandPaths(benchmark::State& state) {
   const auto paths = checkout_paths();
   for (auto _ : state) {
-    std::uint32_t best = 0;
-    for (const auto& path : paths) {
-      const auto s = korvo::gui::quick_open::score("smfn17", path);
-      if (s.matched && s.score > best) best = s.score;
+    std::int32_t best = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const auto s = korvo::gui::quick_open::score_candidate("smfn17", i, paths[i]);
+      if (s && *s > best) best = *s;
     }
     benchmark::DoNotOptimize(best);
   }

@@ -77,7 +77,6 @@ struct QuickOpenList {
   std::vector<std::size_t> results;  // indices into `files`, best first
   std::size_t shown = 0;             // min(results, kQuickOpenRowLimit)
   std::vector<std::string> recent;   // full paths, in the picker's order
-  std::uint64_t recent_changes = 0;  // one more for every remembered path
   struct ComputedFor {
     std::string query;
     std::uint64_t listing_version = 0;

@@ -11,7 +11,7 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/quick_open/quick_open.h"
+#include "korvo/gui/text_input/picker_query.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_tree_ops.h"
@@ -40,7 +40,7 @@ void load_document_from(KorvoView& v, Context& cx, const std::string& path, bool
                         const files::Machine& machine) {
   FilesTab& files = v.pages.files;
   files::FilesTab& tab = files.tab;
-  quick_open::remember_recent(v.pages.quick_open, path);
+  text_input::remember_recent(v.pages.palette.quick_open, path);
   files.document = path;
   ++files.document_generation;
   auto host = remote_read_target(v, machine.endpoint());

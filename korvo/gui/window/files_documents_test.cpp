@@ -95,7 +95,7 @@ TEST_F(Docs, APlainTextEditsAndSavesAMarkdownFileOpensInThePreview) {
   ASSERT_TRUE(doc()->session());
   EXPECT_EQ(editor_text(), "one\n");
   EXPECT_EQ(doc()->mode, files::ViewMode::SourceOnly);
-  EXPECT_EQ(w.view->pages.quick_open.recent, Strings{a});
+  EXPECT_EQ(w.view->pages.palette.quick_open.recent, Strings{a});
   // Editing widens the sidebar; the chosen width stays.
   const float chosen = w.view->layout_motion.width;
   EXPECT_EQ(w.view->layout_motion.width_override, 760.0f);
