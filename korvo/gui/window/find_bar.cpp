@@ -2,6 +2,7 @@
 
 #include "korvo/gui/file_find.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
@@ -19,15 +20,13 @@ bool files_tab_on_show(const KorvoView& v) {
 
 bool text_document_in_files_tab(const KorvoView& v) {
   const auto& doc = v.pages.files.tab.doc;
-  return doc && doc->content == files::DocContentKind::Text;
+  return doc && doc->text() != nullptr;
 }
 
 // The document goes from viewing into editing when it may be edited.
-void start_editing_for_find(KorvoView& v) {
-  auto& doc = *v.pages.files.tab.doc;
-  if (doc.editing || !editable_text_document(v)) return;
-  doc.editing = true;
-  v.fields.editor->read_only = false;
+void start_editing_for_find(KorvoView& v, Context& cx) {
+  if (v.pages.files.tab.doc->session() || !editable_text_document(v)) return;
+  files_start_editing(v, cx);
 }
 
 void select_all_of_field(const TextField& field) {
@@ -38,16 +37,15 @@ void select_all_of_field(const TextField& field) {
 }  // namespace
 
 bool editable_text_document(const KorvoView& v) {
-  return text_document_in_files_tab(v) &&
-         v.fields.editor->shared_text->text().size() <= kEditableDocumentLimit;
+  return text_document_in_files_tab(v) && files::editable(*v.pages.files.tab.doc->text());
 }
 
 void open_find_bar(KorvoView& v, Context& cx, bool replace) {
   if (!files_tab_on_show(v) || !text_document_in_files_tab(v)) return;
   v.overlays.right_sidebar_focused = true;
-  start_editing_for_find(v);
+  start_editing_for_find(v, cx);
   const auto& doc = *v.pages.files.tab.doc;
-  if (!doc.editing || doc.mode == files::ViewMode::Preview) {
+  if (!doc.session() || doc.mode == files::ViewMode::Preview) {
     cx.notify();
     return;
   }

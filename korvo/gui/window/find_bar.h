@@ -12,10 +12,7 @@ namespace korvo::gui {
 
 class KorvoView;
 
-// The largest document that can be edited (and searched) in the Files tab.
-inline constexpr std::size_t kEditableDocumentLimit = 1u << 20;
-
-// The Files tab's open document is a loaded text within the limit, which may be edited.
+// The Files tab's open document is a loaded text that the editor takes (files::editable).
 bool editable_text_document(const KorvoView& view);
 
 // Only while the right sidebar shows its Files tab with a text document open: the sidebar takes

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/image_paste.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -85,6 +86,19 @@ void close_active_tab(KorvoView& v, Context& cx) {
   close_tab(v, cx, tab);
 }
 
+// An edited document goes back to viewing, with the find bar closed; a viewed one closes, after
+// "Save Changes?" when it holds unsaved text.
+void close_files_document(KorvoView& v, Context& cx) {
+  const auto& doc = v.pages.files.tab.doc;
+  if (!doc) return;
+  if (doc->session() && !v.fields.editor->read_only) {
+    files_stop_editing(v, cx);
+    close_find_bar(v, cx);
+    return;
+  }
+  files_close_doc(v, cx);
+}
+
 void open_go_to_line(KorvoView& v, Context& cx) {
   if (!editable_text_document(v)) return;
   open_dialog(v, cx, GoToLine{}, "Go to Line", "A line, or line:column", "");
@@ -129,6 +143,13 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   on_window_action<k::CloseTab>(view, r, close_active_tab);
   on_window_action<k::ToggleSidebar>(view, r, toggle_left_sidebar);
   on_window_action<k::GoToLine>(view, r, open_go_to_line);
+  on_window_action<k::SaveDoc>(view, r, [](KorvoView& v, Context& cx) {
+    if (files_doc_dirty(v)) files_save(v, cx);
+  });
+  on_window_action<k::CloseDoc>(view, r, close_files_document);
+  on_window_action<k::ReloadDoc>(view, r, [](KorvoView& v, Context& cx) {
+    if (v.pages.files.tab.doc) files_reload(v, cx);
+  });
   on_window_action<k::ToggleRightSidebar>(view, r, toggle_right_sidebar);
   on_window_action<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, false); });
   on_window_action<k::RightSidebarForward>(view, r,

@@ -151,7 +151,9 @@ void show_text_document(KorvoView& v, korvo_ui::Context& cx, const std::string& 
   v.right_sidebar.tab = RightSidebarTab::Files;
   files::OpenDoc doc;
   doc.path = "/w/notes.txt";
-  doc.content = files::DocContentKind::Text;
+  files::DocText loaded;
+  loaded.text = text;
+  doc.content = std::move(loaded);
   v.pages.files.tab.doc = doc;
   v.fields.editor.update([&](text_input::TextInput& t, korvo_ui::Context& ecx) {
     t.read_only = true;
@@ -178,7 +180,7 @@ TEST(WindowActions, GoToLineAsksForALineOfAnEditableDocumentOnly) {
 
   a.w.view->menu_prompt.reset();
   a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    show_text_document(v, cx, std::string(kEditableDocumentLimit + 1, 'x'));
+    show_text_document(v, cx, std::string(files::kEditableLimit + 1, 'x'));
   });
   a.act<keys::GoToLine>();
   EXPECT_FALSE(a.w.view->menu_prompt) << "over 1 MiB: no prompt";
