@@ -198,7 +198,7 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
   a.act<keys::FindInFile>();
   const auto& find = a.w.view->pages.files.find;
   ASSERT_TRUE(find.open);
-  EXPECT_TRUE(a.w.view->pages.files.tab.doc->editing);
+  EXPECT_TRUE(a.w.view->pages.files.tab.doc->session());
   EXPECT_FALSE(a.w.view->fields.editor->read_only) << "the find bar edits the document";
   EXPECT_EQ(a.w.view->fields.find->shared_text->text(), "old") << "two lines: the query stays";
 
