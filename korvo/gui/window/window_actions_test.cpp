@@ -10,6 +10,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_open.h"
@@ -225,7 +226,9 @@ TEST(WindowActions, NoFindBarOutsideTheFilesTabOrInPreview) {
   a.w.view->right_sidebar.tab = RightSidebarTab::Changes;
   a.act<keys::FindInFile>();
   EXPECT_FALSE(a.w.view->pages.files.find.open);
+  // A text whose bytes were not all UTF-8 is only previewed: it may not be edited.
   a.w.view->right_sidebar.tab = RightSidebarTab::Files;
+  a.w.view->pages.files.tab.doc->text()->replaced = true;
   a.w.view->pages.files.tab.doc->mode = files::ViewMode::Preview;
   a.act<keys::FindInFile>();
   EXPECT_FALSE(a.w.view->pages.files.find.open);
@@ -250,6 +253,7 @@ TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
   ASSERT_TRUE(a.attached);
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     show_text_document(v, cx, "ab ab ab");
+    files_start_editing(v, cx);  // which puts the caret at the start
     v.fields.editor->shared_text->set_selection(0, 2);
   });
   a.act<keys::FindInFile>();
