@@ -62,13 +62,13 @@ menu_check() {
   xdotool windowfocus --sync "$id" 2>/dev/null
   local gx gy gw gh content_h window_h bar px py
   for _ in $(seq 100); do
-    read -r gx gy gw gh < <(tail -1 "$KORVO_DEBUG_TREE" 2>/dev/null |
+    read -r gx gy gw gh < <(last_tree |
       jq -r '.elements[] | select(.id == "korvo-pane-grid") | "\(.x) \(.y) \(.w) \(.h)"' | head -1)
     [ -n "${gw:-}" ] && break
     sleep 0.1
   done
   [ -n "${gw:-}" ] || { fail "$session: no pane grid"; stop $pid; return; }
-  content_h=$(tail -1 "$KORVO_DEBUG_TREE" | jq .height)
+  content_h=$(last_tree | jq .height)
   window_h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
   bar=$((window_h - content_h))
   px=$(awk -v x="$gx" -v w="$gw" 'BEGIN { printf "%d", x + w / 2 }')

@@ -21,11 +21,11 @@ cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
  "api": {"default": {"result": {}}, "replies": {"pane.current": {"result": {"pane": "%7"}}}}}
 JSON
 
-last_ids() { tail -1 "$KORVO_DEBUG_TREE" | jq -r '.elements[] | select(.id) | .id'; }
+last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
 has_id() { last_ids | grep -qx "$1"; }
-texts() { tail -1 "$KORVO_DEBUG_TREE" | jq -r '.elements[] | select(.text) | .text'; }
+texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
 centre() {
-  tail -1 "$KORVO_DEBUG_TREE" |
+  last_tree |
     jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
     head -1
 }
@@ -42,7 +42,7 @@ click() {
   left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
   top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
   height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(tail -1 "$KORVO_DEBUG_TREE" |
+  root_height=$(last_tree |
     jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
   xdotool mousemove $((left + x)) $((top + y + height - root_height))
   sleep 0.2

@@ -39,6 +39,18 @@ main_window() {
 
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 
+# The newest whole line of the debug tree ($KORVO_DEBUG_TREE): the program may be writing the
+# next one, which a plain `tail -1` would hand to jq half written.
+last_tree() {
+  local lines=$work/.last-tree
+  tail -n 2 "$KORVO_DEBUG_TREE" 2>/dev/null >"$lines"
+  if [ -z "$(tail -c 1 "$lines")" ]; then
+    tail -n 1 "$lines"
+  elif [ "$(wc -l <"$lines")" -ge 1 ]; then
+    head -n 1 "$lines"  # ends with a line feed: whole
+  fi
+}
+
 finish() {
   [ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
   exit $((failures > 0))
