@@ -8,6 +8,7 @@
 #include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/notification_response.h"
 #include "korvo/gui/window/startup_tasks.h"
 #include "korvo_ui/window.h"
 
@@ -24,6 +25,7 @@ void on_app_launched(AppShell& shell, const LaunchContext& launch) {
   shell.ports().chat->start_worker(settings);
   start_first_run_task(shell, launch.api_socket);
   register_app_actions(shell, launch);
+  register_notification_response_handler(shell);
   start_periodic_task(shell);
   keys::register_actions();
   for (auto& binding : keys::bind_keys()) shell.ui().keymap().add(std::move(binding));

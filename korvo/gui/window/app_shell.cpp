@@ -1,6 +1,7 @@
 #include "korvo/gui/window/app_shell.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtGui/QGuiApplication>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "korvo_ui/main_window.h"
 
 #include "korvo/gui/window/app_menus.h"
+#include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/window_tick.h"
@@ -39,6 +41,9 @@ class AppShell::CtlHost final : public ctl::WindowHost {
 namespace {
 
 int platform_app_activity() {
+  // Only the UI thread may ask the application.
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() != app->thread()) return 2;
   return QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 0;
 }
 
@@ -65,7 +70,7 @@ korvo_ui::Entity<KorvoView> AppShell::open_main_window(const WindowBounds& bound
   auto* widget = new korvo_ui::MainWindow(
       ui_, QSize(static_cast<int>(bounds.rect.width()), static_cast<int>(bounds.rect.height())));
   korvo_ui::Window& window = widget->window();
-  window.set_title("korvo");
+  window.set_title(dock_badge::badged_title("korvo"));
   window.set_minimum_size(QSizeF(kMinWindowWidth, kMinWindowHeight));
   window.set_geometry(bounds.rect, bounds.maximized ? korvo_ui::WindowState::Maximized
                                                     : korvo_ui::WindowState::Windowed);

@@ -69,6 +69,11 @@ class RecordingNotices final : public Notifications,
   void bump_badge() override { ++bumps; }
   void clear_badge() override { ++clears; }
   void withdraw(const std::string& id) override { withdrawn.push_back(id); }
+  void post(NotificationRequest) override {}
+  std::optional<NotificationTarget> take_notification_target(const std::string&) override {
+    return std::nullopt;
+  }
+  void set_response_handler(std::function<void(const std::string&)>) override {}
   std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<Shared>(*this); }
   std::vector<AgentStatusEvent> track(std::string_view endpoint,
                                       std::span<const korvo_client::control::AgentInfo> agents,

@@ -4,6 +4,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGuiApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -72,12 +73,30 @@ std::string terminal_font_family(const settings::Settings& settings) {
   // Every frame asks; the font database asks fontconfig each time. The answer for the last
   // setting is kept (UI thread only).
   static std::string last_wanted, last_family;
+  // Fonts registered later (the bundled ones, or one installed meanwhile) may answer differently.
+  static const bool follows_font_changes = [] {
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { last_family.clear(); });
+    return true;
+  }();
+  (void)follows_font_changes;
   if (!last_family.empty() && settings.terminal_font == last_wanted) return last_family;
   const QString wanted = QString::fromStdString(settings.terminal_font);
-  last_family =
-      QFontDatabase::hasFamily(wanted)
-          ? settings.terminal_font
-          : QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString();
+  last_family.clear();
+  if (QFontDatabase::hasFamily(wanted)) {
+    last_family = settings.terminal_font;
+  } else {
+    // A family the program stands another face in for (the bundled terminal font).
+    for (const QString& substitute : QFont::substitutes(wanted)) {
+      if (!QFontDatabase::hasFamily(substitute)) continue;
+      // The substitution table keeps its names in lower case; the font knows its own.
+      last_family = QFontInfo(QFont(substitute)).family().toStdString();
+      break;
+    }
+  }
+  if (last_family.empty()) {
+    last_family =
+        QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family().toStdString();
+  }
   last_wanted = settings.terminal_font;
   return last_family;
 }

@@ -94,6 +94,11 @@ class InertPorts final : public UpdaterFactory,
   void bump_badge() override {}
   void clear_badge() override {}
   void withdraw(const std::string&) override {}
+  void post(NotificationRequest) override {}
+  std::optional<NotificationTarget> take_notification_target(const std::string&) override {
+    return std::nullopt;
+  }
+  void set_response_handler(std::function<void(const std::string&)>) override {}
   void show_context_menu(korvo_ui::Window&, const MenuRequest&, std::function<void(MenuPick)>,
                          std::function<void()> on_close) override {
     if (on_close) on_close();

@@ -157,9 +157,37 @@ class StatusItem {
   virtual void on_click(std::function<void()> handler) = 0;
 };
 
+// One notification to post. `identifier` is unique per notice and keys its target; `badge` is
+// the application badge it carries.
+struct NotificationRequest {
+  std::string identifier;
+  std::string title;
+  std::string body;
+  std::string target_scope;
+  std::string target_id;
+  std::uint32_t badge = 0;
+};
+
+// What a notification is about: the scope "tolka" and a chat's name, or what the window needs to
+// focus an agent (its endpoint and pane).
+struct NotificationTarget {
+  std::string target_scope;
+  std::string target_id;
+  friend bool operator==(const NotificationTarget&, const NotificationTarget&) = default;
+};
+
 class Notifications {
  public:
   virtual ~Notifications() = default;
+  // Remembers the request's target under its identifier (replacing an earlier one) and posts it;
+  // where notifications cannot be shown it is dropped silently. Its badge becomes the
+  // application badge either way.
+  virtual void post(NotificationRequest request) = 0;
+  // Removes and returns the target remembered under `identifier`; none for an unknown one.
+  virtual std::optional<NotificationTarget> take_notification_target(
+      const std::string& identifier) = 0;
+  // `respond` gets the identifier of each notification the person clicks (UI thread).
+  virtual void set_response_handler(std::function<void(const std::string& identifier)> respond) = 0;
   // False when the process cannot post notifications at all.
   virtual bool available() = 0;
   virtual void set_badge(std::uint32_t count) = 0;

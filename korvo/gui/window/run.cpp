@@ -7,12 +7,15 @@
 #include "korvo/gui/window/app_launch.h"
 #include "korvo/gui/window/config_setup.h"
 #include "korvo/gui/window/daemon_installer.h"
+#include "korvo/gui/window/desktop_notifications.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/github_account_port.h"
 #include "korvo/gui/window/remote_access_port.h"
 #include "korvo/gui/window/social_chat.h"
 #include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/menubar/status_item.h"
+#include "korvo/platform/app_identity.h"
+#include "korvo/platform/embedded_fonts.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -52,14 +55,18 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   static char name[] = "korvo";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  QApplication::setApplicationName("korvo");
-  QApplication::setDesktopFileName("korvo");
+  platform::set_app_identity();
+  platform::load_embedded_fonts();
   QApplication::setQuitOnLastWindowClosed(false);
+  // The notification client needs the application; the badge needs the shell.
+  auto notifications = std::make_shared<DesktopNotifications>();
+  ports.notifications = notifications;
 
   korvo_ui::App ui;
   ui.set_reduced_motion(prepared.start.settings.get().energy_mode);
   AppShell shell(ui, std::move(prepared.start), std::move(ports));
   reopen_on_tray_click(shell);
+  notifications->attach(shell);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.on_quit(); });
   QTimer::singleShot(0, [&shell, &prepared] { on_app_launched(shell, prepared.launch); });
   const int status = QApplication::exec();
