@@ -2,6 +2,7 @@
 // notification server, and the badge stand-in on the window titles.
 #include "korvo/gui/window/desktop_notifications.h"
 
+#include <QtCore/QProcess>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,35 @@ TEST(NotificationsNowhere, APostReturnsAtOnceAndSilently) {
   // Generous: a bus call that waited would take its whole timeout of seconds.
   EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_EQ(notifications.take_notification_target("A"), std::nullopt);
+}
+
+// With dunst on an X server (the ctest entry starts both): the body shows as written. Leaves a
+// screenshot at $KORVO_TEST_SCREENSHOT and checks the body dunst kept in its history.
+TEST(RealNotificationServer, ShowsAMarkupBodyAsWritten) {
+  if (std::getenv("KORVO_TEST_REAL_NOTIFICATION_SERVER") == nullptr) {
+    GTEST_SKIP() << "run by the dunst entry";
+  }
+  DesktopNotifications notifications([] {});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.available(); }, kBusWaitMs));
+  notifications.post(request_of("A", "a & <b>x</b>"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.is_shown("A"); }, kBusWaitMs));
+  QTest::qWait(500);  // dunst draws on its own schedule; the screenshot is for a person
+  if (const char* shot = std::getenv("KORVO_TEST_SCREENSHOT")) {
+    QProcess::execute("import", {"-window", "root", shot});
+  }
+  notifications.withdraw("A");
+  QString history;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QProcess dunstctl;
+        dunstctl.start("dunstctl", {"history"});
+        if (!dunstctl.waitForFinished(kBusWaitMs)) return false;
+        history = QString::fromUtf8(dunstctl.readAllStandardOutput());
+        return history.contains("\"message\"");
+      },
+      kBusWaitMs));
+  // dunst reads bodies as Pango markup: it keeps the escaped text, which it draws as written.
+  EXPECT_TRUE(history.contains("\"a &amp; &lt;b&gt;x&lt;/b&gt;\"")) << history.toStdString();
 }
 
 TEST(DockBadge, CountsWhileInactiveClearsOnceOnActivationAndFollowsTheAppBadge) {
