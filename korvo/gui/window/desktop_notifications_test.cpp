@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string_view>
+#include <thread>
 
 #include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/notification_response.h"
@@ -221,6 +222,18 @@ TEST(DockBadge, CountsWhileInactiveClearsOnceOnActivationAndFollowsTheAppBadge) 
   EXPECT_EQ(second->window.title(), "korvo");
   EXPECT_EQ(tray.back(), 0u);
   dock_badge::remove_listener(listener);
+}
+
+TEST(AppActivity, IsUnknownOffTheUiThread) {
+  testing::ShellFixture f;
+  // A shell that asks the platform, as the program's does.
+  AppShell plain(f.ui(),
+                 prepare_start({}, false, f.daemon_home(), f.config_dir(), *f.recording).start,
+                 AppPorts::inert());
+  EXPECT_NE(plain.app_is_active(), 2);
+  int off_thread = -1;
+  std::thread([&] { off_thread = plain.app_is_active(); }).join();
+  EXPECT_EQ(off_thread, 2);
 }
 
 }  // namespace
