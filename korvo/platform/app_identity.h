@@ -14,10 +14,8 @@ namespace korvo::platform {
 // The application id, "dev.korvo.app": the desktop file is "dev.korvo.app.desktop". Any thread.
 std::string bundle_id();
 
-// Application name "korvo", desktop file name bundle_id(), and the window icon.
-void set_app_identity();
-
-// The product mark rendered at 16 to 256 px; an empty icon if the mark cannot be drawn.
-QIcon product_mark_icon();
+// Application name "korvo", desktop file name bundle_id(), and `window_icon` for every window
+// (a null icon leaves the desktop's default).
+void set_app_identity(const QIcon& window_icon);
 
 }  // namespace korvo::platform

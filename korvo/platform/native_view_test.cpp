@@ -7,7 +7,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QIcon>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtTest/QTest>
 #include <QtWebEngineWidgets/QWebEngineView>
@@ -78,7 +80,9 @@ bool near(QColor a, QColor b) {
 
 TEST(NativeView, EditsFocusAndCornersOfAPageFromTheLoopback) {
   if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server (xvfb-run)";
-  set_app_identity();
+  QPixmap mark(32, 32);
+  mark.fill(Qt::blue);
+  set_app_identity(QIcon(mark));
 
   QTemporaryDir folder;
   {

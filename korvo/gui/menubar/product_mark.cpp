@@ -1,10 +1,14 @@
 #include "korvo/gui/menubar/product_mark.h"
 
+#include <QtGui/QFont>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "korvo_ui/svg.h"
 
@@ -14,6 +18,21 @@ namespace {
 constexpr std::string_view kFullViewBox = R"(viewBox="0 0 100 100")";
 // The view box cropped to the shape with a little room around it.
 constexpr std::string_view kCroppedViewBox = R"(viewBox="16.8 17.2 66 66")";
+constexpr std::array kWindowIconSizes{16, 24, 32, 48, 64, 128, 256};
+// The badge disc: the Dock's badge red, and the share of the icon's side it covers.
+constexpr QRgb kBadgeRed = 0xFFFF3B30;
+constexpr double kBadgeShare = 0.62;
+
+std::string cropped_product_mark() {
+  std::string document = product_mark_svg();
+  const std::size_t at = document.find(kFullViewBox);
+  if (at != std::string::npos) document.replace(at, kFullViewBox.size(), kCroppedViewBox);
+  return document;
+}
+
+std::span<const std::uint8_t> svg_bytes(const std::string& document) {
+  return {reinterpret_cast<const std::uint8_t*>(document.data()), document.size()};
+}
 
 }  // namespace
 
@@ -64,6 +83,40 @@ QIcon status_icon(const QColor& colour) {
   QIcon icon(QPixmap::fromImage(painted));
   if (icon.isNull()) return {};
   icon.setIsMask(true);
+  return icon;
+}
+
+QIcon badged_status_icon(const QColor& colour, std::uint32_t count) {
+  QIcon plain = status_icon(colour);
+  if (count == 0 || plain.isNull()) return plain;
+  QImage image = plain.pixmap(kStatusIconPixels).toImage().convertToFormat(QImage::Format_ARGB32);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double side = kStatusIconPixels * kBadgeShare;
+  const QRectF disc(kStatusIconPixels - side, kStatusIconPixels - side, side, side);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor::fromRgba(kBadgeRed));
+  painter.drawEllipse(disc);
+  const QString label = QString::number(count);
+  QFont font;
+  font.setBold(true);
+  // Longer numbers get a smaller face so that they stay on the disc.
+  const double shrink = label.size() <= 1 ? 1.0 : 0.6 * static_cast<double>(label.size());
+  font.setPixelSize(std::max(6, static_cast<int>(side * 0.8 / shrink)));
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(disc, Qt::AlignCenter, label);
+  painter.end();
+  return QIcon(QPixmap::fromImage(image));
+}
+
+QIcon product_mark_icon() {
+  const std::string document = cropped_product_mark();
+  QIcon icon;
+  for (const int side : kWindowIconSizes) {
+    const QImage image = korvo_ui::rasterize_svg(svg_bytes(document), QSize(side, side));
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+  }
   return icon;
 }
 

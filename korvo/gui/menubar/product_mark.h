@@ -9,6 +9,7 @@
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,5 +27,12 @@ std::optional<QImage> product_mark_mask();
 
 // The mask painted in `colour`, marked as a mask icon; a null icon when the mask cannot be made.
 QIcon status_icon(const QColor& colour);
+
+// The same with the application badge: `count` in decimal on a red disc at the bottom right (the
+// Dock label's stand-in); 0 gives status_icon. Not a mask, since the disc keeps its colours.
+QIcon badged_status_icon(const QColor& colour, std::uint32_t count);
+
+// The mark in its own colours, cropped, at 16 to 256 px: the windows' icon.
+QIcon product_mark_icon();
 
 }  // namespace korvo::gui::menubar

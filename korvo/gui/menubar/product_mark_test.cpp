@@ -52,5 +52,30 @@ TEST(ProductMark, TheIconIsAMaskInTheGivenColour) {
   EXPECT_EQ(qBlue(centre), 10);
 }
 
+TEST(ProductMark, TheBadgedIconCarriesTheCountOnARedDiscAndZeroIsThePlainMask) {
+  const QColor colour(20, 20, 20);
+  EXPECT_TRUE(badged_status_icon(colour, 0).isMask());
+  const QImage plain = status_icon(colour).pixmap(kStatusIconPixels).toImage();
+  const QImage three = badged_status_icon(colour, 3).pixmap(kStatusIconPixels).toImage();
+  const QImage many = badged_status_icon(colour, 4294967295u).pixmap(kStatusIconPixels).toImage();
+  ASSERT_EQ(three.size(), plain.size());
+  // The disc's rim at the bottom right is red; the top left is the mark as it was.
+  const QRgb rim = three.pixel(kStatusIconPixels - 4, kStatusIconPixels - 12);
+  EXPECT_GT(qRed(rim), 200);
+  EXPECT_LT(qGreen(rim), 100);
+  EXPECT_EQ(three.pixel(2, 2), plain.pixel(2, 2));
+  EXPECT_NE(three, many) << "the number is drawn";
+}
+
+TEST(ProductMark, TheWindowIconHasEverySizeFrom16To256InItsOwnColours) {
+  const QIcon icon = product_mark_icon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_FALSE(icon.isMask());
+  for (const int side : {16, 32, 256}) EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+  const QImage big = icon.pixmap(QSize(256, 256)).toImage();
+  EXPECT_EQ(qAlpha(big.pixel(128, 60)), 255) << "the white shape";
+  EXPECT_GT(qRed(big.pixel(128, 60)), 240);
+}
+
 }  // namespace
 }  // namespace korvo::gui::menubar

@@ -17,6 +17,7 @@ struct TrayLog {
   std::vector<std::string> events;  // "create", "show", "remove"
   QMenu* menu = nullptr;            // the menu the live item opens
   std::function<void()> click;      // the live item's click
+  QIcon icon;                       // the live item's last icon
   bool available = true;
 };
 
@@ -29,7 +30,7 @@ class RecordingTrayIcon final : public TrayIcon {
     log_.click = nullptr;
   }
   void set_menu(QMenu* menu) override { log_.menu = menu; }
-  void set_icon(const QIcon&) override {}
+  void set_icon(const QIcon& icon) override { log_.icon = icon; }
   void show() override { log_.events.push_back("show"); }
 
  private:

@@ -62,7 +62,7 @@ StatusItemState& StatusItemHost::create_status_item() {
       .picks = std::move(receiver),
       .pick_sender = std::move(sender),
       .last_model = std::nullopt,
-      .icon = status_icon(QGuiApplication::palette().color(QPalette::WindowText)),
+      .icon = badged_status_icon(QGuiApplication::palette().color(QPalette::WindowText), badge_),
       .menu = nullptr,
       .item = nullptr,
   });
@@ -71,6 +71,14 @@ StatusItemState& StatusItemHost::create_status_item() {
   });
   state_->item->set_icon(state_->icon);
   return *state_;
+}
+
+void StatusItemHost::set_badge(std::uint32_t count) {
+  if (count == badge_) return;
+  badge_ = count;
+  if (!state_) return;
+  state_->icon = badged_status_icon(QGuiApplication::palette().color(QPalette::WindowText), badge_);
+  state_->item->set_icon(state_->icon);
 }
 
 void StatusItemHost::update_status_menu(const StatusModel& model) {

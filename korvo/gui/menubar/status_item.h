@@ -10,6 +10,7 @@
 #include <QtGui/QIcon>
 #include <QtWidgets/QMenu>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +52,7 @@ struct StatusItemState {
   korvo_client::channel::Receiver<StatusPick> picks;
   korvo_client::channel::Sender<StatusPick> pick_sender;  // what the menu's items send with
   std::optional<StatusModel> last_model;                  // none before the first build
-  QIcon icon;                                             // null when the mark could not be drawn
+  QIcon icon;  // null when the mark could not be drawn; with the badge's count when not 0
   std::unique_ptr<QMenu> menu;
   std::unique_ptr<TrayIcon> item;
 };
@@ -79,6 +80,10 @@ class StatusItemHost {
   // A main window went: its item stays, unowned, until the next window's sync takes it.
   void release_status_owner(WindowKey window);
 
+  // The application badge the icon shows as a count (0: none), now and on every later item.
+  void set_badge(std::uint32_t count);
+  std::uint32_t badge() const { return badge_; }
+
   // Runs `handler` when the item itself is clicked (UI thread).
   void on_click(std::function<void()> handler) { on_click_ = std::move(handler); }
 
@@ -94,6 +99,7 @@ class StatusItemHost {
   std::shared_ptr<Tray> tray_;
   std::optional<StatusItemState> state_;
   std::function<void()> on_click_;
+  std::uint32_t badge_ = 0;
 };
 
 }  // namespace korvo::gui::menubar

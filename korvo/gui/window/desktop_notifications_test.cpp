@@ -13,8 +13,11 @@
 #include <string_view>
 #include <thread>
 
+#include "korvo/gui/menubar/product_mark.h"
+#include "korvo/gui/menubar/recording_tray.h"
 #include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/notification_response.h"
+#include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/platform/app_identity.h"
 #include "testing/notification_log_server.h"
@@ -183,44 +186,61 @@ TEST(RealNotificationServer, ShowsAMarkupBodyAsWritten) {
   EXPECT_TRUE(history.contains("\"a &amp; &lt;b&gt;x&lt;/b&gt;\"")) << history.toStdString();
 }
 
+// The tray's icon as the status item shows it with the badge `n`.
+QImage tray_icon_with(std::uint32_t n) {
+  return menubar::badged_status_icon(QGuiApplication::palette().color(QPalette::WindowText), n)
+      .pixmap(menubar::kStatusIconPixels)
+      .toImage();
+}
+
 TEST(DockBadge, CountsWhileInactiveClearsOnceOnActivationAndFollowsTheAppBadge) {
   dock_badge::set(0);
   int alerts = 0;
   auto notifications = std::make_shared<DesktopNotifications>([&] { ++alerts; });
-  testing::ShellFixture f([&](AppPorts& ports) { ports.notifications = notifications; });
+  auto tray = std::make_shared<menubar::testing::RecordingTray>();
+  testing::ShellFixture f([&](AppPorts& ports) {
+    ports.notifications = notifications;
+    ports.status_item = tray_status_item(tray);
+  });
   notifications->attach(*f.shell);
-  std::vector<std::uint32_t> tray;  // what a tray icon would show
-  const auto listener = dock_badge::add_listener([&](std::uint32_t n) { tray.push_back(n); });
+  std::vector<std::uint32_t> heard;  // what the badge's listeners heard
+  const auto listener = dock_badge::add_listener([&](std::uint32_t n) { heard.push_back(n); });
   auto view = f.open_window();
+  f.shell->ports().status_item->sync_status_item(view->window_key, true, {});
+  const auto tray_icon = [&] {
+    return tray->log.icon.pixmap(menubar::kStatusIconPixels).toImage();
+  };
 
   f.activity = 0;
   for (int i = 0; i < 3; ++i) notifications->bump_badge();
   f.tick(view);
   EXPECT_EQ(view->window.title(), "(3) korvo");
-  EXPECT_EQ(tray.back(), 3u);
+  EXPECT_EQ(tray_icon(), tray_icon_with(3));
   EXPECT_EQ(alerts, 3);
 
   f.activity = 1;
   notifications->bump_badge();  // active: an in-window toast instead
   EXPECT_EQ(dock_badge::count(), 3u);
-  tray.clear();
+  heard.clear();
   f.tick(view);
   f.tick(view);
-  EXPECT_EQ(tray, (std::vector<std::uint32_t>{0})) << "cleared once";
+  EXPECT_EQ(heard, (std::vector<std::uint32_t>{0})) << "cleared once";
   EXPECT_EQ(view->window.title(), "korvo");
+  EXPECT_EQ(tray_icon(), tray_icon_with(0));
 
   f.activity = 0;
   notifications->set_badge(std::numeric_limits<std::uint32_t>::max());
   notifications->bump_badge();
   EXPECT_EQ(dock_badge::count(), 4294967295u);
   EXPECT_EQ(view->window.title(), "(4294967295) korvo");
+  EXPECT_EQ(tray_icon(), tray_icon_with(4294967295u));
   auto second = f.open_window();
   EXPECT_EQ(second->window.title(), "(4294967295) korvo") << "a new window shows it too";
 
   notifications->set_badge(0);
   EXPECT_EQ(view->window.title(), "korvo");
   EXPECT_EQ(second->window.title(), "korvo");
-  EXPECT_EQ(tray.back(), 0u);
+  EXPECT_EQ(tray_icon(), tray_icon_with(0));
   dock_badge::remove_listener(listener);
 }
 

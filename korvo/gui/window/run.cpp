@@ -13,6 +13,7 @@
 #include "korvo/gui/window/remote_access_port.h"
 #include "korvo/gui/window/social_chat.h"
 #include "korvo/gui/window/tray_ports.h"
+#include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/status_item.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo/platform/embedded_fonts.h"
@@ -55,7 +56,7 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   static char name[] = "korvo";
   static char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
-  platform::set_app_identity();
+  platform::set_app_identity(menubar::product_mark_icon());
   platform::load_embedded_fonts();
   QApplication::setQuitOnLastWindowClosed(false);
   // The notification client needs the application; the badge needs the shell.

@@ -3,6 +3,7 @@
 #include "korvo/gui/menubar/helper_process.h"
 #include "korvo/gui/menubar/status_item.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_ui/window.h"
 
@@ -11,7 +12,13 @@ namespace {
 
 class TrayStatusItem final : public StatusItem {
  public:
-  explicit TrayStatusItem(std::shared_ptr<menubar::Tray> tray) : host_(std::move(tray)) {}
+  // The item's icon carries the application badge.
+  explicit TrayStatusItem(std::shared_ptr<menubar::Tray> tray)
+      : host_(std::move(tray)),
+        badge_listener_(dock_badge::add_listener([this](std::uint32_t n) { host_.set_badge(n); })) {
+    host_.set_badge(dock_badge::count());
+  }
+  ~TrayStatusItem() override { dock_badge::remove_listener(badge_listener_); }
   bool available() override { return host_.available(); }
   void sync_status_item(menubar::WindowKey window, bool on,
                         const menubar::StatusModel& model) override {
@@ -31,6 +38,7 @@ class TrayStatusItem final : public StatusItem {
 
  private:
   menubar::StatusItemHost host_;
+  std::uint64_t badge_listener_;
 };
 
 class HelperProcess final : public MenubarHelper {

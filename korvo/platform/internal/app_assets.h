@@ -1,5 +1,5 @@
-// korvo/platform/internal/app_assets.h — the program's own resources (the bundled fonts and the
-// product mark, under ":/korvo/"), registered on first use.
+// korvo/platform/internal/app_assets.h — the program's own resources (the bundled fonts, under
+// ":/korvo/fonts/"), registered on first use.
 #pragma once
 
 namespace korvo::platform::internal {
