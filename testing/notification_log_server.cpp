@@ -56,7 +56,8 @@ class NotificationLogServer::Object final : public QDBusVirtualObject {
       connection.send(message.createReply());
       closed(call.replaces_id, 3);
     } else {
-      connection.send(message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "bad call"));
+      connection.send(
+          message.createErrorReply("org.freedesktop.DBus.Error.InvalidArgs", "bad call"));
       return true;
     }
     calls_.push_back(std::move(call));
@@ -70,7 +71,8 @@ class NotificationLogServer::Object final : public QDBusVirtualObject {
     bus_.send(s);
   }
   void closed(std::uint32_t id, std::uint32_t reason) {
-    signal("NotificationClosed", {QVariant::fromValue(uint(id)), QVariant::fromValue(uint(reason))});
+    signal("NotificationClosed",
+           {QVariant::fromValue(uint(id)), QVariant::fromValue(uint(reason))});
   }
 
   NotificationServerOptions options_;
@@ -87,7 +89,9 @@ NotificationLogServer::~NotificationLogServer() = default;
 
 bool NotificationLogServer::serving() const { return object_->serving_; }
 
-const std::vector<NotificationCall>& NotificationLogServer::calls() const { return object_->calls_; }
+const std::vector<NotificationCall>& NotificationLogServer::calls() const {
+  return object_->calls_;
+}
 
 std::vector<NotificationCall> NotificationLogServer::calls_of(const QString& method) const {
   std::vector<NotificationCall> out;

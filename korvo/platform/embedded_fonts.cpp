@@ -23,8 +23,9 @@ namespace {
 
 constexpr char kFontResourcePrefix[] = ":/korvo/fonts/";
 constexpr std::array kEmbeddedFontFiles{
-    "Arimo-Regular.ttf",         "Arimo-Bold.ttf",           "Arimo-Italic.ttf",
-    "Arimo-BoldItalic.ttf",      "JetBrainsMono-Regular.ttf", "JetBrainsMono-Bold.ttf",
+    "Arimo-Regular.ttf",         "Arimo-Bold.ttf",
+    "Arimo-Italic.ttf",          "Arimo-BoldItalic.ttf",
+    "JetBrainsMono-Regular.ttf", "JetBrainsMono-Bold.ttf",
     "JetBrainsMono-Italic.ttf",  "JetBrainsMono-BoldItalic.ttf",
 };
 

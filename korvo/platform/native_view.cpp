@@ -13,9 +13,12 @@ namespace {
 
 QWebEnginePage::WebAction web_action_of(EditAction action) {
   switch (action) {
-    case EditAction::Copy: return QWebEnginePage::Copy;
-    case EditAction::Paste: return QWebEnginePage::Paste;
-    case EditAction::SelectAll: return QWebEnginePage::SelectAll;
+    case EditAction::Copy:
+      return QWebEnginePage::Copy;
+    case EditAction::Paste:
+      return QWebEnginePage::Paste;
+    case EditAction::SelectAll:
+      return QWebEnginePage::SelectAll;
   }
   return QWebEnginePage::NoWebAction;
 }

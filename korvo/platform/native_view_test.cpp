@@ -35,8 +35,8 @@ class LocalPageServer {
  public:
   explicit LocalPageServer(const QString& folder) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start("python3", {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1",
-                               "--directory", folder});
+    process_.start("python3",
+                   {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", folder});
   }
   ~LocalPageServer() {
     process_.kill();
@@ -45,10 +45,12 @@ class LocalPageServer {
   // The port once the server says it listens.
   int port() {
     static const QRegularExpression listening("port (\\d+)");
-    (void)QTest::qWaitFor([&] {
-      output_ += process_.readAll();
-      return listening.match(QString::fromUtf8(output_)).hasMatch();
-    }, kPageWaitMs);
+    (void)QTest::qWaitFor(
+        [&] {
+          output_ += process_.readAll();
+          return listening.match(QString::fromUtf8(output_)).hasMatch();
+        },
+        kPageWaitMs);
     return listening.match(QString::fromUtf8(output_)).captured(1).toInt();
   }
 
@@ -121,8 +123,8 @@ TEST(NativeView, EditsFocusAndCornersOfAPageFromTheLoopback) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return native_view_has_focus(view); }, kPageWaitMs));
   send_edit_action(EditAction::SelectAll);
   send_edit_action(EditAction::Copy);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == kText; },
-                              kPageWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == kText; }, kPageWaitMs));
   QProcess xclip;
   xclip.start("xclip", {"-o", "-sel", "clip"});
   ASSERT_TRUE(QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, kPageWaitMs));
@@ -153,7 +155,8 @@ TEST(NativeView, EditsFocusAndCornersOfAPageFromTheLoopback) {
       << screen_pixel(host, top_left).name().toStdString();
   EXPECT_TRUE(near(screen_pixel(host, bottom_right - QPoint(10, 10)), QColor(0, 255, 0)))
       << "inside the arc the page shows";
-  EXPECT_TRUE(near(screen_pixel(host, QPoint(kViewRect.right(), kViewRect.top())), QColor(0, 255, 0)))
+  EXPECT_TRUE(
+      near(screen_pixel(host, QPoint(kViewRect.right(), kViewRect.top())), QColor(0, 255, 0)))
       << "the top-right corner stays square";
 }
 

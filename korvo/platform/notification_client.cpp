@@ -87,8 +87,8 @@ class NotificationBus final : public QObject {
       hints.insert("desktop-entry", QString::fromStdString(notice.desktop_entry));
       hints.insert("sound-name", QString(kSoundName));
       QDBusMessage call = notify_call("Notify");
-      call << QString::fromStdString(notice.app_name) << static_cast<uint>(replaces_id)
-           << QString() << QString::fromStdString(notice.summary) << QString::fromStdString(body)
+      call << QString::fromStdString(notice.app_name) << static_cast<uint>(replaces_id) << QString()
+           << QString::fromStdString(notice.summary) << QString::fromStdString(body)
            << QStringList{QStringLiteral("default"), QString()} << hints << -1;
       on_reply(call, [shown](const QDBusMessage& reply) {
         const QVariantList args = reply.arguments();
@@ -132,8 +132,8 @@ class NotificationBus final : public QObject {
     waiting_.push_back(std::move(then));
     if (markup_ == Capabilities::Asking) return;
     markup_ = Capabilities::Asking;
-    auto* watcher =
-        new QDBusPendingCallWatcher(bus_.asyncCall(notify_call("GetCapabilities"), kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus_.asyncCall(notify_call("GetCapabilities"), kCallTimeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
                      [this](QDBusPendingCallWatcher* finished) {
                        finished->deleteLater();
@@ -181,10 +181,17 @@ std::string escape_notification_markup(const std::string& body) {
   out.reserve(body.size());
   for (const char c : body) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

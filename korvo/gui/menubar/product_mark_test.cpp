@@ -71,7 +71,8 @@ TEST(ProductMark, TheWindowIconHasEverySizeFrom16To256InItsOwnColours) {
   const QIcon icon = product_mark_icon();
   ASSERT_FALSE(icon.isNull());
   EXPECT_FALSE(icon.isMask());
-  for (const int side : {16, 32, 256}) EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
+  for (const int side : {16, 32, 256})
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(side, side)));
   const QImage big = icon.pixmap(QSize(256, 256)).toImage();
   EXPECT_EQ(qAlpha(big.pixel(128, 60)), 255) << "the white shape";
   EXPECT_GT(qRed(big.pixel(128, 60)), 240);

@@ -44,7 +44,8 @@ void DesktopNotifications::attach(AppShell& shell) {
   shell_ = &shell;
   if (title_listener_ != 0) dock_badge::remove_listener(title_listener_);
   title_listener_ = dock_badge::add_listener([this](std::uint32_t) {
-    for (auto& view : shell_->main_views()) view->window.set_title(dock_badge::badged_title("korvo"));
+    for (auto& view : shell_->main_views())
+      view->window.set_title(dock_badge::badged_title("korvo"));
   });
 }
 

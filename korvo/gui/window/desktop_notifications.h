@@ -44,7 +44,8 @@ class DesktopNotifications final : public Notifications {
   void clear_badge() override;
   void withdraw(const std::string& identifier) override;
   void post(NotificationRequest request) override;
-  std::optional<NotificationTarget> take_notification_target(const std::string& identifier) override;
+  std::optional<NotificationTarget> take_notification_target(
+      const std::string& identifier) override;
   void set_response_handler(std::function<void(const std::string&)> respond) override;
 
   // Whether the server showed the notification `identifier` and has not closed it.

@@ -72,8 +72,8 @@ TEST_F(DesktopNotificationsTest, PostsRepostsWithdrawsAndAnswersAClickOnce) {
   EXPECT_EQ(server.calls_of("Notify")[1].replaces_id, first.returned_id);
 
   notifications->withdraw("A");
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return server.calls_of("CloseNotification").size() == 1; }, kBusWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls_of("CloseNotification").size() == 1; },
+                              kBusWaitMs));
   EXPECT_EQ(server.calls_of("CloseNotification")[0].replaces_id, first.returned_id);
   EXPECT_EQ(notifications->take_notification_target("A"), std::nullopt) << "withdrawn";
 

@@ -7,8 +7,9 @@
 namespace korvo::gui {
 
 void register_notification_response_handler(AppShell& shell) {
-  shell.ports().notifications->set_response_handler(
-      [&shell](const std::string& identifier) { notification_response_handler(shell, identifier); });
+  shell.ports().notifications->set_response_handler([&shell](const std::string& identifier) {
+    notification_response_handler(shell, identifier);
+  });
 }
 
 void notification_response_handler(AppShell& shell, const std::string& identifier) {
