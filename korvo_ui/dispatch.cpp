@@ -317,12 +317,33 @@ void Window::mouse_move(QPointF pos, std::optional<MouseButton> pressed, Modifie
   const std::vector<int> path = hit_path(pos);
   EventContext cx(*this, DispatchPhase::Capture);
   run_phases(inner_->frame, path, ev, cx, &ElementExtras::mouse_move, std::nullopt);
-  if (inner_->drag && inner_->drag->active) request_frame();  // the preview follows the pointer
+  if (inner_->drag && inner_->drag->active) {
+    dispatch_drag_move(pos);
+    request_frame();  // the preview follows the pointer
+  }
 }
 
 void Window::mouse_leave() {
   inner_->mouse_inside = false;
   update_hover(mouse_, false);
+}
+
+// Every element that listens for moves of this payload type hears each one, wherever the pointer
+// is: a target that lost the pointer may still want to know.
+void Window::dispatch_drag_move(QPointF pos) {
+  if (!inner_->drag || !inner_->drag->active) return;
+  const PayloadType type = inner_->drag->source.type;
+  const void* payload = inner_->drag->source.payload.get();
+  for (const Node& nd : inner_->frame.nodes) {
+    ElementExtras* x = nd.element->extras_if();
+    if (!x) continue;
+    for (auto& l : x->drag_moves) {
+      if (l.type != type) continue;
+      EventContext cx(*this, DispatchPhase::Bubble);
+      cx.set_bounds(nd.bounds);
+      l.fn(payload, pos, cx);
+    }
+  }
 }
 
 bool Window::dispatch_drop(QPointF pos) {
@@ -453,6 +474,7 @@ void Window::external_drag_move(ExternalPaths paths, QPointF pos) {
   mouse_ = pos;
   inner_->mouse_inside = true;
   update_hover(pos, false);
+  dispatch_drag_move(pos);
   request_frame();
 }
 

@@ -273,6 +273,43 @@ TEST(Dispatch, ExternalFilesDropOnAPathTarget) {
   EXPECT_EQ(got, (std::vector<std::string>{"/tmp/a.txt", "/tmp/b.png"}));
 }
 
+TEST(Dispatch, EveryDragMoveListenerOfThePayloadTypeHearsEachMoveWithItsOwnBounds) {
+  struct Heard {
+    std::string who;
+    QPointF pos;
+    QRectF bounds;
+    std::size_t paths;
+  };
+  std::vector<Heard> heard;
+  TestWindow t(QSizeF(100, 100));
+  auto listen = [&](std::string who) {
+    return [&heard, who](const ExternalPaths& p, QPointF pos, EventContext& cx) {
+      heard.push_back({who, pos, cx.bounds(), p.paths.size()});
+    };
+  };
+  t.set_root_render([&](Window&) {
+    return div()
+        .size_full()
+        .child(div().id("top").h(px(40)).on_drag_move<ExternalPaths>(listen("top")))
+        .child(div().id("bottom").h(px(40)).on_drag_move<ExternalPaths>(listen("bottom")))
+        .child(div().h(px(20)).on_drag_move<int>([&](const int&, QPointF, EventContext&) {
+          heard.push_back({"other type", {}, {}, 0});
+        }));
+  });
+  t.draw();
+  t.window().external_drag_move(ExternalPaths{{"/tmp/a.txt"}}, QPointF(10, 50));
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].who, "top");
+  EXPECT_EQ(heard[0].bounds, QRectF(0, 0, 100, 40));
+  EXPECT_EQ(heard[1].who, "bottom");
+  EXPECT_EQ(heard[1].bounds, QRectF(0, 40, 100, 40));
+  EXPECT_EQ(heard[1].pos, QPointF(10, 50));
+  EXPECT_EQ(heard[1].paths, 1u);
+  t.window().external_drag_leave();
+  t.window().mouse_move(QPointF(10, 10), std::nullopt, {});
+  EXPECT_EQ(heard.size(), 2u) << "no drag, no moves";
+}
+
 TEST(Dispatch, WheelScrollsTheInnermostContainerThatCanMoveThenItsParent) {
   ScrollHandle outer, inner;
   TestWindow t(QSizeF(100, 300));

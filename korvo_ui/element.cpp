@@ -197,6 +197,12 @@ Element& Element::add_drop(PayloadType type, std::function<void(const void*, Eve
   return *this;
 }
 
+Element& Element::add_drag_move(PayloadType type,
+                                std::function<void(const void*, QPointF, EventContext&)> fn) {
+  extras().drag_moves.push_back({type, std::move(fn)});
+  return *this;
+}
+
 Element& Element::add_drag_over(PayloadType type, StyleRefinement refine,
                                 std::function<bool(const void*)> accepts) {
   extras().drag_over.push_back({type, std::move(refine), std::move(accepts)});

@@ -284,6 +284,20 @@ class Element : public Styled<Element> {
     on_drop<T>(std::move(f));
     return std::move(*this);
   }
+  // Every move of a drag of payload type T anywhere in the window, with the pointer's position;
+  // the context's bounds are this element's, so that the listener decides whether it is inside.
+  template <class T, class F>
+  Element& on_drag_move(F f) & {
+    return add_drag_move(payload_type<T>(),
+                         [f = std::move(f)](const void* p, QPointF pos, EventContext& cx) {
+                           f(*static_cast<const T*>(p), pos, cx);
+                         });
+  }
+  template <class T, class F>
+  Element&& on_drag_move(F f) && {
+    on_drag_move<T>(std::move(f));
+    return std::move(*this);
+  }
   // The style while a drag of payload type T is over this element.
   template <class T>
   Element& drag_over(StyleRefinement f) & {
@@ -360,6 +374,8 @@ class Element : public Styled<Element> {
   Element& set_drag(PayloadType type, std::shared_ptr<const void> payload,
                     std::function<Element(Window&)> preview);
   Element& add_drop(PayloadType type, std::function<void(const void*, EventContext&)> fn);
+  Element& add_drag_move(PayloadType type,
+                         std::function<void(const void*, QPointF, EventContext&)> fn);
   Element& add_drag_over(PayloadType type, StyleRefinement refine,
                          std::function<bool(const void*)> accepts);
   Element& set_settled_key(std::function<std::optional<std::uint64_t>(const void*, Window&)> key);

@@ -38,6 +38,11 @@ struct DropTarget {
   std::function<void(const void*, EventContext&)> fn;
 };
 
+struct DragMoveListener {
+  PayloadType type = nullptr;
+  std::function<void(const void*, QPointF, EventContext&)> fn;
+};
+
 struct DragOverStyle {
   PayloadType type = nullptr;
   StyleRefinement refine;
@@ -69,6 +74,7 @@ struct ElementExtras {
   std::vector<ActionListener> actions;
   std::optional<DragSource> drag;
   std::vector<DropTarget> drops;
+  std::vector<DragMoveListener> drag_moves;
   std::vector<DragOverStyle> drag_over;
   StyleRefinement hover_style, active_style, focus_style;
   std::string group;  // the hover group this element names

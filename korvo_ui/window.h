@@ -353,6 +353,7 @@ class Window {
   int find_path(std::uint64_t path) const;
   bool scroll_node_by(int n, QPointF delta);
   bool dispatch_drop(QPointF pos);
+  void dispatch_drag_move(QPointF pos);
   int hit_children(int first, QPointF p) const;
 
   App& app_;
