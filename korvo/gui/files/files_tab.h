@@ -45,6 +45,13 @@ struct PendingExpand {
 };
 inline constexpr std::chrono::seconds kExpandPatience{3};
 
+// The folder under a drag of outside files (none: the tree's root) and when the drag last named
+// it; see drop_target.h.
+struct DropTarget {
+  std::optional<std::string> folder;
+  Clock::time_point at;
+};
+
 // How a refresh asks for the tree.
 struct RefreshPlain {};
 struct RefreshExpand {
@@ -79,6 +86,7 @@ struct FilesTab {
   // What runs once a save that "Save Changes?" started has succeeded.
   std::optional<PendingAction> after_save;
   std::optional<std::string> tree_error;
+  std::optional<DropTarget> drop_target;
   // The tree list's item count, and whether it must go back to the top (the view applies both).
   std::size_t list_items = 0;
   bool list_to_top = false;
