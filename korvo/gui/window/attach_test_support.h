@@ -48,6 +48,11 @@ class RecordingDesktop final : public DesktopRequests {
                         std::function<void(std::filesystem::path)> on_chosen) override {
     save_panels.push_back({folder, suggested_name, std::move(on_chosen)});
   }
+  void choose_upload_paths(
+      std::function<void(std::vector<std::filesystem::path>)> on_chosen) override {
+    upload_panels.push_back(std::move(on_chosen));
+  }
+  std::vector<std::function<void(std::vector<std::filesystem::path>)>> upload_panels;
   struct SavePanel {
     std::filesystem::path folder;
     std::string suggested_name;

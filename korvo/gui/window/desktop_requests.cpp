@@ -87,6 +87,24 @@ class SystemDesktop final : public DesktopRequests {
                      });
     panel->open();
   }
+  void choose_upload_paths(
+      std::function<void(std::vector<std::filesystem::path>)> on_chosen) override {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return;
+    auto* panel = new QFileDialog(nullptr);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setObjectName("korvo-files-upload-panel");
+    panel->setAcceptMode(QFileDialog::AcceptOpen);
+    panel->setFileMode(QFileDialog::ExistingFiles);
+    panel->setLabelText(QFileDialog::Accept, "Upload");
+    QObject::connect(panel, &QFileDialog::filesSelected,
+                     [on_chosen = std::move(on_chosen)](const QStringList& files) {
+                       std::vector<std::filesystem::path> paths;
+                       paths.reserve(static_cast<std::size_t>(files.size()));
+                       for (const QString& file : files) paths.emplace_back(file.toStdString());
+                       on_chosen(std::move(paths));
+                     });
+    panel->open();
+  }
 };
 
 }  // namespace

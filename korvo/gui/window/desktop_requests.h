@@ -53,6 +53,11 @@ class DesktopRequests {
   virtual void choose_save_path(const std::filesystem::path& folder,
                                 const std::string& suggested_name,
                                 std::function<void(std::filesystem::path)> on_chosen) = 0;
+  // Asks for files to upload: the system's open panel (existing files, several at once, no
+  // folders; its button reads "Upload"), without waiting for it. `on_chosen` runs on the UI
+  // thread with the chosen paths in the panel's order; a cancelled panel never calls it.
+  virtual void choose_upload_paths(
+      std::function<void(std::vector<std::filesystem::path>)> on_chosen) = 0;
 };
 
 // The desktop itself: Qt's clipboard, xdg-open and the sound player.

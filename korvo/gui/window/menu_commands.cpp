@@ -15,6 +15,7 @@
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_tab_view.h"
 #include "korvo/gui/window/image_paste.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -221,37 +222,6 @@ void on(KorvoView& v, Context& cx, const BrowserTabTarget& b, MenuPick pick) {
   }
 }
 
-// Where a download's save panel opens: ~/Downloads when it exists, else the temporary folder.
-std::filesystem::path download_folder() {
-  std::error_code ec;
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    std::filesystem::path downloads = std::filesystem::path(home) / "Downloads";
-    if (std::filesystem::is_directory(downloads, ec)) return downloads;
-  }
-  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
-  return ec ? std::filesystem::path("/tmp") : temp;
-}
-
-void download(KorvoView& v, Context& cx, const FileEntryTarget& f) {
-  auto host = endpoint_read_target(v, f.endpoint);
-  if (!host) return show_error(v, cx, std::move(host.error()));
-  std::string name = std::filesystem::path(f.path).filename().string();
-  if (f.folder) name += ".tar.gz";
-  v.desktop->choose_save_path(
-      download_folder(), name,
-      [self = v.self, host = *std::move(host), path = f.path,
-       folder = f.folder](std::filesystem::path destination) {
-        auto view = self.upgrade();
-        if (!view) return;
-        view->update([&](KorvoView& v, Context& cx) {
-          started_or_toast(v, cx,
-                           jobs::start_job(v.results->files.tx, [host, path, folder, destination] {
-                             return jobs::download(host, path, folder, destination);
-                           }));
-        });
-      });
-}
-
 void on(KorvoView& v, Context& cx, const FileEntryTarget& f, MenuPick pick) {
   switch (pick.command) {
     case MenuCommand::CopyPath:
@@ -268,12 +238,14 @@ void on(KorvoView& v, Context& cx, const FileEntryTarget& f, MenuPick pick) {
     }
     case MenuCommand::Download:
     case MenuCommand::DownloadArchive:
-      return download(v, cx, f);
+      return files_download(v, cx, f);
+    case MenuCommand::UploadFiles:
+      return files_pick_upload(
+          v, cx, f.folder ? f.path : korvo_client::entries::parent_of(f.path).value_or(f.path));
     case MenuCommand::Delete:
       return open_dialog(v, cx, DeleteEntry{f.endpoint, f.path, f.folder},
                          f.folder ? "Delete folder" : "Delete file", "", "");
     default:
-      // "Upload Files…" starts the Files tab's own upload task.
       return;
   }
 }

@@ -30,6 +30,7 @@
 #include "korvo/gui/window/palette_state.h"
 #include "korvo_index/model.h"
 #include "korvo_ui/handles.h"
+#include "korvo_ui/list_state.h"
 
 namespace korvo::gui {
 
@@ -68,6 +69,7 @@ struct HistoryTab {
 };
 struct FilesTab {
   files::FilesTab tab;  // the folder, its tree and folded folders, and the refresh counters
+  korvo_ui::ListState list;  // the tree's rows on screen; follows `tab.list_items`
   std::optional<std::string> document;  // the path of the open document
   // Renewed whenever a document is opened, so that a read started for an earlier one is dropped.
   std::uint64_t document_generation = 0;
