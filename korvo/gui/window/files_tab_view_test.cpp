@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include <fmt/format.h>
@@ -176,6 +177,11 @@ TEST(FilesTabView, NewAndARightPressAskForTheRootsMenuRefreshRescansUploadOpensT
 
   h.column.click("korvo-files-upload");
   EXPECT_EQ(h.desktop->upload_panels.size(), 1u);
+
+  h.column.click("korvo-files-row-/w/src/a.txt", korvo_ui::MouseButton::Right);
+  ASSERT_EQ(h.menus->requests.size(), 3u) << "a row's own menu, not the root's as well";
+  EXPECT_EQ(h.menus->requests[2].target,
+            MenuTarget(FileEntryTarget{"local", "/w/src/a.txt", false, false}));
 }
 
 // A tree whose root is a real folder, so that uploads land where `ls` sees them.
@@ -316,6 +322,49 @@ TEST(FilesPanels, TheUploadPanelsAnswerUploadsOnceInItsOrderACancelOrAClosedWind
   late({h.in("one.txt")});
   korvo_ui::App::wait_for_background();
   EXPECT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(5)));
+}
+
+// What `tar -tzf` lists of an archive, one entry a line.
+std::string tar_listing(const fs::path& archive) {
+  std::string out;
+  const std::string command = "tar -tzf '" + archive.string() + "' 2>&1";
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+TEST(FilesPanels, AFolderDownloadsAsATarballWhereThePanelSaysAFailureToastsItsError) {
+  RealRoot h;
+  ASSERT_TRUE(h.w.drain_until_loaded());
+  std::ofstream(h.root / "src" / "a.txt") << "a";
+  const fs::path src = h.root / "src";
+  h.w.act([&](KorvoView& v, korvo_ui::Context& cx) {
+    files_download(v, cx, FileEntryTarget{"local", src.string(), true, false});
+  });
+  ASSERT_EQ(h.desktop->save_panels.size(), 1u);
+  EXPECT_EQ(h.desktop->save_panels[0].suggested_name, "src.tar.gz");
+  EXPECT_EQ(h.desktop->save_panels[0].folder, files_download_folder());
+  const fs::path archive = h.dir.path() / "out" / "src.tar.gz";
+  fs::create_directories(archive.parent_path());
+  h.desktop->save_panels[0].on_chosen(archive);
+  ASSERT_TRUE(h.w.drain_until(
+      [](FilesWindow& w) { return !w.toasts().empty() && w.toasts().back() == "Downloaded src.tar.gz"; }))
+      << (h.w.toasts().empty() ? "" : h.w.toasts().back());
+  EXPECT_NE(tar_listing(archive).find("a.txt"), std::string::npos) << tar_listing(archive);
+
+  h.w.act([&](KorvoView& v, korvo_ui::Context& cx) {
+    files_download(v, cx, FileEntryTarget{"local", (src / "a.txt").string(), false, false});
+  });
+  ASSERT_EQ(h.desktop->save_panels.size(), 2u);
+  EXPECT_EQ(h.desktop->save_panels[1].suggested_name, "a.txt");
+  const auto toasts = h.w.toasts().size();
+  h.desktop->save_panels[1].on_chosen(h.dir.path() / "missing" / "folder" / "a.txt");
+  ASSERT_TRUE(h.w.drain_until([&](FilesWindow& w) { return w.toasts().size() > toasts; }));
+  EXPECT_NE(h.w.toasts().back(), "Downloaded a.txt");
+  EXPECT_EQ(h.w.view->toasts.entries().back().level, ToastLevel::Error) << h.w.toasts().back();
 }
 
 TEST(FilesPanels, TheSavePanelSuggestsTheEntrysNameAndAFolderAsATarball) {
