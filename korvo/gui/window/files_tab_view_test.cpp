@@ -140,10 +140,17 @@ TEST(FilesTabView, TheDropHintNamesTheTargetForSixHundredMillisecondsOfADrag) {
                                        h.column.center_of("korvo-files-notice"));
   EXPECT_EQ(h.text("korvo-files-folder"), "Drop to upload into srv") << "the root, by the drag";
   files::set_drop_target(h.w.tab(), "/srv/src//", h.w.f.clock.now());
+  const style::Theme& theme = h.w.view->theme;
+  auto icon_color = [&] {
+    h.column.draw();
+    return h.column.window().painted_style_of("korvo-files-folder-icon")->text.color;
+  };
   h.w.f.clock.advance(599ms);
   EXPECT_EQ(h.text("korvo-files-folder"), "Drop to upload into src");
+  EXPECT_EQ(icon_color(), style::to_hsla(theme.panel_fg)) << "the upload icon";
   h.w.f.clock.advance(1ms);
   EXPECT_EQ(h.text("korvo-files-folder"), "/srv");
+  EXPECT_EQ(icon_color(), style::to_hsla(theme.muted)) << "the folder icon";
 
   h.w.tab().tree.reset();
   files::set_drop_target(h.w.tab(), std::nullopt, h.w.f.clock.now());
@@ -294,8 +301,9 @@ TEST(FilesTabView, ADoubleClickOnAFileShowsItThenOpensItInAPane) {
   h.column.draw();
   h.column.click("korvo-files-row-/w/src/a.txt");
   h.column.click("korvo-files-row-/w/src/a.txt");
-  ASSERT_TRUE(h.w.drain_until([&](FilesWindow&) { return openings("pane") == 1; }));
-  EXPECT_EQ(openings("preview"), 1u);
+  // Each opening runs on a worker of its own, so the daemon may hear them in either order.
+  ASSERT_TRUE(h.w.drain_until(
+      [&](FilesWindow&) { return openings("pane") == 1 && openings("preview") == 1; }));
   h.w.f.clock.advance(1s);
   h.column.click("korvo-files-row-/w/src/a.txt", korvo_ui::MouseButton::Middle);
   h.w.settle();
