@@ -93,6 +93,7 @@ TEST(FilesTabView, TheBodyGoesFromSkeletonToNoticeToRowsToAnErrorLineToEmpty) {
   const QRectF error = h.bounds("korvo-files-error");
   EXPECT_EQ(error.height(), 28);
   EXPECT_LE(h.bounds("korvo-files-error-text").right(), 300);
+  EXPECT_TRUE(h.text("korvo-files-error-text").ends_with("…")) << "one line, cut";
   EXPECT_LT(error.bottom(), h.bounds("korvo-files-row-/w/src").top()) << "above the rows";
 
   h.w.tab().tree_error.reset();
