@@ -104,10 +104,9 @@ void on_row_click(KorvoView& v, korvo_ui::Context& cx, const TreeRow& row,
 
 void attach_row_listeners(Element& e, const korvo_ui::WeakEntity<KorvoView>& self,
                           const TreeRow& row) {
-  e.on_click(view_listener(self, [row](KorvoView& v, korvo_ui::Context& cx,
-                                       const korvo_ui::ClickEvent& click, EventContext&) {
-    on_row_click(v, cx, row, click);
-  }));
+  e.on_click(view_listener(
+      self, [row](KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent& click,
+                  EventContext&) { on_row_click(v, cx, row, click); }));
   e.on_mouse_down(korvo_ui::MouseButton::Right,
                   view_listener(self, [row](KorvoView& v, korvo_ui::Context& cx,
                                             const korvo_ui::MouseDownEvent&, EventContext& ecx) {

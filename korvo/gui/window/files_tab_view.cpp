@@ -74,9 +74,10 @@ Element header_row(KorvoView& v, const style::Appearance& a) {
       .child(button("korvo-files-new", "plus", "New file or folder")
                  .on_click(view_click(v.self, &ask_root_menu)))
       .child(button("korvo-files-upload", "upload", "Upload files")
-                 .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                   files_pick_upload(v, cx, std::nullopt);
-                 })))
+                 .on_click(view_click(v.self,
+                                      [](KorvoView& v, korvo_ui::Context& cx) {
+                                        files_pick_upload(v, cx, std::nullopt);
+                                      })))
       .child(button("korvo-files-refresh", "refresh-cw", "Refresh")
                  .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
                    files_refresh(v, cx, files::RefreshRescan{});
@@ -116,9 +117,8 @@ Element folder_row(KorvoView& v, const style::Appearance& a, korvo_ui::Window& w
 
 Element loading_skeleton(const style::Theme& t, const style::Appearance& a) {
   Element column = div().id("korvo-files-skeleton").flex().flex_col().p(rem(0.5));
-  for (Element& line : style::skeleton_lines(t, a, "korvo-files-skeleton",
-                                             sized(a.ui_font_size, 0), kSkeletonWidths, 0,
-                                             kSkeletonWidths.size(), 0)) {
+  for (Element& line : style::skeleton_lines(t, a, "korvo-files-skeleton", sized(a.ui_font_size, 0),
+                                             kSkeletonWidths, 0, kSkeletonWidths.size(), 0)) {
     column.child(std::move(line));
   }
   return column;
@@ -156,13 +156,15 @@ void sync_list(FilesTab& files) {
 Element rows_region(KorvoView& v, const style::Appearance& a) {
   FilesTab& files = v.pages.files;
   sync_list(files);
-  Element region =
-      div().flex().flex_col().flex_grow().flex_shrink().flex_basis(px(0)).min_h(px(0));
-  if (files.tab.tree_error) region.child(error_line(*files.tab.tree_error, v.theme, a.ui_font_size));
+  Element region = div().flex().flex_col().flex_grow().flex_shrink().flex_basis(px(0)).min_h(px(0));
+  if (files.tab.tree_error)
+    region.child(error_line(*files.tab.tree_error, v.theme, a.ui_font_size));
   // The list builds its rows while this frame is laid out, when the view is still the one here.
-  Element rows = korvo_ui::list(files.list, [&v](std::size_t i, korvo_ui::Window& w) {
-                   return render_files_row(v, i, w);
-                 }).id("korvo-files-list").size_full();
+  Element rows =
+      korvo_ui::list(files.list,
+                     [&v](std::size_t i, korvo_ui::Window& w) { return render_files_row(v, i, w); })
+          .id("korvo-files-list")
+          .size_full();
   return std::move(region).child(div()
                                      .flex_grow()
                                      .flex_shrink()
@@ -191,19 +193,20 @@ Element body(KorvoView& v, const style::Appearance& a) {
 // A zone's border shows while outside files are over it; the zone takes them into the root.
 Element drop_zone(KorvoView& v, std::string id, style::Rgba dragged_border) {
   const korvo_ui::Hsla shown = style::to_hsla(dragged_border);
-  Element zone = div()
-                     .id(std::move(id))
-                     .size_full()
-                     .min_h(px(0))
-                     .border_1()
-                     .border_color(korvo_ui::Hsla{0, 0, 0, 0})
-                     .drag_over<ExternalPaths>([shown](korvo_ui::Style& s) { s.border_color(shown); });
+  Element zone =
+      div()
+          .id(std::move(id))
+          .size_full()
+          .min_h(px(0))
+          .border_1()
+          .border_color(korvo_ui::Hsla{0, 0, 0, 0})
+          .drag_over<ExternalPaths>([shown](korvo_ui::Style& s) { s.border_color(shown); });
   zone.on_drag_move<ExternalPaths>(view_listener(
       v.self, [](KorvoView& v, korvo_ui::Context& cx, const ExternalPaths&, QPointF pos,
                  EventContext& ecx) { files_drag_move(v, cx, ecx.bounds(), pos, std::nullopt); }));
-  zone.on_drop<ExternalPaths>(view_listener(
-      v.self, [](KorvoView& v, korvo_ui::Context& cx, const ExternalPaths& dropped,
-                 EventContext&) { files_drop(v, cx, dropped, std::nullopt); }));
+  zone.on_drop<ExternalPaths>(
+      view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, const ExternalPaths& dropped,
+                               EventContext&) { files_drop(v, cx, dropped, std::nullopt); }));
   return zone;
 }
 

@@ -10,14 +10,14 @@
 
 #include <fmt/format.h>
 
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include "korvo/gui/files/drop_target.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo_ui/harness.h"
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QFileDialog>
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -359,9 +359,9 @@ TEST(FilesPanels, AFolderDownloadsAsATarballWhereThePanelSaysAFailureToastsItsEr
   const fs::path archive = h.dir.path() / "out" / "src.tar.gz";
   fs::create_directories(archive.parent_path());
   h.desktop->save_panels[0].on_chosen(archive);
-  ASSERT_TRUE(h.w.drain_until(
-      [](FilesWindow& w) { return !w.toasts().empty() && w.toasts().back() == "Downloaded src.tar.gz"; }))
-      << (h.w.toasts().empty() ? "" : h.w.toasts().back());
+  ASSERT_TRUE(h.w.drain_until([](FilesWindow& w) {
+    return !w.toasts().empty() && w.toasts().back() == "Downloaded src.tar.gz";
+  })) << (h.w.toasts().empty() ? "" : h.w.toasts().back());
   EXPECT_NE(tar_listing(archive).find("a.txt"), std::string::npos) << tar_listing(archive);
 
   h.w.act([&](KorvoView& v, korvo_ui::Context& cx) {
