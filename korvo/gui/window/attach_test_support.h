@@ -70,11 +70,11 @@ class RecordingNotices final : public Notifications,
                                public AgentStatusTracker {
  public:
   bool available() override { return true; }
-  void set_badge(std::uint32_t) override {}
+  void set_badge(std::uint32_t count) override { badges.push_back(count); }
   void bump_badge() override { ++bumps; }
   void clear_badge() override { ++clears; }
   void withdraw(const std::string& id) override { withdrawn.push_back(id); }
-  void post(NotificationRequest) override {}
+  void post(NotificationRequest request) override { posted.push_back(std::move(request)); }
   std::optional<NotificationTarget> take_notification_target(const std::string&) override {
     return std::nullopt;
   }
@@ -100,6 +100,8 @@ class RecordingNotices final : public Notifications,
   int resets = 0;
   std::vector<std::string> withdrawn;
   std::vector<std::string> delivered;  // what a reset reports as shown
+  std::vector<NotificationRequest> posted;
+  std::vector<std::uint32_t> badges;  // each set_badge, in order
 
  private:
   // Each window's tracker reports into the one recorder.

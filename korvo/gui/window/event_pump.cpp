@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/changes_upkeep.h"
@@ -22,6 +23,7 @@
 #include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/status_picks.h"
 #include "korvo/gui/window/tab_list.h"
 #include "korvo/gui/window/tasks_view.h"
 
@@ -112,13 +114,13 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"toast timers and badge", &age_toasts_and_badge},
     {"endpoint connections", &drain_endpoint_links},
     {"session switch completion", &complete_ready_switch},
-    {"menu-bar picks", nullptr},
+    {"menu-bar picks", &sync_status_picks},
     {"reconnect results", &apply_connect_results},
     {"pending pane focus", &apply_pending_connect},
     {"reconnect scheduling", &start_due_reconnects},
     {"pending session switch", &drive_pending_switch},
     {"agent-feed updates", &take_feed_snapshots},
-    {"agent status notices", nullptr},
+    {"agent status notices", &show_agent_notices},
     {"pending selections", &settle_pending_selections},
     {"session operation results", &apply_session_commands},
     {"session list rescan", &rescan_sessions},

@@ -195,6 +195,8 @@ class KorvoView {
   std::pair<std::uint16_t, std::uint16_t> terminal_size{120, 40};
   // The endpoint to switch to once the window is visible, with the instant it was asked for.
   std::optional<std::pair<EndpointPick, Instant>> pending_pick;
+  // A pinned workspace picked in the status menu, opened once its machine is known (or at 20 s).
+  std::optional<std::pair<settings::SavedWorkspace, Instant>> pending_workspace_open;
   // The endpoint the window showed when the application last quit (the first window only).
   std::optional<std::string> pending_handover;
   // The endpoint the person picked last (none inside: this computer), until a switch or an
@@ -277,6 +279,8 @@ class KorvoView {
   std::uint64_t menus_shown = 0;  // tells a late close of an older menu from the open one's
   std::unique_ptr<text_input::FolderPicker> folder_picker;  // the keyboard folder browser
   std::unique_ptr<AgentStatusTracker> agent_notices;
+  // What the tracker made due since the notice step last ran, in order.
+  std::vector<AgentStatusEvent> agent_events;
 
   // 9. Tick and animation state.
   std::optional<Instant> sidebar_reveal_start;

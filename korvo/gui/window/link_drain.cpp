@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <iterator>
 #include <vector>
 
 #include "korvo/gui/whole_seconds.h"
@@ -93,10 +94,12 @@ bool take_events(ParkedSession& p, Instant now, const korvo_client::ShellSidebar
 
 // The feed's snapshots: an agent list equal to the last one only renews the tabs and bars.
 void take_snapshots(ParkedSession& p, std::string_view key, AgentStatusTracker& tracker,
-                    Instant now, Findings& f) {
+                    std::vector<AgentStatusEvent>& events, Instant now, Findings& f) {
   if (!p.feed) return;
   while (auto snapshot = p.feed->try_recv()) {
-    (void)tracker.track(key, snapshot->agents, now);
+    auto due = tracker.track(key, snapshot->agents, now);
+    events.insert(events.end(), std::make_move_iterator(due.begin()),
+                  std::make_move_iterator(due.end()));
     p.lists.tabs = std::move(snapshot->tabs);
     p.lists.tabs_received = true;
     p.lists.bars = std::move(snapshot->bar_widgets);
@@ -151,7 +154,7 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
       failed.push_back({key, p->failure.value_or("")});
       continue;
     }
-    take_snapshots(*p, key, *v.agent_notices, now, found);
+    take_snapshots(*p, key, *v.agent_notices, v.agent_events, now, found);
     switch (probe_action(*p, now)) {
       case ProbeAction::Wait:
         break;

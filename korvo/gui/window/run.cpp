@@ -12,6 +12,7 @@
 #include "korvo/gui/window/github_account_port.h"
 #include "korvo/gui/window/remote_access_port.h"
 #include "korvo/gui/window/social_chat.h"
+#include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/status_item.h"
@@ -46,6 +47,7 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   ports.github = github_account_port(korvo_client::discovery::korvo_config_dir());
   ports.menubar_helper = menubar_helper_process(korvo_client::discovery::korvo_config_dir());
   ports.status_item = tray_status_item(menubar::system_tray());
+  ports.agent_trackers = notice_trackers();
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);

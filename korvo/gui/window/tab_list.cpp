@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <iterator>
 #include <vector>
 
 #include "korvo/gui/layout_springs.h"
@@ -73,8 +74,9 @@ bool take_feed_snapshots(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   while (auto snapshot = v.agent_feed->try_recv()) {
     taken = true;
-    // The notices it makes due are shown by the notice step; until then only the order counts.
-    (void)v.agent_notices->track(endpoint_key(v.endpoint), snapshot->agents, now);
+    auto events = v.agent_notices->track(endpoint_key(v.endpoint), snapshot->agents, now);
+    v.agent_events.insert(v.agent_events.end(), std::make_move_iterator(events.begin()),
+                          std::make_move_iterator(events.end()));
     v.lists.agents = std::move(snapshot->agents);
     v.lists.agents_received = true;
     v.lists.bars = std::move(snapshot->bar_widgets);
