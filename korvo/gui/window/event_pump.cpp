@@ -7,6 +7,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/changes_upkeep.h"
+#include "korvo/gui/window/chat_notices.h"
 #include "korvo/gui/window/daemon_results.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
@@ -106,7 +107,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"machine store watch", &watch_machine_store},
     {"remote-access state", &watch_remote_access},
     {"chat social state", &watch_chat_social},
-    {"chat events", nullptr},
+    {"chat events", &show_chat_events},
     {"seconds clock", &tick_seconds_clock},
     {"session connection events", &drain_session_connection},
     {"predictor upkeep", &keep_predictions},

@@ -299,6 +299,8 @@ class KorvoView {
   bool machine_refresh_now = false;
   RemoteAccessSnapshot remote_access;
   std::shared_ptr<const ChatSocial> chat_social;
+  // A chat notification went out while unfocused: the badge is reset once nothing is unread.
+  bool chat_badge_pending = false;
   std::int64_t seconds_clock = 0;
 
   // The window observers and the tick's timer: dropped with the view.
