@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "korvo/gui/window/app_endpoints.h"
+#include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_switch.h"
@@ -26,8 +28,10 @@ class ScriptedStatusItem final : public StatusItem, public AuxWindows {
   std::vector<menubar::StatusPick> take_picks(menubar::WindowKey) override {
     return std::exchange(picks, {});
   }
-  std::vector<menubar::StatusPick> update_status_item(bool, const menubar::StatusModel&) override {
-    return {};
+  std::vector<menubar::StatusPick> update_status_item(bool on,
+                                                      const menubar::StatusModel& model) override {
+    synced.push_back({0, on, model});
+    return std::exchange(picks, {});
   }
   void release_status_owner(menubar::WindowKey) override {}
   void on_click(std::function<void()>) override {}
@@ -146,6 +150,31 @@ TEST(StatusPicks, APinnedWorkspaceOfAnUnknownMachineIsHandedOnAfterTwentySeconds
   w.view->selected_endpoint = std::optional<std::string>();
   (void)w.tick({menubar::PickPinned{"", "/src/web"}});
   EXPECT_FALSE(w.view->pending_workspace_open);
+}
+
+TEST(StatusPicks, WithoutAWindowTheApplicationKeepsTheItemAndItsPicksUpToAQuit) {
+  auto item = std::make_shared<ScriptedStatusItem>();
+  ShellFixture shell([&](AppPorts& ports) {
+    ports.status_item = item;
+    ports.aux_windows = item;
+  });
+  shell.shell->start().settings.borrow_mut()->menu_bar = true;
+  AppPollState state;
+  item->picks = {menubar::PickEnergy{}, menubar::PickAbout{}, menubar::PickQuit{},
+                 menubar::PickShow{}, menubar::PickAbout{}};
+  const bool energy = shell.shell->start().settings.get().energy_mode;
+  poll_app(*shell.shell, state);
+  EXPECT_TRUE(state.menubar) << "the application's feeds while no window is open";
+  ASSERT_EQ(item->synced.size(), 1u);
+  EXPECT_TRUE(item->synced[0].on);
+  EXPECT_NE(shell.shell->start().settings.get().energy_mode, energy);
+  EXPECT_EQ(item->abouts, 1) << "the About after the quit is dropped";
+  EXPECT_TRUE(shell.shell->main_views().empty()) << "so is the Show";
+
+  auto view = shell.open_window();
+  poll_app(*shell.shell, state);
+  EXPECT_FALSE(state.menubar) << "a window notifies by itself";
+  EXPECT_EQ(item->synced.size(), 1u);
 }
 
 }  // namespace
