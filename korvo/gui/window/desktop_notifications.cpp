@@ -83,7 +83,7 @@ void DesktopNotifications::remember_notification_target(const std::string& ident
 void DesktopNotifications::post(NotificationRequest request) {
   remember_notification_target(request.identifier,
                                {std::move(request.target_scope), std::move(request.target_id)});
-  set_badge(request.badge);
+  if (request.badge) set_badge(*request.badge);
   const auto shown = server_ids_.find(request.identifier);
   const std::uint32_t replaces = shown == server_ids_.end() ? 0 : shown->second;
   client_->notify({kNotificationAppName, std::move(request.title), std::move(request.body),

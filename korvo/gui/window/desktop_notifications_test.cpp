@@ -217,6 +217,16 @@ TEST(DockBadge, CountsWhileInactiveClearsOnceOnActivationAndFollowsTheAppBadge) 
   EXPECT_EQ(view->window.title(), "(3) korvo");
   EXPECT_EQ(tray_icon(), tray_icon_with(3));
   EXPECT_EQ(alerts, 3);
+  // A window's agent notice posts without a badge and bumps it: the count goes on. A notice
+  // that carries its badge sets it.
+  NotificationRequest agent_notice = request_of("B");
+  agent_notice.badge.reset();
+  notifications->post(agent_notice);
+  notifications->bump_badge();
+  EXPECT_EQ(dock_badge::count(), 4u);
+  agent_notice.badge = 3;
+  notifications->post(agent_notice);
+  EXPECT_EQ(dock_badge::count(), 3u);
 
   f.activity = 1;
   notifications->bump_badge();  // active: an in-window toast instead

@@ -158,14 +158,15 @@ class StatusItem {
 };
 
 // One notification to post. `identifier` is unique per notice and keys its target; `badge` is
-// the application badge it carries.
+// the application badge it carries, none to leave the badge as it is (a window's agent notice
+// bumps the count after it posts).
 struct NotificationRequest {
   std::string identifier;
   std::string title;
   std::string body;
   std::string target_scope;
   std::string target_id;
-  std::uint32_t badge = 0;
+  std::optional<std::uint32_t> badge;
 };
 
 // What a notification is about: the scope "tolka" and a chat's name, or what the window needs to
@@ -180,8 +181,8 @@ class Notifications {
  public:
   virtual ~Notifications() = default;
   // Remembers the request's target under its identifier (replacing an earlier one) and posts it;
-  // where notifications cannot be shown it is dropped silently. Its badge becomes the
-  // application badge either way.
+  // where notifications cannot be shown it is dropped silently. Its badge, when it carries one,
+  // becomes the application badge either way.
   virtual void post(NotificationRequest request) = 0;
   // Removes and returns the target remembered under `identifier`; none for an unknown one.
   virtual std::optional<NotificationTarget> take_notification_target(
