@@ -166,7 +166,7 @@ struct NotificationRequest {
   std::string body;
   std::string target_scope;
   std::string target_id;
-  std::optional<std::uint32_t> badge;
+  std::optional<std::uint32_t> badge{};
 };
 
 // What a notification is about: the scope "tolka" and a chat's name, or what the window needs to
