@@ -2,6 +2,7 @@
 // and the open thread that the chat no longer has.
 #include "korvo/gui/window/chat_notices.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "korvo/gui/chat_events.h"
