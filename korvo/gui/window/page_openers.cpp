@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <ctime>
 
-#include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/window_slots.h"
 
@@ -72,18 +72,7 @@ void open_settings_page(KorvoView& v, korvo_ui::Context& cx) {
   v.settings_open = true;
   v.editing.remote_access_message.clear();
   spawn_daemon_version(v, cx);
-  cx.notify();
-}
-
-void show_home_page(KorvoView& v, korvo_ui::Context& cx) {
-  if (v.folder_picker) {
-    v.folder_picker->open = false;
-    v.folder_picker->editing = false;
-    v.folder_picker->places_shown = false;
-  }
-  v.overlays.folder_picker_open = false;
-  close_home_page_state(v);
-  v.pages.home.open = true;
+  spawn_machines_refresh(v, cx);
   cx.notify();
 }
 

@@ -20,8 +20,5 @@ void open_insights(KorvoView& view, korvo_ui::Context& cx);
 // stays open and keeps its precedence), the remote-access message empties and the daemon's
 // version is asked for.
 void open_settings_page(KorvoView& view, korvo_ui::Context& cx);
-// Closes the folder picker and the home page's menus and shows the home page with an empty
-// query.
-void show_home_page(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/energy_mode.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
@@ -200,7 +201,7 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
     case FixedCommand::OpenWorkspace: return open_folder_picker(v, cx);
     case FixedCommand::NewAgent:
       close_transient_ui(v);
-      return show_home_page(v, cx);
+      return open_agent_picker(v, cx);
     case FixedCommand::SearchSessions: return open_search(v, cx);
     case FixedCommand::Home: return show_overview(v, cx);
     case FixedCommand::Insights: return open_insights(v, cx);

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/image_paste.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
@@ -179,7 +180,7 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
       return;
     }
     close_transient_ui(v);
-    show_home_page(v, cx);
+    open_agent_picker(v, cx);
   });
   on_window_action<k::OpenAbout>(view, r,
                         [](KorvoView& v, Context&) { v.shell.ports().aux_windows->open_about(); });
