@@ -18,23 +18,13 @@
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/search_keys.h"
+#include "testing/shell_output.h"
 
 namespace korvo::gui {
 namespace {
 
 using testing::AttachFixture;
 using testing::RootWindow;
-
-std::string palette_shell_output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
 
 // A window on the fake daemon with three tabs and two agents.
 struct PaletteWindow {
@@ -54,7 +44,8 @@ struct PaletteWindow {
     return f.shell();
   }
   void run(const PaletteCommand& command) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { run_palette_command(v, command, cx); });
+    w.view.update(
+        [&](KorvoView& v, korvo_ui::Context& cx) { run_palette_command(v, command, cx); });
   }
   const PaletteEntry* entry(std::string_view prefix) {
     entries = command_entries(*w.view);
@@ -68,8 +59,8 @@ struct PaletteWindow {
     return f.log_lines_containing(part);
   }
   std::string jq(const std::string& filter) {
-    return palette_shell_output("jq -c '" + filter + "' " +
-                        (f.shell().config_dir() / "settings.json").string());
+    return korvo_testing::shell_output("jq -c '" + filter + "' " +
+                                       (f.shell().config_dir() / "settings.json").string());
   }
 
   AttachFixture f;
@@ -143,8 +134,10 @@ TEST(PaletteCommands, ShortcutsAreTheLinuxChordsOfTheKeyMap) {
   ASSERT_TRUE(p.attached);
   const struct {
     std::string_view label, shortcut;
-  } kCases[] = {{"New Tab", "Ctrl+Shift+T"},        {"Open Local Terminal", "Ctrl+Alt+Shift+T"},
-                {"Close All Windows", "Ctrl+Alt+W"}, {"Rename Session", ""}};
+  } kCases[] = {{"New Tab", "Ctrl+Shift+T"},
+                {"Open Local Terminal", "Ctrl+Alt+Shift+T"},
+                {"Close All Windows", "Ctrl+Alt+W"},
+                {"Rename Session", ""}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     const PaletteEntry* e = p.entry(c.label);
@@ -194,11 +187,10 @@ TEST(PaletteCommands, MachineForTarget) {
   EXPECT_EQ(machine_for_target(machines, std::nullopt).error(), MachineLookup::NoTarget);
   EXPECT_EQ(machine_for_target(machines, SshTarget{"build@box", "/opt/dasko", std::nullopt}),
             "box");
-  EXPECT_EQ(machine_for_target(machines, SshTarget{"build@box", "/opt/dasko", "work"}),
-            "box-work");
-  EXPECT_EQ(machine_for_target(machines, SshTarget{"build@box", "/bin/dasko", std::nullopt})
-                .error(),
-            MachineLookup::NoMatch);
+  EXPECT_EQ(machine_for_target(machines, SshTarget{"build@box", "/opt/dasko", "work"}), "box-work");
+  EXPECT_EQ(
+      machine_for_target(machines, SshTarget{"build@box", "/bin/dasko", std::nullopt}).error(),
+      MachineLookup::NoMatch);
 }
 
 // A Files tab showing folder `root` on this computer, with quick open listing `count` files.
@@ -281,7 +273,8 @@ TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   korvo_client::machines::MachineInfo box;
   box.id = "box";
   w.view->machines = {box};
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, false); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, false); });
   const auto& list = w.view->pages.palette.quick_open;
   EXPECT_FALSE(list.scanning);
   ASSERT_TRUE(list.scan_key);
@@ -298,7 +291,8 @@ TEST(QuickOpenWindow, AListingThatCannotStartToastsAndCanStartAgain) {
   w.view->pages.files.tab.tree = tree;
   {
     jobs::RefuseThreadsForTesting refuse;
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
+    w.view.update(
+        [](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
   }
   EXPECT_TRUE(testing::has_toast(*w.view, "failed to spawn thread"));
   EXPECT_FALSE(w.view->pages.palette.quick_open.scanning);
@@ -332,9 +326,9 @@ TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
             std::string::npos);
   w.view->pages.palette.quick_open.truncated = true;
   w.redraw();
-  EXPECT_NE(w.window.text("korvo-quick-open-enter").value_or("").find(
-                "Showing the first 50000 files"),
-            std::string::npos);
+  EXPECT_NE(
+      w.window.text("korvo-quick-open-enter").value_or("").find("Showing the first 50000 files"),
+      std::string::npos);
   w.window.click("korvo-quick-open-1");
   EXPECT_FALSE(quick_open_is_open(*w.view)) << "a click opens the row's file";
 }
@@ -363,7 +357,8 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
     palette_key(v, palette_press("down"), cx);
   });
   EXPECT_EQ(w.view->pages.palette.palette.selected, 1u) << "stops at \"New session\"";
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press("escape"), cx); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press("escape"), cx); });
   EXPECT_FALSE(palette_is_open(*w.view));
 }
 
@@ -371,7 +366,8 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   testing::ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   auto press = [&](std::string name) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { search_key(v, palette_press(name), cx); });
+    w.view.update(
+        [&](KorvoView& v, korvo_ui::Context& cx) { search_key(v, palette_press(name), cx); });
   };
   w.view->page_flags.search_open = true;
   w.view->pages.search.results.resize(3);

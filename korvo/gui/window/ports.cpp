@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo_client/json.h"
 
@@ -18,26 +19,6 @@ class IdleUpdater final : public Updater {
 
 // What the inert probe and installer answer: this build cannot do it yet.
 constexpr std::string_view kNotBuiltIn = "not available in this build";
-
-class TableTracker final : public AgentStatusTracker {
- public:
-  std::vector<AgentStatusEvent> track(std::string_view endpoint,
-                                      std::span<const korvo_client::control::AgentInfo> agents,
-                                      std::chrono::steady_clock::time_point now) override {
-    return table_.track(endpoint, agents, now);
-  }
-  std::optional<std::chrono::steady_clock::time_point> agent_status_since(
-      std::string_view endpoint, std::string_view agent) const override {
-    return table_.agent_status_since(endpoint, agent);
-  }
-  std::vector<std::string> reset() override {
-    table_.reset();
-    return {};
-  }
-
- private:
-  AgentStatusTable table_;
-};
 
 class InertPorts final : public UpdaterFactory,
                          public AuxWindows,
@@ -107,7 +88,8 @@ class InertPorts final : public UpdaterFactory,
   std::uint64_t diagram_generation() override { return 0; }
   std::uint64_t machine_revision() override { return machine_revision_; }
   void bump_machine_revision() override { ++machine_revision_; }
-  std::unique_ptr<AgentStatusTracker> make() override { return std::make_unique<TableTracker>(); }
+  // The window's own tracker: its notices go to this port's notifications, which drop them.
+  std::unique_ptr<AgentStatusTracker> make() override { return notice_trackers()->make(); }
   std::expected<std::string, github::GhAdvice> probe() override {
     return std::unexpected(github::GhAdvice{std::string(kNotBuiltIn), false});
   }

@@ -20,6 +20,7 @@
 #include "korvo/gui/window/window_tick.h"
 #include "testing/captured_log.h"
 #include "testing/scoped_env.h"
+#include "testing/shell_output.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -52,17 +53,6 @@ class RecordingRemoteAccess final : public RemoteAccess {
   RemoteAccessSnapshot snapshot;
 };
 
-std::string run(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-  }
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
 struct SettingsWindow {
   SettingsWindow()
       : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
@@ -77,7 +67,7 @@ struct SettingsWindow {
   }
   fs::path file() const { return f.config_dir() / "settings.json"; }
   std::string jq(const std::string& filter) const {
-    return run("jq -c '" + filter + "' " + file().string());
+    return korvo_testing::shell_output("jq -c '" + filter + "' " + file().string());
   }
   void act(void (*action)(KorvoView&, korvo_ui::Context&)) {
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { action(v, cx); });
@@ -106,7 +96,9 @@ TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
   s.edit(RelayField::Secret);
   EXPECT_EQ(s.w.view->editing.relay, RelayField::Urls);
   EXPECT_EQ(s.w.view->editing.relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
-  EXPECT_EQ(run("cmp " + before.string() + " " + s.file().string() + "; echo $?"), "0")
+  EXPECT_EQ(
+      korvo_testing::shell_output("cmp " + before.string() + " " + s.file().string() + "; echo $?"),
+      "0")
       << "settings.json is byte for byte as it was";
   EXPECT_TRUE(s.access->jobs.empty());
 }
@@ -171,7 +163,7 @@ TEST(RelaySettings, TheSecretStaysOutOfTheClipboardTheDebugTreeAndTheLog) {
       [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(secret, cx); });
   field.t.draw();
   field.t.window().set_debug_tree_path("");
-  const std::string dump = run("cat " + tree.string());
+  const std::string dump = korvo_testing::shell_output("cat " + tree.string());
   EXPECT_FALSE(dump.empty()) << "frames were written";
   EXPECT_EQ(dump.find(secret), std::string::npos);
 
@@ -200,7 +192,8 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
     EXPECT_TRUE(s.access->jobs.empty());
   }
   const fs::path agent = dir.path() / "korvo-agent";
-  run("printf '#!/bin/sh\\n' > " + agent.string() + " && chmod +x " + agent.string());
+  korvo_testing::shell_output("printf '#!/bin/sh\\n' > " + agent.string() + " && chmod +x " +
+                              agent.string());
   korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", agent.string()}});
   SettingsWindow s;
   s.act(toggle_remote_access);
