@@ -26,28 +26,11 @@ using korvo_ui::px;
 using korvo_ui::rem;
 using style::to_hsla;
 
-constexpr float kLabelExtra = 59;
 constexpr std::array<float, 3> kDetailSkeletonWidths{0.60f, 0.80f, 0.50f};
 
 Element detail_field_row(const PageInputs& in, std::string label, Element value) {
-  return div()
-      .flex()
-      .flex_row()
-      .items_start()
-      .gap(rem(0.75))
-      .min_h(px(sized(in.ui_size, 9)))
-      .child(div()
-                 .w(px(sized(in.ui_size, kLabelExtra)))
-                 .flex_shrink_0()
-                 .text_size(px(sized(in.ui_size, -1)))
-                 .text_color(to_hsla(in.theme.muted))
-                 .child(std::move(label)))
-      .child(div()
-                 .flex_1()
-                 .min_w_0()
-                 .text_size(px(sized(in.ui_size, 0)))
-                 .text_color(to_hsla(in.theme.panel_fg))
-                 .child(std::move(value)));
+  return style::detail_row(in.theme, in.ui_size, std::move(label), std::move(value),
+                           sized(in.ui_size, 0));
 }
 
 Element automation_field_row(const PageInputs& in, std::string label, std::string value) {

@@ -148,24 +148,11 @@ Element cell(const PageInputs& in, std::size_t column) {
 }
 
 Element header_row(const PageInputs& in) {
-  Element row = div()
-                    .id("korvo-automations-table-header")
-                    .flex()
-                    .flex_row()
-                    .items_stretch()
-                    .h(px(sized(in.ui_size, 13)))
-                    .bg(to_hsla(in.theme.panel_dim))
-                    .border_b(1)
-                    .border_color(to_hsla(in.theme.border));
+  Element row = style::table_header_row("korvo-automations-table-header", in.theme, in.ui_size);
   for (std::size_t i = 0; i < kColumns.size(); ++i) {
     row.child(cell(in, i)
                   .id(std::string("korvo-automations-col-") + kColumns[i].title)
-                  .child(div()
-                             .overflow_hidden()
-                             .text_size(px(sized(in.ui_size, -2)))
-                             .font_bold()
-                             .text_color(to_hsla(in.theme.muted))
-                             .child(kColumns[i].title)));
+                  .child(style::table_header_title(kColumns[i].title, in.theme, in.ui_size)));
   }
   return row;
 }

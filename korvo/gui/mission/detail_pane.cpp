@@ -124,9 +124,8 @@ Element waiting_box(const std::string& line, const PageInputs& in) {
 }
 
 Element answer_field(const PageInputs& in) {
-  Element field =
-      style::framed_field("korvo-mission-answer-field", "Answer", true, in.theme, *in.answer_field,
-                          kAnswerFieldHeight, sized(in.ui_size, -2));
+  Element field = style::framed_field("korvo-mission-answer-field", "Answer", true, in.theme,
+                                      *in.answer_field, kAnswerFieldHeight, sized(in.ui_size, -2));
   return style::animated_fade("korvo-mission-answer", div().child(std::move(field)));
 }
 
@@ -184,24 +183,7 @@ Element action_bar(const MissionPageState& page, const SelectedRow& selected, co
 }  // namespace
 
 Element detail_row(const PageInputs& in, std::string label, Element value) {
-  return div()
-      .flex()
-      .flex_row()
-      .items_start()
-      .gap(rem(0.75))
-      .min_h(px(sized(in.ui_size, 9)))
-      .child(div()
-                 .w(px(sized(in.ui_size, 59)))
-                 .flex_shrink_0()
-                 .text_size(px(sized(in.ui_size, -1)))
-                 .text_color(to_hsla(in.theme.muted))
-                 .child(std::move(label)))
-      .child(div()
-                 .flex_1()
-                 .min_w_0()
-                 .text_size(px(in.ui_size))
-                 .text_color(to_hsla(in.theme.panel_fg))
-                 .child(std::move(value)));
+  return style::detail_row(in.theme, in.ui_size, std::move(label), std::move(value), in.ui_size);
 }
 
 Element detail_text_row(const PageInputs& in, std::string label, std::string value) {

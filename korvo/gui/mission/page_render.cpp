@@ -165,15 +165,7 @@ constexpr std::array<HeaderColumn, 9> kHeader{{
 Element header_row(const ColumnFit& fit, const PageInputs& in) {
   const style::Appearance appearance{
       .font_family = {}, .ui_font_family = {}, .ui_font_size = in.ui_size};
-  Element row = div()
-                    .id("korvo-mission-table-header")
-                    .flex()
-                    .flex_row()
-                    .items_stretch()
-                    .h(px(sized(in.ui_size, 13)))
-                    .bg(to_hsla(in.theme.panel_dim))
-                    .border_b(1)
-                    .border_color(to_hsla(in.theme.border));
+  Element row = style::table_header_row("korvo-mission-table-header", in.theme, in.ui_size);
   for (std::size_t i = 0; i < kHeader.size(); ++i) {
     const HeaderColumn& c = kHeader[i];
     if (c.flag != nullptr && !(fit.*c.flag)) continue;
@@ -184,12 +176,7 @@ Element header_row(const ColumnFit& fit, const PageInputs& in) {
     }
     row.child(std::move(cell)
                   .id(std::string("korvo-mission-col-") + c.title)
-                  .child(div()
-                             .overflow_hidden()
-                             .text_size(px(sized(in.ui_size, -2)))
-                             .font_bold()
-                             .text_color(to_hsla(in.theme.muted))
-                             .child(c.title)));
+                  .child(style::table_header_title(c.title, in.theme, in.ui_size)));
   }
   return row;
 }

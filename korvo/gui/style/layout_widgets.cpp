@@ -91,6 +91,49 @@ korvo_ui::Element table_cell(const Appearance& appearance, const Theme& theme, b
   return cell;
 }
 
+korvo_ui::Element table_header_row(std::string id, const Theme& theme, float ui_size) {
+  return korvo_ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_row()
+      .items_stretch()
+      .h(px(sized(ui_size, 13)))
+      .bg(to_hsla(theme.panel_dim))
+      .border_b(1)
+      .border_color(to_hsla(theme.border));
+}
+
+korvo_ui::Element detail_row(const Theme& theme, float ui_size, std::string label,
+                             korvo_ui::Element value, float value_size) {
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_start()
+      .gap(rem(0.75))
+      .min_h(px(sized(ui_size, 9)))
+      .child(korvo_ui::div()
+                 .w(px(sized(ui_size, 59)))
+                 .flex_shrink_0()
+                 .text_size(px(sized(ui_size, -1)))
+                 .text_color(to_hsla(theme.muted))
+                 .child(std::move(label)))
+      .child(korvo_ui::div()
+                 .flex_1()
+                 .min_w_0()
+                 .text_size(px(value_size))
+                 .text_color(to_hsla(theme.panel_fg))
+                 .child(std::move(value)));
+}
+
+korvo_ui::Element table_header_title(std::string title, const Theme& theme, float ui_size) {
+  return korvo_ui::div()
+      .overflow_hidden()
+      .text_size(px(sized(ui_size, -2)))
+      .font_bold()
+      .text_color(to_hsla(theme.muted))
+      .child(std::move(title));
+}
+
 korvo_ui::Element outline_tag(korvo_ui::Element content, const Theme& theme, float size) {
   return korvo_ui::div()
       .flex()

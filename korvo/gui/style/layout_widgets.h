@@ -47,6 +47,16 @@ korvo_ui::Element divider_line(const Theme& theme);
 // border in `border`.
 korvo_ui::Element table_cell(const Appearance& appearance, const Theme& theme, bool fixed,
                              float width, bool last);
+// A table's header row `id`: max(f + 13, 8) px tall on `panel_dim`, with a 1 px bottom border in
+// `border` (f the interface font size); its cells are table_cells holding table_header_titles.
+korvo_ui::Element table_header_row(std::string id, const Theme& theme, float ui_size);
+// A detail pane's row: `label` in a column max(f + 59, 8) px wide at max(f − 1, 8) px in `muted`,
+// then `value` filling the rest at `value_size` in `panel_fg`; 0.75 rem apart, at least
+// max(f + 9, 8) px tall, both from the top.
+korvo_ui::Element detail_row(const Theme& theme, float ui_size, std::string label,
+                             korvo_ui::Element value, float value_size);
+// A column's title in its header cell: bold, max(f − 2, 8) px, `muted`, cut where it does not fit.
+korvo_ui::Element table_header_title(std::string title, const Theme& theme, float ui_size);
 
 // A small capsule holding `content`: height 1.7 × size, 6 px side padding, radius 2G/3, 1 px
 // `border`, text at `size` in `muted`. It does not shrink; give it a max width to cut its content.
