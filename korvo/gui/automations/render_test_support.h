@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvo/gui/automations/page_render.h"
+#include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/internal/frame.h"
 
@@ -60,12 +61,7 @@ struct PageFixture {
   }
 
   const korvo_ui::internal::Node* text_node(const std::string& text) const {
-    for (const auto& n : t.window().frame().nodes) {
-      if (n.element == nullptr || n.element->kind() != korvo_ui::Element::Kind::Text) continue;
-      const auto* c = std::get_if<korvo_ui::TextContent>(&n.element->content());
-      if (c != nullptr && c->runs.size() == 1 && c->runs[0].text == text) return &n;
-    }
-    return nullptr;
+    return style::internal::text_node(t.window(), text);
   }
   bool shows(const std::string& text) const { return text_node(text) != nullptr; }
   std::optional<korvo_ui::Hsla> color_of(const std::string& text) const {

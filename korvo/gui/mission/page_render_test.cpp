@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "korvo/gui/style/theme.h"
+#include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/internal/frame.h"
 
@@ -59,12 +60,7 @@ struct Fixture {
   }
 
   const korvo_ui::internal::Node* text_node(const std::string& text) const {
-    for (const auto& n : t.window().frame().nodes) {
-      if (n.element == nullptr || n.element->kind() != korvo_ui::Element::Kind::Text) continue;
-      const auto* c = std::get_if<korvo_ui::TextContent>(&n.element->content());
-      if (c != nullptr && c->runs.size() == 1 && c->runs[0].text == text) return &n;
-    }
-    return nullptr;
+    return style::internal::text_node(t.window(), text);
   }
   bool shows(const std::string& text) const { return text_node(text) != nullptr; }
   std::size_t count(const std::string& text) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvo/gui/tasks/page_render.h"
+#include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/internal/frame.h"
 
@@ -83,12 +84,7 @@ struct PageFixture {
   }
 
   bool shows(const std::string& text) const {
-    for (const auto& n : t.window().frame().nodes) {
-      if (n.element == nullptr || n.element->kind() != korvo_ui::Element::Kind::Text) continue;
-      const auto* c = std::get_if<korvo_ui::TextContent>(&n.element->content());
-      if (c != nullptr && c->runs.size() == 1 && c->runs[0].text == text) return true;
-    }
-    return false;
+    return style::internal::text_node(t.window(), text) != nullptr;
   }
   float width_of(std::string_view id) const {
     auto b = t.bounds(id);
