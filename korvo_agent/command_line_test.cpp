@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "korvo_agent/internal/net.h"
 #include "korvo_client/child_process.h"
 #include "korvo_client/transport.h"
+#include "testing/regex_match.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_agent {
@@ -182,11 +182,11 @@ TEST(AgentProgram, DescriptorPrintsFourLinesAndLeavesNoGatewayRunning) {
   fs::permissions(wrapper, fs::perms::owner_all);
   const auto out = agent({"descriptor", "--binary", wrapper.string(), "--control"});
   EXPECT_EQ(exit_code(out), 0) << out.stderr_bytes;
-  EXPECT_TRUE(
-      std::regex_match(out.stdout_bytes, std::regex("address:   127\\.0\\.0\\.1:[0-9]+\n"
-                                                    "mode:      control\n"
-                                                    "scopes:    terminal\\.read, terminal\\.input\n"
-                                                    "expires:   unknown\n")))
+  EXPECT_TRUE(korvo_testing::regex_matches(out.stdout_bytes,
+                                           "address:   127\\.0\\.0\\.1:[0-9]+\n"
+                                           "mode:      control\n"
+                                           "scopes:    terminal\\.read, terminal\\.input\n"
+                                           "expires:   unknown\n"))
       << out.stdout_bytes;
   pid_t pid = 0;
   std::ifstream(pid_file) >> pid;
@@ -194,8 +194,8 @@ TEST(AgentProgram, DescriptorPrintsFourLinesAndLeavesNoGatewayRunning) {
   EXPECT_NE(::kill(pid, 0), 0);
 
   const auto ttl = agent({"descriptor", "--binary", FAKE_DASKO_PATH, "--ttl", "60"});
-  EXPECT_TRUE(std::regex_search(ttl.stdout_bytes,
-                                std::regex("mode:      read_only\n.*\nexpires:   unix [0-9]+\n")))
+  EXPECT_TRUE(korvo_testing::regex_finds(ttl.stdout_bytes,
+                                         "mode:      read_only\n.*\nexpires:   unix [0-9]+\n"))
       << ttl.stdout_bytes;
   const auto forever = agent({"descriptor", "--binary", FAKE_DASKO_PATH, "--no-expiry"});
   EXPECT_TRUE(forever.stdout_bytes.ends_with("expires:   on close\n")) << forever.stdout_bytes;
@@ -277,10 +277,9 @@ TEST(AgentProgram, ServeForwardsJsonLinesAndLogsEachFailureOnceTheGatewayIsGone)
   const std::string listen = fmt::format("127.0.0.1:{}", free_port());
   ServeRun serve({"serve", "--listen", listen, "--binary", wrapper.string()});
   ASSERT_TRUE(serve.wait_for("korvo-agent: forwarding ")) << serve.text();
-  EXPECT_TRUE(std::regex_match(
-      serve.text(),
-      std::regex("korvo-agent: forwarding " + std::regex_replace(listen, std::regex("\\."), "\\.") +
-                 " -> 127\\.0\\.0\\.1:[0-9]+ \\(read_only\\)\n")))
+  EXPECT_TRUE(korvo_testing::regex_matches(
+      serve.text(), "korvo-agent: forwarding " + korvo_testing::regex_escape(listen) +
+                        " -> 127\\.0\\.0\\.1:[0-9]+ \\(read_only\\)\n"))
       << serve.text();
 
   auto addresses = internal::resolve(listen);

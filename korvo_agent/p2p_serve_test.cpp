@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "korvo_agent/auth_state.h"
@@ -25,6 +24,7 @@
 #include "korvo_client/command.h"
 #include "korvo_client/json.h"
 #include "korvo_p2p/ticket.h"
+#include "testing/regex_match.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -82,11 +82,9 @@ class Background {
   std::string err() const { return read_file(err_); }
   // Waits until `pattern` matches somewhere in standard output (or error); its first group.
   std::string await(const std::string& pattern, bool in_err = false) const {
-    const std::regex re(pattern);
     for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-      std::smatch m;
       const std::string text = in_err ? err() : out();
-      if (std::regex_search(text, m, re)) return m.size() > 1 ? m[1].str() : m[0].str();
+      if (auto found = korvo_testing::regex_first_match(text, pattern)) return *found;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ADD_FAILURE() << "no " << pattern << " in\n" << out() << "\n" << err();
@@ -135,8 +133,12 @@ struct PeerRun {
 PeerRun peer(const fs::path& key, const std::string& ticket, std::string_view alpn,
              const std::vector<std::string>& lines) {
   korvo_client::Command command(P2P_PEER_PATH);
-  command.arg("--key").arg(key.string()).arg("--ticket").arg(ticket).arg("--alpn").arg(
-      std::string(alpn));
+  command.arg("--key")
+      .arg(key.string())
+      .arg("--ticket")
+      .arg(ticket)
+      .arg("--alpn")
+      .arg(std::string(alpn));
   for (const auto& line : lines) command.arg("--line").arg(line);
   auto done = korvo_client::child_process::run(command);
   EXPECT_TRUE(done);
@@ -175,7 +177,8 @@ struct Agent {
   Background process;
 
   Agent(const fs::path& home_dir, std::vector<std::string> words, Env env = {})
-      : home(home_dir), process(home_dir, "agent", argv(std::move(words)), with_home(home_dir, env)) {}
+      : home(home_dir),
+        process(home_dir, "agent", argv(std::move(words)), with_home(home_dir, env)) {}
 
   static std::vector<std::string> argv(std::vector<std::string> words) {
     std::vector<std::string> out = {KORVO_AGENT_PATH, "serve", "--p2p"};
@@ -275,11 +278,11 @@ TEST(ServeP2p, StartUpOutputInEachMode) {
     TempDir home;
     Agent agent(home.path(), {"--relay", relay.url});
     agent.status();
-    EXPECT_TRUE(std::regex_match(agent.process.out(),
-                                 std::regex(id_re + "enroll:      [0-9A-F]{4}(-[0-9A-F]{4}){3}\n")))
+    EXPECT_TRUE(korvo_testing::regex_matches(agent.process.out(),
+                                             id_re + "enroll:      [0-9A-F]{4}(-[0-9A-F]{4}){3}\n"))
         << agent.process.out();
-    EXPECT_TRUE(std::regex_search(agent.process.err(),
-                                  std::regex("korvo-agent: the enrollment code expires at unix [0-9]+\n")));
+    EXPECT_TRUE(korvo_testing::regex_finds(
+        agent.process.err(), "korvo-agent: the enrollment code expires at unix [0-9]+\n"));
     EXPECT_EQ(agent.process.err().find("no relay configured"), std::string::npos);
     EXPECT_EQ(agent.process.stop(), 0);
   }
@@ -288,7 +291,7 @@ TEST(ServeP2p, StartUpOutputInEachMode) {
     TempDir home;
     Agent agent(home.path(), {"--relay", relay.url, "--service"});
     agent.status();
-    EXPECT_TRUE(std::regex_match(agent.process.out(), std::regex(id_re))) << agent.process.out();
+    EXPECT_TRUE(korvo_testing::regex_matches(agent.process.out(), id_re)) << agent.process.out();
     const auto minted = admin_request(agent.state() / "agent.sock", R"({"type":"new_code"})");
     const std::string code = minted.value("code", "");
     ASSERT_FALSE(code.empty());
@@ -297,13 +300,13 @@ TEST(ServeP2p, StartUpOutputInEachMode) {
     EXPECT_NE(enrolled.out.find(R"("type":"enrolled")"), std::string::npos) << enrolled.err;
     EXPECT_EQ(agent.process.stop(), 0);
     EXPECT_EQ((agent.process.out() + agent.process.err()).find(code), std::string::npos);
-    EXPECT_TRUE(std::regex_match(agent.process.out(), std::regex(id_re))) << agent.process.out();
+    EXPECT_TRUE(korvo_testing::regex_matches(agent.process.out(), id_re)) << agent.process.out();
   }
   {
     TempDir home;
     Agent agent(home.path(), {"--relay", relay.url, "--allow", std::string(64, 'a')});
     agent.status();
-    EXPECT_TRUE(std::regex_match(agent.process.out(), std::regex(id_re))) << agent.process.out();
+    EXPECT_TRUE(korvo_testing::regex_matches(agent.process.out(), id_re)) << agent.process.out();
     EXPECT_NE(agent.process.err().find("korvo-agent: enrollment is disabled by --allow\n"),
               std::string::npos);
     EXPECT_EQ(agent.process.stop(), 0);
@@ -319,8 +322,8 @@ TEST(ServeP2p, WithoutRelayStartsDirectOnlyAndDevicesReachTheDirectAddress) {
   Agent agent(home.path(), {});
   agent.status();
   EXPECT_NE(agent.process.err().find(std::string(kDirectOnlyNotice) + "\n"), std::string::npos);
-  const auto status = peer(home.path() / "peer.key", agent.ticket(), "dasko/agent/1",
-                           {R"({"type":"status"})"});
+  const auto status =
+      peer(home.path() / "peer.key", agent.ticket(), "dasko/agent/1", {R"({"type":"status"})"});
   EXPECT_EQ(status.out, "{\"type\":\"status\",\"devices\":0}\n") << status.err;
   EXPECT_EQ(agent.process.stop(), 0);
 }
@@ -330,8 +333,7 @@ TEST(ServeP2p, CommandLineRelayReplacesTheSettingsRelay) {
   Relay relay(dir.path());
   TempDir home;
   // The settings name a relay that is not running: using it would time the start-up out.
-  write_file(home.path() / ".korvo" / "settings.json",
-             R"({"relay":{"url":"http://127.0.0.1:9"}})");
+  write_file(home.path() / ".korvo" / "settings.json", R"({"relay":{"url":"http://127.0.0.1:9"}})");
   Agent agent(home.path(), {"--relay", relay.url});
   agent.status();
   auto addr = korvo_p2p::parse_ticket(agent.ticket());
@@ -356,7 +358,8 @@ TEST(ServeP2p, StartUpFailures) {
     std::chrono::seconds at_least;
   } kCases[] = {
       {{"--relay", down}, "Error: the endpoint's start-up timed out\n", std::chrono::seconds(4)},
-      {{"--relay", "ftp://x"}, "Error: peer-to-peer transport error: invalid relay `ftp://x`: ",
+      {{"--relay", "ftp://x"},
+       "Error: peer-to-peer transport error: invalid relay `ftp://x`: ",
        std::chrono::seconds(0)},
   };
   for (const auto& c : kCases) {
@@ -407,16 +410,16 @@ TEST(ServeP2p, AdmissionEnrollmentAndTheThreeProtocols) {
   EXPECT_NE(enrolled.out.find(R"("type":"enrolled")"), std::string::npos) << enrolled.err;
   agent.process.await("gateway is up", true);
   const auto token = peer(key, ticket, "dasko/agent/1", {R"({"type":"token"})"});
-  EXPECT_TRUE(std::regex_match(token.out, std::regex(R"(\{"type":"token","token":"[^"]+"\}\n)")))
+  EXPECT_TRUE(korvo_testing::regex_matches(token.out, R"(\{"type":"token","token":"[^"]+"\}\n)"))
       << token.out << token.err;
   const auto machines = peer(key, ticket, "dasko/hub/1", {R"({"id":1,"method":"hub.machines"})"});
   EXPECT_NE(machines.out.find(R"("id":"local")"), std::string::npos) << machines.err;
   EXPECT_NE(machines.out.find(R"("label":"this machine")"), std::string::npos) << machines.out;
 
   // Three streams on one connection, all written before any is read, echoed by the gateway.
-  const auto echoed = peer(key, ticket, "dasko/uhp/1",
-                           {R"({"id":1,"method":"a"})", R"({"id":2,"method":"b"})",
-                            R"({"id":3,"method":"c"})"});
+  const auto echoed =
+      peer(key, ticket, "dasko/uhp/1",
+           {R"({"id":1,"method":"a"})", R"({"id":2,"method":"b"})", R"({"id":3,"method":"c"})"});
   EXPECT_EQ(echoed.out,
             "{\"id\":1,\"result\":{\"method\":\"a\",\"params\":null}}\n"
             "{\"id\":2,\"result\":{\"method\":\"b\",\"params\":null}}\n"
@@ -424,13 +427,15 @@ TEST(ServeP2p, AdmissionEnrollmentAndTheThreeProtocols) {
       << echoed.err;
 
   // A device enrolled at view reads the forbidden line on "dasko/uhp/1".
-  const auto view = admin_request(agent.state() / "agent.sock", R"({"type":"new_code","level":"view"})");
+  const auto view =
+      admin_request(agent.state() / "agent.sock", R"({"type":"new_code","level":"view"})");
   const fs::path view_key = home.path() / "viewer.key";
   peer(view_key, ticket, "dasko/agent/1",
        {R"({"type":"enroll","code":")" + view.value("code", "") + R"(","label":"v"})"});
-  EXPECT_EQ(peer(view_key, ticket, "dasko/uhp/1", {"{}"}).out,
-            R"({"error":{"code":"forbidden","message":"a view device cannot open terminal streams"}})"
-            "\n");
+  EXPECT_EQ(
+      peer(view_key, ticket, "dasko/uhp/1", {"{}"}).out,
+      R"({"error":{"code":"forbidden","message":"a view device cannot open terminal streams"}})"
+      "\n");
   EXPECT_EQ(agent.process.stop(), 0);
 
   // The same devices against an agent whose daemon binary is missing.
@@ -452,8 +457,8 @@ TEST(ServeP2p, SigtermWithADeviceConnectedShutsDownInOrder) {
   // A wrapper that records the gateway's pid, then becomes the fake daemon.
   const fs::path pid_file = home.path() / "gateway.pid";
   const fs::path wrapper = home.path() / "dasko";
-  write_file(wrapper, "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nexec '" +
-                          FAKE_DASKO_PATH + "' \"$@\"\n");
+  write_file(wrapper, "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nexec '" + FAKE_DASKO_PATH +
+                          "' \"$@\"\n");
   fs::permissions(wrapper, fs::perms::owner_all);
   Agent agent(home.path(), {"--relay", relay.url, "--binary", wrapper.string()});
   agent.status();

@@ -1,10 +1,10 @@
 #include "korvo_client/paste.h"
 
-#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "testing/regex_match.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -69,7 +69,7 @@ TEST_F(Stash, ClipboardBytesGoIntoTheOwnerOnlyPasteFolder) {
   ASSERT_TRUE(stored) << stored.error();
   EXPECT_EQ(fs::path(*stored).parent_path(), local_paste());
   EXPECT_TRUE(
-      std::regex_match(fs::path(*stored).filename().string(), std::regex(R"(image-\d+-\d+\.png)")));
+      korvo_testing::regex_matches(fs::path(*stored).filename().string(), R"(image-\d+-\d+\.png)"));
   EXPECT_EQ(korvo_testing::file_mode(*stored), 0600);
   EXPECT_EQ(korvo_testing::file_mode(local_paste()), 0700);
   EXPECT_EQ(fs::file_size(*stored), kMaxBytes);
@@ -106,8 +106,8 @@ TEST_F(Stash, LocalFilesAreUsedWhereTheyAreUnlessTheirPathHoldsControlCharacters
   auto copied = stash_image(nullptr, File{odd});
   ASSERT_TRUE(copied) << copied.error();
   EXPECT_EQ(fs::path(*copied).parent_path(), local_paste());
-  EXPECT_TRUE(std::regex_match(fs::path(*copied).filename().string(),
-                               std::regex(R"(evil-rm--rf----2J-\d+-\d+\.png)")));
+  EXPECT_TRUE(korvo_testing::regex_matches(fs::path(*copied).filename().string(),
+                                           R"(evil-rm--rf----2J-\d+-\d+\.png)"));
   EXPECT_EQ(read_file(*copied), "pixels");
 
   write_file(dir_.path() / "notes.txt", "x");
@@ -129,7 +129,7 @@ TEST_F(Stash, RemoteStoresLandInTheRemotePasteFolderWithTheSameBytes) {
   ASSERT_TRUE(stored) << stored.error();
   EXPECT_EQ(fs::path(*stored).parent_path(), remote_paste());
   EXPECT_TRUE(
-      std::regex_match(fs::path(*stored).filename().string(), std::regex(R"(image-\d+-\d+\.jpg)")));
+      korvo_testing::regex_matches(fs::path(*stored).filename().string(), R"(image-\d+-\d+\.jpg)"));
   EXPECT_EQ(read_file(*stored), pixels);
 
   auto bytes = stash_image(&machine_, Bytes{{'G', 'I', 'F'}, ImageKind::Gif});
@@ -148,8 +148,8 @@ TEST_F(Stash, RemoteShellThatNamesNoPathIsAnError) {
   korvo_testing::ScopedEnv ssh({{"DASKO_SSH", quiet.string()}});
   auto stored = stash_image(&machine_, Bytes{{1}, ImageKind::Png});
   ASSERT_FALSE(stored);
-  EXPECT_TRUE(std::regex_match(
-      stored.error(), std::regex(R"(the host did not say where it stored image-\d+-\d+\.png)")))
+  EXPECT_TRUE(korvo_testing::regex_matches(
+      stored.error(), R"(the host did not say where it stored image-\d+-\d+\.png)"))
       << stored.error();
 }
 
