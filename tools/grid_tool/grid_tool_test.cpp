@@ -64,8 +64,11 @@ QImage render_with_tool(const std::string& fixture, const char* extra = "") {
   const std::string in = dir.filePath("screen.json").toStdString();
   const std::string png = dir.filePath("screen.png").toStdString();
   std::ofstream(in) << fixture;
-  const std::string cmd =
-      std::string("'") + GRID_TOOL_PATH + "' render '" + in + "' '" + png + "' " + extra;
+  // Appended piece by piece: GCC 12 warns (wrongly, -Warray-bounds) on a chain of operator+
+  // that starts from a short temporary.
+  std::string cmd = "'";
+  cmd.append(GRID_TOOL_PATH).append("' render '").append(in).append("' '").append(png);
+  cmd.append("' ").append(extra);
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   return QImage(QString::fromStdString(png));
 }
