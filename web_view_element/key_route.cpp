@@ -19,7 +19,7 @@ std::unique_ptr<QKeyEvent> copy_of(const QKeyEvent& key) {
 
 }  // namespace
 
-KeyRoute::KeyRoute(QWidget& view, QWidget& host) : view_(&view), host_(&host) { watch(view); }
+KeyRoute::KeyRoute(QWidget& view) : view_(&view) { watch(view); }
 
 KeyRoute::~KeyRoute() = default;
 
@@ -44,15 +44,15 @@ bool KeyRoute::eventFilter(QObject* watched, QEvent* event) {
     if (child->isWidgetType()) watch(*child);
     return false;
   }
-  if (event->type() != QEvent::KeyPress || forwarding_ || in_flight_ || !host_ || !view_) {
-    return false;
-  }
+  if (event->type() != QEvent::KeyPress || forwarding_ || in_flight_ || !view_) return false;
+  QWidget* host = view_->parentWidget();
+  if (host == nullptr) return false;
   // Only at the widget that holds the keyboard: the same key bubbling up to its parents is not
   // a second key.
   if (watched != view_->window()->focusWidget()) return false;
   in_flight_ = copy_of(*static_cast<QKeyEvent*>(event));
   std::unique_ptr<QKeyEvent> for_host = copy_of(*in_flight_);
-  QCoreApplication::sendEvent(host_, for_host.get());
+  QCoreApplication::sendEvent(host, for_host.get());
   in_flight_.reset();
   // The view has what the host sent on; the original is not delivered a second time.
   return true;

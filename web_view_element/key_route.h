@@ -3,7 +3,7 @@
 // host, whose key handling may take it (a Ctrl+Shift binding) or send it on into the view with
 // forward_key(). A key the view passes back later, unhandled, is not in flight, so it is never
 // sent round again. UI thread.
-//   KeyRoute route(*web_view, host);
+//   KeyRoute route(*web_view);
 //   if (route.forward_key()) stop_propagation();   // inside the host's key handler
 #pragma once
 
@@ -19,8 +19,9 @@ namespace web_view_element {
 
 class KeyRoute final : public QObject {
  public:
-  // Watches `view` and every widget later put inside it; `host` gets their key presses.
-  KeyRoute(QWidget& view, QWidget& host);
+  // Watches `view` and every widget later put inside it; the view's parent, the window's host,
+  // gets their key presses (none while the view has no parent).
+  explicit KeyRoute(QWidget& view);
   ~KeyRoute() override;
 
   // While the host handles a key from the view: sends it on to the view's focused widget and
@@ -34,7 +35,6 @@ class KeyRoute final : public QObject {
   void watch(QObject& object);
 
   QPointer<QWidget> view_;
-  QPointer<QWidget> host_;
   std::unique_ptr<QKeyEvent> in_flight_;  // the key the host is handling now
   bool forwarding_ = false;               // the view is receiving the forwarded key
 };

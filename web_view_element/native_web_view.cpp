@@ -23,7 +23,11 @@ std::optional<QRectF> WidgetNativeView::frame() const {
 }
 
 void WidgetNativeView::set_hidden(bool hidden) {
-  if (widget_) widget_->setHidden(hidden);
+  if (!widget_) return;
+  // Shown without a parent it would become a window of its own; the window's first frame gives
+  // it its parent and shows it.
+  if (!hidden && widget_->parentWidget() == nullptr) return;
+  widget_->setHidden(hidden);
 }
 
 void WidgetNativeView::release_focus() {

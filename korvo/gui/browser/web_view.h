@@ -25,6 +25,11 @@ class WebView {
   virtual bool has_keyboard() const = 0;
   // Sends the editing command into the page, where the focused element handles it.
   virtual void edit(EditAction action) = 0;
+  // While the window handles a key that the page handed it first: sends the key on into the
+  // page and answers true. False for any other key (one the page already passed back unused).
+  virtual bool forward_routed_key() { return false; }
+  // Shows the page while its tab is on screen; hidden, it keeps its page and waits off screen.
+  virtual void set_visible(bool) {}
 };
 
 }  // namespace korvo::gui::browser
