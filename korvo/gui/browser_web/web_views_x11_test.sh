@@ -1,1 +1,26 @@
 #!/usr/bin/env bash
+# Browser tabs' web views on a real X server: serves testdata with python3 -m http.server on
+# 127.0.0.1 and runs the probe under xvfb-run, without Chromium's sandbox (it needs privileges a
+# test runner lacks) and on the xcb platform.
+# Usage (from ctest): web_views_x11_test.sh PROBE TESTDATA [PROBE ARGUMENTS...]
+probe=$1
+pages=$2
+shift 2
+source "$(dirname "$0")/../window/x11_test_lib.sh"
+
+python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$pages" >"$work/server.log" 2>&1 &
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+check "the page server starts" test -n "$port"
+
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$probe" --base-url="http://127.0.0.1:$port" "$@" >"$work/probe.log" 2>&1
+status=$?
+grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of' "$work/probe.log"
+check "the web views behave (probe exit $status)" test "$status" -eq 0
+finish

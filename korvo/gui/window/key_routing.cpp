@@ -185,7 +185,14 @@ void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext&
                  Context& cx) {
   // 1. The install page has nothing that takes keys.
   if (select_page(view) == Page::InstallDasko) return;
-  // 2. The browser tab's web view comes with the browser tab.
+  // 2. The page holds the keyboard: the window's shortcuts stay the window's, the rest go on to
+  // the page.
+  if (const auto& page = view.pages.browser.active_tab().view;
+      page && browser_on_show(view) && page->has_keyboard()) {
+    if (keys::held_back(e.keystroke)) return;
+    if (page->forward_routed_key()) ecx.stop_propagation();
+    return;
+  }
   // 3.
   if (view.menu_prompt) {
     inline_dialog_key(view, e, cx);

@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/terminal_test_support.h"
 
 namespace korvo::gui {
@@ -184,6 +186,54 @@ TEST(KeyRouting, APendingDialogKeepsEveryKeyFromTheTerminal) {
   const auto keys = f.log_lines_containing("Key ");
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_NE(keys[0].find("Char(\"y\")"), std::string::npos) << keys[0];
+}
+
+// A page that holds the keyboard and counts the keys the window sends on into it.
+class KeyboardPage final : public browser::WebView {
+ public:
+  void load(std::string_view) override {}
+  void run_script(std::string_view) override {}
+  void release_keyboard() override { keyboard = false; }
+  bool has_keyboard() const override { return keyboard; }
+  void edit(browser::EditAction) override {}
+  bool forward_routed_key() override {
+    ++forwarded;
+    return true;
+  }
+  bool keyboard = true;
+  int forwarded = 0;
+};
+
+TEST(KeyRouting, APageWithTheKeyboardGetsEveryKeyButTheWindowsShortcuts) {
+  AttachFixture f;
+  f.script(kOneFrame);
+  f.start_server("default");
+  AttachedRoot w(f);
+  ASSERT_TRUE(w.wait_for_screen());
+  auto page = std::make_shared<KeyboardPage>();
+  w.view->pages.browser.active_tab_mut().view = page;
+  w.view->layout_motion.open = true;
+  w.view->right_sidebar.tab = RightSidebarTab::Browser;
+  w.window.draw();
+
+  w.window.key("x");
+  w.window.key("enter");
+  EXPECT_EQ(page->forwarded, 2);
+  w.window.key("cmd-w");  // Ctrl+Shift+W: the window's
+  EXPECT_EQ(page->forwarded, 2);
+  // The sidebar at another tab, or the keyboard back in the window: the terminal's keys.
+  w.view->right_sidebar.tab = RightSidebarTab::Changes;
+  w.window.key("y");
+  w.view->right_sidebar.tab = RightSidebarTab::Browser;
+  page->keyboard = false;
+  w.window.key("z");
+  EXPECT_EQ(page->forwarded, 2);
+  ASSERT_TRUE(w.wait_for_log("Key ", 2));
+  w.fixture.tick_for(w.view, std::chrono::milliseconds(100));
+  const auto keys = f.log_lines_containing("Key ");
+  ASSERT_EQ(keys.size(), 2u) << "only y and z";
+  EXPECT_NE(keys[0].find("Char(\"y\")"), std::string::npos) << keys[0];
+  EXPECT_NE(keys[1].find("Char(\"z\")"), std::string::npos) << keys[1];
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ int run(const LaunchTarget& launch, bool menubar_only) {
   static int argc = 1;
   static char name[] = "korvo";
   static char* argv[] = {name, nullptr};
+  // Qt WebEngine's views share the window's GL contexts; set before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   platform::set_app_identity(menubar::product_mark_icon());
   platform::load_embedded_fonts();
