@@ -153,6 +153,8 @@ TabWebView::TabWebView(korvo_ui::Entity<web_view_element::WebView> entity, QWebE
 // event loop.
 TabWebView::~TabWebView() { route_.reset(); }
 
+QWebEngineView* TabWebView::view() const { return view_.data(); }
+
 QWebEnginePage* TabWebView::page() const { return view_ ? view_->page() : nullptr; }
 
 void TabWebView::load(std::string_view address) {

@@ -65,7 +65,7 @@ class TabWebView final : public browser::WebView {
   // The page area's element for this view.
   korvo_ui::Element render() const;
   const korvo_ui::Entity<web_view_element::WebView>& entity() const { return entity_; }
-  QWebEngineView* view() const { return view_; }
+  QWebEngineView* view() const;
   QWebEnginePage* page() const;
 
  private:

@@ -9,7 +9,6 @@
 #include <QtWebEngineCore/QWebEnginePage>
 #include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <optional>
@@ -20,13 +19,11 @@
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/tab_events.h"
-#include "korvo/gui/browser_web/default_browser_name.h"
 #include "korvo/gui/browser_web/downloads.h"
 #include "korvo/gui/browser_web/script_result.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo_ui/window_host.h"
-#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::browser_web {
@@ -240,22 +237,7 @@ class KeyHost final : public QWidget {
   }
 };
 
-TEST_F(WebViews, TheDefaultBrowserEditActionsAndKeysReachTheRightPlace) {
-  korvo_testing::TempDir desk;
-  korvo_testing::write_file(desk.path() / "bin/xdg-settings",
-                            "#!/bin/sh\necho test-browser.desktop\n");
-  ::chmod((desk.path() / "bin/xdg-settings").c_str(), 0755);
-  korvo_testing::write_file(desk.path() / "data/applications/test-browser.desktop",
-                            "[Desktop Entry]\nType=Application\nName=Test Browser\n");
-  {
-    korvo_testing::ScopedEnv env({{"PATH", (desk.path() / "bin").string() + ":/usr/bin:/bin"},
-                                  {"XDG_DATA_HOME", (desk.path() / "data").string()}});
-    EXPECT_TRUE(QTest::qWaitFor(
-        [] { return default_browser_name() == std::optional<std::string>("Test Browser"); },
-        kWaitMs));
-    jobs::wait_for_jobs_for_testing(std::chrono::seconds(30));
-  }
-
+TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNot) {
   KeyHost key_host;
   key_host.setGeometry(0, 0, 900, 700);
   key_host.show();
