@@ -19,7 +19,10 @@ std::unique_ptr<QKeyEvent> copy_of(const QKeyEvent& key) {
 
 }  // namespace
 
-KeyRoute::KeyRoute(QWidget& view) : view_(&view) { watch(view); }
+KeyRoute::KeyRoute(QWidget& view, std::function<void(QWidget& host)> before_host)
+    : view_(&view), before_host_(std::move(before_host)) {
+  watch(view);
+}
 
 KeyRoute::~KeyRoute() = default;
 
@@ -50,6 +53,7 @@ bool KeyRoute::eventFilter(QObject* watched, QEvent* event) {
   // Only at the widget that holds the keyboard: the same key bubbling up to its parents is not
   // a second key.
   if (watched != view_->window()->focusWidget()) return false;
+  if (before_host_) before_host_(*host);
   in_flight_ = copy_of(*static_cast<QKeyEvent*>(event));
   std::unique_ptr<QKeyEvent> for_host = copy_of(*in_flight_);
   QCoreApplication::sendEvent(host, for_host.get());

@@ -10,6 +10,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -20,8 +21,9 @@ namespace web_view_element {
 class KeyRoute final : public QObject {
  public:
   // Watches `view` and every widget later put inside it; the view's parent, the window's host,
-  // gets their key presses (none while the view has no parent).
-  explicit KeyRoute(QWidget& view);
+  // gets their key presses (none while the view has no parent). `before_host` runs first with
+  // the host, so that the window's own focus can follow the keyboard into the view.
+  explicit KeyRoute(QWidget& view, std::function<void(QWidget& host)> before_host = {});
   ~KeyRoute() override;
 
   // While the host handles a key from the view: sends it on to the view's focused widget and
@@ -35,6 +37,7 @@ class KeyRoute final : public QObject {
   void watch(QObject& object);
 
   QPointer<QWidget> view_;
+  std::function<void(QWidget& host)> before_host_;
   std::unique_ptr<QKeyEvent> in_flight_;  // the key the host is handling now
   bool forwarding_ = false;               // the view is receiving the forwarded key
 };

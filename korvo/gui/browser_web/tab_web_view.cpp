@@ -21,6 +21,7 @@
 #include "korvo/gui/browser_web/script_result.h"
 #include "korvo/platform/native_view.h"
 #include "korvo_client/log.h"
+#include "korvo_ui/window_host.h"
 #include "web_view_element/key_route.h"
 #include "web_view_element/native_web_view.h"
 
@@ -54,16 +55,16 @@ QWebEngineProfile& person_profile(const std::filesystem::path& config_dir) {
   return *profile;
 }
 
-platform::EditAction platform_action(browser::EditAction action) {
+QWebEnginePage::WebAction web_action(browser::EditAction action) {
   switch (action) {
     case browser::EditAction::Copy:
-      return platform::EditAction::Copy;
+      return QWebEnginePage::Copy;
     case browser::EditAction::Paste:
-      return platform::EditAction::Paste;
+      return QWebEnginePage::Paste;
     case browser::EditAction::SelectAll:
-      return platform::EditAction::SelectAll;
+      return QWebEnginePage::SelectAll;
   }
-  return platform::EditAction::Copy;
+  return QWebEnginePage::NoWebAction;
 }
 
 void insert_agent_script(QWebEnginePage& page, const std::string& source) {
@@ -146,7 +147,14 @@ void connect_handlers(QWebEnginePage& page, QWebEngineProfile& profile,
 TabWebView::TabWebView(korvo_ui::Entity<web_view_element::WebView> entity, QWebEngineView* view)
     : entity_(std::move(entity)),
       view_(view),
-      route_(std::make_unique<web_view_element::KeyRoute>(*view)) {}
+      route_(std::make_unique<web_view_element::KeyRoute>(
+          *view, [focus = entity_->focus_handle()](QWidget& host) {
+            // The keys go to the window first; they must reach its root through the page's
+            // own focus, not through a field that had the window's focus before.
+            if (auto* window_host = dynamic_cast<korvo_ui::WindowHost*>(&host)) {
+              focus.focus(window_host->window());
+            }
+          })) {}
 
 // The route goes first (it filters the view's events); the entity's drop hides the view, and
 // the view, with its page and an agent tab's profile, is deleted once control is back in the
@@ -169,8 +177,10 @@ void TabWebView::release_keyboard() { entity_->native().release_focus(); }
 
 bool TabWebView::has_keyboard() const { return platform::native_view_has_focus(view_); }
 
+// Only called while this page holds the keyboard: the command goes to its focused element, as
+// the application's focused web view would send it, whichever window is active now.
 void TabWebView::edit(browser::EditAction action) {
-  platform::send_edit_action(platform_action(action));
+  if (view_) view_->page()->triggerAction(web_action(action));
 }
 
 bool TabWebView::forward_routed_key() { return route_->forward_key(); }

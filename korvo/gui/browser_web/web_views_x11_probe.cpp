@@ -238,6 +238,7 @@ class KeyHost final : public QWidget {
 };
 
 TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNot) {
+  host_.hide();
   KeyHost key_host;
   key_host.setGeometry(0, 0, 900, 700);
   key_host.show();
@@ -253,9 +254,16 @@ TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNo
   ASSERT_TRUE(QTest::qWaitFor([&] { return web.has_keyboard(); }, kWaitMs));
   js(web, "getSelection().selectAllChildren(document.getElementById('text'))");
   EXPECT_TRUE(browser::forward_edit_action(tabs, true, browser::EditAction::Copy));
+  QString pasted;
   EXPECT_TRUE(QTest::qWaitFor(
-      [] { return run_and_read("xclip", {"-o", "-selection", "clipboard"}) == "Copy me"; },
-      kWaitMs));
+      [&] {
+        pasted = run_and_read("xclip", {"-o", "-selection", "clipboard"});
+        return pasted == "Copy me";
+      },
+      kWaitMs))
+      << "xclip: " << pasted.toStdString()
+      << " selection: " << js(web, "String(getSelection())").toString().toStdString()
+      << " focused: " << web.has_keyboard();
   web.release_keyboard();
   EXPECT_TRUE(key_host.hasFocus());
   EXPECT_FALSE(browser::forward_edit_action(tabs, true, browser::EditAction::Copy));
@@ -306,6 +314,11 @@ TEST(WebViewPlacement, FollowsItsBoxParksWhenHiddenAndAPressOnTheEdgeTakesTheKey
   ASSERT_TRUE(click_at(host.mapToGlobal(box.center() + QPoint(100, 50))));
   QTest::qWait(200);
   EXPECT_TRUE(web->has_keyboard());
+  // A key typed into the page moves the window's own focus to the page's box.
+  const korvo_ui::FocusHandle& focus = web->entity()->focus_handle();
+  EXPECT_FALSE(focus.is_focused(host.window()));
+  ASSERT_TRUE(xdotool({"key", "x"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return focus.is_focused(host.window()); }, kWaitMs));
   ASSERT_TRUE(click_at(host.mapToGlobal(QPoint(box.x() + box.width(), box.center().y()))));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !web->has_keyboard() && host.hasFocus(); }, kWaitMs));
 
