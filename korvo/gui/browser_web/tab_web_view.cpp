@@ -43,15 +43,19 @@ QString qstring(std::string_view s) {
 }
 
 // One persistent profile for every tab of the person, made on first use and kept for the
-// process (the first configuration folder asked for holds it).
+// process (the first configuration folder asked for holds it). Without a folder nothing is
+// stored: the profile is off the record rather than written beside the working directory.
 QWebEngineProfile& person_profile(const std::filesystem::path& config_dir) {
   static QPointer<QWebEngineProfile> profile;
-  if (!profile) {
-    profile = new QWebEngineProfile(kPersonProfileName, QCoreApplication::instance());
-    const QString root = QString::fromStdString((config_dir / kPersonProfileFolder).string());
-    profile->setPersistentStoragePath(root);
-    profile->setCachePath(root + "/cache");
+  if (profile) return *profile;
+  if (config_dir.empty()) {
+    profile = new QWebEngineProfile(QCoreApplication::instance());
+    return *profile;
   }
+  profile = new QWebEngineProfile(kPersonProfileName, QCoreApplication::instance());
+  const QString root = QString::fromStdString((config_dir / kPersonProfileFolder).string());
+  profile->setPersistentStoragePath(root);
+  profile->setCachePath(root + "/cache");
   return *profile;
 }
 

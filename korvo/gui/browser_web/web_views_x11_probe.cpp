@@ -34,6 +34,9 @@ using browser::TabEvent;
 namespace tab_event = browser::tab_event;
 
 std::string g_base;  // the page server's address, without a trailing "/"
+// The client's configuration folder for the whole run: the person's profile, made once per
+// process, keeps its storage there.
+std::filesystem::path g_config;
 // Generous: a loaded CI machine starts a web engine slowly.
 constexpr int kWaitMs = 60000;
 
@@ -83,9 +86,9 @@ class WebViews : public ::testing::Test {
   WebViewSettings settings(QWidget* parent) {
     WebViewSettings s;
     s.parent = parent;
-    s.config_dir = config_.path();
+    s.config_dir = g_config;
     s.asker = std::make_shared<Yes>();
-    s.downloads = config_.path() / "dl";
+    s.downloads = downloads_.path();
     return s;
   }
   // Builds (or reloads) the tab's view for `path`, shows it at the host's top-left, and waits
@@ -118,7 +121,7 @@ class WebViews : public ::testing::Test {
   }
 
   korvo_ui::App app_;
-  korvo_testing::TempDir config_;
+  korvo_testing::TempDir downloads_;
   QWidget host_;
 };
 
@@ -134,6 +137,7 @@ TEST_F(WebViews, AgentTabsShareNoCookiesAndThePersonsOutliveTheirView) {
   person.view.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(js(open(person, "other.html"), "document.cookie").toString(), "person=2");
+  EXPECT_TRUE(std::filesystem::is_directory(g_config / "browser")) << "stored with the client";
 }
 
 TEST_F(WebViews, AHeadScriptsPostArrivesAndAnOversizePostChangesNothing) {
@@ -215,7 +219,7 @@ TEST_F(WebViews, AnAcceptedDownloadIsSavedInTheDownloadsFolder) {
   BrowserTab tab;
   TabWebView& web = open(tab, "download.html");
   js(web, "document.getElementById('save').click()");
-  const auto saved = config_.path() / "dl" / "report.bin";
+  const auto saved = downloads_.path() / "report.bin";
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return korvo_testing::read_file(saved) == "a file to save\n"; }, kWaitMs));
 }
@@ -280,11 +284,10 @@ TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNo
 TEST(WebViewPlacement, FollowsItsBoxParksWhenHiddenAndAPressOnTheEdgeTakesTheKeyboardBack) {
   korvo_ui::App app;
   korvo_ui::WindowHost host(app, QSize(900, 700));
-  korvo_testing::TempDir config;
   BrowserTab tab;
   WebViewSettings s;
   s.parent = &host;
-  s.config_dir = config.path();
+  s.config_dir = korvo::gui::browser_web::g_config;
   build_web_view(tab, page("keys.html"), app, s);
   auto* web = as_tab_web_view(tab.view.get());
   host.window().set_root_render([web](korvo_ui::Window&) {
@@ -356,6 +359,9 @@ int main(int argc, char** argv) {
   }
   // The web engine and the widgets share GL contexts, as in the program.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Made first, so that it outlasts the application and the profile that writes into it.
+  korvo_testing::TempDir config;
+  korvo::gui::browser_web::g_config = config.path();
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }
