@@ -40,6 +40,14 @@ void ContactRetry::record_success(Instant now) {
   recheck_at = now + kRecheckAfterSuccess;
 }
 
+void ContactRetry::revive() {
+  backoff.stopped = false;
+  backoff.retry_at.reset();
+  const std::uint32_t most = backoff.max_attempts == 0 ? 0 : backoff.max_attempts - 1;
+  backoff.failures = std::min(backoff.failures, most);
+  recheck_at.reset();
+}
+
 std::shared_ptr<const ChatSocial> snapshot(SocialState& state) {
   std::scoped_lock lock(state.mu);
   return state.snapshot;

@@ -62,6 +62,9 @@ struct ContactRetry {
   void record_failure(Instant now) { backoff.record_failure(now); }
   // Failures back to 0, no wait, not stopped, and a recheck kRecheckAfterSuccess after `now`.
   void record_success(Instant now);
+  // Worth trying at once: not stopped, no wait, no recheck, and failures lowered so that one
+  // more failure stops a person that had stopped before.
+  void revive();
   friend bool operator==(const ContactRetry&, const ContactRetry&) = default;
 };
 

@@ -7,7 +7,9 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_lists.h"
-#include "korvo/gui/tolka_social/local_links.h"
+#include "korvo/gui/session_view/contact_ops.h"
+#include "korvo/gui/session_view/person_chat.h"
+#include "korvo/gui/tolka_social/person_links.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/store_ports.h"
 #include "korvo/gui/window/process_values.h"
@@ -24,6 +26,7 @@ class SocialChat final : public Chat {
   struct Opened {
     std::mutex mu;
     std::shared_ptr<korvo_client::tolka::chat::Chats> chats;  // guarded by mu
+    std::shared_ptr<session_view::PersonChat> person;         // guarded by mu
   };
 
   explicit SocialChat(std::shared_ptr<Opened> opened) : opened_(std::move(opened)) {}
@@ -32,7 +35,14 @@ class SocialChat final : public Chat {
   std::shared_ptr<const ChatSocial> snapshot() override {
     return social::snapshot(social::social_state());
   }
-  void remove_contact(const std::string&) override {}
+  void remove_contact(const std::string& id) override {
+    std::shared_ptr<session_view::PersonChat> person;
+    {
+      std::scoped_lock lock(opened_->mu);
+      person = opened_->person;
+    }
+    if (person) session_view::remove_contact(*person, id);
+  }
   std::vector<session_view::ChatSummary> chat_summaries() override {
     std::shared_ptr<korvo_client::tolka::chat::Chats> chats;
     {
@@ -54,7 +64,11 @@ void open_chat_stores(const std::filesystem::path& config_dir,
                       const std::shared_ptr<SocialChat::Opened>& opened) {
   const auto& stores = korvo_client::tolka::tolka_stores(config_dir);
   social::SocialState& state = social::social_state();
-  auto links = std::make_shared<social::LocalLinks>(state, config_dir, stores);
+  // The process's state lives as long as the process: the person side holds it without owning.
+  auto person = session_view::make_person_chat(
+      std::shared_ptr<social::SocialState>(std::shared_ptr<void>(), &state), stores,
+      [] { return std::chrono::steady_clock::now(); }, [] { return app_active(); });
+  auto links = std::make_shared<social::PersonLinks>(state, config_dir, stores, person);
   {
     std::scoped_lock lock(state.mu);
     state.offline = stores.offline;
@@ -62,6 +76,7 @@ void open_chat_stores(const std::filesystem::path& config_dir,
   }
   std::scoped_lock lock(opened->mu);
   opened->chats = stores.chats;
+  opened->person = std::move(person);
 }
 
 }  // namespace
