@@ -1,0 +1,77 @@
+// korvo/gui/session_view/person_test_support.h — the person side on real chat stores in a fresh
+// folder, with a clock moved by hand, an activity switch, and the state's links recording what
+// they are asked; helpers to wait for a condition and to make device IDs.
+//   PersonFixture f;
+//   f.add_person(hex_id('b'), "B");
+//   spawn_send(f.chat, PersonThread{hex_id('b')}, "hi", std::nullopt);
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_test_fakes.h"
+#include "korvo/gui/session_view/person_chat.h"
+#include "korvo/gui/tolka_social/publishers.h"
+#include "korvo/gui/tolka_social/social_test_links.h"
+#include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/offline.h"
+#include "korvo_client/tolka/stores.h"
+#include "testing/instrumented.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui::session_view::testing {
+
+// A device ID of 64 times `c` (a hex digit).
+inline std::string hex_id(char c) { return std::string(64, c); }
+
+// Polls `done` until it holds or a deadline generous for a loaded machine passes.
+inline bool eventually(const std::function<bool()>& done,
+                       std::chrono::seconds limit = std::chrono::seconds(60)) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+struct PersonFixture {
+  PersonFixture() {
+    state->offline = stores.offline;
+    state->links = links;
+    chat = make_person_chat(state, stores, [c = clock] { return c->now(); },
+                            [a = active] { return a->load(); });
+  }
+  ~PersonFixture() {
+    EXPECT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
+    state->links = std::make_shared<tolka_social::ChatLinks>();
+  }
+
+  void add_person(const std::string& id, const std::string& name) {
+    ASSERT_TRUE(stores.contacts->add(id, name, std::nullopt).has_value());
+  }
+  std::shared_ptr<const tolka_social::SocialSnapshot> snap() const {
+    return tolka_social::snapshot(*state);
+  }
+  void open(tolka_social::OpenThread thread) {
+    tolka_social::publish(*state, [&](auto& s) { s.open = thread; });
+  }
+
+  korvo_testing::TempDir dir;  // the configuration folder; made before the stores
+  korvo_client::tolka::Stores stores = korvo_client::tolka::open_stores(dir.path());
+  std::shared_ptr<tolka_social::SocialState> state = std::make_shared<tolka_social::SocialState>();
+  std::shared_ptr<tolka_social::RecordingLinks> links =
+      std::make_shared<tolka_social::RecordingLinks>();
+  std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
+  std::shared_ptr<std::atomic<bool>> active = std::make_shared<std::atomic<bool>>(true);
+  std::shared_ptr<PersonChat> chat;
+};
+
+}  // namespace korvo::gui::session_view::testing
