@@ -8,6 +8,8 @@
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/stores.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -35,6 +37,19 @@ TEST(SocialChat, ItsSnapshotIsTheSharedOneAndBecomingActiveWakesTheChatPoller) {
   set_app_active(true);
   EXPECT_EQ(social::activations().load(), activations + 1);
   EXPECT_FALSE(social::take_wake());
+}
+
+TEST(SocialChat, RemovingAContactForgetsItAndClosesItsOpenThread) {
+  korvo_testing::TempDir dir;
+  auto chat = social_chat(dir.path());
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
+  const auto& stores = korvo_client::tolka::tolka_stores(dir.path());
+  const std::string id(64, 'b');
+  ASSERT_TRUE(stores.contacts->add(id, "B", std::nullopt));
+  social::publish(social::social_state(), [&](auto& s) { s.open = chat_rows::PersonThread{id}; });
+  chat->remove_contact(id);
+  EXPECT_FALSE(stores.contacts->contact(id));
+  EXPECT_EQ(chat->snapshot()->open, chat_rows::OpenThread(chat_rows::NoThread{}));
 }
 
 }  // namespace
