@@ -86,8 +86,7 @@ void spawn_member_work(const std::shared_ptr<PersonChat>& chat,
 }  // namespace
 
 std::optional<std::string> submit_tolka_input(const std::shared_ptr<PersonChat>& chat,
-                                              std::string_view target_text,
-                                              std::string_view name) {
+                                              std::string_view target_text, std::string_view name) {
   auto target = korvo_client::tolka::parse_target(target_text);
   if (!target) return target.error().message();
   const auto own = tolka_social::snapshot(*chat->state)->device_id;
@@ -147,7 +146,8 @@ void invite_to_channel(const std::shared_ptr<PersonChat>& chat, std::string chan
   spawn_member_work(chat, [chat, channel_id = std::move(channel_id),
                            device_id = std::move(device_id)](const peer::Local& local) {
     const auto contact = chat->stores.contacts->contact(device_id);
-    if (!contact) return MemberOutcome(std::unexpected(TolkaError::Message{std::string(kContactGone)}));
+    if (!contact)
+      return MemberOutcome(std::unexpected(TolkaError::Message{std::string(kContactGone)}));
     return delivered(local.invite_to_channel(channel_id, *contact, new_request_id()));
   });
 }
@@ -170,19 +170,20 @@ void set_channel_agent(const std::shared_ptr<PersonChat>& chat, std::string_view
   if (row == snap->agents.end()) return;
   std::string name = chat_rows::display_name(*row);
   std::string text =
-      attach ? fmt::format("{} joined the channel. Name it with @{} to ask it something.", name, name)
-             : fmt::format("{} left the channel.", name);
-  auto started = jobs::spawn_job([chat, channel = std::move(*channel), text = std::move(text),
-                                  name = std::move(name)] {
-    tolka_social::SocialState& state = *chat->state;
-    if (auto started = tolka_social::ensure_peer(state); !started) {
-      tolka_social::finish_say(state, started.error());
-    } else if (const auto local = peer::local()) {
-      auto said = local->say_replying(channel, text, new_request_id(), name, std::nullopt);
-      if (!said) tolka_social::finish_say(state, said.error());
-    }
-    load_thread(*chat);
-  });
+      attach
+          ? fmt::format("{} joined the channel. Name it with @{} to ask it something.", name, name)
+          : fmt::format("{} left the channel.", name);
+  auto started = jobs::spawn_job(
+      [chat, channel = std::move(*channel), text = std::move(text), name = std::move(name)] {
+        tolka_social::SocialState& state = *chat->state;
+        if (auto started = tolka_social::ensure_peer(state); !started) {
+          tolka_social::finish_say(state, started.error());
+        } else if (const auto local = peer::local()) {
+          auto said = local->say_replying(channel, text, new_request_id(), name, std::nullopt);
+          if (!said) tolka_social::finish_say(state, said.error());
+        }
+        load_thread(*chat);
+      });
   if (!started) note_refused_thread(*chat->state);
 }
 

@@ -15,9 +15,9 @@
 #include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/social_agents.h"
+#include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/chat.h"
 #include "korvo_client/tolka/contacts.h"
-#include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/mention/mentioned.h"
 #include "korvo_client/tolka/peer/local.h"
 
@@ -52,7 +52,8 @@ std::vector<AgentPair> mentioned_agents(const PersonChat& chat, const Channel& c
   const auto snap = tolka_social::snapshot(*chat.state);
   std::vector<AgentPair> pairs;
   for (const auto& row : snap->agents) pairs.push_back({row.id, chat_rows::display_name(row)});
-  const auto attached = agents_in_channel(std::move(pairs), chat.stores.channels->agents(channel.id));
+  const auto attached =
+      agents_in_channel(std::move(pairs), chat.stores.channels->agents(channel.id));
   const auto names = agent_names(attached);
   std::vector<AgentPair> out;
   for (const std::string& name : korvo_client::tolka::mention::mentioned(text, names)) {
@@ -117,9 +118,8 @@ void send_worker(const std::shared_ptr<PersonChat>& chat, const OpenThread& open
     return;
   }
   const auto* channel = std::get_if<Channel>(&*to);
-  tolka_social::finish_send(state, channel ? tolka_social::member_list_text(said->failed)
-                                           : std::nullopt,
-                            {});
+  tolka_social::finish_send(
+      state, channel ? tolka_social::member_list_text(said->failed) : std::nullopt, {});
   load_thread(*chat);
   if (channel) start_answers(chat, local, *channel, text);
 }
@@ -151,10 +151,9 @@ std::string device_short_name(const ContactBook& directory, std::string_view dev
 void spawn_send(const std::shared_ptr<PersonChat>& chat, OpenThread open, std::string text,
                 std::optional<Quote> reply) {
   tolka_social::begin_send(*chat->state);
-  auto started = jobs::spawn_job(
-      [chat, open = std::move(open), text = std::move(text), reply = std::move(reply)] {
-        send_worker(chat, open, text, reply);
-      });
+  auto started =
+      jobs::spawn_job([chat, open = std::move(open), text = std::move(text),
+                       reply = std::move(reply)] { send_worker(chat, open, text, reply); });
   if (!started) {
     tolka_social::finish_send(
         *chat->state, std::nullopt,
@@ -186,8 +185,7 @@ void answer_mention(const std::shared_ptr<PersonChat>& chat, const peer::Local& 
                                                 .place = channel_place(directory, channel),
                                                 .request = new_request_id()};
     const auto answer = korvo_client::tolka::mention::answer(
-        job, [&](const Line& line) { return mention_author(own, directory, line); },
-        chat->pacing);
+        job, [&](const Line& line) { return mention_author(own, directory, line); }, chat->pacing);
     if (!answer) return std::unexpected(tolka_social::tolka_error_text(answer.error()));
     auto posted = local.say_replying(channel, *answer, new_request_id(), name, std::nullopt);
     if (!posted) return std::unexpected(tolka_social::tolka_error_text(posted.error()));

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvo/gui/session_view/contact_ops.h"
@@ -43,8 +44,8 @@ namespace tolka = korvo_client::tolka;
 struct PeerFixture {
   PeerFixture() {
     state->offline = stores.offline;
-    chat = make_person_chat(state, stores, [c = clock] { return c->now(); },
-                            [a = active] { return a->load(); });
+    chat = make_person_chat(
+        state, stores, [c = clock] { return c->now(); }, [a = active] { return a->load(); });
     state->links = std::make_shared<tolka_social::PersonLinks>(
         *state, dir.path(), stores, chat,
         tolka_social::LocalLinks::NetworkForTesting{
@@ -117,7 +118,6 @@ struct Person {
   }
   // Ends the server; reading its output to the end lets it finish its writes.
   void stop() {
-    served->send("");
     std::thread drain([this] {
       while (!served->next().is_discarded()) {
       }
@@ -301,10 +301,14 @@ class HeldAgent final : public tolka::mention::Agent {
 tolka::mention::Pacing stepped_pacing() {
   auto at = std::make_shared<std::atomic<std::int64_t>>(0);
   return tolka::mention::Pacing{
-      .now = [at] { return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at->load())); },
-      .sleep = [at](std::chrono::steady_clock::duration d) {
-        at->fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
-      }};
+      .now =
+          [at] {
+            return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(at->load()));
+          },
+      .sleep =
+          [at](std::chrono::steady_clock::duration d) {
+            at->fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count());
+          }};
 }
 
 struct MentionFixture : PeerFixture {
@@ -410,10 +414,10 @@ TEST(PersonPeers, AttachingAndDetachingAnAgentIsAnnouncedInTheChannel) {
   f.settle();
   set_channel_agent(f.chat, f.channel, (*fake)->id(), false);
   f.settle();
-  EXPECT_EQ(texts_of(f.lines()),
-            (std::vector<std::string>{
-                "bot joined the channel. Name it with @bot to ask it something.",
-                "bot left the channel."}));
+  EXPECT_EQ(
+      texts_of(f.lines()),
+      (std::vector<std::string>{"bot joined the channel. Name it with @bot to ask it something.",
+                                "bot left the channel."}));
   EXPECT_EQ(f.lines()[0].agent, "bot");
   EXPECT_TRUE(f.stores.channels->agents(f.channel).empty());
   EXPECT_EQ(f.snap()->lines.size(), 2u);

@@ -45,9 +45,9 @@ void spawn_presence_check(const std::shared_ptr<PersonChat>& chat, tolka_social:
 
 void queue_for_contact(const std::shared_ptr<PersonChat>& chat, const Contact& contact,
                        const std::string& text, const std::optional<Quote>& reply, bool wake) {
-  const bool queued = chat->stores.offline &&
-                      chat->stores.offline->queue_replying(contact.id, contact.id, text,
-                                                           new_request_id(), reply);
+  const bool queued =
+      chat->stores.offline &&
+      chat->stores.offline->queue_replying(contact.id, contact.id, text, new_request_id(), reply);
   tolka_social::finish_queue(*chat->state, queued);
   if (!queued) return;
   bool reachable = false;
@@ -76,8 +76,7 @@ bool spawn_contact_delivery(const std::shared_ptr<PersonChat>& chat, const Conta
     chat->delivering.erase(contact.id);
   }
   korvo_client::log::warn(kChatJobsLog, jobs::kSpawnFailed, {{"error", started.error()}});
-  tolka_social::publish(*chat->state,
-                        [](auto& s) { s.notice = std::string(jobs::kSpawnFailed); });
+  tolka_social::publish(*chat->state, [](auto& s) { s.notice = std::string(jobs::kSpawnFailed); });
   return false;
 }
 

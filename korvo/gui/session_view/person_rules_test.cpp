@@ -263,7 +263,8 @@ TEST(PersonSend, ALineForAPersonOutOfReachIsQueuedWithoutATryAndWakesItOnce) {
   {
     std::scoped_lock lock(f.state->mu);
     tolka_social::set_presence(*f.state, hex_id('b'), tolka_social::Presence::Unreachable);
-    for (int i = 0; i < 6; ++i) tolka_social::retry_for(*f.state, hex_id('b')).record_failure(f.clock->now());
+    for (int i = 0; i < 6; ++i)
+      tolka_social::retry_for(*f.state, hex_id('b')).record_failure(f.clock->now());
   }
   spawn_send(f.chat, PersonThread{hex_id('b')}, "first", std::nullopt);
   ASSERT_TRUE(jobs::wait_for_jobs_for_testing(60s));
@@ -275,7 +276,8 @@ TEST(PersonSend, ALineForAPersonOutOfReachIsQueuedWithoutATryAndWakesItOnce) {
   {
     std::scoped_lock lock(f.state->mu);
     EXPECT_FALSE(tolka_social::retry_for(*f.state, hex_id('b')).backoff.stopped) << "woken";
-    for (int i = 0; i < 6; ++i) tolka_social::retry_for(*f.state, hex_id('b')).record_failure(f.clock->now());
+    for (int i = 0; i < 6; ++i)
+      tolka_social::retry_for(*f.state, hex_id('b')).record_failure(f.clock->now());
   }
   spawn_send(f.chat, PersonThread{hex_id('b')}, "second", std::nullopt);
   ASSERT_TRUE(jobs::wait_for_jobs_for_testing(60s));
@@ -296,7 +298,8 @@ TEST(PersonSend, ARefusedThreadEndsTheSendWithItsNotice) {
 
 TEST(PersonOperations, TheLocalOperationsTexts) {
   PersonFixture f;
-  EXPECT_EQ(create_channel(*f.chat, "  ##  ", {}), std::unexpected(std::string("Name the channel.")));
+  EXPECT_EQ(create_channel(*f.chat, "  ##  ", {}),
+            std::unexpected(std::string("Name the channel.")));
   EXPECT_EQ(create_channel(*f.chat, " \t ", {}), std::unexpected(std::string("Name the channel.")));
   EXPECT_TRUE(f.stores.channels->list().empty());
   EXPECT_EQ(create_channel(*f.chat, "#ops", {}), (std::expected<void, std::string>{}));
@@ -344,10 +347,10 @@ TEST(PersonOperations, LeavingTheOpenChannelOrRemovingTheOpenPersonLeavesNoThrea
 // Views whose line builder runs `meanwhile` before the first line it builds.
 class InterruptingViews final : public testing::RecordingViews {
  public:
-  std::function<void()> meanwhile;
+  mutable std::function<void()> meanwhile;  // run once, by the first line built
   TranscriptItem thread_line(const ContactBook& d, std::string_view thread,
                              const Line& line) const override {
-    if (meanwhile) std::exchange(const_cast<InterruptingViews*>(this)->meanwhile, {})();
+    if (meanwhile) std::exchange(meanwhile, {})();
     return line_row(d, open_of_key(thread), line);
   }
 };

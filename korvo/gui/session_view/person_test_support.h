@@ -23,7 +23,6 @@
 #include "korvo_client/tolka/contacts.h"
 #include "korvo_client/tolka/offline.h"
 #include "korvo_client/tolka/stores.h"
-#include "testing/instrumented.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::session_view::testing {
@@ -46,8 +45,8 @@ struct PersonFixture {
   PersonFixture() {
     state->offline = stores.offline;
     state->links = links;
-    chat = make_person_chat(state, stores, [c = clock] { return c->now(); },
-                            [a = active] { return a->load(); });
+    chat = make_person_chat(
+        state, stores, [c = clock] { return c->now(); }, [a = active] { return a->load(); });
   }
   ~PersonFixture() {
     EXPECT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));

@@ -12,8 +12,7 @@ namespace korvo::gui::tolka_social {
 
 PersonLinks::PersonLinks(SocialState& state, std::filesystem::path config_dir,
                          korvo_client::tolka::Stores stores,
-                         std::shared_ptr<session_view::PersonChat> chat,
-                         NetworkForTesting network)
+                         std::shared_ptr<session_view::PersonChat> chat, NetworkForTesting network)
     : LocalLinks(state, std::move(config_dir), std::move(stores), std::move(network)),
       chat_(std::move(chat)) {}
 
