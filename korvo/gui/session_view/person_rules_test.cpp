@@ -288,6 +288,28 @@ TEST(PersonSend, ALineForAPersonOutOfReachIsQueuedWithoutATryAndWakesItOnce) {
   for (const std::string& call : f.links->calls()) EXPECT_NE(call, "start_peer");
 }
 
+TEST(PersonSend, AQueuedLineGoesOutAtOnceToAReachablePersonAndWakesOneAway) {
+  PersonFixture f;
+  f.add_person(hex_id('b'), "B");
+  f.add_person(hex_id('c'), "C");
+  ScriptedOutbox outbox;
+  f.chat->outbox_sender = [&] { return std::optional(outbox.sender()); };
+  {
+    std::scoped_lock lock(f.state->mu);
+    tolka_social::set_presence(*f.state, hex_id('b'), tolka_social::Presence::Allowed);
+    tolka_social::set_presence(*f.state, hex_id('c'), tolka_social::Presence::NotAllowed);
+    tolka_social::retry_for(*f.state, hex_id('c')).backoff.stopped = true;
+  }
+  queue_for_contact(f.chat, *f.stores.contacts->contact(hex_id('b')), "to b", std::nullopt, false);
+  queue_for_contact(f.chat, *f.stores.contacts->contact(hex_id('c')), "to c", std::nullopt, true);
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(60s));
+  EXPECT_EQ(outbox.sent, std::vector<std::string>{"to b"});
+  EXPECT_TRUE(person_outbox(*f.chat, hex_id('b')).empty());
+  EXPECT_EQ(outbox_texts(*f.chat, hex_id('c')), std::vector<std::string>{"to c"});
+  std::scoped_lock lock(f.state->mu);
+  EXPECT_FALSE(tolka_social::retry_for(*f.state, hex_id('c')).backoff.stopped) << "woken";
+}
+
 TEST(PersonSend, ARefusedThreadEndsTheSendWithItsNotice) {
   PersonFixture f;
   jobs::RefuseThreadsForTesting refuse;
