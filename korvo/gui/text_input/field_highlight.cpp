@@ -106,6 +106,7 @@ HighlightCache::HighlightCache(std::string path)
 HighlightCache::~HighlightCache() = default;
 
 void HighlightCache::refresh(std::string_view text) {
+  ++generation_;
   text_.assign(text);
   spans_.clear();
   if (text.size() > kHighlightTextLimit || syntax_ == nullptr) return;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -47,6 +48,8 @@ class HighlightCache {
   const std::string& path() const { return path_; }
   const std::string& text() const { return text_; }
   std::span<const HighlightSpan> spans() const { return spans_; }
+  // Counts the refreshes, so that what is derived from the spans knows when to follow.
+  std::uint64_t generation() const { return generation_; }
 
   // Computes the spans of `text` and keeps them with a copy of it, even when they are empty.
   void refresh(std::string_view text);
@@ -59,6 +62,7 @@ class HighlightCache {
   std::string text_;
   std::vector<HighlightSpan> spans_;
   std::unique_ptr<Resume> resume_;
+  std::uint64_t generation_ = 0;
 };
 
 // Brings `cache` up to date and returns its spans, valid until the cache changes. Without a

@@ -1,6 +1,10 @@
 // korvo/gui/text_input/field_render.cpp — the field's element and caret placement by the pointer.
 #include "korvo/gui/text_input/field_render.h"
 
+#include "korvo/gui/text_input/field_gutter.h"
+#include "korvo/gui/text_input/field_highlight.h"
+#include "korvo/gui/text_input/field_spans.h"
+#include "korvo/gui/text_input/gutter_paint.h"
 #include "korvo/gui/text_input/input_handler.h"
 #include "korvo/gui/text_input/text_paint.h"
 #include "korvo_ui/window.h"
@@ -9,7 +13,13 @@
 
 namespace korvo::gui::text_input {
 
-RenderInput render_input(const TextInput& field, bool focused, double window_height) {
+namespace {
+
+bool shows_gutter(const TextInput& field) { return field.multi_line && field.show_changes; }
+
+}  // namespace
+
+RenderInput render_input(TextInput& field, bool focused, double window_height) {
   const SharedText& st = *field.shared_text;
   RenderInput in;
   in.text = st.text();
@@ -36,8 +46,12 @@ RenderInput render_input(const TextInput& field, bool focused, double window_hei
   in.focused = focused;
   in.caret_visible = field.caret_visible;
   in.composition = field.marked_range;
-  // No highlight spans yet: the document editor's render fills them from highlight_spans
-  // (field_highlight.h) and paints them with highlight::token_style.
+  in.current_line = field.multi_line && field.show_current_line;
+  highlight_spans(field.path, st.text(), field.highlight_cache);
+  if (!field.styled_spans) field.styled_spans = std::make_shared<StyledSpanCache>();
+  in.spans = field.styled_spans->styled(field.highlight_cache, field.theme);
+  // The marks follow the text: the gutter reads the cache this brings up to date.
+  if (shows_gutter(field)) field.diff_hunks();
   return in;
 }
 
@@ -47,14 +61,27 @@ korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
   if (!t.layout) t.layout = std::make_shared<LayoutRecord>();
   const bool focused = t.focus.is_focused(window);
   t.set_focused(focused);  // before the snapshot, so a caret just focused is drawn solid
-  TextPaintSnapshot snap = render_text(render_input(t, focused, window.size().height()), *t.layout);
+  const RenderInput in = render_input(t, focused, window.size().height());
+  TextPaintSnapshot snap = render_text(in, *t.layout);
   const float height = snap.height;
-  korvo_ui::Element e = korvo_ui::div()
-                            .flex()
-                            .items_center()
-                            .w_full()
-                            .h(korvo_ui::px(height))
-                            .child(text_area_element(std::move(snap), t.layout, t.shared_text));
+  korvo_ui::Element e = korvo_ui::div().flex().items_center().w_full().h(korvo_ui::px(height));
+  if (shows_gutter(t)) {
+    GutterData gutter = field_gutter(*t.layout, snap, t.theme, in.font,
+                                     t.diff_hunks());
+    const float width = gutter.gutter_width;
+    e.child(korvo_ui::div()
+                .w(korvo_ui::px(width))
+                .flex_shrink_0()
+                .h(korvo_ui::px(height))
+                .child(gutter_canvas(std::move(gutter)).size_full()))
+        .child(korvo_ui::div()
+                   .flex_1()
+                   .min_w(korvo_ui::px(0))
+                   .h(korvo_ui::px(height))
+                   .child(text_area_element(std::move(snap), t.layout, t.shared_text)));
+  } else {
+    e.child(text_area_element(std::move(snap), t.layout, t.shared_text));
+  }
   attach_input(e, field, window);
   const auto weak = field.downgrade();
   e.on_mouse_down(korvo_ui::MouseButton::Left, [weak](const korvo_ui::MouseDownEvent& ev,
@@ -74,7 +101,7 @@ korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
   });
   // The page keys move by what is visible: the part of the text inside the window at the last
   // layout.
-  if (t.layout->text_bounds) {
+  if (t.layout->text_bounds && !t.visible_height_from_host) {
     const QRectF b = *t.layout->text_bounds;
     const double window_h = window.size().height();
     const double shown = std::min(b.bottom(), window_h) - std::max(b.top(), 0.0);

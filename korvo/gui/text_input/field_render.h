@@ -27,14 +27,18 @@ class Window;
 namespace korvo::gui::text_input {
 
 // The field's element for this frame: a full-width row as tall as its text, centring the text
-// area; it tracks the field's focus in the "Input" key context, runs the key table and takes the
-// platform's text entry; a left press focuses the field and places the caret (Shift extends),
-// a drag extends. Also keeps the field's focus state and blink, and its visible height.
+// area (beside the gutter column of line numbers and change marks in a multi-line field that
+// shows changes); it tracks the field's focus in the "Input" key context, runs the key table and
+// takes the platform's text entry; a left press focuses the field and places the caret (Shift
+// extends), a drag extends. Also keeps the field's focus state and blink, and its visible height
+// unless the host gives it.
 korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
                                     korvo_ui::Window& window);
 
-// What the render pass reads of `field` this frame, in a window `window_height` tall.
-RenderInput render_input(const TextInput& field, bool focused, double window_height);
+// What the render pass reads of `field` this frame, in a window `window_height` tall. Brings
+// the field's highlight spans up to date (styled in its theme) and, while its gutter is on, its
+// change marks; the result points into those caches until the field changes.
+RenderInput render_input(TextInput& field, bool focused, double window_height);
 
 // Moves the caret to the position under a window point, as a press or a drag does; the anchor
 // stays unless `extend` is false. Nothing before the field was first drawn.

@@ -31,7 +31,7 @@ void text_input_gutter_paint(QPainter& p, const QRectF& b, const GutterData& d) 
   for (std::size_t i = 0; i < d.labels.size(); ++i) {
     const auto& row = d.labels[i];
     if (!row) continue;
-    const double top = b.y() + lh * static_cast<double>(i);
+    const double top = b.y() + lh * static_cast<double>(d.label_first_line + i);
     if (top + lh < visible_top || top > visible_bottom) continue;
     const QPointF origin(right - row->width, top);
     for (const auto& piece : row->pieces) {

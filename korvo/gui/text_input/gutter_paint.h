@@ -4,6 +4,7 @@
 //   gutter.child(gutter_canvas(std::move(data)).size_full());
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,7 +28,10 @@ struct GutterData {
   korvo_ui::Hsla bar_color;
   std::vector<std::uint32_t> folds;  // lines that carry a chevron
   style::Rgba chevron_color;
-  std::vector<std::shared_ptr<const ShapedRow>> labels;  // per line; null leaves it empty
+  // Per line from `label_first_line` on (a long text labels only the lines near the view); null
+  // leaves a line empty.
+  std::vector<std::shared_ptr<const ShapedRow>> labels;
+  std::size_t label_first_line = 0;
   float line_height = 0;
   float gutter_width = 0;
 };

@@ -38,6 +38,7 @@ namespace korvo::gui::text_input {
 
 class CaretBlink;
 class HighlightCache;
+class StyledSpanCache;
 
 using korvo_ui::Utf16Range;
 
@@ -141,6 +142,7 @@ class TextInput {
   std::optional<ByteRange> marked_range;            // the input method's composition
   std::optional<std::string> path;                  // the document shown; set it with set_path
   std::shared_ptr<HighlightCache> highlight_cache;  // highlight_spans' (field_highlight.h)
+  std::shared_ptr<StyledSpanCache> styled_spans;    // the render pass's (field_spans.h)
   std::uint64_t diff_base_revision = 0;             // revision taken when diff_base last changed
   std::optional<std::string> diff_base;             // set it with set_diff_base
   std::optional<std::pair<std::uint64_t, std::uint64_t>> diff_cache_keys;  // (text, base)
@@ -162,8 +164,14 @@ class TextInput {
   bool blinking = false;         // true while focused; only then the blink flips caret_visible
   bool blink_started = false;    // the painter has joined the blink timer
   bool show_changes = false;     // the painter marks changes against diff_base
+  bool show_current_line = false;  // multi-line: the caret's line gets a faint band
+  // The host gives visible_height (a scroll container's viewport around the field); otherwise
+  // the painter keeps it as the part of the text inside the window.
+  bool visible_height_from_host = false;
   bool read_only = false;
-  bool code_mode = false;  // smart Enter and bracket pairs
+  // Smart Enter and bracket pairs; an editable code-mode field also leaves Alt+Up and Alt+Down
+  // (with or without Shift) to its host, whose editor moves and copies lines with them.
+  bool code_mode = false;
   // (Added for the render pass.) The field's copy of the window's theme: its text, placeholder,
   // selection and caret colours. render_field sets it from the view's theme.
   style::Theme theme = style::default_theme();

@@ -110,7 +110,7 @@ bool TextInput::handle_key(const korvo_ui::KeyPress& press, korvo_ui::Context& c
       st.move_horizontal(key == "right", extend);
     }
   } else if (key == "up" || key == "down") {
-    if (!multi_line) return false;
+    if (!multi_line || (t.alt && code_mode && !read_only)) return false;
     st.move_vertical(key == "down", extend);
   } else if (key == "home" || key == "end") {
     st.move_line_edge(key == "home", extend);

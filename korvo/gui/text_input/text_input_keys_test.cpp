@@ -167,6 +167,25 @@ TEST(KeyTable, LinuxNavigationAndDeletionChords) {
   }
 }
 
+// The editor binds Alt+Up/Down (and with Shift) to its line actions, which run after the key
+// table: an editable code-mode field must leave those presses alone, every other field moves.
+TEST(KeyTable, AltArrowsReachTheEditorsLineActionsOnlyInAnEditableCodeField) {
+  const struct {
+    bool code_mode, read_only;
+    bool taken;
+  } kCases[] = {{false, false, true}, {true, false, false}, {true, true, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.code_mode << c.read_only);
+    FieldWindow w("one\ntwo", /*multi_line=*/true);
+    w.field->code_mode = c.code_mode;
+    w.field->read_only = c.read_only;
+    for (const char* chord : {"alt-up", "alt-shift-down"}) {
+      w.select(5, 5);
+      EXPECT_EQ(w.handle(chord), c.taken) << chord;
+    }
+  }
+}
+
 TEST(KeyTable, CodeModeBackspaceDeletesAnEmptyPairAndEnterKeepsTheIndent) {
   FieldWindow w("  f()", /*multi_line=*/true);
   w.field->code_mode = true;
