@@ -55,19 +55,17 @@ GutterData field_gutter(LayoutRecord& layout, const TextPaintSnapshot& snap,
   g.bar_color = style::to_hsla(theme.ok);
   g.chevron_color = theme.alert;
 
-  // The caret's line, as rows [from, to).
-  std::size_t caret_from = 0, caret_to = 0;
+  // The first row of the caret's line.
+  std::size_t caret_from = 0;
   if (!rows.empty()) {
     caret_from = line_index_at(rows, snap.caret);
-    caret_to = caret_from + 1;
     while (caret_from > 0 && !rows[caret_from].first_of_line) --caret_from;
-    while (caret_to < rows.size() && !rows[caret_to].first_of_line) ++caret_to;
   }
 
-  // Line numbers count first rows from the top; the labels cover the rows the pass shaped and
-  // the caret's line.
-  const std::size_t label_from = std::min({snap.shaped_first, caret_from, rows.size()});
-  const std::size_t label_to = std::min(std::max(snap.shaped_end, caret_to), rows.size());
+  // Line numbers count first rows from the top; the labels cover the rows the pass shaped,
+  // which hold the view (a caret line outside them is out of sight).
+  const std::size_t label_from = std::min(snap.shaped_first, rows.size());
+  const std::size_t label_to = std::min(snap.shaped_end, rows.size());
   std::size_t line_number = 0, last_line = 0;
   g.label_first_line = label_from;
   g.labels.resize(label_to - label_from);

@@ -2,7 +2,9 @@
 // 20,000 lines in an 800 × 600 scrolling window: cold (nothing shaped yet, with the bytes the
 // field then holds), unchanged, one typed character in the middle of the text and one on
 // screen, a page of scrolling and a paste of 100 KB. Qt's QPlainTextEdit, given the same text
-// and painted into the same image, runs beside it as the yardstick.
+// and painted into the same image, runs beside it as the yardstick. As the Files editor draws
+// it (highlight spans, current-line band, gutter with line numbers and change marks against the
+// loaded text): a 6,000-line Markdown file and a 1 MiB C file, unchanged and typed into.
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo_ui/handles.h"
 #include "korvo_ui/harness.h"
@@ -43,6 +45,45 @@ const std::string& document() {
   return text;
 }
 
+// 6,000 lines of headings, lists, emphasis, links and fenced code; the last line has no break,
+// so the text stays within the highlighter's line limit.
+const std::string& markdown_document() {
+  static const std::string text = [] {
+    std::string t;
+    for (int i = 0; i < 6000; ++i) {
+      switch (i % 12) {
+        case 0: t += "## Section " + std::to_string(i); break;
+        case 1: t += "Some *emphasis*, some **bold** and a [link](https://example.com/" +
+                     std::to_string(i) + ")."; break;
+        case 2: t += "- a list item with `code` in it"; break;
+        case 3: t += "- [ ] a task"; break;
+        case 4: t += "```c"; break;
+        case 5: t += "int f(int x) { return x * 2; } // twice"; break;
+        case 6: t += "```"; break;
+        default: t += "A plain paragraph line of prose, long enough to look like one."; break;
+      }
+      if (i < 5999) t += '\n';
+    }
+    return t;
+  }();
+  return text;
+}
+
+// 1 MiB of C functions (past the highlighter's size limit: plain, with the gutter on).
+const std::string& c_document() {
+  static const std::string text = [] {
+    std::string t;
+    for (int i = 0; t.size() < 1024 * 1024; ++i) {
+      const std::string n = std::to_string(i);
+      t += "/* step " + n + " */\nstatic int step_" + n + "(int value) {\n  if (value > " + n +
+           ") return value - 1;\n  return value + " + n + ";\n}\n\n";
+    }
+    t.resize(1024 * 1024);
+    return t;
+  }();
+  return text;
+}
+
 // About 100 KB of 2,000 lines.
 const std::string& clipboard() {
   static const std::string text = numbered_lines(2000, 50);
@@ -59,14 +100,26 @@ struct Scene {
   std::optional<korvo_ui::Entity<TextInput>> field_;
 
   // The window comes first, so that the cold case can count what the field adds to it.
-  explicit Scene(bool open_field = true) {
+  // With a path, the field is drawn as the Files editor draws it: highlighted, with the band
+  // and the gutter marking changes against the text it opened with.
+  explicit Scene(bool open_field = true, const std::string& text = document(),
+                 std::optional<std::string> path = std::nullopt)
+      : text_(text), path_(std::move(path)) {
     if (open_field) open();
   }
   void open() {
-    field_.emplace(korvo_ui::Entity<TextInput>::create(window.app(), document(), std::string(),
+    field_.emplace(korvo_ui::Entity<TextInput>::create(window.app(), text_, std::string(),
                                                        FieldFont{"DejaVu Sans", {}, {}, 400, false},
                                                        true, korvo_ui::TextStyle{}, 13.0f));
     field()->theme = style::default_theme();
+    if (path_) {
+      field()->path = path_;
+      field()->diff_base = text_;
+      field()->diff_base_revision = 1;
+      field()->show_changes = true;
+      field()->show_current_line = true;
+      field()->code_mode = true;
+    }
     window.set_root_render([this](korvo_ui::Window& w) {
       // As in an editor: the field scrolls inside a viewport at the window's size.
       return korvo_ui::div()
@@ -78,6 +131,8 @@ struct Scene {
     });
   }
   korvo_ui::Entity<TextInput>& field() { return *field_; }
+  const std::string& text_;
+  std::optional<std::string> path_;
   void frame() {
     QPainter p(&image);
     window.window().draw(&p);
@@ -171,6 +226,33 @@ void BM_TextFieldPaste(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TextFieldPaste)->Unit(benchmark::kMillisecond);
+
+// The Files editor's drawing: 0 the Markdown file, 1 the C file; unchanged, and one character
+// typed (and taken away again) in the middle of the view.
+std::unique_ptr<Scene> editor_scene(int which) {
+  return which == 0 ? std::make_unique<Scene>(true, markdown_document(), "notes.md")
+                    : std::make_unique<Scene>(true, c_document(), "main.c");
+}
+
+void BM_EditorUnchanged(benchmark::State& state) {
+  auto scene = editor_scene(static_cast<int>(state.range(0)));
+  scene->frame();
+  scene->frame();
+  for (auto _ : state) scene->frame();
+}
+BENCHMARK(BM_EditorUnchanged)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_EditorTypedCharacter(benchmark::State& state) {
+  auto scene = editor_scene(static_cast<int>(state.range(0)));
+  scene->frame();
+  scene->frame();
+  const std::size_t at = scene->text_.find('\n', 10 * 40) + 3;
+  for (auto _ : state) {
+    scene->type_or_erase_at(at);
+    scene->frame();
+  }
+}
+BENCHMARK(BM_EditorTypedCharacter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The yardstick: Qt's plain text editor with the same text, font and size.
 struct StockEditor {
