@@ -156,7 +156,7 @@ class TextInput {
   korvo_ui::TextStyle style;
   float font_size = 0;
   float line_height = 0;     // font_size × kLineHeightFactor
-  float visible_height = 0;  // of the text area, kept by the painter; page moves
+  float visible_height = 0;  // what page moves step by: the painter keeps it, or the host
   bool multi_line = false;
   bool masked = false;           // password: drawn as one "*" per byte; copying refused
   bool submit_on_enter = false;  // multi-line: plain Enter goes to the view, Shift+Enter breaks
