@@ -66,8 +66,7 @@ korvo_ui::Element render_text_input(const korvo_ui::Entity<TextInput>& field,
   const float height = snap.height;
   korvo_ui::Element e = korvo_ui::div().flex().items_center().w_full().h(korvo_ui::px(height));
   if (shows_gutter(t)) {
-    GutterData gutter = field_gutter(*t.layout, snap, t.theme, in.font,
-                                     t.diff_hunks());
+    GutterData gutter = field_gutter(*t.layout, snap, t.theme, in.font, t.diff_hunks());
     const float width = gutter.gutter_width;
     e.child(korvo_ui::div()
                 .w(korvo_ui::px(width))

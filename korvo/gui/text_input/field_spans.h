@@ -21,7 +21,8 @@ class HighlightCache;
 
 // `spans` with their token styles looked up in `theme`; spans of a class the table does not
 // know are left out, so their text keeps the field's own colour.
-std::vector<StyledSpan> style_spans(std::span<const HighlightSpan> spans, const style::Theme& theme);
+std::vector<StyledSpan> style_spans(std::span<const HighlightSpan> spans,
+                                    const style::Theme& theme);
 
 class StyledSpanCache {
  public:

@@ -50,18 +50,22 @@ const std::string& document() {
 const std::string& markdown_document() {
   static const std::string text = [] {
     std::string t;
+    // Seven kinds of line, then five of prose, in turn; the numbers keep the lines apart.
+    const char* const kLines[] = {
+        "## Section ",
+        "Some *emphasis*, some **bold** and a [link](https://example.com/",
+        "- a list item with `code` in it",
+        "- [ ] a task",
+        "```c",
+        "int f(int x) { return x * 2; } // twice",
+        "```",
+    };
+    constexpr const char* kProse = "A plain paragraph line of prose, long enough to look like one.";
     for (int i = 0; i < 6000; ++i) {
-      switch (i % 12) {
-        case 0: t += "## Section " + std::to_string(i); break;
-        case 1: t += "Some *emphasis*, some **bold** and a [link](https://example.com/" +
-                     std::to_string(i) + ")."; break;
-        case 2: t += "- a list item with `code` in it"; break;
-        case 3: t += "- [ ] a task"; break;
-        case 4: t += "```c"; break;
-        case 5: t += "int f(int x) { return x * 2; } // twice"; break;
-        case 6: t += "```"; break;
-        default: t += "A plain paragraph line of prose, long enough to look like one."; break;
-      }
+      const int kind = i % 12;
+      t += kind < 7 ? kLines[kind] : kProse;
+      if (kind == 0) t += std::to_string(i);
+      if (kind == 1) t += std::to_string(i) + ").";
       if (i < 5999) t += '\n';
     }
     return t;

@@ -90,7 +90,8 @@ korvo_ui::Element render_files_editor(KorvoView& v, korvo_ui::Window& window) {
 
   const TextInput& t = *field;
   std::optional<std::pair<float, float>> caret_line;
-  if (t.layout && !t.layout->empty()) caret_line = text_input::caret_y(*t.layout, t.shared_text->head());
+  if (t.layout && !t.layout->empty())
+    caret_line = text_input::caret_y(*t.layout, t.shared_text->head());
   if (session == nullptr || !session->scroll) return korvo_ui::div();
 
   korvo_ui::ScrollHandle& scroll = *session->scroll;
@@ -99,9 +100,8 @@ korvo_ui::Element render_files_editor(KorvoView& v, korvo_ui::Window& window) {
   if (caret_line && session->caret != caret && viewport > 0) {
     const float top = caret_line->first + kEditorPaddingY;
     const QPointF offset = scroll.offset();
-    scroll.set_offset(QPointF(
-        offset.x(), caret_scroll_offset(static_cast<float>(offset.y()), viewport, top,
-                                        caret_line->second)));
+    scroll.set_offset(QPointF(offset.x(), caret_scroll_offset(static_cast<float>(offset.y()),
+                                                              viewport, top, caret_line->second)));
     session->caret = caret;
   }
   field.update([&](TextInput& f, Context&) {
@@ -112,16 +112,13 @@ korvo_ui::Element render_files_editor(KorvoView& v, korvo_ui::Window& window) {
   korvo_ui::Element e = korvo_ui::div().id("korvo-files-editor");
   if (!read_only) e.key_context(std::string(text_input::kEditorKeyContext));
   attach_line_actions(e, field);
-  e.size_full()
-      .min_w(px(0))
-      .overflow_y_scroll()
-      .track_scroll(scroll)
-      .child(korvo_ui::div()
-                 .w_full()
-                 .pt(px(kEditorPaddingY))
-                 .pb(px(kEditorPaddingY))
-                 .px(korvo_ui::rem(0.75f))
-                 .child(text_input::render_text_input(field, window)));
+  e.size_full().min_w(px(0)).overflow_y_scroll().track_scroll(scroll).child(
+      korvo_ui::div()
+          .w_full()
+          .pt(px(kEditorPaddingY))
+          .pb(px(kEditorPaddingY))
+          .px(korvo_ui::rem(0.75f))
+          .child(text_input::render_text_input(field, window)));
   return e;
 }
 

@@ -75,9 +75,8 @@ class Editor : public ::testing::Test {
     const std::string path = root_ + "/" + name;
     korvo_testing::write_file(path, bytes);
     w.act([&](KorvoView& v, Context& cx) { files_show_doc(v, cx, path); });
-    ASSERT_TRUE(w.drain_until([](FilesWindow& w) {
-      return w.tab().doc && w.tab().doc->text() != nullptr;
-    }));
+    ASSERT_TRUE(w.drain_until(
+        [](FilesWindow& w) { return w.tab().doc && w.tab().doc->text() != nullptr; }));
     if (!doc().session()) w.act([](KorvoView& v, Context& cx) { files_start_editing(v, cx); });
     ASSERT_TRUE(doc().session());
     focus();
@@ -208,9 +207,7 @@ TEST_F(Editor, ChangeMarksShowAddedLinesAsBarsAndRemovalsAsTriangles) {
   const style::Theme& theme = w.view->theme;
   const double column_right = text_bounds().left();
   const double bar_left = column_right - 8.5;
-  auto row_mid = [&](int row) {
-    return text_bounds().top() + line_height() * (row + 0.5);
-  };
+  auto row_mid = [&](int row) { return text_bounds().top() + line_height() * (row + 0.5); };
   auto probe = [&](const QImage& image, double x, double y) {
     return QRectF(x - 0.5, y - 0.5, 1, 1).intersects(image.rect())
                ? image.pixelColor(static_cast<int>(x), static_cast<int>(y))
