@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/orchestration/board_state.h"
 #include "korvo/gui/orchestration/board_store.h"
 #include "korvo/gui/style/springs.h"
 #include "korvo/gui/tasks/task_groups.h"
@@ -57,6 +58,7 @@ struct TasksPageState {
   // orchestration.json: read when the board is first shown; its picks choose a start's workspace
   // and agent.
   orchestration::BoardStore board_store;
+  orchestration::BoardState board;  // what the board keeps between frames and does not save
   // The board's folded cards by card key, and when each was last folded or unfolded (the fold
   // animation runs from that instant).
   std::set<std::string, std::less<>> board_selection;
