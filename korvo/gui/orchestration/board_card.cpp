@@ -48,19 +48,18 @@ Element card_header(const Task& task, const BoardInputs& in, const BoardListener
     if (auto it = in.toggled_at->find(task.id); it != in.toggled_at->end()) toggled = it->second;
   }
   const TaskStatus status = tasks::shown_status(task);
-  Element fold =
-      div()
-          .id("korvo-board-fold-" + task.id)
-          .flex_shrink_0()
-          .cursor_pointer()
-          .child(style::disclosure_chevron("korvo-board-chevron-" + task.id, !collapsed,
-                                           chevron_turning(toggled, in.now), in.theme.muted,
-                                           card_size(in, -1)))
-          .on_click([f = on.fold_click, id = task.id](const korvo_ui::ClickEvent&,
-                                                      korvo_ui::EventContext& cx) {
-            cx.stop_propagation();
-            if (f) f(id);
-          });
+  Element fold = div()
+                     .id("korvo-board-fold-" + task.id)
+                     .flex_shrink_0()
+                     .cursor_pointer()
+                     .child(style::disclosure_chevron("korvo-board-chevron-" + task.id, !collapsed,
+                                                      chevron_turning(toggled, in.now),
+                                                      in.theme.muted, card_size(in, -1)))
+                     .on_click([f = on.fold_click, id = task.id](const korvo_ui::ClickEvent&,
+                                                                 korvo_ui::EventContext& cx) {
+                       cx.stop_propagation();
+                       if (f) f(id);
+                     });
   Element header = div()
                        .flex()
                        .flex_row()
@@ -91,20 +90,19 @@ Element card_header(const Task& task, const BoardInputs& in, const BoardListener
 Element card_agent_row(const Task& task, const CardShown& shown, const BoardInputs& in,
                        const BoardListeners& on) {
   const float size = card_size(in, -1);
-  Element row =
-      div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(rem(0.25))
-          .flex_1()
-          .min_w_0()
-          .text_size(px(size))
-          .text_color(to_hsla(shown.agent.muted ? in.theme.muted : in.theme.panel_fg))
-          .child(style::svg_element(style::brand_mark(shown.agent.mark.value_or("")))
-                     .size(px(size))
-                     .flex_shrink_0())
-          .child(div().min_w_0().truncate().child(text(shown.agent.label)));
+  Element row = div()
+                    .flex()
+                    .flex_row()
+                    .items_center()
+                    .gap(rem(0.25))
+                    .flex_1()
+                    .min_w_0()
+                    .text_size(px(size))
+                    .text_color(to_hsla(shown.agent.muted ? in.theme.muted : in.theme.panel_fg))
+                    .child(style::svg_element(style::brand_mark(shown.agent.mark.value_or("")))
+                               .size(px(size))
+                               .flex_shrink_0())
+                    .child(div().min_w_0().truncate().child(text(shown.agent.label)));
   if (!is_queued(task)) return row;
   row.child(card_chevron_down(in));
   return div()
@@ -124,13 +122,8 @@ Element card_agent_row(const Task& task, const CardShown& shown, const BoardInpu
 Element card_workspace_row(const Task& task, const std::string& label, const BoardInputs& in,
                            const BoardListeners& on) {
   const float size = card_size(in, -2);
-  Element inner = div()
-                      .flex()
-                      .flex_row()
-                      .items_center()
-                      .gap(rem(0.25))
-                      .min_w_0()
-                      .child(div().min_w_0().truncate().child(text(label)));
+  Element inner = div().flex().flex_row().items_center().gap(rem(0.25)).min_w_0().child(
+      div().min_w_0().truncate().child(text(label)));
   const bool queued = is_queued(task);
   if (queued) inner.child(card_chevron_down(in));
   Element tag = style::outline_tag(std::move(inner), in.theme, size).max_w(korvo_ui::relative(1));
@@ -174,20 +167,15 @@ Element render_board_card(const Task& task, std::span<const std::string> waits_o
                           const BoardListeners& on) {
   const bool selected = in.selected == task.id;
   const bool collapsed = in.collapsed && in.collapsed->contains(task.id);
-  Element title_row =
+  Element title_row = div().flex().flex_row().items_center().gap(rem(0.5)).child(
       div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(rem(0.5))
-          .child(div()
-                     .flex_1()
-                     .min_w_0()
-                     .truncate()
-                     .text_size(px(card_size(in, 0)))
-                     .font_weight(selected ? 700 : 500)
-                     .text_color(to_hsla(in.theme.panel_fg))
-                     .child(text(card_title(task))));
+          .flex_1()
+          .min_w_0()
+          .truncate()
+          .text_size(px(card_size(in, 0)))
+          .font_weight(selected ? 700 : 500)
+          .text_color(to_hsla(in.theme.panel_fg))
+          .child(text(card_title(task))));
   if (collapsed && !waits_on.empty()) {
     title_row.child(alert_badge(waits_on, in.theme, card_size(in, -2)));
   }
@@ -225,16 +213,15 @@ Element render_board_card(const Task& task, std::span<const std::string> waits_o
       .on_drop<LinkDrag>([f = on.link_drop, id](const LinkDrag& drag, korvo_ui::EventContext&) {
         if (f) f(drag, id);
       })
-      .drag_over_if<LinkDrag>([id](const LinkDrag& drag) { return drag.task != id; },
-                              [accent = to_hsla(in.theme.accent)](korvo_ui::Style& s) {
-                                s.border_color(accent);
-                              });
+      .drag_over_if<LinkDrag>(
+          [id](const LinkDrag& drag) { return drag.task != id; },
+          [accent = to_hsla(in.theme.accent)](korvo_ui::Style& s) { s.border_color(accent); });
   frame.on_drag(CardDrag{id}, [](korvo_ui::Window&) { return div(); });
   return frame;
 }
 
-Element render_card_port(const std::string& id, bool out, float w, float h,
-                         const BoardState& state, const BoardInputs& in) {
+Element render_card_port(const std::string& id, bool out, float w, float h, const BoardState& state,
+                         const BoardInputs& in) {
   const bool active = state.link_source == id && state.link_from_out == out;
   const korvo_ui::Hsla dot_border = to_hsla(active ? in.theme.accent : in.theme.border_strong);
   const korvo_ui::Hsla dot_fill = to_hsla(active ? in.theme.accent : in.theme.panel);
@@ -253,13 +240,8 @@ Element render_card_port(const std::string& id, bool out, float w, float h,
   port.child(style::hover_fill(to_hsla(style::Rgba{}),
                                to_hsla(in.theme.accent.with_alpha_scaled(0.25f)),
                                style::kPillCorners, style::kHoverFillDuration))
-      .child(div()
-                 .w(px(10))
-                 .h(px(10))
-                 .rounded_full()
-                 .border_1()
-                 .border_color(dot_border)
-                 .bg(dot_fill))
+      .child(
+          div().w(px(10)).h(px(10)).rounded_full().border_1().border_color(dot_border).bg(dot_fill))
       .on_drag(LinkDrag{id, out}, [](korvo_ui::Window&) { return div(); });
   return port;
 }

@@ -40,8 +40,8 @@ style::Connector connector_of(const ConnectorGeometry& g, korvo_ui::Hsla color, 
 }
 
 // The arrows at rest: manual links in `branch`, dependencies in `muted`, faded, dashed once met.
-std::vector<style::Connector> board_arrows(std::span<const BoardEdge> edges,
-                                           const CardRects& cards, const style::Theme& theme) {
+std::vector<style::Connector> board_arrows(std::span<const BoardEdge> edges, const CardRects& cards,
+                                           const style::Theme& theme) {
   const korvo_ui::Hsla manual = to_hsla(theme.branch);
   const korvo_ui::Hsla dependency = to_hsla(theme.muted);
   std::vector<style::Connector> out;
@@ -96,13 +96,8 @@ std::optional<Element> lit_layer(std::span<const BoardEdge> edges, const CardRec
   }
   if (lit.empty()) return std::nullopt;
   const std::string id = "korvo-canvas-lit-" + *in.selected;
-  Element layer = div()
-                      .id(id)
-                      .absolute()
-                      .top(px(0))
-                      .left(px(0))
-                      .size_full()
-                      .child(style::connector_layer(std::move(lit), kLitArrowWidth));
+  Element layer = div().id(id).absolute().top(px(0)).left(px(0)).size_full().child(
+      style::connector_layer(std::move(lit), kLitArrowWidth));
   for (Element& cut : cuts) layer.child(std::move(cut));
   return style::animated_fade(id, std::move(layer));
 }
@@ -170,12 +165,12 @@ Element render_board(BoardState& state, const BoardInputs& in, const BoardListen
           .min_w(korvo_ui::relative(1))
           .min_h(korvo_ui::relative(1))
           .flex_shrink_0()
-          .child(style::dot_grid(to_hsla(in.theme.border.with_alpha_scaled(kGridAlpha)),
-                                 kGridSpacing)
-                     .absolute()
-                     .top(px(0))
-                     .left(px(0))
-                     .size_full())
+          .child(
+              style::dot_grid(to_hsla(in.theme.border.with_alpha_scaled(kGridAlpha)), kGridSpacing)
+                  .absolute()
+                  .top(px(0))
+                  .left(px(0))
+                  .size_full())
           .child(style::connector_layer(board_arrows(edges, state.rects, in.theme), kArrowWidth));
   if (auto lit = lit_layer(edges, state.rects, in, on)) canvas.child(std::move(*lit));
   if (auto pending = pending_layer(state, state.rects, in)) canvas.child(std::move(*pending));
@@ -205,21 +200,21 @@ Element render_board(BoardState& state, const BoardInputs& in, const BoardListen
   }
 
   canvas
-      .on_drag_move<CardDrag>([f = on.card_move](const CardDrag& drag, QPointF pos,
-                                                 korvo_ui::EventContext& cx) {
-        if (f && cx.bounds().contains(pos)) {
-          f(drag.task, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
-        }
-      })
-      .on_drag_move<LinkDrag>([f = on.link_move](const LinkDrag& drag, QPointF pos,
-                                                 korvo_ui::EventContext& cx) {
-        const QPointF at = pos - cx.bounds().topLeft();
-        if (f) f(drag, static_cast<float>(at.x()), static_cast<float>(at.y()));
-      })
-      .on_window_mouse_up([f = on.release](const korvo_ui::MouseUpEvent& e,
-                                           korvo_ui::EventContext&) {
-        if (f && e.button == korvo_ui::MouseButton::Left) f();
-      });
+      .on_drag_move<CardDrag>(
+          [f = on.card_move](const CardDrag& drag, QPointF pos, korvo_ui::EventContext& cx) {
+            if (f && cx.bounds().contains(pos)) {
+              f(drag.task, static_cast<float>(pos.x()), static_cast<float>(pos.y()));
+            }
+          })
+      .on_drag_move<LinkDrag>(
+          [f = on.link_move](const LinkDrag& drag, QPointF pos, korvo_ui::EventContext& cx) {
+            const QPointF at = pos - cx.bounds().topLeft();
+            if (f) f(drag, static_cast<float>(at.x()), static_cast<float>(at.y()));
+          })
+      .on_window_mouse_up(
+          [f = on.release](const korvo_ui::MouseUpEvent& e, korvo_ui::EventContext&) {
+            if (f && e.button == korvo_ui::MouseButton::Left) f();
+          });
 
   return div()
       .id("korvo-board-scroll")

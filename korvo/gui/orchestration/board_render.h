@@ -72,8 +72,7 @@ korvo_ui::Element render_board(BoardState& state, const BoardInputs& in, const B
 // One card's frame and content at `height` (the board's wrapper gives the width).
 korvo_ui::Element render_board_card(const korvo_client::tasks::Task& task,
                                     std::span<const std::string> waits_on, const CardShown& shown,
-                                    float height, const BoardInputs& in,
-                                    const BoardListeners& on);
+                                    float height, const BoardInputs& in, const BoardListeners& on);
 
 // A card's in or out port ("korvo-canvas-port-in-{id}", "…-out-{id}") for a card w × h.
 korvo_ui::Element render_card_port(const std::string& id, bool out, float w, float h,

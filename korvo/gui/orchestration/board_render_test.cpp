@@ -62,8 +62,8 @@ struct BoardFixture {
         .fold_click = [this](const std::string& id) { log.push_back("fold " + id); },
         .menu_row_click =
             [this](const std::string& id, CardMenuKind kind) {
-              log.push_back(fmt::format("menu {} {}", id, kind == CardMenuKind::Agent ? "agent"
-                                                                                  : "workspace"));
+              log.push_back(fmt::format("menu {} {}", id,
+                                        kind == CardMenuKind::Agent ? "agent" : "workspace"));
             },
         .pick =
             [this](const std::string& id, CardMenuKind, std::optional<std::string> value) {
@@ -77,10 +77,8 @@ struct BoardFixture {
             },
         .cut = [this](const std::string& from,
                       const std::string& to) { log.push_back("cut " + from + " " + to); },
-        .card_move =
-            [this](const std::string& id, float x, float y) {
-              log.push_back(fmt::format("move {} {} {}", id, x, y));
-            },
+        .card_move = [this](const std::string& id, float x,
+                            float y) { log.push_back(fmt::format("move {} {} {}", id, x, y)); },
         .link_move =
             [this](const LinkDrag& drag, float x, float y) {
               state.link_source = drag.task;
@@ -105,9 +103,7 @@ struct BoardFixture {
     }
     return out;
   }
-  bool logged(std::string_view line) const {
-    return std::ranges::find(log, line) != log.end();
-  }
+  bool logged(std::string_view line) const { return std::ranges::find(log, line) != log.end(); }
 };
 
 Task board_task(std::string id, std::optional<TaskStatus> status = TaskStatus::Queued) {
@@ -141,9 +137,9 @@ TEST(BoardRender, CardsSitAtTheirPlacesWithTheSelectedOneDrawnLast) {
   EXPECT_EQ(f.bounds("korvo-board-card-A"), QRectF(32, 32, 248, 124));
   EXPECT_EQ(f.bounds("korvo-board-card-B"), QRectF(352, 32, 248, 124));
   EXPECT_EQ(f.bounds("korvo-board-card-C"), QRectF(32, 32, 248, 124)) << "no place: (32, 32)";
-  EXPECT_EQ(f.ids_starting("korvo-board-card-"),
-            (std::vector<std::string>{"korvo-board-card-B", "korvo-board-card-C",
-                                      "korvo-board-card-A"}));
+  EXPECT_EQ(
+      f.ids_starting("korvo-board-card-"),
+      (std::vector<std::string>{"korvo-board-card-B", "korvo-board-card-C", "korvo-board-card-A"}));
   EXPECT_EQ(f.bounds("korvo-canvas").size(), QSizeF(1200, 800));
   // The ports straddle the card's edges at mid height.
   EXPECT_EQ(f.bounds("korvo-canvas-port-in-B"), QRectF(352 - 11, 32 + 62 - 11, 22, 22));
@@ -240,8 +236,8 @@ TEST(BoardRender, RowsOfTheCardAskForTheirOwnActionsNotASelection) {
   f.t.click("korvo-canvas-workspace-T");
   f.t.click("korvo-board-card-T");
   std::erase(f.log, "release");
-  EXPECT_EQ(f.log, (std::vector<std::string>{"fold T", "menu T agent", "menu T workspace",
-                                             "click T"}));
+  EXPECT_EQ(f.log,
+            (std::vector<std::string>{"fold T", "menu T agent", "menu T workspace", "click T"}));
   f.tasks = {board_task("T", TaskStatus::Running)};
   f.t.draw();
   EXPECT_FALSE(f.has("korvo-canvas-agent-T")) << "only a queued task has a pick";
@@ -269,8 +265,7 @@ TEST(BoardRender, TheMenuHangsUnderItsCardAndAPressOutsideClosesIt) {
   f.t.click_at(QPointF(900, 700));
   f.t.click("korvo-canvas-agent-T");
   std::erase(f.log, "release");
-  EXPECT_EQ(f.log, (std::vector<std::string>{"pick T codex", "out", "out opener",
-                                             "menu T agent"}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{"pick T codex", "out", "out opener", "menu T agent"}));
 
   f.state.open_menu = CardMenu{"T", CardMenuKind::Workspace};
   f.menu_options.clear();
@@ -290,10 +285,9 @@ TEST(BoardRender, DragsReportTheirMovesAndDropsAndTheReleaseWherever) {
   f.t.mouse_move_to(grip + QPointF(10, 0), korvo_ui::MouseButton::Left);
   f.t.mouse_move_to(grip + QPointF(30, 5), korvo_ui::MouseButton::Left);
   f.t.mouse_up_at(grip + QPointF(30, 5));
-  EXPECT_EQ(f.log, (std::vector<std::string>{fmt::format("move A {} {}", grip.x() + 10, grip.y()),
-                                             fmt::format("move A {} {}", grip.x() + 30,
-                                                         grip.y() + 5),
-                                             "release"}));
+  EXPECT_EQ(f.log, (std::vector<std::string>{
+                       fmt::format("move A {} {}", grip.x() + 10, grip.y()),
+                       fmt::format("move A {} {}", grip.x() + 30, grip.y() + 5), "release"}));
 
   f.log.clear();
   const QPointF port = f.bounds("korvo-canvas-port-out-A").center();

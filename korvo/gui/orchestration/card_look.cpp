@@ -61,7 +61,8 @@ bool chevron_turning(std::optional<Instant> toggled_at, Instant now) {
 bool is_queued(const Task& task) { return !task.status || *task.status == TaskStatus::Queued; }
 
 AgentRow agent_row(const Task& task, const std::optional<Pick>& pick,
-                   std::span<const AgentChoice> choices, const std::optional<AssignedAgent>& agent) {
+                   std::span<const AgentChoice> choices,
+                   const std::optional<AssignedAgent>& agent) {
   if (is_queued(task)) {
     if (!pick || !pick->agent) return {"Any agent", std::nullopt, true};
     const std::string& picked = *pick->agent;

@@ -2,7 +2,8 @@
 // shaped, as values: the card's texts and agent row, its height while it folds, the order the
 // cards are drawn in, the canvas's size, the arrow that follows a port drag, and the options and
 // effect of the two pick menus. No Qt; the board's render draws these.
-//   auto [height, animating] = orchestration::fold_height(collapsed, toggled_at, now, false, 58, 124);
+//   auto [height, animating] = orchestration::fold_height(collapsed, toggled_at, now, false, 58,
+//   124);
 #pragma once
 
 #include <chrono>

@@ -50,23 +50,50 @@ TEST(CardAgentRow, QueuedCardsShowTheirPickOthersWhoRunsThem) {
     std::optional<AssignedAgent> agent;
     AgentRow row;
   } kCases[] = {
-      {"queued without pick", card_task(TaskStatus::Queued), std::nullopt, std::nullopt,
+      {"queued without pick",
+       card_task(TaskStatus::Queued),
+       std::nullopt,
+       std::nullopt,
        {"Any agent", std::nullopt, true}},
-      {"bare status counts as queued", card_task(std::nullopt), Pick{.workspace = "w1"},
-       std::nullopt, {"Any agent", std::nullopt, true}},
-      {"picked choice", card_task(TaskStatus::Queued), Pick{.agent = "codex"}, std::nullopt,
+      {"bare status counts as queued",
+       card_task(std::nullopt),
+       Pick{.workspace = "w1"},
+       std::nullopt,
+       {"Any agent", std::nullopt, true}},
+      {"picked choice",
+       card_task(TaskStatus::Queued),
+       Pick{.agent = "codex"},
+       std::nullopt,
        {"Codex", "codex", false}},
-      {"picked agent no longer offered", card_task(TaskStatus::Queued), Pick{.agent = "pi"},
-       std::nullopt, {"pi", "pi", false}},
-      {"running with a named agent", with_assignee(TaskStatus::Running, 12), std::nullopt,
-       AssignedAgent{"claude", "reviewer"}, {"reviewer", "claude", false}},
-      {"running with an unnamed agent", with_assignee(TaskStatus::Running, 12), std::nullopt,
-       AssignedAgent{"codex", ""}, {"codex", "codex", false}},
-      {"assignee without agent", with_assignee(TaskStatus::Claimed, 12), std::nullopt,
-       std::nullopt, {"pane 12", std::nullopt, false}},
-      {"assignee zero", with_assignee(TaskStatus::Claimed, 0), std::nullopt, std::nullopt,
+      {"picked agent no longer offered",
+       card_task(TaskStatus::Queued),
+       Pick{.agent = "pi"},
+       std::nullopt,
+       {"pi", "pi", false}},
+      {"running with a named agent",
+       with_assignee(TaskStatus::Running, 12),
+       std::nullopt,
+       AssignedAgent{"claude", "reviewer"},
+       {"reviewer", "claude", false}},
+      {"running with an unnamed agent",
+       with_assignee(TaskStatus::Running, 12),
+       std::nullopt,
+       AssignedAgent{"codex", ""},
+       {"codex", "codex", false}},
+      {"assignee without agent",
+       with_assignee(TaskStatus::Claimed, 12),
+       std::nullopt,
+       std::nullopt,
+       {"pane 12", std::nullopt, false}},
+      {"assignee zero",
+       with_assignee(TaskStatus::Claimed, 0),
+       std::nullopt,
+       std::nullopt,
        {"pane 0", std::nullopt, false}},
-      {"nobody", card_task(TaskStatus::Done), Pick{.agent = "codex"}, std::nullopt,
+      {"nobody",
+       card_task(TaskStatus::Done),
+       Pick{.agent = "codex"},
+       std::nullopt,
        {"Unassigned", std::nullopt, true}},
   };
   for (const auto& c : kCases) {
@@ -81,9 +108,9 @@ TEST(CardWorkspaceRow, APickShowsWhileTheMachineHasItElseTheTasksOwn) {
   EXPECT_EQ(workspace_row(queued, Pick{.workspace = "w2"}, workspaces, "own"), "web");
   EXPECT_EQ(workspace_row(queued, Pick{.workspace = "gone"}, workspaces, "own"), "own");
   EXPECT_EQ(workspace_row(queued, Pick{.agent = "codex"}, workspaces, std::nullopt), std::nullopt);
-  EXPECT_EQ(workspace_row(card_task(TaskStatus::Running), Pick{.workspace = "w2"}, workspaces,
-                          "own"),
-            "own")
+  EXPECT_EQ(
+      workspace_row(card_task(TaskStatus::Running), Pick{.workspace = "w2"}, workspaces, "own"),
+      "own")
       << "a started task runs where it runs";
 }
 
@@ -100,8 +127,7 @@ TEST(CardFold, EasesOutCubicOverAFifthOfASecondAndJumpsWithoutMotion) {
   } kCases[] = {
       {"never toggled", false, std::nullopt, t0, false, {kFull, false}},
       {"folding starts at the full height", true, t0, t0, false, {kFull, true}},
-      {"half way is 7/8 of the travel", true, t0, t0 + 110ms, false,
-       {kFull - 66 * 0.875f, true}},
+      {"half way is 7/8 of the travel", true, t0, t0 + 110ms, false, {kFull - 66 * 0.875f, true}},
       {"done at 0.22 s", true, t0, t0 + 220ms, false, {kFolded, false}},
       {"unfolding half way", false, t0, t0 + 110ms, false, {kFolded + 66 * 0.875f, true}},
       {"a stamp ahead of the clock starts over", true, t0 + 1s, t0, false, {kFull, true}},

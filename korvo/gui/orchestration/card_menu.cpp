@@ -83,8 +83,8 @@ Element render_card_menu(const std::string& id, CardMenuKind kind, float card_he
     const auto row = cx.window().bounds_of(opener);
     if (f) f(row && row->contains(e.position));
   });
-  return korvo_ui::deferred(
-             style::animated_fade("korvo-canvas-menu-enter-" + id, std::move(menu)), kMenuLayer)
+  return korvo_ui::deferred(style::animated_fade("korvo-canvas-menu-enter-" + id, std::move(menu)),
+                            kMenuLayer)
       .absolute()
       .left(px(8))
       .top(px(card_height - 2))

@@ -117,6 +117,11 @@ void refresh_agent_choices(KorvoView& v) {
     v.pages.home.applied_default_model.reset();
     v.pages.home.effort_default_model.reset();
   }
+  load_agent_choices(v, key);
+}
+
+void load_agent_choices(KorvoView& v, const std::string& key) {
+  AgentChoices& agents = v.pages.home.agent_choices;
   if (agents.cache.contains(key) || agents.loading.contains(key)) return;
   jobs::HostTarget host;
   std::optional<std::filesystem::path> home;

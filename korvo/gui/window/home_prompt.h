@@ -45,6 +45,9 @@ std::string selected_machine_key(const KorvoView& view);
 // Loads the selected machine's configurations from the cache when the machine changed (or none
 // are loaded) and asks for that machine's configurations unless they are known or being fetched.
 void refresh_agent_choices(KorvoView& view);
+// Asks for the agent configurations of `machine` ("local" for this computer) unless they are
+// cached or being fetched; they arrive in the cache (the machines topic).
+void load_agent_choices(KorvoView& view, const std::string& machine);
 // The governing configuration's arguments for the selected model and effort; empty without one.
 std::vector<std::string> agent_launch_args(const KorvoView& view);
 // The root render's upkeep: while the composer is active, rebuilds the lists when their inputs

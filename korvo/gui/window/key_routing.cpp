@@ -6,6 +6,7 @@
 
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/window/automations_view.h"
+#include "korvo/gui/window/board_view.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/changes_upkeep.h"
@@ -97,6 +98,10 @@ void address_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
 void home_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   if (home_key_down(view, e, cx, *home_neighbours(view))) cx.notify();
 }
+// The board's own keys come before the page's.
+void tasks_page_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
+  if (!board_key(view, e, cx)) tasks_key(view, e, cx);
+}
 // The process page has no keys; a key only redraws it.
 void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }
 
@@ -109,7 +114,7 @@ constexpr std::array<KeyHandler, kKeyFocusCount> kHandlers{
     quick_open_key,      // quick-open list
     home_key,            // home page
     ignore_key,          // settings page
-    tasks_key,           // tasks page
+    tasks_page_key,      // tasks page
     diff_handle_key,     // Changes tab
     address_key,         // Browser tab
     mission_key_down,    // mission page

@@ -6,6 +6,7 @@
 
 #include "korvo/gui/tasks/page_keys.h"
 #include "korvo/gui/tasks/page_render.h"
+#include "korvo/gui/window/board_view.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -85,8 +86,6 @@ std::vector<std::string> walkable_ids(const KorvoView& v) {
 korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
   TasksPageState& page = v.pages.tasks;
   const bool board = v.page_flags.tasks_board;
-  // The board's picks choose a start's workspace; the store is read once, when first shown.
-  if (board) page.board_store.load(v.config_dir);
   const std::optional<std::string> scope = task_scope_endpoint(v);
   const std::span<const Task> machine_tasks = scope_task_list(v);
   // Only a workspace filter needs a list of its own, kept until the frame's rows are built;
@@ -97,6 +96,8 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
     narrowed = std::make_shared<const std::vector<Task>>(scoped_tasks(v));
     shown = *narrowed;
   }
+  // The board's picks choose a start's workspace; the store is read once, when first shown.
+  if (board) board_upkeep(v, shown, window.has_active_drag(), window.app().now());
   const EndpointLists lists = endpoint_lists(v, scope);
   std::optional<korvo_client::control::AgentInfo> agent;
   if (const auto selected = tasks::selected_task(page, shown)) {
@@ -120,9 +121,11 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
       .selected_agent = std::move(agent),
   };
   bool animating = false;
-  // The header pickers, the compose form and the board come with their own code.
+  // The header pickers and the compose form come with their own code.
+  tasks::PageSlots fills;
+  if (board) fills.board = render_orchestration_board(v, window, shown);
   korvo_ui::Element content =
-      tasks::render_page(page, in, tasks_listeners(v.self), tasks::PageSlots{}, animating);
+      tasks::render_page(page, in, tasks_listeners(v.self), std::move(fills), animating);
   if (animating) window.request_animation_frame();
   return content;
 }

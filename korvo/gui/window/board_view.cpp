@@ -1,0 +1,312 @@
+#include "korvo/gui/window/board_view.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "korvo/gui/orchestration/board_render.h"
+#include "korvo/gui/orchestration/card_look.h"
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/tasks/board_layout.h"
+#include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/window/board_links.h"
+#include "korvo/gui/window/endpoint_view.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/home_prompt.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/task_scope.h"
+#include "korvo/gui/window/tasks_view.h"
+#include "korvo/gui/window/work_page_ops.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_client::tasks::Task;
+using orchestration::CardMenu;
+using orchestration::CardMenuKind;
+
+// A dragged card's corner stays at least this far from the canvas's top-left corner.
+constexpr float kCardDragMargin = 24;
+
+std::string board_machine(const KorvoView& v) { return endpoint_key(task_scope_endpoint(v)); }
+
+std::vector<orchestration::AgentChoice> machine_agent_choices(const KorvoView& v,
+                                                              const std::string& machine) {
+  std::vector<orchestration::AgentChoice> out;
+  const auto& cache = v.pages.home.agent_choices.cache;
+  if (auto it = cache.find(machine); it != cache.end()) {
+    for (const auto& config : it->second) out.push_back({config.label, config.kind});
+  }
+  return out;
+}
+
+std::vector<orchestration::WorkspaceChoice> machine_workspaces(const KorvoView& v) {
+  std::vector<orchestration::WorkspaceChoice> out;
+  const EndpointLists lists = endpoint_lists(v, task_scope_endpoint(v));
+  if (lists.workspaces != nullptr) {
+    for (const auto& w : *lists.workspaces) out.push_back({w.id, w.name});
+  }
+  return out;
+}
+
+void save_board(KorvoView& v, korvo_ui::Context& cx) {
+  v.pages.tasks.board_store.save(v.config_dir, cx.app().now());
+}
+
+template <class F>
+auto board_listener(const korvo_ui::WeakEntity<KorvoView>& self, F f) {
+  return [self, f = std::move(f)](auto&&... args) {
+    self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) { f(v, cx, args...); });
+  };
+}
+
+orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
+  return {
+      .card_click = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
+                                            const std::string& id) { click_task_row(v, cx, id); }),
+      .fold_click =
+          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
+                                  const std::string& id) { toggle_card_fold(v, cx, id); }),
+      .menu_row_click =
+          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
+                                  CardMenuKind kind) { open_card_menu(v, cx, id, kind); }),
+      .pick = board_listener(self,
+                             [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
+                                CardMenuKind kind, std::optional<std::string> value) {
+                               pick_card_option(v, cx, id, kind, std::move(value));
+                             }),
+      .menu_press_out = board_listener(self,
+                                       [](KorvoView& v, korvo_ui::Context& cx, bool on_opener) {
+                                         orchestration::BoardState& board = v.pages.tasks.board;
+                                         const std::optional<CardMenu> closed =
+                                             std::exchange(board.open_menu, std::nullopt);
+                                         board.dismissed_menu = on_opener ? closed : std::nullopt;
+                                         cx.notify();
+                                       }),
+      .link_drop = board_listener(self,
+                                  [](KorvoView& v, korvo_ui::Context& cx,
+                                     const orchestration::LinkDrag& drag, const std::string& onto) {
+                                    if (drag.from_out) {
+                                      add_board_link(v, cx, drag.task, onto);
+                                    } else {
+                                      add_board_link(v, cx, onto, drag.task);
+                                    }
+                                  }),
+      .cut = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& from,
+                                     const std::string& to) { cut_board_link(v, cx, from, to); }),
+      .card_move =
+          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
+                                  float x, float y) { drag_board_card(v, cx, id, x, y); }),
+      .link_move = board_listener(self,
+                                  [](KorvoView& v, korvo_ui::Context& cx,
+                                     const orchestration::LinkDrag& drag, float x, float y) {
+                                    orchestration::BoardState& board = v.pages.tasks.board;
+                                    board.link_source = drag.task;
+                                    board.link_pointer = {x, y};
+                                    board.link_from_out = drag.from_out;
+                                    cx.notify();
+                                  }),
+      .release =
+          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx) { end_board_drag(v, cx); }),
+  };
+}
+
+}  // namespace
+
+void board_upkeep(KorvoView& v, std::span<const Task> shown, bool dragging, korvo_ui::Instant now) {
+  tasks::TasksPageState& page = v.pages.tasks;
+  orchestration::BoardStore& store = page.board_store;
+  std::vector<const Task*> refs;
+  refs.reserve(shown.size());
+  for (const Task& task : shown) refs.push_back(&task);
+  const auto metrics = tasks::BoardMetrics::for_font_size(v.settings.ui_font_size);
+  const tasks::BoardPlaces automatic = tasks::board_layout(refs, metrics);
+  store.load(v.config_dir);
+  if (!dragging) {
+    page.board.dragged_card.reset();
+    page.board.last_pointer.reset();
+    page.board.link_source.reset();
+  }
+  const std::string machine = board_machine(v);
+  store.prune(machine, scope_task_list(v));
+  page.board.positions = tasks::board_positions(refs, automatic, store.canvas_for_machine(machine));
+  if (!dragging) store.save(v.config_dir, now);
+}
+
+korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& window,
+                                             std::span<const Task> tasks) {
+  tasks::TasksPageState& page = v.pages.tasks;
+  const std::string machine = board_machine(v);
+  const orchestration::BoardStore& store = page.board_store;
+  const std::vector<orchestration::AgentChoice> choices = machine_agent_choices(v, machine);
+  const std::vector<orchestration::WorkspaceChoice> workspaces = machine_workspaces(v);
+
+  std::vector<orchestration::CardShown> shown;
+  shown.reserve(tasks.size());
+  for (const Task& task : tasks) {
+    const std::optional<orchestration::Pick> pick = store.pick(machine, task.id);
+    std::optional<orchestration::AssignedAgent> agent;
+    if (!orchestration::is_queued(task)) {
+      if (auto info = assigned_agent(v, task.assignee)) agent = {{info->agent, info->name}};
+    }
+    shown.push_back(
+        {orchestration::agent_row(task, pick, choices, agent),
+         orchestration::workspace_row(task, pick, workspaces, task_workspace_of(v, task))});
+  }
+
+  std::vector<orchestration::CardMenuOption> menu_options;
+  if (const auto& menu = page.board.open_menu) {
+    const std::optional<orchestration::Pick> pick = store.pick(machine, menu->task);
+    if (menu->kind == CardMenuKind::Agent) {
+      menu_options = orchestration::agent_menu_options(pick, choices);
+    } else {
+      auto task = std::ranges::find(tasks, menu->task, &Task::id);
+      const std::optional<std::string> own =
+          task != tasks.end() ? task->workspace_id : std::nullopt;
+      menu_options = orchestration::workspace_menu_options(pick, own, workspaces);
+    }
+  }
+
+  static const orchestration::MachineCanvas kNoCanvas;
+  const auto canvas = store.file().machines.find(machine);
+  const orchestration::MachineCanvas& links_from =
+      canvas != store.file().machines.end() ? canvas->second : kNoCanvas;
+  const orchestration::BoardInputs in{
+      .theme = v.theme,
+      .ui_size = v.settings.ui_font_size,
+      .corner_radius = style::corner_radius(),
+      .now_unix = static_cast<std::uint64_t>(
+          std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count(),
+                                 0)),
+      .now = window.app().now(),
+      .reduced_motion = v.settings.energy_mode,
+      .tasks = tasks,
+      .machine_tasks = scope_task_list(v),
+      .links = links_from.links,
+      .shown = shown,
+      .selected = page.selected,
+      .collapsed = &page.board_selection,
+      .toggled_at = &page.board_toggled_at,
+      .menu_options = std::move(menu_options),
+  };
+  bool animating = false;
+  korvo_ui::Element board =
+      orchestration::render_board(page.board, in, board_listeners(v.self), animating);
+  if (animating) window.request_animation_frame();
+  return board;
+}
+
+void drag_board_card(KorvoView& v, korvo_ui::Context& cx, const std::string& id, float x, float y) {
+  tasks::TasksPageState& page = v.pages.tasks;
+  orchestration::BoardState& board = page.board;
+  if (board.dragged_card != id) {
+    board.dragged_card = id;
+    board.last_pointer.reset();
+    page.selected = id;
+    page.compose_open = false;
+    page.pending_delete.reset();
+  }
+  const std::optional<orchestration::BoardPoint> previous =
+      std::exchange(board.last_pointer, orchestration::BoardPoint{x, y});
+  if (!previous) {
+    cx.notify();
+    return;
+  }
+  auto at = board.positions.find(id);
+  if (at == board.positions.end()) return;
+  const orchestration::BoardPoint moved{std::max(at->second.x + x - previous->x, kCardDragMargin),
+                                        std::max(at->second.y + y - previous->y, kCardDragMargin)};
+  at->second = moved;
+  page.board_store.canvas_for_machine(board_machine(v)).positions[id] = moved;
+  page.board_store.mark_dirty();
+  cx.notify();
+}
+
+void end_board_drag(KorvoView& v, korvo_ui::Context& cx) {
+  orchestration::BoardState& board = v.pages.tasks.board;
+  board.dragged_card.reset();
+  board.last_pointer.reset();
+  board.link_source.reset();
+  save_board(v, cx);
+  cx.notify();
+}
+
+void cut_board_link(KorvoView& v, korvo_ui::Context& cx, const std::string& from,
+                    const std::string& to) {
+  orchestration::BoardStore& store = v.pages.tasks.board_store;
+  store.canvas_for_machine(board_machine(v)).remove_link(from, to);
+  store.mark_dirty();
+  save_board(v, cx);
+  cx.notify();
+  const std::span<const Task> tasks = scope_task_list(v);
+  auto head = std::ranges::find(tasks, to, &Task::id);
+  if (head == tasks.end() || std::ranges::find(head->deps, from) == head->deps.end()) return;
+  std::vector<std::string> deps;
+  std::ranges::copy_if(head->deps, std::back_inserter(deps),
+                       [&](const std::string& dep) { return dep != from; });
+  spawn_board_request(v, cx, to, std::move(deps));
+}
+
+void open_card_menu(KorvoView& v, korvo_ui::Context& cx, const std::string& id, CardMenuKind kind) {
+  orchestration::BoardState& board = v.pages.tasks.board;
+  const CardMenu menu{id, kind};
+  const std::optional<CardMenu> just_closed = std::exchange(board.dismissed_menu, std::nullopt);
+  if (just_closed == menu) {
+    cx.notify();
+    return;
+  }
+  if (board.open_menu == menu) {
+    board.open_menu.reset();
+  } else {
+    board.open_menu = menu;
+    if (kind == CardMenuKind::Agent) load_agent_choices(v, board_machine(v));
+  }
+  cx.notify();
+}
+
+void pick_card_option(KorvoView& v, korvo_ui::Context& cx, const std::string& id, CardMenuKind kind,
+                      std::optional<std::string> value) {
+  tasks::TasksPageState& page = v.pages.tasks;
+  page.board.open_menu.reset();
+  orchestration::apply_pick(page.board_store.canvas_for_machine(board_machine(v)), id, kind,
+                            std::move(value));
+  page.board_store.mark_dirty();
+  save_board(v, cx);
+  cx.notify();
+}
+
+void toggle_card_fold(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
+  tasks::toggle_board_selection(v.pages.tasks, id, cx.app().now());
+  cx.notify();
+}
+
+bool board_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
+  tasks::TasksPageState& page = v.pages.tasks;
+  const auto& mods = e.keystroke.modifiers;
+  if (!v.page_flags.tasks_board || page.compose_open || mods.control || mods.super_key ||
+      v.pages.task_compose.open_picker != tasks::TaskField::Title) {
+    return false;
+  }
+  const std::string& key = e.keystroke.key;
+  if (key == "space") {
+    if (page.selected) toggle_card_fold(v, cx, *page.selected);
+    return true;
+  }
+  int dx = 0, dy = 0;
+  if (key == "left" || key == "h") dx = -1;
+  if (key == "right" || key == "l") dx = 1;
+  if (key == "up" || key == "k") dy = -1;
+  if (key == "down" || key == "j") dy = 1;
+  if (dx == 0 && dy == 0) return false;
+  if (auto next =
+          orchestration::nearest_card_in_direction(page.board.rects, page.selected, dx, dy)) {
+    page.selected = std::move(next);
+  }
+  page.pending_delete.reset();
+  cx.notify();
+  return true;
+}
+
+}  // namespace korvo::gui
