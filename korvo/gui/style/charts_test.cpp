@@ -194,6 +194,23 @@ TEST(ProgressRing, AlertDrawsTheArcInAlert) {
   EXPECT_LT(c.red(), 60);
 }
 
+TEST(ProgressRing, RepaintsOnlyWhenItsValueChanges) {
+  korvo_ui::TestWindow t(QSizeF(120, 120));
+  const Theme theme = chart_theme();
+  float percent = 40;
+  t.set_root_render([&](korvo_ui::Window&) {
+    return korvo_ui::div().size_full().child(progress_ring("ring", percent, false, theme, 100));
+  });
+  QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  t.repaint_damage(image);
+  t.window().request_frame();
+  EXPECT_TRUE(t.repaint_damage(image).isEmpty());
+  percent = 41;
+  t.window().request_frame();
+  EXPECT_FALSE(t.repaint_damage(image).isEmpty());
+}
+
 TEST(LineChart, CurveStaysInThePlotAndIsFlatAtTheExtremes) {
   const QRectF plot(10, 20, 200, 100);
   const std::array<float, 4> values{0, 1, 1, 0};
@@ -393,6 +410,20 @@ TEST(DotGrid, FirstDotIsTheGridPointBeforeTheVisibleCorner) {
   EXPECT_GT(color_at(im, 72, 72).alpha(), 0);
   EXPECT_EQ(color_at(im, 60, 60).alpha(), 0);
   EXPECT_EQ(color_at(im, 47, 47).alpha(), 0);  // outside the clip
+}
+
+TEST(DotGrid, WithoutAClipOnlyTheDevicesPartIsPainted) {
+  for (qreal dpr : {1.0, 2.0}) {
+    SCOPED_TRACE(dpr);
+    QImage im(static_cast<int>(200 * dpr), static_cast<int>(100 * dpr),
+              QImage::Format_ARGB32_Premultiplied);
+    im.setDevicePixelRatio(dpr);
+    QPainter p(&im);
+    p.translate(-1000, -500);  // a canvas scrolled far into itself
+    EXPECT_EQ(painted_area(p), QRectF(1000, 500, 200, 100));
+    p.setClipRect(QRectF(1010, 510, 20, 20));
+    EXPECT_EQ(painted_area(p), QRectF(1010, 510, 20, 20));
+  }
 }
 
 }  // namespace

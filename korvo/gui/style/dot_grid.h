@@ -17,8 +17,12 @@ namespace korvo::gui::style {
 // point at or before the visible top-left corner (never before the canvas's own corner).
 QPointF dot_grid_origin(const QRectF& bounds, const QRectF& visible, float spacing);
 
-// Paints the dots of a canvas at `bounds` that lie inside the painter's clip (the whole canvas
-// when nothing clips); nothing when that area is empty or `spacing` is not positive.
+// The part of the painter's current coordinates that a paint can reach: its clip, else its
+// device's area (a large canvas painted without a clip still shows only the window's part).
+QRectF painted_area(const QPainter& p);
+
+// Paints the dots of a canvas at `bounds` that lie inside the painted area (painted_area);
+// nothing when that area is empty or `spacing` is not positive.
 void dot_grid_paint(QPainter& p, const QRectF& bounds, korvo_ui::Hsla color, float spacing);
 
 // A canvas element painting the grid; size it as the caller's background.

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "korvo/gui/style/derived_size.h"
+#include "korvo/gui/style/dot_grid.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
+#include "korvo_ui/paint_key.h"
 
 namespace korvo::gui::style {
 namespace {
@@ -244,15 +247,42 @@ ConnectorShape connector_shape(const Connector& c, float line_width) {
   return s;
 }
 
+QRectF connector_reach(const ConnectorShape& s, float line_width) {
+  // A cubic lies inside the hull of its control points; the head lies within its three corners.
+  const QPointF points[] = {s.start, s.control1, s.control2, s.base,
+                            s.tip,   s.base_upper, s.base_lower};
+  double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+  for (const QPointF& q : points) {
+    left = std::min(left, q.x());
+    right = std::max(right, q.x());
+    top = std::min(top, q.y());
+    bottom = std::max(bottom, q.y());
+  }
+  const double pad = line_width;
+  return QRectF(QPointF(left - pad, top - pad), QPointF(right + pad, bottom + pad));
+}
+
 korvo_ui::Element connector_layer(std::vector<Connector> connectors, float line_width) {
+  // The layer repaints only when a connector changes: a board's arrows stay put while the rest of
+  // the frame moves.
+  korvo_ui::PaintKey key;
+  key.add(line_width).add(connectors.size());
+  for (const Connector& c : connectors) {
+    key.add(c.color.h).add(c.color.s).add(c.color.l).add(c.color.a);
+    key.add(c.start.x()).add(c.start.y()).add(c.end.x()).add(c.end.y());
+    key.add(c.leaves_right).add(c.arrives_right).add(c.dashed);
+  }
   auto paint = [connectors = std::move(connectors), line_width](QRectF b, QPainter& p,
                                                                 korvo_ui::Window&) {
     if (connectors.empty()) return;
+    // Only the connectors that reach the painted part are stroked: a large canvas shows a few.
+    const QRectF clip = painted_area(p).translated(-b.topLeft());
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.translate(b.topLeft());
     for (const Connector& c : connectors) {
       const ConnectorShape s = connector_shape(c, line_width);
+      if (!clip.intersects(connector_reach(s, line_width))) continue;
       const QColor color = c.color.to_qcolor();
       QPainterPath curve(s.start);
       curve.cubicTo(s.control1, s.control2, s.base);
@@ -273,6 +303,7 @@ korvo_ui::Element connector_layer(std::vector<Connector> connectors, float line_
     p.restore();
   };
   return korvo_ui::canvas([](QRectF, korvo_ui::Window&) {}, std::move(paint))
+      .paint_key(key.value())
       .absolute()
       .top(px(0))
       .left(px(0))

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QtCore/QPointF>
+#include <QtCore/QRectF>
 
 #include <optional>
 #include <string>
@@ -104,9 +105,12 @@ struct ConnectorShape {
   QPointF tip, base_upper, base_lower;      // the arrowhead
 };
 ConnectorShape connector_shape(const Connector& c, float line_width);
+// Where a connector's shape can paint, its stroke included (the layer skips it outside the clip).
+QRectF connector_reach(const ConnectorShape& s, float line_width);
 
 // A canvas covering its parent (absolute at 0, 0, 100 % × 100 %) that strokes each connector in
-// list order (4 px dashes and gaps when dashed) and fills its arrowhead.
+// list order (4 px dashes and gaps when dashed) and fills its arrowhead. It paints from the
+// connectors alone (its paint key), and skips those outside the painted area.
 korvo_ui::Element connector_layer(std::vector<Connector> connectors, float line_width);
 
 }  // namespace korvo::gui::style

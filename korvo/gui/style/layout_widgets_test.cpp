@@ -209,6 +209,38 @@ TEST(ConnectorLayer, PaintsEachConnectorOverItsParentAndNothingForAnEmptyList) {
   }
 }
 
+TEST(ConnectorLayer, RepaintsOnlyWhenAConnectorChangesAndStrokesOnlyWhatTheClipReaches) {
+  QPointF end(150, 20);
+  LayoutFixture f([&] {
+    return korvo_ui::div().relative().ml(px(100)).mt(px(50)).w(px(200)).h(px(40)).child(
+        connector_layer({{korvo_ui::rgb(0xFF0000), QPointF(10, 20), end, true, false, false}}, 2));
+  });
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  f.t.repaint_damage(image);
+  f.t.window().request_frame();
+  EXPECT_TRUE(f.t.repaint_damage(image).isEmpty()) << "the same connectors repaint nothing";
+  end = QPointF(150, 30);
+  f.t.window().request_frame();
+  EXPECT_FALSE(f.t.repaint_damage(image).isEmpty());
+
+  // The reach holds the curve's hull and the head, widened by the stroke.
+  const ConnectorShape s = connector_shape(
+      {korvo_ui::rgb(0xFF0000), QPointF(0, 0), QPointF(100, 50), true, false, false}, 1.5f);
+  EXPECT_EQ(connector_reach(s, 1.5f), QRectF(QPointF(-1.5, -1.5), QPointF(101.5, 55.35)));
+  // Painted through a clip on the middle of the curve (in window coordinates), it is stroked.
+  QImage clipped(400, 300, QImage::Format_ARGB32_Premultiplied);
+  clipped.fill(Qt::transparent);
+  {
+    QPainter p(&clipped);
+    p.setClipRect(QRectF(160, 60, 10, 40));
+    f.t.window().draw(&p);
+  }
+  int painted = 0;
+  for (int y = 60; y < 100; ++y) painted += clipped.pixelColor(165, y).alpha() > 128 ? 1 : 0;
+  EXPECT_GT(painted, 0);
+}
+
 TEST(BorderedBox, HoverFillOnlyWhenAColourIsGiven) {
   const Theme t = probe_theme();
   for (bool hover : {false, true}) {

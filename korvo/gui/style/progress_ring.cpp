@@ -7,6 +7,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "korvo_ui/paint_key.h"
+
 namespace korvo::gui::style {
 namespace {
 
@@ -60,6 +62,9 @@ korvo_ui::Element progress_ring(std::string id, std::optional<float> percent, bo
   const RingGeometry g = ring_geometry(percent, size);
   const QColor track = to_hsla(theme.muted).opacity(0.28f).to_qcolor();
   const QColor arc = to_hsla(alert ? theme.alert : theme.accent).to_qcolor();
+  // A ring whose value and colours stay the same keeps its pixels.
+  korvo_ui::PaintKey key;
+  key.add(g.stroke).add(g.radius).add(g.angle).add(track.rgba()).add(arc.rgba());
   return korvo_ui::div()
       .id(std::move(id))
       .w(korvo_ui::px(size))
@@ -76,6 +81,7 @@ korvo_ui::Element progress_ring(std::string id, std::optional<float> percent, bo
                                 }
                                 p.restore();
                               })
+                 .paint_key(key.value())
                  .size_full());
 }
 
