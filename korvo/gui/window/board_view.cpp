@@ -127,6 +127,11 @@ void board_upkeep(KorvoView& v, std::span<const Task> shown, bool dragging, korv
     page.board.last_pointer.reset();
     page.board.link_source.reset();
   }
+  // A menu whose card is gone, or whose task has started, has nothing left to pick.
+  if (const auto& menu = page.board.open_menu) {
+    auto task = std::ranges::find(shown, menu->task, &Task::id);
+    if (task == shown.end() || !orchestration::is_queued(*task)) page.board.open_menu.reset();
+  }
   const std::string machine = board_machine(v);
   store.prune(machine, scope_task_list(v));
   page.board.positions = tasks::board_positions(refs, automatic, store.canvas_for_machine(machine));

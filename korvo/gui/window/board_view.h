@@ -23,7 +23,8 @@ class KorvoView;
 
 // The page's board-mode steps, every frame: lays out `shown`, loads the store once, clears the
 // drag state and saves when no drag is in progress, prunes the machine's canvas against its whole
-// list, and fills the card places (stored, else automatic).
+// list, and fills the card places (stored, else automatic). A pick menu whose task is no longer
+// shown and queued closes.
 void board_upkeep(KorvoView& view, std::span<const korvo_client::tasks::Task> shown, bool dragging,
                   korvo_ui::Instant now);
 

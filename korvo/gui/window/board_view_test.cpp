@@ -143,7 +143,10 @@ TEST(BoardView, ADraggedCardMovesWithThePointerStopsAt24AndIsSavedOnRelease) {
 }
 
 TEST(BoardView, PickMenusStoreTheChoiceAndCloseOnAPressOutside) {
-  BoardViewPage b({board_queued("T"), board_queued("U")});
+  Task t = board_queued("T");
+  t.root = "/work/api";  // its own workspace shows by the folder's name
+  BoardViewPage b({t, board_queued("U")});
+  EXPECT_TRUE(b.shows("api"));
   b.click("korvo-canvas-agent-T");
   const QRectF card = *b.w.window.bounds("korvo-board-card-T");
   const QRectF menu = *b.w.window.bounds("korvo-canvas-menu-T");
@@ -151,6 +154,9 @@ TEST(BoardView, PickMenusStoreTheChoiceAndCloseOnAPressOutside) {
   EXPECT_TRUE(b.w.window.bounds("korvo-canvas-option-T-0"));
   EXPECT_FALSE(b.w.window.bounds("korvo-canvas-option-T-1")) << "\"Any agent\" until choices come";
   EXPECT_FALSE(b.page().selected) << "the row does not select the card";
+  const auto& agents = b.w.view->pages.home.agent_choices;
+  EXPECT_TRUE(agents.loading.contains("local") || agents.cache.contains("local"))
+      << "the machine's agent choices are asked for";
 
   // The machine's choices arrive.
   b.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
@@ -182,6 +188,15 @@ TEST(BoardView, PickMenusStoreTheChoiceAndCloseOnAPressOutside) {
   EXPECT_FALSE(b.w.window.bounds("korvo-canvas-menu-T")) << "a press outside closes it";
   b.click("korvo-canvas-agent-T");
   EXPECT_TRUE(b.w.window.bounds("korvo-canvas-menu-T")) << "and the row opens it again";
+
+  b.click("korvo-canvas-workspace-T");
+  EXPECT_TRUE(b.shows("No workspaces")) << "the window has no workspace list";
+  b.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    v.lists.tasks[0].status = TaskStatus::Running;
+    cx.notify();
+  });
+  b.w.redraw();
+  EXPECT_FALSE(b.page().board.open_menu) << "a started task's menu closes";
 }
 
 TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
@@ -209,6 +224,10 @@ TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
   b.f.clock.advance(220ms);
   b.w.redraw();
   EXPECT_EQ(b.w.window.bounds("korvo-board-card-C")->height(), 58);
+  // Through the window's own key routing.
+  b.page().selected.reset();
+  b.w.window.key("right");
+  EXPECT_EQ(b.page().selected, "A");
   b.page().compose_open = true;
   b.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     korvo_ui::KeyDownEvent e;
