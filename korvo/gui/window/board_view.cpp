@@ -1,6 +1,7 @@
 #include "korvo/gui/window/board_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,14 @@ using orchestration::CardMenuKind;
 constexpr float kCardDragMargin = 24;
 
 std::string board_machine(const KorvoView& v) { return endpoint_key(task_scope_endpoint(v)); }
+
+// Seconds since the epoch for the cards' ages; 0 when the clock reads earlier.
+std::uint64_t board_unix_now() {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  return seconds > 0 ? static_cast<std::uint64_t>(seconds) : 0;
+}
 
 std::vector<orchestration::AgentChoice> machine_agent_choices(const KorvoView& v,
                                                               const std::string& machine) {
@@ -180,11 +189,7 @@ korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& win
       .theme = v.theme,
       .ui_size = v.settings.ui_font_size,
       .corner_radius = style::corner_radius(),
-      .now_unix = static_cast<std::uint64_t>(
-          std::max<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                     std::chrono::system_clock::now().time_since_epoch())
-                                     .count(),
-                                 0)),
+      .now_unix = board_unix_now(),
       .now = window.app().now(),
       .reduced_motion = v.settings.energy_mode,
       .tasks = tasks,
