@@ -10,6 +10,7 @@
 #include "korvo/gui/orchestration/board_store.h"
 #include "korvo/gui/orchestration/canvas_file.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/board_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/window_test_support.h"
@@ -21,31 +22,18 @@ namespace {
 using korvo_client::Json;
 using testing::AttachFixture;
 using testing::has_toast;
-
-constexpr char kTasks[] = R"("task.list": {"result": {"tasks": [
-      {"id": "A", "title": "Build", "status": "queued"},
-      {"id": "B", "title": "Test", "status": "queued", "deps": ["Z"]},
-      {"id": "Z", "title": "Lint", "status": "done"}]}})";
-
-std::vector<Json> update_params(const AttachFixture& f) {
-  std::vector<Json> out;
-  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
-    const auto json = line.find('{');
-    if (json != std::string::npos) out.push_back(Json::parse(line.substr(json)).at("params"));
-  }
-  return out;
-}
+using testing::kBoardTasks;
+using testing::task_update_params;
 
 struct BoardWindow {
   explicit BoardWindow(std::string_view update_reply) : view(start(f, update_reply)) {
-    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
-      return v.session_attached && v.lists.tasks.size() == 3;
-    }));
+    EXPECT_TRUE(f.tick_until(
+        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 3; }));
     run([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
   }
   ~BoardWindow() { f.settle_machine_lists(view); }
   static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view update_reply) {
-    f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {}}}}}}})", kTasks,
+    f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {}}}}}}})", kBoardTasks,
                          update_reply));
     f.start_server("default");
     return f.open_window();
@@ -71,9 +59,11 @@ TEST(BoardLinks, AnArrowIsSavedAndSentAsTheHeadsDepsAndRepeatsAreRefused) {
   BoardWindow w(R"({"result": {}})");
   w.link("A", "B");
   EXPECT_EQ(w.saved_links(), (std::vector<orchestration::Link>{{"A", "B"}}));
-  ASSERT_TRUE(w.f.tick_until(w.view, [&](const KorvoView&) { return !update_params(w.f).empty(); }));
-  EXPECT_EQ(update_params(w.f)[0], Json::parse(R"({"id":"B","deps":["Z","A"]})"));
-  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "B waits on Z, A"); }));
+  ASSERT_TRUE(
+      w.f.tick_until(w.view, [&](const KorvoView&) { return !task_update_params(w.f).empty(); }));
+  EXPECT_EQ(task_update_params(w.f)[0], Json::parse(R"({"id":"B","deps":["Z","A"]})"));
+  ASSERT_TRUE(
+      w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "B waits on Z, A"); }));
 
   w.link("A", "B");
   EXPECT_TRUE(has_toast(*w.view, "B already waits on A"));
@@ -81,16 +71,17 @@ TEST(BoardLinks, AnArrowIsSavedAndSentAsTheHeadsDepsAndRepeatsAreRefused) {
   EXPECT_TRUE(has_toast(*w.view, "B already waits on A")) << "B leads back to A";
   w.link("A", "A");
   w.link("A", "note-card");  // no task: the canvas only
-  EXPECT_EQ(w.saved_links(),
-            (std::vector<orchestration::Link>{{"A", "B"}, {"A", "note-card"}}));
-  w.f.tick_until(w.view, [](const KorvoView&) { return false; }, std::chrono::milliseconds(200));
-  EXPECT_EQ(update_params(w.f).size(), 1u) << "only the first arrow reached the daemon";
+  EXPECT_EQ(w.saved_links(), (std::vector<orchestration::Link>{{"A", "B"}, {"A", "note-card"}}));
+  w.f.tick_until(
+      w.view, [](const KorvoView&) { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(task_update_params(w.f).size(), 1u) << "only the first arrow reached the daemon";
 }
 
 TEST(BoardLinks, ARefusedChangeKeepsTheArrowOnTheCanvas) {
   BoardWindow w(R"({"error": {"code": "invalid", "message": "no such dep"}})");
   w.link("A", "B");
-  const std::string prefix = "The daemon did not take the change to B, so it stays on this canvas: ";
+  const std::string prefix =
+      "The daemon did not take the change to B, so it stays on this canvas: ";
   std::string shown;
   ASSERT_TRUE(w.f.tick_until(w.view, [&](const KorvoView& v) {
     for (const auto& t : v.toasts.entries()) {

@@ -13,6 +13,7 @@
 
 #include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/board_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/tasks_view.h"
@@ -29,6 +30,8 @@ using korvo_client::tasks::TaskStatus;
 using korvo_ui::MouseButton;
 using testing::AttachFixture;
 using testing::has_toast;
+using testing::kBoardTasks;
+using testing::task_update_params;
 
 std::optional<Json> board_canvas_json(const std::filesystem::path& config_dir) {
   std::ifstream in(config_dir / "orchestration.json");
@@ -236,20 +239,6 @@ TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
   });
 }
 
-constexpr char kBoardDaemonTasks[] = R"("task.list": {"result": {"tasks": [
-      {"id": "A", "title": "Build", "status": "queued"},
-      {"id": "B", "title": "Test", "status": "queued", "deps": ["Z"]},
-      {"id": "Z", "title": "Lint", "status": "done"}]}})";
-
-std::vector<Json> board_updates(const AttachFixture& f) {
-  std::vector<Json> out;
-  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
-    const auto json = line.find('{');
-    if (json != std::string::npos) out.push_back(Json::parse(line.substr(json)).at("params"));
-  }
-  return out;
-}
-
 // The board of the fake daemon's three tasks.
 struct DaemonBoard {
   DaemonBoard() : w(start(f), QSizeF(1400, 900)) {
@@ -262,7 +251,7 @@ struct DaemonBoard {
   ~DaemonBoard() { f.settle_machine_lists(w.view); }
   static testing::ShellFixture& start(AttachFixture& f) {
     f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {{"result": {{}}}}}}}}}})",
-                         kBoardDaemonTasks));
+                         kBoardTasks));
     f.start_server("default");
     return f.shell();
   }
@@ -292,8 +281,8 @@ TEST(BoardView, PortDragsAddArrowsAndCutsTakeThemAwayOnTheCanvasAndTheDaemon) {
   EXPECT_TRUE(b.pending_seen) << "the pending arrow follows the pointer";
   EXPECT_EQ(b.links(), Json::parse(R"([["A","B"]])"));
   ASSERT_TRUE(
-      b.f.tick_until(b.w.view, [&](const KorvoView&) { return !board_updates(b.f).empty(); }));
-  EXPECT_EQ(board_updates(b.f)[0], Json::parse(R"({"id":"B","deps":["Z","A"]})"));
+      b.f.tick_until(b.w.view, [&](const KorvoView&) { return !task_update_params(b.f).empty(); }));
+  EXPECT_EQ(task_update_params(b.f)[0], Json::parse(R"({"id":"B","deps":["Z","A"]})"));
 
   b.drag("korvo-canvas-port-in-B", "korvo-board-card-Z");
   EXPECT_TRUE(has_toast(*b.w.view, "B already waits on Z")) << "from an in port: Z → B";
@@ -311,9 +300,9 @@ TEST(BoardView, PortDragsAddArrowsAndCutsTakeThemAwayOnTheCanvasAndTheDaemon) {
   EXPECT_EQ(b.w.view->pages.tasks.selected, "B") << "the cut keeps the selection";
   b.w.redraw();
   b.w.window.click("korvo-canvas-cut-Z-B");
-  ASSERT_TRUE(
-      b.f.tick_until(b.w.view, [&](const KorvoView&) { return board_updates(b.f).size() >= 2; }));
-  const auto sent = board_updates(b.f);
+  ASSERT_TRUE(b.f.tick_until(
+      b.w.view, [&](const KorvoView&) { return task_update_params(b.f).size() >= 2; }));
+  const auto sent = task_update_params(b.f);
   EXPECT_EQ(sent.size(), 2u) << "the canvas-only cut sent nothing";
   EXPECT_EQ(sent[1], Json::parse(R"({"id":"B","deps":[]})"));
 }
