@@ -13,6 +13,12 @@ bool set_drop_target(FilesTab& tab, std::optional<std::string> folder, Clock::ti
   return changed;
 }
 
+bool drag_move_over_row(FilesTab& tab, RowBox row, double x, double y,
+                        std::optional<std::string> folder, Clock::time_point now) {
+  const bool inside = x >= row.left && x < row.right && y >= row.top && y < row.bottom;
+  return inside && set_drop_target(tab, std::move(folder), now);
+}
+
 const DropTarget* live_drop_target(const FilesTab& tab, bool dragging, Clock::time_point now) {
   if (!dragging || !tab.drop_target) return nullptr;
   if (tab.drop_target->at <= now && now - tab.drop_target->at >= kDropTargetLife) return nullptr;

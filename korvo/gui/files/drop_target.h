@@ -20,6 +20,16 @@ inline constexpr std::chrono::milliseconds kDropTargetLife{600};
 // (a tab without a target always counts as a change; paths compare byte for byte).
 bool set_drop_target(FilesTab& tab, std::optional<std::string> folder, Clock::time_point now);
 
+// A row's bounds in window pixels.
+struct RowBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+// A drag move at (x, y) over a row: inside it (left and top edges in, right and bottom edges
+// out, so that of two rows that touch only one takes the pointer) `folder` is set as the target;
+// outside nothing changes. True when the target changed, and only then must the tab redraw.
+bool drag_move_over_row(FilesTab& tab, RowBox row, double x, double y,
+                        std::optional<std::string> folder, Clock::time_point now);
+
 // The target while a drag is in progress and it is younger than 600 ms (a time after `now`
 // counts as younger); else none.
 const DropTarget* live_drop_target(const FilesTab& tab, bool dragging, Clock::time_point now);

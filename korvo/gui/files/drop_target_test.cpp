@@ -22,6 +22,34 @@ TEST(DropTarget, ASetReportsAChangeOnlyWhenTheFolderDiffers) {
   EXPECT_TRUE(set_drop_target(tab, "/w/src/", t0 + 4ms)) << "byte for byte";
 }
 
+TEST(DropTarget, ARowTakesTheDragOnItsLeftAndTopEdgesButNotItsRightAndBottom) {
+  const RowBox row{10, 100, 210, 122};
+  const struct {
+    const char* name;
+    double x, y;
+    bool inside;
+  } kCases[] = {
+      {"middle", 100, 110, true},       {"left edge", 10, 110, true},
+      {"top edge", 100, 100, true},     {"right edge", 210, 110, false},
+      {"bottom edge", 100, 122, false}, {"above", 100, 99.5, false},
+      {"left of it", 9.5, 110, false},
+  };
+  const auto t0 = Clock::time_point{} + 10s;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FilesTab tab;
+    EXPECT_EQ(drag_move_over_row(tab, row, c.x, c.y, "/w/src", t0), c.inside);
+    EXPECT_EQ(tab.drop_target.has_value(), c.inside);
+  }
+  // The row below, touching at y 122, takes the pointer there; a repeat changes nothing.
+  FilesTab tab;
+  EXPECT_TRUE(drag_move_over_row(tab, {10, 122, 210, 144}, 100, 122, "/w/lib", t0));
+  EXPECT_FALSE(drag_move_over_row(tab, {10, 122, 210, 144}, 100, 130, "/w/lib", t0 + 1ms))
+      << "the same target: no redraw";
+  EXPECT_TRUE(drag_move_over_row(tab, row, 100, 110, std::nullopt, t0 + 2ms))
+      << "a file row: the root";
+}
+
 TEST(DropTarget, TheHintNamesTheFolderForSixHundredMillisecondsWhileADragIsOn) {
   const auto t0 = Clock::time_point{} + 10s;
   const struct {

@@ -221,10 +221,11 @@ style::Appearance files_appearance(const KorvoView& v) {
 
 void files_drag_move(KorvoView& v, korvo_ui::Context& cx, QRectF bounds, QPointF pos,
                      std::optional<std::string> folder) {
-  const bool inside = pos.x() >= bounds.left() && pos.x() <= bounds.right() &&
-                      pos.y() >= bounds.top() && pos.y() <= bounds.bottom();
-  if (!inside) return;
-  if (files::set_drop_target(v.pages.files.tab, std::move(folder), cx.app().now())) cx.notify();
+  const files::RowBox row{bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
+  if (files::drag_move_over_row(v.pages.files.tab, row, pos.x(), pos.y(), std::move(folder),
+                                cx.app().now())) {
+    cx.notify();
+  }
 }
 
 void files_drop(KorvoView& v, korvo_ui::Context& cx, const ExternalPaths& dropped,

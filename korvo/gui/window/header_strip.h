@@ -5,6 +5,8 @@
 #pragma once
 
 #include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+#include "korvo_ui/events.h"
 
 namespace korvo::gui {
 
@@ -14,6 +16,9 @@ inline constexpr float kHeaderHeight = 40;
 
 // A press moves nothing while a popover or the palette is open, or while a prompt is pending.
 bool header_moves_window(const KorvoView& view);
+// A left press on the strip: below two clicks a window move, from two on maximise or restore.
+void on_header_mouse_down(KorvoView& view, const korvo_ui::MouseDownEvent& e,
+                          korvo_ui::Window& window, korvo_ui::Context& cx);
 
 // "korvo-header-drag": 40 px high across the top. A left press starts a window move; a double
 // click toggles maximised.

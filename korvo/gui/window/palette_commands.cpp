@@ -145,15 +145,10 @@ void open_database_page(KorvoView& v, Context& cx) {
 }
 
 void open_pinned_entry(KorvoView& v, Context& cx, std::size_t n) {
-  std::size_t seen = 0;
-  for (const settings::SavedWorkspace& w : v.settings.pinned_workspaces) {
-    if (w.session != v.session_name) continue;
-    if (seen++ == n) {
-      const settings::SavedWorkspace pick = w;
-      open_saved_workspace(v, cx, pick);
-      return;
-    }
-  }
+  const auto kept = kept_pinned(v.settings.pinned_workspaces, v.session_name, v.endpoint);
+  if (n >= kept.size()) return;
+  const settings::SavedWorkspace pick = *kept[n];
+  open_saved_workspace(v, cx, pick);
 }
 
 void open_workspace_by_id(KorvoView& v, Context& cx, const std::string& id) {
@@ -248,24 +243,15 @@ std::vector<PaletteEntry> command_entries(const KorvoView& v) {
 
 std::vector<PaletteEntry> session_entries(const KorvoView& v) {
   std::vector<PaletteEntry> out;
-  for (const auto& session : v.session_infos) {
-    const bool current = session.name == v.session_name.value_or("default");
-    const char* group = current ? "Current" : session.running ? "Running" : "Stopped";
-    PaletteCommand command = SwitchSession{session.name};
-    if (!session.running) command = StartSession{session.name};
-    out.push_back({session.name, group, "", std::move(command)});
-  }
+  palette::session_entries(v.session_infos, v.settings.session_labels,
+                           v.session_name.value_or("default"), out);
   out.push_back({"New session", "Session", "", FixedCommand::NewSession});
   return out;
 }
 
 std::vector<PaletteEntry> pinned_entries(const KorvoView& v) {
-  std::vector<PaletteEntry> out;
-  for (const settings::SavedWorkspace& w : v.settings.pinned_workspaces) {
-    if (w.session != v.session_name) continue;
-    out.push_back({w.name.empty() ? w.path : w.name, "Pinned", "", OpenPinned{out.size()}});
-  }
-  return out;
+  return palette::pinned_entries_group(v.settings.pinned_workspaces, v.session_name, v.endpoint,
+                                       v.machines);
 }
 
 void run_palette_command(KorvoView& v, const PaletteCommand& command, Context& cx) {

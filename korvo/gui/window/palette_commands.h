@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/window/palette_entries.h"
 #include "korvo_client/machines.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
@@ -23,69 +24,6 @@
 namespace korvo::gui {
 
 class KorvoView;
-
-// The commands of the palette's command list, in its order.
-enum class FixedCommand : std::uint8_t {
-  NewTab,
-  OpenLocalTerminal,
-  CloseTab,
-  SplitVertical,
-  SplitHorizontal,
-  NewSession,
-  RenameSession,
-  NewWindow,
-  OpenAppearances,
-  AboutKorvo,
-  QuitKorvo,
-  ToggleSidebar,
-  ToggleRightSidebar,
-  ShowTolka,
-  ToggleEnergyMode,
-  TogglePaneToolbar,
-  IncreaseFontSize,
-  DecreaseFontSize,
-  ResetFontSize,
-  Copy,
-  Paste,
-  SelectAll,
-  CloseWindow,
-  CloseAllWindows,
-  OpenWorkspace,
-  NewAgent,
-  SearchSessions,
-  Home,
-  Insights,
-  Settings,
-  Process,
-  Database,
-};
-struct GoToTab {
-  std::uint16_t tab = 0;
-};
-struct SwitchSession {
-  std::string name;
-};
-struct StartSession {
-  std::string name;
-};
-struct OpenWorkspaceById {
-  std::string id;
-};
-struct FocusAgent {
-  std::string pane;
-};
-struct OpenPinned {
-  std::size_t index = 0;  // among the pinned workspaces of the window's session
-};
-using PaletteCommand = std::variant<FixedCommand, GoToTab, SwitchSession, StartSession,
-                                    OpenWorkspaceById, FocusAgent, OpenPinned>;
-
-struct PaletteEntry {
-  std::string label;
-  std::string group;
-  std::string shortcut;  // the chord the key map binds on Linux ("Ctrl+Shift+T"); may be empty
-  PaletteCommand command;
-};
 
 // The command list: the fixed commands (labels following the energy and pane-toolbar
 // settings), then one "Go to Tab", "Switch to Session", "Open Workspace" and "Focus Agent"

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/pane_render.h"
 #include "korvo/gui/window/pane_scene.h"
 #include "korvo/gui/window/pane_toolbar.h"
+#include "korvo/gui/window/view_listener.h"
 
 namespace korvo::gui {
 namespace {
@@ -23,16 +24,6 @@ using korvo_ui::Element;
 using korvo_ui::EventContext;
 using korvo_ui::MouseButton;
 using korvo_ui::px;
-
-// Runs `f(view, event, window, cx)` inside the view's update, if the view still lives.
-template <class E, class F>
-auto forward(const korvo_ui::WeakEntity<KorvoView>& self, F f) {
-  return [self, f = std::move(f)](const E& e, EventContext& ecx) {
-    if (auto view = self.upgrade()) {
-      view->update([&](KorvoView& v, korvo_ui::Context& cx) { f(v, e, ecx.window(), cx); });
-    }
-  };
-}
 
 void attach_pointer_listeners(Element& area, const korvo_ui::WeakEntity<KorvoView>& self) {
   using korvo_ui::MouseDownEvent;
@@ -52,13 +43,10 @@ void attach_pointer_listeners(Element& area, const korvo_ui::WeakEntity<KorvoVie
   area.on_mouse_move(forward<korvo_ui::MouseMoveEvent>(self, &on_pane_mouse_move));
   area.on_scroll_wheel(forward<korvo_ui::ScrollWheelEvent>(self, &on_pane_scroll));
   area.on_drop<korvo_ui::ExternalPaths>(
-      [self](const korvo_ui::ExternalPaths& dropped, EventContext&) {
-        if (auto view = self.upgrade()) {
-          view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-            on_terminal_drop(v, dropped.paths, cx);
-          });
-        }
-      });
+      view_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
+                             const korvo_ui::ExternalPaths& dropped, EventContext&) {
+        on_terminal_drop(v, dropped.paths, cx);
+      }));
 }
 
 // The frame that shows while files from outside are dragged over the area. Hidden otherwise, so

@@ -12,6 +12,7 @@
 
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pane_toolbar.h"
 
 namespace korvo::gui {
 namespace {
@@ -184,6 +185,8 @@ bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y
       y < kPaneHeaderHeight || view.menu_prompt) {
     return true;
   }
+  // The toolbar's chips lie over the grid; a press or release on one is the toolbar's own.
+  if (const auto bar = window.bounds_of(kPaneToolbarId); bar && bar->contains(x, y)) return true;
   if (view.left_sidebar_open) {
     if (const auto* layout = shell_layout(view); layout && layout->layout.left.width > 0) {
       const float cw = cell_size(view);

@@ -48,8 +48,8 @@ float cell_size(KorvoView& view);
 void refresh_pane_frames(KorvoView& view);
 
 PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window);
-// True when the point does not reach the grid: an overlay, the header, the shell-sidebar band
-// while open, or outside the rows and columns shown.
+// True when the point does not reach the grid: an overlay, the header, the pane toolbar, the
+// shell-sidebar band while open, or outside the rows and columns shown.
 bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y);
 std::optional<DividerHit> divider_at(KorvoView& view, korvo_ui::Window& window, float x, float y);
 GridRect visible_grid_region(KorvoView& view, korvo_ui::Window& window);

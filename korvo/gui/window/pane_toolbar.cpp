@@ -72,7 +72,7 @@ std::optional<Element> render_pane_toolbar(KorvoView& v) {
   };
   const float size = std::max(v.settings.ui_font_size + 7, 8.0f);
   Element row = div()
-                    .id("korvo-pane-toolbar-row")
+                    .id(kPaneToolbarId)
                     .flex()
                     .flex_row()
                     .items_center()

@@ -16,6 +16,9 @@ namespace korvo::gui {
 
 class KorvoView;
 
+// The toolbar row's element id.
+inline constexpr char kPaneToolbarId[] = "korvo-pane-toolbar-row";
+
 // What a close that the daemon took reports.
 inline constexpr char kPaneClosed[] = "pane closed";
 

@@ -11,6 +11,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/palette_entries.h"
 #include "korvo/gui/window/tab_bar.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo_client/git.h"
@@ -82,6 +83,8 @@ std::optional<korvo_ui::Element> render_pinned_button(KorvoView& v, std::string 
                                        v.settings.ui_font_size))
           .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
             v.overlays.pinned_open = !v.overlays.pinned_open;
+            v.overlays.pinned_here =
+                !kept_pinned(v.settings.pinned_workspaces, v.session_name, v.endpoint).empty();
             v.overlays.session_menu_open = false;
             cx.notify();
           }));

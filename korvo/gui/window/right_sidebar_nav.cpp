@@ -2,6 +2,7 @@
 // show/hide spring.
 #include "korvo/gui/window/right_sidebar_nav.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -159,6 +160,28 @@ void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::strin
   }
   v.pages.chat.thread = std::move(thread);
   v.page_flags.chat_page_open = true;
+  cx.notify();
+}
+
+bool press_takes_right_sidebar_focus(bool focused, RightSidebarTab tab, bool branch_known) {
+  if (focused) return false;
+  const bool shows_files =
+      !branch_known && (tab == RightSidebarTab::Changes || tab == RightSidebarTab::History);
+  return takes_keys(shows_files ? RightSidebarTab::Files : tab);
+}
+
+bool active_workspace_branch_known(const KorvoView& v) {
+  if (!v.screen) return false;
+  return std::ranges::any_of(v.screen->workspaces,
+                             [](const auto& w) { return w.selected && w.branch.has_value(); });
+}
+
+void on_right_sidebar_press(KorvoView& v, korvo_ui::Context& cx) {
+  if (!press_takes_right_sidebar_focus(v.overlays.right_sidebar_focused, v.right_sidebar.tab,
+                                       active_workspace_branch_known(v))) {
+    return;
+  }
+  v.overlays.right_sidebar_focused = true;
   cx.notify();
 }
 

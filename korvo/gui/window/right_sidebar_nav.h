@@ -42,6 +42,17 @@ void reveal_in_right_sidebar(KorvoView& view, korvo_ui::Context& cx);
 // name beginning with "#", else a contact.
 void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
 
+// Whether a left press on the sidebar takes the keyboard from the panes: never while it has it
+// already; on Changes, Files and the chat tab; on History only while the sidebar shows Files in
+// its place (no active workspace with a known branch), as Changes does then; never on Ports or
+// Browser, which read no keys.
+bool press_takes_right_sidebar_focus(bool focused, RightSidebarTab tab, bool branch_known);
+// The active workspace of the shown screen has a known branch.
+bool active_workspace_branch_known(const KorvoView& view);
+// The sidebar's left press: takes the keyboard as press_takes_right_sidebar_focus says, and
+// redraws only when it did.
+void on_right_sidebar_press(KorvoView& view, korvo_ui::Context& cx);
+
 // The "ethernet-port" icon, 14 px, in `panel_fg` when selected else `muted`; with a 6 px dot in
 // `ok` over its top-right corner while `forwarding` forwards are active.
 korvo_ui::Element ports_icon(const style::Theme& theme, bool selected, std::size_t forwarding);

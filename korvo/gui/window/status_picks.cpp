@@ -14,6 +14,7 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/palette_entries.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_switch.h"
 
@@ -100,14 +101,8 @@ menubar::StatusModel window_status_model(const KorvoView& v) {
                                                      row.color});
     }
   }
-  for (const auto& entry : v.settings.pinned_workspaces) {
-    if (entry.session != v.session_name) continue;
-    const std::optional<std::string> endpoint = endpoint_from_key(entry.endpoint);
-    model.pinned.push_back(menubar::StatusPinnedRow{
-        entry.session.value_or(""), entry.path,
-        entry.name.empty() ? session_display_name(v, endpoint, entry.path) : entry.name,
-        endpoint ? endpoint_label(v.machines, endpoint) : std::string()});
-  }
+  model.pinned =
+      status_pinned_rows(v.settings.pinned_workspaces, v.session_name, v.endpoint, v.machines);
   model.energy = v.settings.energy_mode;
   return model;
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "korvo_ui/entity.h"
+#include "korvo_ui/events.h"
 
 namespace korvo::gui {
 
@@ -20,6 +21,17 @@ auto view_listener(korvo_ui::WeakEntity<KorvoView> self, F f) {
       view->update([&](KorvoView& v, korvo_ui::Context& cx) { f(v, cx, args...); });
     }
   };
+}
+
+// A listener of one event kind E that calls f(view, event, window, cx): the form of the
+// handlers that need the window (its size, its drag, its platform calls) beside the event.
+template <class E, class F>
+auto forward(korvo_ui::WeakEntity<KorvoView> self, F f) {
+  return view_listener(std::move(self), [f = std::move(f)](KorvoView& v, korvo_ui::Context& cx,
+                                                           const E& e,
+                                                           korvo_ui::EventContext& ecx) {
+    f(v, e, ecx.window(), cx);
+  });
 }
 
 // A click listener that calls f(view, cx) and ignores the event.

@@ -120,6 +120,13 @@ void toggle_quick_open(KorvoView& v, Context& cx) {
   cx.notify();
 }
 
+void attach_check_for_updates(KorvoView& view, korvo_ui::Element& element) {
+  on_window_action<k::CheckForUpdates>(view, element, [](KorvoView& v, Context& cx) {
+    with_updater(v);
+    cx.notify();
+  });
+}
+
 void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   auto& r = root;
   on_window_action<k::CopySelection>(view, r, [](KorvoView& v, Context&) {
@@ -184,7 +191,7 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   });
   on_window_action<k::OpenAbout>(view, r,
                         [](KorvoView& v, Context&) { v.shell.ports().aux_windows->open_about(); });
-  on_window_action<k::CheckForUpdates>(view, r, [](KorvoView& v, Context&) { with_updater(v); });
+  attach_check_for_updates(view, r);
   on_focus_tab_action<k::FocusTab1, 1>(view, r);
   on_focus_tab_action<k::FocusTab2, 2>(view, r);
   on_focus_tab_action<k::FocusTab3, 3>(view, r);

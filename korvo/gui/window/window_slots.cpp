@@ -11,8 +11,10 @@
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/pane_area.h"
+#include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/tasks_view.h"
+#include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_actions.h"
 
 namespace korvo::gui {
@@ -28,7 +30,11 @@ void host_browser_views(KorvoView&, Window&) {}
 korvo_ui::FocusHandle focus_area_target(KorvoView& view) {
   return mission_focus_target(view).value_or(view.focus_handle);
 }
-bool popover_open(const KorvoView&) { return false; }
+bool popover_open(const KorvoView& view) {
+  const OverlayFlags& o = view.overlays;
+  return o.session_menu_open || (o.pinned_open && o.pinned_here) || o.palette_open ||
+         o.quick_open_open || o.folder_picker_open || o.context_menu_open;
+}
 
 AgentBrand agent_brand_icon(std::string_view agent) {
   return {style::brand_mark(agent), style::is_pi_mark(agent)};
@@ -48,7 +54,10 @@ void open_index(KorvoView&) {}
 void github_navigate(KorvoView&, korvo_ui::Context&, std::string) {}
 void spawn_session_resume(KorvoView&, const korvo_index::model::IndexedSession&, bool) {}
 
-Element render_right_sidebar(KorvoView&, Window&) { return div().id("korvo-right-sidebar"); }
+Element render_right_sidebar(KorvoView& view, Window&) {
+  return div().id("korvo-right-sidebar").on_mouse_down(
+      korvo_ui::MouseButton::Left, view_click(view.self, &on_right_sidebar_press));
+}
 std::optional<Element> render_palette(KorvoView& view, Window& window) {
   return render_keyboard_overlays(view, window);
 }
@@ -90,7 +99,9 @@ Element render_automations_page(KorvoView& view, Window& window) {
 Element render_chat_page(KorvoView&, Window&) { return div(); }
 Element render_github_page(KorvoView&, Window&) { return div(); }
 Element render_agent_session_page(KorvoView& view, Window& window) {
-  return session_page::render_in_window(view, window);
+  Element page = session_page::render_in_window(view, window);
+  attach_check_for_updates(view, page);
+  return page;
 }
 Element render_search_page(KorvoView&, Window&) { return div(); }
 Element render_stats_page(KorvoView&, Window&) { return div(); }

@@ -34,7 +34,8 @@ void host_browser_views(KorvoView& view, korvo_ui::Window& window);
 // Where the keys go when no prompt is pending: the input of the page or panel that has the
 // focus area (the Markdown notes bar's first), else the root's own handle.
 korvo_ui::FocusHandle focus_area_target(KorvoView& view);
-// The palette, the pinned-workspaces menu or a popover menu is open: the header strip then
+// The session menu, the pinned-workspaces menu (while it lists a workspace of this endpoint),
+// the palette, quick open, the workspace picker or a popover menu is open: the header strip then
 // leaves the window where it is.
 bool popover_open(const KorvoView& view);
 
