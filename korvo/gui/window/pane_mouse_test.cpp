@@ -11,6 +11,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/json.h"
 #include "testing/temp_dir.h"
@@ -62,7 +63,9 @@ std::vector<std::string> pane_rows() {
 std::uint32_t index_of(std::uint16_t col, std::uint16_t row) { return row * kWidth + col; }
 
 std::string pane_script() {
-  Json frame = {{"width", kWidth}, {"height", kHeight}, {"rows", pane_rows()}};
+  // The cursor in the left pane, whose card the pane toolbar goes over.
+  Json frame = {{"width", kWidth}, {"height", kHeight}, {"rows", pane_rows()}, {"cursor", {5, 12}},
+                {"cursor_visible", true}};
   frame["hyperlinks"] = Json::array(
       {Json{{"start", index_of(2, 3)}, {"end", index_of(6, 3)}, {"uri", "https://osc8.example/"}},
        Json{{"start", index_of(2, 4)}, {"end", index_of(6, 4)}, {"uri", "file:///etc/passwd"}}});
@@ -70,7 +73,8 @@ std::string pane_script() {
   Json runs = Json::array(
       {Json{{"start", index_of(2, 8)}, {"mods", 8}, {"symbols", {"L", "N", "K"}}},
        Json{{"start", index_of(7, 9)}, {"symbols", std::vector<std::string>(32, "")}}});
-  Json diff = {{"width", kWidth}, {"height", kHeight}, {"runs", runs}};
+  Json diff = {{"width", kWidth}, {"height", kHeight}, {"runs", runs}, {"cursor", {5, 12}},
+               {"cursor_visible", true}};
   return Json{{"steps", Json::array({Json{{"frame", frame}}, Json{{"diff", diff}}})}}.dump();
 }
 
@@ -123,6 +127,14 @@ class PaneMouse : public ::testing::Test {
     down(p, m);
     up(p, m);
   }
+  void middle_click(QPointF p, Modifiers m = {}) {
+    act([&](auto& v, auto& w, auto& cx) {
+      on_pane_middle_down(v, {p, korvo_ui::MouseButton::Middle, m}, w, cx);
+    });
+    act([&](auto& v, auto& w, auto& cx) {
+      on_pane_middle_up(v, {p, korvo_ui::MouseButton::Middle, m}, w, cx);
+    });
+  }
 
   // The mouse reports the daemon logged since the last call, in order, without their "Mouse
   // kind=" prefix. A marker report sent last shows that everything before it has arrived.
@@ -165,6 +177,30 @@ TEST_F(PaneMouse, AClickClearsTheSelectionAndReachesTheDaemonAsPressThenRelease)
   EXPECT_TRUE(view().interrupt_predictions);
   EXPECT_EQ(reports(), (Lines{"Down(Left) column=10 row=5 modifiers=0",
                               "Up(Left) column=10 row=5 modifiers=0"}));
+}
+
+TEST_F(PaneMouse, TheMiddleButtonReachesTheDaemonOnlyOverAFreeCell) {
+  middle_click(at(10, 5), ctrl());
+  EXPECT_EQ(reports(), (Lines{"Down(Middle) column=10 row=5 modifiers=2",
+                              "Up(Middle) column=10 row=5 modifiers=2"}));
+
+  middle_click(QPointF(at(10, 5).x(), 20));
+  EXPECT_EQ(reports(), Lines{}) << "the 40 px header band";
+
+  view().overlays.context_menu_open = true;
+  middle_click(at(10, 5));
+  EXPECT_EQ(reports(), Lines{}) << "a menu is open";
+  view().overlays.context_menu_open = false;
+
+  view().settings.pane_toolbar = true;
+  root->window.draw();
+  const auto bar = root->window.bounds(kPaneToolbarId);
+  ASSERT_TRUE(bar);
+  const QPointF on_bar = bar->center();
+  ASSERT_TRUE(pixel_to_cell(view(), window(), on_bar.x(), on_bar.y()))
+      << "the toolbar lies over cells of the grid";
+  middle_click(on_bar);
+  EXPECT_EQ(reports(), Lines{}) << "over the pane toolbar";
 }
 
 TEST_F(PaneMouse, ADividerDragReportsEachCellAndTheReleaseOutsideThePaneArea) {
