@@ -8,7 +8,10 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/window/header_strip.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/palette_open.h"
+#include "korvo/gui/window/popover_listeners.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/root_test_support.h"
 
@@ -138,6 +141,41 @@ TEST(WindowUpdater, CheckForUpdatesChecksTheWindowsOwnUpdaterOnce) {
   EXPECT_EQ(own.checks, checks + 1);
   EXPECT_EQ(f.recording->updaters.size(), 1u) << "no application-level updater";
   EXPECT_EQ(f.recording->update_window_opens, 1);
+}
+
+TEST(PinnedMenuListeners, TheBackdropClosesTheMenuAloneAndAnEntryOpensItsWorkspacesMenu) {
+  testing::AttachFixture f;
+  auto view = f.open_window();
+  view->overlays.pinned_open = true;
+  const settings::SavedWorkspace entry{view->session_name, "local", "/srv/app", "app"};
+  int behind = 0;
+  korvo_ui::TestWindow menu(QSizeF(300, 200));
+  menu.set_root_render([&](korvo_ui::Window&) {
+    using korvo_ui::MouseButton;
+    return korvo_ui::div()
+        .size_full()
+        .on_mouse_down(MouseButton::Left, [&](const auto&, auto&) { ++behind; })
+        .child(korvo_ui::div()
+                   .id("backdrop")
+                   .size_full()
+                   .on_mouse_down(MouseButton::Left, pinned_backdrop_press(view->self))
+                   .child(korvo_ui::div()
+                              .id("entry")
+                              .size(korvo_ui::px(40))
+                              .on_mouse_down(MouseButton::Right,
+                                             pinned_entry_right_press(view->self, entry))));
+  });
+  menu.draw();
+  menu.click_at(QPointF(200, 150));
+  EXPECT_FALSE(view->overlays.pinned_open);
+  EXPECT_EQ(behind, 0) << "the backdrop's press goes no further";
+
+  view->overlays.pinned_open = true;
+  menu.click("entry", korvo_ui::MouseButton::Right);
+  EXPECT_FALSE(view->overlays.pinned_open);
+  ASSERT_EQ(f.menus->requests.size(), 1u);
+  EXPECT_EQ(f.menus->requests[0].target,
+            MenuTarget(SavedWorkspaceTarget{"local", "/srv/app", "app", false}));
 }
 
 }  // namespace
