@@ -239,6 +239,18 @@ TEST(HomeDropdown, ASecondClickOnTheOpenChipClosesItForGood) {
   EXPECT_EQ(page.home().open_dropdown, DropdownKind::Effort);
 }
 
+TEST(HomeDropdown, APressOutsideClosesTheDropdownAndRemembersWhichOne) {
+  HomePage page({pi_with_models(3)});
+  page.click("korvo-home-picker-Effort");
+  ASSERT_TRUE(page.shown("korvo-home-dropdown"));
+  const auto panel = *page.w.window.bounds("korvo-home-dropdown");
+  page.w.window.click_at(QPointF(panel.center().x(), panel.bottom() + 120));
+  page.w.redraw();
+  EXPECT_EQ(page.home().open_dropdown, std::nullopt);
+  EXPECT_EQ(page.home().dismissed_dropdown, DropdownKind::Effort);
+  EXPECT_FALSE(page.shown("korvo-home-dropdown"));
+}
+
 TEST(HomeDropdown, StaysInsideTheWindowNearItsRightEdge) {
   HomePage page({pi_with_models(3)}, {}, QSizeF(700, 500));
   page.click("korvo-home-picker-Effort");

@@ -169,7 +169,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   for (auto& line : tab_tooltip_lines(tab, agent, folder)) {
     tip.lines.emplace_back(std::move(line.text), line.color ? rgb_of(*line.color) : v.theme.muted);
   }
-  TabDrag payload{title, v.theme, title_size, number};
+  TabDrag payload{title, v.theme.panel, v.theme.border, v.theme.panel_fg, title_size, number};
   return std::move(element)
       .on_click(view_listener(v.self,
                               [number](KorvoView& v, korvo_ui::Context& cx,
@@ -197,8 +197,10 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
                      .h(px(26))
                      .px(korvo_ui::rem(0.75f))
                      .rounded(px(style::corner_radius()))
-                     .bg(to_hsla(preview.theme.panel))
-                     .text_color(to_hsla(preview.theme.panel_fg))
+                     .bg(to_hsla(preview.background))
+                     .border_1()
+                     .border_color(to_hsla(preview.border))
+                     .text_color(to_hsla(preview.text))
                      .text_size(px(preview.font_size))
                      .child(korvo_ui::text(preview.title));
                })

@@ -22,7 +22,9 @@ class KorvoView;
 // What a dragged session tab carries, and draws as its preview.
 struct TabDrag {
   std::string title;
-  style::Theme theme;
+  style::Rgba background;  // the tab's fill, border and title colours
+  style::Rgba border;
+  style::Rgba text;
   float font_size = 12;  // max(ui_font_size − 1, 8)
   std::uint16_t number = 0;
 };
