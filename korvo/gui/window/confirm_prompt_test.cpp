@@ -127,13 +127,23 @@ TEST(ConfirmPrompt, ANamePromptTakesTheKeysAndAConfirmationLeavesThemToTheView) 
   EXPECT_TRUE(w.view->focus_handle.is_focused(w.window.window()));
 }
 
-TEST(HeaderStrip, MovesTheWindowOnAPressAndToggledMaximisedOnADoubleClickButNotUnderAPrompt) {
+TEST(HeaderStrip, MovesTheWindowOnADragAndToggledMaximisedOnADoubleClickButNotUnderAPrompt) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   const QPointF header(600, 20);
   w.window.mouse_down_at(header);
-  w.window.mouse_up_at(header);
+  w.window.mouse_move_to(header + QPointF(3, 0), MouseButton::Left);
+  EXPECT_EQ(w.window.window_moves(), 0) << "within a double click's reach";
+  w.window.mouse_move_to(header + QPointF(12, 2), MouseButton::Left);
   EXPECT_EQ(w.window.window_moves(), 1);
+  w.window.mouse_move_to(header + QPointF(40, 2), MouseButton::Left);
+  w.window.mouse_up_at(header + QPointF(40, 2));
+  EXPECT_EQ(w.window.window_moves(), 1) << "one move per press";
+
+  f.clock.advance(std::chrono::seconds(1));
+  w.window.mouse_down_at(header);
+  w.window.mouse_up_at(header);
+  EXPECT_EQ(w.window.window_moves(), 1) << "a press that is not dragged moves nothing";
   w.window.mouse_down_at(header);
   w.window.mouse_up_at(header);
   EXPECT_EQ(w.window.zoom_calls(), 1) << "the second press of a double click";
@@ -143,6 +153,7 @@ TEST(HeaderStrip, MovesTheWindowOnAPressAndToggledMaximisedOnADoubleClickButNotU
   w.redraw();
   EXPECT_FALSE(header_moves_window(*w.view));
   w.window.mouse_down_at(header);
+  w.window.mouse_move_to(header + QPointF(40, 0), MouseButton::Left);
   EXPECT_EQ(w.window.window_moves(), 1);
 }
 

@@ -16,12 +16,17 @@ inline constexpr float kHeaderHeight = 40;
 
 // A press moves nothing while a popover or the palette is open, or while a prompt is pending.
 bool header_moves_window(const KorvoView& view);
-// A left press on the strip: below two clicks a window move, from two on maximise or restore.
+// A left press on the strip: from two clicks on, maximise or restore; a single press moves the
+// window once the pointer drags it further than a double click may stray. Starting the move on
+// the press itself would hand the pointer to the window manager, which then takes the second
+// press of a double click.
 void on_header_mouse_down(KorvoView& view, const korvo_ui::MouseDownEvent& e,
                           korvo_ui::Window& window, korvo_ui::Context& cx);
+void on_header_mouse_move(KorvoView& view, const korvo_ui::MouseMoveEvent& e,
+                          korvo_ui::Window& window, korvo_ui::Context& cx);
 
-// "korvo-header-drag": 40 px high across the top. A left press starts a window move; a double
-// click toggles maximised.
+// "korvo-header-drag": 40 px high across the top. A drag from a left press moves the window; a
+// double click toggles maximised.
 korvo_ui::Element header_strip(const KorvoView& view);
 
 }  // namespace korvo::gui

@@ -248,6 +248,9 @@ class KorvoView {
   OverlayFlags overlays;
   bool pane_zoomed = false;
   float pane_toolbar_level = 1;  // the pane toolbar's opacity
+  // Where a single left press on the header strip landed, until the pointer drags it away (the
+  // window then moves) or the button comes up.
+  std::optional<std::pair<float, float>> header_press;
   // While a work page shares the main area: the keys belong to the panes, not the page.
   bool split_panes_focused = false;
   // The rows painted last frame, repainted only where they changed.

@@ -2,7 +2,8 @@
 # The root render of the program's window on a real X server (run under xvfb-run with a
 # 1920x1080 screen), read through KORVO_DEBUG_TREE: the regions of a window attached to the fake
 # daemon in painting order, the install page of a machine without the daemon, and the header strip
-# moving the window under a window manager (openbox, when installed).
+# moving the window and maximising it on a double click under a window manager (openbox, when
+# installed).
 #   xvfb-run -a -s "-screen 0 1920x1080x24" root_x11_test.sh KORVO FAKE_DASKO
 set -u
 korvo=$1
@@ -82,6 +83,24 @@ if id=$(main_window $pid) && wait_for_id korvo-page-install-dasko; then
     sleep 0.5
     after=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
     check "a drag on the header moved the window (x $before -> $after)" test "$after" -lt "$before"
+    maximised() { xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+    # Waits up to 5 s for the window's maximised state to become $1 (yes or no).
+    wait_maximised() {
+      for _ in $(seq 50); do
+        if maximised; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
+        sleep 0.1
+      done
+      return 1
+    }
+    double_click_header() {
+      read -r hx hy < <(centre korvo-header-drag)
+      xdotool mousemove --window "$id" "$hx" "$hy" click --repeat 2 --delay 80 1
+    }
+    double_click_header
+    check "a double click on the header maximised the window" wait_maximised yes
+    sleep 0.6  # past the double-click interval, so the next press counts from one
+    double_click_header
+    check "a second double click restored it" wait_maximised no
     kill $wm 2>/dev/null
   else
     echo "skip: no window manager (openbox) for the header drag"

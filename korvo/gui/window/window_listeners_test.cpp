@@ -37,8 +37,12 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   const QPointF header(600, 20);
-  const auto double_click = [&] {
+  const auto drag_then_double_click = [&] {
     f.clock.advance(std::chrono::seconds(1));  // a fresh click count
+    w.window.mouse_down_at(header);
+    w.window.mouse_move_to(header + QPointF(30, 0), korvo_ui::MouseButton::Left);
+    w.window.mouse_up_at(header + QPointF(30, 0));
+    f.clock.advance(std::chrono::seconds(1));
     for (int i = 0; i < 2; ++i) {
       w.window.mouse_down_at(header);
       w.window.mouse_up_at(header);
@@ -50,7 +54,7 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
     c.open(w.view->overlays);
     EXPECT_FALSE(header_moves_window(*w.view));
     w.redraw();
-    double_click();
+    drag_then_double_click();
     EXPECT_EQ(w.window.window_moves(), 0);
     EXPECT_EQ(w.window.zoom_calls(), 0);
   }
@@ -59,7 +63,7 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
   w.view->overlays.pinned_open = true;  // the pinned menu without a workspace of this endpoint
   w.redraw();
   EXPECT_TRUE(header_moves_window(*w.view));
-  double_click();
+  drag_then_double_click();
   EXPECT_EQ(w.window.window_moves(), 1);
   EXPECT_EQ(w.window.zoom_calls(), 1);
 }
