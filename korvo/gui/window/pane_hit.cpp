@@ -185,8 +185,11 @@ bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y
       y < kPaneHeaderHeight || view.menu_prompt) {
     return true;
   }
-  // The toolbar's chips lie over the grid; a press or release on one is the toolbar's own.
-  if (const auto bar = window.bounds_of(kPaneToolbarId); bar && bar->contains(x, y)) return true;
+  // The toolbar's chips lie over the grid; a press or release on one is the toolbar's own. Its
+  // bounds are the last frame's (a lookup by id), asked only while the toolbar can show.
+  if (view.settings.pane_toolbar && view.pane_toolbar_level > 0) {
+    if (const auto bar = window.bounds_of(kPaneToolbarId); bar && bar->contains(x, y)) return true;
+  }
   if (view.left_sidebar_open) {
     if (const auto* layout = shell_layout(view); layout && layout->layout.left.width > 0) {
       const float cw = cell_size(view);
