@@ -136,9 +136,17 @@ TEST(PinnedWorkspaces, TheButtonCountsThisSessionsPinsAndTogglesThePopover) {
   view->overlays.session_menu_open = true;
   t.click("korvo-pinned");
   EXPECT_TRUE(view->overlays.pinned_open);
+  EXPECT_TRUE(view->overlays.pinned_here) << "it lists /srv/app of this computer";
   EXPECT_FALSE(view->overlays.session_menu_open);
   t.click("korvo-pinned");
   EXPECT_FALSE(view->overlays.pinned_open);
+
+  // Only another machine's workspace left for this computer's window: the menu covers nothing.
+  set_pin(view, "local", "/srv/app", false);
+  t.draw();
+  t.click("korvo-pinned");
+  EXPECT_TRUE(view->overlays.pinned_open);
+  EXPECT_FALSE(view->overlays.pinned_here);
 }
 
 // The requests for `method` the fake daemon received, in order.
