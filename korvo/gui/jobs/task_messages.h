@@ -1,6 +1,7 @@
 // korvo/gui/jobs/task_messages.h — the messages of the tasks topic.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct TaskRows {
 };
 struct FolderPatterns {
   Outcome<std::vector<std::string>> patterns;
+  // What was listed, so that an answer for an earlier target is dropped; the starter fills it in.
+  std::optional<std::string> machine{};  // none: this computer
+  std::string folder{};
 };
 
 }  // namespace korvo::gui::jobs

@@ -16,6 +16,7 @@
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/overlay_render.h"
@@ -98,9 +99,10 @@ void address_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
 void home_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   if (home_key_down(view, e, cx, *home_neighbours(view))) cx.notify();
 }
-// The board's own keys come before the page's.
+// The compose form and an open task picker take the tasks page's keys first, then the board.
 void tasks_page_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
-  if (!board_key(view, e, cx)) tasks_key(view, e, cx);
+  if (task_compose_key(view, e, cx) || board_key(view, e, cx)) return;
+  tasks_key(view, e, cx);
 }
 // The process page has no keys; a key only redraws it.
 void notify_only(KorvoView&, const KeyDownEvent&, Context& cx) { cx.notify(); }

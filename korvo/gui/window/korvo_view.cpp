@@ -18,6 +18,7 @@
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
+#include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo_ui/window.h"
@@ -77,6 +78,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
   settings = shared_settings.get();
   synced = settings;
   pages.files.tab.restore(settings.files_folded);
+  pages.task_compose.inputs = make_compose_inputs(app, settings, style::default_theme());
   restore_right_sidebar(*this);
 
   updater = shell.ports().updaters->make(

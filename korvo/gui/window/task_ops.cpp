@@ -12,6 +12,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo/gui/window/task_pickers.h"
 #include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/worker_start.h"
@@ -140,8 +141,9 @@ bool apply_task_results(KorvoView& v, korvo_ui::Context& cx) {
       mark_scope_tasks_stale(v);
     } else if (auto* rows = std::get_if<jobs::TaskRows>(&*message)) {
       apply_task_rows(v, std::move(*rows));
+    } else if (auto* patterns = std::get_if<jobs::FolderPatterns>(&*message)) {
+      apply_folder_patterns(v, std::move(*patterns));
     }
-    // Folder patterns belong to the compose form, which comes with its own code.
   }
   if (v.page_flags.tasks_open) {
     refresh_endpoint_tasks(v, cx, task_scope_endpoint(v), kScopeTaskRefresh);

@@ -10,6 +10,8 @@
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/task_compose_view.h"
+#include "korvo/gui/window/task_pickers.h"
 #include "korvo/gui/window/task_scope.h"
 
 namespace korvo::gui {
@@ -17,6 +19,9 @@ namespace {
 
 using korvo_client::tasks::Task;
 using tasks::TasksPageState;
+
+// The header's machine and workspace pickers bound their captions to this.
+constexpr float kHeaderPickerWidth = 150;
 
 tasks::PageListeners tasks_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
   return {
@@ -121,8 +126,18 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
       .selected_agent = std::move(agent),
   };
   bool animating = false;
-  // The header pickers and the compose form come with their own code.
-  tasks::PageSlots fills;
+  // The pickers, the form and the board come with their own code. The form stays drawn while
+  // its pane slides out.
+  tasks::PageSlots fills{
+      .machine_picker = render_task_picker(v, tasks::TaskField::PageMachine, kHeaderPickerWidth),
+      .workspace_picker =
+          render_task_picker(v, tasks::TaskField::PageWorkspace, kHeaderPickerWidth),
+      .compose = std::nullopt,
+      .board = std::nullopt,
+  };
+  if (page.compose_open || std::holds_alternative<tasks::ComposePane>(page.side)) {
+    fills.compose = render_task_compose(v, window);
+  }
   if (board) fills.board = render_orchestration_board(v, window, shown);
   korvo_ui::Element content =
       tasks::render_page(page, in, tasks_listeners(v.self), std::move(fills), animating);
@@ -164,10 +179,7 @@ void close_tasks_page(KorvoView& v) {
   tasks::reset(v.pages.tasks);
 }
 
-void open_task_compose(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.tasks.compose_open = true;
-  cx.notify();
-}
+void open_task_compose(KorvoView& v, korvo_ui::Context& cx) { start_task_compose(v, cx); }
 
 void click_task_row(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
   TasksPageState& page = v.pages.tasks;

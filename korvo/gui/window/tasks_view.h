@@ -29,7 +29,7 @@ void tasks_key(KorvoView& view, const korvo_ui::KeyDownEvent& event, korvo_ui::C
 void open_tasks_page(KorvoView& view, korvo_ui::Context& cx, bool board);
 // Closes the page (its flags and the page's reset).
 void close_tasks_page(KorvoView& view);
-// Opens the side pane's compose form. Its fields and their reset come with the form.
+// Opens the side pane's compose form afresh (see start_task_compose).
 void open_task_compose(KorvoView& view, korvo_ui::Context& cx);
 
 // A row click: selects the task, or clears the selection when it is the selected one; either way

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_page_slot.h"
+#include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_actions.h"
@@ -26,8 +27,10 @@ using korvo_ui::Window;
 void sync_terminal_grid(KorvoView& view, Window& window) { sync_grid_size(view, window); }
 void host_browser_views(KorvoView&, Window&) {}
 
-// The answer field keeps the keys while Mission Control is in answer mode; else the root view.
+// The answer field keeps the keys while Mission Control is in answer mode, the task form's
+// focused input while the form shows; else the root view.
 korvo_ui::FocusHandle focus_area_target(KorvoView& view) {
+  if (auto compose = task_compose_focus_target(view)) return *compose;
   return mission_focus_target(view).value_or(view.focus_handle);
 }
 bool popover_open(const KorvoView& view) {
