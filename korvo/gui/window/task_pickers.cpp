@@ -234,8 +234,11 @@ Element option_row(const KorvoView& v, const OptionRow& option, std::size_t inde
                   .text_color(to_hsla(v.theme.muted))
                   .child(text(*option.detail)));
   }
-  row.on_click(view_click(v.self, [kind, value = option.value](KorvoView& v,
-                                                                korvo_ui::Context& cx) {
+  // The list lies inside its trigger: the click must not go on to toggle it open again.
+  row.on_click(view_listener(v.self, [kind, value = option.value](
+                                         KorvoView& v, korvo_ui::Context& cx,
+                                         const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
+    ecx.stop_propagation();
     set_task_machine(v, cx, kind, value);
   }));
   return style::tinted_child(std::move(row), highlighted ? v.theme.panel : v.theme.panel.with_alpha(0),
