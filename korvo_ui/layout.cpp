@@ -455,31 +455,36 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
       }
     }
     float line_cross = 0;
+    // Measuring and placing a child lays out its own children, which grows items_ and may move
+    // it: items are read by copy and written back by index, never held by reference.
     for (std::size_t i = begin; i < stop; ++i) {
-      Item& it = items_[i];
+      const Item it = items_[i];
       const Style& cs = *frame_.nodes[it.node].style;
       float cmin = resolve_len(cs.min_height, inner_h, rem_, 0);
       float cmax = resolve_len(cs.max_height, inner_h, rem_, kInfinity);
+      float cross = 0;
       if (auto v = cs.height.resolve(inner_h, rem_)) {
-        it.cross = clampf(*v, cmin, cmax);
+        cross = clampf(*v, cmin, cmax);
       } else {
         LayoutInput ci;
         ci.parent_w = inner_w;
         ci.parent_h = inner_h;
         ci.known_w = it.target;
         ci.avail_h = cross_avail;
-        it.cross = static_cast<float>(measure(it.node, ci).height());
+        cross = static_cast<float>(measure(it.node, ci).height());
       }
-      line_cross = std::max(line_cross, it.cross + it.m_cross_start + it.m_cross_end);
+      items_[i].cross = cross;
+      line_cross = std::max(line_cross, cross + it.m_cross_start + it.m_cross_end);
     }
     float line_used = 0;
     float pos = place ? pb.l : 0;
     for (std::size_t i = begin; i < stop; ++i) {
-      Item& it = items_[i];
-      const Style& cs = *frame_.nodes[it.node].style;
-      if (it.align == Align::Stretch && cs.height.is_auto()) {
-        it.cross = std::max(it.cross, line_cross - it.m_cross_start - it.m_cross_end);
+      Item& held = items_[i];
+      const Style& cs = *frame_.nodes[held.node].style;
+      if (held.align == Align::Stretch && cs.height.is_auto()) {
+        held.cross = std::max(held.cross, line_cross - held.m_cross_start - held.m_cross_end);
       }
+      const Item it = held;
       line_used += outer(it) + (i > begin ? gap : 0);
       if (!place) continue;
       float y = line_y + it.m_cross_start;

@@ -82,6 +82,26 @@ TEST(Layout, GoldenBoundsOfFlexCases) {
         {"b", 50, 0, 40, 10},
         {"c", 0, 30, 30, 15},
         {"g", 40, 30, 60, 5}}},
+      {"items of a wrapping row that lay out many children of their own keep their places",
+       [] {
+         Element tall = div().id("tall").flex().flex_col().w(px(40));
+         for (int i = 0; i < 200; ++i) tall.child(div().id(numbered("t", i)).h(px(1)));
+         return div().child(div()
+                                .id("wrap")
+                                .flex()
+                                .flex_row()
+                                .flex_wrap()
+                                .w(px(100))
+                                .gap(px(10))
+                                .child(std::move(tall))
+                                .child(box("b", 40, 10))
+                                .child(box("c", 30, 15)));
+       },
+       {{"wrap", 0, 0, 100, 225},
+        {"tall", 0, 0, 40, 200},
+        {"t199", 0, 199, 40, 1},
+        {"b", 50, 0, 40, 10},
+        {"c", 0, 210, 30, 15}}},
       {"relative insets shift a box from its place and leave its siblings",
        [] {
          return div()
