@@ -22,6 +22,8 @@
 #include "korvo/gui/window/task_pickers.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/json.h"
+#include "testing/scoped_env.h"
+#include "testing/stand_in_ssh.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -66,9 +68,28 @@ korvo_ui::ImeEvent commit(std::string text) {
 }
 
 struct ComposePage {
-  explicit ComposePage(std::size_t task_count = 3, QSizeF size = QSizeF(1400, 900)) : w(f, size) {
+  // `over_ssh`: the window shows the saved machine m1, reached through the stand-in ssh, whose
+  // remote commands run here.
+  explicit ComposePage(std::size_t task_count = 3, QSizeF size = QSizeF(1400, 900),
+                       bool over_ssh = false)
+      : w(f, size) {
     std::filesystem::create_directories(folder.path() / "src");
+    if (over_ssh) {
+      korvo_testing::write_stand_in_ssh(ssh_dir.path() / "ssh",
+                                        {.fake_ssh = FAKE_SSH_PATH, .work = ssh_dir.path()});
+      ssh_env = std::make_unique<korvo_testing::ScopedEnv>(
+          std::initializer_list<korvo_testing::ScopedEnv::Change>{
+              {"DASKO_SSH", (ssh_dir.path() / "ssh").string()}});
+    }
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      if (over_ssh) {
+        korvo_client::machines::MachineInfo m1;
+        m1.id = "m1";
+        m1.destination = "box";
+        m1.enabled = true;
+        v.machines.push_back(m1);
+        v.endpoint = "m1";
+      }
       v.daemon_missing = false;
       v.settings.energy_mode = true;  // the side pane opens at once, on the standing clock
       v.screen.emplace();
@@ -106,6 +127,8 @@ struct ComposePage {
   }
 
   korvo_testing::TempDir folder;
+  korvo_testing::TempDir ssh_dir;
+  std::unique_ptr<korvo_testing::ScopedEnv> ssh_env;
   ShellFixture f;
   RootWindow w;
 };
@@ -201,6 +224,37 @@ TEST(TaskCompose, APressOnTheOpenTriggerClosesItAndTheNextClickOpensIt) {
   EXPECT_EQ(p.w.window.text("korvo-task-picker-Workspace"), "ws-w2");
 }
 
+// The list of a trigger near the window's right edge is moved left to stay 8 px inside, and is
+// painted there.
+TEST(TaskCompose, AListNearTheRightEdgeStaysEightPixelsInside) {
+  ComposePage p(3, QSizeF(900, 700));
+  p.click("korvo-tasks-new");
+  std::string rightmost;
+  for (const char* id : {"korvo-task-picker-Machine", "korvo-task-picker-Workspace",
+                         "korvo-task-picker-Deps", "korvo-task-picker-Paths"}) {
+    if (rightmost.empty() || p.w.window.bounds(id)->left() > p.w.window.bounds(rightmost)->left()) {
+      rightmost = id;
+    }
+  }
+  const QImage closed = p.w.window.render_image(1.0, Qt::white);
+  p.click(rightmost);
+  const auto trigger = p.w.window.bounds(rightmost);
+  const auto list = p.w.window.bounds("korvo-task-dropdown");
+  ASSERT_TRUE(trigger && list);
+  ASSERT_GT(trigger->left() + 260, 900 - 8) << "the trigger must sit near the edge";
+  EXPECT_DOUBLE_EQ(list->right(), 900 - 8);
+  EXPECT_DOUBLE_EQ(list->width(), 260);
+  EXPECT_DOUBLE_EQ(list->top(), trigger->top() + 28);
+  p.f.clock.advance(500ms);  // past the list's fade-in
+  p.w.redraw();
+  const QImage open = p.w.window.render_image(1.0, Qt::white);
+  // The list's right border.
+  const QPoint inside(static_cast<int>(list->right()) - 1, static_cast<int>(list->center().y()));
+  EXPECT_NE(open.pixel(inside), closed.pixel(inside)) << "the list is painted at its bounds";
+  const QPoint margin(900 - 4, inside.y());
+  EXPECT_EQ(open.pixel(margin), closed.pixel(margin)) << "and not in the margin";
+}
+
 TEST(TaskCompose, HeaderPickersChooseThePagesScope) {
   ComposePage p;
   p.w.view->pages.tasks.selected = "t1";
@@ -232,8 +286,11 @@ bool pump_until(ComposePage& p, Pred done) {
   return false;
 }
 
-TEST(TaskCompose, PathsListTheWorkspacesFoldersOnceAndTakeATypedGlob) {
-  ComposePage p;
+class ComposeFolders : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(HereAndOverSsh, ComposeFolders, ::testing::Bool());
+
+TEST_P(ComposeFolders, PathsListTheWorkspacesFoldersOnceAndTakeATypedGlob) {
+  ComposePage p(3, QSizeF(1400, 900), GetParam());
   for (const char* name : {"a b", "it's", ".git"}) {
     std::filesystem::create_directories(p.folder.path() / name);
   }
@@ -259,6 +316,34 @@ TEST(TaskCompose, PathsListTheWorkspacesFoldersOnceAndTakeATypedGlob) {
   EXPECT_EQ(p.w.window.text("korvo-task-option-3"), "src/**x") << "after the three folders";
   p.key("escape");
   EXPECT_EQ(p.w.window.text("korvo-task-picker-Paths"), "src/**x");
+}
+
+// Another machine's tasks, for the Runs-after list, come at most once a minute.
+TEST(TaskCompose, TheComposeMachinesTasksAreFetchedAtMostEveryMinute) {
+  ComposePage p;
+  auto fetched = [&]() -> std::optional<Instant> {
+    const auto& cache = p.w.view->pages.tasks.endpoint_tasks;
+    auto it = cache.find("m1");
+    return it == cache.end() ? std::nullopt : it->second.last_fetch;
+  };
+  p.click("korvo-tasks-new");
+  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    set_task_machine(v, cx, TaskField::Machine, "m1");
+  });
+  p.w.redraw();
+  const std::optional<Instant> first = fetched();
+  ASSERT_TRUE(first);
+  // No daemon answers for m1: its worker says so, which ends the fetch.
+  ASSERT_TRUE(pump_until(p, [&] { return !p.w.view->pages.tasks.endpoint_tasks["m1"].in_flight; }));
+  p.click("korvo-task-picker-Deps");
+  EXPECT_EQ(p.w.window.text("korvo-task-empty"), "Loading tasks…") << "m1's list never came";
+  p.key("escape");
+  p.f.clock.advance(59s);
+  for (int i = 0; i < 5; ++i) p.w.redraw();
+  EXPECT_EQ(fetched(), first);
+  p.f.clock.advance(1s);
+  p.w.redraw();
+  EXPECT_EQ(fetched(), *first + 60s);
 }
 
 TEST(TaskCompose, AFolderThatCannotBeListedStillTakesGlobs) {
