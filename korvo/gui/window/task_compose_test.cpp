@@ -180,6 +180,27 @@ TEST(TaskCompose, KeysWalkTheFormAndTheFocusFollows) {
   EXPECT_TRUE(p.focused_input(TaskField::Title));
   p.w.window.ime(commit("n"));
   EXPECT_EQ(p.text_of(TaskField::Title), "n") << "the page's n key does not reopen the form";
+
+  // A press on a field focuses it and closes an open list.
+  p.click("korvo-task-picker-Deps");
+  ASSERT_EQ(p.state().open_picker, TaskField::RunsAfter);
+  p.click("korvo-task-field-Quality gate");
+  EXPECT_EQ(p.state().focused, TaskField::Gate);
+  EXPECT_EQ(p.state().open_picker, TaskField::Title);
+  EXPECT_TRUE(p.focused_input(TaskField::Gate));
+  p.key("tab");
+  EXPECT_EQ(p.state().focused, TaskField::Title);
+
+  // Command-Enter submits from anywhere; this title is blank after trimming.
+  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    v.pages.task_compose.inputs->title->set_text("  ", cx);
+  });
+  p.key("shift-tab");
+  p.key("shift-tab");
+  EXPECT_EQ(p.state().focused, TaskField::Paths);
+  p.key("ctrl-shift-enter");
+  EXPECT_TRUE(has_toast(*p.w.view, "A task needs a title"));
+  EXPECT_TRUE(p.w.view->pages.tasks.compose_open);
   p.key("escape");
   EXPECT_FALSE(p.w.view->pages.tasks.compose_open);
 }
