@@ -14,10 +14,9 @@ namespace {
 
 using ComposeKind = ComposeKey::Kind;
 
-constexpr std::array<TaskField, 7> kTabCycle{TaskField::Title,    TaskField::Prompt,
-                                             TaskField::Machine,  TaskField::Workspace,
-                                             TaskField::RunsAfter, TaskField::Paths,
-                                             TaskField::Gate};
+constexpr std::array<TaskField, 7> kTabCycle{
+    TaskField::Title,     TaskField::Prompt, TaskField::Machine, TaskField::Workspace,
+    TaskField::RunsAfter, TaskField::Paths,  TaskField::Gate};
 
 bool contains(std::span<const std::string> list, std::string_view value) {
   return std::ranges::find(list, value) != list.end();
@@ -33,9 +32,8 @@ void drop_last_code_point(std::string& query) {
 
 bool single_code_point(std::string_view name) {
   if (name.empty()) return false;
-  return std::ranges::count_if(name, [](char c) {
-           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-         }) == 1;
+  return std::ranges::count_if(
+             name, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }) == 1;
 }
 
 bool is_escape(std::string_view key) { return key == "escape" || key == "esc"; }
@@ -85,7 +83,8 @@ bool is_text_field(TaskField field) {
 
 TaskField next_field(TaskField from, bool backward) {
   auto it = std::ranges::find(kTabCycle, from);
-  const std::size_t at = it == kTabCycle.end() ? 0 : static_cast<std::size_t>(it - kTabCycle.begin());
+  const std::size_t at =
+      it == kTabCycle.end() ? 0 : static_cast<std::size_t>(it - kTabCycle.begin());
   const std::size_t n = kTabCycle.size();
   return kTabCycle[backward ? (at + n - 1) % n : (at + 1) % n];
 }
@@ -161,8 +160,7 @@ void apply_compose_pick(ComposeState& state, TaskField kind, const std::string& 
       toggle_entry(state.deps, value);
       return;
     case TaskField::Paths: {
-      const bool listed =
-          state.folders && contains(state.folders->patterns, value);
+      const bool listed = state.folders && contains(state.folders->patterns, value);
       if (!listed && !contains(state.custom_globs, value)) state.custom_globs.push_back(value);
       toggle_entry(state.paths, value);
       state.picker_query.clear();

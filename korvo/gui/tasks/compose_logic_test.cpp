@@ -81,11 +81,11 @@ TEST(PickerOptions, FilterAndTheCustomGlobRow) {
     TaskField kind;
     std::vector<std::string> values;
   } kCases[] = {
-      {"   ", TaskField::Paths, {"src/**", "docs/**"}},   // blank: all, no extra row
-      {"src/**x", TaskField::Paths, {"src/**x"}},       // not listed: offered
-      {"  src/**  ", TaskField::Paths, {"src/**"}},      // exact after trimming: nothing added
+      {"   ", TaskField::Paths, {"src/**", "docs/**"}},    // blank: all, no extra row
+      {"src/**x", TaskField::Paths, {"src/**x"}},          // not listed: offered
+      {"  src/**  ", TaskField::Paths, {"src/**"}},        // exact after trimming: nothing added
       {"SRC/**", TaskField::Paths, {"src/**", "SRC/**"}},  // the filter ignores case, the check not
-      {"src/**x", TaskField::Workspace, {}},            // only Paths offers a glob
+      {"src/**x", TaskField::Workspace, {}},               // only Paths offers a glob
       {"DOC", TaskField::Workspace, {"docs/**"}},
   };
   for (const auto& c : kCases) {
@@ -108,7 +108,11 @@ ComposeState filled_state() {
   s.deps = {"t1"};
   s.paths = {"src/**"};
   s.custom_globs = {"x/*"};
-  s.folders = FolderListing{.machine = "m1", .workspace = "/w", .loading = false, .error = std::nullopt, .patterns = {"src/**", "docs/**"}};
+  s.folders = FolderListing{.machine = "m1",
+                            .workspace = "/w",
+                            .loading = false,
+                            .error = std::nullopt,
+                            .patterns = {"src/**", "docs/**"}};
   return s;
 }
 
@@ -174,8 +178,8 @@ TEST(ComposePicks, RunsAfterTogglesAndKeepsTheQueryPathsAddATypedGlob) {
   // Listed after the folders, and not twice when a folder has the same pattern.
   s.custom_globs.push_back("docs/**");
   std::vector<std::string> values;
-  for (const OptionRow& r : folder_rows(s.folders->patterns, s.custom_globs, s.folders->patterns,
-                                        s.paths)) {
+  for (const OptionRow& r :
+       folder_rows(s.folders->patterns, s.custom_globs, s.folders->patterns, s.paths)) {
     values.push_back(r.value);
   }
   EXPECT_EQ(values, (std::vector<std::string>{"src/**", "docs/**", "x/*", "src/**x"}));
@@ -209,9 +213,10 @@ TEST(ComposeFormKeys, Table) {
     TaskField focused_after;
     TaskField open_after;
   } kCases[] = {
-      {"tab", TaskField::Title, press("tab"), ComposeKind::Redraw, TaskField::Prompt, TaskField::Title},
-      {"shift-tab", TaskField::Title, press("tab", false, true), ComposeKind::Redraw, TaskField::Gate,
+      {"tab", TaskField::Title, press("tab"), ComposeKind::Redraw, TaskField::Prompt,
        TaskField::Title},
+      {"shift-tab", TaskField::Title, press("tab", false, true), ComposeKind::Redraw,
+       TaskField::Gate, TaskField::Title},
       {"header picker counts as title", TaskField::PageMachine, press("tab"), ComposeKind::Redraw,
        TaskField::Prompt, TaskField::Title},
       {"enter on title", TaskField::Title, press("enter"), ComposeKind::Redraw, TaskField::Prompt,
@@ -220,14 +225,14 @@ TEST(ComposeFormKeys, Table) {
        TaskField::Title},
       {"command-enter", TaskField::Prompt, press("enter", true, true), ComposeKind::Submit,
        TaskField::Prompt, TaskField::Title},
-      {"command-enter on a picker", TaskField::Paths, press("enter", true, true), ComposeKind::Submit,
-       TaskField::Paths, TaskField::Title},
-      {"ctrl-enter alone", TaskField::Gate, press("enter", true), ComposeKind::Ignored, TaskField::Gate,
-       TaskField::Title},
+      {"command-enter on a picker", TaskField::Paths, press("enter", true, true),
+       ComposeKind::Submit, TaskField::Paths, TaskField::Title},
+      {"ctrl-enter alone", TaskField::Gate, press("enter", true), ComposeKind::Ignored,
+       TaskField::Gate, TaskField::Title},
       {"enter on a picker", TaskField::RunsAfter, press("enter"), ComposeKind::Redraw,
        TaskField::RunsAfter, TaskField::RunsAfter},
-      {"space on a picker", TaskField::Machine, press("space"), ComposeKind::Redraw, TaskField::Machine,
-       TaskField::Machine},
+      {"space on a picker", TaskField::Machine, press("space"), ComposeKind::Redraw,
+       TaskField::Machine, TaskField::Machine},
       {"space in title", TaskField::Title, press("space"), ComposeKind::Ignored, TaskField::Title,
        TaskField::Title},
       {"escape", TaskField::Prompt, press("escape"), ComposeKind::Close, TaskField::Prompt,
@@ -271,7 +276,7 @@ TEST(PickerKeys, QueryTypingAndClosing) {
   EXPECT_EQ(s.picker_query, "") << "the whole two-byte character";
   picker_key(s, press("space"), " ", false, 2);
   picker_key(s, press("A", false, true), "A", false, 2);
-  picker_key(s, press("ü"), "", false, 2);  // no text: the one-character name
+  picker_key(s, press("ü"), "", false, 2);     // no text: the one-character name
   picker_key(s, press("left"), "", false, 2);  // a longer name types nothing
   EXPECT_EQ(picker_key(s, press("a", true), "a", false, 2).kind, ComposeKind::Ignored) << "Ctrl";
   picker_key(s, press("@", true), "@", true, 2);  // AltGr still types

@@ -329,7 +329,8 @@ TEST_P(ComposeFolders, PathsListTheWorkspacesFoldersOnceAndTakeATypedGlob) {
 
   p.click("korvo-task-picker-Paths");
   for (const char* key : {"s", "r", "c", "/", "*", "*", "x"}) p.key(key);
-  EXPECT_EQ(p.w.window.text("korvo-task-option-0"), "Add “src/**x”custom glob") << "label, then detail";
+  EXPECT_EQ(p.w.window.text("korvo-task-option-0"), "Add “src/**x”custom glob")
+      << "label, then detail";
   p.key("enter");
   EXPECT_EQ(p.state().paths, (std::vector<std::string>{"src/**x"}));
   EXPECT_EQ(p.state().picker_query, "");
@@ -408,9 +409,8 @@ TEST(TaskCompose, ThePickedMachineEmptiesTheChoicesItInvalidates) {
 // A window on this computer's fake daemon with its task list and one workspace.
 struct SubmitWindow {
   SubmitWindow() : view(start(f)) {
-    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
-      return v.session_attached && v.lists.tasks.size() == 2;
-    }));
+    EXPECT_TRUE(f.tick_until(
+        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 2; }));
   }
   static korvo_ui::Entity<KorvoView> start(AttachFixture& f) {
     f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [

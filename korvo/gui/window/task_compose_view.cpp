@@ -122,9 +122,9 @@ std::shared_ptr<const tasks::ComposeInputs> make_compose_inputs(korvo_ui::App& a
   korvo_ui::TextStyle text_style;
   text_style.color = style::to_hsla(theme.fg);
   auto make = [&](const char* placeholder, bool multi_line) {
-    auto field = korvo_ui::Entity<TextInput>::create(app, std::string_view{},
-                                                     std::string(placeholder), font, multi_line,
-                                                     text_style, field_font_size(settings));
+    auto field =
+        korvo_ui::Entity<TextInput>::create(app, std::string_view{}, std::string(placeholder), font,
+                                            multi_line, text_style, field_font_size(settings));
     field->theme = theme;
     return field;
   };
@@ -206,10 +206,10 @@ Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
           .px(rem(1))
           .py(rem(0.5))
           .flex_shrink_0()
-          .child(quiet_button(v, "korvo-task-compose-cancel", "Cancel")
-                     .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                       close_compose(v, cx);
-                     })))
+          .child(
+              quiet_button(v, "korvo-task-compose-cancel", "Cancel")
+                  .on_click(view_click(
+                      v.self, [](KorvoView& v, korvo_ui::Context& cx) { close_compose(v, cx); })))
           .child(style::text_button("korvo-task-compose-create", "Create task",
                                     style::ButtonKind::Primary, v.theme, true, sized_text(v, -1),
                                     24, 8)

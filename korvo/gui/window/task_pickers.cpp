@@ -135,8 +135,8 @@ std::vector<OptionRow> unfiltered_rows(const KorvoView& v, TaskField kind) {
       const std::optional<std::string> scope = task_scope_workspace(v);
       std::vector<OptionRow> rows{
           {.value = "", .label = "All workspaces", .detail = std::nullopt, .selected = !scope}};
-      for (OptionRow& row : tasks::workspace_rows(workspace_choices(v, task_scope_endpoint(v)),
-                                                  scope)) {
+      for (OptionRow& row :
+           tasks::workspace_rows(workspace_choices(v, task_scope_endpoint(v)), scope)) {
         rows.push_back(std::move(row));
       }
       return rows;
@@ -204,8 +204,8 @@ Element muted_line(const KorvoView& v, std::string id, std::string line) {
       .child(text(std::move(line)));
 }
 
-Element option_row(const KorvoView& v, const OptionRow& option, std::size_t index,
-                   bool highlighted, TaskField kind) {
+Element option_row(const KorvoView& v, const OptionRow& option, std::size_t index, bool highlighted,
+                   TaskField kind) {
   Element check = div().w(px(13)).h(px(13)).flex_shrink_0();
   if (option.selected) {
     check.child(style::icon("check").size(px(13)).text_color(to_hsla(v.theme.accent)));
@@ -241,32 +241,32 @@ Element option_row(const KorvoView& v, const OptionRow& option, std::size_t inde
     ecx.stop_propagation();
     set_task_machine(v, cx, kind, value);
   }));
-  return style::tinted_child(std::move(row), highlighted ? v.theme.panel : v.theme.panel.with_alpha(0),
+  return style::tinted_child(std::move(row),
+                             highlighted ? v.theme.panel : v.theme.panel.with_alpha(0),
                              v.theme.panel, kPickerCorner);
 }
 
 Element picker_list(const KorvoView& v, TaskField kind) {
   const tasks::ComposeState& s = v.pages.task_compose;
   const std::vector<OptionRow> options = task_picker_options(v, kind);
-  Element panel =
-      div()
-          .id("korvo-task-dropdown")
-          .flex()
-          .flex_col()
-          .w(px(kPickerListWidth))
-          .max_h(px(kPickerListMaxHeight))
-          .overflow_y_scroll()
-          .p(rem(0.25))
-          .gap(rem(0.25))
-          .rounded(px(style::corner_radius()))
-          .border_1()
-          .border_color(to_hsla(v.theme.border))
-          .bg(to_hsla(v.theme.bg))
-          .on_mouse_down_out(view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx,
-                                                      auto&&...) {
-            tasks::dismiss_picker(v.pages.task_compose);
-            cx.notify();
-          }));
+  Element panel = div()
+                      .id("korvo-task-dropdown")
+                      .flex()
+                      .flex_col()
+                      .w(px(kPickerListWidth))
+                      .max_h(px(kPickerListMaxHeight))
+                      .overflow_y_scroll()
+                      .p(rem(0.25))
+                      .gap(rem(0.25))
+                      .rounded(px(style::corner_radius()))
+                      .border_1()
+                      .border_color(to_hsla(v.theme.border))
+                      .bg(to_hsla(v.theme.bg))
+                      .on_mouse_down_out(
+                          view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
+                            tasks::dismiss_picker(v.pages.task_compose);
+                            cx.notify();
+                          }));
   if (!s.picker_query.empty()) {
     panel.child(muted_line(v, "korvo-task-filter", "Filter: " + s.picker_query));
   }
@@ -278,8 +278,9 @@ Element picker_list(const KorvoView& v, TaskField kind) {
     panel.child(option_row(v, options[i], i, i == s.picker_highlight, kind));
   }
   if (options.size() > kPickerRowLimit) {
-    panel.child(muted_line(v, "korvo-task-more", fmt::format("…{} more · type to filter",
-                                                             options.size() - kPickerRowLimit)));
+    panel.child(
+        muted_line(v, "korvo-task-more",
+                   fmt::format("…{} more · type to filter", options.size() - kPickerRowLimit)));
   }
   return style::animated_fade("korvo-task-dropdown-enter", std::move(panel));
 }
@@ -344,15 +345,15 @@ Element render_task_picker(KorvoView& v, TaskField kind, float width) {
                                 emphasised ? v.theme.panel : v.theme.panel.with_alpha(0),
                                 v.theme.panel, kPickerCorner);
   if (open) {
-    trigger.child(div()
-                      .absolute()
-                      .top(px(kPickerListOffset))
-                      .left(px(0))
-                      .child(korvo_ui::deferred(korvo_ui::anchored(std::nullopt,
-                                                                   korvo_ui::Corner::TopLeft,
-                                                                   kPickerWindowMargin)
-                                                    .child(picker_list(v, kind)),
-                                                kPickerLayer)));
+    trigger.child(
+        div()
+            .absolute()
+            .top(px(kPickerListOffset))
+            .left(px(0))
+            .child(korvo_ui::deferred(
+                korvo_ui::anchored(std::nullopt, korvo_ui::Corner::TopLeft, kPickerWindowMargin)
+                    .child(picker_list(v, kind)),
+                kPickerLayer)));
   }
   return trigger;
 }
