@@ -549,10 +549,18 @@ void LayoutEngine::place_absolute(int n, float w, float h) {
     ci.parent_h = cb_h;
     ci.avail_w = cb_w;
     ci.avail_h = cb_h;
-    if (cs.width.is_auto() && left && right)
-      ci.known_w = std::max(0.0f, cb_w - *left - *right - ml - mr);
-    if (cs.height.is_auto() && top && bottom)
-      ci.known_h = std::max(0.0f, cb_h - *top - *bottom - mt - mb);
+    // Both insets give the space between them, within the box's own minimum and maximum; a box
+    // held narrower by its maximum keeps to its left (or top) inset.
+    if (cs.width.is_auto() && left && right) {
+      ci.known_w = clampf(std::max(0.0f, cb_w - *left - *right - ml - mr),
+                          resolve_len(cs.min_width, cb_w, rem_, 0),
+                          resolve_len(cs.max_width, cb_w, rem_, kInfinity));
+    }
+    if (cs.height.is_auto() && top && bottom) {
+      ci.known_h = clampf(std::max(0.0f, cb_h - *top - *bottom - mt - mb),
+                          resolve_len(cs.min_height, cb_h, rem_, 0),
+                          resolve_len(cs.max_height, cb_h, rem_, kInfinity));
+    }
     // Anchored content is sized by what it holds, up to the window, not by its parent.
     if (frame_.nodes[c].element->kind() == Element::Kind::Anchored) {
       ci.avail_w = kInfinity;

@@ -82,7 +82,8 @@ Element render_note_editor(const DiffViewInputs& in) {
                        .child(code_label(in, line_span_label(composer.side, composer.start_line,
                                                              composer.end_line)))
                        .child(std::move(chips));
-  Element field = korvo_ui::div().flex().flex_col().min_h(px(style::sized(s, 43)));
+  Element field =
+      korvo_ui::div().id("korvo-diff-note-field").flex().flex_col().min_h(px(style::sized(s, 43)));
   if (in.note_field != nullptr) field.child(in.note_field->element());
   Element footer =
       korvo_ui::div()
