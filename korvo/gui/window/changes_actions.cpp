@@ -216,6 +216,17 @@ void diff_send_notes(KorvoView& v, Context& cx) {
                      });
 }
 
+void diff_begin_note(KorvoView& v, Context& cx) {
+  diff::NoteBegun begun = diff::begin_note(changes_of(v));
+  if (begun.opened) fill_note_editor(v, cx, "");
+  if (begun.toast) changes_info(v, cx, ToastLevel::Info, std::move(*begun.toast));
+  cx.notify();
+}
+
+void diff_edit_note(KorvoView& v, Context& cx, const std::string& id) {
+  if (auto text = diff::edit_note(changes_of(v), id)) fill_note_editor(v, cx, *text);
+}
+
 void diff_begin_note_lines(KorvoView& v, Context& cx, std::uint32_t start, std::uint32_t end) {
   diff::begin_note_lines(changes_of(v), start, end);
   fill_note_editor(v, cx, "");

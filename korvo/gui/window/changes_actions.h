@@ -52,6 +52,11 @@ void diff_send_notes(KorvoView& view, korvo_ui::Context& cx);
 // The session's agents in the order the send panel offers them: indices into the window's agent
 // list, the active workspace's agents first.
 std::vector<std::size_t> diff_agent_choices(const KorvoView& view);
+// A note on the cursor's line, or on the range while one runs: the editor opens with an empty
+// field; without a line under the cursor the toast "Move onto a line to leave a note".
+void diff_begin_note(KorvoView& view, korvo_ui::Context& cx);
+// The editor on the selected file's note `id`, its field holding the note's text.
+void diff_edit_note(KorvoView& view, korvo_ui::Context& cx, const std::string& id);
 // The note editor on lines `start` to `end` of the new side (the Markdown review's lines).
 void diff_begin_note_lines(KorvoView& view, korvo_ui::Context& cx, std::uint32_t start,
                            std::uint32_t end);
