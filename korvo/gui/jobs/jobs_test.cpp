@@ -163,11 +163,15 @@ TEST(OverviewJobs, ReplyFallsBackToTheScreenTail) {
   for (int i = 1; i <= 20; ++i) screen += "line " + std::to_string(i) + "\n";
   api.answer("agent.read", Reply::result(Json{{"text", screen}}));
   korvo_testing::TempDir dir;
-  auto found = std::get<ReplyLookup>(reply_lookup(api.client, "%4", dir.path() / "index.db",
+  auto found = std::get<ReplyLookup>(reply_lookup(api.client, "%4", "box",
+                                                  dir.path() / "index.db",
                                                   TranscriptHint{"local", "claude", "/w", {}}));
   ASSERT_TRUE(found.reply) << found.reply.error();
-  EXPECT_TRUE(found.reply->starts_with("line 9\n"));
-  EXPECT_TRUE(found.reply->ends_with("line 20"));
+  EXPECT_EQ(found.reply->kind, overview::ReplyStatus::Kind::OnScreen);
+  EXPECT_TRUE(found.reply->text.starts_with("line 9\n"));
+  EXPECT_TRUE(found.reply->text.ends_with("line 20"));
+  EXPECT_EQ(found.pane, "%4");
+  EXPECT_EQ(found.endpoint, "box");
   EXPECT_EQ(korvo_client::parse_json_or_discarded(api.lines()[0])["params"]["lines"], 60);
 
   auto stopped = std::get<ActionOutcome>(stop_agent(api.client, "%4", "claude"));

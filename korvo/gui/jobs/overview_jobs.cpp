@@ -21,14 +21,27 @@ constexpr std::uint16_t kScreenLines = 60;
 }  // namespace
 
 OverviewMessage reply_lookup(ControlTarget target, std::string pane,
-                             std::filesystem::path index_path, TranscriptHint hint) {
-  if (hint.session_id) {
-    if (auto reply = last_agent_reply(index_path, hint)) return ReplyLookup{std::move(*reply)};
+                             std::optional<std::string> endpoint,
+                             std::filesystem::path index_path, std::optional<TranscriptHint> hint) {
+  using Kind = overview::ReplyStatus::Kind;
+  ReplyLookup found{std::move(pane), std::move(endpoint), std::unexpected(std::string())};
+  if (hint) {
+    if (auto reply = last_agent_reply(index_path, *hint)) {
+      found.reply = overview::ReplyStatus{Kind::LatestMessage, std::move(*reply)};
+      return found;
+    }
   }
-  if (!target) return ReplyLookup{std::unexpected(std::string(kNoDaemon))};
-  auto screen = korvo_client::mission::read_agent(*target, pane, kScreenLines);
-  if (!screen) return ReplyLookup{std::unexpected(screen.error().message())};
-  return ReplyLookup{overview_peek::tail_lines(*screen)};
+  if (!target) {
+    found.reply = std::unexpected(std::string(kNoDaemon));
+    return found;
+  }
+  auto screen = korvo_client::mission::read_agent(*target, found.pane, kScreenLines);
+  if (screen) {
+    found.reply = overview::ReplyStatus{Kind::OnScreen, overview_peek::tail_lines(*screen)};
+  } else {
+    found.reply = std::unexpected(screen.error().message());
+  }
+  return found;
 }
 
 OverviewMessage send_reply(ControlTarget target, std::string pane, std::string text) {

@@ -17,10 +17,12 @@
 
 namespace korvo::gui::jobs {
 
-// With a session id, the agent's last reply from the transcript index; when there is none (or no
-// id), the last twelve lines of the agent's screen ("agent.read", 60 lines).
+// With a transcript hint, the agent's last reply from the transcript index; when there is none
+// (or no hint), the last twelve lines of the agent's screen ("agent.read", 60 lines). The answer
+// names `pane` and `endpoint`, the agent it was made for.
 OverviewMessage reply_lookup(ControlTarget target, std::string pane,
-                             std::filesystem::path index_path, TranscriptHint hint);
+                             std::optional<std::string> endpoint,
+                             std::filesystem::path index_path, std::optional<TranscriptHint> hint);
 // "Reply sent", or "Couldn't send the reply: {}".
 OverviewMessage send_reply(ControlTarget target, std::string pane, std::string text);
 // "Stopped {name}", or "Couldn't stop it: {}".

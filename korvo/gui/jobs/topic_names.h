@@ -72,6 +72,7 @@ struct ReplyLookup;
 struct TranscriptLoaded;
 struct MachineIndexed;
 struct IndexFinished;
+struct ResumeOutcome;
 struct ThemeList;
 struct MachineList;
 struct MachineHomes;
@@ -105,7 +106,7 @@ using AutomationsMessage =
     std::variant<AutomationsSnapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
 using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
-using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome>;
+using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome, ResumeOutcome>;
 using HistoryMessage = std::variant<HistoryStatus, CommitShown>;
 using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;
 // The GitHub account's answers (korvo/gui/github/account_port.h).

@@ -14,9 +14,11 @@
 #include "korvo/gui/window/github_upkeep.h"
 #include "korvo/gui/window/home_folders.h"
 #include "korvo/gui/window/home_prompt.h"
+#include "korvo/gui/window/index_upkeep.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/overview_upkeep.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/ports_upkeep.h"
 #include "korvo/gui/window/reconnect.h"
@@ -101,6 +103,14 @@ bool mission_and_board_results(KorvoView& v, korvo_ui::Context& cx) {
   return mission || automations;
 }
 
+// The search topic, the index update, then the session page's transcripts.
+bool search_and_transcripts(KorvoView& v, korvo_ui::Context& cx) {
+  bool changed = apply_index_results(v, cx);
+  if (keep_index_fresh(v, cx)) changed = true;
+  if (take_transcripts(v, cx)) changed = true;
+  return changed;
+}
+
 constexpr std::array<PumpStep, 40> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
@@ -135,8 +145,8 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"github upkeep", &github_upkeep},
     {"files, ports and browser", &files_ports_and_browser},
     {"mission and board upkeep", &mission_and_board_results},
-    {"search and transcripts", &take_transcripts},
-    {"overview upkeep", nullptr},
+    {"search and transcripts", &search_and_transcripts},
+    {"overview upkeep", &keep_overview_fresh},
     {"machine home folders", &request_home_folders},
     {"appearance and theme", &keep_daemon_theme},
     {"daemon restart and version", &apply_daemon_results},

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_upkeep.h"
 #include "korvo/gui/window/window_slots.h"
 
 namespace korvo::gui {
@@ -252,7 +253,14 @@ void show_overview(KorvoView& v, korvo_ui::Context& cx) {
   // The agent picker opens the home prompt, which the overview embeds.
   open_agent_picker(v, cx);
   v.page_flags.overview_open = true;
+  v.pages.overview.refreshed_at.reset();
   v.pages.overview.chats = v.shell.ports().chat->chat_summaries();
+  v.pages.overview.opened_at = cx.app().now();
+  if (v.settings.index_agents) {
+    spawn_index_update(v);
+    read_session_index(v);
+  }
+  refresh_overview_now(v, cx);
   cx.notify();
 }
 

@@ -17,6 +17,7 @@
 #include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/history/history_state.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/overview_reply.h"
 #include "korvo/gui/process_samples.h"
 #include "korvo/gui/ports_tab/forwards.h"
 #include "korvo/gui/mission/page_state.h"
@@ -96,19 +97,28 @@ struct SearchPage {
   std::size_t selected = 0;
   bool refresh_running = false;  // the index is being refreshed for the page
   korvo_ui::ScrollHandle list{};
+  // The window's transcript index update: whether one runs, and when the last one ended.
+  bool index_update_running = false;
+  std::optional<Instant> index_updated_at;
 };
 struct StatsPage {
   std::int32_t utc_offset_seconds = 0;
   bool machine_menu_open = false;
   std::optional<std::string> machine;
 };
-// The overview keeps the chat summaries it shows; opening it replaces them.
+// The overview keeps the chat summaries it shows (opening it replaces them), when it last
+// refreshed them and its agents, and the reply box of the agent picked on it.
 struct OverviewPage {
   std::vector<session_view::ChatSummary> chats;
+  std::optional<Instant> chats_refreshed_at;
+  std::optional<Instant> refreshed_at;  // none: refresh at the next tick
+  Instant opened_at{};
+  overview::ReplyWait reply;
 };
 // The process page's samples of this process.
 struct ProcessPage {
   ProcessHistory history;
+  std::optional<Instant> sampled_at;  // none: sample at the next tick
 };
 struct NoteStore {};
 struct GithubPage {};

@@ -11,6 +11,7 @@
 #include "korvo/gui/session_view/transcript_loader.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_upkeep.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
 
@@ -84,9 +85,10 @@ namespace korvo::gui {
 
 bool take_transcripts(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  // Reply lookups belong to the overview's reply wait, which comes with the overview page.
   while (auto message = v.results->overview.rx.try_recv()) {
-    if (auto* loaded = std::get_if<jobs::TranscriptLoaded>(&*message)) {
+    if (auto* lookup = std::get_if<jobs::ReplyLookup>(&*message)) {
+      if (apply_reply_lookup(v, std::move(*lookup))) changed = true;
+    } else if (auto* loaded = std::get_if<jobs::TranscriptLoaded>(&*message)) {
       v.pages.session.on_transcript(std::move(*loaded));
       changed = true;
     } else if (auto* notice = std::get_if<jobs::ActionOutcome>(&*message)) {

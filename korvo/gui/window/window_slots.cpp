@@ -51,9 +51,10 @@ void focus_browser_address(KorvoView& view, korvo_ui::Context& cx) {
   if (!view.pages.browser.active_has_view()) browser_focus_address(view, cx);
 }
 
-void spawn_index_update(KorvoView&) {}
 void run_search(KorvoView&) {}
 void open_index(KorvoView&) {}
+void read_session_index(KorvoView&) {}
+void spawn_overview_refresh(KorvoView&) {}
 void github_navigate(KorvoView&, korvo_ui::Context&, std::string) {}
 void spawn_session_resume(KorvoView&, const korvo_index::model::IndexedSession&, bool) {}
 

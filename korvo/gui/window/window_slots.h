@@ -52,11 +52,14 @@ std::size_t active_forwards(const KorvoView& view);
 // When the active browser tab has no web view yet, its address field takes the keys.
 void focus_browser_address(KorvoView& view, korvo_ui::Context& cx);
 
-// What the left sidebar asks of other parts: the transcript index's update, the search page's
-// search, the statistics' reload from the index, and a repository on the GitHub page.
+// What the left sidebar asks of other parts: the transcript index's update (index_upkeep.cpp),
+// the search page's search, the statistics' reload from the index, the overview's recent sessions
+// from the index and its refresh, and a repository on the GitHub page.
 void spawn_index_update(KorvoView& view);
 void run_search(KorvoView& view);
 void open_index(KorvoView& view);
+void read_session_index(KorvoView& view);
+void spawn_overview_refresh(KorvoView& view);
 // The GitHub page shows repository `full_name` (its navigation reset to that one place) and
 // reloads.
 void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
