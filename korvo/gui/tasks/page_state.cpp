@@ -22,4 +22,14 @@ std::optional<std::chrono::steady_clock::time_point> toggle_board_selection(
   return previous;
 }
 
+bool select_board_machine(TasksPageState& page, std::string name, bool for_tasks) {
+  if (page.board_machine == name && page.board_machine_for_tasks == for_tasks) {
+    page.board_machine.reset();
+    return false;
+  }
+  page.board_machine = std::move(name);
+  page.board_machine_for_tasks = for_tasks;
+  return true;
+}
+
 }  // namespace korvo::gui::tasks

@@ -63,12 +63,19 @@ struct TasksPageState {
   // animation runs from that instant).
   std::set<std::string, std::less<>> board_selection;
   std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> board_toggled_at;
+  // The board's machine pick ("local" for this computer), and whether it was made for the tasks.
+  std::optional<std::string> board_machine;
+  bool board_machine_for_tasks = false;
 };
 
 // What closing the page clears (the window clears the open and board flags with it): the
 // compose form closes, the selection, pending delete and focused group go, and the pane is shut
 // at rest. The filter, the folded groups and the fetched lists stay.
 void reset(TasksPageState& page);
+
+// The board's machine pick: picking the same machine for the same use again clears it (the
+// pick closes); otherwise both are stored. True when the pick was stored.
+bool select_board_machine(TasksPageState& page, std::string name, bool for_tasks);
 
 // Flips `key` in the board's fold set and stamps it with `now`; the previous stamp, if any.
 std::optional<std::chrono::steady_clock::time_point> toggle_board_selection(

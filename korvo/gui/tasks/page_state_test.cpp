@@ -19,5 +19,18 @@ TEST(ToggleBoardSelection, FlipsTheCardAndReturnsItsPreviousStamp) {
   EXPECT_EQ(page.board_selection, (std::set<std::string, std::less<>>{"t2"}));
 }
 
+TEST(SelectBoardMachine, ASecondPickOfTheSameMachineForTheSameUseClosesIt) {
+  TasksPageState page;
+  EXPECT_TRUE(select_board_machine(page, "box", false));
+  EXPECT_EQ(page.board_machine, "box");
+  EXPECT_TRUE(select_board_machine(page, "box", true)) << "the same machine for the tasks";
+  EXPECT_TRUE(page.board_machine_for_tasks);
+  EXPECT_FALSE(select_board_machine(page, "box", true));
+  EXPECT_EQ(page.board_machine, std::nullopt);
+  EXPECT_TRUE(select_board_machine(page, "local", true));
+  EXPECT_TRUE(select_board_machine(page, "box", true));
+  EXPECT_EQ(page.board_machine, "box");
+}
+
 }  // namespace
 }  // namespace korvo::gui::tasks

@@ -175,9 +175,11 @@ bool apply_automation_results(KorvoView& v, korvo_ui::Context& cx) {
       apply_detail(page, std::move(*reply));
       changed = true;
     } else if (auto* outcome = std::get_if<jobs::ActionOutcome>(&*message)) {
-      // The footer is the only feedback; the list is asked for again at the next tick.
+      // The footer is the only feedback; the list is asked for again at the next tick, and
+      // the open detail at once, since the action changed it.
       page.action_message = std::move(outcome->text);
       page.last_refresh.reset();
+      if (page.selected) spawn_automation_detail(v, cx, *page.selected);
       changed = true;
     } else if (auto* fetched = std::get_if<jobs::AutomationsSnapshot>(&*message)) {
       if (automations::apply_snapshot(page, fetched->generation, std::move(fetched->snapshot),

@@ -147,6 +147,8 @@ TEST(AutomationsView, SelectionLoadsTheDetailOnceAndItsToggleFollowsIt) {
   w.tick_until([](const auto& p) { return p.action_message == "Enabled Nightly"; });
   EXPECT_EQ(w.daemon.count("automation.enable"), 1u);
   EXPECT_TRUE(w.view->toasts.entries().empty()) << "the footer is the only feedback";
+  w.tick_until(detail_settled);
+  EXPECT_EQ(w.daemon.count("automation.get"), 3u) << "the outcome reloads the open detail";
 }
 
 TEST(AutomationsView, RunNowUsesTheNameElseTheId) {

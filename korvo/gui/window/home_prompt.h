@@ -46,7 +46,8 @@ std::string selected_machine_key(const KorvoView& view);
 // are loaded) and asks for that machine's configurations unless they are known or being fetched.
 void refresh_agent_choices(KorvoView& view);
 // Asks for the agent configurations of `machine` ("local" for this computer) unless they are
-// cached or being fetched; they arrive in the cache (the machines topic).
+// cached or being fetched; they arrive in the cache (the machines topic). Nothing for a machine
+// that is not saved or has no SSH target.
 void load_agent_choices(KorvoView& view, const std::string& machine);
 // The governing configuration's arguments for the selected model and effort; empty without one.
 std::vector<std::string> agent_launch_args(const KorvoView& view);

@@ -99,7 +99,7 @@ struct SearchPage {
   korvo_ui::ScrollHandle list{};
   // The window's transcript index update: whether one runs, and when the last one ended.
   bool index_update_running = false;
-  std::optional<Instant> index_updated_at;
+  std::optional<Instant> index_updated_at{};
 };
 struct StatsPage {
   std::int32_t utc_offset_seconds = 0;

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "korvo/gui/window/endpoint_view.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/session_switch.h"
@@ -25,6 +27,14 @@ std::optional<std::string> task_workspace_of(const KorvoView& v,
   const std::string_view last = folder.substr(folder.rfind('/') + 1);
   if (last.empty()) return std::nullopt;
   return std::string(last);
+}
+
+void select_board_machine(KorvoView& v, korvo_ui::Context& cx, std::string name,
+                          bool for_tasks) {
+  if (tasks::select_board_machine(v.pages.tasks, std::move(name), for_tasks) && for_tasks) {
+    load_agent_choices(v, endpoint_key(task_scope_endpoint(v)));
+  }
+  cx.notify();
 }
 
 void open_overview_session(KorvoView& v, korvo_ui::Context& cx,

@@ -19,6 +19,12 @@ class KorvoView;
 std::optional<std::string> task_workspace_of(const KorvoView& view,
                                              const korvo_client::tasks::Task& task);
 
+// The board's machine pick ("local" for this computer): a second pick of the same machine for the
+// same use closes it. A pick for the tasks asks the task workspaces' machine for its agent
+// configurations (nothing when they are cached or being fetched).
+void select_board_machine(KorvoView& view, korvo_ui::Context& cx, std::string name,
+                          bool for_tasks);
+
 // A session picked on the overview: the transient pages close and the window selects `session`
 // on `endpoint` (none: this computer).
 void open_overview_session(KorvoView& view, korvo_ui::Context& cx,
