@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/session_view/index_scope.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/window_slots.h"
@@ -79,8 +80,9 @@ void spawn_index_update(KorvoView& v) {
               sources = index_sources(v)]() mutable {
     jobs::index_transcripts(tx, std::move(index), std::move(sources));
   };
-  // A refused thread leaves the update idle; the next tick's upkeep tries again.
   search.index_update_running = jobs::spawn_job(std::move(job)).has_value();
+  // A refused thread counts as an update that ended now, so the next try waits its gap.
+  if (!search.index_update_running) search.index_updated_at = v.shell.ui().now();
 }
 
 bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {

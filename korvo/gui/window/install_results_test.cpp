@@ -28,6 +28,7 @@ TEST(InstallResults, TheTextIsAToastOrWithSettingsOpenTheNotice) {
     post_install(v, MachineActionResult{MachineActionResult::Done{"Installed `build`."}});
   });
   f.tick(view);
+  EXPECT_EQ(f.recording->machine_actions_done, 1);
   EXPECT_FALSE(view->pending_install);
   EXPECT_TRUE(has_toast(*view, "Installed `build`."));
   EXPECT_FALSE(view->settings_notice);

@@ -168,6 +168,7 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                    // (this one too, through the revision), and the person reads the outcome.
                    [&](machines::MachineActionResult& result) {
                      v.pending_install.reset();
+                     v.shell.ports().aux_windows->machine_action_done(result);
                      v.shell.ports().stores->bump_machine_revision();
                      if (v.settings_open) {
                        v.settings_notice = result.message();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
@@ -182,6 +183,23 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
   });
   w.tick_after(60s);
   EXPECT_FALSE(w.view->pages.search.index_update_running);
+}
+
+TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.index_agents = true;
+    v.push_settings();
+    v.page_flags.search_open = true;
+  });
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    w.f.tick(w.view);
+  }
+  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  EXPECT_EQ(w.view->pages.search.index_updated_at, w.now());
+  w.tick_after(1s);
+  EXPECT_FALSE(w.view->pages.search.index_update_running) << "no retry on every tick";
 }
 
 TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy) {

@@ -54,6 +54,9 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   bool update_window_open() override { return update_window_is_open; }
   void open_update_window(std::shared_ptr<Updater>) override { ++update_window_opens; }
   void open_about() override {}
+  void machine_action_done(const machines::MachineActionResult&) override {
+    ++machine_actions_done;
+  }
   void open_appearances(const std::filesystem::path&) override {}
   void stop_stale(const std::filesystem::path&) override {}
   void spawn(const LaunchTarget&) override { ++helper_spawns; }
@@ -61,6 +64,7 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   std::vector<std::shared_ptr<ScriptedUpdater>> updaters;
   bool update_window_is_open = false;
   int update_window_opens = 0;
+  int machine_actions_done = 0;  // install results handed to the machines window
   int helper_spawns = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
@@ -56,6 +57,42 @@ TEST(OpenOverviewSession, ClosesThePagesAndSelectsTheSession) {
   });
   EXPECT_FALSE(view->page_flags.mission_open);
   EXPECT_EQ(view->selected_endpoint, std::optional<std::optional<std::string>>("build"));
+}
+
+TEST(SelectBoardMachine, APickForTheTasksAsksTheirMachineForItsAgentsOnce) {
+  ShellFixture f;
+  auto view = f.open_window();
+  auto asked = [&] { return view->pages.home.agent_choices.loading.contains("local"); };
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    v.pages.home.agent_choices.loading.clear();
+    select_board_machine(v, cx, "build", false);
+  });
+  EXPECT_EQ(view->pages.tasks.board_machine, "build");
+  EXPECT_FALSE(asked()) << "a pick for the board alone asks nothing";
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { select_board_machine(v, cx, "build", true); });
+  EXPECT_TRUE(asked()) << "this computer holds the task workspaces";
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { select_board_machine(v, cx, "build", true); });
+  EXPECT_FALSE(view->pages.tasks.board_machine) << "a second pick closes it";
+}
+
+TEST(TaskResults, AFailedListShowsTasksAndTheErrorAndKeepsTheList) {
+  ShellFixture f;
+  auto view = f.open_window();
+  view.update([](KorvoView& v, korvo_ui::Context&) {
+    Task kept;
+    kept.id = "t1";
+    auto& entry = v.pages.tasks.endpoint_tasks["build"];
+    entry.tasks = {kept};
+    entry.loaded = true;
+    entry.in_flight = true;
+    v.results->tasks.tx.send(jobs::TaskRows{std::unexpected(std::string("no daemon")), "build"});
+  });
+  f.tick(view);
+  const auto& entry = view->pages.tasks.endpoint_tasks.at("build");
+  EXPECT_EQ(view->pages.tasks.status_line, "Tasks: no daemon");
+  ASSERT_EQ(entry.tasks.size(), 1u);
+  EXPECT_EQ(entry.tasks[0].id, "t1");
+  EXPECT_FALSE(entry.in_flight);
 }
 
 TEST(OverviewNotices, BecomeInfoOrErrorToasts) {
