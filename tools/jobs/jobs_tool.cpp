@@ -95,7 +95,7 @@ std::string text_of(const jobs::OverviewMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::ReplyLookup& o) {
-            return o.reply ? *o.reply : "error: " + o.reply.error();
+            return o.reply ? o.reply->text : "error: " + o.reply.error();
           },
           [](const jobs::ActionOutcome& o) { return (o.error ? "error: " : "") + o.text; },
           [](const jobs::TranscriptLoaded& o) {
@@ -290,7 +290,10 @@ const std::map<std::string, Job, std::less<>>& job_table() {
         }}},
       {"task-rows", {0, 0, [](T t, const Args&) { return text_of(jobs::task_rows(t)); }}},
       {"reply",
-       {1, 1, [](T t, const Args& a) { return text_of(jobs::reply_lookup(t, a[0], {}, {})); }}},
+       {1, 1,
+        [](T t, const Args& a) {
+          return text_of(jobs::reply_lookup(t, a[0], std::nullopt, {}, std::nullopt));
+        }}},
       {"send-reply",
        {2, 2, [](T t, const Args& a) { return text_of(jobs::send_reply(t, a[0], a[1])); }}},
       {"stop-agent",
