@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/window_test_support.h"
