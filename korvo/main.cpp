@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "korvo/cli.h"
+#include "korvo/gui/browser_web/web_engine_host.h"
 #include "korvo/gui/window/run.h"
+#include "korvo_client/discovery.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
@@ -15,7 +17,10 @@ int main(int argc, char** argv) {
          bool menubar_only) -> std::expected<void, korvo::cli::Failure> {
         korvo::gui::LaunchTarget launch{target.session, std::nullopt};
         if (target.socket) launch.socket = target.socket->string();
-        const int status = korvo::gui::run(launch, menubar_only);
+        const int status =
+            korvo::gui::run(launch, menubar_only,
+                            korvo::gui::browser_web::web_engine_host(
+                                korvo_client::discovery::korvo_config_dir()));
         if (status == 0) return {};
         return std::unexpected(korvo::cli::Failure{{"the window ended with status " +
                                                     std::to_string(status)}});

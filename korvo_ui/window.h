@@ -271,6 +271,8 @@ class Window {
   QSizeF minimum_size() const { return min_size_; }
   void start_window_move();
   double device_pixel_ratio() const { return platform_->device_pixel_ratio(); }
+  // The widget that native children (web views) are children of; null off screen.
+  QWidget* native_parent() const { return platform_->native_parent(); }
 
   // The top-level window on the desktop.
   Placement placement() const { return platform_->placement(); }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/files_documents.h"
@@ -122,9 +123,19 @@ class InertPorts final : public UpdaterFactory,
 
 std::vector<session_view::ChatSummary> Chat::chat_summaries() { return {}; }
 
+// Browser tabs stay without a page.
+class NoWebViews final : public browser::WebViewHost {
+ public:
+  void build(browser::BrowserTab&, std::string, korvo_ui::Window&) override {}
+  void set_zoom(browser::BrowserTab&, double) override {}
+  void round_corners(browser::BrowserTab&, float, bool) override {}
+  void set_shield(browser::BrowserTab&, bool) override {}
+};
+
 AppPorts AppPorts::inert() {
   auto all = std::make_shared<InertPorts>();
-  return AppPorts{all, all, all, all, all, all, all, all, all, all, all, all, all};
+  return AppPorts{all, all, all, all, all, all, all, all, all, all, all, all, all,
+                  std::make_shared<NoWebViews>()};
 }
 
 }  // namespace korvo::gui

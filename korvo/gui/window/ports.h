@@ -35,6 +35,10 @@ class Context;
 class Window;
 }  // namespace korvo_ui
 
+namespace korvo::gui::browser {
+class WebViewHost;
+}  // namespace korvo::gui::browser
+
 namespace korvo::gui {
 
 // The self-updater's state as the event pump compares it between ticks.
@@ -291,13 +295,14 @@ struct AppPorts {
   std::shared_ptr<StatusItem> status_item;
   std::shared_ptr<ContextMenus> context_menus;
   std::shared_ptr<FilesNeighbours> files_neighbours;
+  std::shared_ptr<browser::WebViewHost> web_views;  // korvo/gui/browser/web_view_host.h
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
   // chat, no helper, no notifications, a diagram cache that never changes and a machine revision that only installs move, trackers that only track (they
   // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus
   // (a menu that never shows closes at once), and Files neighbours that show documents in the
-  // tab (korvo/gui/window/files_documents.h) and no diff.
+  // tab (korvo/gui/window/files_documents.h) and no diff, and a web-view host that builds none.
   static AppPorts inert();
 };
 

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/ctl_tunnel.h"
+#include "korvo/gui/window/browser_upkeep.h"
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topics.h"
@@ -135,6 +136,7 @@ bool files_ports_and_browser(KorvoView& view, korvo_ui::Context& cx) {
   // Quick open lists a folder that changed, and its rows follow the query.
   spawn_quick_open_listing(view, cx, false);
   refresh_quick_open_rows(view);
+  if (browser_tab_upkeep(view, cx)) changed = true;
   return changed;
 }
 

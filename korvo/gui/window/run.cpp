@@ -39,8 +39,10 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
   };
 }
 
-int run(const LaunchTarget& launch, bool menubar_only) {
+int run(const LaunchTarget& launch, bool menubar_only,
+        std::shared_ptr<browser::WebViewHost> web_views) {
   AppPorts ports = AppPorts::inert();
+  if (web_views) ports.web_views = std::move(web_views);
   ports.context_menus = native_context_menus();
   ports.daemon_installer = updater_daemon_installer();
   ports.remote_access = remote_access_control();

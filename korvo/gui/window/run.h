@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/start_context.h"
@@ -25,7 +26,9 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
                        const std::filesystem::path& daemon_home,
                        const std::filesystem::path& config_dir, MenubarHelper& helper);
 
-// Runs the application; the exit status of its event loop.
-int run(const LaunchTarget& launch, bool menubar_only);
+// Runs the application; the exit status of its event loop. The browser tabs' pages come from
+// `web_views` (korvo/gui/browser_web/web_engine_host.h); null: the tabs stay without one.
+int run(const LaunchTarget& launch, bool menubar_only,
+        std::shared_ptr<browser::WebViewHost> web_views = nullptr);
 
 }  // namespace korvo::gui

@@ -4,6 +4,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/browser_hosting.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/key_routing.h"
@@ -25,7 +26,7 @@ using korvo_ui::Element;
 using korvo_ui::Window;
 
 void sync_terminal_grid(KorvoView& view, Window& window) { sync_grid_size(view, window); }
-void host_browser_views(KorvoView&, Window&) {}
+void host_browser_views(KorvoView& view, Window& window) { host_browser_tabs(view, window); }
 
 // The answer field keeps the keys while Mission Control is in answer mode, the task form's
 // focused input while the form shows; else the root view.

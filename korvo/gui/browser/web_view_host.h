@@ -1,0 +1,35 @@
+// korvo/gui/browser/web_view_host.h — what the window's render asks of the native side of its
+// browser tabs: building a tab's web view inside the window, and the page zoom, the rounded
+// corners and the agent shield of one that is built. The program installs the Qt WebEngine host;
+// windows without one (tests, a build without web views) keep a host that builds nothing. UI
+// thread.
+//   host.build(tab, "https://example.com", window);   // tab.view stays empty on failure
+//   if (tab.view) host.set_zoom(tab, 0.5);
+#pragma once
+
+#include <string>
+
+namespace korvo_ui {
+class Window;
+}
+
+namespace korvo::gui::browser {
+
+struct BrowserTab;
+
+class WebViewHost {
+ public:
+  virtual ~WebViewHost() = default;
+  // Makes `tab.view`, loading `address`, as a child of `window`; a view that cannot be built
+  // leaves the tab without one, and the host logs why.
+  virtual void build(BrowserTab& tab, std::string address, korvo_ui::Window& window) = 0;
+  // The following act on a tab whose view this host built, and do nothing otherwise.
+  // Sets the page zoom (1: the page's own size).
+  virtual void set_zoom(BrowserTab& tab, double zoom) = 0;
+  // Rounds all four corners, or only the bottom-right one, by `radius` px; 0: square.
+  virtual void round_corners(BrowserTab& tab, float radius, bool all_corners) = 0;
+  // Raises the agent shield over the view, or takes it off.
+  virtual void set_shield(BrowserTab& tab, bool on) = 0;
+};
+
+}  // namespace korvo::gui::browser
