@@ -116,6 +116,24 @@ std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> 
   return SvgDrawing{std::move(image), *own};
 }
 
+QImage rasterize_svg_square(std::span<const std::uint8_t> document, int side) {
+  if (side <= 0 || side > kMaxSvgSide) return {};
+  Handle handle = load(document);
+  if (!handle) return {};
+  const std::optional<QSizeF> own = intrinsic_size(handle.get());
+  if (!own || !(own->width() >= 1) || !(own->height() >= 1)) return {};
+  QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return {};
+  image.fill(Qt::transparent);
+  // librsvg fits a document into its viewport, centred; a viewport of the document's own
+  // proportions at the origin keeps the top-left corner in place.
+  const double longer = std::max(own->width(), own->height());
+  const RsvgRectangle viewport{0, 0, side * own->width() / longer, side * own->height() / longer};
+  if (!render(handle.get(), image, 1.0, viewport)) return {};
+  if (!any_opaque_pixel(image)) return {};
+  return image;
+}
+
 const QImage& SvgCache::raster(const std::shared_ptr<const std::vector<std::uint8_t>>& bytes,
                                const std::filesystem::path& path, QSize size,
                                std::optional<Hsla> tint) {

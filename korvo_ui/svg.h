@@ -41,6 +41,13 @@ struct SvgDrawing {
 std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> document,
                                                   int long_side);
 
+// Renders `document` into a `side` x `side` raster, scaled uniformly so that its longer side
+// fills it and its top-left corner stays at the raster's: a document that is not square leaves a
+// transparent band at the right or the bottom. Null when `side` is outside 1..kMaxSvgSide, the
+// document does not parse or declares a side below 1 px, the raster cannot be allocated, or it
+// draws no pixel with any opacity.
+QImage rasterize_svg_square(std::span<const std::uint8_t> document, int side);
+
 class SvgCache {
  public:
   // The raster of bytes or file contents at `size`; null when it cannot be drawn.

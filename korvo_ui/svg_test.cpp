@@ -86,5 +86,53 @@ TEST(SvgLongSide, TextDrawsGlyphs) {
   EXPECT_LT(inked, out->image.width() * out->image.height() / 2);
 }
 
+int alpha_at(const QImage& image, int x, int y) { return qAlpha(image.pixel(x, y)); }
+
+TEST(SvgSquare, AWideDocumentFillsTheTopOfTheSquareFromItsCorner) {
+  const QImage image =
+      rasterize_svg_square(bytes_of(drawing("width='200' height='100'")), 128);
+  ASSERT_FALSE(image.isNull());
+  ASSERT_EQ(image.size(), QSize(128, 128));
+  EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+  for (const QPoint p : {QPoint(0, 0), QPoint(127, 0), QPoint(64, 32), QPoint(127, 63)}) {
+    EXPECT_EQ(image.pixel(p), qRgb(255, 0, 0)) << p.x() << "," << p.y();
+  }
+  for (int y = 64; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) ASSERT_EQ(alpha_at(image, x, y), 0) << x << "," << y;
+  }
+  const QImage tall = rasterize_svg_square(bytes_of(drawing("width='50' height='100'")), 64);
+  ASSERT_FALSE(tall.isNull());
+  EXPECT_EQ(tall.pixel(31, 63), qRgb(255, 0, 0));
+  EXPECT_EQ(alpha_at(tall, 32, 0), 0) << "the band is at the right";
+}
+
+TEST(SvgSquare, AnImageFileTheDocumentNamesIsNotRead) {
+  // A one-pixel PNG beside a rect: with no base file librsvg resolves no reference.
+  const std::string png_path = std::string(::testing::TempDir()) + "/korvo_svg_square.png";
+  QImage red(1, 1, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(QString::fromStdString(png_path)));
+  const QImage image = rasterize_svg_square(
+      bytes_of(drawing("width='20' height='10'",
+                       "<rect width='10' height='10' fill='blue'/><image x='10' width='10' "
+                       "height='10' href='file://" + png_path + "'/><image x='10' width='10' "
+                       "height='10' href='" + png_path + "'/>")),
+      20);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixel(5, 5), qRgb(0, 0, 255));
+  EXPECT_EQ(alpha_at(image, 15, 5), 0);
+}
+
+TEST(SvgSquare, SidesOutsideTheLimitAndEmptyDrawingsGiveNothing) {
+  const auto square = bytes_of(drawing("width='10' height='10'"));
+  for (const int side : {0, -1, kMaxSvgSide + 1, 1 << 29}) {
+    EXPECT_TRUE(rasterize_svg_square(square, side).isNull()) << side;
+  }
+  const auto clear = bytes_of(drawing("width='10' height='10'",
+                                      "<rect width='10' height='10' fill='red' opacity='0'/>"));
+  EXPECT_TRUE(rasterize_svg_square(clear, 16).isNull());
+  EXPECT_TRUE(rasterize_svg_square(bytes_of("<svg"), 16).isNull());
+}
+
 }  // namespace
 }  // namespace korvo_ui

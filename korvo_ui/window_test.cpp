@@ -180,6 +180,13 @@ TEST(NativeChild, IsPlacedAtItsBoundsAndHiddenWhenNotRendered) {
   web.setParent(nullptr);
 }
 
+TEST(NativeChild, TheWindowNamesTheWidgetItsNativeChildrenJoin) {
+  TestWindow t(QSizeF(300, 200));
+  EXPECT_EQ(t.window().native_parent(), t.native_host());
+  Window off_screen(t.window().app(), QSizeF(300, 200));
+  EXPECT_EQ(off_screen.native_parent(), nullptr);
+}
+
 TEST(Ime, CompositionGoesToTheFocusedElement) {
   TestWindow t(QSizeF(200, 100));
   FocusHandle field;
