@@ -31,6 +31,7 @@ TEST(WebEngineHost, BuildsInTheWindowAndSetsZoomCornersAndShield) {
   EXPECT_DOUBLE_EQ(view.zoomFactor(), 0.25);
 
   view.setGeometry(0, 0, 400, 300);
+  view.show();  // a hidden widget hears of its resizes only when shown
   host->round_corners(tab, 7, false);
   EXPECT_FALSE(view.mask().contains(QPoint(399, 299))) << "the bottom-right corner is cut";
   for (const QPoint p : {QPoint(0, 0), QPoint(399, 0), QPoint(0, 299)}) {
