@@ -299,6 +299,19 @@ TEST(BrowserHosting, TabEventsRenameTheTabAndPutTheLastAddressInTheField) {
   EXPECT_FALSE(b.tick()) << "the same title again";
 }
 
+TEST(BrowserHosting, APickEndsPickingAndOneForATabThatStoppedPickingIsDropped) {
+  HostedBrowser b;
+  b.with_views(2);
+  b.tabs().tabs[0].picking = true;
+  b.tabs().tabs[0].inspect->on_message(R"({"t":"pick","selector":"#go"})");
+  b.tabs().tabs[1].inspect->on_message(R"({"t":"pick","selector":"#late"})");
+  EXPECT_TRUE(b.tick());
+  EXPECT_FALSE(b.tabs().tabs[0].picking);
+  ASSERT_TRUE(b.tabs().tabs[0].picked);
+  EXPECT_EQ(b.tabs().tabs[0].picked->selector, "#go");
+  EXPECT_FALSE(b.tabs().tabs[1].picked);
+}
+
 TEST(BrowserHosting, APageAsksForANewWindow) {
   struct Case {
     std::size_t tabs, opener, active;
