@@ -37,10 +37,11 @@ class HostedView final : public browser::WebView {
     log_.push_back("script " + std::string(script));
   }
   void release_keyboard() override {}
-  bool has_keyboard() const override { return false; }
+  bool has_keyboard() const override { return keyboard; }
   void edit(browser::EditAction) override {}
   void set_visible(bool visible) override { visible_ = visible; }
   bool visible() const { return visible_; }
+  bool keyboard = false;
 
  private:
   std::vector<std::string>& log_;
@@ -310,6 +311,39 @@ TEST(BrowserHosting, APickEndsPickingAndOneForATabThatStoppedPickingIsDropped) {
   ASSERT_TRUE(b.tabs().tabs[0].picked);
   EXPECT_EQ(b.tabs().tabs[0].picked->selector, "#go");
   EXPECT_FALSE(b.tabs().tabs[1].picked);
+}
+
+TEST(BrowserHosting, AClickIntoThePageTakesTheKeyboardFromAnAddressBeingEdited) {
+  struct Case {
+    const char* what;
+    bool editing, picked, page_has_keyboard, handed;
+  };
+  const Case cases[] = {
+      {"editing the address", true, false, true, true},
+      {"the note composer of a pick", false, true, true, true},
+      {"the browser's controls without an edit or a pick", false, false, true, false},
+      {"the page has not got the keyboard", true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    HostedBrowser b;
+    b.with_views(1);
+    browser::BrowserTabs& tabs = b.tabs();
+    tabs.active_tab_mut().location = "http://127.0.0.1/page";
+    tabs.chrome_focused = true;
+    tabs.editing_address = c.editing;
+    if (c.picked) tabs.active_tab_mut().picked = browser::PickedElement{"#go"};
+    b.hosted(0).keyboard = c.page_has_keyboard;
+    b.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+      v.fields.address.update(
+          [](text_input::TextInput& f, korvo_ui::Context& fcx) { f.set_text("half typ", fcx); });
+      (void)cx;
+    });
+    EXPECT_EQ(b.tick(), c.handed) << c.what;
+    EXPECT_EQ(tabs.chrome_focused, !c.handed) << c.what;
+    EXPECT_EQ(b.v().fields.address->shared_text->text(),
+              c.handed ? "http://127.0.0.1/page" : "half typ")
+        << c.what;
+  }
 }
 
 TEST(BrowserHosting, APageAsksForANewWindow) {

@@ -10,6 +10,7 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
+#include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/korvo_view.h"
 
@@ -51,6 +52,22 @@ bool take_back_touched_tabs(KorvoView& v, korvo_ui::Context& cx) {
   }
   if (any) cx.notify();
   return any;
+}
+
+// The person clicked into the page while the browser's own controls had the keyboard: the
+// address field drops what was typed and shows the page's address again. The note composer of a
+// tab with a pick gives way the same way; otherwise only an address being edited does.
+bool hand_address_to_page(KorvoView& v, korvo_ui::Context& cx) {
+  browser::BrowserTabs& tabs = v.pages.browser;
+  if (!browser_on_show(v) || !tabs.chrome_focused) return false;
+  const browser::BrowserTab& tab = tabs.active_tab();
+  if (!tabs.editing_address && !tab.picked) return false;
+  if (!tab.view || !tab.view->has_keyboard()) return false;
+  tabs.chrome_focused = false;
+  tabs.editing_address = false;
+  browser_show_address(v);
+  cx.notify();
+  return true;
 }
 
 void apply_tab_event(browser::BrowserTab& tab, std::size_t index, bool active,
@@ -128,6 +145,7 @@ void open_requested_tabs(browser::BrowserTabs& tabs, std::vector<OpenRequest>& o
 
 bool browser_tab_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = take_back_touched_tabs(v, cx);
+  if (hand_address_to_page(v, cx)) changed = true;
   browser::BrowserTabs& tabs = v.pages.browser;
   TabNews news = collect_tab_news(tabs);
   apply_picks(tabs, news);
