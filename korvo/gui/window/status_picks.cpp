@@ -17,6 +17,7 @@
 #include "korvo/gui/window/palette_entries.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {
