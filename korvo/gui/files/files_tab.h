@@ -99,6 +99,10 @@ struct FilesTab {
   std::uint32_t applied_generation = 0;
   bool folded_dirty = false;
   bool sidebar_widened = false;
+  // Written by the right sidebar from its width on every render (doc_view_model.h).
+  bool wide_layout = false;
+  bool room_for_split = false;
+  bool tree_beside_doc = false;
 
   // Every non-empty list of the settings becomes a set, replacing an earlier one.
   void restore(const FoldedSettings& saved);
