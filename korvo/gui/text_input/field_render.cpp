@@ -46,6 +46,7 @@ RenderInput render_input(TextInput& field, bool focused, double window_height) {
   in.focused = focused;
   in.caret_visible = field.caret_visible;
   in.composition = field.marked_range;
+  in.find_marks = field.find_marks;
   in.current_line = field.multi_line && field.show_current_line;
   highlight_spans(field.path, st.text(), field.highlight_cache);
   if (!field.styled_spans) field.styled_spans = std::make_shared<StyledSpanCache>();

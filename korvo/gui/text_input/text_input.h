@@ -140,6 +140,7 @@ class TextInput {
 
   // The field's state. Views and the painter read it and set the flags directly.
   std::optional<ByteRange> marked_range;            // the input method's composition
+  std::vector<ByteRange> find_marks;  // ranges the painter marks (a find bar's matches), ascending
   std::optional<std::string> path;                  // the document shown; set it with set_path
   std::shared_ptr<HighlightCache> highlight_cache;  // highlight_spans' (field_highlight.h)
   std::shared_ptr<StyledSpanCache> styled_spans;    // the render pass's (field_spans.h)

@@ -11,9 +11,11 @@
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/worktree_jobs.h"
+#include "korvo/gui/highlight/language_words.h"
 #include "korvo/gui/session_labels.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/host_dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
@@ -120,6 +122,12 @@ void answer(KorvoView& v, Context& cx, const NewWorktree& k, const std::string& 
 void answer(KorvoView& v, Context& cx, const GoToLine&, const std::string& text) {
   const auto at = parse_line_column(text);
   if (!at) return show_error(v, cx, std::string(kLineNumberError));
+  // A Markdown document shown as its preview goes to its source first.
+  if (const auto& doc = v.pages.files.tab.doc;
+      doc && highlight::is_markdown_path(doc->path) &&
+      (!doc->session() || doc->mode == files::ViewMode::Preview)) {
+    files_start_editing(v, cx);
+  }
   // The document's editor lives in the right sidebar, which takes the keys with it.
   v.overlays.right_sidebar_focused = true;
   v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {

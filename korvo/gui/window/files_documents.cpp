@@ -166,7 +166,7 @@ void files_resume_editing(KorvoView& v, Context& cx) {
   if (files::editable(*doc->text())) doc->mode = kept->mode;
   session->scroll = std::move(kept->scroll);
   session->caret = place_editor_caret(v, kept->caret);
-  if (doc->mode == files::ViewMode::Preview) sync_files_preview(v, cx);
+  if (doc->mode == files::ViewMode::Preview) sync_files_preview(v);
 }
 
 void files_start_editing(KorvoView& v, Context& cx) {
@@ -195,7 +195,7 @@ void files_stop_editing(KorvoView& v, Context& cx) {
   auto& doc = v.pages.files.tab.doc;
   if (!doc || doc->session() == nullptr) return;
   doc->mode = files::ViewMode::Preview;
-  sync_files_preview(v, cx);
+  sync_files_preview(v);
   cx.notify();
 }
 
@@ -282,7 +282,7 @@ void files_discard_and_resume(KorvoView& v, Context& cx, files::PendingAction ac
   files_resume_action(v, cx, std::move(action));
 }
 
-void sync_files_preview(KorvoView& v, Context&) {
+void sync_files_preview(KorvoView& v) {
   auto& doc = v.pages.files.tab.doc;
   if (!doc || doc->text() == nullptr) return;
   const std::string& typed = editor_text_of(v);

@@ -52,7 +52,7 @@ void files_discard_and_resume(KorvoView& view, korvo_ui::Context& cx, files::Pen
 
 // Copies the editor's text into the open document when it changed, and keeps its line diff
 // against the index copy.
-void sync_files_preview(KorvoView& view, korvo_ui::Context& cx);
+void sync_files_preview(KorvoView& view);
 // Moves the editor's caret to `offset` (clamped, moved back to its character's start); returns
 // the offset used.
 std::size_t place_editor_caret(KorvoView& view, std::size_t offset);

@@ -357,7 +357,7 @@ TEST_F(Editor, TypedTextReachesTheDocumentAndItsCountsFollowTheFieldsMarks) {
   ASSERT_TRUE(shown.key("ctrl-end"));
   w.f.clock.advance(std::chrono::seconds(1));  // typing right after a Ctrl chord is dropped
   shown.key("x");
-  w.act([](KorvoView& v, Context& cx) { sync_files_preview(v, cx); });
+  w.act([](KorvoView& v, Context&) { sync_files_preview(v); });
   draw();
   EXPECT_EQ(doc().text()->text, text());
   EXPECT_EQ(text(), "# One\nx");

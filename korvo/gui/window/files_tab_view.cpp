@@ -14,6 +14,7 @@
 #include "korvo/gui/style/skeleton.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/files_document.h"
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/files_tab_parts.h"
 #include "korvo/gui/window/files_tree_ops.h"
@@ -258,10 +259,10 @@ Element render_files_tab(KorvoView& v, korvo_ui::Window& window) {
   return div().size_full().min_h(px(0)).child(std::move(zone));
 }
 
-Element render_files_document_area(KorvoView& v, korvo_ui::Window&) {
-  // The document view itself goes inside the zone.
+Element render_files_document_area(KorvoView& v, korvo_ui::Window& window) {
   return div().size_full().min_h(px(0)).child(
-      drop_zone(v, "korvo-files-doc-drop", v.theme.panel_dim));
+      drop_zone(v, "korvo-files-doc-drop", v.theme.panel_dim)
+          .child(render_files_document(v, window)));
 }
 
 }  // namespace korvo::gui

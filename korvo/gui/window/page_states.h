@@ -78,6 +78,8 @@ struct FilesTab {
   // The Markdown view's renderer of open Markdown documents; none until that view is built.
   files::MarkdownRenderer markdown_renderer;
   file_find::FindState find;  // the find bar over the document being edited
+  // What the document view's "FilesDoc" key context tracks; made by its first render.
+  std::optional<korvo_ui::FocusHandle> doc_focus;
 };
 struct PortsTab {
   std::optional<Instant> loaded_at;  // of the last listing asked for; none: list at once
