@@ -120,7 +120,7 @@ TEST_F(DocView, BodyBySizeCutAndFailedRead) {
     shown.draw();
     if (std::string_view(c.shows).starts_with("korvo-")) {
       EXPECT_TRUE(has(c.shows));
-      EXPECT_FALSE(has("korvo-files-doc-edit")) << "a plain text shows Read-only only while edited";
+      EXPECT_TRUE(has("korvo-files-doc-edit")) << "Read-only, while edited";
     } else {
       EXPECT_EQ(text_of("korvo-files-doc-body"), c.shows);
       EXPECT_FALSE(has("korvo-files-doc-edit"));
@@ -239,7 +239,7 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   EXPECT_FALSE(has("korvo-files-replace-row"));
 
   click("korvo-files-find-replace-toggle");
-  EXPECT_TRUE(w.view->fields.replace->focus.is_focused(shown.window()));
+  EXPECT_TRUE(w.view->fields.replace->focus.is_focused(w.view->window));
   auto set = [&](const TextField& field, const char* text) {
     field.update([&](TextInput& t, Context& cx) { t.set_text(text, cx); });
     shown.draw();
@@ -262,7 +262,7 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   EXPECT_EQ(w.view->fields.editor->shared_text->text(), "x beta x\n");
 
   click("korvo-files-find-replace-toggle");
-  EXPECT_TRUE(w.view->fields.find->focus.is_focused(shown.window()));
+  EXPECT_TRUE(w.view->fields.find->focus.is_focused(w.view->window));
   click("korvo-files-find-close");
   EXPECT_FALSE(has("korvo-files-find-bar"));
   EXPECT_TRUE(w.view->fields.editor->find_marks.empty());
