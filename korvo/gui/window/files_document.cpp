@@ -320,6 +320,16 @@ void files_toggle_tree(KorvoView& v, Context& cx) {
   cx.notify();
 }
 
+void update_files_layout_flags(KorvoView& v, Instant now) {
+  files::FilesTab& tab = v.pages.files.tab;
+  const files::DocLayoutFlags flags =
+      files::doc_layout_flags(v.layout_motion.right_sidebar_width(now), v.settings.ui_font_size,
+                              v.settings.files_tree_hidden, tab.doc.has_value());
+  tab.wide_layout = flags.wide_layout;
+  tab.room_for_split = flags.room_for_split;
+  tab.tree_beside_doc = flags.tree_beside_doc;
+}
+
 void files_keep_mine(KorvoView& v, Context& cx) {
   auto& doc = v.pages.files.tab.doc;
   if (!doc || !doc->newer_stamp) return;

@@ -2,6 +2,7 @@
 // the body's notices by size and failure, the change counts, the disk-change prompt, the split
 // button's widening, Go to Line on a Markdown preview, and the find bar's label and controls.
 #include "korvo/gui/window/files_document.h"
+#include "korvo/gui/window/files_tab_view.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,64 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   click("korvo-files-find-close");
   EXPECT_FALSE(has("korvo-files-find-bar"));
   EXPECT_TRUE(w.view->fields.editor->find_marks.empty());
+}
+
+TEST_F(DocView, EscapeClosesTheBarThenLeavesTheSourceThenGivesTheKeyboardBack) {
+  open("a.txt", "alpha\n");
+  ASSERT_TRUE(doc().session());
+  w.act([](KorvoView& v, Context& cx) {
+    v.window_active = true;
+    open_find_bar(v, cx, false);
+  });
+  ASSERT_TRUE(w.view->overlays.right_sidebar_focused);
+  auto escape = [&](bool pane_has_diff) {
+    korvo_ui::KeyDownEvent e;
+    e.keystroke.key = "escape";
+    return w.act(
+        [&](KorvoView& v, Context& cx) { return files_document_key(v, e, cx, pane_has_diff); });
+  };
+  ASSERT_TRUE(escape(false));
+  EXPECT_FALSE(w.view->pages.files.find.open);
+  ASSERT_TRUE(escape(false));
+  EXPECT_EQ(doc().mode, files::ViewMode::Preview);
+  EXPECT_TRUE(w.view->overlays.right_sidebar_focused);
+  ASSERT_TRUE(escape(false));
+  EXPECT_FALSE(w.view->overlays.right_sidebar_focused);
+  EXPECT_FALSE(escape(false)) << "the keyboard went back";
+
+  w.act([](KorvoView& v, Context&) {
+    v.overlays.right_sidebar_focused = true;
+    v.right_sidebar.tab = RightSidebarTab::Changes;
+  });
+  EXPECT_FALSE(escape(true)) << "the Changes tab shows its diff, not the document";
+  EXPECT_TRUE(escape(false));
+}
+
+TEST_F(DocView, TheAreaWritesTheLayoutFlagsFromTheSidebarsWidth) {
+  open("a.md", "# a\n");
+  struct Case {
+    float width;
+    bool hidden;
+    bool wide;
+    bool room;
+  };
+  for (const Case c : {Case{839, false, true, false}, Case{840, false, true, true},
+                       Case{600, true, false, true}}) {
+    SCOPED_TRACE(c.width);
+    w.act([&](KorvoView& v, Context&) {
+      v.layout_motion.width = c.width - 2;  // the sidebar lays out 2 px wider than chosen
+      v.layout_motion.open_spring = {};
+      v.settings.files_tree_hidden = c.hidden;
+    });
+    korvo_ui::TestWindow area{w.f.ui(), QSizeF(900, 500)};
+    area.set_root_render([this](korvo_ui::Window& win) {
+      return korvo_ui::div().size_full().child(render_files_document_area(*w.view, win));
+    });
+    area.draw();
+    EXPECT_EQ(w.tab().wide_layout, c.wide);
+    EXPECT_EQ(w.tab().room_for_split, c.room);
+    EXPECT_EQ(area.bounds("korvo-files-doc-tree").has_value(), c.wide);
+  }
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ Element render_files_tab(KorvoView& v, korvo_ui::Window& window) {
 }
 
 Element render_files_document_area(KorvoView& v, korvo_ui::Window& window) {
+  update_files_layout_flags(v, window.app().now());
   return div().size_full().min_h(px(0)).child(
       drop_zone(v, "korvo-files-doc-drop", v.theme.panel_dim)
           .child(render_files_document(v, window)));

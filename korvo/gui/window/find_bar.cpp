@@ -129,4 +129,25 @@ bool find_bar_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
   return false;
 }
 
+bool files_document_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx,
+                        bool pane_has_diff) {
+  const RightSidebarTab tab = v.right_sidebar.tab;
+  const bool shows_document =
+      tab == RightSidebarTab::Files ||
+      ((tab == RightSidebarTab::Changes || tab == RightSidebarTab::History) && !pane_has_diff);
+  const auto& doc = v.pages.files.tab.doc;
+  if (!v.layout_motion.open || !shows_document || !v.overlays.right_sidebar_focused || !doc) {
+    return false;
+  }
+  if (find_bar_key(v, e, cx)) return true;
+  if (e.keystroke.key != "escape" && e.keystroke.key != "esc") return false;
+  if (doc->session() && doc->mode != files::ViewMode::Preview) {
+    files_stop_editing(v, cx);
+  } else {
+    v.overlays.right_sidebar_focused = false;
+  }
+  cx.notify();
+  return true;
+}
+
 }  // namespace korvo::gui

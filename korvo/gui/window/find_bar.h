@@ -34,4 +34,10 @@ void close_find_bar(KorvoView& view, korvo_ui::Context& cx);
 // closes. True when the key was taken.
 bool find_bar_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
+// The open document's keys while the right sidebar holds the keyboard on its Files tab (or on
+// Changes or History while the focused pane shows no diff): the find bar's keys, else Escape
+// leaves the edited source, else gives the keyboard back. True when the key was taken.
+bool files_document_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx,
+                        bool pane_has_diff);
+
 }  // namespace korvo::gui

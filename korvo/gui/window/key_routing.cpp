@@ -208,8 +208,10 @@ void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext&
   // 4. The notes bar comes with the right sidebar.
   // 5. The Files tab's find bar takes its keys before the field that has the focus, unless an
   // overlay or a page with keys of its own has the keyboard.
-  const KeyFocus focus = key_focus(key_focus_inputs(view));
-  if (focus == KeyFocus::Terminal && find_bar_key(view, e, cx)) {
+  const KeyFocusInputs inputs = key_focus_inputs(view);
+  const KeyFocus focus = key_focus(inputs);
+  if (focus == KeyFocus::Terminal &&
+      files_document_key(view, e, cx, inputs.focused_pane_has_diff)) {
     ecx.stop_propagation();
     return;
   }
