@@ -269,6 +269,30 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   EXPECT_TRUE(w.view->fields.editor->find_marks.empty());
 }
 
+TEST_F(DocView, AnSvgPictureOffersItsSourceAndThenTheImageAgain) {
+  open("p.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'>"
+       "<rect width='4' height='2' fill='red'/></svg>\n");
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const files::DocImage>>(doc().content));
+  ASSERT_TRUE(has("korvo-files-doc-svg-source"));
+  click("korvo-files-doc-svg-source");
+  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.tab().doc && w.tab().doc->text(); }));
+  shown.draw();
+  EXPECT_TRUE(doc().svg_source);
+  EXPECT_TRUE(has("korvo-files-doc-svg-source")) << "now reading Show the image, active";
+  EXPECT_TRUE(has("korvo-files-editor")) << "the source opens into the editor";
+}
+
+TEST_F(DocView, TheTreeToggleIsSavedWithTheSettings) {
+  open("a.md", "# a\n");
+  w.tab().wide_layout = true;
+  shown.draw();
+  ASSERT_FALSE(w.view->settings.files_tree_hidden);
+  click("korvo-files-doc-tree");
+  EXPECT_TRUE(w.view->settings.files_tree_hidden);
+  EXPECT_TRUE(settings::Settings::load(w.view->config_dir).files_tree_hidden) << "another window's tick would otherwise undo it";
+}
+
 TEST_F(DocView, EscapeClosesTheBarThenLeavesTheSourceThenGivesTheKeyboardBack) {
   open("a.txt", "alpha\n");
   ASSERT_TRUE(doc().session());
