@@ -52,7 +52,8 @@ std::vector<HeaderButton> header_buttons(const OpenDoc& doc, const DocFlags& fla
     out.push_back({"korvo-files-doc-save", "check", "Save (Ctrl+Shift+S)", true});
   }
   out.push_back({"korvo-files-doc-reload", "refresh-cw", "Reload (Ctrl+Shift+R)", false});
-  std::string close = cx.wide_layout ? "Close (Ctrl+Shift+W)" : "Back to the file tree (Ctrl+Shift+W)";
+  std::string close =
+      cx.wide_layout ? "Close (Ctrl+Shift+W)" : "Back to the file tree (Ctrl+Shift+W)";
   if (flags.editing_source) close = "Stop editing (Ctrl+Shift+W)";
   out.push_back({"korvo-files-doc-close", "x", std::move(close), false});
   return out;

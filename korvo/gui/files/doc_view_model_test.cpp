@@ -30,8 +30,8 @@ std::string shown(const OpenDoc& d, bool dirty, HeaderContext cx = {}) {
   std::string out;
   for (const HeaderButton& b : header_buttons(d, doc_flags(d, dirty, true), cx)) {
     if (!out.empty()) out += " | ";
-    out += std::string(b.id.substr(std::string_view("korvo-files-doc-").size())) + "=" +
-           b.tooltip + (b.active ? "*" : "");
+    out += std::string(b.id.substr(std::string_view("korvo-files-doc-").size())) + "=" + b.tooltip +
+           (b.active ? "*" : "");
   }
   return out;
 }
@@ -46,51 +46,89 @@ TEST(DocHeader, ButtonsByState) {
   };
   const std::string reload = "reload=Reload (Ctrl+Shift+R)";
   const std::vector<Case> cases{
-      {"markdown first opened", text_doc("/w/a.md"), false, {},
-       "edit=Edit | split=Side by side | " + reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"markdown edited, one character typed", editing(text_doc("/w/a.md"), ViewMode::SourceOnly),
-       true, {},
+      {"markdown first opened",
+       text_doc("/w/a.md"),
+       false,
+       {},
+       "edit=Edit | split=Side by side | " + reload +
+           " | close=Back to the file tree (Ctrl+Shift+W)"},
+      {"markdown edited, one character typed",
+       editing(text_doc("/w/a.md"), ViewMode::SourceOnly),
+       true,
+       {},
        "edit=Preview* | split=Side by side | revert=Revert changes | save=Save (Ctrl+Shift+S)* | " +
            reload + " | close=Stop editing (Ctrl+Shift+W)"},
-      {"markdown side by side, wide", editing(text_doc("/w/a.md"), ViewMode::SideBySide), false,
+      {"markdown side by side, wide",
+       editing(text_doc("/w/a.md"), ViewMode::SideBySide),
+       false,
        {.wide_layout = true},
        "tree=Hide the file tree* | edit=Preview* | split=Source only* | " + reload +
            " | close=Stop editing (Ctrl+Shift+W)"},
-      {"markdown paused in preview keeps its edits", editing(text_doc("/w/a.md"), ViewMode::Preview),
-       true, {.wide_layout = true, .tree_hidden = true},
+      {"markdown paused in preview keeps its edits",
+       editing(text_doc("/w/a.md"), ViewMode::Preview),
+       true,
+       {.wide_layout = true, .tree_hidden = true},
        "tree=Show the file tree | edit=Edit | split=Side by side | revert=Revert changes | "
-       "save=Save (Ctrl+Shift+S)* | " + reload + " | close=Close (Ctrl+Shift+W)"},
-      {"plain text edited reads read-only", editing(text_doc("/w/a.rs"), ViewMode::SourceOnly),
-       false, {}, "edit=Read-only* | " + reload + " | close=Stop editing (Ctrl+Shift+W)"},
-      {"plain text viewing offers no edit", text_doc("/w/a.rs"), false, {},
+       "save=Save (Ctrl+Shift+S)* | " +
+           reload + " | close=Close (Ctrl+Shift+W)"},
+      {"plain text edited reads read-only",
+       editing(text_doc("/w/a.rs"), ViewMode::SourceOnly),
+       false,
+       {},
+       "edit=Read-only* | " + reload + " | close=Stop editing (Ctrl+Shift+W)"},
+      {"plain text viewing offers no edit",
+       text_doc("/w/a.rs"),
+       false,
+       {},
        reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"exactly the limit is editable", text_doc("/w/a.md", kEditableLimit), false, {},
-       "edit=Edit | split=Side by side | " + reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"one byte over is not", text_doc("/w/a.md", kEditableLimit + 1), false, {},
+      {"exactly the limit is editable",
+       text_doc("/w/a.md", kEditableLimit),
+       false,
+       {},
+       "edit=Edit | split=Side by side | " + reload +
+           " | close=Back to the file tree (Ctrl+Shift+W)"},
+      {"one byte over is not",
+       text_doc("/w/a.md", kEditableLimit + 1),
+       false,
+       {},
        reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"a cut text is not", text_doc("/w/a.md", 10, true), false, {},
+      {"a cut text is not",
+       text_doc("/w/a.md", 10, true),
+       false,
+       {},
        reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"svg as source, edited", editing([] {
-         OpenDoc d = text_doc("/w/a.svg");
-         d.svg_source = true;
-         return d;
-       }(), ViewMode::SourceOnly),
-       false, {.svg = true},
+      {"svg as source, edited",
+       editing(
+           [] {
+             OpenDoc d = text_doc("/w/a.svg");
+             d.svg_source = true;
+             return d;
+           }(),
+           ViewMode::SourceOnly),
+       false,
+       {.svg = true},
        "svg-source=Show the image* | " + reload + " | close=Stop editing (Ctrl+Shift+W)"},
-      {"svg as source, paused", editing([] {
-         OpenDoc d = text_doc("/w/a.svg");
-         d.svg_source = true;
-         return d;
-       }(), ViewMode::Preview),
-       false, {.svg = true},
+      {"svg as source, paused",
+       editing(
+           [] {
+             OpenDoc d = text_doc("/w/a.svg");
+             d.svg_source = true;
+             return d;
+           }(),
+           ViewMode::Preview),
+       false,
+       {.svg = true},
        "svg-source=Show the image* | edit=Edit | " + reload +
            " | close=Back to the file tree (Ctrl+Shift+W)"},
-      {"svg as image", [] {
+      {"svg as image",
+       [] {
          OpenDoc d;
          d.path = "/w/a.svg";
          d.content = std::shared_ptr<const DocImage>();
          return d;
-       }(), false, {.svg = true},
+       }(),
+       false,
+       {.svg = true},
        "svg-source=Show the source | " + reload + " | close=Back to the file tree (Ctrl+Shift+W)"},
   };
   for (const Case& c : cases) {
@@ -155,7 +193,7 @@ TEST(DocLayout, FlagsByWidthAtFontThirteen) {
     bool room;
   };
   const std::vector<Case> cases{
-      {839, false, true, false}, {840, false, true, true}, {600, true, false, true},
+      {839, false, true, false}, {840, false, true, true},  {600, true, false, true},
       {599, true, false, false}, {639, false, false, true}, {640, false, true, false},
   };
   for (const Case& c : cases) {

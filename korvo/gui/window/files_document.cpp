@@ -243,8 +243,8 @@ Element disk_prompt(KorvoView& v, float f) {
       .child(style::text_button("korvo-files-disk-reload", "Reload", style::ButtonKind::Danger, t,
                                 true, sized(f, -1), 24, 8)
                  .on_click(view_click(v.self, &on_disk_reload)))
-      .child(style::text_button("korvo-files-disk-keep", "Keep Mine",
-                                style::ButtonKind::Secondary, t, true, sized(f, -1), 24, 8)
+      .child(style::text_button("korvo-files-disk-keep", "Keep Mine", style::ButtonKind::Secondary,
+                                t, true, sized(f, -1), 24, 8)
                  .on_click(view_click(v.self, &files_keep_mine)));
 }
 
@@ -288,9 +288,9 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
       return files::image_preview(image->image, t, a.ui_font_size);
     }
     case DocBody::Failed:
-      return style::centered_notice(
-          fmt::format("Could not read this file: {}", std::get<files::DocFailed>(doc.content).message),
-          t, a);
+      return style::centered_notice(fmt::format("Could not read this file: {}",
+                                                std::get<files::DocFailed>(doc.content).message),
+                                    t, a);
   }
   return div();
 }

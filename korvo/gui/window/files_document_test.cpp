@@ -109,7 +109,8 @@ TEST_F(DocView, BodyBySizeCutAndFailedRead) {
   };
   const Case cases[] = {
       {"exactly 1 MiB opens into the editor", files::kEditableLimit, "korvo-files-editor"},
-      {"one byte more is too large", files::kEditableLimit + 1, "This file is too large to edit here"},
+      {"one byte more is too large", files::kEditableLimit + 1,
+       "This file is too large to edit here"},
       {"past the reader's limit it is cut", 3 * files::kEditableLimit,
        "This file is too large to edit here"},
   };
@@ -147,7 +148,9 @@ TEST_F(DocView, CountsFromTheIndexCopyWhileViewingAndFromTheFieldsMarksWhileEdit
   };
   const Case cases[] = {
       {"one\ntwo\n", "+3", "<none>"},
-      {"one\ntwo\nthree\nfour\nfive\nsix\nseven\n", "<none>", "\xE2\x88\x92" "2"},
+      {"one\ntwo\nthree\nfour\nfive\nsix\nseven\n", "<none>",
+       "\xE2\x88\x92"
+       "2"},
       {"one\ntwo\nthree\nfour\nfive\n", "<none>", "<none>"},
       {std::nullopt, "<none>", "<none>"},
   };
@@ -178,7 +181,8 @@ TEST_F(DocView, KeepMineDropsThePromptAndReloadLoadsAgainWithoutAsking) {
   ASSERT_TRUE(doc().session());
   doc().newer_stamp = "later";
   type_text("mine\n");
-  EXPECT_EQ(text_of("korvo-files-disk-prompt"), "Changed on disk since you opened itReloadKeep Mine");
+  EXPECT_EQ(text_of("korvo-files-disk-prompt"),
+            "Changed on disk since you opened itReloadKeep Mine");
   click("korvo-files-disk-keep");
   EXPECT_FALSE(has("korvo-files-disk-prompt"));
   EXPECT_EQ(doc().disk_stamp, "later");
@@ -290,7 +294,8 @@ TEST_F(DocView, TheTreeToggleIsSavedWithTheSettings) {
   ASSERT_FALSE(w.view->settings.files_tree_hidden);
   click("korvo-files-doc-tree");
   EXPECT_TRUE(w.view->settings.files_tree_hidden);
-  EXPECT_TRUE(settings::Settings::load(w.view->config_dir).files_tree_hidden) << "another window's tick would otherwise undo it";
+  EXPECT_TRUE(settings::Settings::load(w.view->config_dir).files_tree_hidden)
+      << "another window's tick would otherwise undo it";
 }
 
 TEST_F(DocView, EscapeClosesTheBarThenLeavesTheSourceThenGivesTheKeyboardBack) {

@@ -67,10 +67,13 @@ Element find_row(KorvoView& v, korvo_ui::Window& window, float f, const std::str
       .items_center()
       .gap(rem(0.25))
       .child(replace_toggle(v, f, v.pages.files.find.replace_open))
-      .child(div().flex_grow().min_w_0().text_size(px(sized(f, -1))).child(
-          style::search_field("korvo-files-find", focused, t,
-                              text_input::render_text_input(v.fields.find, window), height,
-                              sized(f, -1))))
+      .child(div()
+                 .flex_grow()
+                 .min_w_0()
+                 .text_size(px(sized(f, -1)))
+                 .child(style::search_field("korvo-files-find", focused, t,
+                                            text_input::render_text_input(v.fields.find, window),
+                                            height, sized(f, -1))))
       .child(korvo_ui::text(label)
                  .id("korvo-files-find-count")
                  .px(rem(0.25))
@@ -78,13 +81,11 @@ Element find_row(KorvoView& v, korvo_ui::Window& window, float f, const std::str
                  .text_size(px(sized(f, -1)))
                  .text_color(style::to_hsla(no_results ? t.alert : t.muted)))
       .child(button("korvo-files-find-prev", "arrow-up", "Previous match (Ctrl+Shift+Alt+G)")
-                 .on_click(view_click(v.self, [](KorvoView& v, Context& cx) {
-                   step_find_match(v, cx, false);
-                 })))
+                 .on_click(view_click(
+                     v.self, [](KorvoView& v, Context& cx) { step_find_match(v, cx, false); })))
       .child(button("korvo-files-find-next", "arrow-down", "Next match (Ctrl+Shift+G)")
-                 .on_click(view_click(v.self, [](KorvoView& v, Context& cx) {
-                   step_find_match(v, cx, true);
-                 })))
+                 .on_click(view_click(
+                     v.self, [](KorvoView& v, Context& cx) { step_find_match(v, cx, true); })))
       .child(button("korvo-files-find-close", "x", "Close (Esc)")
                  .on_click(view_click(v.self, &close_find_bar)));
 }
@@ -93,8 +94,8 @@ Element replace_row(KorvoView& v, korvo_ui::Window& window, float f, bool any) {
   const style::Theme& t = v.theme;
   const float height = sized(f, 11);
   auto text_button = [&](std::string id, std::string label, void (*act)(KorvoView&, Context&)) {
-    Element b = style::text_button(std::move(id), std::move(label), style::ButtonKind::Secondary,
-                                   t, true, sized(f, -1), 24, 8);
+    Element b = style::text_button(std::move(id), std::move(label), style::ButtonKind::Secondary, t,
+                                   true, sized(f, -1), 24, 8);
     if (any) {
       b.on_click(view_click(v.self, act));
     } else {
