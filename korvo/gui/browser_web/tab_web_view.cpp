@@ -215,8 +215,9 @@ void build_web_view(browser::BrowserTab& tab, std::string address, korvo_ui::App
   view->setPage(page);
   // Made after the page, so deleted after it, with the view.
   if (own_profile) own_profile->setParent(view.get());
-  if (tab.access.opened_by_agent || tab.access.lent) insert_agent_script(*page, settings.agent_script);
   connect_handlers(*page, profile, tab.inspect, tab.events, settings);
+  // After the channel's shim: the agent script posts through window.ipc from its first line.
+  if (tab.access.opened_by_agent || tab.access.lent) insert_agent_script(*page, settings.agent_script);
   view->load(url);
 
   QWebEngineView* raw = view.get();

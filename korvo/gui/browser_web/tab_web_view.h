@@ -16,6 +16,7 @@
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/web_view.h"
+#include "korvo/gui/browser_web/page_scripts.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "web_view_element/web_view.h"
@@ -45,7 +46,7 @@ struct WebViewSettings {
   // The person's tabs keep cookies and storage under this folder, shared by all of them.
   std::filesystem::path config_dir;
   // Injected into every document of a tab that agents may use; empty: none.
-  std::string agent_script;
+  std::string agent_script = std::string(agent_page_script());
   std::shared_ptr<DownloadAsker> asker;  // null: the modal QMessageBox
   std::filesystem::path downloads;       // empty: downloads_folder()
 };
