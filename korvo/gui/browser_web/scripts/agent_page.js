@@ -138,9 +138,16 @@
     };
   }
 
+  var documentReported = false;
   function resourceEntry(entry) {
     var initiator = entry.initiatorType;
     if (initiator === 'fetch' || initiator === 'xmlhttprequest') return;
+    if (entry.entryType === 'navigation') {
+      // The buffered read can hand over the document's entry before its load ends, and again
+      // once it has: only the finished one counts.
+      if (documentReported || !(entry.loadEventEnd > 0)) return;
+      documentReported = true;
+    }
     var status = entry.responseStatus;
     var record = { kind: entry.entryType === 'navigation' ? 'document' : (initiator || 'resource'),
                    method: 'GET', url: entry.name,

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The agent page script in real web views on an X server: serves testdata/agent with
+# page_server.py on 127.0.0.1 (a CSP header where a page asks, every request logged) and runs
+# the probe under xvfb-run, without Chromium's sandbox (it needs privileges a test runner lacks)
+# and on the xcb platform. One probe run: one web engine start.
+# Usage (from ctest): page_scripts_x11_test.sh PROBE PAGES [PROBE ARGUMENTS...]
+# KORVO_PROBE_LOG=1 prints the whole probe log.
+probe=$1
+pages=$2
+shift 2
+source "$(dirname "$0")/../window/x11_test_lib.sh"
+
+python3 -u "$(dirname "$0")/page_server.py" "$pages" >"$work/server.log" 2>&1 &
+port=""
+for _ in $(seq 100); do
+  port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+check "the page server starts" test -n "$port"
+# A port nothing listens on, for requests that must be refused.
+closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1100x24" \
+  "$probe" --base-url="http://127.0.0.1:$port" --closed-port="$closed" \
+  --server-log="$work/server.log" "$@" >"$work/probe.log" 2>&1
+status=$?
+grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of|Trace|\.cpp:' "$work/probe.log"
+[ -n "$KORVO_PROBE_LOG" ] && cat "$work/probe.log"
+check "the page scripts behave (probe exit $status)" test "$status" -eq 0
+finish
