@@ -18,6 +18,11 @@ namespace korvo::gui::browser {
 inline constexpr std::string_view kNoPageScript = "that command has no page script";
 inline constexpr std::string_view kCouldNotReachPage = "could not reach the page: ";
 
+// Shows or hides the agent's pointer in the page; a page without the agent script ignores it.
+// Evaluated when a held tab is shown or hidden, and again when a new document reports ready.
+inline constexpr std::string_view kShowPointerScript = "window.__korvo&&window.__korvo.cursor(true)";
+inline constexpr std::string_view kHidePointerScript = "window.__korvo&&window.__korvo.cursor(false)";
+
 // "__korvo.run(<id>,<name>,<args>)" with the name and the argument list written as JSON; texts
 // that are not valid UTF-8 have their bad bytes replaced, so any page or agent text is safe.
 std::string run_call_script(std::uint64_t id, std::string_view name, const korvo_client::Json& args);

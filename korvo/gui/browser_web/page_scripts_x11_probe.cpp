@@ -23,6 +23,7 @@
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_op_script.h"
 #include "korvo/gui/browser/tab_events.h"
+#include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_scripts.h"
 #include "korvo/gui/browser_web/script_result.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
@@ -118,13 +119,9 @@ class PageScripts : public ::testing::Test {
   static bool js_until(TabWebView& web, const QString& condition) {
     return QTest::qWaitFor([&] { return js(web, condition).toBool(); }, kWaitMs);
   }
-  // Starts `o` the way the window does: register, build the script, evaluate.
   static std::unique_ptr<Call> start(BrowserTab& tab, const ctl::PageOp& o) {
     auto call = std::make_unique<Call>();
-    const std::uint64_t id = tab.inspect->register_call(call->probe.slot);
-    const auto script = browser::page_op_script(id, o);
-    EXPECT_TRUE(script.has_value());
-    evaluate_call(*as_tab_web_view(tab.view.get())->page(), script.value_or(""), tab.inspect, id);
+    start_page_call(tab, o, call->probe.slot);
     return call;
   }
   static Json run(BrowserTab& tab, const ctl::PageOp& o) { return start(tab, o)->reply(); }
@@ -347,6 +344,9 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
   for (std::size_t at = requests.find("GET /submitted"); at != std::string::npos;
        at = requests.find("GET /submitted", at + 1))
     ++submits;
+  EXPECT_EQ(failure(tab, op::Console{}), browser::kNoPageScript) << "the window answers those";
+  BrowserTab viewless;
+  EXPECT_EQ(failure(viewless, op::Snapshot{}), "could not reach the page: the tab has no web view");
   EXPECT_EQ(submits, 1u) << "the cancelled Enter submitted nothing\n" << requests;
 }
 
@@ -445,11 +445,11 @@ TEST_F(PageScripts, ThePointerShowsGlidesAndLeaves) {
   EXPECT_GE(clock.elapsed(), 2900);
 
   // Shown by the window, it stays.
-  EXPECT_EQ(js(web, "window.__korvo&&window.__korvo.cursor(true)").toString(), "ok");
+  EXPECT_EQ(js(web, QString::fromUtf8(browser::kShowPointerScript)).toString(), "ok");
   data(tab, op::Click{.selector = "#near"});
   QTest::qWait(3500);
   EXPECT_EQ(js(web, host + ".tagName").toString(), "DIV");
-  js(web, "window.__korvo&&window.__korvo.cursor(false)");
+  js(web, QString::fromUtf8(browser::kHidePointerScript));
   EXPECT_TRUE(js_until(web, host + ".tagName !== 'DIV'"));
 
   // Reduced motion: it jumps, and nothing is animated.
