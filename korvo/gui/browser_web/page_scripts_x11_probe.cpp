@@ -347,7 +347,8 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
   EXPECT_EQ(failure(tab, op::Console{}), browser::kNoPageScript) << "the window answers those";
   BrowserTab viewless;
   EXPECT_EQ(failure(viewless, op::Snapshot{}), "could not reach the page: the tab has no web view");
-  EXPECT_EQ(submits, 1u) << "the cancelled Enter submitted nothing\n" << requests;
+  EXPECT_EQ(submits, 1u) << requests;
+  EXPECT_EQ(requests.find("/cancelled"), std::string::npos) << "a cancelled Enter submits nothing";
 }
 
 TEST_F(PageScripts, WaitsEndWhenTheElementComesOrGoesOrTheTimeRunsOut) {

@@ -13,7 +13,7 @@ source "$(dirname "$0")/../window/x11_test_lib.sh"
 python3 -u "$(dirname "$0")/page_server.py" "$pages" >"$work/server.log" 2>&1 &
 port=""
 for _ in $(seq 100); do
-  port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)
+  port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/server.log" 2>/dev/null | head -1)
   [ -n "$port" ] && break
   sleep 0.1
 done
