@@ -3,6 +3,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/task_compose_view.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
