@@ -22,7 +22,7 @@ std::expected<void, std::string> spawn_agent_connect(const std::shared_ptr<const
 void agent_connect_worker(const ChatJobs& chat, AgentAttempt attempt) {
   auto connected = attempt.connect();
   if (connected) {
-    chat.views->post_tolka_event(attempt.agent, *connected);
+    chat.views->post_tolka_event(attempt.agent, attempt.token, *connected);
   } else {
     tolka_social::SocialState& state = *chat.state;
     std::scoped_lock lock(state.mu);

@@ -89,8 +89,9 @@ class ChatViews {
   // Records a failed connection on the agent's entry. Called with the state's mutex held.
   virtual void retry_notice(tolka_social::SocialState& locked, const std::string& agent,
                             const std::string& text) = 0;
-  // A connection to the agent succeeded with this health answer.
-  virtual void post_tolka_event(const std::string& agent, const Health& health) = 0;
+  // A connection to the agent's entry numbered `token` succeeded with this health answer.
+  virtual void post_tolka_event(const std::string& agent, std::uint64_t token,
+                                const Health& health) = 0;
   // Wakes the windows.
   virtual void post_event() = 0;
   // The display line of one stored line of `thread` (author from the directory).

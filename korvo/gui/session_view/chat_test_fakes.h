@@ -191,7 +191,7 @@ class RecordingViews : public ChatViews {
     std::scoped_lock lock(mu);
     notes.emplace_back(agent, text);
   }
-  void post_tolka_event(const std::string& agent, const Health&) override {
+  void post_tolka_event(const std::string& agent, std::uint64_t, const Health&) override {
     std::scoped_lock lock(mu);
     connected.push_back(agent);
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_lists.h"
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/request_id.h"

@@ -5,6 +5,7 @@
 
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
+#include "korvo/gui/tolka_social/agent_connect.h"
 #include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/store_ports.h"
@@ -15,8 +16,7 @@ namespace {
 
 namespace peer = korvo_client::tolka::peer;
 
-// The chat jobs' calls back into the chat views. The agent connections take over the three
-// agent calls; until then a new agent waits for the poller and a failed connect is dropped.
+// The chat jobs' calls back into the chat views.
 class PersonViews final : public ChatViews {
  public:
   explicit PersonViews(std::weak_ptr<PersonChat> chat) : chat_(std::move(chat)) {}
@@ -30,9 +30,21 @@ class PersonViews final : public ChatViews {
     auto local = peer::local();
     if (chat && local) answer_mention(chat, *local, channel, agent, name);
   }
-  void spawn_worker(const Contact&) override {}
-  void retry_notice(tolka_social::SocialState&, const std::string&, const std::string&) override {}
-  void post_tolka_event(const std::string&, const Health&) override {}
+  // An accepted agent is followed like the saved ones, by its ticket, else its device ID.
+  void spawn_worker(const Contact& agent) override {
+    if (auto chat = chat_.lock()) {
+      tolka_panel::connect_agents(chat, {agent.ticket.value_or(agent.id)},
+                                  tolka_social::online_switch().load());
+    }
+  }
+  void retry_notice(tolka_social::SocialState& locked, const std::string& agent,
+                    const std::string& text) override {
+    tolka_social::note_connect_failure(locked, agent, text);
+  }
+  void post_tolka_event(const std::string& agent, std::uint64_t token,
+                        const Health& health) override {
+    if (auto chat = chat_.lock()) tolka_social::finish_connect(*chat->state, agent, token, health);
+  }
   void post_event() override { tolka_social::wake_poller(); }
   TranscriptItem thread_line(const ContactBook& directory, std::string_view thread,
                              const Line& line) const override {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "korvo/gui/tolka_social/agent_details.h"
+#include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/peer_events.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/social_agents.h"
@@ -54,6 +56,20 @@ bool LocalLinks::peer_running() { return peer::local() != nullptr; }
 
 void LocalLinks::set_taking_calls(bool on) {
   if (auto running = peer::local()) running->taking_calls->store(on);
+}
+
+void LocalLinks::publish_daemons() { tolka_social::publish_daemons(state_); }
+
+void LocalLinks::set_daemons(std::vector<peer::Daemon> daemons) {
+  if (auto running = peer::local()) running->set_daemons(std::move(daemons));
+}
+
+std::shared_ptr<const ConnectTarget> LocalLinks::connect_target(
+    const korvo_client::tolka::Target& target) {
+  auto running = peer::local();
+  if (!running) return nullptr;
+  return std::make_shared<const ConnectTarget>(
+      ConnectTarget{korvo_client::tolka::Tolka{target, running->node()}});
 }
 
 }  // namespace korvo::gui::tolka_social

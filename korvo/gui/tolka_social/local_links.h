@@ -32,6 +32,10 @@ class LocalLinks : public ChatLinks {
   std::expected<std::string, korvo_client::tolka::node::StartError> own_device_id() override;
   bool peer_running() override;
   void set_taking_calls(bool on) override;
+  void publish_daemons() override;
+  void set_daemons(std::vector<korvo_client::tolka::peer::Daemon> daemons) override;
+  std::shared_ptr<const ConnectTarget> connect_target(
+      const korvo_client::tolka::Target& target) override;
 
  private:
   // The relay URLs of the settings; none (the defaults) when they do not load or list none.

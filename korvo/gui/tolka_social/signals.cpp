@@ -40,6 +40,16 @@ bool take_wake() {
   return std::exchange(signal.wanted, false);
 }
 
+void wait_for_wake(std::chrono::steady_clock::duration sleep) {
+  WakeSignal& signal = wake_signal();
+  {
+    std::unique_lock lock(signal.mu);
+    if (!signal.wanted) signal.cv.wait_for(lock, sleep);
+    signal.wanted = false;
+  }
+  g_poller_wakes.fetch_add(1);
+}
+
 std::atomic<std::uint64_t>& activations() { return g_activations; }
 std::atomic<std::uint64_t>& poller_wakes() { return g_poller_wakes; }
 std::atomic<bool>& online_switch() { return g_online; }

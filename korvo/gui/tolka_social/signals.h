@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 namespace korvo::gui::tolka_social {
@@ -14,6 +15,10 @@ namespace korvo::gui::tolka_social {
 void wake_poller();
 // The poller's side: clears the wanted flag; whether it was set.
 bool take_wake();
+// The poller's sleep: returns at once when a wake is pending, else waits up to `sleep` for one
+// (a spurious wake-up ends it too); the wanted flag ends clear and one more poller wake counts.
+// The caller holds no social mutex.
+void wait_for_wake(std::chrono::steady_clock::duration sleep);
 
 // Bumped each time the application becomes active.
 std::atomic<std::uint64_t>& activations();

@@ -7,13 +7,26 @@
 
 #include <chrono>
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvo_client/tolka/node/start_error.h"
+#include "korvo_client/tolka/peer/daemons.h"
 #include "korvo_client/tolka/tolka_error.h"
 
+namespace korvo_client::tolka {
+struct Target;
+}  // namespace korvo_client::tolka
+
+namespace korvo::gui::chat_rows {
+struct AgentLogo;
+}  // namespace korvo::gui::chat_rows
+
 namespace korvo::gui::tolka_social {
+
+struct ConnectTarget;
 
 class ChatLinks {
  public:
@@ -33,6 +46,21 @@ class ChatLinks {
   virtual void set_taking_calls(bool /*on*/) {}
   // Tells the local peer which tolka agents this device speaks for.
   virtual void publish_daemons() {}
+  // Hands the running local peer the agents it speaks for; nothing while it does not run.
+  virtual void set_daemons(std::vector<korvo_client::tolka::peer::Daemon> /*daemons*/) {}
+  // The agent's client through the running local peer; null while it does not run.
+  virtual std::shared_ptr<const ConnectTarget> connect_target(
+      const korvo_client::tolka::Target& /*target*/) {
+    return nullptr;
+  }
+  // An agent's SVG logo drawn for the views; null when it cannot be drawn.
+  virtual std::shared_ptr<const chat_rows::AgentLogo> draw_logo(std::string_view /*svg*/) {
+    return nullptr;
+  }
+  // Starts sending the agent's queued messages (it just came online).
+  virtual void spawn_outbox_delivery(std::string_view /*device_id*/) {}
+  // Loads the newest items of the agent's open conversation.
+  virtual void load_newest(std::string_view /*device_id*/, std::string_view /*conversation*/) {}
 
   // A person who just called is worth retrying at once.
   virtual void revive_contact(std::string_view /*device_id*/) {}

@@ -1,7 +1,10 @@
 #include "korvo/gui/window/social_chat.h"
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
@@ -9,6 +12,7 @@
 #include "korvo/gui/session_view/chat_lists.h"
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/person_chat.h"
+#include "korvo/gui/tolka_social/agent_connect.h"
 #include "korvo/gui/tolka_social/person_links.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/store_ports.h"
@@ -20,6 +24,15 @@ namespace {
 
 namespace social = tolka_social;
 
+// The directory's agent contacts, each by its ticket, else its device ID. Worker.
+void connect_saved_agents(const std::shared_ptr<session_view::PersonChat>& person, bool online) {
+  std::vector<std::string> targets;
+  for (const auto& agent : person->jobs->directory->daemons()) {
+    targets.push_back(agent.ticket.value_or(agent.id));
+  }
+  tolka_panel::connect_agents(person, targets, online);
+}
+
 class SocialChat final : public Chat {
  public:
   // The stores, once the worker opened them; shared with it.
@@ -27,11 +40,26 @@ class SocialChat final : public Chat {
     std::mutex mu;
     std::shared_ptr<korvo_client::tolka::chat::Chats> chats;  // guarded by mu
     std::shared_ptr<session_view::PersonChat> person;         // guarded by mu
+    // The online switch start_worker was called with before the stores were open.
+    std::optional<bool> start_online;  // guarded by mu
   };
 
   explicit SocialChat(std::shared_ptr<Opened> opened) : opened_(std::move(opened)) {}
 
-  void start_worker(const settings::Settings&) override {}
+  // Follows the directory's agents once the stores are open (at once when they are).
+  void start_worker(const settings::Settings& settings) override {
+    std::shared_ptr<session_view::PersonChat> person;
+    {
+      std::scoped_lock lock(opened_->mu);
+      person = opened_->person;
+      if (!person) opened_->start_online = settings.tolka_online;
+    }
+    if (!person) return;
+    auto started = jobs::spawn_job([person, online = settings.tolka_online] {
+      connect_saved_agents(person, online);
+    });
+    if (!started) spdlog::warn("{}", jobs::kSpawnFailed);
+  }
   std::shared_ptr<const ChatSocial> snapshot() override {
     return social::snapshot(social::social_state());
   }
@@ -74,9 +102,14 @@ void open_chat_stores(const std::filesystem::path& config_dir,
     state.offline = stores.offline;
     state.links = std::move(links);
   }
-  std::scoped_lock lock(opened->mu);
-  opened->chats = stores.chats;
-  opened->person = std::move(person);
+  std::optional<bool> start_online;
+  {
+    std::scoped_lock lock(opened->mu);
+    opened->chats = stores.chats;
+    opened->person = person;
+    start_online = std::exchange(opened->start_online, std::nullopt);
+  }
+  if (start_online) connect_saved_agents(person, *start_online);
 }
 
 }  // namespace
