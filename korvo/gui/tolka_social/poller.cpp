@@ -19,6 +19,7 @@ namespace {
 using std::chrono::seconds;
 
 constinit korvo_client::OnceThread g_poller;
+constexpr std::string_view kConnectThreadName = "korvo-agent-connect";
 
 bool row_online(const SocialSnapshot& snapshot, std::string_view device_id) {
   auto row = std::ranges::find(snapshot.agents, device_id, &AgentRow::id);
@@ -103,11 +104,15 @@ std::vector<ConnectJob> due_connect_jobs(SocialState& state, Instant now, bool a
 void start_connect_jobs(const std::shared_ptr<SocialState>& state, std::vector<ConnectJob> due) {
   for (ConnectJob& job : due) {
     if (job.busy->exchange(true)) continue;  // this agent's worker still runs
-    auto started = jobs::spawn_job([state, job] {
-      connect_agent(*state, job.id, *job.target, job.token, job.conversation);
-      job.busy->store(false);
-      wake_poller();
-    });
+    // Named, since a thread inherits its starter's name: threads the connection leaves behind
+    // (the node's) must not show as a second poller.
+    auto started = jobs::spawn_job(
+        [state, job] {
+          connect_agent(*state, job.id, *job.target, job.token, job.conversation);
+          job.busy->store(false);
+          wake_poller();
+        },
+        kConnectThreadName);
     if (!started) {
       job.busy->store(false);
       note_refused_job(*state, job);
