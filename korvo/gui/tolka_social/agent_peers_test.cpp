@@ -159,6 +159,20 @@ TEST(AgentPeers, FollowedAgentsConnectRefreshAtTheirPaceAndOnlyListedOnesAreSpok
       << f.row(broken_id).note.value_or("");
   EXPECT_EQ(f.row(broken_id).reach, AgentReach::Trying);
   EXPECT_EQ(f.spoken_for(), std::vector{plain_id});
+  // An agent that does not allow this device keeps the refusal, which names this device's ID.
+  auto refusing_script = fake::parse_script(
+      R"({"health": {"result": {"name": "tolka", "kind": "daemon", "version": "1", "api": 3,
+                                "allowed": false}}})");
+  ASSERT_TRUE(refusing_script) << refusing_script.error();
+  auto refusing = fake::FakeTolka::start(*refusing_script);
+  ASSERT_TRUE(refusing) << refusing.error();
+  tolka_panel::connect_agents(f.chat, {(*refusing)->ticket()}, true);
+  const std::string command = "npm run connect -- --device-id " + peer::local()->id();
+  ASSERT_TRUE(eventually([&] {
+    return f.row((*refusing)->id()).note.value_or("").find(command) != std::string::npos;
+  })) << f.row((*refusing)->id()).note.value_or("");
+  EXPECT_EQ(f.row((*refusing)->id()).reach, AgentReach::Trying);
+
   // Workers inherit the name of the thread that starts them: count once they ended.
   EXPECT_TRUE(jobs::wait_for_jobs_for_testing(120s));
   EXPECT_EQ(threads_named("korvo-tolka"), 1);
