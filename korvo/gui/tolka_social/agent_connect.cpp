@@ -40,6 +40,17 @@ bool settle_attempt(SocialState& state, std::string_view device_id, std::uint64_
       note_connect_failure(state, device_id, result.connection.error());
     }
     online = agent_row_online(*state.snapshot, device_id);
+    Watched& entry = *watched_entry(state, device_id, token);
+    if (online) {
+      // Failures count in a row: an agent that came back starts its back-off afresh.
+      entry.backoff.failures = 0;
+      entry.backoff.retry_at.reset();
+    } else if (result.connection) {
+      // Reached but its lists failed: without a wait it would be reconnected every round.
+      const auto& rows = state.snapshot->agents;
+      auto row = std::ranges::find(rows, device_id, &AgentRow::id);
+      if (row != rows.end()) note_connect_failure(state, device_id, row->note.value_or(""));
+    }
   }
   publish_daemons(state);
   return online;

@@ -370,5 +370,24 @@ TEST(AgentAttempts, ALateResultOfAReplacedEntryChangesNothing) {
   EXPECT_EQ(f.links->told[0], (std::vector<std::string>{"bot=Old"}));
 }
 
+TEST(AgentAttempts, FailedListsWaitTheirBackoffAndComingOnlineStartsItAfresh) {
+  AgentFixture f;
+  const auto token = f.follow("bot");
+  for (int i = 0; i < 6; ++i) f.fail("bot", "down");
+  auto details = listed_details();
+  details.sessions = std::unexpected(tk::TolkaError::Message{"sessions broke"});
+  const AgentAttemptResult unlisted{.connection = health_named("Bot"), .details = details};
+  EXPECT_FALSE(settle_attempt(*f.state, "bot", token, unlisted));
+  EXPECT_EQ(f.row("bot").note, "sessions broke");
+  EXPECT_FALSE(f.due("bot"));  // not reconnected in the very next round
+  EXPECT_EQ(f.entry("bot").backoff.failures, 7u);
+
+  const AgentAttemptResult listed{.connection = health_named("Bot"), .details = listed_details()};
+  EXPECT_TRUE(settle_attempt(*f.state, "bot", token, listed));
+  EXPECT_EQ(f.entry("bot").backoff.failures, 0u);
+  f.fail("bot", "blip");  // one failure after coming back does not stop it
+  EXPECT_EQ(f.row("bot").reach, AgentReach::Trying);
+}
+
 }  // namespace
 }  // namespace korvo::gui::tolka_social

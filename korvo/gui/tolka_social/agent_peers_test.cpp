@@ -175,7 +175,16 @@ TEST(AgentPeers, FollowedAgentsConnectRefreshAtTheirPaceAndOnlyListedOnesAreSpok
 
   // Workers inherit the name of the thread that starts them: count once they ended.
   EXPECT_TRUE(jobs::wait_for_jobs_for_testing(120s));
-  EXPECT_EQ(threads_named("korvo-tolka"), 1);
+  EXPECT_EQ(threads_named("korvo-tolka"), 1) << [] {
+    std::string names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string line;
+      std::getline(comm, line);
+      names += line + " ";
+    }
+    return names;
+  }();
 }
 
 }  // namespace

@@ -13,8 +13,9 @@ struct WakeSignal {
   std::condition_variable cv;
 };
 
+// Never destroyed: the detached poller may still wait on it while the process exits.
 WakeSignal& wake_signal() {
-  static WakeSignal signal;
+  static WakeSignal& signal = *new WakeSignal;
   return signal;
 }
 
