@@ -129,8 +129,9 @@ void start_first_connections(const std::shared_ptr<session_view::PersonChat>& ch
     session_view::AgentAttempt attempt{
         .agent = agent.id, .token = agent.token, .busy = busy, .connect = [target] {
           auto health = target->client.connect();
-          if (!health) return std::expected<session_view::Health, std::string>(
-              std::unexpected(health.error().message()));
+          if (!health)
+            return std::expected<session_view::Health, std::string>(
+                std::unexpected(health.error().message()));
           return std::expected<session_view::Health, std::string>(std::move(*health));
         }};
     if (!session_view::spawn_agent_connect(chat->jobs, std::move(attempt))) {

@@ -205,8 +205,8 @@ TEST(PollerWake, AWakeEndsTheSleepAtOnceAndManyWakesCollapseIntoOne) {
   EXPECT_EQ(poller_wakes().load(), before + 1);
 
   for (int i = 0; i < 10; ++i) wake_poller();  // during a round
-  wait_for_wake(std::chrono::hours(1));       // the one further round starts without sleeping
-  EXPECT_FALSE(take_wake());                  // and none after it
+  wait_for_wake(std::chrono::hours(1));        // the one further round starts without sleeping
+  EXPECT_FALSE(take_wake());                   // and none after it
   EXPECT_EQ(poller_wakes().load(), before + 2);
 }
 
@@ -217,8 +217,8 @@ TEST(PollerJobs, RefreshStepsOfOnlineAgentsByConversationWatchAndActivity) {
     bool active;
     seconds step;
   } cases[] = {
-      {true, false, true, seconds(1)},   {false, false, true, seconds(3)},
-      {true, true, true, seconds(3)},    {true, false, false, seconds(5)},
+      {true, false, true, seconds(1)},    {false, false, true, seconds(3)},
+      {true, true, true, seconds(3)},     {true, false, false, seconds(5)},
       {false, false, false, seconds(15)}, {true, true, false, seconds(15)},
   };
   for (const auto& c : cases) {

@@ -53,8 +53,7 @@ AgentDetails load_agent_details(const tolka::Tolka& client, DetailChoice choice)
   return details;
 }
 
-void note_connect_failure(SocialState& locked, std::string_view device_id,
-                          std::string_view error) {
+void note_connect_failure(SocialState& locked, std::string_view device_id, std::string_view error) {
   publish_locked(locked, [&](SocialSnapshot& s) {
     auto row = std::ranges::find(s.agents, device_id, &AgentRow::id);
     if (row == s.agents.end()) return;

@@ -61,8 +61,7 @@ AgentDetails load_agent_details(const tolka::Tolka& client, DetailChoice choice)
 // A failed attempt: the row shows trying with the error as its note, the entry's back-off takes
 // the failure, and an entry whose back-off stops (or had stopped) shows stopped with
 // kStoppedRetrying after the error. The caller holds the mutex.
-void note_connect_failure(SocialState& locked, std::string_view device_id,
-                          std::string_view error);
+void note_connect_failure(SocialState& locked, std::string_view device_id, std::string_view error);
 
 // A connection and its details on the agent's row: online when the sub-agents and sessions
 // could be listed, else trying with that failure as the note; refusals of the optional calls

@@ -152,8 +152,11 @@ TEST(AgentPeers, FollowedAgentsConnectRefreshAtTheirPaceAndOnlyListedOnesAreSpok
   f.active->store(true);
 
   // An accepted agent pairing follows one more agent; the poller still runs once.
-  f.chat->jobs->views->spawn_worker({.id = broken_id, .name = "b", .ticket = (*no_sessions)->ticket(),
-                                     .added = 0, .daemon = true});
+  f.chat->jobs->views->spawn_worker({.id = broken_id,
+                                     .name = "b",
+                                     .ticket = (*no_sessions)->ticket(),
+                                     .added = 0,
+                                     .daemon = true});
   ASSERT_TRUE(eventually([&] { return asked(**no_sessions, "sessions") > 0; }));
   ASSERT_TRUE(eventually([&] { return f.row(broken_id).note == "sessions broke"; }))
       << f.row(broken_id).note.value_or("");

@@ -50,7 +50,8 @@ std::optional<std::string> unwatched_conversation(const SocialSnapshot& snapshot
 
 void note_refused_job(SocialState& state, const ConnectJob& job) {
   std::scoped_lock lock(state.mu);
-  if (watched_entry(state, job.id, job.token)) note_connect_failure(state, job.id, jobs::kSpawnFailed);
+  if (watched_entry(state, job.id, job.token))
+    note_connect_failure(state, job.id, jobs::kSpawnFailed);
 }
 
 }  // namespace
@@ -90,9 +91,9 @@ std::vector<ConnectJob> due_connect_jobs(SocialState& state, Instant now, bool a
   for (Watched& entry : state.watched) {
     if (!entry.target) continue;
     const bool online = row_online(snapshot, entry.id);
-    const bool is_due =
-        online ? now >= entry.next_poll
-               : !entry.backoff.stopped && (!entry.backoff.retry_at || *entry.backoff.retry_at <= now);
+    const bool is_due = online ? now >= entry.next_poll
+                               : !entry.backoff.stopped &&
+                                     (!entry.backoff.retry_at || *entry.backoff.retry_at <= now);
     if (!is_due) continue;
     auto conversation = unwatched_conversation(snapshot, entry);
     entry.next_poll = now + refresh_step(conversation.has_value(), active);
@@ -149,8 +150,8 @@ void poller_loop(PollerInputs inputs) {
 }
 
 bool start_poller(PollerInputs inputs) {
-  return g_poller.ensure("korvo-tolka",
-                         [inputs = std::move(inputs)]() mutable { poller_loop(std::move(inputs)); });
+  return g_poller.ensure(
+      "korvo-tolka", [inputs = std::move(inputs)]() mutable { poller_loop(std::move(inputs)); });
 }
 
 }  // namespace korvo::gui::tolka_social
