@@ -1,7 +1,6 @@
 // Tests of the work permits on the machine road: with an `ssh` that never answers, six calls
 // run and a seventh waits; each of the six ends at the client's reply wait with its child
 // killed, and only then does the seventh run. Takes one reply wait (12 s).
-#include <signal.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_client/control.h"
+#include "korvo_client/whole_file.h"
 #include "testing/json_line_server.h"
 
 namespace korvo_agent::hub {
@@ -90,8 +90,19 @@ TEST(HubPermits, SixMachineCallsRunAtOnceAndTheSeventhWaitsForAPermit) {
 
   const auto pids = numbers_in(read_file(started));
   ASSERT_EQ(pids.size(), kWorkPermits + 1);
+  // Each child ran `sleep`: while a process of that pid still shows that name it is ours, alive
+  // or not yet reaped. Under load the pid may have gone to another program since, which is not
+  // ours; and the child may be reaped a moment after its reply arrived, so wait for it.
+  const auto ours = [](long pid) {
+    auto stat = korvo_client::read_whole_file(fmt::format("/proc/{}/stat", pid));
+    return stat && stat->find(" (sleep) ") != std::string::npos;
+  };
   for (std::size_t i = 0; i < kWorkPermits; ++i) {
-    EXPECT_NE(::kill(static_cast<pid_t>(pids[i]), 0), 0) << "child " << pids[i] << " still runs";
+    for (auto end = std::chrono::steady_clock::now() + 10s;
+         ours(pids[i]) && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_FALSE(ours(pids[i])) << "child " << pids[i] << " still runs";
   }
   const auto counts = numbers_in(read_file(alive));
   EXPECT_LE(*std::max_element(counts.begin(), counts.end()), static_cast<long>(kWorkPermits));
