@@ -13,6 +13,7 @@
 #include <string>
 #include <variant>
 
+#include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/diff/row_clicks.h"
 #include "korvo/gui/diff_model.h"
 #include "korvo/gui/style/input_view.h"
@@ -67,9 +68,34 @@ struct AgentChosen {
   std::size_t agent = 0;
 };
 
+// The file list's and the file header's commands; each carries the file as it was drawn.
+struct FolderToggled {
+  diff_model::LayerPath folder;
+};
+struct FileOpened {
+  diff_model::LayerPath file;
+};
+struct ViewedToggled {
+  std::string fingerprint;
+};
+struct StagePressed {
+  diff_model::LayerPath file;
+  bool unstage = false;
+};
+struct DiscardPressed {
+  diff_model::LayerPath file;
+};
+struct FoldToggled {};
+struct CommentPressed {};
+struct ModeChosen {
+  ReviewMode mode;
+};
+
 using DiffCommand =
     std::variant<LineClicked, NoteStarted, KindChosen, EditorCancelled, EditorSaved, EditPressed,
-                 ResolvePressed, DeletePressed, SendPressed, ScopeChosen, AgentChosen>;
+                 ResolvePressed, DeletePressed, SendPressed, ScopeChosen, AgentChosen,
+                 FolderToggled, FileOpened, ViewedToggled, StagePressed, DiscardPressed,
+                 FoldToggled, CommentPressed, ModeChosen>;
 // Runs a command on the UI thread, then redraws.
 using DiffCommandSink = std::function<void(DiffCommand, korvo_ui::EventContext&)>;
 

@@ -60,6 +60,14 @@ inline const char* command_name(const DiffCommand& c) {
                         [](const SendPressed&) { return "send"; },
                         [](const ScopeChosen&) { return "scope"; },
                         [](const AgentChosen&) { return "agent"; },
+                        [](const FolderToggled&) { return "folder"; },
+                        [](const FileOpened&) { return "open"; },
+                        [](const ViewedToggled&) { return "viewed"; },
+                        [](const StagePressed&) { return "stage"; },
+                        [](const DiscardPressed&) { return "discard"; },
+                        [](const FoldToggled&) { return "fold"; },
+                        [](const CommentPressed&) { return "comment"; },
+                        [](const ModeChosen&) { return "mode"; },
                     },
                     c);
 }
@@ -110,6 +118,13 @@ struct ViewWindow {
                      [&](const SendPressed& s) { send_from_note(state, s.id); },
                      [&](const ScopeChosen& s) { choose_scope(state, s.scope); },
                      [&](const AgentChosen& a) { choose_agent(state, a.agent); },
+                     [&](const FolderToggled& f) { toggle_folder(state, f.folder); },
+                     [&](const FileOpened& f) { state.selection = f.file; },
+                     [&](const ViewedToggled& v) {
+                       if (!state.viewed.erase(v.fingerprint)) state.viewed.insert(v.fingerprint);
+                     },
+                     [&](const FoldToggled&) { toggle_fold(state); },
+                     [&](const ModeChosen& m) { choose_mode(state, m.mode); },
                      [&](const auto&) {},
                  },
                  c);
