@@ -4,11 +4,13 @@
 #include <string>
 
 #include "korvo/gui/diff/code_style.h"
+#include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/diff_rows.h"
 #include "korvo/gui/diff/row_clicks.h"
 #include "korvo/gui/diff/send_panel.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/window/changes_actions.h"
+#include "korvo/gui/window/changes_page.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/tab_list.h"
@@ -78,6 +80,16 @@ void run_diff_command(KorvoView& v, Context& cx, const diff::DiffCommand& comman
                  [&](const diff::ScopeChosen& c) { diff::choose_scope(state, c.scope); },
                  [&](const diff::AgentChosen& c) {
                    if (diff::choose_agent(state, c.agent)) diff_send_notes(v, cx);
+                 },
+                 [&](const diff::FolderToggled& c) { diff_toggle_folder(v, cx, c.folder); },
+                 [&](const diff::FileOpened& c) { diff_open(v, cx, c.file); },
+                 [&](const diff::ViewedToggled& c) { diff::mark_viewed(state, c.fingerprint); },
+                 [&](const diff::StagePressed& c) { diff_stage(v, cx, c.file, c.unstage); },
+                 [&](const diff::DiscardPressed& c) { diff_ask_discard(v, cx, c.file); },
+                 [&](const diff::FoldToggled&) { diff::toggle_fold(state); },
+                 [&](const diff::CommentPressed&) { diff_begin_note(v, cx); },
+                 [&](const diff::ModeChosen& c) {
+                   if (diff::choose_mode(state, c.mode)) diff_load_markdown(v, cx);
                  },
              },
              command);

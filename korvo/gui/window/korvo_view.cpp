@@ -77,6 +77,9 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
 
   settings = shared_settings.get();
   synced = settings;
+  // The Changes lists start at the sizes the layout kept; a width of 0 was never chosen.
+  splitters.diff_list_height = settings.diff_list_height;
+  if (settings.diff_list_width > 0) splitters.diff_list_width = settings.diff_list_width;
   pages.files.tab.restore(settings.files_folded);
   pages.task_compose.inputs = make_compose_inputs(app, settings, style::default_theme());
   restore_right_sidebar(*this);

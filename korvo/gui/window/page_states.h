@@ -63,6 +63,8 @@ struct ChangesView {
   bool reload = false;
   std::optional<Instant> loaded_at;
   diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps
+  korvo_ui::ListState rows;    // the diff body's display rows on screen
+  std::uint64_t rows_revision = ~std::uint64_t{0};  // the rows_revision `rows` was reset for
 };
 struct HistoryTab {
   std::optional<Instant> loaded_at;

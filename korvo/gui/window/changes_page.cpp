@@ -1,0 +1,311 @@
+#include "korvo/gui/window/changes_page.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "korvo/gui/diff/diff_actions.h"
+#include "korvo/gui/diff/file_body.h"
+#include "korvo/gui/diff/file_list.h"
+#include "korvo/gui/diff/list_clicks.h"
+#include "korvo/gui/diff/page_layout.h"
+#include "korvo/gui/style/buttons.h"
+#include "korvo/gui/style/derived_size.h"
+#include "korvo/gui/style/field_frame.h"
+#include "korvo/gui/style/fill.h"
+#include "korvo/gui/style/icons.h"
+#include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/text_input/field_render.h"
+#include "korvo/gui/window/changes_rows.h"
+#include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/inline_dialog.h"
+#include "korvo/gui/window/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+using diff_model::DiffState;
+using korvo_ui::Element;
+using korvo_ui::px;
+using korvo_ui::rem;
+
+constexpr float kDividerThickness = 7;
+// The divider's hover tint, over the corner class with no rounding.
+constexpr std::uint8_t kSquareCorners = 0;
+
+style::Appearance changes_appearance(const KorvoView& v) {
+  style::Appearance a;
+  a.ui_font_family = v.settings.ui_font;
+  a.ui_font_size = v.settings.ui_font_size;
+  return a;
+}
+
+Element header_row(const style::Theme& theme) {
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(rem(0.25))
+      .py(rem(0.5))
+      .px(rem(0.75))
+      .flex_shrink_0()
+      .border_b(1)
+      .border_color(style::to_hsla(theme.border));
+}
+
+template <class Step>
+auto on_view(const korvo_ui::WeakEntity<KorvoView>& self, Step step) {
+  return [self, step = std::move(step)](const korvo_ui::ClickEvent& click,
+                                        korvo_ui::EventContext&) {
+    if (click.down.button != korvo_ui::MouseButton::Left) return;
+    self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
+      step(v, cx);
+      cx.notify();
+    });
+  };
+}
+
+std::size_t open_note_count(const DiffState& state) {
+  return static_cast<std::size_t>(std::ranges::count_if(state.notes, [](const auto& note) {
+    return note.state == diff_model::NoteState::Open;
+  }));
+}
+
+const char* layout_label(diff_model::DiffLayout layout) {
+  switch (layout) {
+    case diff_model::DiffLayout::Auto:
+      return "Auto";
+    case diff_model::DiffLayout::Split:
+      return "Split";
+    case diff_model::DiffLayout::Stack:
+      return "Stack";
+  }
+  return "";
+}
+
+const char* filter_label(diff_model::FileFilter filter) {
+  switch (filter) {
+    case diff_model::FileFilter::All:
+      return "All";
+    case diff_model::FileFilter::Unviewed:
+      return "Unviewed";
+    case diff_model::FileFilter::ModifiedSinceReview:
+      return "Changed";
+    case diff_model::FileFilter::WithNotes:
+      return "Notes";
+  }
+  return "";
+}
+
+Element page_header(KorvoView& v) {
+  const DiffState& state = v.pages.changes.diff;
+  const style::Theme& theme = v.theme;
+  const float s = v.settings.ui_font_size;
+  const style::Appearance appearance = changes_appearance(v);
+  Element header = header_row(theme);
+  if (state.changes && !state.changes->branch.empty()) {
+    header.child(style::branch_label(theme, state.changes->branch, style::sized(s, -2)));
+  }
+  const std::size_t open = state.changes ? open_note_count(state) : 0;
+  header.child(korvo_ui::div()
+                   .flex_1()
+                   .min_w_0()
+                   .truncate()
+                   .text_size(px(style::sized(s, -1)))
+                   .text_color(style::to_hsla(theme.muted))
+                   .child(korvo_ui::text(open ? fmt::format("{} open notes", open) : "")));
+  header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-refresh",
+                                          style::icon_bytes("refresh-cw"), "Refresh", true, false)
+                   .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
+                     diff::request_refresh(view.pages.changes.diff);
+                   })));
+  const bool tree = state.display == diff_model::FileDisplay::Tree;
+  header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-view",
+                                          style::icon_bytes(tree ? "list" : "list-tree"),
+                                          tree ? "View as list" : "View as tree", true, false)
+                   .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
+                     DiffState& st = view.pages.changes.diff;
+                     diff::toggle_tree(st);
+                     st.header_menu.reset();
+                   })));
+  header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-layout",
+                                          style::icon_bytes("columns-2"),
+                                          std::string("Layout: ") + layout_label(state.layout),
+                                          true, true));
+  header.child(style::toolbar_icon_button(
+      theme, appearance, "korvo-diff-filter", style::icon_bytes("list-filter"),
+      std::string("Show: ") + filter_label(state.filter),
+      state.filter != diff_model::FileFilter::All, true));
+  return header;
+}
+
+Element search_row(KorvoView& v, korvo_ui::Window& window) {
+  const DiffState& state = v.pages.changes.diff;
+  const style::Theme& theme = v.theme;
+  const float s = v.settings.ui_font_size;
+  text_input::FieldView field(v.fields.changes_filter, window);
+  Element row = header_row(theme).child(
+      style::search_field("korvo-diff-search", state.search_focused, theme, field,
+                          style::sized(s, 11), style::sized(s, -1))
+          .flex_1()
+          .text_size(px(s))
+          .on_mouse_down(korvo_ui::MouseButton::Left,
+                         [self = v.self](const korvo_ui::MouseDownEvent&,
+                                         korvo_ui::EventContext&) {
+                           self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
+                             view.pages.changes.diff.search_focused = true;
+                             view.pages.changes.diff.header_menu.reset();
+                             view.overlays.right_sidebar_focused = true;
+                             cx.notify();
+                           });
+                         }));
+  if (!state.search.empty()) {
+    row.child(style::square_icon_button("korvo-diff-search-clear", style::icon_bytes("x"),
+                                        style::ButtonKind::Ghost, theme, style::sized(s, 11))
+                  .tooltip(style::text_tooltip(theme, "Clear search", style::sized(s, -1)))
+                  .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+                    view.fields.changes_filter.update(
+                        [](text_input::TextInput& f, korvo_ui::Context& fcx) {
+                          f.set_text("", fcx);
+                        });
+                    view.pages.changes.diff.search.clear();
+                    view.pages.changes.diff.search_focused = false;
+                    (void)cx;
+                  })));
+  }
+  return row;
+}
+
+Element divider(KorvoView& v, bool side_by_side, float list_width) {
+  const style::Theme& theme = v.theme;
+  const auto line = style::to_hsla(theme.border);
+  Element d = korvo_ui::div().flex().flex_shrink_0().items_center().justify_center();
+  if (side_by_side) {
+    d.id("korvo-diff-side-divider")
+        .w(px(kDividerThickness))
+        .h_full()
+        .cursor(korvo_ui::CursorStyle::ResizeLeftRight)
+        .child(korvo_ui::div().w(px(1)).h_full().bg(line));
+  } else {
+    d.id("korvo-diff-divider")
+        .w_full()
+        .h(px(kDividerThickness))
+        .cursor(korvo_ui::CursorStyle::ResizeUpDown)
+        .child(korvo_ui::div().w_full().h(px(1)).bg(line));
+  }
+  d = style::tinted_child(std::move(d), theme.panel_dim.with_alpha_scaled(0), theme.panel_dim,
+                          kSquareCorners);
+  return std::move(d).on_mouse_down(
+      korvo_ui::MouseButton::Left,
+      [self = v.self, side_by_side, list_width](const korvo_ui::MouseDownEvent& down,
+                                                korvo_ui::EventContext& ecx) {
+        ecx.stop_propagation();
+        self.update_if_alive([&](KorvoView& view, korvo_ui::Context&) {
+          SplitterState& s = view.splitters;
+          if (side_by_side) {
+            s.diff_list_width_drag = ListDrag{static_cast<float>(down.position.x()), list_width};
+          } else {
+            s.diff_list_drag =
+                ListDrag{static_cast<float>(down.position.y()), s.diff_list_height};
+          }
+        });
+      });
+}
+
+Element status_bar(const KorvoView& v) {
+  const float s = v.settings.ui_font_size;
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .h(px(style::sized(s, 15)))
+      .flex_shrink_0()
+      .px(rem(1))
+      .border_t(1)
+      .border_color(style::to_hsla(v.theme.border))
+      .text_size(px(style::sized(s, -1)))
+      .text_color(style::to_hsla(v.theme.muted))
+      .child(korvo_ui::text(v.pages.changes.diff.status));
+}
+
+// Keeps the body's list state at the display list's length; a new set of rows starts afresh.
+void keep_rows_list(ChangesView& page, std::size_t count) {
+  if (page.rows_revision != page.diff.rows_revision || page.rows.item_count() != count) {
+    page.rows.reset(count);
+    page.rows_revision = page.diff.rows_revision;
+  }
+}
+
+}  // namespace
+
+Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
+  ChangesView& page = v.pages.changes;
+  DiffState& state = page.diff;
+  const float s = v.settings.ui_font_size;
+  v.splitters.changes_panel_width = width;
+  state.search = v.fields.changes_filter->shared_text->text();
+  const diff::PageArrangement arrangement =
+      diff::arrange_page(width, s, v.splitters.diff_list_width, state.layout);
+
+  auto rows = changes_rows(v, window, arrangement.split);
+  keep_rows_list(page, rows->count());
+  const diff::DiffViewInputs& in = rows->inputs();
+  diff::BodyParts parts{
+      [rows, list = page.rows] {
+        return korvo_ui::list(list, [rows](std::size_t i, korvo_ui::Window&) {
+                 return rows->display_row(i);
+               })
+            .size_full();
+      },
+      {},  // the Markdown review's own render draws here once it exists
+  };
+
+  Element area = korvo_ui::div().flex().flex_1().min_h_0().min_w_0();
+  if (arrangement.side_by_side) {
+    area.flex_row();
+  } else {
+    area.flex_col();
+  }
+  area.child(diff::render_file_list(in, arrangement.side_by_side, arrangement.list_width,
+                                    v.splitters.diff_list_height))
+      .child(divider(v, arrangement.side_by_side, arrangement.list_width))
+      .child(korvo_ui::div().flex().flex_col().flex_1().min_w_0().min_h_0().child(
+          diff::render_file_body(in, parts)));
+
+  Element root = korvo_ui::div()
+                     .id("korvo-diff-page")
+                     .relative()
+                     .flex()
+                     .flex_col()
+                     .size_full()
+                     .child(page_header(v));
+  if (state.changes && !state.changes->files.empty()) root.child(search_row(v, window));
+  root.child(std::move(area));
+  if (!state.status.empty()) root.child(status_bar(v));
+  return std::move(root).child(rows->send_panel());
+}
+
+void diff_toggle_folder(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& folder) {
+  diff::toggle_folder(v.pages.changes.diff, folder);
+  cx.notify();
+}
+
+void diff_ask_discard(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& file) {
+  const DiffState& state = v.pages.changes.diff;
+  if (!state.changes) return;
+  const auto& files = state.changes->files;
+  const auto it = std::ranges::find_if(files, [&](const diff_model::ChangedFile& f) {
+    return f.layer == file.first && f.path == file.second;
+  });
+  if (it == files.end()) return;
+  if (it->layer != diff_model::Layer::Worktree && it->layer != diff_model::Layer::Untracked) return;
+  open_dialog(v, cx,
+              DiscardChanges{state.changes->repo, it->path,
+                             it->layer == diff_model::Layer::Worktree,
+                             v.endpoint.value_or("local")},
+              "Discard changes", "", "");
+}
+
+}  // namespace korvo::gui
