@@ -328,6 +328,9 @@ struct DiffState {
   std::string search{};
   bool search_focused = false;
   std::optional<HeaderMenu> header_menu{};
+  // The menu a press outside it last closed, and when: its own trigger's click that follows
+  // must not open it again.
+  std::optional<std::pair<HeaderMenu, std::chrono::steady_clock::time_point>> menu_dismissed{};
   FileDisplay display = FileDisplay::List;
   DiffLayout layout = DiffLayout::Auto;
 

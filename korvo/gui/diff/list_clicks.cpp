@@ -1,5 +1,7 @@
 #include "korvo/gui/diff/list_clicks.h"
 
+#include <utility>
+
 #include "korvo/gui/highlight/language_words.h"
 
 namespace korvo::gui::diff {
@@ -48,6 +50,23 @@ bool choose_mode(diff_model::DiffState& state, ReviewMode mode) {
   }
   if (mode != ReviewMode::Diff) state.full_file = mode == ReviewMode::Full;
   return flips;
+}
+
+void toggle_menu(diff_model::DiffState& state, diff_model::HeaderMenu menu,
+                 std::chrono::steady_clock::time_point now) {
+  const auto dismissed = std::exchange(state.menu_dismissed, std::nullopt);
+  if (dismissed && dismissed->first == menu && now - dismissed->second < kMenuReopenGuard) return;
+  if (state.header_menu == menu) {
+    state.header_menu.reset();
+  } else {
+    state.header_menu = menu;
+  }
+}
+
+void dismiss_menu(diff_model::DiffState& state, std::chrono::steady_clock::time_point now) {
+  if (!state.header_menu) return;
+  state.menu_dismissed = std::pair{*state.header_menu, now};
+  state.header_menu.reset();
 }
 
 }  // namespace korvo::gui::diff

@@ -4,6 +4,8 @@
 //   if (choose_mode(state, ReviewMode::Full)) load_markdown();
 #pragma once
 
+#include <chrono>
+
 #include "korvo/gui/diff_model.h"
 
 namespace korvo::gui::diff {
@@ -31,5 +33,15 @@ void toggle_fold(diff_model::DiffState& state);
 // Moves the switches to `mode`. True when the file's text must be asked for (the preview was
 // off and is now on, or was on and is now off).
 bool choose_mode(diff_model::DiffState& state, ReviewMode mode);
+
+// A trigger click within this long of its own menu's dismissal is the press that dismissed it.
+inline constexpr std::chrono::milliseconds kMenuReopenGuard{250};
+
+// A header menu's trigger click at `now`: opens `menu` (closing the other) or closes it, unless
+// the press that just dismissed it was this same click.
+void toggle_menu(diff_model::DiffState& state, diff_model::HeaderMenu menu,
+                 std::chrono::steady_clock::time_point now);
+// A press outside the open menu's panel closes it and records the dismissal.
+void dismiss_menu(diff_model::DiffState& state, std::chrono::steady_clock::time_point now);
 
 }  // namespace korvo::gui::diff

@@ -98,5 +98,42 @@ TEST(ListClicks, TheSelectedFileIsFoundByLayerAndPathAmongAllFiles) {
   EXPECT_EQ(selected_file(state), nullptr);
 }
 
+TEST(ListClicks, AMenusOwnTriggerRightAfterItsDismissalLeavesItClosed) {
+  using diff_model::HeaderMenu;
+  using namespace std::chrono_literals;
+  const auto t0 = std::chrono::steady_clock::time_point{} + 10s;
+  DiffState state;
+  toggle_menu(state, HeaderMenu::Layout, t0);
+  EXPECT_EQ(state.header_menu, HeaderMenu::Layout);
+  toggle_menu(state, HeaderMenu::Filter, t0);
+  EXPECT_EQ(state.header_menu, HeaderMenu::Filter) << "the other menu opens, the first closes";
+  toggle_menu(state, HeaderMenu::Filter, t0);
+  EXPECT_FALSE(state.header_menu) << "its own trigger closes it";
+
+  struct Case {
+    const char* name;
+    HeaderMenu trigger;
+    std::chrono::milliseconds after;
+    std::optional<HeaderMenu> open;
+  };
+  const Case cases[] = {{"the dismissing press itself", HeaderMenu::Layout, 0ms, std::nullopt},
+                        {"just inside the guard", HeaderMenu::Layout, 249ms, std::nullopt},
+                        {"250 ms later", HeaderMenu::Layout, 250ms, HeaderMenu::Layout},
+                        {"the other menu at once", HeaderMenu::Filter, 0ms, HeaderMenu::Filter}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.header_menu = HeaderMenu::Layout;
+    dismiss_menu(state, t0);
+    EXPECT_FALSE(state.header_menu);
+    toggle_menu(state, c.trigger, t0 + c.after);
+    EXPECT_EQ(state.header_menu, c.open);
+    EXPECT_FALSE(state.menu_dismissed) << "read once";
+  }
+  state.header_menu.reset();
+  state.menu_dismissed.reset();
+  dismiss_menu(state, t0);
+  EXPECT_FALSE(state.menu_dismissed) << "nothing open, nothing dismissed";
+}
+
 }  // namespace
 }  // namespace korvo::gui::diff

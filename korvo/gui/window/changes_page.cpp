@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -12,6 +15,8 @@
 #include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/diff/page_layout.h"
 #include "korvo/gui/style/buttons.h"
+#include "korvo/gui/style/cards.h"
+#include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/field_frame.h"
 #include "korvo/gui/style/fill.h"
@@ -99,6 +104,103 @@ const char* filter_label(diff_model::FileFilter filter) {
   return "";
 }
 
+constexpr float kMenuItemHeight = 30;
+constexpr float kMenuWindowMargin = 8;
+constexpr int kMenuLayer = 1;
+constexpr float kMenuExtraWidth = 155;
+constexpr std::uint8_t kMenuItemCorners = 2;  // the hover fill's class whose radius is G
+
+struct MenuChoice {
+  std::string label;
+  std::string text;
+  bool chosen = false;
+  std::function<void(DiffState&)> choose;
+};
+
+std::vector<MenuChoice> menu_choices(const DiffState& state, diff_model::HeaderMenu menu) {
+  std::vector<MenuChoice> out;
+  if (menu == diff_model::HeaderMenu::Layout) {
+    for (auto layout : {diff_model::DiffLayout::Auto, diff_model::DiffLayout::Split,
+                        diff_model::DiffLayout::Stack}) {
+      out.push_back({layout_label(layout), layout_label(layout), state.layout == layout,
+                     [layout](DiffState& st) {
+                       st.layout = layout;
+                       st.scroll_to_cursor = true;
+                     }});
+    }
+    return out;
+  }
+  for (auto filter : {diff_model::FileFilter::All, diff_model::FileFilter::Unviewed,
+                      diff_model::FileFilter::ModifiedSinceReview,
+                      diff_model::FileFilter::WithNotes}) {
+    std::string label = filter_label(filter);
+    std::string text = "Show " + label;
+    std::ranges::transform(text.begin() + 5, text.end(), text.begin() + 5,
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    out.push_back({std::move(label), std::move(text), state.filter == filter,
+                   [filter](DiffState& st) { st.filter = filter; }});
+  }
+  return out;
+}
+
+// The trigger with its toggle, and the open menu's panel under it.
+Element render_view_menu(KorvoView& v, diff_model::HeaderMenu menu, Element trigger) {
+  const DiffState& state = v.pages.changes.diff;
+  const float s = v.settings.ui_font_size;
+  Element wrapper = korvo_ui::div().relative().flex_shrink_0().child(
+      std::move(trigger).on_click(on_view(v.self, [menu](KorvoView& view, korvo_ui::Context& cx) {
+        diff::toggle_menu(view.pages.changes.diff, menu, cx.app().now());
+      })));
+  if (state.header_menu != menu) return wrapper;
+  const char* prefix =
+      menu == diff_model::HeaderMenu::Layout ? "korvo-diff-layout-" : "korvo-diff-filter-";
+  Element panel = style::floating_card(v.theme)
+                      .id("korvo-diff-menu")
+                      .w(px(style::sized(s, kMenuExtraWidth)))
+                      .p(rem(0.25));
+  for (MenuChoice& choice : menu_choices(state, menu)) {
+    Element item = korvo_ui::div()
+                       .id(prefix + choice.label)
+                       .flex()
+                       .items_center()
+                       .w_full()
+                       .h(px(kMenuItemHeight))
+                       .px(rem(0.75))
+                       .rounded(px(style::corner_radius()))
+                       .cursor_pointer()
+                       .text_size(px(style::sized(s, -1)))
+                       .text_color(style::to_hsla(v.theme.panel_fg))
+                       .font_weight(choice.chosen ? 700 : 400)
+                       .child(korvo_ui::div().min_w_0().truncate().child(
+                           korvo_ui::text(std::move(choice.text))));
+    item = style::tinted_child(std::move(item),
+                               choice.chosen ? v.theme.panel_dim
+                                             : v.theme.panel_dim.with_alpha_scaled(0),
+                               v.theme.panel_dim, kMenuItemCorners);
+    panel.child(std::move(item).on_click(
+        on_view(v.self, [choose = std::move(choice.choose)](KorvoView& view, korvo_ui::Context&) {
+          choose(view.pages.changes.diff);
+          view.pages.changes.diff.header_menu.reset();
+        })));
+  }
+  panel.on_mouse_down_out([self = v.self](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
+    self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
+      diff::dismiss_menu(view.pages.changes.diff, cx.app().now());
+      cx.notify();
+    });
+  });
+  // Above the rest of the page, hit-tested first, kept inside the window.
+  return std::move(wrapper).child(
+      korvo_ui::div()
+          .absolute()
+          .top(korvo_ui::relative(1))
+          .right(px(0))
+          .child(korvo_ui::deferred(
+              korvo_ui::anchored(std::nullopt, korvo_ui::Corner::TopRight, kMenuWindowMargin)
+                  .child(style::animated_fade("korvo-diff-menu-enter", std::move(panel))),
+              kMenuLayer)));
+}
+
 Element page_header(KorvoView& v) {
   const DiffState& state = v.pages.changes.diff;
   const style::Theme& theme = v.theme;
@@ -130,14 +232,18 @@ Element page_header(KorvoView& v) {
                      diff::toggle_tree(st);
                      st.header_menu.reset();
                    })));
-  header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-layout",
-                                          style::icon_bytes("columns-2"),
-                                          std::string("Layout: ") + layout_label(state.layout),
-                                          true, true));
-  header.child(style::toolbar_icon_button(
-      theme, appearance, "korvo-diff-filter", style::icon_bytes("list-filter"),
-      std::string("Show: ") + filter_label(state.filter),
-      state.filter != diff_model::FileFilter::All, true));
+  header.child(render_view_menu(
+      v, diff_model::HeaderMenu::Layout,
+      style::toolbar_icon_button(theme, appearance, "korvo-diff-layout",
+                                 style::icon_bytes("columns-2"),
+                                 std::string("Layout: ") + layout_label(state.layout), true,
+                                 true)));
+  header.child(render_view_menu(
+      v, diff_model::HeaderMenu::Filter,
+      style::toolbar_icon_button(theme, appearance, "korvo-diff-filter",
+                                 style::icon_bytes("list-filter"),
+                                 std::string("Show: ") + filter_label(state.filter),
+                                 state.filter != diff_model::FileFilter::All, true)));
   return header;
 }
 

@@ -113,6 +113,34 @@ TEST(ChangesPage, HeaderSearchRowAndStatusBar) {
   EXPECT_EQ(w.changes().display, diff_model::FileDisplay::Tree);
 }
 
+TEST(ChangesPage, HeaderMenusOpenCloseAndChoose) {
+  using namespace std::chrono_literals;
+  PageWindow w;
+  w.changes() = state_with({listed(Layer::Worktree, "a.txt")}, {});
+  w.page.draw();
+  w.page.click("korvo-diff-filter");
+  EXPECT_EQ(w.changes().header_menu, diff_model::HeaderMenu::Filter);
+  ASSERT_TRUE(w.has("korvo-diff-menu"));
+  EXPECT_TRUE(w.shows("Show unviewed"));
+  EXPECT_TRUE(w.shows("Show all"));
+  w.page.click("korvo-diff-filter-Unviewed");
+  EXPECT_EQ(w.changes().filter, diff_model::FileFilter::Unviewed);
+  EXPECT_EQ(w.changes().layout, diff_model::DiffLayout::Auto) << "the layout is untouched";
+  EXPECT_FALSE(w.has("korvo-diff-menu"));
+
+  // The press outside the open menu lands on its own trigger: it stays closed.
+  w.page.click("korvo-diff-layout");
+  ASSERT_TRUE(w.has("korvo-diff-menu"));
+  w.page.click("korvo-diff-layout");
+  EXPECT_FALSE(w.has("korvo-diff-menu"));
+  w.f.clock.advance(250ms);
+  w.page.click("korvo-diff-layout");
+  EXPECT_TRUE(w.has("korvo-diff-menu")) << "250 ms after the dismissal it opens";
+  w.page.click("korvo-diff-layout-Split");
+  EXPECT_EQ(w.changes().layout, diff_model::DiffLayout::Split);
+  EXPECT_TRUE(w.changes().scroll_to_cursor);
+}
+
 TEST(ChangesPage, TheListsCommandsReachTheWindow) {
   PageWindow w;
   w.changes() = state_with({listed(Layer::Worktree, "src/a.txt"), listed(Layer::Staged, "b.txt")}, {});
