@@ -271,14 +271,13 @@ Element search_row(KorvoView& v, korvo_ui::Window& window) {
     row.child(style::square_icon_button("korvo-diff-search-clear", style::icon_bytes("x"),
                                         style::ButtonKind::Ghost, theme, style::sized(s, 11))
                   .tooltip(style::text_tooltip(theme, "Clear search", style::sized(s, -1)))
-                  .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+                  .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
                     view.fields.changes_filter.update(
                         [](text_input::TextInput& f, korvo_ui::Context& fcx) {
                           f.set_text("", fcx);
                         });
                     view.pages.changes.diff.search.clear();
                     view.pages.changes.diff.search_focused = false;
-                    (void)cx;
                   })));
   }
   return row;

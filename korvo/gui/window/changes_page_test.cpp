@@ -8,6 +8,7 @@
 
 #include "korvo/gui/diff/test_state.h"
 #include "korvo/gui/style/internal/test_nodes.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_rows.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -111,6 +112,14 @@ TEST(ChangesPage, HeaderSearchRowAndStatusBar) {
   EXPECT_TRUE(w.shows("Refreshing…")) << "the status bar";
   w.page.click("korvo-diff-view");
   EXPECT_EQ(w.changes().display, diff_model::FileDisplay::Tree);
+
+  w.view().fields.changes_filter.update(
+      [](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(" zz ", cx); });
+  EXPECT_TRUE(w.shows("No files match \u201czz\u201d")) << "typing filters the list";
+  ASSERT_TRUE(w.has("korvo-diff-search-clear"));
+  w.page.click("korvo-diff-search-clear");
+  EXPECT_TRUE(w.changes().search.empty());
+  EXPECT_FALSE(w.has("korvo-diff-search-clear"));
 }
 
 TEST(ChangesPage, HeaderMenusOpenCloseAndChoose) {
