@@ -10,6 +10,7 @@
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/tolka_social/member_list.h"
 #include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/poll_pass.h"
@@ -114,7 +115,7 @@ void rename_contact(PersonChat& chat, std::string_view device_id, std::string_vi
 void remove_contact(PersonChat& chat, std::string_view device_id) {
   (void)chat.stores.contacts->remove(device_id);
   if (chat.stores.offline) chat.stores.offline->forget(device_id);
-  close_thread_if_open(*chat.state, chat_rows::PersonThread{std::string(device_id)});
+  close_thread_if_open(chat.state, chat_rows::PersonThread{std::string(device_id)});
 }
 
 void remove_contact_now(PersonChat& chat, std::string_view device_id) {
@@ -139,7 +140,7 @@ std::expected<void, std::string> create_channel(PersonChat& chat, std::string_vi
 void leave_channel(PersonChat& chat, std::string_view channel_id) {
   (void)chat.stores.channels->remove(channel_id);
   chat.stores.chats->forget(channel_thread_key(channel_id));
-  close_thread_if_open(*chat.state, chat_rows::ChannelThread{std::string(channel_id)});
+  close_thread_if_open(chat.state, chat_rows::ChannelThread{std::string(channel_id)});
 }
 
 void invite_to_channel(const std::shared_ptr<PersonChat>& chat, std::string channel_id,
@@ -188,20 +189,10 @@ void set_channel_agent(const std::shared_ptr<PersonChat>& chat, std::string_view
   if (!started) note_refused_thread(*chat->state);
 }
 
-void close_thread_if_open(tolka_social::SocialState& state,
+void close_thread_if_open(const std::shared_ptr<tolka_social::SocialState>& state,
                           const tolka_social::OpenThread& thread) {
-  std::scoped_lock lock(state.mu);
-  if (state.snapshot->open != thread) return;
-  tolka_social::open_generation().fetch_add(1);
-  tolka_social::publish_locked(state, [](tolka_social::SocialSnapshot& s) {
-    s.open = chat_rows::NoThread{};
-    s.lines.clear();
-    s.outbox.clear();
-    s.notice.reset();
-    s.load_error.reset();
-    s.loaded = false;
-    s.more = false;
-  });
+  if (tolka_social::snapshot(*state)->open != thread) return;
+  tolka_social::open_thread(state, chat_rows::NoThread{});
 }
 
 }  // namespace korvo::gui::session_view

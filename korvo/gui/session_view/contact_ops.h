@@ -58,7 +58,8 @@ void remove_from_channel(const std::shared_ptr<PersonChat>& chat, std::string ch
 void set_channel_agent(const std::shared_ptr<PersonChat>& chat, std::string_view channel_id,
                        std::string_view agent, bool attach);
 
-// Opens nothing when `thread` is the open one: its lines, outbox and notice go. Takes the mutex.
-void close_thread_if_open(tolka_social::SocialState& state, const tolka_social::OpenThread& thread);
+// Opens nothing when `thread` is the open one. UI thread.
+void close_thread_if_open(const std::shared_ptr<tolka_social::SocialState>& state,
+                          const tolka_social::OpenThread& thread);
 
 }  // namespace korvo::gui::session_view

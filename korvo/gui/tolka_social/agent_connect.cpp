@@ -26,6 +26,14 @@ bool agent_row_online(const SocialSnapshot& snapshot, std::string_view device_id
   return row != snapshot.agents.end() && row->reach == AgentReach::Online;
 }
 
+// The entry's shared target, which a delivery keeps beyond this job; null when it is gone.
+std::shared_ptr<const ConnectTarget> target_of(SocialState& state, std::string_view device_id,
+                                               std::uint64_t token) {
+  std::scoped_lock lock(state.mu);
+  const Watched* entry = watched_entry(state, device_id, token);
+  return entry != nullptr ? entry->target : nullptr;
+}
+
 }  // namespace
 
 bool settle_attempt(SocialState& state, std::string_view device_id, std::uint64_t token,
@@ -72,8 +80,8 @@ void connect_agent(SocialState& state, std::string_view device_id, const Connect
   }
   if (!settle_attempt(state, device_id, token, result)) return;
   auto links = links_of(state);
-  links->spawn_outbox_delivery(device_id);
-  if (conversation) links->load_newest(device_id, *conversation);
+  links->spawn_outbox_delivery(device_id, target_of(state, device_id, token), token);
+  if (conversation) links->load_newest(device_id, target, token, *conversation);
 }
 
 void finish_connect(SocialState& state, std::string_view device_id, std::uint64_t token,
@@ -88,7 +96,7 @@ void finish_connect(SocialState& state, std::string_view device_id, std::uint64_
   const AgentAttemptResult result{.connection = health,
                                   .details = load_agent_details(target->client, {})};
   if (settle_attempt(state, device_id, token, result)) {
-    links_of(state)->spawn_outbox_delivery(device_id);
+    links_of(state)->spawn_outbox_delivery(device_id, target, token);
   }
 }
 

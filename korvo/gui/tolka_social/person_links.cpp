@@ -4,6 +4,8 @@
 
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
+#include "korvo/gui/tolka_social/agent_outbox.h"
+#include "korvo/gui/tolka_social/conversation.h"
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/contacts.h"
 #include "korvo_client/tolka/peer/local.h"
@@ -31,6 +33,17 @@ void PersonLinks::spawn_presence_check(std::chrono::steady_clock::time_point now
 }
 
 void PersonLinks::load_thread() { session_view::load_thread(*chat_); }
+
+void PersonLinks::spawn_outbox_delivery(std::string_view device_id,
+                                        std::shared_ptr<const ConnectTarget> target,
+                                        std::uint64_t token) {
+  if (target) tolka_social::spawn_outbox_delivery(chat_->state, device_id, std::move(target), token);
+}
+
+void PersonLinks::load_newest(std::string_view device_id, const ConnectTarget& target,
+                              std::uint64_t token, std::string_view conversation) {
+  tolka_social::load_newest(*chat_->state, device_id, target, token, conversation);
+}
 
 void PersonLinks::answer_mention(std::string_view channel_id, std::string_view agent,
                                  std::string_view as_name) {

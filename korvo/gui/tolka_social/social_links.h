@@ -6,6 +6,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
@@ -57,10 +58,14 @@ class ChatLinks {
   virtual std::shared_ptr<const chat_rows::AgentLogo> draw_logo(std::string_view /*svg*/) {
     return nullptr;
   }
-  // Starts sending the agent's queued messages (it just came online).
-  virtual void spawn_outbox_delivery(std::string_view /*device_id*/) {}
-  // Loads the newest items of the agent's open conversation.
-  virtual void load_newest(std::string_view /*device_id*/, std::string_view /*conversation*/) {}
+  // Starts sending the agent's queued messages (it just came online) through `target`, while
+  // its entry carries `token`.
+  virtual void spawn_outbox_delivery(std::string_view /*device_id*/,
+                                     std::shared_ptr<const ConnectTarget> /*target*/,
+                                     std::uint64_t /*token*/) {}
+  // Loads the newest items of the agent's open conversation. Blocks.
+  virtual void load_newest(std::string_view /*device_id*/, const ConnectTarget& /*target*/,
+                           std::uint64_t /*token*/, std::string_view /*conversation*/) {}
 
   // A person who just called is worth retrying at once.
   virtual void revive_contact(std::string_view /*device_id*/) {}
