@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvo/gui/jobs/spawn.h"
@@ -34,7 +35,11 @@ namespace fake = korvo_testing::fake_tolka;
 namespace tk = korvo_client::tolka;
 
 std::atomic<Instant::rep> g_conversation_clock{(Instant{} + 1000s).time_since_epoch().count()};
-Instant conversation_now() { return Instant(Duration(g_conversation_clock.load())); }
+std::atomic<std::uint64_t> g_conversation_clock_reads{0};
+Instant conversation_now() {
+  ++g_conversation_clock_reads;
+  return Instant(Duration(g_conversation_clock.load()));
+}
 void step_conversation_clock(Duration by) { g_conversation_clock.fetch_add(by.count()); }
 
 tk::TranscriptItem item(std::uint64_t id, std::string text) {
@@ -295,6 +300,34 @@ TEST(AgentConversations, TheWatchFallsBackReopensOrStopsByHowItsStreamEnded) {
     }
     EXPECT_FALSE(request.watching->load()) << c.name;
   }
+}
+
+TEST(AgentConversations, ASilentStreamIsKeptFor45SecondsAndReopenedAfterThat) {
+  LoggedAgent logged(demo_with(R"("watch": {"steps": [
+      {"line": {"event": {"type": "ping"}}}, {"stall": true}]})"));
+  ConversationFixture f;
+  const auto token = f.follow(logged, true);
+  f.show({}, false);
+  const auto request = f.watch_request(token);
+  std::thread worker([&] {
+    watch_conversation(*f.state, request, {.sleep = [](Duration d) { step_conversation_clock(d); }});
+  });
+  ASSERT_TRUE(eventually([&] { return request.watching->load(); }));
+  // The worker reads the clock once per quiet second: two reads after a step mean it looked.
+  auto quiet_after = [&](Duration by) {
+    step_conversation_clock(by);
+    const auto reads = g_conversation_clock_reads.load();
+    return eventually([&] { return g_conversation_clock_reads.load() >= reads + 2; });
+  };
+  ASSERT_TRUE(quiet_after(45s));
+  EXPECT_EQ(logged.of("watch").size(), 1u);
+  const Instant given_up = conversation_now() + 1s;
+  ASSERT_TRUE(quiet_after(1s));
+  ASSERT_TRUE(eventually([&] { return logged.of("watch").size() == 2; }));
+  EXPECT_EQ(logged.of("watch")[1].at, given_up + 2s);
+  open_generation().fetch_add(1);
+  worker.join();
+  EXPECT_FALSE(request.watching->load());
 }
 
 TEST(AgentConversations, OpeningAnotherThreadEndsTheWatchWorker) {
