@@ -14,10 +14,12 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/person_test_support.h"
+#include "korvo/gui/tolka_social/agent_connect.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/tolka_social/error_text.h"
+#include "korvo/gui/tolka_social/person_links.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/social_agents.h"
@@ -182,6 +184,19 @@ TEST(AgentConversations, OpeningStartsAfreshAndShowsWhatTheOfflineStoreRemembers
   EXPECT_TRUE(s->lines.empty());
   ASSERT_EQ(s->outbox.size(), 1u);
   EXPECT_EQ(f.links->calls(), (std::vector<std::string>{"load_thread", "revive " + person}));
+}
+
+TEST(AgentConversations, AConnectJobKeepsAnUnwatchedOpenConversationCurrent) {
+  LoggedAgent logged("");  // the demo: its lists load, so the connection leaves it online
+  ConversationFixture f;
+  f.state->links = std::make_shared<PersonLinks>(*f.state, f.dir.path(), f.stores, f.chat);
+  const auto token = f.follow(logged, true);
+  f.show({}, false);
+  connect_agent(*f.state, f.agent_id, *f.target, token, std::string("12"));
+  EXPECT_EQ(logged.of("transcript").size(), 1u);
+  ASSERT_EQ(f.snap()->lines.size(), 2u);
+  EXPECT_TRUE(f.snap()->loaded);
+  EXPECT_TRUE(f.stores.offline->transcript(f.agent_id, "12").has_value());
 }
 
 TEST(AgentConversations, OlderPagesAreAskedForOnlyWhenThereIsOneToAskFor) {
