@@ -82,9 +82,8 @@ void spawn_outbox_delivery(const std::shared_ptr<SocialState>& state, std::strin
   }
 }
 
-void deliver_agent_outbox(SocialState& state, const std::string& agent,
-                          const ConnectTarget& target, std::uint64_t token,
-                          const SharedFlag& delivering) {
+void deliver_agent_outbox(SocialState& state, const std::string& agent, const ConnectTarget& target,
+                          std::uint64_t token, const SharedFlag& delivering) {
   std::shared_ptr<korvo_client::tolka::offline::Offline> offline;
   {
     std::scoped_lock lock(state.mu);
@@ -93,8 +92,7 @@ void deliver_agent_outbox(SocialState& state, const std::string& agent,
   const std::vector<Queued> list = offline ? offline->outbox(agent) : std::vector<Queued>{};
   for (const Queued& message : list) {
     auto sent = target.client.send_message(
-        message.conversation, agent_message_content(message.text, message.reply),
-        message.request);
+        message.conversation, agent_message_content(message.text, message.reply), message.request);
     std::scoped_lock lock(state.mu);
     if (!watched_entry(state, agent, token)) break;  // removed or added anew
     if (sent) {

@@ -38,9 +38,8 @@ void spawn_outbox_delivery(const std::shared_ptr<SocialState>& state, std::strin
 // The delivery worker's body: sends the outbox as it stood, in order, until a failure other
 // than "unauthorized" or the entry's token goes; then the open conversation of the agent is
 // reloaded when nothing watches it. Clears the entry's delivering flag. Blocks.
-void deliver_agent_outbox(SocialState& state, const std::string& agent,
-                          const ConnectTarget& target, std::uint64_t token,
-                          const SharedFlag& delivering);
+void deliver_agent_outbox(SocialState& state, const std::string& agent, const ConnectTarget& target,
+                          std::uint64_t token, const SharedFlag& delivering);
 
 // Removes a waiting message of the open agent conversation or person thread; the outbox shown
 // is reloaded. UI thread.

@@ -227,11 +227,9 @@ void send_to_agent(const std::shared_ptr<session_view::PersonChat>& chat, std::s
     s.sending = true;
     s.notice.reset();
   });
-  auto job = [state, id = agent->agent, conversation = agent->conversation,
-              target = entry->target, token = entry->token,
-              content = agent_message_content(text, reply)] {
-    auto sent = target->client.send_message(conversation, content,
-                                            session_view::new_request_id());
+  auto job = [state, id = agent->agent, conversation = agent->conversation, target = entry->target,
+              token = entry->token, content = agent_message_content(text, reply)] {
+    auto sent = target->client.send_message(conversation, content, session_view::new_request_id());
     bool current = false;
     {
       std::scoped_lock guard(state->mu);

@@ -31,7 +31,7 @@ using korvo_client::tolka::Transcript;
 // Opens `target` (NoThread closes): every earlier watch worker ends, the thread's state starts
 // afresh with its outbox, and an agent conversation the offline store remembers shows at once.
 // An agent is touched and, once it has a target, watched; a person's or channel's lines load.
-// A refused watch thread stops the program with "failed to spawn thread". UI thread.
+// A refused watch thread shows "failed to spawn thread" as the notice. UI thread.
 void open_thread(const std::shared_ptr<SocialState>& state, OpenThread target);
 
 // The newest page of the conversation, published when the entry still carries `token` and the
@@ -55,6 +55,8 @@ void remember_transcript(SocialState& locked, const SocialSnapshot& shown,
 
 // Asks the open conversation's agent to stop; a refusal becomes the notice. Nothing without a
 // live client. UI thread.
+// Every worker these start that the system refuses shows "failed to spawn thread" as the
+// notice; a refused send also ends `sending`.
 void abort_open_conversation(const std::shared_ptr<SocialState>& state);
 
 // The composer's submit for any open thread: persons and channels go to the person side, an

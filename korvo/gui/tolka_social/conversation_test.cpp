@@ -60,13 +60,14 @@ struct LoggedAgent {
   };
   explicit LoggedAgent(std::string_view script_json) {
     auto script = script_json.empty() ? fake::demo_script() : *fake::parse_script(script_json);
-    auto started = fake::FakeTolka::start(std::move(script), {.on_request = [this](const auto& r) {
-      {
-        std::scoped_lock lock(mu);
-        seen.push_back({r.method.value_or(""), r.params, conversation_now()});
-      }
-      if (on_request) on_request(r.method.value_or(""));
-    }});
+    auto started = fake::FakeTolka::start(
+        std::move(script), {.on_request = [this](const auto& r) {
+          {
+            std::scoped_lock lock(mu);
+            seen.push_back({r.method.value_or(""), r.params, conversation_now()});
+          }
+          if (on_request) on_request(r.method.value_or(""));
+        }});
     EXPECT_TRUE(started.has_value()) << started.error();
     agent = std::move(started).value();
   }
@@ -279,13 +280,13 @@ TEST(AgentConversations, TheWatchFallsBackReopensOrStopsByHowItsStreamEnded) {
   } cases[] = {
       {"unknown method", "", 1, 1, false, std::nullopt},
       {"an end without events", R"("watch": {"steps": []})", 1, 1, false, std::nullopt},
-      {"an end after events",
-       fmt::format(R"("watch": {{"steps": [{}]}})", snapshot_line), 0, 2, true, std::nullopt},
-      {"a lost connection", R"("watch": {"steps": [{"close": {"code": 1, "reason": "gone"}}]})",
-       0, 2, true, std::nullopt},
+      {"an end after events", fmt::format(R"("watch": {{"steps": [{}]}})", snapshot_line), 0, 2,
+       true, std::nullopt},
+      {"a lost connection", R"("watch": {"steps": [{"close": {"code": 1, "reason": "gone"}}]})", 0,
+       2, true, std::nullopt},
       {"another refusal",
-       R"("watch": {"steps": [{"line": {"error": {"code": "busy", "message": "Not now."}}}]})", 0, 1,
-       false, tolka_error_text(tk::TolkaError::Refused{"busy", "Not now."})},
+       R"("watch": {"steps": [{"line": {"error": {"code": "busy", "message": "Not now."}}}]})", 0,
+       1, false, tolka_error_text(tk::TolkaError::Refused{"busy", "Not now."})},
   };
   for (const auto& c : cases) {
     LoggedAgent logged(demo_with(c.watch));
@@ -325,7 +326,8 @@ TEST(AgentConversations, ASilentStreamIsKeptFor45SecondsAndReopenedAfterThat) {
   f.show({}, false);
   const auto request = f.watch_request(token);
   std::thread worker([&] {
-    watch_conversation(*f.state, request, {.sleep = [](Duration d) { step_conversation_clock(d); }});
+    watch_conversation(*f.state, request,
+                       {.sleep = [](Duration d) { step_conversation_clock(d); }});
   });
   ASSERT_TRUE(eventually([&] { return request.watching->load(); }));
   // The worker reads the clock once per quiet second: two reads after a step mean it looked.
@@ -441,10 +443,15 @@ TEST(AgentConversations, DeliveryKeepsOrderDropsWhatIsRefusedUnauthorizedAndStop
   } cases[] = {
       {"taken", "", {}, 3, std::nullopt},
       {"unauthorized",
-       R"("message": {"error": {"code": "unauthorized", "message": "Not for you."}})", {}, 3,
+       R"("message": {"error": {"code": "unauthorized", "message": "Not for you."}})",
+       {},
+       3,
        "A message written while it was away was not taken: Not for you."},
-      {"away again", R"("message": {"error": {"code": "busy", "message": "Later."}})",
-       {"one", "two", "three"}, 1, std::nullopt},
+      {"away again",
+       R"("message": {"error": {"code": "busy", "message": "Later."}})",
+       {"one", "two", "three"},
+       1,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     LoggedAgent logged(demo_with(c.message));
@@ -479,8 +486,8 @@ TEST(AgentConversations, RemovingTheAgentMidDeliveryStopsAfterTheMessageInFlight
   ConversationFixture f;
   const auto token = f.follow(*logged, true);
   for (const char* text : {"one", "two", "three"}) {
-    ASSERT_TRUE(f.stores.offline->queue_replying(f.agent_id, "12", text,
-                                                 fmt::format("r-{}", text), std::nullopt));
+    ASSERT_TRUE(f.stores.offline->queue_replying(f.agent_id, "12", text, fmt::format("r-{}", text),
+                                                 std::nullopt));
   }
   // The entry goes while the first message is on its way.
   {

@@ -37,7 +37,8 @@ void PersonLinks::load_thread() { session_view::load_thread(*chat_); }
 void PersonLinks::spawn_outbox_delivery(std::string_view device_id,
                                         std::shared_ptr<const ConnectTarget> target,
                                         std::uint64_t token) {
-  if (target) tolka_social::spawn_outbox_delivery(chat_->state, device_id, std::move(target), token);
+  if (target)
+    tolka_social::spawn_outbox_delivery(chat_->state, device_id, std::move(target), token);
 }
 
 void PersonLinks::load_newest(std::string_view device_id, const ConnectTarget& target,

@@ -1,6 +1,7 @@
 // korvo/gui/tolka_social/person_links.h — the chat state's links with the person side filled in:
 // reviving a person, delivering its outbox, contact checks, reloading the open thread,
-// answering a heard mention, and an agent's outbox and newest page, all on the person side's context (session_view/person_chat.h).
+// answering a heard mention, and an agent's outbox and newest page, all on the person side's
+// context (session_view/person_chat.h).
 //   state.links = std::make_shared<PersonLinks>(state, config_dir, stores, person_chat);
 #pragma once
 
@@ -21,7 +22,8 @@ class PersonLinks : public LocalLinks {
   void spawn_contact_delivery(std::string_view device_id) override;
   void spawn_presence_check(std::chrono::steady_clock::time_point now, bool active) override;
   void load_thread() override;
-  void spawn_outbox_delivery(std::string_view device_id, std::shared_ptr<const ConnectTarget> target,
+  void spawn_outbox_delivery(std::string_view device_id,
+                             std::shared_ptr<const ConnectTarget> target,
                              std::uint64_t token) override;
   void load_newest(std::string_view device_id, const ConnectTarget& target, std::uint64_t token,
                    std::string_view conversation) override;
