@@ -278,7 +278,11 @@ TEST(AgentConversations, TheWatchFallsBackReopensOrStopsByHowItsStreamEnded) {
     bool reopened;
     std::optional<std::string> load_error;
   } cases[] = {
-      {"unknown method", "", 1, 1, false, std::nullopt},
+      // The fake's own refusal of a method it lacks ends without a line feed: an end.
+      {"a method the fake lacks", "", 1, 1, false, std::nullopt},
+      {"unknown method",
+       R"("watch": {"steps": [{"line": {"error": {"code": "unknown_method", "message": "No."}}}]})",
+       1, 1, false, std::nullopt},
       {"an end without events", R"("watch": {"steps": []})", 1, 1, false, std::nullopt},
       {"an end after events", fmt::format(R"("watch": {{"steps": [{}]}})", snapshot_line), 0, 2,
        true, std::nullopt},
