@@ -401,12 +401,27 @@ TEST(AgentConversations, AnAwayAgentsMessagesWaitUpToTheLimit) {
   ConversationFixture f;
   f.follow(logged, false);
   f.show({}, false);
+  // A stopped agent is touched by a queued message: one more attempt, shown as trying.
+  {
+    std::scoped_lock lock(f.state->mu);
+    f.state->watched[0].backoff.stopped = true;
+    f.state->watched[0].backoff.retry_at = conversation_now() + 60s;
+    publish_locked(*f.state, [](SocialSnapshot& s) { s.agents[0].reach = AgentReach::Stopped; });
+  }
+  send_to_agent(f.chat, "first", std::nullopt);
+  {
+    std::scoped_lock lock(f.state->mu);
+    EXPECT_FALSE(f.state->watched[0].backoff.stopped);
+    EXPECT_FALSE(f.state->watched[0].backoff.retry_at);
+  }
+  EXPECT_EQ(f.snap()->agents[0].reach, AgentReach::Trying);
+  discard_queued(*f.state, f.snap()->outbox.front().request);
   for (int i = 0; i < 50; ++i) send_to_agent(f.chat, fmt::format("m{}", i), std::nullopt);
-  EXPECT_EQ(f.snap()->sent, 50u);
+  EXPECT_EQ(f.snap()->sent, 51u);
   EXPECT_EQ(f.snap()->outbox.size(), 50u);
   EXPECT_FALSE(f.snap()->notice);
   send_to_agent(f.chat, "one too many", std::nullopt);
-  EXPECT_EQ(f.snap()->sent, 50u);
+  EXPECT_EQ(f.snap()->sent, 51u);
   EXPECT_EQ(f.snap()->notice, std::string(kAgentQueueFull));
   EXPECT_TRUE(logged.seen.empty());
 
@@ -414,7 +429,7 @@ TEST(AgentConversations, AnAwayAgentsMessagesWaitUpToTheLimit) {
   discard_queued(*f.state, f.snap()->outbox.front().request);
   EXPECT_EQ(f.snap()->outbox.size(), 49u);
   send_to_agent(f.chat, "now it fits", std::nullopt);
-  EXPECT_EQ(f.snap()->sent, 51u);
+  EXPECT_EQ(f.snap()->sent, 52u);
 }
 
 TEST(AgentConversations, DiscardingAWaitingMessageWorksForAgentsAndPersons) {
