@@ -156,6 +156,10 @@ class Painter {
     const Edges<float>& b = s.border_widths;
     if (!has_visible_border(s)) return;
     QColor c = s.border_hsla.to_qcolor();
+    if (s.border_dashed) {
+      paint_dashed_border(r, radii, b.top > 0 ? b.top : std::max({b.right, b.bottom, b.left}), c);
+      return;
+    }
     if (!radii.any()) {
       if (b.top > 0) fill_rect(QRectF(r.left(), r.top(), r.width(), b.top), c);
       if (b.bottom > 0) fill_rect(QRectF(r.left(), r.bottom() - b.bottom, r.width(), b.bottom), c);
@@ -172,6 +176,20 @@ class Painter {
     }
     ring.setFillRule(Qt::OddEvenFill);
     p_.fillPath(ring, c);
+  }
+
+  // A dashed outline of width `w` on the middle line of the border band, 3w dashes with 2w gaps.
+  void paint_dashed_border(const QRectF& r, const Corners& radii, float w, const QColor& c) {
+    const float half = w / 2;
+    const QRectF mid = r.adjusted(half, half, -half, -half);
+    if (mid.width() <= 0 || mid.height() <= 0) return;
+    QPen pen(c, w, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setDashPattern({3, 2});  // in pen widths
+    p_.save();
+    p_.setPen(pen);
+    p_.setBrush(Qt::NoBrush);
+    p_.drawPath(rounded_path(mid, clamp_radii(mid, shrink(radii, Edges<float>{half, half, half, half}))));
+    p_.restore();
   }
 
   void paint_content(Node& nd, const QRectF& r, const Style& s) {

@@ -234,6 +234,9 @@ class Styled {
   KORVO_UI_SETTER(border_b, (float w = 1), (w), s.border_widths.bottom = w)
   KORVO_UI_SETTER(border_l, (float w = 1), (w), s.border_widths.left = w)
   KORVO_UI_SETTER(border_color, (Hsla c), (c), s.border_hsla = c)
+  // Draws the border as dashes (as wide as the top border, following the corners) instead of
+  // solid. Layout is the same either way.
+  KORVO_UI_SETTER(border_dashed, (bool on = true), (on), s.border_dashed = on)
   KORVO_UI_SETTER(rounded, (Length r), (r),
                   s.radii = (Corners{r.value_px(), r.value_px(), r.value_px(), r.value_px()}))
   KORVO_UI_SETTER(rounded_full, (), (), s.radii = (Corners{9999, 9999, 9999, 9999}))
@@ -305,6 +308,7 @@ struct Style : Styled<Style> {
 
   Edges<float> border_widths;
   Hsla border_hsla;
+  bool border_dashed = false;
   Corners radii;
   Fill background;
   float opacity_factor = 1;

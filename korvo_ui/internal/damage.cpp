@@ -114,6 +114,7 @@ std::uint64_t signature(const Node& nd, const Frame& f, float rem, float opacity
   k.add(s.border_widths.top).add(s.border_widths.right).add(s.border_widths.bottom);
   k.add(s.border_widths.left);
   add_colour(k, s.border_hsla);
+  k.add(s.border_dashed);
   k.add(s.radii.top_left).add(s.radii.top_right).add(s.radii.bottom_right).add(s.radii.bottom_left);
   k.add(s.shadows.size());
   for (const BoxShadow& sh : s.shadows) {
