@@ -10,6 +10,7 @@
 #include <string>
 
 namespace korvo_ui {
+class Element;
 class Window;
 }
 
@@ -30,6 +31,11 @@ class WebViewHost {
   virtual void round_corners(BrowserTab& tab, float radius, bool all_corners) = 0;
   // Raises the agent shield over the view, or takes it off.
   virtual void set_shield(BrowserTab& tab, bool on) = 0;
+  // Reloads the tab's page.
+  virtual void reload(BrowserTab&) {}
+  // Puts the page of `tab` into `box`, the element it fills; false when this host has no page
+  // to place there (the box stays empty).
+  virtual bool place_page(const BrowserTab&, korvo_ui::Element&) { return false; }
 };
 
 }  // namespace korvo::gui::browser

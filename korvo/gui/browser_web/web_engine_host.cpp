@@ -105,6 +105,12 @@ class WebEngineHost final : public browser::WebViewHost {
       tab.shield.remove();
     }
   }
+  bool place_page(const browser::BrowserTab& tab, korvo_ui::Element& box) override {
+    const auto* web = as_tab_web_view(tab.view.get());
+    if (!web) return false;
+    box.child(web->render());
+    return true;
+  }
 
  private:
   std::filesystem::path config_dir_;

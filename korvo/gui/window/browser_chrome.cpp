@@ -2,6 +2,7 @@
 
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/browser_notes.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
@@ -35,8 +36,10 @@ void browser_address_key(KorvoView& view, std::string_view key, Context& cx) {
       apply(view, outcome.effect, cx);
       break;
     case browser::ComposerKey::AddNote:
+      browser_note_add(view, cx);
+      break;
     case browser::ComposerKey::DiscardPick:
-      // The note composer's keys: its add and discard come with the page notes.
+      browser_discard_pick(view, cx);
       break;
   }
 }

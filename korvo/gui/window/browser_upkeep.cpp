@@ -12,6 +12,7 @@
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/browser_notes.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {
@@ -29,6 +30,8 @@ struct TabNews {
   std::vector<std::pair<std::size_t, browser::QueuedPick>> picks;
   std::vector<OpenRequest> opens;
   bool active_url_changed = false;
+  bool active_picked = false;             // the note field takes the keyboard
+  std::vector<std::size_t> loaded;        // tabs whose page finished loading
   bool changed = false;
 };
 
@@ -84,7 +87,7 @@ void apply_tab_event(browser::BrowserTab& tab, std::size_t index, bool active,
   } else if (auto* open = std::get_if<browser::tab_event::OpenTab>(&event)) {
     news.opens.push_back({index, std::move(open->address)});
   }
-  // A finished load restarts the note picker, which comes with the page notes.
+  if (std::holds_alternative<browser::tab_event::Loaded>(event)) news.loaded.push_back(index);
 }
 
 TabNews collect_tab_news(browser::BrowserTabs& tabs) {
@@ -111,7 +114,11 @@ void apply_picks(browser::BrowserTabs& tabs, TabNews& news) {
     if (index >= tabs.tabs.size() || !tabs.tabs[index].picking) continue;
     browser::BrowserTab& tab = tabs.tabs[index];
     tab.picking = false;
-    if (auto* picked = std::get_if<browser::PickedElement>(&pick)) tab.picked = std::move(*picked);
+    if (auto* picked = std::get_if<browser::PickedElement>(&pick)) {
+      tab.picked = std::move(*picked);
+      tab.notes_open = true;
+      if (index == tabs.active_index()) news.active_picked = true;
+    }
     news.changed = true;
   }
 }
@@ -149,6 +156,15 @@ bool browser_tab_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   browser::BrowserTabs& tabs = v.pages.browser;
   TabNews news = collect_tab_news(tabs);
   apply_picks(tabs, news);
+  if (news.active_picked) browser_focus_note(v, cx);
+  // A finished load puts the picker and the badges back; an agent's hold stops the person's picking.
+  for (std::size_t index : news.loaded) browser_notes_start(v, index);
+  for (std::size_t i = 0; i < tabs.tabs.size(); ++i) {
+    if (tabs.tabs[i].picking && tabs.tabs[i].access.held) {
+      browser_notes_stop(v, i);
+      news.changed = true;
+    }
+  }
   if (!news.opens.empty()) {
     open_requested_tabs(tabs, news.opens);
     news.changed = true;

@@ -13,6 +13,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/skeleton.h"
 #include "korvo/gui/style/tabs.h"
+#include "korvo/gui/window/browser_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pinned_workspaces.h"
@@ -143,7 +144,6 @@ Element right_cluster(KorvoView& v) {
         return;
       }
       show_right_sidebar_tab(v, cx, target);
-      if (target == RightSidebarTab::Browser) focus_browser_address(v, cx);
     };
   };
   return div()
@@ -157,7 +157,7 @@ Element right_cluster(KorvoView& v) {
       .child(style::icon_toggle_frame("korvo-right-browser-toggle", on_browser, true, v.theme)
                  .child(render_browser_badge(v, on_browser))
                  .tooltip(style::text_tooltip(v.theme, "Browser", tip))
-                 .on_click(view_click(v.self, open_on(RightSidebarTab::Browser))))
+                 .on_click(view_click(v.self, &toggle_browser_sidebar)))
       .child(style::icon_toggle_frame("korvo-right-ports-toggle", on_ports, true, v.theme)
                  .child(ports_icon(v.theme, on_ports, forwarding))
                  .tooltip(style::text_tooltip(v.theme, right_sidebar::ports_title(forwarding), tip))

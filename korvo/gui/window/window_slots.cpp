@@ -3,7 +3,6 @@
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/automations_view.h"
-#include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/browser_hosting.h"
 #include "korvo/gui/window/grid_sync.h"
 #include "korvo/gui/window/home_prompt.h"
@@ -12,6 +11,7 @@
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/pane_area.h"
+#include "korvo/gui/window/browser_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/task_compose_view.h"
@@ -44,13 +44,11 @@ AgentBrand agent_brand_icon(std::string_view agent) {
   return {style::brand_mark(agent), style::is_pi_mark(agent)};
 }
 Element render_browser_badge(KorvoView& view, bool selected) {
-  return style::icon("globe").size(korvo_ui::px(14)).text_color(
-      style::to_hsla(selected ? view.theme.panel_fg : view.theme.muted));
+  return render_badge(view, selected);
 }
+// Waits for the agent control, which answers the ask and its waiting requests.
+void browser_answer_agent(KorvoView&, std::size_t, bool, korvo_ui::Context&) {}
 std::size_t active_forwards(const KorvoView&) { return 0; }
-void focus_browser_address(KorvoView& view, korvo_ui::Context& cx) {
-  if (!view.pages.browser.active_has_view()) browser_focus_address(view, cx);
-}
 
 void run_search(KorvoView&) {}
 void open_index(KorvoView&) {}

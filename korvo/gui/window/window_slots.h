@@ -49,8 +49,6 @@ struct AgentBrand {
 AgentBrand agent_brand_icon(std::string_view agent);
 korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
 std::size_t active_forwards(const KorvoView& view);
-// When the active browser tab has no web view yet, its address field takes the keys.
-void focus_browser_address(KorvoView& view, korvo_ui::Context& cx);
 
 // What the left sidebar asks of other parts: the transcript index's update (index_upkeep.cpp),
 // the search page's search, the statistics' reload from the index, the overview's recent sessions

@@ -1,0 +1,325 @@
+// The Browser body as the person sees it: the ask banner, the strip, the toolbar, the notes area
+// and the page area, drawn from a main window's tabs on a host that places a stand-in page.
+#include "korvo/gui/window/browser_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/browser_test_support.h"
+#include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/browser/page_notes.h"
+#include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/browser_notes.h"
+#include "korvo/gui/window/browser_upkeep.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/right_sidebar_nav.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_ui/harness.h"
+
+namespace korvo::gui {
+namespace {
+
+using browser::BrowserTab;
+using browser::PickedElement;
+using browser::testing::RecordingWebView;
+using korvo_ui::Context;
+
+// Builds nothing; places a stand-in element where the page goes.
+class StandInPageHost final : public browser::WebViewHost {
+ public:
+  void build(BrowserTab&, std::string, korvo_ui::Window&) override {}
+  void set_zoom(BrowserTab&, double) override {}
+  void round_corners(BrowserTab&, float, bool) override {}
+  void set_shield(BrowserTab&, bool) override {}
+  void reload(BrowserTab&) override { ++reloads; }
+  bool place_page(const BrowserTab&, korvo_ui::Element& box) override {
+    box.child(korvo_ui::div().id("stand-in-page").size_full());
+    return true;
+  }
+  int reloads = 0;
+};
+
+struct BrowserBodyWindow {
+  std::shared_ptr<StandInPageHost> host = std::make_shared<StandInPageHost>();
+  std::shared_ptr<testing::RecordingDesktop> desktop = std::make_shared<testing::RecordingDesktop>();
+  testing::ShellFixture shell{[this](AppPorts& ports) { ports.web_views = host; }};
+  korvo_ui::TestWindow shown{shell.ui(), QSizeF(480, 900)};
+  korvo_ui::Entity<KorvoView> view = KorvoView::open(*shell.shell, shown.window(), {});
+
+  BrowserBodyWindow() {
+    view.update([this](KorvoView& v, Context&) {
+      v.desktop = desktop;
+      v.settings.ui_font_size = 13;
+      v.layout_motion.open = true;
+      v.right_sidebar.tab = RightSidebarTab::Browser;
+    });
+    shown.set_root_render([this](korvo_ui::Window& w) {
+      return korvo_ui::div().size_full().child(render_browser(*view, w));
+    });
+  }
+  ~BrowserBodyWindow() { korvo_ui::App::wait_for_background(); }
+
+  template <class F>
+  auto act(F f) {
+    return view.update([&](KorvoView& v, Context& cx) { return f(v, cx); });
+  }
+  KorvoView& v() { return *act([](KorvoView& v, Context&) { return &v; }); }
+  browser::BrowserTabs& tabs() { return v().pages.browser; }
+  std::shared_ptr<RecordingWebView> give_page(std::size_t i, std::string location = "https://a.b/") {
+    auto page = std::make_shared<RecordingWebView>();
+    tabs().tabs[i].view = page;
+    tabs().tabs[i].location = std::move(location);
+    return page;
+  }
+  bool shows(std::string_view id) {
+    shown.draw();
+    return shown.bounds(id).has_value();
+  }
+  std::string text(std::string_view id) {
+    shown.draw();
+    return shown.text(id).value_or("<none>");
+  }
+  void type_note(std::string_view words) {
+    v().fields.browser_note.update(
+        [&](text_input::TextInput& field, Context& cx) { field.set_text(words, cx); });
+  }
+  PickedElement pick(std::string url = "https://a.b/") {
+    return PickedElement{.selector = "#go", .label = "button#go", .text = "Go", .html = "",
+                         .url = std::move(url)};
+  }
+};
+
+TEST(BrowserView, AskBannerShowsTheFirstAskingTabOnly) {
+  BrowserBodyWindow b;
+  b.tabs().tabs.resize(3);
+  b.tabs().tabs[1].title = "Docs";
+  b.tabs().tabs[1].ask = browser::PermissionAsk{.reason = "", .waiters = {}};
+  b.tabs().tabs[2].title = "Other";
+  b.tabs().tabs[2].ask = browser::PermissionAsk{.reason = "check the form", .waiters = {}};
+  EXPECT_EQ(b.text("korvo-browser-ask-title"), "An agent wants to use \u201cDocs\u201d");
+  EXPECT_FALSE(b.shows("korvo-browser-ask-reason")) << "an empty reason shows no line";
+  b.tabs().tabs[1].ask.reset();
+  EXPECT_EQ(b.text("korvo-browser-ask-reason"), "check the form");
+  b.tabs().tabs[2].ask.reset();
+  EXPECT_FALSE(b.shows("korvo-browser-ask"));
+}
+
+TEST(BrowserView, ToolbarAddressAndMoreCount) {
+  BrowserBodyWindow b;
+  EXPECT_EQ(b.text("korvo-browser-address-text"), "Search or enter address");
+  b.give_page(0, "https://a.b/x");
+  EXPECT_EQ(b.text("korvo-browser-address-text"), "https://a.b/x");
+  EXPECT_FALSE(b.shows("korvo-browser-more-count"));
+  for (int i = 0; i < 12; ++i) {
+    ASSERT_TRUE(browser::add_note(b.tabs().tabs[0], b.pick(), "n"));
+  }
+  EXPECT_EQ(b.text("korvo-browser-more-count"), "12");
+  // Reload acts also while dim (an agent holds the tab).
+  b.tabs().tabs[0].access.held = true;
+  b.shown.draw();
+  b.shown.click("korvo-browser-reload");
+  EXPECT_EQ(b.host->reloads, 1);
+}
+
+TEST(BrowserView, NotesAreaStates) {
+  struct Case {
+    const char* name;
+    bool picking, picked, notes_open, with_note;
+    std::vector<std::string_view> shown, hidden;
+  };
+  const std::vector<Case> cases = {
+      {"nothing: no notes area", false, false, false, false, {}, {"korvo-browser-notes"}},
+      {"picking without notes: the hint only", true, false, false, false,
+       {"korvo-browser-notes-hint"}, {"korvo-browser-notes-empty", "korvo-browser-note-field"}},
+      {"opened, nothing picked", false, false, true, false, {"korvo-browser-notes-empty"},
+       {"korvo-browser-notes-hint"}},
+      {"a pick: the composer", false, true, true, false,
+       {"korvo-browser-note-field", "korvo-browser-note-add", "korvo-browser-note-cancel"},
+       {"korvo-browser-notes-empty"}},
+      {"notes: the list and its buttons", false, false, true, true,
+       {"korvo-browser-note-list", "korvo-browser-note-remove1", "korvo-browser-notes-copy"},
+       {"korvo-browser-notes-empty"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrowserBodyWindow b;
+    b.give_page(0);
+    BrowserTab& tab = b.tabs().tabs[0];
+    tab.picking = c.picking;
+    tab.notes_open = c.notes_open;
+    if (c.picked) tab.picked = b.pick();
+    if (c.with_note) {
+      ASSERT_TRUE(browser::add_note(tab, b.pick(), "blue"));
+    }
+    for (std::string_view id : c.shown) {
+      EXPECT_TRUE(b.shows(id)) << id;
+    }
+    for (std::string_view id : c.hidden) {
+      EXPECT_FALSE(b.shows(id)) << id;
+    }
+  }
+}
+
+TEST(BrowserView, PageAreaPlacesThePageOnlyWhileItMayShow) {
+  BrowserBodyWindow b;
+  EXPECT_EQ(b.text("korvo-browser-blank"),
+            "Type an address above. Dev servers on localhost open here too.");
+  b.tabs().tabs[0].url = "https://a.b/";
+  EXPECT_TRUE(b.shows("korvo-browser-blank")) << "an address waiting is no page yet";
+  b.give_page(0);
+  EXPECT_TRUE(b.shows("stand-in-page"));
+  b.act([](KorvoView& v, Context&) { v.right_sidebar.tab = RightSidebarTab::Files; });
+  EXPECT_FALSE(b.shows("stand-in-page"));
+  EXPECT_TRUE(b.shows("korvo-browser-page")) << "the box stays, empty";
+}
+
+TEST(BrowserView, StageSizesThePresetBoxToFit) {
+  BrowserBodyWindow b;
+  b.give_page(0);
+  *b.tabs().stage_size = {300, 900};
+  b.tabs().tabs[0].viewport.kind = browser::Viewport::Kind::Mobile;
+  b.shown.draw();
+  // The canvas measured the real area and asked for another frame; keep the test's area.
+  *b.tabs().stage_size = {300, 900};
+  const auto page = b.shown.bounds("korvo-browser-page");
+  ASSERT_TRUE(page);
+  const float s = std::min({300.0f / 390, 900.0f / 844, 1.0f});
+  EXPECT_EQ(page->width(), std::floor(390 * s));
+  EXPECT_EQ(page->height(), std::floor(844 * s));
+
+  b.tabs().tabs[0].viewport.kind = browser::Viewport::Kind::Responsive;
+  b.shown.draw();
+  const auto stage = b.shown.bounds("korvo-browser-stage");
+  const auto filled = b.shown.bounds("korvo-browser-page");
+  ASSERT_TRUE(stage && filled);
+  EXPECT_EQ(filled->width(), stage->width() - 8) << "the area less its 4 px inner space";
+  b.shown.draw();
+  EXPECT_EQ(b.tabs().stage_size->width, filled->width()) << "the canvas measures the area";
+}
+
+TEST(BrowserView, StripNewTabAndCloseBoxes) {
+  BrowserBodyWindow b;
+  b.tabs().tabs.resize(7);
+  b.give_page(0);
+  b.v().fields.address.update(
+      [](text_input::TextInput& field, Context& cx) { field.set_text("typed", cx); });
+  b.shown.draw();
+  b.shown.click("korvo-browser-new-tab");
+  EXPECT_EQ(b.tabs().tabs.size(), 8u);
+  EXPECT_EQ(b.tabs().active, 7u);
+  EXPECT_EQ(b.v().fields.address->shared_text->text(), "");
+  EXPECT_TRUE(b.tabs().editing_address);
+
+  // At 8 with a page: the toast, nothing added.
+  b.tabs().active = 0;
+  b.shown.draw();
+  b.shown.click("korvo-browser-new-tab");
+  EXPECT_EQ(b.tabs().tabs.size(), 8u);
+  EXPECT_TRUE(testing::has_toast(b.v(), "The Browser holds 8 tabs. Close one to open another."));
+
+  for (std::size_t i = 0; i < 8; ++i) {
+    const auto tab = b.shown.bounds("korvo-browser-tab" + std::to_string(i));
+    ASSERT_TRUE(tab);
+    EXPECT_GE(tab->width(), 28);
+    EXPECT_LE(tab->width(), 160);
+  }
+  // A close box closes without selecting.
+  b.shown.click("korvo-browser-tab-close3");
+  EXPECT_EQ(b.tabs().tabs.size(), 7u);
+  EXPECT_EQ(b.tabs().active, 0u);
+  b.shown.draw();
+  b.shown.click("korvo-browser-tab2");
+  EXPECT_EQ(b.tabs().active, 2u) << "a press on the tab selects it";
+}
+
+TEST(BrowserView, AnnotatePickAddCopy) {
+  BrowserBodyWindow b;
+  auto page = b.give_page(0);
+  b.shown.draw();
+  b.shown.click("korvo-browser-pick");
+  ASSERT_TRUE(b.tabs().tabs[0].picking);
+  ASSERT_GE(page->calls.size(), 3u);
+  EXPECT_EQ(page->calls.back(), "script window.__korvoNotes&&window.__korvoNotes.start()");
+
+  // The page's pick arrives through the tick: the composer opens with the keyboard.
+  b.tabs().tabs[0].inspect->on_message(
+      R"({"t":"pick","selector":"#go","label":"button#go","text":"Go","url":"https://a.b/"})");
+  b.act([](KorvoView& v, Context& cx) { return browser_tab_upkeep(v, cx); });
+  ASSERT_TRUE(b.tabs().tabs[0].picked);
+  EXPECT_TRUE(b.tabs().chrome_focused);
+  EXPECT_TRUE(b.act([](KorvoView& v, Context&) { return browser_note_composer_open(v); }));
+
+  b.type_note("   ");
+  b.act([](KorvoView& v, Context& cx) { browser_note_add(v, cx); });
+  EXPECT_TRUE(b.tabs().tabs[0].picked) << "an empty note keeps the pick";
+  b.type_note("make it blue");
+  b.act([](KorvoView& v, Context& cx) { browser_note_add(v, cx); });
+  ASSERT_EQ(b.tabs().tabs[0].notes.size(), 1u);
+  EXPECT_EQ(page->calls.back(), "script window.__korvoNotes&&window.__korvoNotes.mark("
+                                "[{\"n\":1,\"selector\":\"#go\"}])");
+  EXPECT_EQ(b.v().fields.browser_note->shared_text->text(), "");
+
+  b.shown.draw();
+  b.shown.click("korvo-browser-notes-copy");
+  ASSERT_EQ(b.desktop->clipboard.size(), 1u);
+  EXPECT_NE(b.desktop->clipboard[0].find("1. button#go → make it blue\n   selector: #go\n"),
+            std::string::npos);
+  EXPECT_TRUE(testing::has_toast(b.v(), "Copied 1 note"));
+
+  // The 31st note is refused with the toast and empties the field.
+  while (b.tabs().tabs[0].notes.size() < browser::kMaxNotes) {
+    ASSERT_TRUE(browser::add_note(b.tabs().tabs[0], b.pick(), "x"));
+  }
+  b.tabs().tabs[0].picked = b.pick();
+  b.type_note("one too many");
+  b.act([](KorvoView& v, Context& cx) { browser_note_add(v, cx); });
+  EXPECT_TRUE(testing::has_toast(b.v(), browser::kNotesFullToast));
+  EXPECT_EQ(b.v().fields.browser_note->shared_text->text(), "");
+  EXPECT_FALSE(b.tabs().tabs[0].picked);
+}
+
+TEST(BrowserView, APickWhileNotPickingChangesNothing) {
+  BrowserBodyWindow b;
+  b.give_page(0);
+  b.tabs().tabs[0].inspect->on_message(R"({"t":"pick","selector":"#go","label":"x"})");
+  b.act([](KorvoView& v, Context& cx) { return browser_tab_upkeep(v, cx); });
+  EXPECT_FALSE(b.tabs().tabs[0].picked);
+  EXPECT_FALSE(b.tabs().tabs[0].notes_open);
+}
+
+TEST(BrowserView, AnnotateRefusals) {
+  BrowserBodyWindow b;
+  b.act([](KorvoView& v, Context& cx) { browser_annotate_toggle(v, cx); });
+  EXPECT_TRUE(testing::has_toast(b.v(), "Open a page to annotate first"));
+  b.give_page(0);
+  b.tabs().tabs[0].access.held = true;
+  b.act([](KorvoView& v, Context& cx) { browser_annotate_toggle(v, cx); });
+  EXPECT_TRUE(testing::has_toast(b.v(), "An agent is working in this tab"));
+  EXPECT_FALSE(b.tabs().tabs[0].picking);
+}
+
+TEST(BrowserView, BadgeAndToggle) {
+  BrowserBodyWindow b;
+  b.tabs().tabs.resize(2);
+  b.tabs().tabs[1].access = {.opened_by_agent = true, .held = true};
+  EXPECT_TRUE(browser::agent_at_work(b.tabs()));
+
+  b.act([](KorvoView& v, Context& cx) { toggle_browser_sidebar(v, cx); });
+  EXPECT_FALSE(b.v().layout_motion.open) << "showing the Browser: the toggle hides it";
+  b.act([](KorvoView& v, Context& cx) {
+    toggle_right_sidebar(v, cx);
+    show_right_sidebar_tab(v, cx, RightSidebarTab::Files);
+    toggle_browser_sidebar(v, cx);
+  });
+  EXPECT_TRUE(b.v().layout_motion.open);
+  EXPECT_EQ(b.v().right_sidebar.tab, RightSidebarTab::Browser);
+}
+
+}  // namespace
+}  // namespace korvo::gui
