@@ -10,16 +10,19 @@ namespace {
 QRgb opaque_pixel(const QImage& im, int x, int y) { return im.pixel(x, y) | 0xff000000u; }
 
 Element bordered_card(bool dashed) {
-  return div().size_full().bg(rgb(0xff0000)).p(px(10)).child(
-      div()
-          .id("card")
-          .w(px(100))
-          .h(px(100))
-          .rounded(px(12))
-          .bg(rgb(0x0000ff))
-          .border(4)
-          .border_color(rgb(0x00ff00))
-          .border_dashed(dashed));
+  return div()
+      .size_full()
+      .bg(rgb(0xff0000))
+      .p(px(10))
+      .child(div()
+                 .id("card")
+                 .w(px(100))
+                 .h(px(100))
+                 .rounded(px(12))
+                 .bg(rgb(0x0000ff))
+                 .border(4)
+                 .border_color(rgb(0x00ff00))
+                 .border_dashed(dashed));
 }
 
 // How many pixels along a line through the border band have the border's colour.

@@ -188,7 +188,8 @@ class Painter {
     p_.save();
     p_.setPen(pen);
     p_.setBrush(Qt::NoBrush);
-    p_.drawPath(rounded_path(mid, clamp_radii(mid, shrink(radii, Edges<float>{half, half, half, half}))));
+    const Edges<float> to_middle{half, half, half, half};
+    p_.drawPath(rounded_path(mid, clamp_radii(mid, shrink(radii, to_middle))));
     p_.restore();
   }
 

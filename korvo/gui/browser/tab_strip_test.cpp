@@ -57,15 +57,14 @@ TEST(TabStrip, AnAgentIsAtWorkOnlyInItsOwnOrALentTabItHolds) {
     bool opened_by_agent, lent, held, at_work;
   };
   const Case cases[] = {
-      {true, false, true, true},   {false, true, true, true},   {true, false, false, false},
+      {true, false, true, true},   {false, true, true, true},    {true, false, false, false},
       {false, false, true, false}, {false, false, false, false},
   };
   for (const Case& c : cases) {
     BrowserTabs tabs;
     tabs.tabs.resize(2);  // the marked tab is not the active one
     tabs.tabs[1].access = {.opened_by_agent = c.opened_by_agent, .held = c.held, .lent = c.lent};
-    EXPECT_EQ(agent_at_work(tabs), c.at_work)
-        << c.opened_by_agent << c.lent << c.held;
+    EXPECT_EQ(agent_at_work(tabs), c.at_work) << c.opened_by_agent << c.lent << c.held;
   }
 }
 

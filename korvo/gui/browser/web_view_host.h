@@ -12,7 +12,7 @@
 namespace korvo_ui {
 class Element;
 class Window;
-}
+}  // namespace korvo_ui
 
 namespace korvo::gui::browser {
 

@@ -69,15 +69,14 @@ Element render_strip_tab(KorvoView& v, const browser::TabStripEntry& entry) {
           .opacity(active ? 1.0f : 0.0f)
           .group_hover(group, [](korvo_ui::Style& s) { s.opacity_factor = 1; })
           .child(style::icon("x").size(px(sized(f, -2))).text_color(to_hsla(t.muted)))
-          .on_mouse_down(
-              korvo_ui::MouseButton::Left,
-              view_listener(v.self, [index](KorvoView& v, korvo_ui::Context& cx,
-                                            const korvo_ui::MouseDownEvent&,
-                                            korvo_ui::EventContext& ecx) {
-                // The same press must not select the tab.
-                ecx.stop_propagation();
-                browser_close_tab(v, index, cx);
-              })));
+          .on_mouse_down(korvo_ui::MouseButton::Left,
+                         view_listener(v.self, [index](KorvoView& v, korvo_ui::Context& cx,
+                                                       const korvo_ui::MouseDownEvent&,
+                                                       korvo_ui::EventContext& ecx) {
+                           // The same press must not select the tab.
+                           ecx.stop_propagation();
+                           browser_close_tab(v, index, cx);
+                         })));
 
   Element tab = style::tab_item("korvo-browser-tab" + std::to_string(index), std::move(content),
                                 active, t, f);

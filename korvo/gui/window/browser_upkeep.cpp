@@ -30,8 +30,8 @@ struct TabNews {
   std::vector<std::pair<std::size_t, browser::QueuedPick>> picks;
   std::vector<OpenRequest> opens;
   bool active_url_changed = false;
-  bool active_picked = false;             // the note field takes the keyboard
-  std::vector<std::size_t> loaded;        // tabs whose page finished loading
+  bool active_picked = false;       // the note field takes the keyboard
+  std::vector<std::size_t> loaded;  // tabs whose page finished loading
   bool changed = false;
 };
 
@@ -157,7 +157,7 @@ bool browser_tab_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   TabNews news = collect_tab_news(tabs);
   apply_picks(tabs, news);
   if (news.active_picked) browser_focus_note(v, cx);
-  // A finished load puts the picker and the badges back; an agent's hold stops the person's picking.
+  // A finished load puts the picker and the badges back; an agent's hold stops picking.
   for (std::size_t index : news.loaded) browser_notes_start(v, index);
   for (std::size_t i = 0; i < tabs.tabs.size(); ++i) {
     if (tabs.tabs[i].picking && tabs.tabs[i].access.held) {

@@ -35,7 +35,8 @@ using style::ButtonKind;
 using style::sized;
 using style::to_hsla;
 
-constexpr std::string_view kNotesHint = "Click an element on the page. ↑ picks its container, Esc stops.";
+constexpr std::string_view kNotesHint =
+    "Click an element on the page. ↑ picks its container, Esc stops.";
 constexpr std::string_view kBlankPage =
     "Type an address above. Dev servers on localhost open here too.";
 constexpr float kNoteListMaxHeight = 180;
@@ -92,16 +93,19 @@ Element button_row() { return div().flex().flex_row().justify_end().gap(px(6)); 
 
 std::optional<Element> ask_banner(KorvoView& v) {
   const auto& tabs = v.pages.browser.tabs;
-  const auto asking = std::ranges::find_if(tabs, [](const auto& tab) { return tab.ask.has_value(); });
+  const auto asking =
+      std::ranges::find_if(tabs, [](const auto& tab) { return tab.ask.has_value(); });
   if (asking == tabs.end()) return std::nullopt;
   const std::size_t index = static_cast<std::size_t>(asking - tabs.begin());
   const Sizes s = sizes_of(v);
   Element banner = section(v, "korvo-browser-ask").bg(to_hsla(v.theme.panel));
-  banner.child(one_line("An agent wants to use \u201c" + asking->label() + "\u201d", s.f, v.theme.fg)
-                   .id("korvo-browser-ask-title")
-                   .font_weight(700));
+  banner.child(
+      one_line("An agent wants to use \u201c" + asking->label() + "\u201d", s.f, v.theme.fg)
+          .id("korvo-browser-ask-title")
+          .font_weight(700));
   if (!asking->ask->reason.empty()) {
-    banner.child(one_line(asking->ask->reason, s.small, v.theme.muted).id("korvo-browser-ask-reason"));
+    banner.child(
+        one_line(asking->ask->reason, s.small, v.theme.muted).id("korvo-browser-ask-reason"));
   }
   auto answer = [index](bool allow) {
     return [index, allow](KorvoView& v, korvo_ui::Context& cx) {
@@ -140,8 +144,8 @@ Element toolbar(KorvoView& v, korvo_ui::Window& window) {
   const style::Appearance a = appearance_of(v);
   const bool page_lit = tab.view && !tab.access.held;
   const bool annotating = tab.picking || tab.picked;
-  const bool more_lit =
-      !tab.notes.empty() || tab.viewport.kind != browser::Viewport::Kind::Responsive || tab.notes_open;
+  const bool more_lit = !tab.notes.empty() ||
+                        tab.viewport.kind != browser::Viewport::Kind::Responsive || tab.notes_open;
   auto icon_button = [&](std::string id, std::string_view icon, std::string tooltip, bool lit) {
     return style::toolbar_icon_button(v.theme, a, std::move(id), style::icon_bytes(icon),
                                       std::move(tooltip), lit, false)
@@ -174,9 +178,8 @@ Element toolbar(KorvoView& v, korvo_ui::Window& window) {
       .child(icon_button("korvo-browser-forward", "chevron-right", "Forward", page_lit)
                  .on_click(view_click(v.self, run("history.forward()"))))
       .child(icon_button("korvo-browser-reload", "refresh-cw", "Reload", page_lit)
-                 .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context&) {
-                   browser_reload(v);
-                 })))
+                 .on_click(view_click(v.self,
+                                      [](KorvoView& v, korvo_ui::Context&) { browser_reload(v); })))
       .child(address_field(v, window))
       .child(icon_button("korvo-browser-pick", "square-mouse-pointer",
                          annotating ? "Stop picking (Esc)" : "Point at an element to leave a note",
@@ -185,7 +188,7 @@ Element toolbar(KorvoView& v, korvo_ui::Window& window) {
       .child(std::move(more));
 }
 
-Element note_row(KorvoView& v, const browser::PageNote& note) {
+Element render_note_row(KorvoView& v, const browser::PageNote& note) {
   const Sizes s = sizes_of(v);
   const std::uint32_t n = note.n;
   return div()
@@ -210,21 +213,24 @@ Element notes_area(KorvoView& v, korvo_ui::Window& window) {
   const browser::BrowserTab& tab = v.pages.browser.active_tab();
   const Sizes s = sizes_of(v);
   Element area = section(v, "korvo-browser-notes");
-  if (tab.picking) area.child(one_line(std::string(kNotesHint), s.small, v.theme.muted).id("korvo-browser-notes-hint"));
+  if (tab.picking)
+    area.child(
+        one_line(std::string(kNotesHint), s.small, v.theme.muted).id("korvo-browser-notes-hint"));
   if (tab.picked) {
     area.child(one_line("Note on " + tab.picked->label, s.small, v.theme.muted)
                    .id("korvo-browser-note-target"));
-    area.child(style::field_frame(browser_note_composer_open(v), v.theme, s.field)
-                   .id("korvo-browser-note-field")
-                   .items_center()
-                   .child(text_input::render_text_input(v.fields.browser_note, window))
-                   .on_mouse_down(korvo_ui::MouseButton::Left,
-                                  view_click(v.self, &browser_focus_note)));
-    area.child(button_row()
-                   .child(text_button(v, "korvo-browser-note-cancel", "Cancel", ButtonKind::Secondary)
-                              .on_click(view_click(v.self, &browser_discard_pick)))
-                   .child(text_button(v, "korvo-browser-note-add", "Add", ButtonKind::Primary)
-                              .on_click(view_click(v.self, &browser_note_add))));
+    area.child(
+        style::field_frame(browser_note_composer_open(v), v.theme, s.field)
+            .id("korvo-browser-note-field")
+            .items_center()
+            .child(text_input::render_text_input(v.fields.browser_note, window))
+            .on_mouse_down(korvo_ui::MouseButton::Left, view_click(v.self, &browser_focus_note)));
+    area.child(
+        button_row()
+            .child(text_button(v, "korvo-browser-note-cancel", "Cancel", ButtonKind::Secondary)
+                       .on_click(view_click(v.self, &browser_discard_pick)))
+            .child(text_button(v, "korvo-browser-note-add", "Add", ButtonKind::Primary)
+                       .on_click(view_click(v.self, &browser_note_add))));
   }
   if (!tab.notes.empty()) {
     Element list = div()
@@ -234,13 +240,14 @@ Element notes_area(KorvoView& v, korvo_ui::Window& window) {
                        .gap(px(2))
                        .max_h(px(kNoteListMaxHeight))
                        .overflow_y_scroll();
-    for (const browser::PageNote& note : tab.notes) list.child(note_row(v, note));
+    for (const browser::PageNote& note : tab.notes) list.child(render_note_row(v, note));
     area.child(std::move(list));
-    area.child(button_row()
-                   .child(text_button(v, "korvo-browser-notes-clear", "Clear", ButtonKind::Secondary)
-                              .on_click(view_click(v.self, &browser_clear_notes)))
-                   .child(text_button(v, "korvo-browser-notes-copy", "Copy notes", ButtonKind::Primary)
-                              .on_click(view_click(v.self, &browser_copy_notes))));
+    area.child(
+        button_row()
+            .child(text_button(v, "korvo-browser-notes-clear", "Clear", ButtonKind::Secondary)
+                       .on_click(view_click(v.self, &browser_clear_notes)))
+            .child(text_button(v, "korvo-browser-notes-copy", "Copy notes", ButtonKind::Primary)
+                       .on_click(view_click(v.self, &browser_copy_notes))));
   } else if (!tab.picking && !tab.picked) {
     area.child(one_line("No notes yet", s.small, v.theme.muted).id("korvo-browser-notes-empty"));
   }
@@ -255,8 +262,7 @@ struct PageBox {
 };
 
 PageBox page_box(const browser::Viewport& viewport, browser::StageSize area) {
-  if (viewport.kind == browser::Viewport::Kind::Responsive || area.width <= 0 ||
-      area.height <= 0) {
+  if (viewport.kind == browser::Viewport::Kind::Responsive || area.width <= 0 || area.height <= 0) {
     return {};
   }
   const float w = viewport.preset_width(), h = viewport.preset_height();
@@ -289,19 +295,18 @@ Element render_browser_stage(KorvoView& v, bool with_page) {
 
   // The canvas writes the area it was laid out at for the next frame's arithmetic.
   auto measured = tabs.stage_size;
-  Element measure =
-      korvo_ui::canvas(
-          [measured](QRectF bounds, korvo_ui::Window& window) {
-            const browser::StageSize now{static_cast<float>(bounds.width()),
-                                         static_cast<float>(bounds.height())};
-            if (*measured == now) return;
-            *measured = now;
-            window.request_frame();
-          },
-          [](QRectF, QPainter&, korvo_ui::Window&) {})
-          .absolute()
-          .inset(px(0))
-          .paint_key(0);
+  Element measure = korvo_ui::canvas(
+                        [measured](QRectF bounds, korvo_ui::Window& window) {
+                          const browser::StageSize now{static_cast<float>(bounds.width()),
+                                                       static_cast<float>(bounds.height())};
+                          if (*measured == now) return;
+                          *measured = now;
+                          window.request_frame();
+                        },
+                        [](QRectF, QPainter&, korvo_ui::Window&) {})
+                        .absolute()
+                        .inset(px(0))
+                        .paint_key(0);
   return div()
       .id("korvo-browser-stage")
       .flex_1()

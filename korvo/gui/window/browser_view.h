@@ -21,7 +21,8 @@ korvo_ui::Element render_browser(KorvoView& view, korvo_ui::Window& window);
 // The active tab's page area; the page is placed in it only when `with_page` (the page may show).
 korvo_ui::Element render_browser_stage(KorvoView& view, bool with_page);
 
-// One tab of the strip, and the strip with its new-tab control (korvo/gui/window/browser_strip.cpp).
+// One tab of the strip, and the strip with its new-tab control
+// (korvo/gui/window/browser_strip.cpp).
 korvo_ui::Element render_strip_tab(KorvoView& view, const browser::TabStripEntry& entry);
 korvo_ui::Element render_browser_strip(KorvoView& view);
 // The Browser's globe for tab headers: `accent` while an agent works in one of its tabs.

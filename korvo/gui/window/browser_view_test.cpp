@@ -13,6 +13,8 @@
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/browser_notes.h"
@@ -47,7 +49,8 @@ class StandInPageHost final : public browser::WebViewHost {
 
 struct BrowserBodyWindow {
   std::shared_ptr<StandInPageHost> host = std::make_shared<StandInPageHost>();
-  std::shared_ptr<testing::RecordingDesktop> desktop = std::make_shared<testing::RecordingDesktop>();
+  std::shared_ptr<testing::RecordingDesktop> desktop =
+      std::make_shared<testing::RecordingDesktop>();
   testing::ShellFixture shell{[this](AppPorts& ports) { ports.web_views = host; }};
   korvo_ui::TestWindow shown{shell.ui(), QSizeF(480, 900)};
   korvo_ui::Entity<KorvoView> view = KorvoView::open(*shell.shell, shown.window(), {});
@@ -69,9 +72,12 @@ struct BrowserBodyWindow {
   auto act(F f) {
     return view.update([&](KorvoView& v, Context& cx) { return f(v, cx); });
   }
-  KorvoView& v() { return *act([](KorvoView& v, Context&) { return &v; }); }
+  KorvoView& v() {
+    return *act([](KorvoView& v, Context&) { return &v; });
+  }
   browser::BrowserTabs& tabs() { return v().pages.browser; }
-  std::shared_ptr<RecordingWebView> give_page(std::size_t i, std::string location = "https://a.b/") {
+  std::shared_ptr<RecordingWebView> give_page(std::size_t i,
+                                              std::string location = "https://a.b/") {
     auto page = std::make_shared<RecordingWebView>();
     tabs().tabs[i].view = page;
     tabs().tabs[i].location = std::move(location);
@@ -90,8 +96,8 @@ struct BrowserBodyWindow {
         [&](text_input::TextInput& field, Context& cx) { field.set_text(words, cx); });
   }
   PickedElement pick(std::string url = "https://a.b/") {
-    return PickedElement{.selector = "#go", .label = "button#go", .text = "Go", .html = "",
-                         .url = std::move(url)};
+    return PickedElement{
+        .selector = "#go", .label = "button#go", .text = "Go", .html = "", .url = std::move(url)};
   }
 };
 
@@ -135,14 +141,32 @@ TEST(BrowserView, NotesAreaStates) {
   };
   const std::vector<Case> cases = {
       {"nothing: no notes area", false, false, false, false, {}, {"korvo-browser-notes"}},
-      {"picking without notes: the hint only", true, false, false, false,
-       {"korvo-browser-notes-hint"}, {"korvo-browser-notes-empty", "korvo-browser-note-field"}},
-      {"opened, nothing picked", false, false, true, false, {"korvo-browser-notes-empty"},
+      {"picking without notes: the hint only",
+       true,
+       false,
+       false,
+       false,
+       {"korvo-browser-notes-hint"},
+       {"korvo-browser-notes-empty", "korvo-browser-note-field"}},
+      {"opened, nothing picked",
+       false,
+       false,
+       true,
+       false,
+       {"korvo-browser-notes-empty"},
        {"korvo-browser-notes-hint"}},
-      {"a pick: the composer", false, true, true, false,
+      {"a pick: the composer",
+       false,
+       true,
+       true,
+       false,
        {"korvo-browser-note-field", "korvo-browser-note-add", "korvo-browser-note-cancel"},
        {"korvo-browser-notes-empty"}},
-      {"notes: the list and its buttons", false, false, true, true,
+      {"notes: the list and its buttons",
+       false,
+       false,
+       true,
+       true,
        {"korvo-browser-note-list", "korvo-browser-note-remove1", "korvo-browser-notes-copy"},
        {"korvo-browser-notes-empty"}},
   };
@@ -261,8 +285,9 @@ TEST(BrowserView, AnnotatePickAddCopy) {
   b.type_note("make it blue");
   b.act([](KorvoView& v, Context& cx) { browser_note_add(v, cx); });
   ASSERT_EQ(b.tabs().tabs[0].notes.size(), 1u);
-  EXPECT_EQ(page->calls.back(), "script window.__korvoNotes&&window.__korvoNotes.mark("
-                                "[{\"n\":1,\"selector\":\"#go\"}])");
+  EXPECT_EQ(page->calls.back(),
+            "script window.__korvoNotes&&window.__korvoNotes.mark("
+            "[{\"n\":1,\"selector\":\"#go\"}])");
   EXPECT_EQ(b.v().fields.browser_note->shared_text->text(), "");
 
   b.shown.draw();
@@ -319,6 +344,63 @@ TEST(BrowserView, BadgeAndToggle) {
   });
   EXPECT_TRUE(b.v().layout_motion.open);
   EXPECT_EQ(b.v().right_sidebar.tab, RightSidebarTab::Browser);
+}
+
+}  // namespace
+}  // namespace korvo::gui
+
+namespace korvo::gui {
+namespace {
+
+TEST(BrowserView, AgentTabsAreDashedAndMarked) {
+  struct Case {
+    const char* name;
+    browser::AgentAccess access;
+    bool asking;
+    bool dashed, icon;
+    bool accent;  // the border (when dashed) and the icon in `accent`, else `muted`
+  };
+  const std::vector<Case> cases = {
+      {"an agent's tab at work", {.opened_by_agent = true, .held = true}, false, true, true, true},
+      {"an agent's tab released", {.opened_by_agent = true}, false, true, true, false},
+      {"the person's tab asked for", {}, true, false, true, true},
+      {"the person's own tab", {}, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BrowserBodyWindow b;
+    b.tabs().tabs.resize(2);
+    b.tabs().tabs[1].access = c.access;
+    if (c.asking) b.tabs().tabs[1].ask = browser::PermissionAsk{.reason = "", .waiters = {}};
+    b.shown.draw();
+    const korvo_ui::Style* tab = b.shown.window().painted_style_of("korvo-browser-tab1");
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->border_dashed, c.dashed);
+    const auto colour = style::to_hsla(c.accent ? b.v().theme.accent : b.v().theme.muted);
+    if (c.dashed) {
+      EXPECT_EQ(tab->border_hsla, colour);
+    }
+    EXPECT_EQ(b.shows("korvo-browser-tab-agent1"), c.icon);
+  }
+}
+
+TEST(BrowserView, StageBoxCornersAndDashes) {
+  BrowserBodyWindow b;
+  style::set_corner_radius(8, false);
+  b.give_page(0);
+  b.tabs().tabs[0].access.opened_by_agent = true;
+  b.shown.draw();
+  const korvo_ui::Style* filled = b.shown.window().painted_style_of("korvo-browser-page");
+  ASSERT_TRUE(filled);
+  EXPECT_TRUE(filled->border_dashed);
+  EXPECT_EQ(filled->radii.bottom_right, 8);
+  EXPECT_EQ(filled->radii.top_left, 0) << "Responsive rounds only the bottom-right corner";
+  b.tabs().tabs[0].viewport.kind = browser::Viewport::Kind::Mobile;
+  b.shown.draw();
+  const korvo_ui::Style* preset = b.shown.window().painted_style_of("korvo-browser-page");
+  ASSERT_TRUE(preset);
+  EXPECT_EQ(preset->radii.top_left, 8);
+  EXPECT_EQ(preset->radii.bottom_left, 8);
 }
 
 }  // namespace
