@@ -21,7 +21,9 @@
 
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/page_op_script.h"
+#include "korvo/gui/browser/picker_script.h"
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_scripts.h"
@@ -405,6 +407,80 @@ TEST_F(PageScripts, SelectorsReachThePageAsTheyAre) {
 }
 
 // The pointer's tip sits over (x, y) of the view: its accent badge is drawn below and right.
+// The note picker, driven by events the test dispatches in the page: what it names, what it
+// swallows, and a hostile selector in the mark list.
+TEST_F(PageScripts, ThePickerNamesElementsSwallowsThePageAndMarksSafely) {
+  BrowserTab tab;
+  TabWebView& web = open(tab, "notes.html");
+  const std::string_view picker = browser::page_notes_script();
+  js(web, QString::fromUtf8(picker.data(), static_cast<qsizetype>(picker.size())));
+  js(web, "window.__notesTest = {"
+          " hover(s) { document.querySelector(s).dispatchEvent("
+          "   new MouseEvent('mouseover', {bubbles: true})); },"
+          " key(k) { document.dispatchEvent(new KeyboardEvent('keydown',"
+          "   {key: k, bubbles: true, cancelable: true})); },"
+          " click(s) { document.querySelector(s).dispatchEvent("
+          "   new MouseEvent('click', {bubbles: true, cancelable: true})); } }");
+  struct Case {
+    const char* hover;
+    int ups, downs;
+    const char* selector;
+    const char* label;
+  };
+  const Case cases[] = {
+      {"#go", 0, 0, "#go", "button#go"},
+      {"li + li", 0, 0, "li:nth-of-type(2)", "li"},
+      {"span", 0, 0, "span.ok", "span.x[1].50%"},
+      {"b", 3, 1, "section", "section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hover);
+    EXPECT_EQ(js(web, "window.__korvoNotes.start()").toString(), "picking");
+    js(web, QString("__notesTest.hover('%1')").arg(c.hover));
+    for (int i = 0; i < c.ups; ++i) js(web, "__notesTest.key('ArrowUp')");
+    for (int i = 0; i < c.downs; ++i) js(web, "__notesTest.key('ArrowDown')");
+    js(web, QString("__notesTest.click('%1')").arg(c.hover));
+    std::vector<browser::QueuedPick> picks;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          for (auto& p : tab.inspect->take_queued()) picks.push_back(std::move(p));
+          return !picks.empty();
+        },
+        kWaitMs));
+    const auto* pick = std::get_if<browser::PickedElement>(&picks.front());
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->selector, c.selector);
+    EXPECT_EQ(pick->label, c.label);
+  }
+  // While picking, the page's handlers do not run and links are not followed.
+  EXPECT_EQ(js(web, "window.__korvoNotes.start()").toString(), "picking");
+  js(web, "__notesTest.hover('#away'); __notesTest.click('#away')");
+  js(web, "window.__korvoNotes.start(); __notesTest.hover('#go'); __notesTest.click('#go')");
+  EXPECT_TRUE(js(web, "window.handled === undefined && location.pathname.endsWith('notes.html')")
+                  .toBool());
+  // Escape ends picking with its own message.
+  js(web, "window.__korvoNotes.start(); __notesTest.key('Escape')");
+  std::vector<browser::QueuedPick> ended;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (auto& p : tab.inspect->take_queued()) ended.push_back(std::move(p));
+        return std::ranges::any_of(ended, [](const auto& p) {
+          return std::holds_alternative<browser::PickEnded>(p);
+        });
+      },
+      kWaitMs));
+  EXPECT_EQ(js(web, "window.__korvoNotes.stop()").toString(), "stopped");
+
+  // A selector that tries to leave its string is only a selector that finds nothing.
+  BrowserTab noted;
+  browser::PickedElement hostile{.selector = "\"]);window.alerted=1//", .label = "", .text = "",
+                                 .html = "", .url = "u"};
+  ASSERT_TRUE(browser::add_note(noted, hostile, "n"));
+  const std::string mark = browser::mark_notes_script(noted.notes, "u");
+  EXPECT_EQ(js(web, QString::fromStdString(mark)).toString(), "marked");
+  EXPECT_TRUE(js(web, "window.alerted === undefined").toBool());
+}
+
 bool accent_near(QWebEngineView& view, QPoint tip) {
   const QImage shot = view.grab().toImage();
   for (int y = tip.y(); y < tip.y() + 40 && y < shot.height(); ++y)
