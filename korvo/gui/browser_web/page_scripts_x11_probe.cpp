@@ -414,13 +414,14 @@ TEST_F(PageScripts, ThePickerNamesElementsSwallowsThePageAndMarksSafely) {
   TabWebView& web = open(tab, "notes.html");
   const std::string_view picker = browser::page_notes_script();
   js(web, QString::fromUtf8(picker.data(), static_cast<qsizetype>(picker.size())));
-  js(web, "window.__notesTest = {"
-          " hover(s) { document.querySelector(s).dispatchEvent("
-          "   new MouseEvent('mouseover', {bubbles: true})); },"
-          " key(k) { document.dispatchEvent(new KeyboardEvent('keydown',"
-          "   {key: k, bubbles: true, cancelable: true})); },"
-          " click(s) { document.querySelector(s).dispatchEvent("
-          "   new MouseEvent('click', {bubbles: true, cancelable: true})); } }");
+  js(web,
+     "window.__notesTest = {"
+     " hover(s) { document.querySelector(s).dispatchEvent("
+     "   new MouseEvent('mouseover', {bubbles: true})); },"
+     " key(k) { document.dispatchEvent(new KeyboardEvent('keydown',"
+     "   {key: k, bubbles: true, cancelable: true})); },"
+     " click(s) { document.querySelector(s).dispatchEvent("
+     "   new MouseEvent('click', {bubbles: true, cancelable: true})); } }");
   struct Case {
     const char* hover;
     int ups, downs;
@@ -456,25 +457,24 @@ TEST_F(PageScripts, ThePickerNamesElementsSwallowsThePageAndMarksSafely) {
   EXPECT_EQ(js(web, "window.__korvoNotes.start()").toString(), "picking");
   js(web, "__notesTest.hover('#away'); __notesTest.click('#away')");
   js(web, "window.__korvoNotes.start(); __notesTest.hover('#go'); __notesTest.click('#go')");
-  EXPECT_TRUE(js(web, "window.handled === undefined && location.pathname.endsWith('notes.html')")
-                  .toBool());
+  EXPECT_TRUE(
+      js(web, "window.handled === undefined && location.pathname.endsWith('notes.html')").toBool());
   // Escape ends picking with its own message.
   js(web, "window.__korvoNotes.start(); __notesTest.key('Escape')");
   std::vector<browser::QueuedPick> ended;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         for (auto& p : tab.inspect->take_queued()) ended.push_back(std::move(p));
-        return std::ranges::any_of(ended, [](const auto& p) {
-          return std::holds_alternative<browser::PickEnded>(p);
-        });
+        return std::ranges::any_of(
+            ended, [](const auto& p) { return std::holds_alternative<browser::PickEnded>(p); });
       },
       kWaitMs));
   EXPECT_EQ(js(web, "window.__korvoNotes.stop()").toString(), "stopped");
 
   // A selector that tries to leave its string is only a selector that finds nothing.
   BrowserTab noted;
-  browser::PickedElement hostile{.selector = "\"]);window.alerted=1//", .label = "", .text = "",
-                                 .html = "", .url = "u"};
+  browser::PickedElement hostile{
+      .selector = "\"]);window.alerted=1//", .label = "", .text = "", .html = "", .url = "u"};
   ASSERT_TRUE(browser::add_note(noted, hostile, "n"));
   const std::string mark = browser::mark_notes_script(noted.notes, "u");
   EXPECT_EQ(js(web, QString::fromStdString(mark)).toString(), "marked");
