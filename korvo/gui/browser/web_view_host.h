@@ -7,12 +7,19 @@
 //   if (tab.view) host.set_zoom(tab, 0.5);
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "korvo/ctl/page_op.h"
 
 namespace korvo_ui {
 class Element;
 class Window;
 }  // namespace korvo_ui
+
+namespace korvo::ctl {
+class ReplySlot;
+}
 
 namespace korvo::gui::browser {
 
@@ -31,8 +38,15 @@ class WebViewHost {
   virtual void round_corners(BrowserTab& tab, float radius, bool all_corners) = 0;
   // Raises the agent shield over the view, or takes it off.
   virtual void set_shield(BrowserTab& tab, bool on) = 0;
+  // Runs an agent's page operation as a script call in the tab's page; `slot` is answered by the
+  // page, or with why the call could not run. This default reaches no page and says so.
+  virtual void start_page_call(BrowserTab& tab, const ctl::PageOp& op,
+                               std::shared_ptr<ctl::ReplySlot> slot);
   // Reloads the tab's page.
   virtual void reload(BrowserTab&) {}
+  // Lent: the agent page script runs in the open page and in each later document. Not lent:
+  // later documents get it only when an agent opened the tab.
+  virtual void set_lent(BrowserTab&, bool) {}
   // Puts the page of `tab` into `box`, the element it fills; false when this host has no page
   // to place there (the box stays empty).
   virtual bool place_page(const BrowserTab&, korvo_ui::Element&) { return false; }

@@ -71,16 +71,6 @@ QWebEnginePage::WebAction web_action(browser::EditAction action) {
   return QWebEnginePage::NoWebAction;
 }
 
-void insert_agent_script(QWebEnginePage& page, const std::string& source) {
-  if (source.empty()) return;
-  QWebEngineScript script;
-  script.setName("korvo-agent");
-  script.setSourceCode(QString::fromStdString(source));
-  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-  script.setWorldId(QWebEngineScript::MainWorld);
-  script.setRunsOnSubFrames(false);
-  page.scripts().insert(script);
-}
 
 // The six handlers, in their fixed order. Each touches only the tab's inspection state and
 // event queue, one lock at a time.
@@ -147,6 +137,24 @@ void connect_handlers(QWebEnginePage& page, QWebEngineProfile& profile,
 }
 
 }  // namespace
+
+void insert_agent_script(QWebEnginePage& page, std::string_view source) {
+  if (source.empty()) return;
+  if (!page.scripts().find(QString::fromLatin1(kAgentScriptName)).isEmpty()) return;
+  QWebEngineScript script;
+  script.setName(QString::fromLatin1(kAgentScriptName));
+  script.setSourceCode(QString::fromUtf8(source.data(), static_cast<qsizetype>(source.size())));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  page.scripts().insert(script);
+}
+
+void remove_agent_script(QWebEnginePage& page) {
+  for (const QWebEngineScript& script : page.scripts().find(QString::fromLatin1(kAgentScriptName))) {
+    page.scripts().remove(script);
+  }
+}
 
 TabWebView::TabWebView(korvo_ui::Entity<web_view_element::WebView> entity, QWebEngineView* view)
     : entity_(std::move(entity)),

@@ -89,6 +89,12 @@ TabWebView* as_tab_web_view(browser::WebView* view);
 void build_web_view(browser::BrowserTab& tab, std::string address, korvo_ui::App& app,
                     const WebViewSettings& settings);
 
+// The agent page script as a start-up script of each later document of `page` (once), and
+// taken out again.
+inline constexpr const char* kAgentScriptName = "korvo-agent";
+void insert_agent_script(QWebEnginePage& page, std::string_view source);
+void remove_agent_script(QWebEnginePage& page);
+
 // Runs a pending page call's script; a script the page did not run fails call `id`.
 void evaluate_call(QWebEnginePage& page, std::string_view script,
                    std::shared_ptr<browser::InspectState> inspect, std::uint64_t id);

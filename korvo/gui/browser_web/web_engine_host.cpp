@@ -9,6 +9,8 @@
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser_shield/agent_shield.h"
+#include "korvo/gui/browser_web/page_call.h"
+#include "korvo/gui/browser_web/page_scripts.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_ui/window.h"
 
@@ -74,8 +76,8 @@ class WebEngineHost final : public browser::WebViewHost {
   explicit WebEngineHost(std::filesystem::path config_dir) : config_dir_(std::move(config_dir)) {}
 
   void build(browser::BrowserTab& tab, std::string address, korvo_ui::Window& window) override {
-    // The agent page script comes with the agents' page tools; until then none is injected.
-    const WebViewSettings settings{window.native_parent(), config_dir_, {}, nullptr, {}};
+    const WebViewSettings settings{window.native_parent(), config_dir_,
+                                   std::string(agent_page_script()), nullptr, {}};
     build_web_view(tab, std::move(address), window.app(), settings);
   }
 
@@ -110,6 +112,27 @@ class WebEngineHost final : public browser::WebViewHost {
     if (!web) return false;
     box.child(web->render());
     return true;
+  }
+
+  void start_page_call(browser::BrowserTab& tab, const ctl::PageOp& op,
+                       std::shared_ptr<ctl::ReplySlot> slot) override {
+    browser_web::start_page_call(tab, op, std::move(slot));
+  }
+
+  void reload(browser::BrowserTab& tab) override {
+    if (QWebEngineView* view = engine_view(tab)) view->reload();
+  }
+
+  void set_lent(browser::BrowserTab& tab, bool lent) override {
+    TabWebView* web = as_tab_web_view(tab.view.get());
+    if (web == nullptr || web->page() == nullptr) return;
+    if (lent) {
+      // The open page gets the script now; a second run of it changes nothing.
+      web->run_script(agent_page_script());
+      insert_agent_script(*web->page(), agent_page_script());
+    } else if (!tab.access.opened_by_agent) {
+      remove_agent_script(*web->page());
+    }
   }
 
  private:

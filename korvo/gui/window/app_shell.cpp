@@ -11,6 +11,7 @@
 #include "korvo_ui/main_window.h"
 
 #include "korvo/gui/window/app_menus.h"
+#include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/process_values.h"
@@ -200,12 +201,13 @@ bool AppShell::CtlHost::is_main_window(WindowId window) {
 }
 
 std::expected<ctl::HandlerOutcome, std::string> AppShell::CtlHost::handle_request(
-    WindowId window, const ctl::Request&, std::shared_ptr<ctl::ReplySlot>) {
+    WindowId window, const ctl::Request& request, std::shared_ptr<ctl::ReplySlot> slot) {
   const MainEntry* e = shell_.entry_of(window);
-  if (e == nullptr || !e->view.upgrade()) return std::unexpected(std::string("window not found"));
-  // The window's request handler comes with the pages that the requests drive.
-  return ctl::Reply{.ok = false,
-                    .error = std::string("this window does not serve that request yet")};
+  const auto view = e == nullptr ? std::nullopt : e->view.upgrade();
+  if (!view) return std::unexpected(std::string("window not found"));
+  return view->update([&](KorvoView& v, korvo_ui::Context& cx) {
+    return handle_ctl_request(v, request, std::move(slot), cx);
+  });
 }
 
 }  // namespace korvo::gui

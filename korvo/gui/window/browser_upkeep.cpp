@@ -11,6 +11,8 @@
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser/web_view.h"
+#include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/browser_notes.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -45,6 +47,7 @@ bool take_back_touched_tabs(KorvoView& v, korvo_ui::Context& cx) {
         tab.inspect && tab.inspect->touched.exchange(false, std::memory_order_relaxed);
     if (!(shield_used || page_used) || !tab.access.held) continue;
     any = true;
+    if (tab.access.lent && tab.view) v.shell.ports().web_views->set_lent(tab, false);
     tab.access.held = false;
     tab.access.lent = false;
     tab.access.refusal = std::string(kTakenBack);
