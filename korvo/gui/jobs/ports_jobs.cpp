@@ -82,9 +82,8 @@ void agent_forward_port(korvo_client::channel::Sender<PortsMessage> tx,
     post(tx, Forwarded{machine, port, std::unexpected(std::move(forward.error()))});
     return answer_error(slot, text);
   }
-  post(tx, Forwarded{machine, port, RunningForward{std::move(*forward), *local}});
-  korvo::ctl::answer(slot, korvo::ctl::Reply{.ok = true,
-                                             .data = ports_tab::forward_reply(port, *local, false)});
+  // Only the UI thread touches the table, so it answers once it knows the forward is kept.
+  post(tx, Forwarded{machine, port, RunningForward{std::move(*forward), *local}, std::move(slot)});
 }
 
 }  // namespace korvo::gui::jobs

@@ -174,7 +174,18 @@ class AgentPorts : public testing::Test {
 };
 
 TEST_F(AgentPorts, AForwardAnswersItsLocalAddressAndCarriesThePage) {
-  serve([this](auto slot) { agent_forward_port(*tx_, sshd_->target(), "m1", port_, slot); });
+  // The forward that started carries the slot to the window, which answers once it has recorded
+  // the forward; here the handler plays the window's part.
+  std::vector<PortsMessage> kept;
+  serve([this, &kept](auto slot) {
+    agent_forward_port(*tx_, sshd_->target(), "m1", port_, slot);
+    kept = posted();
+    auto* started = kept.empty() ? nullptr : std::get_if<Forwarded>(&kept[0]);
+    if (started == nullptr || !started->slot || !started->result) return;
+    korvo::ctl::answer(started->slot,
+                       {.ok = true,
+                        .data = ports_tab::forward_reply(port_, started->result->local_port, false)});
+  });
   const auto reply = ask(fmt::format(R"({{"cmd":"ports_forward","port":{}}})", port_));
   ASSERT_TRUE(reply.ok) << reply.error.value_or("");
   const Json& data = *reply.data;
@@ -184,11 +195,12 @@ TEST_F(AgentPorts, AForwardAnswersItsLocalAddressAndCarriesThePage) {
                                      R"("already_forwarded":false}})",
                                      port_, local, local));
 
-  auto messages = posted();
+  auto messages = std::move(kept);
   ASSERT_EQ(messages.size(), 1u);
   auto* forwarded = std::get_if<Forwarded>(&messages[0]);
   ASSERT_NE(forwarded, nullptr);
   EXPECT_EQ(forwarded->machine, "m1");
+  EXPECT_TRUE(forwarded->slot) << "the window answers the agent";
   EXPECT_EQ(forwarded->port, port_);
   ASSERT_TRUE(forwarded->result.has_value()) << forwarded->result.error();
   EXPECT_EQ(forwarded->result->local_port, local);

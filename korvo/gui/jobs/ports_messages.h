@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo_client/ports.h"
+
+namespace korvo::ctl {
+class ReplySlot;
+}  // namespace korvo::ctl
 
 namespace korvo::gui::jobs {
 
@@ -26,6 +31,9 @@ struct Forwarded {
   std::string machine;
   std::uint16_t port = 0;  // on the machine
   Outcome<RunningForward> result;
+  // An agent's request for a forward that started: the UI thread answers it once it has
+  // recorded the forward, or ended it because the request was stopped meanwhile.
+  std::shared_ptr<korvo::ctl::ReplySlot> slot = nullptr;
 };
 // The agents' forward request stopped before a forward started: the tab drops its entry for
 // (machine, port) if it still waits for it.

@@ -8,6 +8,7 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/ctl_browser.h"
+#include "korvo/gui/window/ctl_ports.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/tab_list.h"
@@ -60,7 +61,7 @@ void show_sidebar_for_agent(KorvoView& v, std::optional<ctl::SidebarTab> tab,
   }
 }
 
-// The window requests; the browser ones go to serve_browser.
+// The window requests; the browser ones go to serve_browser, the ports ones to serve_ports.
 struct RequestServer {
   KorvoView& v;
   Slot slot;
@@ -93,12 +94,14 @@ struct RequestServer {
     focus_tab(v, cx, c.index);
     return done();
   }
-  ctl::HandlerOutcome operator()(const ctl::cmd::PortsList&) { return not_yet(); }
-  ctl::HandlerOutcome operator()(const ctl::cmd::PortsForward&) { return not_yet(); }
-  ctl::HandlerOutcome operator()(const ctl::cmd::PortsStop&) { return not_yet(); }
-
-  static ctl::Reply not_yet() {
-    return ctl::Reply{.ok = false, .error = "this window does not serve that request yet"};
+  ctl::HandlerOutcome operator()(const ctl::cmd::PortsList& c) {
+    return serve_ports(v, c, std::move(slot), cx);
+  }
+  ctl::HandlerOutcome operator()(const ctl::cmd::PortsForward& c) {
+    return serve_ports(v, c, std::move(slot), cx);
+  }
+  ctl::HandlerOutcome operator()(const ctl::cmd::PortsStop& c) {
+    return serve_ports(v, c, std::move(slot), cx);
   }
 };
 

@@ -1,6 +1,7 @@
 // korvo/gui/window/ctl_requests.h — the main window's handler of `korvo ctl` requests: the
 // browser requests (korvo/gui/window/ctl_browser.h), the liveness ping, the window's state, the
-// right sidebar and the session tabs. Each is answered at once, or later through its reply slot.
+// right sidebar, the session tabs and the ports (korvo/gui/window/ctl_ports.h). Each is answered
+// at once, or later through its reply slot.
 // UI thread.
 //   ctl::HandlerOutcome outcome = handle_ctl_request(view, request, slot, cx);
 #pragma once

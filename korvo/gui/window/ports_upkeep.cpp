@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/ctl/server.h"
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo/gui/window/browser_upkeep.h"
 #include "korvo/gui/jobs/ports_jobs.h"
@@ -28,6 +29,22 @@ void ports_toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::str
   v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
 }
 
+// An agent's forward that started is kept only while its starting entry still waits; the
+// agent hears which. True when it is kept.
+bool answer_agent_forward(const ports_tab::Forwards& forwards, const ForwardKey& key,
+                          const jobs::RunningForward& running,
+                          const std::shared_ptr<ctl::ReplySlot>& slot) {
+  const auto entry = forwards.find(key);
+  if (entry == forwards.end() || !std::holds_alternative<ports_tab::ForwardStarting>(entry->second)) {
+    ctl::answer(slot, ctl::Reply{.ok = false,
+                                 .error = fmt::format("port {} is not forwarded", key.port)});
+    return false;
+  }
+  ctl::answer(slot, ctl::Reply{.ok = true, .data = ports_tab::forward_reply(
+                                               key.port, running.local_port, false)});
+  return true;
+}
+
 bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
   PortsTab& tab = v.pages.ports;
   bool changed = false;
@@ -41,6 +58,10 @@ bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
             },
             [&](jobs::Forwarded& forwarded) {
               ForwardKey key{std::move(forwarded.machine), forwarded.port};
+              if (forwarded.slot && forwarded.result &&
+                  !answer_agent_forward(tab.forwards, key, *forwarded.result, forwarded.slot)) {
+                return;  // stopped while it started: the forward ends with this message
+              }
               if (!forwarded.result) {
                 tab.forwards.insert_or_assign(
                     std::move(key), ports_tab::ForwardClosed{std::move(forwarded.result.error())});

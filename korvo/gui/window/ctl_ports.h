@@ -1,0 +1,25 @@
+// korvo/gui/window/ctl_ports.h — the agents' ports requests on the window's machine: listing its
+// listening ports, forwarding one to this computer and stopping a forward. The listing and the
+// forward run on worker threads and answer later; the forwards table is the Ports tab's, changed
+// on the UI thread only. UI thread.
+//   auto outcome = serve_ports(view, ctl::cmd::PortsForward{.port = 5173}, slot, cx);
+#pragma once
+
+#include <memory>
+
+#include "korvo/ctl/handoff.h"
+#include "korvo/ctl/request.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsList& c,
+                                std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
+ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c,
+                                std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
+ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsStop& c,
+                                std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
+
+}  // namespace korvo::gui
