@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
+#include <future>
 #include <string>
 #include <vector>
+
+#include "korvo/ctl/client.h"
+#include "korvo/gui/window/app_shell.h"
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_test_support.h"
@@ -281,6 +287,29 @@ TEST(CtlWindow, StateSidebarAndSessionTabs) {
   EXPECT_FALSE(w.v().layout_motion.open);
   w.send(cmd::SidebarToggle{});
   EXPECT_TRUE(w.v().layout_motion.open);
+}
+
+// Through the control socket: the shell hands each request to its main window's handler.
+TEST(CtlWindow, ARequestOverTheSocketReachesTheMainWindow) {
+  testing::ShellFixture shell;
+  korvo_ui::Entity<KorvoView> view = shell.open_window();
+  shell.shell->serve_control_socket();
+  const auto send = [&](ctl::Request request) {
+    auto sent = std::async(std::launch::async, [&shell, request] {
+      return ctl::send_request(shell.config_dir() / "korvo.sock", request, 20s);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (sent.wait_for(5ms) != std::future_status::ready &&
+           std::chrono::steady_clock::now() < deadline) {
+      QCoreApplication::processEvents();
+    }
+    auto reply = sent.get();
+    return reply ? ctl::write_reply(*reply) : "failed: " + reply.error().display();
+  };
+  EXPECT_EQ(send(cmd::BrowserNew{}).substr(0, 31), R"({"ok":true,"data":{"tab":2,"act)");
+  const std::string tabs = send(cmd::BrowserTabs{});
+  EXPECT_NE(tabs.find(R"("tab":2,"active":true)"), std::string::npos) << tabs;
+  EXPECT_EQ(send(cmd::TabFocus{.index = 9}), R"({"ok":false,"error":"there is no tab 9"})");
 }
 
 }  // namespace
