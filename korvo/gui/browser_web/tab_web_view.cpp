@@ -71,7 +71,6 @@ QWebEnginePage::WebAction web_action(browser::EditAction action) {
   return QWebEnginePage::NoWebAction;
 }
 
-
 // The six handlers, in their fixed order. Each touches only the tab's inspection state and
 // event queue, one lock at a time.
 void connect_handlers(QWebEnginePage& page, QWebEngineProfile& profile,
@@ -151,7 +150,8 @@ void insert_agent_script(QWebEnginePage& page, std::string_view source) {
 }
 
 void remove_agent_script(QWebEnginePage& page) {
-  for (const QWebEngineScript& script : page.scripts().find(QString::fromLatin1(kAgentScriptName))) {
+  for (const QWebEngineScript& script :
+       page.scripts().find(QString::fromLatin1(kAgentScriptName))) {
     page.scripts().remove(script);
   }
 }

@@ -76,8 +76,8 @@ class WebEngineHost final : public browser::WebViewHost {
   explicit WebEngineHost(std::filesystem::path config_dir) : config_dir_(std::move(config_dir)) {}
 
   void build(browser::BrowserTab& tab, std::string address, korvo_ui::Window& window) override {
-    const WebViewSettings settings{window.native_parent(), config_dir_,
-                                   std::string(agent_page_script()), nullptr, {}};
+    const WebViewSettings settings{
+        window.native_parent(), config_dir_, std::string(agent_page_script()), nullptr, {}};
     build_web_view(tab, std::move(address), window.app(), settings);
   }
 

@@ -182,9 +182,9 @@ TEST_F(AgentPorts, AForwardAnswersItsLocalAddressAndCarriesThePage) {
     kept = posted();
     auto* started = kept.empty() ? nullptr : std::get_if<Forwarded>(&kept[0]);
     if (started == nullptr || !started->slot || !started->result) return;
-    korvo::ctl::answer(started->slot,
-                       {.ok = true,
-                        .data = ports_tab::forward_reply(port_, started->result->local_port, false)});
+    korvo::ctl::answer(
+        started->slot,
+        {.ok = true, .data = ports_tab::forward_reply(port_, started->result->local_port, false)});
   });
   const auto reply = ask(fmt::format(R"({{"cmd":"ports_forward","port":{}}})", port_));
   ASSERT_TRUE(reply.ok) << reply.error.value_or("");

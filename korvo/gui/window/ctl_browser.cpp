@@ -1,8 +1,8 @@
 #include "korvo/gui/window/ctl_browser.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 #include <utility>
 #include <variant>
 
@@ -13,11 +13,11 @@
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -34,15 +34,17 @@ constexpr std::string_view kPersonsTab =
     "with `korvo ctl browser request <tab> [why]`, or open your own with `korvo ctl browser new "
     "URL`";
 
-ctl::Reply fail(std::string text) { return ctl::Reply{.ok = false, .error = std::move(text)}; }
-ctl::Reply succeed(Json data) { return ctl::Reply{.ok = true, .data = std::move(data)}; }
+ctl::Reply ctl_failure(std::string text) {
+  return ctl::Reply{.ok = false, .error = std::move(text)};
+}
+ctl::Reply ctl_success(Json data) { return ctl::Reply{.ok = true, .data = std::move(data)}; }
 
 // A tab number as agents write it: from 1, with 0 read as 1.
-std::size_t index_of(std::uint16_t number) { return number == 0 ? 0 : number - 1u; }
+std::size_t agent_tab_index(std::uint16_t number) { return number == 0 ? 0 : number - 1u; }
 
-std::expected<std::size_t, std::string> existing_tab(const browser::BrowserTabs& tabs,
-                                                     std::uint16_t number) {
-  const std::size_t i = index_of(number);
+std::expected<std::size_t, std::string> existing_browser_tab(const browser::BrowserTabs& tabs,
+                                                             std::uint16_t number) {
+  const std::size_t i = agent_tab_index(number);
   if (i >= tabs.tabs.size()) {
     return std::unexpected(
         fmt::format("there is no Browser tab {}; there are {}", number, tabs.tabs.size()));
@@ -51,17 +53,17 @@ std::expected<std::size_t, std::string> existing_tab(const browser::BrowserTabs&
 }
 
 // A running quiet period's refusal, if any.
-std::optional<std::string> quiet_refusal(const browser::AgentAccess& access, Clock::time_point now) {
+std::optional<std::string> quiet_refusal(const browser::AgentAccess& access,
+                                         Clock::time_point now) {
   if (access.quiet_until && now < *access.quiet_until) return access.refusal;
   return std::nullopt;
 }
 
-bool tab_is_empty(const browser::BrowserTab& tab) { return !tab.view && !tab.url; }
+bool browser_tab_is_empty(const browser::BrowserTab& tab) { return !tab.view && !tab.url; }
 
 void set_address_field(KorvoView& v, std::string_view text) {
-  v.fields.address.update([&](text_input::TextInput& field, korvo_ui::Context& fcx) {
-    field.set_text(text, fcx);
-  });
+  v.fields.address.update(
+      [&](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text(text, fcx); });
 }
 
 // Makes tab `i` active the way an agent does: both keyboard flags cleared, its address shown, the
@@ -73,7 +75,7 @@ void activate_for_agent(KorvoView& v, std::size_t i, korvo_ui::Context& cx) {
   tabs.editing_address = false;
   tabs.chrome_focused = false;
   browser_show_address(v);
-  if (tab_is_empty(tabs.tabs[i])) browser_focus_address(v, cx);
+  if (browser_tab_is_empty(tabs.tabs[i])) browser_focus_address(v, cx);
   cx.notify();
 }
 
@@ -81,16 +83,17 @@ void activate_for_agent(KorvoView& v, std::size_t i, korvo_ui::Context& cx) {
 void reveal_browser(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   show_right_sidebar_tab(v, cx, RightSidebarTab::Browser);
-  if (tab_is_empty(v.pages.browser.active_tab())) browser_focus_address(v, cx);
+  if (browser_tab_is_empty(v.pages.browser.active_tab())) browser_focus_address(v, cx);
   cx.notify();
 }
 
 ctl::Reply active_tab_reply(const KorvoView& v, Clock::time_point now) {
   const browser::BrowserTabs& tabs = v.pages.browser;
-  return succeed(tab_json(tabs, tabs.active_index(), now));
+  return ctl_success(tab_json(tabs, tabs.active_index(), now));
 }
 
-ctl::HandlerOutcome reply_when_loaded(KorvoView& v, bool wait, Slot slot, Clock::time_point now) {
+ctl::HandlerOutcome browser_reply_when_loaded(KorvoView& v, bool wait, Slot slot,
+                                              Clock::time_point now) {
   browser::BrowserTab& tab = v.pages.browser.active_tab_mut();
   if (!wait) return active_tab_reply(v, now);
   tab.inspect->wait_for_load(std::move(slot),
@@ -98,14 +101,14 @@ ctl::HandlerOutcome reply_when_loaded(KorvoView& v, bool wait, Slot slot, Clock:
   return std::nullopt;
 }
 
-browser::WebViewHost& host_of(KorvoView& v) { return *v.shell.ports().web_views; }
+browser::WebViewHost& web_view_host_of(KorvoView& v) { return *v.shell.ports().web_views; }
 
 void answer_all(std::vector<Slot>& waiters, const ctl::Reply& reply) {
   for (Slot& slot : waiters) ctl::answer(slot, reply);
   waiters.clear();
 }
 
-std::size_t utf8_length(unsigned char lead) {
+std::size_t utf8_sequence_length(unsigned char lead) {
   if (lead < 0xC0) return 1;
   if (lead < 0xE0) return 2;
   if (lead < 0xF0) return 3;
@@ -119,7 +122,7 @@ std::string clean_reason(std::string_view reason) {
   bool pending_space = false;
   for (std::size_t i = 0; i < reason.size();) {
     const auto lead = static_cast<unsigned char>(reason[i]);
-    const std::size_t len = std::min(utf8_length(lead), reason.size() - i);
+    const std::size_t len = std::min(utf8_sequence_length(lead), reason.size() - i);
     // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F in UTF-8.
     const bool c1 = len == 2 && lead == 0xC2 && static_cast<unsigned char>(reason[i + 1]) < 0xA0;
     const bool space = lead < 32 || lead == 127 || lead == ' ' || c1;
@@ -164,7 +167,7 @@ std::expected<std::size_t, std::string> browser_agent_tab(const KorvoView& v,
   const browser::BrowserTabs& tabs = v.pages.browser;
   std::size_t i = tabs.active_index();
   if (number) {
-    auto found = existing_tab(tabs, *number);
+    auto found = existing_browser_tab(tabs, *number);
     if (!found) return found;
     i = *found;
   }
@@ -191,8 +194,8 @@ std::expected<std::size_t, std::string> browser_hold_tab(KorvoView& v,
 }
 
 std::expected<void, std::string> browser_open_url(KorvoView& v, std::string_view text,
-                                                  std::optional<std::uint16_t> number,
-                                                  bool new_tab, korvo_ui::Context& cx) {
+                                                  std::optional<std::uint16_t> number, bool new_tab,
+                                                  korvo_ui::Context& cx) {
   auto address = browser::web_url(text);
   if (!address) return std::unexpected(address.error());
   browser::BrowserTabs& tabs = v.pages.browser;
@@ -236,43 +239,44 @@ void browser_answer_agent(KorvoView& v, std::size_t index, bool allow, korvo_ui:
     tab.access.held = true;
     tab.access.lent = true;
     tab.access.quiet_until.reset();
-    if (tab.view) host_of(v).set_lent(tab, true);
-    answer_all(ask.waiters, succeed(Json{{"granted", true}, {"tab", index + 1}}));
+    if (tab.view) web_view_host_of(v).set_lent(tab, true);
+    answer_all(ask.waiters, ctl_success(Json{{"granted", true}, {"tab", index + 1}}));
   } else {
     tab.access.refusal = std::string(kDeclined);
     tab.access.quiet_until = cx.app().now() + kDeclinedQuiet;
-    answer_all(ask.waiters, fail(std::string(kDeclined)));
+    answer_all(ask.waiters, ctl_failure(std::string(kDeclined)));
   }
   cx.notify();
 }
 
 void browser_end_lending(KorvoView& v, std::size_t index) {
   browser::BrowserTab& tab = v.pages.browser.tabs[index];
-  if (tab.view) host_of(v).set_lent(tab, false);
+  if (tab.view) web_view_host_of(v).set_lent(tab, false);
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserOpen& c, Slot slot,
                                   korvo_ui::Context& cx) {
   if (auto opened = browser_open_url(v, c.url, c.tab, false, cx); !opened) {
-    return fail(opened.error());
+    return ctl_failure(opened.error());
   }
   reveal_browser(v, cx);
-  return reply_when_loaded(v, c.wait, std::move(slot), cx.app().now());
+  return browser_reply_when_loaded(v, c.wait, std::move(slot), cx.app().now());
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, Slot slot,
                                   korvo_ui::Context& cx) {
   if (c.url) {
     if (auto opened = browser_open_url(v, *c.url, std::nullopt, true, cx); !opened) {
-      return fail(opened.error());
+      return ctl_failure(opened.error());
     }
     reveal_browser(v, cx);
-    return reply_when_loaded(v, c.wait, std::move(slot), cx.app().now());
+    return browser_reply_when_loaded(v, c.wait, std::move(slot), cx.app().now());
   }
   reveal_browser(v, cx);
   browser::BrowserTabs& tabs = v.pages.browser;
   if (tabs.tabs.size() >= browser::kMaxTabs) {
-    return fail(fmt::format("the Browser holds {} tabs; close one first", browser::kMaxTabs));
+    return ctl_failure(
+        fmt::format("the Browser holds {} tabs; close one first", browser::kMaxTabs));
   }
   browser::BrowserTab tab;
   tab.access.opened_by_agent = true;
@@ -286,27 +290,29 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, S
 
 ctl::HandlerOutcome serve_browser(KorvoView&, const ctl::cmd::BrowserControl&, Slot,
                                   korvo_ui::Context&) {
-  return succeed(Json{{"granted", true}, {"note", std::string(kControlNote)}});
+  return ctl_success(Json{{"granted", true}, {"note", std::string(kControlNote)}});
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserBorrow& c, Slot slot,
                                   korvo_ui::Context& cx) {
   reveal_browser(v, cx);
   browser::BrowserTabs& tabs = v.pages.browser;
-  auto i = existing_tab(tabs, c.tab);
-  if (!i) return fail(i.error());
+  auto i = existing_browser_tab(tabs, c.tab);
+  if (!i) return ctl_failure(i.error());
   browser::BrowserTab& tab = tabs.tabs[*i];
-  if (auto refusal = quiet_refusal(tab.access, cx.app().now())) return fail(std::move(*refusal));
+  if (auto refusal = quiet_refusal(tab.access, cx.app().now()))
+    return ctl_failure(std::move(*refusal));
   if (tab.access.opened_by_agent || tab.access.lent) {
-    return succeed(Json{{"granted", true}, {"tab", c.tab}});
+    return ctl_success(Json{{"granted", true}, {"tab", c.tab}});
   }
-  if (tab_is_empty(tab)) {
-    return fail(fmt::format(
+  if (browser_tab_is_empty(tab)) {
+    return ctl_failure(fmt::format(
         "Browser tab {} is empty, so there is nothing to lend; open your own with `korvo ctl "
         "browser new URL`",
         c.tab));
   }
-  if (!tab.ask) tab.ask = browser::PermissionAsk{.reason = clean_reason(c.reason.value_or("")), .waiters = {}};
+  if (!tab.ask)
+    tab.ask = browser::PermissionAsk{.reason = clean_reason(c.reason.value_or("")), .waiters = {}};
   tab.ask->waiters.push_back(std::move(slot));
   cx.notify();
   return std::nullopt;
@@ -318,11 +324,12 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserRelease& 
   std::size_t first = 0;
   std::size_t end = tabs.tabs.size();
   if (c.tab) {
-    auto i = existing_tab(tabs, *c.tab);
-    if (!i) return fail(i.error());
+    auto i = existing_browser_tab(tabs, *c.tab);
+    if (!i) return ctl_failure(i.error());
     const browser::AgentAccess& access = tabs.tabs[*i].access;
     if (!access.opened_by_agent && !access.lent) {
-      return fail(fmt::format("Browser tab {} is the person's and was not lent to you", *c.tab));
+      return ctl_failure(
+          fmt::format("Browser tab {} is the person's and was not lent to you", *c.tab));
     }
     first = *i;
     end = *i + 1;
@@ -340,21 +347,22 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserRelease& 
     if (was_lent) browser_end_lending(v, i);
   }
   cx.notify();
-  return succeed(Json{{"released", released}});
+  return ctl_success(Json{{"released", released}});
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserTabs&, Slot,
                                   korvo_ui::Context& cx) {
   const browser::BrowserTabs& tabs = v.pages.browser;
   Json list = Json::array();
-  for (std::size_t i = 0; i < tabs.tabs.size(); ++i) list.push_back(tab_json(tabs, i, cx.app().now()));
-  return succeed(Json{{"tabs", std::move(list)}});
+  for (std::size_t i = 0; i < tabs.tabs.size(); ++i)
+    list.push_back(tab_json(tabs, i, cx.app().now()));
+  return ctl_success(Json{{"tabs", std::move(list)}});
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserClose& c, Slot slot,
                                   korvo_ui::Context& cx) {
   auto i = browser_agent_tab(v, c.tab, cx.app().now());
-  if (!i) return fail(i.error());
+  if (!i) return ctl_failure(i.error());
   browser::BrowserTabs& tabs = v.pages.browser;
   if (*i == tabs.active_index()) {
     tabs.editing_address = false;
@@ -369,11 +377,11 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserFocus& c,
                                   korvo_ui::Context& cx) {
   reveal_browser(v, cx);
   auto i = browser_hold_tab(v, c.tab, cx);
-  if (!i) return fail(i.error());
+  if (!i) return ctl_failure(i.error());
   activate_for_agent(v, *i, cx);
   const browser::BrowserTab& tab = v.pages.browser.tabs[*i];
   const bool settled = !tab.url && (!tab.view || !tab.inspect->is_loading());
-  return reply_when_loaded(v, !settled, std::move(slot), cx.app().now());
+  return browser_reply_when_loaded(v, !settled, std::move(slot), cx.app().now());
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport& c, Slot,
@@ -382,13 +390,13 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
   std::optional<browser::Viewport> shape;
   if (c.shape) {
     auto parsed = browser::Viewport::parse(*c.shape);
-    if (!parsed) return fail(parsed.error());
+    if (!parsed) return ctl_failure(parsed.error());
     shape = *parsed;
     i = browser_hold_tab(v, c.tab, cx);
   } else {
     i = browser_agent_tab(v, c.tab, cx.app().now());
   }
-  if (!i) return fail(i.error());
+  if (!i) return ctl_failure(i.error());
   browser::BrowserTab& tab = v.pages.browser.tabs[*i];
   if (shape) {
     tab.viewport = *shape;
@@ -416,31 +424,32 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
   }
   const double scale = vp.fit_scale(area.width, area.height);
   j["scale"] = std::isfinite(scale) ? Json(scale) : Json(nullptr);
-  return succeed(std::move(j));
+  return ctl_success(std::move(j));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, Slot slot,
                                   korvo_ui::Context& cx) {
   auto i = browser_hold_tab(v, c.tab, cx);
-  if (!i) return fail(i.error());
+  if (!i) return ctl_failure(i.error());
   browser::BrowserTab& tab = v.pages.browser.tabs[*i];
   if (auto read = tab.inspect->read_capture(c.op)) return *read;
   const std::size_t n = *i + 1;
   if (!tab.view) {
-    return fail(fmt::format("Browser tab {} is {}; `browser focus {}` builds it", n,
-                            tab.url ? "still opening" : "empty", n));
+    return ctl_failure(fmt::format("Browser tab {} is {}; `browser focus {}` builds it", n,
+                                   tab.url ? "still opening" : "empty", n));
   }
-  if (std::holds_alternative<ctl::op::Back>(c.op) || std::holds_alternative<ctl::op::Forward>(c.op)) {
+  if (std::holds_alternative<ctl::op::Back>(c.op) ||
+      std::holds_alternative<ctl::op::Forward>(c.op)) {
     tab.view->run_script(std::holds_alternative<ctl::op::Back>(c.op) ? "history.back()"
                                                                      : "history.forward()");
-    return succeed(tab_json(v.pages.browser, *i, cx.app().now()));
+    return ctl_success(tab_json(v.pages.browser, *i, cx.app().now()));
   }
   if (std::holds_alternative<ctl::op::Reload>(c.op)) {
     tab.inspect->wait_for_load(std::move(slot), static_cast<std::uint32_t>(n));
-    host_of(v).reload(tab);
+    web_view_host_of(v).reload(tab);
     return std::nullopt;
   }
-  host_of(v).start_page_call(tab, c.op, std::move(slot));
+  web_view_host_of(v).start_page_call(tab, c.op, std::move(slot));
   return std::nullopt;
 }
 

@@ -43,17 +43,17 @@ korvo_client::Json tab_json(const browser::BrowserTabs& tabs, std::size_t i,
 
 // The tab an agent names (none: the active one; 0 reads as 1), if it may use it; the error is
 // the reply's text.
-std::expected<std::size_t, std::string> browser_agent_tab(const KorvoView& view,
-                                                          std::optional<std::uint16_t> number,
-                                                          std::chrono::steady_clock::time_point now);
+std::expected<std::size_t, std::string> browser_agent_tab(
+    const KorvoView& view, std::optional<std::uint16_t> number,
+    std::chrono::steady_clock::time_point now);
 // The same, and the tab is then held (the shield goes up with the next frame).
 std::expected<std::size_t, std::string> browser_hold_tab(KorvoView& view,
                                                          std::optional<std::uint16_t> number,
                                                          korvo_ui::Context& cx);
 // Opens a web address for an agent in the named tab, the active one, or a new agent tab.
 std::expected<void, std::string> browser_open_url(KorvoView& view, std::string_view text,
-                                                  std::optional<std::uint16_t> number,
-                                                  bool new_tab, korvo_ui::Context& cx);
+                                                  std::optional<std::uint16_t> number, bool new_tab,
+                                                  korvo_ui::Context& cx);
 // The person's Allow or Deny on tab `index`'s waiting ask; nothing when none waits.
 void browser_answer_agent(KorvoView& view, std::size_t index, bool allow, korvo_ui::Context& cx);
 // The agent page script stays in a lent tab's later documents only while the tab is lent or an

@@ -22,7 +22,9 @@ namespace {
 using Slot = std::shared_ptr<ctl::ReplySlot>;
 using ports_tab::ForwardKey;
 
-ctl::Reply ports_failure(std::string text) { return ctl::Reply{.ok = false, .error = std::move(text)}; }
+ctl::Reply ports_failure(std::string text) {
+  return ctl::Reply{.ok = false, .error = std::move(text)};
+}
 
 // The window's machine, when it is not this computer.
 const korvo_client::machines::MachineInfo* window_machine(const KorvoView& v) {
@@ -55,10 +57,9 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsList&, Slot s
     label = machine->display_name();
     forwards = running_forwards(v.pages.ports.forwards, *v.endpoint);
   }
-  auto started = jobs::spawn_job(
-      [host = std::move(host), label = std::move(label), forwards = std::move(forwards), slot] {
-        jobs::agent_list_ports(host, label, forwards, slot);
-      });
+  auto started = jobs::spawn_job([host = std::move(host), label = std::move(label),
+                                  forwards = std::move(forwards),
+                                  slot] { jobs::agent_list_ports(host, label, forwards, slot); });
   if (!started) return ports_failure(std::string(jobs::kSpawnFailed));
   return std::nullopt;
 }
@@ -86,15 +87,13 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
     }
     if (auto* running = std::get_if<ports_tab::ForwardRunning>(&entry->second);
         running != nullptr && !running->forward.has_exited()) {
-      return ctl::Reply{.ok = true,
-                        .data = ports_tab::forward_reply(p, running->local_port, true)};
+      return ctl::Reply{.ok = true, .data = ports_tab::forward_reply(p, running->local_port, true)};
     }
   }
   forwards.insert_or_assign(key, ports_tab::ForwardStarting{});
-  auto started = jobs::spawn_job([tx = v.results->ports.tx, target = std::move(*target),
-                                  machine = *v.endpoint, p, slot] {
-    jobs::agent_forward_port(tx, target, machine, p, slot);
-  });
+  auto started =
+      jobs::spawn_job([tx = v.results->ports.tx, target = std::move(*target), machine = *v.endpoint,
+                       p, slot] { jobs::agent_forward_port(tx, target, machine, p, slot); });
   if (!started) {
     forwards.erase(key);
     return ports_failure(std::string(jobs::kSpawnFailed));
@@ -105,8 +104,8 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
 ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsStop& c, Slot,
                                 korvo_ui::Context& cx) {
   if (!v.endpoint) {
-    return ports_failure(fmt::format("{} has no forwards; its ports are already on localhost",
-                                     jobs::kThisComputer));
+    return ports_failure(
+        fmt::format("{} has no forwards; its ports are already on localhost", jobs::kThisComputer));
   }
   // Dropping the entry ends its ssh child; a starting one ends when its worker reports.
   if (v.pages.ports.forwards.erase(ForwardKey{*v.endpoint, c.port}) == 0) {

@@ -28,7 +28,9 @@ struct PortsWindow {
 
   ~PortsWindow() { korvo_ui::App::wait_for_background(); }
 
-  KorvoView& v() { return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; }); }
+  KorvoView& v() {
+    return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
+  }
   std::string send(const ctl::Request& request) {
     SlotProbe probe = SlotProbe::make();
     auto outcome = view.update([&](KorvoView& v, korvo_ui::Context& cx) {
@@ -51,18 +53,21 @@ struct PortsWindow {
 
 TEST(CtlPorts, ThisComputersPortsAreAlreadyLocal) {
   PortsWindow w;
-  EXPECT_EQ(w.send(cmd::PortsForward{.port = 5173}),
-            R"({"ok":true,"data":{"port":5173,"local_port":5173,"url":"http://localhost:5173","note":"this computer: the port is already on localhost"}})");
-  EXPECT_EQ(w.send(cmd::PortsStop{.port = 5173}),
-            R"({"ok":false,"error":"this computer has no forwards; its ports are already on localhost"})");
+  EXPECT_EQ(
+      w.send(cmd::PortsForward{.port = 5173}),
+      R"({"ok":true,"data":{"port":5173,"local_port":5173,"url":"http://localhost:5173","note":"this computer: the port is already on localhost"}})");
+  EXPECT_EQ(
+      w.send(cmd::PortsStop{.port = 5173}),
+      R"({"ok":false,"error":"this computer has no forwards; its ports are already on localhost"})");
   EXPECT_TRUE(w.v().pages.ports.forwards.empty());
 }
 
 TEST(CtlPorts, AMachineWithoutSshCanNeitherListNorForward) {
   PortsWindow w;
   w.on_machine(false);
-  EXPECT_EQ(w.send(cmd::PortsList{}),
-            R"({"ok":false,"error":"Ports are only available on this computer and on SSH machines"})");
+  EXPECT_EQ(
+      w.send(cmd::PortsList{}),
+      R"({"ok":false,"error":"Ports are only available on this computer and on SSH machines"})");
   EXPECT_EQ(w.send(cmd::PortsForward{.port = 80}),
             R"({"ok":false,"error":"This machine has no SSH profile to forward through"})");
 }
@@ -71,8 +76,9 @@ TEST(CtlPorts, AStartingForwardIsNotStartedTwiceAndAStopEndsIt) {
   PortsWindow w;
   w.on_machine(true);
   w.v().pages.ports.forwards.emplace(ForwardKey{"m1", 3000}, ports_tab::ForwardStarting{});
-  EXPECT_EQ(w.send(cmd::PortsForward{.port = 3000}),
-            R"({"ok":false,"error":"the forward of port 3000 is still starting; try again in a moment"})");
+  EXPECT_EQ(
+      w.send(cmd::PortsForward{.port = 3000}),
+      R"({"ok":false,"error":"the forward of port 3000 is still starting; try again in a moment"})");
   EXPECT_EQ(w.send(cmd::PortsStop{.port = 3000}), R"({"ok":true})");
   EXPECT_TRUE(w.v().pages.ports.forwards.empty());
   EXPECT_EQ(w.send(cmd::PortsStop{.port = 3000}),

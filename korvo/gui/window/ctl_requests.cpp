@@ -1,7 +1,7 @@
 #include "korvo/gui/window/ctl_requests.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 #include <utility>
 #include <variant>
 
@@ -20,28 +20,40 @@ namespace {
 using korvo_client::Json;
 using Slot = std::shared_ptr<ctl::ReplySlot>;
 
-ctl::Reply done() { return ctl::Reply{.ok = true}; }
+ctl::Reply ctl_done() { return ctl::Reply{.ok = true}; }
 
 RightSidebarTab sidebar_tab_of(ctl::SidebarTab tab) {
   switch (tab) {
-    case ctl::SidebarTab::Changes: return RightSidebarTab::Changes;
-    case ctl::SidebarTab::History: return RightSidebarTab::History;
-    case ctl::SidebarTab::Files: return RightSidebarTab::Files;
-    case ctl::SidebarTab::Ports: return RightSidebarTab::Ports;
-    case ctl::SidebarTab::Browser: return RightSidebarTab::Browser;
-    case ctl::SidebarTab::Tolka: return RightSidebarTab::Tolka;
+    case ctl::SidebarTab::Changes:
+      return RightSidebarTab::Changes;
+    case ctl::SidebarTab::History:
+      return RightSidebarTab::History;
+    case ctl::SidebarTab::Files:
+      return RightSidebarTab::Files;
+    case ctl::SidebarTab::Ports:
+      return RightSidebarTab::Ports;
+    case ctl::SidebarTab::Browser:
+      return RightSidebarTab::Browser;
+    case ctl::SidebarTab::Tolka:
+      return RightSidebarTab::Tolka;
   }
   return RightSidebarTab::Browser;
 }
 
 ctl::SidebarTab ctl_tab_of(RightSidebarTab tab) {
   switch (tab) {
-    case RightSidebarTab::Changes: return ctl::SidebarTab::Changes;
-    case RightSidebarTab::History: return ctl::SidebarTab::History;
-    case RightSidebarTab::Files: return ctl::SidebarTab::Files;
-    case RightSidebarTab::Ports: return ctl::SidebarTab::Ports;
-    case RightSidebarTab::Browser: return ctl::SidebarTab::Browser;
-    case RightSidebarTab::Tolka: return ctl::SidebarTab::Tolka;
+    case RightSidebarTab::Changes:
+      return ctl::SidebarTab::Changes;
+    case RightSidebarTab::History:
+      return ctl::SidebarTab::History;
+    case RightSidebarTab::Files:
+      return ctl::SidebarTab::Files;
+    case RightSidebarTab::Ports:
+      return ctl::SidebarTab::Ports;
+    case RightSidebarTab::Browser:
+      return ctl::SidebarTab::Browser;
+    case RightSidebarTab::Tolka:
+      return ctl::SidebarTab::Tolka;
   }
   return ctl::SidebarTab::Browser;
 }
@@ -71,28 +83,28 @@ struct RequestServer {
   ctl::HandlerOutcome operator()(const Cmd& c) {
     return serve_browser(v, c, std::move(slot), cx);
   }
-  ctl::HandlerOutcome operator()(const ctl::cmd::Ping&) { return done(); }
+  ctl::HandlerOutcome operator()(const ctl::cmd::Ping&) { return ctl_done(); }
   ctl::HandlerOutcome operator()(const ctl::cmd::State&) {
     return ctl::Reply{.ok = true, .data = state_json(v)};
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::SidebarOpen& c) {
     show_sidebar_for_agent(v, c.tab, cx);
-    return done();
+    return ctl_done();
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::SidebarClose&) {
     if (v.layout_motion.open) toggle_right_sidebar(v, cx);
-    return done();
+    return ctl_done();
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::SidebarToggle&) {
     toggle_right_sidebar(v, cx);
-    return done();
+    return ctl_done();
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::TabFocus& c) {
     const bool known = std::ranges::any_of(
         v.lists.tabs, [&](const korvo_client::control::Tab& t) { return t.index == c.index; });
     if (!known) return ctl::Reply{.ok = false, .error = fmt::format("there is no tab {}", c.index)};
     focus_tab(v, cx, c.index);
-    return done();
+    return ctl_done();
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::PortsList& c) {
     return serve_ports(v, c, std::move(slot), cx);

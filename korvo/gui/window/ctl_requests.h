@@ -22,7 +22,6 @@ korvo_client::Json state_json(const KorvoView& view);
 
 // A reply, or none when the slot waits to be answered later.
 ctl::HandlerOutcome handle_ctl_request(KorvoView& view, const ctl::Request& request,
-                                       std::shared_ptr<ctl::ReplySlot> slot,
-                                       korvo_ui::Context& cx);
+                                       std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

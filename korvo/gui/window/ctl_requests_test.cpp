@@ -59,7 +59,9 @@ struct AgentWindow {
 
   ~AgentWindow() { korvo_ui::App::wait_for_background(); }
 
-  KorvoView& v() { return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; }); }
+  KorvoView& v() {
+    return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
+  }
   browser::BrowserTabs& tabs() { return v().pages.browser; }
 
   // The reply line at once, or "later" with the slot left in `probe`.
@@ -82,10 +84,12 @@ struct AgentWindow {
     return tab;
   }
   void answer(std::size_t i, bool allow) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { browser_answer_agent(v, i, allow, cx); });
+    view.update(
+        [&](KorvoView& v, korvo_ui::Context& cx) { browser_answer_agent(v, i, allow, cx); });
   }
   bool tick() {
-    return view.update([](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
+    return view.update(
+        [](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
   }
 };
 
@@ -138,9 +142,9 @@ TEST(CtlBrowser, AfterDenyEveryRequestOnTheTabIsRefusedForAMinute) {
       {"page", cmd::BrowserPage{.tab = 1}},
   };
   for (const auto& [what, request] : requests) {
-    const std::string expected =
-        std::string_view(what) == "request" ? R"({"ok":false,"error":")" + declined + R"("})"
-                                            : wrapped;
+    const std::string expected = std::string_view(what) == "request"
+                                     ? R"({"ok":false,"error":")" + declined + R"("})"
+                                     : wrapped;
     EXPECT_EQ(w.send(request), expected) << what;
   }
   w.shell.clock.advance(59s);
@@ -188,14 +192,14 @@ TEST(CtlBrowser, TabsNumbersLimitsAndRelease) {
   ASSERT_TRUE(tabs);
   std::vector<std::string> keys;
   for (const auto& [key, value] : (*tabs)["data"]["tabs"][0].items()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"tab", "active", "url", "title", "state",
-                                            "inspectable", "opened_by", "held", "lent",
-                                            "asking"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"tab", "active", "url", "title", "state", "inspectable",
+                                            "opened_by", "held", "lent", "asking"}));
   EXPECT_EQ((*tabs)["data"]["tabs"][0]["state"], "ready");
   EXPECT_EQ((*tabs)["data"]["tabs"][0]["inspectable"], false) << "the person's tab";
 
-  EXPECT_EQ(w.send(cmd::BrowserPage{.tab = 2}),
-            R"({"ok":false,"error":"Browser tab 2 is still opening; `browser focus 2` builds it"})");
+  EXPECT_EQ(
+      w.send(cmd::BrowserPage{.tab = 2}),
+      R"({"ok":false,"error":"Browser tab 2 is still opening; `browser focus 2` builds it"})");
   EXPECT_EQ(w.send(cmd::BrowserRelease{.tab = 1}),
             R"({"ok":false,"error":"Browser tab 1 is the person's and was not lent to you"})");
   EXPECT_EQ(w.send(cmd::BrowserRelease{.tab = 9}),
@@ -227,8 +231,9 @@ TEST(CtlBrowser, OpeningWithWaitAnswersOnceThePageHasLoaded) {
   EXPECT_TRUE(tab.inspect->is_loading());
   tab.inspect->set_title("A");
   tab.inspect->answer_load_waiters("http://127.0.0.1/a.html");
-  EXPECT_EQ(probe.answer(),
-            R"({"ok":true,"data":{"url":"http://127.0.0.1/a.html","title":"A","loading":false,"tab":2}})");
+  EXPECT_EQ(
+      probe.answer(),
+      R"({"ok":true,"data":{"url":"http://127.0.0.1/a.html","title":"A","loading":false,"tab":2}})");
 
   tab.view = std::make_shared<RecordingWebView>();
   SlotProbe reload = SlotProbe::make();
@@ -241,8 +246,9 @@ TEST(CtlBrowser, TheViewportReplyNamesTheMeasuredSizes) {
   AgentWindow w;
   ASSERT_NE(w.send(cmd::BrowserNew{}), "later");
   *w.tabs().stage_size = browser::StageSize{800.6f, 600.4f};
-  EXPECT_EQ(w.send(cmd::BrowserViewport{.shape = "responsive"}),
-            R"({"ok":true,"data":{"tab":2,"viewport":"responsive","width":800,"height":600,"scale":1.0}})");
+  EXPECT_EQ(
+      w.send(cmd::BrowserViewport{.shape = "responsive"}),
+      R"({"ok":true,"data":{"tab":2,"viewport":"responsive","width":800,"height":600,"scale":1.0}})");
   auto mobile = korvo_client::parse_json(w.send(cmd::BrowserViewport{.shape = "mobile"}));
   ASSERT_TRUE(mobile);
   EXPECT_EQ((*mobile)["data"]["width"], 390);
@@ -269,8 +275,9 @@ TEST(CtlWindow, StateSidebarAndSessionTabs) {
   AgentWindow w;
   w.v().layout_motion.open = false;
   w.v().right_sidebar.tab = RightSidebarTab::Files;
-  EXPECT_EQ(w.send(cmd::State{}),
-            R"({"ok":true,"data":{"sidebar":{"visible":false,"tab":"files"},"browser":{"tabs":1,"url":"","agent_tabs":0,"held":0}}})");
+  EXPECT_EQ(
+      w.send(cmd::State{}),
+      R"({"ok":true,"data":{"sidebar":{"visible":false,"tab":"files"},"browser":{"tabs":1,"url":"","agent_tabs":0,"held":0}}})");
   EXPECT_EQ(w.send(cmd::Ping{}), R"({"ok":true})");
   EXPECT_EQ(w.send(cmd::TabFocus{.index = 9}), R"({"ok":false,"error":"there is no tab 9"})");
   EXPECT_FALSE(w.v().tab_strip.pending_tab_focus);

@@ -35,13 +35,15 @@ bool answer_agent_forward(const ports_tab::Forwards& forwards, const ForwardKey&
                           const jobs::RunningForward& running,
                           const std::shared_ptr<ctl::ReplySlot>& slot) {
   const auto entry = forwards.find(key);
-  if (entry == forwards.end() || !std::holds_alternative<ports_tab::ForwardStarting>(entry->second)) {
-    ctl::answer(slot, ctl::Reply{.ok = false,
-                                 .error = fmt::format("port {} is not forwarded", key.port)});
+  if (entry == forwards.end() ||
+      !std::holds_alternative<ports_tab::ForwardStarting>(entry->second)) {
+    ctl::answer(
+        slot, ctl::Reply{.ok = false, .error = fmt::format("port {} is not forwarded", key.port)});
     return false;
   }
-  ctl::answer(slot, ctl::Reply{.ok = true, .data = ports_tab::forward_reply(
-                                               key.port, running.local_port, false)});
+  ctl::answer(slot,
+              ctl::Reply{.ok = true,
+                         .data = ports_tab::forward_reply(key.port, running.local_port, false)});
   return true;
 }
 
