@@ -164,6 +164,7 @@ TEST(CtlBrowser, ReasonsAreCleanedBeforeThePersonSeesThem) {
       {"  a \x7f\x01  b  ", "a b"},
       {"c1\xC2\x85here \xC3\xA9", "c1 here \xC3\xA9"},
       {"", ""},
+      {"cut \xE2\x80", "cut \xE2\x80"},  // a sequence the text ends inside is not read past
   };
   for (const auto& c : cases) EXPECT_EQ(clean_reason(c.given), c.shown) << c.given;
 }
