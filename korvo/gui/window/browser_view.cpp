@@ -19,6 +19,7 @@
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/browser_hosting.h"
 #include "korvo/gui/window/browser_notes.h"
+#include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/view_listener.h"

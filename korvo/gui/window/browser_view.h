@@ -32,8 +32,6 @@ void browser_new_tab(KorvoView& view, korvo_ui::Context& cx);
 // The Browser buttons of tab headers: hides a sidebar showing the Browser, else shows it there.
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void browser_reload(KorvoView& view);
-// The person's Allow or Deny on tab `index`'s waiting ask (the agent control's operation).
-void browser_answer_agent(KorvoView& view, std::size_t index, bool allow, korvo_ui::Context& cx);
 void browser_open_more_menu(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -46,8 +46,6 @@ AgentBrand agent_brand_icon(std::string_view agent) {
 Element render_browser_badge(KorvoView& view, bool selected) {
   return render_badge(view, selected);
 }
-// Waits for the agent control, which answers the ask and its waiting requests.
-void browser_answer_agent(KorvoView&, std::size_t, bool, korvo_ui::Context&) {}
 std::size_t active_forwards(const KorvoView&) { return 0; }
 
 void run_search(KorvoView&) {}
