@@ -14,6 +14,7 @@
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/find_bar.h"
+#include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
