@@ -108,12 +108,14 @@ expected='{"id":"1","method":"config.patch","params":{"patch":{"layout":{"col_ga
 script=$work/script.json
 echo '{"api": {"replies": {"config.patch": {"result": {}}}}}' >"$script"
 init_of() { jq .init "$KORVO_HOME/settings.json" 2>/dev/null; }
-# Runs a window until `init` is true (at most 10 s), or for 1.5 s with "brief".
+# Runs a window until `init` is true (at most 10 s), or with "brief" until it has written its
+# settings (at most 10 s: a loaded machine starts it slowly) and 1.5 s more.
 run_window() {
   "$korvo" >"$work/run.log" 2>&1 &
   local p=$!
   main_window $p >/dev/null
   if [ "${1:-}" = brief ]; then
+    for _ in $(seq 100); do [ -n "$(init_of)" ] && break; sleep 0.1; done
     sleep 1.5
   else
     for _ in $(seq 100); do [ "$(init_of)" = true ] && break; sleep 0.1; done
