@@ -4,6 +4,7 @@
 #include "korvo/gui/window/files_document.h"
 #include "korvo/gui/window/files_tab_view.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
