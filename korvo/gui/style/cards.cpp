@@ -93,6 +93,21 @@ korvo_ui::Element floating_card(const Theme& theme) {
                      });
 }
 
+korvo_ui::Element dropdown_panel(std::string id, const Theme& theme) {
+  return korvo_ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_col()
+      .w(px(260))
+      .p(rem(0.25))
+      .gap(rem(0.25))
+      .overflow_y_scroll()
+      .rounded(px(4 * corner_radius() / 3))
+      .border_1()
+      .border_color(to_hsla(theme.border))
+      .bg(to_hsla(theme.bg));
+}
+
 korvo_ui::Element placeholder_line(const Theme& theme, const Appearance& appearance,
                                    std::string text) {
   return korvo_ui::div()

@@ -32,6 +32,11 @@ korvo_ui::Element select_card(std::string id, bool selected, const Theme& theme)
 // press inside it goes no further, so it does not reach the surface behind.
 korvo_ui::Element floating_card(const Theme& theme);
 
+// The floating panel of every dropdown of the window: a column 260 px wide, 0.25 rem padding and
+// gap, scrolling vertically, radius 4G/3, 1 px `border`, on `bg`. The caller adds the rows, the
+// panel's position, its height limit and its press-outside listener.
+korvo_ui::Element dropdown_panel(std::string id, const Theme& theme);
+
 // A line that fills its parent's free space and centres `text` at the interface font size (at
 // least 8) in `muted`: the text of empty or loading panes ("Reading changes…").
 korvo_ui::Element placeholder_line(const Theme& theme, const Appearance& appearance,

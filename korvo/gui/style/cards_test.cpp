@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "korvo/gui/style/internal/kit_test_support.h"
 #include "korvo/gui/style/internal/test_nodes.h"
@@ -131,6 +132,23 @@ TEST(FloatingCard, APressInsideGoesNoFurther) {
   w.mouse_down_at(QPointF(200, 150));
   w.mouse_up_at(QPointF(200, 150));
   EXPECT_EQ(behind, 1);
+}
+
+TEST(DropdownPanel, ScrollsItsRowsInsideAFixedWidthWithQuarterRemPadding) {
+  const Theme t = probe_theme();
+  korvo_ui::TestWindow w(QSizeF(400, 300));
+  w.set_root_render([&](korvo_ui::Window&) {
+    korvo_ui::Element panel = dropdown_panel("panel", t).max_h(px(100));
+    for (int i = 0; i < 10; ++i) {
+      panel.child(korvo_ui::div().id("row-" + std::to_string(i)).h(px(20)).flex_shrink_0());
+    }
+    return korvo_ui::div().size_full().child(std::move(panel));
+  });
+  w.draw();
+  EXPECT_EQ(w.bounds("panel")->width(), 260);
+  EXPECT_EQ(w.bounds("panel")->height(), 100);
+  EXPECT_EQ(w.bounds("row-0")->topLeft(), QPointF(5, 5));  // 1 px border and 4 px padding
+  EXPECT_EQ(w.bounds("row-1")->top(), 29);                 // 4 px gap
 }
 
 TEST(PlaceholderLine, FillsTheFreeSpaceAndCentresItsTextAtTheFontSizeButNotBelowEight) {

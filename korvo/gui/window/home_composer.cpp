@@ -10,6 +10,7 @@
 
 #include "korvo/gui/home/choices.h"
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
@@ -143,18 +144,8 @@ Element dropdown(KorvoView& v, DropdownKind kind) {
   const HomeState& home = v.pages.home;
   const ChoiceList& list = home.list(kind);
   const std::vector<std::size_t> matches = home::matching_indices(home);
-  Element panel = div()
-                      .id("korvo-home-dropdown")
-                      .flex()
-                      .flex_col()
-                      .min_w(px(220))
+  Element panel = style::dropdown_panel("korvo-home-dropdown", v.theme)
                       .max_h(px(kDropdownMaxHeight))
-                      .overflow_y_scroll()
-                      .p(px(4))
-                      .rounded(px(style::corner_radius()))
-                      .border_1()
-                      .border_color(to_hsla(v.theme.border))
-                      .bg(to_hsla(v.theme.bg))
                       .on_mouse_down_out(
                           view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
                             HomeState& home = v.pages.home;

@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
@@ -40,7 +41,6 @@ using tasks::TaskField;
 
 // The open list draws this many rows at most and counts the rest.
 constexpr std::size_t kPickerRowLimit = 100;
-constexpr float kPickerListWidth = 260;
 constexpr float kPickerListMaxHeight = 240;
 constexpr float kPickerListOffset = 28;  // under the trigger's top-left corner
 constexpr float kPickerWindowMargin = 8;
@@ -249,19 +249,8 @@ Element option_row(const KorvoView& v, const OptionRow& option, std::size_t inde
 Element picker_list(const KorvoView& v, TaskField kind) {
   const tasks::ComposeState& s = v.pages.task_compose;
   const std::vector<OptionRow> options = task_picker_options(v, kind);
-  Element panel = div()
-                      .id("korvo-task-dropdown")
-                      .flex()
-                      .flex_col()
-                      .w(px(kPickerListWidth))
+  Element panel = style::dropdown_panel("korvo-task-dropdown", v.theme)
                       .max_h(px(kPickerListMaxHeight))
-                      .overflow_y_scroll()
-                      .p(rem(0.25))
-                      .gap(rem(0.25))
-                      .rounded(px(style::corner_radius()))
-                      .border_1()
-                      .border_color(to_hsla(v.theme.border))
-                      .bg(to_hsla(v.theme.bg))
                       .on_mouse_down_out(
                           view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
                             tasks::dismiss_picker(v.pages.task_compose);
