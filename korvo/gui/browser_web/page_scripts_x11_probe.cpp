@@ -27,6 +27,7 @@
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_scripts.h"
+#include "korvo/gui/browser_web/page_test_support.h"
 #include "korvo/gui/browser_web/script_result.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
@@ -40,6 +41,7 @@ using browser::BrowserTab;
 using browser::TabEvent;
 using browser::testing::SlotProbe;
 using korvo_client::Json;
+using testing::js;
 namespace op = ctl::op;
 namespace tab_event = browser::tab_event;
 
@@ -112,12 +114,6 @@ class PageScripts : public ::testing::Test {
         << "the page did not load: " << path;
     return *web;
   }
-  static QVariant js(TabWebView& web, const QString& script) {
-    std::optional<QVariant> got;
-    web.page()->runJavaScript(script, [&](const QVariant& v) { got = v; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs)) << script.toStdString();
-    return got.value_or(QVariant());
-  }
   static bool js_until(TabWebView& web, const QString& condition) {
     return QTest::qWaitFor([&] { return js(web, condition).toBool(); }, kWaitMs);
   }
@@ -178,12 +174,14 @@ TEST_F(PageScripts, CaptureRecordsConsoleErrorsAndRequests) {
   EXPECT_EQ(logs["messages"][0]["text"], "n 2");
 
   const QString closed = QString::fromStdString("http://127.0.0.1:" + g_closed_port + "/");
-  js(web, QString("console.info({a: [1, 'b']}); const c = {}; c.self = c; console.warn(c);"
-                  "console.error(new Error('boom')); throwLater(); rejectLater();"
-                  "fetch('/missing.txt');"
-                  "fetch('%1').then(() => window.refused = 'resolved', e => window.refused = 'rejected');"
-                  "const x = new XMLHttpRequest(); x.open('post', '%1x'); x.send();")
-              .arg(closed));
+  js(web,
+     QString(
+         "console.info({a: [1, 'b']}); const c = {}; c.self = c; console.warn(c);"
+         "console.error(new Error('boom')); throwLater(); rejectLater();"
+         "fetch('/missing.txt');"
+         "fetch('%1').then(() => window.refused = 'resolved', e => window.refused = 'rejected');"
+         "const x = new XMLHttpRequest(); x.open('post', '%1x'); x.send();")
+         .arg(closed));
   ASSERT_TRUE(js_until(web, "window.refused === 'rejected'"));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
@@ -229,11 +227,13 @@ TEST_F(PageScripts, CaptureRecordsConsoleErrorsAndRequests) {
 TEST_F(PageScripts, OnlyThePersonsTrustedInputTouchesAndTheScriptInstallsOnce) {
   BrowserTab tab;
   TabWebView& web = open(tab, "capture.html");
-  js(web, "window.dispatchEvent(new PointerEvent('pointerdown'));"
-          "document.body.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true}));"
-          "console.log('after the fake input')");
+  js(web,
+     "window.dispatchEvent(new PointerEvent('pointerdown'));"
+     "document.body.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true}));"
+     "console.log('after the fake input')");
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "after the fake"})["total"] == 1; }, kWaitMs));
+      [&] { return capture(tab, op::Console{.filter = "after the fake"})["total"] == 1; },
+      kWaitMs));
   EXPECT_FALSE(tab.inspect->touched.load()) << "dispatched events are not the person";
 
   const QPoint at = web.view()->mapToGlobal(QPoint(400, 600));
@@ -244,7 +244,8 @@ TEST_F(PageScripts, OnlyThePersonsTrustedInputTouchesAndTheScriptInstallsOnce) {
   EXPECT_TRUE(tab.inspect->touched.exchange(false));
   js(web, "console.log('after the clicks')");
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "after the clicks"})["total"] == 1; }, kWaitMs));
+      [&] { return capture(tab, op::Console{.filter = "after the clicks"})["total"] == 1; },
+      kWaitMs));
   EXPECT_FALSE(tab.inspect->touched.load()) << "the second click, 500 ms later, posts nothing";
 
   web.run_script(agent_page_script());
@@ -254,8 +255,9 @@ TEST_F(PageScripts, OnlyThePersonsTrustedInputTouchesAndTheScriptInstallsOnce) {
   EXPECT_EQ(js(web, "console.log('twice'); 1").toInt(), 1);
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return capture(tab, op::Console{.filter = "twice"})["total"] == 1; }, kWaitMs));
-  EXPECT_EQ(js(web, "[Object.isFrozen(window.__korvo), Object.keys(window).includes('__korvo'),"
-                    " (() => { window.__korvo = 1; return typeof window.__korvo; })()].join()")
+  EXPECT_EQ(js(web,
+               "[Object.isFrozen(window.__korvo), Object.keys(window).includes('__korvo'),"
+               " (() => { window.__korvo = 1; return typeof window.__korvo; })()].join()")
                 .toString(),
             "true,false,object");
 }
@@ -268,16 +270,19 @@ TEST_F(PageScripts, SnapshotsListWhatAPersonSeesAndNumberTheControls) {
                       "\ntitle: Snapshot\n## Title\n[@0] button#go \"Go\"\n"
                       "· Some text\n· bold\n[@1] input name=q placeholder=Search\n"
                       "[@2] a href=/next \"Next\"\n[@3] button#fourth \"Fourth\"");
-  EXPECT_EQ(data(tab, op::Click{.selector = "@3"}), Json({{"clicked", "button#fourth \"Fourth\""}}));
+  EXPECT_EQ(data(tab, op::Click{.selector = "@3"}),
+            Json({{"clicked", "button#fourth \"Fourth\""}}));
   js(web, "const r = document.getElementById('replace'); r.innerHTML = r.innerHTML");
   EXPECT_EQ(failure(tab, op::Click{.selector = "@3"}), "@3 is gone; take a new snapshot");
   EXPECT_EQ(failure(tab, op::Click{.selector = "@9"}), "@9 is gone; take a new snapshot");
 
-  js(web, "document.body.replaceChildren(...Array.from({length: 900}, (_, i) => {"
-          " const p = document.createElement('p'); p.textContent = 'para ' + i; return p; }))");
+  js(web,
+     "document.body.replaceChildren(...Array.from({length: 900}, (_, i) => {"
+     " const p = document.createElement('p'); p.textContent = 'para ' + i; return p; }))");
   const std::string long_snap = data(tab, op::Snapshot{}).get<std::string>();
   EXPECT_EQ(std::count(long_snap.begin(), long_snap.end(), '\n') + 1, 801);
-  EXPECT_TRUE(long_snap.ends_with("· para 797\n… (snapshot cut short; use text or html with a selector)"))
+  EXPECT_TRUE(
+      long_snap.ends_with("· para 797\n… (snapshot cut short; use text or html with a selector)"))
       << long_snap.substr(long_snap.size() - 100);
 }
 
@@ -292,7 +297,8 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
   const std::vector<Case> cases = {
       {"click a disabled button", op::Click{.selector = "#off"}, "that element is disabled"},
       {"click a hidden button", op::Click{.selector = "#unseen"}, "that element is not visible"},
-      {"fill a read-only field", op::Fill{.selector = "#locked", .text = "x"}, "that field cannot be edited"},
+      {"fill a read-only field", op::Fill{.selector = "#locked", .text = "x"},
+       "that field cannot be edited"},
       {"fill a div", op::Fill{.selector = "#plain", .text = "x"}, "that element is not a field"},
       {"fill a wrapped input", op::Fill{.selector = "#wrapped", .text = "typed"},
        Json({{"filled", "input#wrapped value=\"typed\""}})},
@@ -301,13 +307,15 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
       {"scroll a small box", op::Scroll{.direction = ctl::ScrollDirection::Down, .within = "#box"},
        Json({{"scrolled", {{"x", 0}, {"y", 40}}}})},
       {"scroll the page", op::Scroll{.direction = ctl::ScrollDirection::Down},
-       Json({{"scrolled", {{"x", 0}, {"y", 800}}}, {"viewport", {{"width", 800}, {"height", 1000}}}})},
+       Json({{"scrolled", {{"x", 0}, {"y", 800}}},
+             {"viewport", {{"width", 800}, {"height", 1000}}}})},
       {"scroll to the bottom", op::Scroll{.direction = ctl::ScrollDirection::Bottom},
        Json({{"at_bottom", true}})},
       {"scroll past the bottom", op::Scroll{.direction = ctl::ScrollDirection::Down},
        Json({{"scrolled", {{"x", 0}, {"y", 0}}}, {"at_bottom", true}})},
       {"scroll without a direction", op::Scroll{}, "scroll needs a direction or an element"},
-      {"bring the drag source into view", op::Scroll{.selector = "#drag"}, Json({{"into_view", "div#drag \"drag\""}})},
+      {"bring the drag source into view", op::Scroll{.selector = "#drag"},
+       Json({{"into_view", "div#drag \"drag\""}})},
       {"an HTML5 drag", op::Drag{.from = "#drag", .to = "#drop"},
        Json({{"mode", "html5"}, {"dropped", true}, {"onto", "div#drop \"drop\""}})},
       {"a pointer drag", op::Drag{.from = "#handle", .by = ctl::Point{30, -20}},
@@ -325,8 +333,10 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
     ASSERT_EQ(r.value("ok", false), true) << r.dump();
     for (const auto& [key, value] : c.answer.items()) EXPECT_EQ(r["data"][key], value) << r.dump();
   }
-  EXPECT_EQ(js(web, "[window.wrapperSaw, window.wrapperSet === undefined, window.dropped].join()").toString(),
-            "typed,true,true") << "the wrapper saw the text; the prototype's setter wrote it";
+  EXPECT_EQ(js(web, "[window.wrapperSaw, window.wrapperSet === undefined, window.dropped].join()")
+                .toString(),
+            "typed,true,true")
+      << "the wrapper saw the text; the prototype's setter wrote it";
   EXPECT_EQ(js(web, "window.keys.join()").toString(), "a/KeyA");
 
   // drag at a point outside the viewport fails before the page sees anything.
@@ -340,7 +350,8 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
   data(tab, op::Fill{.selector = "#query", .text = "sent"});
   EXPECT_EQ(data(tab, op::Press{.key = "Enter", .selector = "#query"})["pressed"], "Enter");
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return server_log().find("GET /submitted?query=sent") != std::string::npos; }, kWaitMs));
+      [&] { return server_log().find("GET /submitted?query=sent") != std::string::npos; },
+      kWaitMs));
   const std::string requests = server_log();
   std::size_t submits = 0;
   for (std::size_t at = requests.find("GET /submitted"); at != std::string::npos;
@@ -362,10 +373,13 @@ TEST_F(PageScripts, WaitsEndWhenTheElementComesOrGoesOrTheTimeRunsOut) {
   auto capped = start(tab, op::Wait{.selector = "#never", .timeout_ms = 60000});
   auto gone = start(tab, op::Wait{.selector = "#plain", .gone = true});
   auto comes = start(tab, op::Wait{.selector = "#later"});
-  EXPECT_EQ(failure(tab, op::Wait{.selector = "#["}).find("is not a valid selector") != std::string::npos, true);
-  js(web, "document.getElementById('plain').remove();"
-          "setTimeout(() => { const d = document.createElement('div'); d.id = 'later';"
-          " d.textContent = 'later'; document.body.append(d); }, 300)");
+  EXPECT_EQ(
+      failure(tab, op::Wait{.selector = "#["}).find("is not a valid selector") != std::string::npos,
+      true);
+  js(web,
+     "document.getElementById('plain').remove();"
+     "setTimeout(() => { const d = document.createElement('div'); d.id = 'later';"
+     " d.textContent = 'later'; document.body.append(d); }, 300)");
   EXPECT_EQ(gone->reply(), Json({{"ok", true}, {"data", {{"gone", "#plain"}}}}));
   EXPECT_EQ(comes->reply(), Json({{"ok", true}, {"data", {{"found", "#later"}}}}));
   EXPECT_EQ(ten->reply()["error"], "timed out after 10000 ms waiting for #never");
@@ -378,10 +392,13 @@ TEST_F(PageScripts, EvalRunsUnderAStrictPolicyAndAnswersAreBounded) {
   BrowserTab tab;
   open(tab, "capture.html?csp=script-src%20'self'%20'unsafe-inline'");
   EXPECT_EQ(data(tab, op::Eval{.code = "document.title"}), "Capture");
-  EXPECT_EQ(failure(tab, op::Eval{.code = "eval('1')"}).find("unsafe-eval") != std::string::npos, true)
+  EXPECT_EQ(failure(tab, op::Eval{.code = "eval('1')"}).find("unsafe-eval") != std::string::npos,
+            true)
       << "the page's policy holds for the agent's own eval";
   EXPECT_EQ(failure(tab, op::Eval{.code = "const x=1"}), kScriptDidNotRun);
-  EXPECT_EQ(data(tab, op::Eval{.code = "const x = await Promise.resolve(20); return x + 1;", .body = true}), 21);
+  EXPECT_EQ(data(tab, op::Eval{.code = "const x = await Promise.resolve(20); return x + 1;",
+                               .body = true}),
+            21);
   EXPECT_EQ(data(tab, op::Eval{.code = "document.querySelector('img')"}), "img#dot");
   EXPECT_EQ(failure(tab, op::Eval{.code = "'y'.repeat(500000)"}),
             "the result is 500033 characters; return less of it");
@@ -395,9 +412,8 @@ TEST_F(PageScripts, SelectorsReachThePageAsTheyAre) {
   BrowserTab tab;
   TabWebView& web = open(tab, "capture.html");
   js(web, "window.alert = () => { window.alerted = true; }");
-  for (const std::string selector :
-       {R"([title="it's \"quoted\""])", R"([data-x="a\\b"])", R"([data-x="</script>"])",
-        "[data-x=\"x\u2028y\"]"}) {
+  for (const std::string selector : {R"([title="it's \"quoted\""])", R"([data-x="a\\b"])",
+                                     R"([data-x="</script>"])", "[data-x=\"x\u2028y\"]"}) {
     SCOPED_TRACE(selector);
     EXPECT_EQ(failure(tab, op::Click{.selector = selector}), "nothing matches " + selector);
   }

@@ -20,6 +20,7 @@
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser_web/downloads.h"
+#include "korvo/gui/browser_web/page_test_support.h"
 #include "korvo/gui/browser_web/script_result.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
@@ -31,6 +32,7 @@ namespace {
 
 using browser::BrowserTab;
 using browser::TabEvent;
+using testing::js;
 namespace tab_event = browser::tab_event;
 
 std::string g_base;  // the page server's address, without a trailing "/"
@@ -45,8 +47,8 @@ std::string page(std::string_view path) { return g_base + "/" + std::string(path
 bool xdotool(const QStringList& args) { return QProcess::execute("xdotool", args) == 0; }
 
 bool click_at(QPoint global) {
-  return xdotool({"mousemove", QString::number(global.x()), QString::number(global.y()), "click",
-                  "1"});
+  return xdotool(
+      {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
 // The program's output. The event loop runs meanwhile: xclip asks this process, which owns the
@@ -110,12 +112,6 @@ class WebViews : public ::testing::Test {
         << "the page did not load: " << path;
     return *web;
   }
-  static QVariant js(TabWebView& web, const QString& script) {
-    std::optional<QVariant> got;
-    web.page()->runJavaScript(script, [&](const QVariant& v) { got = v; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kWaitMs)) << script.toStdString();
-    return got.value_or(QVariant());
-  }
   static BrowserTab agent_tab() {
     return BrowserTab::for_url("", browser::AgentAccess{.opened_by_agent = true, .held = true});
   }
@@ -147,8 +143,9 @@ TEST_F(WebViews, AHeadScriptsPostArrivesAndAnOversizePostChangesNothing) {
     TabWebView& web = open(tab, "head.html");
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.inspect->ready.load(); }, kWaitMs));
     tab.inspect->ready = false;
-    js(web, "window.ipc.postMessage(JSON.stringify({t: 'user', pad: 'x'.repeat(2 * 1048576)}));"
-            "window.ipc.postMessage('{\"t\":\"ready\"}')");
+    js(web,
+       "window.ipc.postMessage(JSON.stringify({t: 'user', pad: 'x'.repeat(2 * 1048576)}));"
+       "window.ipc.postMessage('{\"t\":\"ready\"}')");
     // Posts arrive in order: once the second is in, the first was read and ignored.
     EXPECT_TRUE(QTest::qWaitFor([&] { return tab.inspect->ready.load(); }, kWaitMs));
     EXPECT_FALSE(tab.inspect->touched.load());
@@ -220,8 +217,8 @@ TEST_F(WebViews, AnAcceptedDownloadIsSavedInTheDownloadsFolder) {
   TabWebView& web = open(tab, "download.html");
   js(web, "document.getElementById('save').click()");
   const auto saved = downloads_.path() / "report.bin";
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return korvo_testing::read_file(saved) == "a file to save\n"; }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return korvo_testing::read_file(saved) == "a file to save\n"; },
+                              kWaitMs));
 }
 
 // The window's key handling, reduced to its rule for a page that holds the keyboard: the
@@ -275,8 +272,7 @@ TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNo
   ASSERT_TRUE(click_at(origin + QPoint(50, 150)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return web.has_keyboard(); }, kWaitMs));
   ASSERT_TRUE(xdotool({"key", "a", "ctrl+shift+w", "b"}));
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return js(web, "keys.includes('b')").toBool(); }, kWaitMs));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return js(web, "keys.includes('b')").toBool(); }, kWaitMs));
   EXPECT_EQ(js(web, "keys.join(' ')").toString(), "a b");
   EXPECT_EQ(js(web, "document.getElementById('field').value").toString(), "ab");
 }
