@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace korvo_ui {
 
@@ -32,6 +33,28 @@ bool has_text_props(const TextStyle& t) {
   return t.color || t.font_family || t.font_size || t.font_weight || t.italic || t.underline ||
          t.strikethrough || t.line_height || t.white_space || t.text_overflow || t.text_align ||
          t.line_clamp;
+}
+
+// Moves the list's top as little as brings item `ix` wholly into a viewport `vh` high, with the
+// rows' heights as far as they are known (`height` estimates the others).
+template <class Height>
+void reveal_list_item(ListState::State& st, std::size_t ix, float vh, const Height& height) {
+  if (ix < st.top.item || (ix == st.top.item && st.top.offset > 0) || height(ix) >= vh) {
+    st.top = {ix, 0};
+    return;
+  }
+  float bottom = -st.top.offset;
+  for (std::size_t k = st.top.item; k <= ix && bottom <= vh; ++k) bottom += height(k);
+  if (bottom <= vh) return;
+  // Below the viewport: the rows that fit above it, with `ix` at the bottom.
+  std::size_t k = ix;
+  float above = height(ix);
+  while (k > 0 && above + height(k - 1) <= vh) above += height(--k);
+  if (k == 0) {
+    st.top = {0, 0};
+    return;
+  }
+  st.top = {k - 1, height(k - 1) - (vh - above)};
 }
 
 }  // namespace
@@ -296,6 +319,10 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
     if (st.pending_item) {
       st.top = {std::min(*st.pending_item, st.count - 1), 0};
       st.pending_item.reset();
+    }
+    if (st.pending_reveal) {
+      reveal_list_item(st, std::min(*std::exchange(st.pending_reveal, std::nullopt), st.count - 1),
+                       vh, height);
     }
     const bool to_end = std::exchange(st.pending_end, false);
     if (to_end) st.top = {st.count - 1, 0};

@@ -46,12 +46,21 @@ void ListState::splice(std::size_t start, std::size_t old_count, std::size_t new
 
 void ListState::scroll_to_item(std::size_t ix) {
   state_->pending_item = ix;
+  state_->pending_reveal.reset();
+  state_->pending_end = false;
+  state_->pending_scroll = 0;
+}
+
+void ListState::scroll_to_reveal_item(std::size_t ix) {
+  state_->pending_reveal = ix;
+  state_->pending_item.reset();
   state_->pending_end = false;
   state_->pending_scroll = 0;
 }
 
 void ListState::scroll_to_end() {
   state_->pending_item.reset();
+  state_->pending_reveal.reset();
   state_->pending_end = true;
   state_->pending_scroll = 0;
 }

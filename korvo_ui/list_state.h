@@ -28,6 +28,10 @@ class ListState {
   void splice(std::size_t start, std::size_t old_count, std::size_t new_count);
   // Puts item `ix` at the top of the viewport at the next layout (clamped at the end).
   void scroll_to_item(std::size_t ix);
+  // Brings item `ix` into view at the next layout with the least movement: to the top of the
+  // viewport when it lies above it, to the bottom when it lies below (its top when it is taller
+  // than the viewport); nothing when it is already wholly visible.
+  void scroll_to_reveal_item(std::size_t ix);
   // Puts the end of the last item at the bottom of the viewport at the next layout (its top
   // when the list is shorter than the viewport). Waits for the first item when there is none.
   void scroll_to_end();
@@ -65,6 +69,7 @@ struct ListState::State {
   ScrollTop top;
   float pending_scroll = 0;
   std::optional<std::size_t> pending_item;
+  std::optional<std::size_t> pending_reveal;
   bool pending_end = false;
   bool report_scroll = false;  // a movement was asked for since the last layout
   std::function<void(std::size_t)> scroll_handler;

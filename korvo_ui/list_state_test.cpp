@@ -70,6 +70,57 @@ TEST_F(VirtualList, WheelScrollsByPixelsAndStopsAtTheStart) {
   EXPECT_FLOAT_EQ(rows.scroll_top().offset, 0);
 }
 
+TEST_F(VirtualList, RevealingAnItemMovesTheListOnlyAsFarAsItNeeds) {
+  struct Case {
+    const char* what;
+    std::size_t top;     // the top item before
+    std::size_t reveal;
+    double y;            // the revealed row's top after
+  };
+  const Case cases[] = {
+      {"already on screen: stays", 100, 110, 10 * kRow},
+      {"the last row on screen stays", 100, 119, 19 * kRow},
+      {"below: at the bottom", 100, 150, kViewport - kRow},
+      {"just below: one row on", 100, 120, kViewport - kRow},
+      {"above: at the top", 100, 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    rows.scroll_to_item(c.top);
+    t.draw();
+    rows.scroll_to_reveal_item(c.reveal);
+    t.draw();
+    const auto row = t.bounds("row-" + std::to_string(c.reveal));
+    ASSERT_TRUE(row.has_value());
+    EXPECT_DOUBLE_EQ(row->y(), c.y);
+  }
+  // Half scrolled past its top, the top row is brought back whole.
+  rows.scroll_to_item(100);
+  t.draw();
+  t.scroll("list", QPointF(0, -kRow / 2));
+  t.draw();
+  rows.scroll_to_reveal_item(100);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-100")->y(), 0);
+}
+
+TEST(VirtualListReveal, ARowTallerThanTheViewportShowsItsTop) {
+  TestWindow t(QSizeF(300, 600));
+  ListState rows(5, 0);
+  t.set_root_render([&](Window&) {
+    return div().child(list(rows,
+                            [](std::size_t i, Window&) {
+                              return div().id("row-" + std::to_string(i)).h(px(i == 3 ? 1000 : 50));
+                            })
+                           .id("list")
+                           .h(px(kViewport)));
+  });
+  t.draw();
+  rows.scroll_to_reveal_item(3);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-3")->y(), 0);
+}
+
 TEST_F(VirtualList, TheEndOfTheListSitsAtTheBottom) {
   rows.scroll_to_item(9999);
   t.draw();
