@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -288,6 +289,16 @@ struct Preview {
   std::expected<PreviewText, std::string> content{};
 };
 
+// What the display list was built for. None: no file diff is loaded; stale: one arrived since.
+enum class DisplayCache : std::uint8_t { None, Stale, Built, BuiltWithEditor };
+struct DisplayKey {
+  DisplayCache state = DisplayCache::None;
+  std::size_t editor_row = 0;  // the editor's anchor row, when built with the editor
+  std::uint64_t notes_revision = 0;
+  bool split = false;
+  friend bool operator==(const DisplayKey&, const DisplayKey&) = default;
+};
+
 // The header menus of the page; at most one is open.
 enum class HeaderMenu { Layout, Filter };
 
@@ -310,7 +321,12 @@ struct DiffState {
   std::optional<PendingSelection> pending_selection{};
   std::optional<Preview> preview{};
   std::optional<FileKey> preview_fetching{};  // the Markdown read in flight
-  std::uint64_t rows_revision = 0;  // goes up whenever the row view must be laid out afresh
+  // The loaded file's display list as the body shows it, rebuilt by the page only when its key
+  // changes; shared so that a frame's rows keep the list they were drawn from.
+  std::shared_ptr<const DisplayList> display_list = std::make_shared<const DisplayList>();
+  DisplayKey display_key{};  // what `display_list` was built for
+  std::uint64_t display_generation = 0;  // goes up with every build of `display_list`
+  bool reset_list_scroll = false;  // the next build starts the rows' list at its top
 
   std::size_t cursor = 0;  // row index into the loaded file's rows
   float scroll_offset = 0;

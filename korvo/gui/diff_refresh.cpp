@@ -36,10 +36,7 @@ bool diff_same_notes(const std::vector<LineNote>& a, const std::vector<LineNote>
 
 }  // namespace
 
-void clear_rows(DiffState& state) {
-  refresh_file_notes(state);
-  ++state.rows_revision;
-}
+void clear_rows(DiffState& state) { refresh_file_notes(state); }
 
 void reset_for_endpoint(DiffState& state) {
   DiffState fresh;
@@ -50,7 +47,6 @@ void reset_for_endpoint(DiffState& state) {
   fresh.markdown_preview = state.markdown_preview;
   fresh.full_file = state.full_file;
   fresh.viewed = std::move(state.viewed);
-  fresh.rows_revision = state.rows_revision + 1;
   fresh.notes_revision = state.notes_revision + 1;
   state = std::move(fresh);
 }
@@ -120,6 +116,8 @@ std::optional<std::string> apply_file_diff(DiffState& state, Layer layer, const 
   }
   FileKey key = selected_key(state).value_or(FileKey{layer, path, {}});
   state.loaded = LoadedFile{std::move(key), *std::move(diff), std::move(flat)};
+  state.display_key.state = DisplayCache::Stale;
+  state.reset_list_scroll = true;
   if (!same_file) {
     state.active_side = NoteSide::New;
     state.range_active = false;

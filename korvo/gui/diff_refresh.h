@@ -40,7 +40,8 @@ std::optional<FileKey> selected_key(const DiffState& state);
 // One file's diff, applied only while it is the selected file. The same file again keeps the
 // cursor (clamped to its rows); another one puts it on row 1 (0 when it has one row) on the new
 // side, and ends a range and closes the note editor. A failed one clears the loaded diff and
-// gives the toast "Could not load {path}: {error}".
+// gives the toast "Could not load {path}: {error}". An applied one makes the display list stale
+// and its next build start at the top.
 std::optional<std::string> apply_file_diff(DiffState& state, Layer layer, const std::string& path,
                                            std::expected<FileDiff, std::string> diff);
 

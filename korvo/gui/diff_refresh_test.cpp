@@ -112,14 +112,14 @@ TEST(ChangeListRefresh, AFailedListKeepsTheListAndNewNotesRedrawTheRows) {
   ASSERT_TRUE(state.changes);
   EXPECT_EQ(state.changes->files.size(), 1u);
 
-  const auto rows = state.rows_revision;
+  const auto rows = state.notes_revision;
   apply_change_list(state, list_of({file(Layer::Worktree, "a.txt")}), {});
   EXPECT_FALSE(state.list_error);
-  EXPECT_EQ(state.rows_revision, rows) << "same notes, same selection: rows stay";
+  EXPECT_EQ(state.notes_revision, rows) << "same notes, same selection: rows stay";
   LineNote note;
   note.path = "a.txt";
   apply_change_list(state, list_of({file(Layer::Worktree, "a.txt")}), {note});
-  EXPECT_GT(state.rows_revision, rows);
+  EXPECT_GT(state.notes_revision, rows);
   EXPECT_EQ(state.file_notes.size(), 1u);
 }
 

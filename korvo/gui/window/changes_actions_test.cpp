@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "korvo/gui/diff/diff_actions.h"
+#include "korvo/gui/diff/page_upkeep.h"
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -488,7 +489,8 @@ TEST(ChangesRows, TheRowsCommandsReachTheWindow) {
                Json::array({a_note("A", 1)}), two_hunks());
   w.load();
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    auto rows = changes_rows(v, v.window, false);
+    diff::keep_display_list(v.pages.changes.diff, false);
+    auto rows = changes_rows(v, v.window);
     EXPECT_EQ(rows->count(), 12u) << "two headers, nine lines and the note";
   });
   const auto run_command = [&](diff::DiffCommand command) {

@@ -14,6 +14,8 @@
 #include "korvo/gui/diff/file_list.h"
 #include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/diff/page_layout.h"
+#include "korvo/gui/diff/page_upkeep.h"
+#include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/motion.h"
@@ -23,6 +25,7 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/text_input/field_render.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_rows.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/inline_dialog.h"
@@ -154,10 +157,8 @@ Element render_view_menu(KorvoView& v, diff_model::HeaderMenu menu, Element trig
   if (state.header_menu != menu) return wrapper;
   const char* prefix =
       menu == diff_model::HeaderMenu::Layout ? "korvo-diff-layout-" : "korvo-diff-filter-";
-  Element panel = style::floating_card(v.theme)
-                      .id("korvo-diff-menu")
-                      .w(px(style::sized(s, kMenuExtraWidth)))
-                      .p(rem(0.25));
+  Element panel = style::dropdown_panel("korvo-diff-menu", v.theme)
+                      .w(px(style::sized(s, kMenuExtraWidth)));
   for (MenuChoice& choice : menu_choices(state, menu)) {
     Element item = korvo_ui::div()
                        .id(prefix + choice.label)
@@ -335,12 +336,30 @@ Element status_bar(const KorvoView& v) {
       .child(korvo_ui::text(v.pages.changes.diff.status));
 }
 
-// Keeps the body's list state at the display list's length; a new set of rows starts afresh.
-void keep_rows_list(ChangesView& page, std::size_t count) {
-  if (page.rows_revision != page.diff.rows_revision || page.rows.item_count() != count) {
-    page.rows.reset(count);
-    page.rows_revision = page.diff.rows_revision;
+// The note field and the search field in this frame's theme and interface font.
+void style_changes_fields(KorvoView& v) {
+  const style::Appearance appearance = changes_appearance(v);
+  const std::string family = style::system_font_name(appearance).family;
+  const float size = style::sized(v.settings.ui_font_size, 0);
+  for (text_input::TextInput* field : {&*v.fields.change_note, &*v.fields.changes_filter}) {
+    field->theme = v.theme;
+    field->font.family = family;
+    field->font_size = size;
+    field->line_height = size * text_input::kLineHeightFactor;
   }
+}
+
+// The frame's upkeep of the rows and the review before any element is built: the rows' list
+// follows a rebuilt display list and brings in what the state asks to reveal.
+void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
+  const diff::DisplayUpkeep rows = diff::keep_display_list(page.diff, split);
+  if (rows.rebuilt) {
+    page.rows.reset(page.diff.display_list->rows.size());
+    if (rows.to_top) page.rows.scroll_to_item(0);
+  }
+  if (rows.reveal) page.rows.scroll_to_reveal_item(*rows.reveal);
+  const bool review_again = diff::keep_preview_rows(page.diff, page.review_rows);
+  if (rows.again || review_again) window.request_frame();
 }
 
 }  // namespace
@@ -350,12 +369,13 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
   DiffState& state = page.diff;
   const float s = v.settings.ui_font_size;
   v.splitters.changes_panel_width = width;
-  state.search = v.fields.changes_filter->shared_text->text();
   const diff::PageArrangement arrangement =
       diff::arrange_page(width, s, v.splitters.diff_list_width, state.layout);
+  style_changes_fields(v);
+  state.search = v.fields.changes_filter->shared_text->text();
+  keep_page_rows(page, window, arrangement.split);
 
-  auto rows = changes_rows(v, window, arrangement.split);
-  keep_rows_list(page, rows->count());
+  auto rows = changes_rows(v, window);
   const diff::DiffViewInputs& in = rows->inputs();
   diff::BodyParts parts{
       [rows, list = page.rows] {

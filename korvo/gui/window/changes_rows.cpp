@@ -35,12 +35,12 @@ std::optional<std::string> active_workspace_id(const KorvoView& v) {
 
 }  // namespace
 
-ChangesRows::ChangesRows(KorvoView& v, korvo_ui::Window& window, bool split)
-    : shown_(diff::shown_rows(v.pages.changes.diff, split)),
+ChangesRows::ChangesRows(KorvoView& v, korvo_ui::Window& window)
+    : shown_(v.pages.changes.diff.display_list),
       order_(diff_agent_choices(v)),
       field_(std::make_unique<text_input::FieldView>(v.fields.change_note, window)),
       in_{v.pages.changes.diff,
-          &shown_,
+          shown_.get(),
           {v.theme, v.settings.ui_font_size,
            diff::code_font(terminal_font_family(v.settings), v.settings.ui_font_size).family},
           field_.get(),
@@ -55,9 +55,8 @@ korvo_ui::Element ChangesRows::display_row(std::size_t index) const {
 
 korvo_ui::Element ChangesRows::send_panel() const { return diff::render_send_panel(in_); }
 
-std::shared_ptr<const ChangesRows> changes_rows(KorvoView& view, korvo_ui::Window& window,
-                                                bool split) {
-  return std::make_shared<const ChangesRows>(view, window, split);
+std::shared_ptr<const ChangesRows> changes_rows(KorvoView& view, korvo_ui::Window& window) {
+  return std::make_shared<const ChangesRows>(view, window);
 }
 
 void run_diff_command(KorvoView& v, Context& cx, const diff::DiffCommand& command) {

@@ -12,6 +12,7 @@
 
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/diff/preview.h"
 #include "korvo/gui/diff_model.h"
 #include "korvo/gui/file_find.h"
 #include "korvo/gui/files/files_tab.h"
@@ -64,7 +65,8 @@ struct ChangesView {
   std::optional<Instant> loaded_at;
   diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps
   korvo_ui::ListState rows;    // the diff body's display rows on screen
-  std::uint64_t rows_revision = ~std::uint64_t{0};  // the rows_revision `rows` was reset for
+  // The Markdown review's row builder of the previewed file; none until that review is built.
+  diff::PreviewRowBuilder review_rows;
 };
 struct HistoryTab {
   std::optional<Instant> loaded_at;
