@@ -53,7 +53,6 @@ void ListState::scroll_to_item(std::size_t ix) {
 
 void ListState::scroll_to_reveal_item(std::size_t ix) {
   state_->pending_reveal = ix;
-  state_->pending_item.reset();
   state_->pending_end = false;
   state_->pending_scroll = 0;
 }

@@ -30,7 +30,8 @@ class ListState {
   void scroll_to_item(std::size_t ix);
   // Brings item `ix` into view at the next layout with the least movement: to the top of the
   // viewport when it lies above it, to the bottom when it lies below (its top when it is taller
-  // than the viewport); nothing when it is already wholly visible.
+  // than the viewport); nothing when it is already wholly visible. Measured from where an
+  // earlier scroll_to_item of the same frame puts the list.
   void scroll_to_reveal_item(std::size_t ix);
   // Puts the end of the last item at the bottom of the viewport at the next layout (its top
   // when the list is shorter than the viewport). Waits for the first item when there is none.
