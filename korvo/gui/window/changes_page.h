@@ -14,8 +14,9 @@ namespace korvo::gui {
 
 class KorvoView;
 
-// The page at `width` px: runs the frame's upkeep (the page width for the dividers, the search
-// text from its field, the display rows' list), then builds the elements.
+// The page at `width` px: runs the frame's upkeep (the page width for the dividers, the two
+// fields' look, the search text from its field, the display list and the reveals of its rows,
+// the Markdown review's rows), then builds the elements.
 korvo_ui::Element render_diff(KorvoView& view, korvo_ui::Window& window, float width);
 
 // A directory click of the tree: its key in or out of the collapsed set; it becomes the focus.
