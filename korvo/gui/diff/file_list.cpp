@@ -2,8 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
@@ -227,48 +230,93 @@ Element render_file_row(const DiffViewInputs& in, const ChangedFile& file, bool 
   return std::move(row).on_click(send_on_click(in, FileOpened{{file.layer, file.path}}));
 }
 
-Element render_file_list(const DiffViewInputs& in, bool side_by_side, float width,
-                         float stacked_height) {
-  const diff_model::DiffState& state = in.state;
-  Element column;
-  if (!state.changes) {
-    column = skeleton_rows(in);
-  } else {
-    column = korvo_ui::div().flex().flex_col().p(rem(0.5)).gap(rem(0.25));
-    const auto& files = state.changes->files;
-    const auto visible = diff_model::group_files(files, state.filter, state.search, state.viewed);
-    const std::string search{korvo_client::unicode::trim_white_space(state.search)};
-    if (!files.empty() && visible.empty()) {
-      column.child(korvo_ui::div()
-                       .text_color(style::to_hsla(in.look.theme.muted))
-                       .child(korvo_ui::text(search.empty()
-                                                 ? std::string("No files match this filter")
-                                                 : "No files match \u201c" + search + "\u201d")));
+namespace {
+
+// One line of the list: the empty-filter message, a group's header, a file or a directory.
+struct FilterMessage {
+  std::string text;
+};
+struct GroupHeader {
+  Layer layer;
+  std::size_t count = 0;
+};
+struct FileLine {
+  std::size_t file = 0;  // into the change list's files
+  bool tree = false;
+  std::uint16_t depth = 0;
+};
+struct FolderLine {
+  Layer layer;
+  diff_model::TreeDirectory dir;
+};
+using ListLine = std::variant<FilterMessage, GroupHeader, FileLine, FolderLine>;
+
+// The lines the list shows for the change list, in order.
+std::vector<ListLine> list_lines(const diff_model::DiffState& state) {
+  std::vector<ListLine> out;
+  const auto& files = state.changes->files;
+  const auto visible = diff_model::group_files(files, state.filter, state.search, state.viewed);
+  const std::string search{korvo_client::unicode::trim_white_space(state.search)};
+  if (!files.empty() && visible.empty()) {
+    out.emplace_back(FilterMessage{search.empty() ? std::string("No files match this filter")
+                                                  : "No files match \u201c" + search + "\u201d"});
+  }
+  for (Layer layer : diff_model::kGroupOrder) {
+    const auto group = diff_model::files_of_layer(files, visible, layer);
+    if (group.empty()) continue;
+    out.emplace_back(GroupHeader{layer, group.size()});
+    if (state.display == diff_model::FileDisplay::List) {
+      for (std::size_t index : group) out.emplace_back(FileLine{index, false, 0});
+      continue;
     }
-    for (Layer layer : diff_model::kGroupOrder) {
-      const auto group = diff_model::files_of_layer(files, visible, layer);
-      if (group.empty()) continue;
-      column.child(group_header(in, layer, group.size()));
-      if (state.display == diff_model::FileDisplay::List) {
-        for (std::size_t index : group) column.child(render_file_row(in, files[index], false, 0));
-        continue;
-      }
-      for (const auto& entry :
-           diff_model::build_tree(files, group, layer, state.collapsed, !search.empty())) {
-        if (const auto* dir = std::get_if<diff_model::TreeDirectory>(&entry)) {
-          column.child(folder_row(in, layer, *dir));
-        } else {
-          const auto& leaf = std::get<diff_model::TreeFile>(entry);
-          column.child(render_file_row(in, files[leaf.file], true, leaf.depth));
-        }
+    for (auto& entry :
+         diff_model::build_tree(files, group, layer, state.collapsed, !search.empty())) {
+      if (auto* dir = std::get_if<diff_model::TreeDirectory>(&entry)) {
+        out.emplace_back(FolderLine{layer, std::move(*dir)});
+      } else {
+        const auto& leaf = std::get<diff_model::TreeFile>(entry);
+        out.emplace_back(FileLine{leaf.file, true, leaf.depth});
       }
     }
   }
-  Element list = korvo_ui::div()
-                     .id("korvo-diff-files")
-                     .overflow_y_scroll()
-                     .flex_shrink_0()
-                     .child(std::move(column));
+  return out;
+}
+
+Element render_line(const DiffViewInputs& in, const ListLine& line) {
+  if (const auto* message = std::get_if<FilterMessage>(&line)) {
+    return korvo_ui::div()
+        .text_color(style::to_hsla(in.look.theme.muted))
+        .child(korvo_ui::text(message->text));
+  }
+  if (const auto* header = std::get_if<GroupHeader>(&line)) {
+    return group_header(in, header->layer, header->count);
+  }
+  if (const auto* folder = std::get_if<FolderLine>(&line)) {
+    return folder_row(in, folder->layer, folder->dir);
+  }
+  const auto& file = std::get<FileLine>(line);
+  return render_file_row(in, in.state.changes->files[file.file], file.tree, file.depth);
+}
+
+}  // namespace
+
+Element render_file_list(const DiffViewInputs& in, korvo_ui::ListState lines, bool side_by_side,
+                         float width, float stacked_height) {
+  Element list;
+  if (!in.state.changes) {
+    list = korvo_ui::div().overflow_y_scroll().child(skeleton_rows(in));
+  } else {
+    auto shown = std::make_shared<const std::vector<ListLine>>(list_lines(in.state));
+    if (lines.item_count() != shown->size()) lines.reset(shown->size());
+    list = korvo_ui::list(lines,
+                          [in, shown](std::size_t i, korvo_ui::Window&) {
+                            // The gap between lines, below each.
+                            return korvo_ui::div().flex().flex_col().pb(rem(0.25)).child(
+                                render_line(in, (*shown)[i]));
+                          })
+               .p(rem(0.5));
+  }
+  list.id("korvo-diff-files").flex_shrink_0();
   if (side_by_side) return std::move(list).w(px(width)).h_full();
   return std::move(list).w_full().h(px(stacked_height));
 }

@@ -15,7 +15,9 @@ using style::internal::text_node;
 
 struct ListWindow : ViewWindow {
   explicit ListWindow(DiffState s) : ViewWindow(std::move(s), QSizeF(500, 600)) {
-    body = [this](const DiffViewInputs& in) { return render_file_list(in, side, 400, 200); };
+    body = [this](const DiffViewInputs& in) {
+      return render_file_list(in, lines, side, 400, 200);
+    };
   }
   bool shows(const std::string& text) {
     t.draw();
@@ -28,6 +30,7 @@ struct ListWindow : ViewWindow {
     return t.window().frame().text_styles[n->text_style].color;
   }
   bool side = true;
+  korvo_ui::ListState lines;
 };
 
 DiffState listed_state(std::vector<ChangedFile> files) { return state_with(std::move(files), {}); }
@@ -199,6 +202,24 @@ TEST(FileList, SideBySideFillsThePageHeightAndStackedKeepsItsHeight) {
   w.t.draw();
   EXPECT_EQ(w.t.bounds("korvo-diff-files")->width(), 500);
   EXPECT_EQ(w.t.bounds("korvo-diff-files")->height(), 200);
+}
+
+TEST(FileList, OnlyTheLinesNearTheViewportAreBuilt) {
+  std::vector<ChangedFile> files;
+  for (int i = 0; i < 500; ++i) files.push_back(listed(Layer::Worktree, "f" + std::to_string(i)));
+  ListWindow w{listed_state(std::move(files))};
+  w.side = false;  // 200 px high
+  w.t.draw();
+  EXPECT_TRUE(w.t.bounds("korvo-diff-file-worktree-f0"));
+  EXPECT_FALSE(w.t.bounds("korvo-diff-file-worktree-f100")) << "far below the viewport";
+  EXPECT_EQ(w.lines.item_count(), 501u) << "the header and 500 files";
+  w.t.scroll("korvo-diff-files", QPointF(0, -100'000));
+  EXPECT_TRUE(w.t.bounds("korvo-diff-file-worktree-f499")) << "scrolled to the end";
+  EXPECT_FALSE(w.t.bounds("korvo-diff-file-worktree-f0"));
+
+  w.state.search = "f42";  // f42 and f420 to f429
+  w.t.draw();
+  EXPECT_EQ(w.lines.item_count(), 12u) << "the list follows the lines shown";
 }
 
 }  // namespace

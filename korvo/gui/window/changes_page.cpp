@@ -393,8 +393,8 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
   } else {
     area.flex_col();
   }
-  area.child(diff::render_file_list(in, arrangement.side_by_side, arrangement.list_width,
-                                    v.splitters.diff_list_height))
+  area.child(diff::render_file_list(in, page.files, arrangement.side_by_side,
+                                    arrangement.list_width, v.splitters.diff_list_height))
       .child(divider(v, arrangement.side_by_side, arrangement.list_width))
       .child(korvo_ui::div().flex().flex_col().flex_1().min_w_0().min_h_0().child(
           diff::render_file_body(in, parts)));

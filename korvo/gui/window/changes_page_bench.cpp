@@ -1,6 +1,7 @@
 // The cost of one warm frame of the Changes page (upkeep, build, layout and paint) while nothing
 // changes: a tree of 500 changed files beside a split diff of 4,000 lines that shows 60 rows.
-// The display list must not be built in these frames; the counter says how often it was.
+// The display list must not be built in these frames; the counter says how often it was. Arg 1
+// is the same page with one file, so the difference is what the file list costs.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
@@ -19,10 +20,10 @@ namespace {
 constexpr float kPageWidth = 1400;
 constexpr std::size_t kVisibleRows = 60;
 
-diff_model::DiffState review_state() {
+diff_model::DiffState review_state(int file_count) {
   using namespace diff::testing;
   std::vector<ChangedFile> files;
-  for (int i = 0; i < 500; ++i) {
+  for (int i = 0; i < file_count; ++i) {
     files.push_back(listed(Layer::Worktree, "src/module" + std::to_string(i % 25) + "/part" +
                                                 std::to_string(i % 4) + "/file" +
                                                 std::to_string(i) + ".rs"));
@@ -49,7 +50,7 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   testing::ShellFixture f;
   testing::RootWindow root(f, QSizeF(1600, 1000));
   KorvoView& v = *root.view;
-  v.pages.changes.diff = review_state();
+  v.pages.changes.diff = review_state(static_cast<int>(state.range(0)));
   korvo_ui::TestWindow page(f.ui(), QSizeF(kPageWidth, 1200));
   page.set_root_render([&](korvo_ui::Window& w) {
     return render_diff(v, w, static_cast<float>(w.size().width()));
@@ -79,7 +80,7 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   state.counters["display_builds"] =
       static_cast<double>(v.pages.changes.diff.display_generation - builds_before);
 }
-BENCHMARK(BM_WarmChangesPageFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WarmChangesPageFrame)->Arg(500)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvo::gui

@@ -65,6 +65,7 @@ struct ChangesView {
   std::optional<Instant> loaded_at;
   diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps
   korvo_ui::ListState rows;    // the diff body's display rows on screen
+  korvo_ui::ListState files;   // the file list's lines on screen
   // The Markdown review's row builder of the previewed file; none until that review is built.
   diff::PreviewRowBuilder review_rows;
 };
