@@ -353,8 +353,11 @@ void style_changes_fields(KorvoView& v) {
 // follows a rebuilt display list and brings in what the state asks to reveal.
 void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
   const diff::DisplayUpkeep rows = diff::keep_display_list(page.diff, split);
-  if (rows.rebuilt) {
-    page.rows.reset(page.diff.display_list->rows.size());
+  // Also when the state was replaced by one built elsewhere: the list never holds more items
+  // than the display list has entries.
+  const std::size_t entries = page.diff.display_list->rows.size();
+  if (rows.rebuilt || page.rows.item_count() != entries) {
+    page.rows.reset(entries);
     if (rows.to_top) page.rows.scroll_to_item(0);
   }
   if (rows.reveal) page.rows.scroll_to_reveal_item(*rows.reveal);
