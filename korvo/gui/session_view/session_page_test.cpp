@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/window/page_router.h"

@@ -7,6 +7,7 @@
 
 #include "korvo/gui/automations/page_keys.h"
 #include "korvo/gui/automations/page_render.h"
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/jobs/automation_jobs.h"
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/topics.h"

@@ -1,6 +1,7 @@
 // korvo/gui/window/automations_view_test.cpp — the automations page inside a window: its detail
 // loads, runs, pauses and enables against a stand-in daemon on the window's own request socket,
 // its keys through the window's handler, and its closing with the window's other pages.
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/window/automations_view.h"
 
 #include <mutex>

@@ -9,6 +9,7 @@
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/orchestration/board_graph.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_attach.h"

@@ -5,10 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/orchestration/board_render.h"
 #include "korvo/gui/orchestration/card_look.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/tasks/board_layout.h"
+#include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/board_links.h"
 #include "korvo/gui/window/endpoint_view.h"

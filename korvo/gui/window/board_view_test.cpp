@@ -2,6 +2,7 @@
 // window's own tree: where the cards stand, card drags and what reaches orchestration.json, the
 // pick menus, the board's keys, and new arrows and cuts against the fake daemon over real sockets
 // (read back from its log).
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/board_view.h"
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/style/internal/test_nodes.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/board_test_support.h"
 #include "korvo/gui/window/korvo_view.h"

@@ -1,5 +1,6 @@
 #include "korvo/gui/window/browser_chrome.h"
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/browser_notes.h"

@@ -1,3 +1,4 @@
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/window/browser_chrome.h"
 
 #include <gtest/gtest.h>

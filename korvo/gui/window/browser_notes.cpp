@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/picker_script.h"
 #include "korvo/gui/browser/tab_chrome.h"

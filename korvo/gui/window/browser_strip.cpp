@@ -2,6 +2,7 @@
 // badge and the Browser toggle of the tab headers.
 #include <string>
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/tab_strip.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"

@@ -14,6 +14,7 @@
 #include "korvo/gui/jobs/host_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"

@@ -27,6 +27,7 @@
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_rows.h"
+#include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"

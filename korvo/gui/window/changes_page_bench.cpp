@@ -11,6 +11,7 @@
 
 #include "korvo/gui/diff/test_state.h"
 #include "korvo/gui/window/changes_page.h"
+#include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 

@@ -11,6 +11,7 @@
 #include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_rows.h"
+#include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"

@@ -13,6 +13,8 @@
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/changes_actions.h"
+#include "korvo/gui/window/changes_view_state.h"
+#include "korvo/gui/window/history_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"

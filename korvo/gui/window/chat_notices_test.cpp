@@ -8,6 +8,7 @@
 #include "korvo/gui/chat_events.h"
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/jobs/automation_jobs.h"
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/connection_messages.h"

@@ -13,6 +13,7 @@
 #include "korvo/gui/ports_tab/port_rows.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/ports_upkeep.h"
 #include "korvo_client/json.h"
 

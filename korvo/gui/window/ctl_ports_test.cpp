@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/harness.h"
 

@@ -18,6 +18,7 @@
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/browser_upkeep.h"
 #include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/korvo_view.h"

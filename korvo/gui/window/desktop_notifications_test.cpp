@@ -15,11 +15,14 @@
 
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/recording_tray.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/notification_response.h"
+#include "korvo/gui/window/run.h"
 #include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/platform/app_identity.h"
+#include "korvo_ui/window.h"
 #include "testing/notification_log_server.h"
 
 namespace korvo::gui {

@@ -16,6 +16,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/host_dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"

@@ -10,6 +10,7 @@
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_commands.h"
 #include "korvo/gui/window/pane_context_menu.h"

@@ -12,6 +12,7 @@
 #include "korvo/gui/whole_seconds.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/log.h"

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_editor.h"
 #include "korvo/gui/window/files_tab_parts.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/view_listener.h"

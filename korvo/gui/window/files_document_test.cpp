@@ -13,6 +13,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo_ui/harness.h"

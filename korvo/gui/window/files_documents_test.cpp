@@ -11,13 +11,16 @@
 #include <fstream>
 
 #include "korvo/gui/files/preview_image.h"
+#include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/key_routing.h"
+#include "korvo/gui/window/palette_state.h"
 #include "korvo_ui/handles.h"
 #include "testing/captured_log.h"
 #include "testing/temp_dir.h"

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/files_doc_results.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_mouse.h"

@@ -8,6 +8,7 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_ui/handles.h"
 

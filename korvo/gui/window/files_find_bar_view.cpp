@@ -14,6 +14,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/files_document.h"
 #include "korvo/gui/window/files_tab_parts.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/view_listener.h"

@@ -11,6 +11,7 @@
 #include "korvo/gui/style/tree_rows.h"
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/files_tab_parts.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_tab_view.h"
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/files_document.h"
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/files_tab_parts.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/view_listener.h"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "korvo/gui/window/files_drain.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"

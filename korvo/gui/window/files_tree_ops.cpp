@@ -15,6 +15,7 @@
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/right_sidebar_nav.h"

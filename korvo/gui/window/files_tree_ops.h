@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo_client/files_tree.h"
 #include "korvo_ui/entity.h"
 

@@ -15,6 +15,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 
 namespace korvo::gui {

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/filter_clicks.h"
 
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/window_slots.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "korvo/gui/window/page_states.h"
+#include "korvo/gui/window/index_pages_state.h"
 
 namespace korvo_ui {
 class Context;
@@ -18,6 +18,7 @@ class Context;
 namespace korvo::gui {
 
 class KorvoView;
+struct HomeState;
 
 // What the clicks hand over to once their page's filter is set.
 class FilterCalls {

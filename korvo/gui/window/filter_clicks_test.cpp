@@ -1,4 +1,6 @@
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/filter_clicks.h"
+#include "korvo/gui/window/index_pages_state.h"
 
 #include <gtest/gtest.h>
 

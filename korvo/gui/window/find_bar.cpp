@@ -3,6 +3,7 @@
 #include "korvo/gui/file_find.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 
 namespace korvo::gui {

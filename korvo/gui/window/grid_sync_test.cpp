@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/window/terminal_test_support.h"
 
 namespace korvo::gui {

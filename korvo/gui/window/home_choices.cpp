@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/path_match.h"

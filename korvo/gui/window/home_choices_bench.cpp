@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/window_test_support.h"

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"

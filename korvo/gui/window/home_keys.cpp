@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 

@@ -7,10 +7,14 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"

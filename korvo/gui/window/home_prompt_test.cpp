@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"

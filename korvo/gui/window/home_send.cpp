@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/text_input/text_input.h"

@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/session_view/index_scope.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/worker_start.h"

@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/board_view.h"

@@ -20,6 +20,7 @@
 
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/jobs/worktree_key.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/terminal/blink.h"
@@ -263,7 +264,7 @@ class KorvoView {
   std::optional<std::string> settings_notice;
   std::optional<std::string> pending_install;  // the machine being installed or updated
   PageFlags page_flags;
-  PageStates pages;
+  PageStates pages;  // a file that reaches into a page includes that page's record header
   std::unique_ptr<DbBrowser> database;  // the database page
   // The search page's switch that lets the session pages read transcripts.
   bool session_reading_consent = false;

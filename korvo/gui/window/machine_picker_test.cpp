@@ -1,5 +1,6 @@
 // korvo/gui/window/machine_picker_test.cpp — the work pages' machine picker in a window's tree:
 // shown only with a machine to choose, its menu's rows, and a pick that switches the window.
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/window/machine_picker.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,10 @@
 
 #include "korvo/gui/jobs/mission_fetch_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
+#include "korvo/gui/window/page_states.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"

@@ -10,6 +10,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/mission/page_keys.h"
 #include "korvo/gui/mission/page_render.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoint_view.h"

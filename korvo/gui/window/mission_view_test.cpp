@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"

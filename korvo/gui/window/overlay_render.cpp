@@ -15,6 +15,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_commands.h"
 #include "korvo/gui/window/palette_open.h"
+#include "korvo/gui/window/palette_state.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_text_style.h"

@@ -7,10 +7,13 @@
 
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/palette_commands.h"
+#include "korvo/gui/window/process_page_state.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/window_slots.h"

@@ -8,9 +8,13 @@
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/process_page_state.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"
 

@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/daemon_setup_page.h"
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/mission/page_state.h"
+#include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/overview_upkeep.h"
 #include "korvo/gui/window/window_slots.h"
 

@@ -1,3 +1,4 @@
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/page_router.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,9 @@
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

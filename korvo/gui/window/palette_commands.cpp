@@ -20,6 +20,8 @@
 #include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/palette_open.h"
+#include "korvo/gui/window/palette_state.h"
+#include "korvo/gui/window/process_page_state.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/session_attach.h"

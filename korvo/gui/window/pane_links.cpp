@@ -6,6 +6,7 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_mouse.h"

@@ -15,6 +15,8 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/page_states.h"
+#include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/worker_start.h"

@@ -22,6 +22,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/parked_session.h"
+#include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

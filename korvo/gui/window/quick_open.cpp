@@ -10,9 +10,11 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_open.h"
+#include "korvo/gui/window/palette_state.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/worker_start.h"
 

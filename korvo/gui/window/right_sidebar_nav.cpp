@@ -10,7 +10,12 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/changes_actions.h"
+#include "korvo/gui/window/changes_view_state.h"
+#include "korvo/gui/window/chat_page_state.h"
+#include "korvo/gui/window/files_tab_state.h"
+#include "korvo/gui/window/history_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports_tab_state.h"
 
 namespace korvo::gui {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_page_slot.h"
 

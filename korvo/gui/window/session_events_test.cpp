@@ -1,3 +1,4 @@
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/session_events.h"
 
 #include <string>

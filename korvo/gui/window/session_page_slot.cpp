@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_page.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/transcript_loader.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"

@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/session_switch.h"

@@ -11,6 +11,7 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"

@@ -12,6 +12,7 @@
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/tolka_rows.h"
+#include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/right_sidebar_nav.h"

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/task_jobs.h"
 #include "korvo/gui/tasks/compose_logic.h"
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/text_input/form_glue.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"

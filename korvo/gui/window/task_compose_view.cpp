@@ -13,6 +13,8 @@
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tasks/compose_logic.h"
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/form_glue.h"
 #include "korvo/gui/text_input/text_input.h"

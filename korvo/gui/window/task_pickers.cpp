@@ -16,6 +16,8 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/tasks/compose_logic.h"
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"

@@ -6,6 +6,7 @@
 #include "korvo/gui/jobs/task_jobs.h"
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"

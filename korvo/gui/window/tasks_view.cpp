@@ -6,6 +6,7 @@
 
 #include "korvo/gui/tasks/page_keys.h"
 #include "korvo/gui/tasks/page_render.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/board_view.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/korvo_view.h"

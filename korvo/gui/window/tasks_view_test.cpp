@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"

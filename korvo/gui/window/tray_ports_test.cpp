@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/menubar/recording_tray.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo_client/agent_feed.h"
@@ -12,6 +13,7 @@
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/image_paste.h"
 #include "korvo/gui/window/home_prompt.h"

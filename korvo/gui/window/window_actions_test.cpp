@@ -11,9 +11,11 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
+#include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_open.h"
+#include "korvo/gui/window/palette_state.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/window_slots.h"
 
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/automations_view.h"

@@ -1,5 +1,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/app_poll.h"
+#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/arrival_watch.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/energy_mode.h"

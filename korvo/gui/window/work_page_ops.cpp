@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/home_prompt.h"

@@ -1,5 +1,6 @@
 // korvo/gui/window/work_page_ops_test.cpp — a task's workspace label, opening an overview
 // session, and the overview's notices, in a window of the shell fixture.
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/work_page_ops.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/window_test_support.h"

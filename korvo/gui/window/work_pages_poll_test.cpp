@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"

@@ -7,9 +7,11 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/session_labels.h"
+#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoints.h"

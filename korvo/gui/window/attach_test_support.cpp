@@ -1,0 +1,199 @@
+#include "korvo/gui/window/attach_test_support.h"
+
+#include <signal.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <QtCore/QCoreApplication>
+
+namespace korvo::gui::testing {
+
+bool has_toast(const KorvoView& v, std::string_view message) {
+  for (const Toast& t : v.toasts.entries()) {
+    if (t.message == message) return true;
+  }
+  return false;
+}
+
+void RecordingDesktop::write_clipboard(const std::string& text) { clipboard.push_back(text); }
+std::vector<ClipboardItem> RecordingDesktop::read_clipboard() { return clipboard_items; }
+void RecordingDesktop::open_url(const std::string& url) { urls.push_back(url); }
+void RecordingDesktop::play_cue(CueKind cue, CueStyle style) { cues.emplace_back(cue, style); }
+void RecordingDesktop::choose_save_path(const std::filesystem::path& folder,
+                                        const std::string& suggested_name,
+                                        std::function<void(std::filesystem::path)> on_chosen) {
+  save_panels.push_back({folder, suggested_name, std::move(on_chosen)});
+}
+void RecordingDesktop::choose_upload_paths(
+    std::function<void(std::vector<std::filesystem::path>)> on_chosen) {
+  upload_panels.push_back(std::move(on_chosen));
+}
+
+namespace {
+
+// Each window's tracker reports into the one recorder.
+struct SharedTracker final : AgentStatusTracker {
+  explicit SharedTracker(RecordingNotices& r) : recorder(r) {}
+  std::vector<AgentStatusEvent> track(std::string_view endpoint,
+                                      std::span<const korvo_client::control::AgentInfo> agents,
+                                      std::chrono::steady_clock::time_point now) override {
+    return recorder.track(endpoint, agents, now);
+  }
+  std::optional<std::chrono::steady_clock::time_point> agent_status_since(
+      std::string_view endpoint, std::string_view agent) const override {
+    return recorder.agent_status_since(endpoint, agent);
+  }
+  std::vector<std::string> reset() override { return recorder.reset(); }
+  RecordingNotices& recorder;
+};
+
+}  // namespace
+
+bool RecordingNotices::available() { return true; }
+void RecordingNotices::set_badge(std::uint32_t count) { badges.push_back(count); }
+void RecordingNotices::bump_badge() { ++bumps; }
+void RecordingNotices::clear_badge() { ++clears; }
+void RecordingNotices::withdraw(const std::string& id) { withdrawn.push_back(id); }
+void RecordingNotices::post(NotificationRequest request) { posted.push_back(std::move(request)); }
+std::optional<NotificationTarget> RecordingNotices::take_notification_target(const std::string&) {
+  return std::nullopt;
+}
+void RecordingNotices::set_response_handler(std::function<void(const std::string&)>) {}
+std::unique_ptr<AgentStatusTracker> RecordingNotices::make() {
+  return std::make_unique<SharedTracker>(*this);
+}
+std::vector<AgentStatusEvent> RecordingNotices::track(
+    std::string_view endpoint, std::span<const korvo_client::control::AgentInfo> agents,
+    std::chrono::steady_clock::time_point now) {
+  return table.track(endpoint, agents, now);
+}
+std::optional<std::chrono::steady_clock::time_point> RecordingNotices::agent_status_since(
+    std::string_view endpoint, std::string_view agent) const {
+  return table.agent_status_since(endpoint, agent);
+}
+std::vector<std::string> RecordingNotices::reset() {
+  ++resets;
+  table.reset();
+  return delivered;
+}
+
+void RecordingMenus::show_context_menu(korvo_ui::Window&, const MenuRequest& request,
+                                       std::function<void(MenuPick)> on_pick,
+                                       std::function<void()> on_close) {
+  dismiss();
+  requests.push_back(request);
+  pick_ = std::move(on_pick);
+  close_ = std::move(on_close);
+}
+void RecordingMenus::insert_entry(korvo_ui::Window&, const MenuRequest& request,
+                                  MenuCommand command) {
+  inserted.emplace_back(request, command);
+}
+bool RecordingMenus::pick(MenuCommand command, std::uint32_t extra) {
+  if (!pick_) return false;
+  auto pick = std::exchange(pick_, nullptr);
+  pick(MenuPick{command, extra});
+  dismiss();
+  return true;
+}
+void RecordingMenus::dismiss() {
+  pick_ = nullptr;
+  if (auto close = std::exchange(close_, nullptr)) close();
+}
+
+AttachFixture::AttachFixture()
+    : shell_([this](AppPorts& ports) {
+        ports.notifications = notices;
+        ports.agent_trackers = notices;
+        ports.context_menus = menus;
+      }),
+      env_({{"DASKO_BIN", std::nullopt},
+            {"FAKE_DASKO_SCRIPT", (shell_.daemon_home() / "script.json").string()},
+            {"FAKE_DASKO_LOG", (shell_.daemon_home() / "fake-dasko.log").string()}}) {
+  std::filesystem::create_directories(shell_.daemon_home());
+  script("{}");
+}
+
+AttachFixture::~AttachFixture() {
+  shell_.close_windows();  // before env_ puts the environment back
+  for (const auto& session : started_) stop_server(session);
+}
+
+void AttachFixture::script(std::string_view json) const {
+  std::ofstream(shell_.daemon_home() / "script.json") << json;
+}
+
+void AttachFixture::start_server(const std::string& session) {
+  std::string command = std::string(FAKE_DASKO_PATH);
+  if (session != "default") command += " --session " + session;
+  command += " server start >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  started_.push_back(session);
+}
+
+void AttachFixture::stop_server(const std::string& session) const {
+  const auto dir = session_dir(session);
+  std::ifstream in(dir / "fake-dasko.pid");
+  pid_t pid = 0;
+  if (!(in >> pid) || pid <= 0) return;
+  std::error_code ec;
+  if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) !=
+      std::filesystem::path(FAKE_DASKO_PATH)) {
+    return;
+  }
+  ::kill(pid, SIGKILL);
+  for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::filesystem::remove(dir / "dasko-client.sock", ec);
+  std::filesystem::remove(dir / "dasko.sock", ec);
+  std::filesystem::remove(dir / "fake-dasko.pid", ec);
+}
+
+std::filesystem::path AttachFixture::session_dir(const std::string& session) const {
+  return session == "default" ? shell_.daemon_home() : shell_.daemon_home() / "sessions" / session;
+}
+
+std::vector<std::string> AttachFixture::log_lines_containing(std::string_view part) const {
+  std::vector<std::string> out;
+  std::ifstream in(shell_.daemon_home() / "fake-dasko.log");
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(part) != std::string::npos) out.push_back(line);
+  }
+  return out;
+}
+
+korvo_ui::Entity<KorvoView> AttachFixture::open_window() {
+  auto view = shell_.open_window();
+  view->desktop = desktop;
+  return view;
+}
+
+bool AttachFixture::tick_until_holds(const korvo_ui::Entity<KorvoView>& view,
+                                     const std::function<bool(const KorvoView&)>& done,
+                                     std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    QCoreApplication::processEvents();
+    shell_.tick(view);
+    if (done(*view)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+bool AttachFixture::settle_machine_lists(const korvo_ui::Entity<KorvoView>& view) {
+  return tick_until(view, [](const KorvoView& v) {
+    return !v.machine_refresh_in_flight && !v.machines.empty();
+  });
+}
+
+void AttachFixture::tick_for(const korvo_ui::Entity<KorvoView>& view,
+                             std::chrono::milliseconds span) {
+  tick_until(view, [](const KorvoView&) { return false; }, span);
+}
+
+}  // namespace korvo::gui::testing

@@ -1,0 +1,83 @@
+#include "korvo/gui/window/window_test_support.h"
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/app_actions.h"
+#include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/run.h"
+#include "korvo/gui/window/window_bounds.h"
+#include "korvo/gui/window/window_tick.h"
+
+namespace korvo::gui::testing {
+
+UpdaterState ScriptedUpdater::state() const { return state_; }
+void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
+  ++reloads;
+  last_feed = feed;
+}
+void ScriptedUpdater::check() { ++checks; }
+
+std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
+  auto u = std::make_shared<ScriptedUpdater>();
+  updaters.push_back(u);
+  return u;
+}
+bool RecordingPorts::update_window_open() { return update_window_is_open; }
+void RecordingPorts::open_update_window(std::shared_ptr<Updater>) { ++update_window_opens; }
+void RecordingPorts::open_about() {}
+void RecordingPorts::machine_action_done(const machines::MachineActionResult&) {
+  ++machine_actions_done;
+}
+void RecordingPorts::open_appearances(const std::filesystem::path&) {}
+void RecordingPorts::stop_stale(const std::filesystem::path&) {}
+void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
+
+void RecordingFilesNeighbours::show_document(KorvoView&, korvo_ui::Context&,
+                                             const std::string& path) {
+  calls.push_back("show " + path);
+}
+void RecordingFilesNeighbours::load_document(KorvoView&, korvo_ui::Context&,
+                                             const std::string& path) {
+  calls.push_back("load " + path);
+}
+void RecordingFilesNeighbours::diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t layer,
+                                            const std::string& path) {
+  calls.push_back("diff " + std::to_string(layer) + " " + path);
+}
+
+ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
+    : env_({{"DASKO_HOME", (root_.path() / "dasko").string()},
+            {"KORVO_HOME", (root_.path() / "korvo").string()},
+            {"DASKO_SESSION", std::nullopt},
+            {"KORVO_UPDATE_FEED_URL", std::nullopt},
+            {"KORVO_UPDATE_CHANNEL", std::nullopt}}),
+      ui_(&clock) {
+  recording = std::make_shared<RecordingPorts>();
+  AppPorts ports = AppPorts::inert();
+  ports.updaters = recording;
+  ports.aux_windows = recording;
+  ports.menubar_helper = recording;
+  ports.files_neighbours = files;
+  if (adjust_ports) adjust_ports(ports);
+  Prepared prepared = prepare_start({}, false, daemon_home(), config_dir(), *recording);
+  shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports));
+  shell->set_app_activity([this] { return activity; });
+  register_app_actions(*shell, prepared.launch);
+}
+
+ShellFixture::~ShellFixture() { close_windows(); }
+
+void ShellFixture::close_windows() {
+  shell->destroy_main_windows();
+  korvo_ui::App::wait_for_background();
+  jobs::wait_for_jobs_for_testing(kJobsEndWithin);
+}
+
+korvo_ui::Entity<KorvoView> ShellFixture::open_window() {
+  return shell->open_main_window(centred_window_bounds(korvo_ui::App::screens()), {});
+}
+
+std::chrono::milliseconds ShellFixture::tick(const korvo_ui::Entity<KorvoView>& view) {
+  return view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+}
+
+}  // namespace korvo::gui::testing
