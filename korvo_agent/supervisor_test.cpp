@@ -245,10 +245,16 @@ TEST(Supervise, FailedStartReportsAndPingsTheDaemonAtMostOncePerMinute) {
   Inputs in = inputs_with(lookups, clock);
   auto link = in.link;
   auto stop = in.stop;
+  // The eighth attempt stops the loop itself: stopped from this thread, a slow machine lets the
+  // fast clock run on for more attempts (and pings) before the flag is seen.
+  in.find_binary = [find = in.find_binary, stop, &lookups](const std::optional<fs::path>& hint) {
+    auto found = find(hint);
+    if (lookups.count() >= 8) stop->store(true);
+    return found;
+  };
   std::thread supervisor = start_supervisor(in, clock);
   // Attempts at 0, 1, 3, 7, 15, 31, 61, 91: pings at 0 and 61.
   ASSERT_TRUE(eventually([&] { return lookups.count() >= 8; }));
-  stop->store(true);
   supervisor.join();
   EXPECT_EQ(link->error(), "the gateway closed before printing a descriptor");
   std::ifstream in_calls(calls);
@@ -258,12 +264,7 @@ TEST(Supervise, FailedStartReportsAndPingsTheDaemonAtMostOncePerMinute) {
   for (const auto& l : lines) {
     if (l == "ping" || l == "server start") pings.push_back(l);
   }
-  ASSERT_GE(pings.size(), 4u);
-  EXPECT_EQ(pings[0], "ping");
-  EXPECT_EQ(pings[1], "server start");
-  EXPECT_EQ(pings[2], "ping");
-  EXPECT_EQ(pings[3], "server start");
-  EXPECT_LE(pings.size(), 6u);
+  EXPECT_EQ(pings, (std::vector<std::string>{"ping", "server start", "ping", "server start"}));
 }
 
 }  // namespace
