@@ -37,6 +37,10 @@ endif()
 # -fPIC and -pthread match the ones it was built with: code on Qt has both (from Qt and from
 # korvo_ui), the rest neither, so a target on Qt reuses ui or ui_test and any other core or test.
 
+# The precompiled headers declare fmt's formatting core as the shared library's (pch_core.h), so
+# every file sees fmt as its shared library's users do, also in targets that do not link it.
+add_compile_definitions(FMT_SHARED)
+
 function(korvo_pch_target name header)
   add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN})

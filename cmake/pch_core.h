@@ -39,3 +39,17 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+// fmt's formatting core is compiled once, in the shared library, but fmt 9 does not declare it
+// so: without this every file that formats a message (every log line) instantiates and optimises
+// it again, about 2.5 s of CPU a file. fmt 10 declares it itself.
+#include <fmt/core.h>
+#if FMT_VERSION >= 90000 && FMT_VERSION < 100000
+FMT_BEGIN_NAMESPACE
+namespace detail {
+extern template FMT_API void vformat_to<char>(
+    buffer<char>&, basic_string_view<char>,
+    basic_format_args<FMT_BUFFER_CONTEXT(type_identity_t<char>)>, locale_ref);
+}  // namespace detail
+FMT_END_NAMESPACE
+#endif
