@@ -6,6 +6,8 @@
 
 #include "korvo_client/netlog.h"
 #include "korvo_client/tolka/node/node_test_support.h"
+#include "korvo_p2p/endpoint.h"
+#include "korvo_p2p/mem_transport.h"
 #include "korvo_p2p/ticket.h"
 
 namespace korvo_client::tolka::node::testing {

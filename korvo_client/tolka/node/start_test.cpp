@@ -7,6 +7,7 @@
 #include "korvo_client/thread_name.h"
 #include "korvo_client/threads_test_support.h"
 #include "korvo_client/tolka/node/node_test_support.h"
+#include "korvo_p2p/endpoint.h"
 
 namespace korvo_client::tolka::node::testing {
 namespace {

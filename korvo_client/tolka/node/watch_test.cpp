@@ -8,6 +8,7 @@
 
 #include "korvo_client/netlog.h"
 #include "korvo_client/tolka/node/node_test_support.h"
+#include "korvo_p2p/mem_transport.h"
 
 namespace korvo_client::tolka::node::testing {
 namespace {

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <asio/ip/address_v4.hpp>
 #include <atomic>
 #include <expected>
 #include <memory>
@@ -24,117 +23,82 @@
 #include "korvo_client/tolka/peer/local.h"
 #include "korvo_client/tolka/peer/service.h"
 #include "korvo_client/tolka/store_test_support.h"
-#include "korvo_p2p/keys.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_client::tolka::peer::testing {
 
 // A device ID of a fresh key: a valid Ed25519 point, as tickets need.
-inline std::string new_device_id() {
-  return korvo_p2p::SecretKey::generate().public_id().to_string();
-}
+std::string new_device_id();
 
 // Every event, in the order raised; safe from any thread.
 class EventLog {
  public:
-  void push(Event e) {
-    std::scoped_lock lock(mu_);
-    events_.push_back(std::move(e));
-  }
-  std::vector<Event> take() {
-    std::scoped_lock lock(mu_);
-    return std::exchange(events_, {});
-  }
+  EventLog();
+  ~EventLog();
+
+  void push(Event e);
+  std::vector<Event> take();
 
  private:
   std::mutex mu_;
   std::vector<Event> events_;
 };
 
-inline EventHook hook_into(const std::shared_ptr<EventLog>& log) {
-  return [log](Event e) { log->push(std::move(e)); };
-}
+EventHook hook_into(const std::shared_ptr<EventLog>& log);
 
 struct PeerFixture {
+  PeerFixture();
+  ~PeerFixture();
+
   korvo_testing::TempDir tmp;
-  korvo_db::Db db = store_test::open_db(tmp.path());
-  std::shared_ptr<contacts::Directory> directory = contacts::Directory::open(db, tmp.path());
-  std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, tmp.path());
-  std::shared_ptr<channels::Channels> channels = channels::Channels::open(db, tmp.path());
-  std::string self = new_device_id();
-  std::shared_ptr<DaemonList> daemons = std::make_shared<DaemonList>();
-  std::shared_ptr<Presence> presence = std::make_shared<Presence>();
-  std::shared_ptr<std::atomic<bool>> taking_calls = std::make_shared<std::atomic<bool>>(true);
-  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
-  PeerService service{ServiceParts{.id = self,
-                                   .nickname = "B",
-                                   .daemons = daemons,
-                                   .presence = presence,
-                                   .taking_calls = taking_calls,
-                                   .directory = directory,
-                                   .chats = chats,
-                                   .channels = channels,
-                                   .on_event = hook_into(events),
-                                   .on_answered = {}}};
+  korvo_db::Db db;
+  std::shared_ptr<contacts::Directory> directory;
+  std::shared_ptr<chat::Chats> chats;
+  std::shared_ptr<channels::Channels> channels;
+  std::string self;
+  std::shared_ptr<DaemonList> daemons;
+  std::shared_ptr<Presence> presence;
+  std::shared_ptr<std::atomic<bool>> taking_calls;
+  std::shared_ptr<EventLog> events;
+  PeerService service;
 
   std::expected<Json, wire::WireError> call(const std::string& caller, const std::string& method,
-                                            const Json& params = Json::object()) {
-    return service.handle(caller, method, params);
-  }
+                                            const Json& params = Json::object());
 
   // Rows of one SQL query, as the sqlite3 shell prints them.
-  std::string query(const std::string& sql) { return store_test::query(db, sql); }
+  std::string query(const std::string& sql);
 };
 
 // One device's configuration directory: its stores, and the options of a local peer on them,
 // bound to 127.0.0.1 without relays.
 struct Home {
+  Home();
+  ~Home();
+
   korvo_testing::TempDir tmp;
-  korvo_db::Db db = store_test::open_db(tmp.path());
-  std::shared_ptr<contacts::Directory> directory = contacts::Directory::open(db, tmp.path());
-  std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, tmp.path());
-  std::shared_ptr<channels::Channels> channels = channels::Channels::open(db, tmp.path());
-  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
+  korvo_db::Db db;
+  std::shared_ptr<contacts::Directory> directory;
+  std::shared_ptr<chat::Chats> chats;
+  std::shared_ptr<channels::Channels> channels;
+  std::shared_ptr<EventLog> events;
 
-  Options options(std::string nickname) const {
-    return Options{.dir = tmp.path() / "tolka",
-                   .nickname = std::move(nickname),
-                   .relays = std::vector<std::string>{},
-                   .directory = directory,
-                   .chats = chats,
-                   .channels = channels,
-                   .on_event = hook_into(events),
-                   .on_answered = {},
-                   .taking_calls = true,
-                   .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)};
-  }
+  Options options(std::string nickname) const;
 
-  std::shared_ptr<Local> build(std::string nickname) const {
-    auto built = Local::build(options(std::move(nickname)));
-    EXPECT_TRUE(built.has_value()) << built.error().message();
-    return built ? *built : nullptr;
-  }
+  std::shared_ptr<Local> build(std::string nickname) const;
 };
 
-inline std::expected<Json, wire::WireError> refused(std::string code, std::string message) {
-  return std::unexpected(wire::WireError(std::move(code), std::move(message)));
-}
+std::expected<Json, wire::WireError> refused(std::string code, std::string message);
 
-inline std::expected<Json, wire::WireError> empty_answer() { return Json::object(); }
+std::expected<Json, wire::WireError> empty_answer();
 
 }  // namespace korvo_client::tolka::peer::testing
 
 namespace korvo_client::tolka::peer {
-inline void PrintTo(const Line& e, std::ostream* os) {
-  *os << "Line(" << e.thread << ", " << e.from << ", " << e.who << ", " << e.text << ", "
-      << e.channel.value_or("-") << ")";
-}
-inline void PrintTo(const Knock& e, std::ostream* os) { *os << "Knock(" << e.id << ")"; }
-inline void PrintTo(const Mention& e, std::ostream* os) {
-  *os << "Mention(" << e.thread << ", " << e.agent << ", " << e.name << ")";
-}
+void PrintTo(const Line& e, std::ostream* os);
+void PrintTo(const Knock& e, std::ostream* os);
+void PrintTo(const Mention& e, std::ostream* os);
 }  // namespace korvo_client::tolka::peer
 
 namespace korvo_client::tolka::wire {
-inline void PrintTo(const WireError& e, std::ostream* os) { *os << e.code << ": " << e.message; }
+void PrintTo(const WireError& e, std::ostream* os);
 }  // namespace korvo_client::tolka::wire
