@@ -1,9 +1,9 @@
 // korvo_p2p/internal/conn_record.h — one connection on an endpoint's strand (its QUIC state,
 // route, timer and the state its handles share) and the link through which the handles reach
-// it. Strand only, but for the link's posts; the endpoint (endpoint.cpp) alone includes it.
+// it. Strand only, but for the link's posts; the endpoint's files alone include it, and the
+// bodies are in conn_record.cpp.
 #pragma once
 
-#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
 
 #include <chrono>
@@ -50,9 +50,9 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
   std::shared_ptr<ConnLink> link_;
   bool handshake_seen_ = false;  // the handshake-done event is waiting to be handled
   bool established_ = false;
-  bool handshaking_ = false;  // counted in the endpoint's connections in their handshake
-  bool closing_ = false;      // on_closed has run
-  bool finished_ = false;     // gone from the endpoint's tables
+  bool handshaking_ = false;            // counted in the endpoint's connections in their handshake
+  bool closing_ = false;                // on_closed has run
+  bool finished_ = false;               // gone from the endpoint's tables
   std::optional<EndpointId> attached_;  // the peer the paths punch for on this one's behalf
   std::deque<std::shared_ptr<OpenRequest>> opens_;
   std::optional<QuicTime> armed_;
@@ -61,334 +61,52 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
   bool wake_pending_ = false;      // the connection's shared state changed in this turn
   std::vector<std::shared_ptr<StreamState>> woken_;  // streams that changed in this turn
 
-  PacketSink sink() {
-    return [this](std::span<const std::uint8_t> d, std::size_t segment) {
-      core_->paths().send(route_, d, segment);
-    };
-  }
+  PacketSink sink();
 
   // One datagram; `from` for UDP, `source` and `url` for a relay.
   void receive(std::span<const std::uint8_t> d, const std::optional<Udp::endpoint>& from,
-               const EndpointId* source, const RelayUrl* url) {
-    if (quic_->close_reason()) {
-      // Closing period: a peer that still sends has not seen our close yet.
-      if (!quic_->close_packet().empty() && !finished_)
-        core_->paths().send(route_, quic_->close_packet());
-      return;
-    }
-    if (source != nullptr) {
-      // The relay vouches for who sent it; that must be the peer this connection is keyed to.
-      auto tls_peer = quic_->peer_id();
-      if (route_.peer && *source != *route_.peer) return;
-      if (tls_peer && *source != *tls_peer) return;
-    }
-    auto r = quic_->read(d);
-    // A relay that carried a packet only the peer could have sealed reaches the peer. A direct
-    // address is the punch's to validate (paths.h): a QUIC packet that decrypts proves nothing
-    // of its source, since a copy replayed from elsewhere decrypts as well.
-    if (r.authenticated && !from && url != nullptr && source != nullptr) {
-      route_.relay = *url;
-      route_.peer = *source;
-    }
-  }
+               const EndpointId* source, const RelayUrl* url);
 
   // From the moment the peer's id is known, the paths punch for it; undone in `finish`.
-  void attach_paths() {
-    if (attached_ || !route_.peer) return;
-    attached_ = route_.peer;
-    core_->paths().attach(route_);
-  }
+  void attach_paths();
 
   // What every turn ends with: the handshake's outcome, queued work, the packets due, the timer.
-  void settle() {
-    wake_handles();
-    if (closing_ || finished_) return;
-    if (handshake_seen_) {
-      handshake_seen_ = false;
-      on_established();
-    }
-    for (auto id : std::exchange(checks_, {})) check(id);
-    if (late_credit_ > 0 && !quic_->close_reason()) {
-      quic_->consumed(-1, std::exchange(late_credit_, 0));
-    }
-    serve_opens();
-    // A relay link takes only so many datagrams before it would drop some: a full one holds
-    // the connection back until the link has room again, like a full socket buffer would.
-    const std::size_t budget = std::min(kPacketsPerTurn, core_->paths().room(route_));
-    if (budget == 0) {
-      core_->wait_for_room(shared_from_this());
-      // A timer already due would only find the link still full: wait a little at least.
-      arm_timer(quic_now() + kRoomRetry);
-      return;
-    }
-    bool more = quic_->write(sink(), budget);
-    if (quic_->close_reason()) {
-      on_closed();
-      return;
-    }
-    if (more) {
-      asio::post(core_->strand(), [w = weak_from_this()] {
-        if (auto self = w.lock()) self->settle();
-      });
-    }
-    arm_timer();
-  }
+  void settle();
 
   // The handles wait on one condition; the events of a turn only mark it, and it is signalled
   // once here, since a wake-up per packet costs a system call each.
-  void wake_handles() {
-    if (std::exchange(wake_pending_, false)) shared_->cv.notify_all();
-    for (const auto& st : woken_) st->cv.notify_all();
-    woken_.clear();
-  }
+  void wake_handles();
 
   // Marks `st` for waking at the end of the turn.
-  void touch(const std::shared_ptr<StreamState>& st) {
-    if (woken_.empty() || woken_.back() != st) woken_.push_back(st);
-  }
+  void touch(const std::shared_ptr<StreamState>& st);
 
-  void arm_timer(QuicTime not_before = 0) {
-    auto at = quic_->expiry();
-    if (at) at = std::max(*at, not_before);
-    // A timer that fires early only finds nothing due, so a later expiry keeps the armed one:
-    // re-arming on every turn would reprogram the kernel's timer per batch of packets.
-    if (!at || (armed_ && *armed_ <= *at)) return;
-    armed_ = at;
-    timer_.expires_at(to_time_point(*at));
-    timer_.async_wait([w = weak_from_this()](const asio::error_code& ec) {
-      if (ec) return;
-      auto self = w.lock();
-      if (!self || self->finished_) return;
-      self->armed_.reset();
-      self->quic_->handle_expiry();
-      self->settle();
-    });
-  }
+  void arm_timer(QuicTime not_before = 0);
 
-  void on_established() {
-    auto peer = quic_->peer_id();
-    if (!peer) return;  // the verify step always records one; no id, no connection
-    if (route_.peer && *route_.peer != *peer) {
-      // The relay said one id, TLS proved another: nobody's connection.
-      quic_->close(0, "relay source does not match the peer", sink());
-      return;
-    }
-    route_.peer = *peer;
-    attach_paths();
-    {
-      std::scoped_lock lock(shared_->mu);
-      shared_->peer = *peer;
-      shared_->alpn = quic_->alpn();
-    }
-    if (quic_->is_server()) {
-      end_handshake();
-      Admission a = core_->admit(*peer, quic_->alpn());
-      if (!a.accept) {
-        // Let the handshake's last acknowledgements out first, then close in 1-RTT packets.
-        quic_->write(sink(), kPacketsPerTurn);
-        quic_->close(a.code, a.reason, sink());
-        return;
-      }
-      if (core_->accept_queue_full()) {
-        quic_->write(sink(), kPacketsPerTurn);
-        quic_->refuse(kAcceptQueueFull, sink());
-        return;
-      }
-    }
-    established_ = true;
-    {
-      std::scoped_lock lock(shared_->mu);
-      shared_->established = true;
-    }
-    shared_->cv.notify_all();
-    if (quic_->is_server()) core_->admitted(make_connection(shared_, link_));
-  }
+  void on_established();
 
-  void end_handshake() {
-    if (handshaking_) core_->count_handshake(-1);
-    handshaking_ = false;
-  }
+  void end_handshake();
 
-  void on_closed() {
-    if (closing_) return;
-    closing_ = true;
-    end_handshake();
-    CloseReason reason = *quic_->close_reason();
-    if (auto unsent = quic_->take_unsent_close(); !unsent.empty())
-      core_->paths().send(route_, unsent);
-    {
-      std::scoped_lock lock(shared_->mu);
-      if (!established_ && !shared_->failure) {
-        shared_->failure =
-            quic_->handshake_error() ? *quic_->handshake_error() : Error(Error::Closed{reason});
-      }
-      if (!shared_->closed) shared_->closed = reason;
-    }
-    woken_.clear();
-    shared_->wake_all();
-    timer_.cancel();
-    // Keep answering with the close packet for a while; then forget the connection.
-    auto self = shared_from_this();
-    if (quic_->close_packet().empty()) {
-      finish();
-      return;
-    }
-    timer_.expires_after(kClosingPeriod);
-    timer_.async_wait([self](const asio::error_code&) { self->finish(); });
-  }
+  void on_closed();
 
-  void finish() {
-    if (finished_) return;
-    finished_ = true;
-    end_handshake();
-    timer_.cancel();
-    for (const auto& cid : quic_->source_ids()) core_->unroute_cid(cid);
-    if (attached_) core_->paths().detach(*std::exchange(attached_, std::nullopt));
-    core_->forget(shared_from_this());
-  }
+  void finish();
 
-  void serve_opens() {
-    while (!opens_.empty()) {
-      auto& req = opens_.front();
-      {
-        std::scoped_lock lock(shared_->mu);
-        if (req->abandoned || shared_->closed) {
-          opens_.pop_front();
-          continue;
-        }
-      }
-      auto id = quic_->open_bidi();
-      if (!id) return;  // the peer's limit: wait for its credit
-      {
-        std::scoped_lock lock(shared_->mu);
-        shared_->streams[*id] = std::make_shared<StreamState>();
-        if (req->abandoned) {
-          // Gave up meanwhile: the stream is nobody's.
-          shared_->streams.erase(*id);
-          quic_->reset(*id, 0);
-          quic_->stop(*id, 0);
-        } else {
-          req->id = *id;
-        }
-      }
-      shared_->cv.notify_all();
-      opens_.pop_front();
-    }
-  }
+  void serve_opens();
 
   // Gives a finished incoming stream's credit back and drops streams nobody needs any more.
-  void check(std::int64_t id) {
-    bool grant = false;
-    {
-      std::scoped_lock lock(shared_->mu);
-      auto it = shared_->streams.find(id);
-      if (it == shared_->streams.end()) return;
-      StreamState& st = *it->second;
-      bool recv_done = st.recv_over || st.reset;
-      bool send_done = st.finished || st.reset_local || st.stopped;
-      if (st.remote && !st.released && recv_done && send_done) {
-        st.released = true;
-        grant = true;
-      }
-      if (st.halves == 0 && (st.quic_closed || !st.remote || st.released)) {
-        if (!st.quic_closed && !st.all_acked && !st.reset_local && !st.stopped) {
-          // Keep it while its bytes are in flight; the close event comes back here.
-        } else {
-          shared_->streams.erase(it);
-        }
-      }
-    }
-    if (grant && !quic_->close_reason()) quic_->grant_stream();
-  }
+  void check(std::int64_t id);
 
-  void drain() {
-    std::vector<StreamOp> ops;
-    {
-      std::scoped_lock lock(shared_->mu);
-      ops.swap(shared_->ops);
-      shared_->drain_posted = false;
-    }
-    if (!quic_->close_reason()) {
-      for (auto& op : ops) {
-        switch (op.kind) {
-          case StreamOp::Kind::Send:
-            quic_->send(op.id, std::move(op.bytes));
-            break;
-          case StreamOp::Kind::Finish:
-            quic_->finish(op.id);
-            break;
-          case StreamOp::Kind::Reset:
-            quic_->reset(op.id, op.value);
-            break;
-          case StreamOp::Kind::Stop:
-            quic_->stop(op.id, op.value);
-            break;
-          case StreamOp::Kind::Consumed:
-            quic_->consumed(op.id, op.value);
-            break;
-          case StreamOp::Kind::Check:
-            checks_.push_back(op.id);
-            break;
-        }
-      }
-    }
-    settle();
-  }
+  void drain();
 
   // QuicEvents. They run inside the connection's calls: they only record, `settle` acts.
   void on_handshake_done() override { handshake_seen_ = true; }
-  void on_stream_opened(std::int64_t id) override {
-    {
-      std::scoped_lock lock(shared_->mu);
-      auto st = std::make_shared<StreamState>();
-      st->remote = true;
-      shared_->streams[id] = std::move(st);
-      shared_->incoming.push_back(id);
-    }
-    wake_pending_ = true;
-  }
-  void on_stream_data(std::int64_t id, std::span<const std::uint8_t> data, bool fin) override {
-    {
-      std::scoped_lock lock(shared_->mu);
-      auto it = shared_->streams.find(id);
-      if (it == shared_->streams.end() || it->second->recv_over) {
-        late_credit_ += data.size();
-      } else {
-        append_received(*it->second, data);
-        if (fin) it->second->fin = true;
-        touch(it->second);
-      }
-    }
-  }
-  void on_stream_reset(std::int64_t id, std::uint64_t code) override {
-    update(id, [&](StreamState& st) {
-      if (!st.reset) st.reset = code;
-    });
-  }
-  void on_stop_sending(std::int64_t id, std::uint64_t code) override {
-    update(id, [&](StreamState& st) {
-      if (!st.stopped && !st.all_acked && !st.reset_local) st.stopped = code;
-    });
-    checks_.push_back(id);
-  }
-  void on_acked(std::int64_t id, std::uint64_t bytes, bool all_done) override {
-    update(id, [&](StreamState& st) {
-      st.unacked -= std::min(st.unacked, bytes);
-      if (all_done) st.all_acked = true;
-    });
-  }
-  void on_stream_closed(std::int64_t id, std::optional<std::uint64_t> code) override {
-    update(id, [&](StreamState& st) {
-      st.quic_closed = true;
-      if (!code && st.finished) st.all_acked = true;
-      if (code && !st.finished && !st.reset_local && !st.stopped) st.stopped = code;
-    });
-    checks_.push_back(id);
-  }
+  void on_stream_opened(std::int64_t id) override;
+  void on_stream_data(std::int64_t id, std::span<const std::uint8_t> data, bool fin) override;
+  void on_stream_reset(std::int64_t id, std::uint64_t code) override;
+  void on_stop_sending(std::int64_t id, std::uint64_t code) override;
+  void on_acked(std::int64_t id, std::uint64_t bytes, bool all_done) override;
+  void on_stream_closed(std::int64_t id, std::optional<std::uint64_t> code) override;
   void on_stream_credit() override {}  // `settle` serves the waiting opens after every turn
-  void on_cid_added(std::span<const std::uint8_t> cid) override {
-    core_->route_cid(cid, shared_from_this());
-  }
+  void on_cid_added(std::span<const std::uint8_t> cid) override;
   void on_cid_retired(std::span<const std::uint8_t> cid) override { core_->unroute_cid(cid); }
 
   template <class F>
@@ -409,27 +127,9 @@ class Link final : public ConnLink {
  public:
   Link(std::shared_ptr<EndpointCore> core, std::weak_ptr<ConnRecord> rec)
       : core_(std::move(core)), rec_(std::move(rec)) {}
-  void drain() override {
-    asio::post(core_->strand(), [w = rec_] {
-      if (auto r = w.lock()) r->drain();
-    });
-  }
-  void open(std::shared_ptr<OpenRequest> request) override {
-    asio::post(core_->strand(), [w = rec_, request = std::move(request)] {
-      if (auto r = w.lock()) {
-        r->opens_.push_back(request);
-        r->settle();
-      }
-    });
-  }
-  void close(std::uint64_t code, std::string reason) override {
-    asio::post(core_->strand(), [w = rec_, code, reason = std::move(reason)] {
-      auto r = w.lock();
-      if (!r || r->quic_->close_reason()) return;
-      r->quic_->close(code, reason, r->sink());
-      r->settle();
-    });
-  }
+  void drain() override;
+  void open(std::shared_ptr<OpenRequest> request) override;
+  void close(std::uint64_t code, std::string reason) override;
 
  private:
   std::shared_ptr<EndpointCore> core_;
