@@ -1,0 +1,45 @@
+// korvo_p2p/transport_contract_steps.cpp — the transport contract tests' shared steps.
+#include "korvo_p2p/transport_contract_steps.h"
+
+#include <future>
+#include <utility>
+
+namespace korvo_p2p::testing {
+
+std::string text(const std::vector<std::uint8_t>& b) { return {b.begin(), b.end()}; }
+
+ServeOptions serving(std::vector<std::string> alpns, std::uint32_t max_streams,
+                     AdmissionHook admission) {
+  ServeOptions o;
+  o.alpns = std::move(alpns);
+  o.admission = std::move(admission);
+  o.max_incoming_bidi_streams = max_streams;
+  return o;
+}
+
+Pair::~Pair() {
+  if (client) client->close();
+  if (server) server->close();
+}
+
+Pair make_pair(ServeOptions serve) {
+  auto made = TransportContract::GetParam().make(std::move(serve));
+  EXPECT_TRUE(made.has_value()) << made.error().message();
+  if (!made) return Pair{{nullptr, nullptr, {EndpointId::from_bytes({}), std::nullopt, {}}}};
+  return Pair{std::move(*made)};
+}
+
+Connected connect_both(const Pair& pair, std::string_view alpn) {
+  auto accepted =
+      std::async(std::launch::async, [&] { return pair.server->accept(in(kGenerous)); });
+  auto dialled = pair.client->connect(pair.server_addr, alpn, in(kGenerous));
+  auto server = accepted.get();
+  EXPECT_TRUE(dialled.has_value()) << dialled.error().message();
+  EXPECT_TRUE(server.has_value()) << server.error().message();
+  if (!dialled || !server) return {};
+  return {*dialled, *server};
+}
+
+bool timed_out(const Error& e) { return e.is<Error::TimedOut>(); }
+
+}  // namespace korvo_p2p::testing
