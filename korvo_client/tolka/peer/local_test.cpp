@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "korvo_client/tolka/node/node_test_support.h"
-#include "korvo_client/tolka/peer/peer_test_support.h"
+#include "korvo_client/tolka/peer/home_test_support.h"
 #include "korvo_client/tolka/target.h"
 
 namespace korvo_client::tolka::peer {

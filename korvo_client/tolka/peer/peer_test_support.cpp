@@ -2,7 +2,6 @@
 // compiled once for every test file instead of inline in each.
 #include "korvo_client/tolka/peer/peer_test_support.h"
 
-#include <asio/ip/address_v4.hpp>
 #include <utility>
 
 #include "korvo_p2p/keys.h"
@@ -58,34 +57,6 @@ std::expected<Json, wire::WireError> PeerFixture::call(const std::string& caller
 }
 
 std::string PeerFixture::query(const std::string& sql) { return store_test::query(db, sql); }
-
-Home::Home()
-    : db(store_test::open_db(tmp.path())),
-      directory(contacts::Directory::open(db, tmp.path())),
-      chats(chat::Chats::open(db, tmp.path())),
-      channels(channels::Channels::open(db, tmp.path())),
-      events(std::make_shared<EventLog>()) {}
-
-Home::~Home() = default;
-
-Options Home::options(std::string nickname) const {
-  return Options{.dir = tmp.path() / "tolka",
-                 .nickname = std::move(nickname),
-                 .relays = std::vector<std::string>{},
-                 .directory = directory,
-                 .chats = chats,
-                 .channels = channels,
-                 .on_event = hook_into(events),
-                 .on_answered = {},
-                 .taking_calls = true,
-                 .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)};
-}
-
-std::shared_ptr<Local> Home::build(std::string nickname) const {
-  auto built = Local::build(options(std::move(nickname)));
-  EXPECT_TRUE(built.has_value()) << built.error().message();
-  return built ? *built : nullptr;
-}
 
 std::expected<Json, wire::WireError> refused(std::string code, std::string message) {
   return std::unexpected(wire::WireError(std::move(code), std::move(message)));

@@ -20,7 +20,6 @@
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/chat.h"
 #include "korvo_client/tolka/contacts.h"
-#include "korvo_client/tolka/peer/local.h"
 #include "korvo_client/tolka/peer/service.h"
 #include "korvo_client/tolka/store_test_support.h"
 #include "testing/temp_dir.h"
@@ -67,24 +66,6 @@ struct PeerFixture {
 
   // Rows of one SQL query, as the sqlite3 shell prints them.
   std::string query(const std::string& sql);
-};
-
-// One device's configuration directory: its stores, and the options of a local peer on them,
-// bound to 127.0.0.1 without relays.
-struct Home {
-  Home();
-  ~Home();
-
-  korvo_testing::TempDir tmp;
-  korvo_db::Db db;
-  std::shared_ptr<contacts::Directory> directory;
-  std::shared_ptr<chat::Chats> chats;
-  std::shared_ptr<channels::Channels> channels;
-  std::shared_ptr<EventLog> events;
-
-  Options options(std::string nickname) const;
-
-  std::shared_ptr<Local> build(std::string nickname) const;
 };
 
 std::expected<Json, wire::WireError> refused(std::string code, std::string message);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "korvo_client/tolka/peer/home_test_support.h"
 #include "korvo_client/tolka/peer/local.h"
-#include "korvo_client/tolka/peer/peer_test_support.h"
 
 extern "C" const char* __tsan_default_options() { return "report_thread_leaks=0"; }
 
