@@ -1,6 +1,7 @@
 // korvo_p2p/relay_server.cpp — the relay's event loop: one io_context on one thread, a
 // coroutine per client that reads and answers its frames, a writer per client that drains its
-// bounded queue, and a timer per client that pings it and drops it when silent.
+// bounded queue, and a timer per client that pings it and drops it when silent (those two and
+// the queue are in relay_server_client.cpp).
 #include "korvo_p2p/relay_server.h"
 
 #include <pthread.h>
@@ -23,6 +24,7 @@
 #include "korvo_client/thread_name.h"
 #include "korvo_p2p/internal/frame_queue.h"
 #include "korvo_p2p/internal/relay_io.h"
+#include "korvo_p2p/internal/relay_server_impl.h"
 #include "korvo_p2p/relay_proto.h"
 
 namespace korvo_p2p {
@@ -50,307 +52,183 @@ bool secret_matches(const std::string& expected, const std::string& given) {
 
 }  // namespace
 
-struct RelayServer::Impl {
-  struct Client : std::enable_shared_from_this<Client> {
-    Client(tcp::socket s, std::size_t max_queued)
-        : sock(std::move(s)),
-          wake(sock.get_executor()),
-          ticker(sock.get_executor()),
-          queue(max_queued) {}
-    tcp::socket sock;
-    asio::steady_timer wake;    // cancelled to wake the writer
-    asio::steady_timer ticker;  // pings and the silence check
-    internal::FrameQueue queue;
-    std::optional<EndpointId> id;  // set once welcomed
-    Clock::time_point last_heard = Clock::now();
-    bool closed = false;
-    bool close_when_flushed = false;
-  };
-
-  RelayServerConfig config;
-  asio::io_context ctx{1};
-  tcp::acceptor acceptor{ctx};
-  udp::socket probe_socket{ctx};
-  std::unordered_map<EndpointId, std::shared_ptr<Client>> clients;  // io thread only
-  tcp::endpoint bound;  // set before the thread starts, then only read
-  std::thread thread;
-  internal::FramePool pool;  // io thread only
-  // Written by the io thread, read by stats().
-  std::atomic<std::uint64_t> forwarded_frames{0};
-  std::atomic<std::uint64_t> forwarded_bytes{0};
-  std::atomic<std::uint64_t> dropped_frames{0};
-  std::atomic<std::uint64_t> queued_bytes{0};
-
-  explicit Impl(RelayServerConfig c) : config(std::move(c)) {}
-
-  void enqueue(const std::shared_ptr<Client>& c, std::vector<std::uint8_t> frame) {
-    if (c->closed) return pool.give(std::move(frame));
-    const auto before = c->queue.bytes();
-    if (c->queue.push(std::move(frame), pool))
-      dropped_frames.fetch_add(1, std::memory_order_relaxed);
-    track_queued(before, c->queue.bytes());
-    c->wake.cancel();
-  }
-
-  void track_queued(std::size_t before, std::size_t after) {
-    if (after >= before) {
-      queued_bytes.fetch_add(after - before, std::memory_order_relaxed);
-    } else {
-      queued_bytes.fetch_sub(before - after, std::memory_order_relaxed);
+asio::awaitable<void> RelayServer::Impl::accept_loop() {
+  while (acceptor.is_open()) {
+    auto [ec, sock] = co_await acceptor.async_accept(kNoThrow);
+    if (ec) {
+      if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
+      continue;  // a failed accept (out of descriptors, a reset) must not stop the relay
     }
-  }
-
-  void close(const std::shared_ptr<Client>& c) {
-    if (c->closed) return;
-    c->closed = true;
     std::error_code ignored;
-    c->sock.shutdown(tcp::socket::shutdown_both, ignored);
-    c->sock.close(ignored);
-    c->wake.cancel();
-    c->ticker.cancel();
-    track_queued(c->queue.bytes(), 0);
-    c->queue.clear(pool);
-    if (c->id) {
-      auto it = clients.find(*c->id);
-      if (it != clients.end() && it->second == c) clients.erase(it);
+    sock.set_option(tcp::no_delay(true), ignored);
+    auto client = std::make_shared<Client>(std::move(sock), config.max_queued_frames);
+    asio::co_spawn(ctx, serve(client), asio::detached);
+  }
+}
+
+asio::awaitable<void> RelayServer::Impl::probe_loop() {
+  std::array<std::uint8_t, 64> buf{};
+  udp::endpoint from;
+  while (probe_socket.is_open()) {
+    auto [ec, n] = co_await probe_socket.async_receive_from(asio::buffer(buf), from, kNoThrow);
+    if (ec) {
+      if (ec == asio::error::operation_aborted || !probe_socket.is_open()) co_return;
+      continue;
+    }
+    const auto tx = proto::parse_probe(std::span(buf.data(), n));
+    if (!tx) continue;
+    const auto reply = proto::encode_probe_reply({*tx, from});
+    std::error_code send_ec;
+    probe_socket.send_to(asio::buffer(reply), from, 0, send_ec);  // UDP: never blocks long
+  }
+}
+
+asio::awaitable<bool> RelayServer::Impl::upgrade(const std::shared_ptr<Client>& c,
+                                                 proto::FrameReader& reader) {
+  std::string head;
+  std::array<char, 2048> buf{};
+  std::size_t end = std::string::npos;
+  while (end == std::string::npos) {
+    auto [ec, n] = co_await c->sock.async_read_some(asio::buffer(buf), kNoThrow);
+    if (ec) co_return false;
+    head.append(buf.data(), n);
+    end = head.find("\r\n\r\n");
+    if (end == std::string::npos && head.size() > proto::kMaxHttpHead) {
+      const auto answer = proto::upgrade_response(400);
+      co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
+      co_return false;
     }
   }
+  const auto rest = std::span(reinterpret_cast<const std::uint8_t*>(head.data()) + end + 4,
+                              head.size() - end - 4);
+  reader.feed(rest);
+  const int status = proto::check_upgrade_request(std::string_view(head).substr(0, end + 4));
+  const auto answer = proto::upgrade_response(status);
+  auto [ec, n] = co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
+  co_return !ec && status == 101;
+}
 
-  // Sends the refusal and closes once it is written.
-  void refuse(const std::shared_ptr<Client>& c, std::string reason) {
-    enqueue(c, proto::encode(proto::Refused{std::move(reason)}));
-    c->close_when_flushed = true;
+std::optional<std::string> RelayServer::Impl::check_auth(const proto::Frame& frame,
+                                                         const proto::Nonce& nonce) {
+  const auto* auth = std::get_if<proto::Auth>(&frame);
+  if (!auth) return "expected a login";
+  if (!auth->id.is_valid() || !verify(auth->id, proto::auth_message(nonce), auth->signature)) {
+    return "authentication failed";
   }
+  if (config.secret) {
+    if (!auth->secret) return "relay secret required";
+    if (!secret_matches(*config.secret, *auth->secret)) return "wrong relay secret";
+  }
+  return std::nullopt;
+}
 
-  asio::awaitable<void> accept_loop() {
-    while (acceptor.is_open()) {
-      auto [ec, sock] = co_await acceptor.async_accept(kNoThrow);
-      if (ec) {
-        if (ec == asio::error::operation_aborted || !acceptor.is_open()) co_return;
-        continue;  // a failed accept (out of descriptors, a reset) must not stop the relay
+void RelayServer::Impl::welcome(const std::shared_ptr<Client>& c, const EndpointId& id) {
+  auto& slot = clients[id];
+  if (slot && slot != c) {
+    auto older = slot;
+    older->id.reset();  // it no longer owns the slot
+    refuse(older, "replaced by a newer login");
+  }
+  slot = c;
+  c->id = id;
+  enqueue(c, proto::encode(proto::Welcome{}));
+}
+
+bool RelayServer::Impl::handle(const std::shared_ptr<Client>& c, const proto::RawFrame& raw) {
+  switch (static_cast<proto::FrameType>(raw.type)) {
+    case proto::FrameType::Send: {
+      if (raw.body.size() < EndpointId::kSize ||
+          raw.body.size() - EndpointId::kSize > proto::kMaxDatagram) {
+        return false;
       }
-      std::error_code ignored;
-      sock.set_option(tcp::no_delay(true), ignored);
-      auto client = std::make_shared<Client>(std::move(sock), config.max_queued_frames);
-      asio::co_spawn(ctx, serve(client), asio::detached);
-    }
-  }
-
-  asio::awaitable<void> probe_loop() {
-    std::array<std::uint8_t, 64> buf{};
-    udp::endpoint from;
-    while (probe_socket.is_open()) {
-      auto [ec, n] = co_await probe_socket.async_receive_from(asio::buffer(buf), from, kNoThrow);
-      if (ec) {
-        if (ec == asio::error::operation_aborted || !probe_socket.is_open()) co_return;
-        continue;
+      EndpointId::Bytes dest{};
+      std::copy_n(raw.body.begin(), dest.size(), dest.begin());
+      const auto it = clients.find(EndpointId::from_bytes(dest));
+      if (it == clients.end()) {
+        enqueue(c, proto::encode(proto::Gone{EndpointId::from_bytes(dest)}));
+        return true;
       }
-      const auto tx = proto::parse_probe(std::span(buf.data(), n));
-      if (!tx) continue;
-      const auto reply = proto::encode_probe_reply({*tx, from});
-      std::error_code send_ec;
-      probe_socket.send_to(asio::buffer(reply), from, 0, send_ec);  // UDP: never blocks long
+      // The source is always the id this connection proved, never anything the sender wrote.
+      const auto datagram = raw.body.subspan(EndpointId::kSize);
+      auto out = pool.take();
+      proto::append_datagram_frame(out, proto::FrameType::Recv, *c->id, datagram);
+      forwarded_frames.fetch_add(1, std::memory_order_relaxed);
+      forwarded_bytes.fetch_add(datagram.size(), std::memory_order_relaxed);
+      enqueue(it->second, std::move(out));
+      return true;
     }
+    case proto::FrameType::Ping: {
+      auto f = proto::decode(raw.type, raw.body);
+      if (!f) return false;
+      enqueue(c, proto::encode(proto::Pong{std::get<proto::Ping>(*f).data}));
+      return true;
+    }
+    case proto::FrameType::Pong:
+      return raw.body.size() == proto::kPingSize;
+    case proto::FrameType::Lookup: {
+      auto f = proto::decode(raw.type, raw.body);
+      if (!f) return false;
+      const auto& id = std::get<proto::Lookup>(*f).id;
+      enqueue(c, proto::encode(proto::Found{id, clients.contains(id)}));
+      return true;
+    }
+    default:
+      return false;  // frames only the relay sends, a second login, unknown types
   }
+}
 
-  asio::awaitable<void> writer(std::shared_ptr<Client> c) {
-    std::vector<std::vector<std::uint8_t>> batch;
-    std::vector<asio::const_buffer> buffers;
-    batch.reserve(kWriteBatch);
-    buffers.reserve(kWriteBatch);
-    while (!c->closed) {
-      if (c->queue.empty()) {
-        if (c->close_when_flushed) break;
-        c->wake.expires_at(Clock::time_point::max());
-        co_await c->wake.async_wait(kNoThrow);
-        continue;
-      }
-      batch.clear();
-      buffers.clear();
-      const auto before = c->queue.bytes();
-      while (!c->queue.empty() && batch.size() < kWriteBatch) batch.push_back(c->queue.pop());
-      track_queued(before, c->queue.bytes());
-      for (const auto& f : batch) buffers.emplace_back(asio::buffer(f));
-      auto [ec, n] = co_await asio::async_write(c->sock, buffers, kNoThrow);
-      for (auto& f : batch) pool.give(std::move(f));
-      if (ec) break;
-    }
+asio::awaitable<void> RelayServer::Impl::serve(std::shared_ptr<Client> c) {
+  asio::co_spawn(ctx, ticker(c), asio::detached);
+  proto::FrameReader reader;
+  if (!co_await upgrade(c, reader)) {
     close(c);
+    co_return;
   }
+  proto::Nonce nonce{};
+  randombytes_buf(nonce.data(), nonce.size());
+  enqueue(c, proto::encode(proto::Challenge{nonce}));
+  asio::co_spawn(ctx, writer(c), asio::detached);
 
-  asio::awaitable<void> ticker(std::shared_ptr<Client> c) {
-    const auto started = Clock::now();
-    std::uint64_t sequence = 0;
-    while (!c->closed) {
-      c->ticker.expires_after(c->id ? config.ping_interval
-                                    : std::min(config.ping_interval, config.handshake_timeout));
-      co_await c->ticker.async_wait(kNoThrow);
-      if (c->closed) break;
-      const auto now = Clock::now();
-      if (!c->id) {
-        if (now - started >= config.handshake_timeout) close(c);
-        continue;
-      }
-      if (now - c->last_heard >= config.silent_timeout) {
+  while (!c->closed) {
+    bool more = true;
+    while (more && !c->closed) {
+      auto raw = reader.next_raw();
+      if (!raw) {
         close(c);
+        co_return;
+      }
+      if (!*raw) {
+        more = false;
         break;
       }
-      proto::PingData data{};
-      ++sequence;
-      for (std::size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<std::uint8_t>(sequence >> (8 * i));
-      enqueue(c, proto::encode(proto::Ping{data}));
-    }
-  }
-
-  // Reads the HTTP head; the bytes after it stay in `reader`.
-  asio::awaitable<bool> upgrade(const std::shared_ptr<Client>& c, proto::FrameReader& reader) {
-    std::string head;
-    std::array<char, 2048> buf{};
-    std::size_t end = std::string::npos;
-    while (end == std::string::npos) {
-      auto [ec, n] = co_await c->sock.async_read_some(asio::buffer(buf), kNoThrow);
-      if (ec) co_return false;
-      head.append(buf.data(), n);
-      end = head.find("\r\n\r\n");
-      if (end == std::string::npos && head.size() > proto::kMaxHttpHead) {
-        const auto answer = proto::upgrade_response(400);
-        co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
-        co_return false;
-      }
-    }
-    const auto rest = std::span(reinterpret_cast<const std::uint8_t*>(head.data()) + end + 4,
-                                head.size() - end - 4);
-    reader.feed(rest);
-    const int status = proto::check_upgrade_request(std::string_view(head).substr(0, end + 4));
-    const auto answer = proto::upgrade_response(status);
-    auto [ec, n] = co_await asio::async_write(c->sock, asio::buffer(answer), kNoThrow);
-    co_return !ec && status == 101;
-  }
-
-  // The login: a refusal reason, or none when welcomed.
-  std::optional<std::string> check_auth(const proto::Frame& frame, const proto::Nonce& nonce) {
-    const auto* auth = std::get_if<proto::Auth>(&frame);
-    if (!auth) return "expected a login";
-    if (!auth->id.is_valid() || !verify(auth->id, proto::auth_message(nonce), auth->signature)) {
-      return "authentication failed";
-    }
-    if (config.secret) {
-      if (!auth->secret) return "relay secret required";
-      if (!secret_matches(*config.secret, *auth->secret)) return "wrong relay secret";
-    }
-    return std::nullopt;
-  }
-
-  void welcome(const std::shared_ptr<Client>& c, const EndpointId& id) {
-    auto& slot = clients[id];
-    if (slot && slot != c) {
-      auto older = slot;
-      older->id.reset();  // it no longer owns the slot
-      refuse(older, "replaced by a newer login");
-    }
-    slot = c;
-    c->id = id;
-    enqueue(c, proto::encode(proto::Welcome{}));
-  }
-
-  // One frame of a welcomed client; false when the client broke the protocol.
-  bool handle(const std::shared_ptr<Client>& c, const proto::RawFrame& raw) {
-    switch (static_cast<proto::FrameType>(raw.type)) {
-      case proto::FrameType::Send: {
-        if (raw.body.size() < EndpointId::kSize ||
-            raw.body.size() - EndpointId::kSize > proto::kMaxDatagram) {
-          return false;
-        }
-        EndpointId::Bytes dest{};
-        std::copy_n(raw.body.begin(), dest.size(), dest.begin());
-        const auto it = clients.find(EndpointId::from_bytes(dest));
-        if (it == clients.end()) {
-          enqueue(c, proto::encode(proto::Gone{EndpointId::from_bytes(dest)}));
-          return true;
-        }
-        // The source is always the id this connection proved, never anything the sender wrote.
-        const auto datagram = raw.body.subspan(EndpointId::kSize);
-        auto out = pool.take();
-        proto::append_datagram_frame(out, proto::FrameType::Recv, *c->id, datagram);
-        forwarded_frames.fetch_add(1, std::memory_order_relaxed);
-        forwarded_bytes.fetch_add(datagram.size(), std::memory_order_relaxed);
-        enqueue(it->second, std::move(out));
-        return true;
-      }
-      case proto::FrameType::Ping: {
-        auto f = proto::decode(raw.type, raw.body);
-        if (!f) return false;
-        enqueue(c, proto::encode(proto::Pong{std::get<proto::Ping>(*f).data}));
-        return true;
-      }
-      case proto::FrameType::Pong:
-        return raw.body.size() == proto::kPingSize;
-      case proto::FrameType::Lookup: {
-        auto f = proto::decode(raw.type, raw.body);
-        if (!f) return false;
-        const auto& id = std::get<proto::Lookup>(*f).id;
-        enqueue(c, proto::encode(proto::Found{id, clients.contains(id)}));
-        return true;
-      }
-      default:
-        return false;  // frames only the relay sends, a second login, unknown types
-    }
-  }
-
-  asio::awaitable<void> serve(std::shared_ptr<Client> c) {
-    asio::co_spawn(ctx, ticker(c), asio::detached);
-    proto::FrameReader reader;
-    if (!co_await upgrade(c, reader)) {
-      close(c);
-      co_return;
-    }
-    proto::Nonce nonce{};
-    randombytes_buf(nonce.data(), nonce.size());
-    enqueue(c, proto::encode(proto::Challenge{nonce}));
-    asio::co_spawn(ctx, writer(c), asio::detached);
-
-    while (!c->closed) {
-      bool more = true;
-      while (more && !c->closed) {
-        auto raw = reader.next_raw();
-        if (!raw) {
+      c->last_heard = Clock::now();
+      if (!c->id) {
+        if (c->close_when_flushed) continue;  // refused: ignore the rest
+        auto frame = proto::decode((*raw)->type, (*raw)->body);
+        if (!frame) {
           close(c);
           co_return;
         }
-        if (!*raw) {
-          more = false;
-          break;
+        if (auto reason = check_auth(*frame, nonce)) {
+          refuse(c, *reason);
+        } else {
+          welcome(c, std::get<proto::Auth>(*frame).id);
         }
-        c->last_heard = Clock::now();
-        if (!c->id) {
-          if (c->close_when_flushed) continue;  // refused: ignore the rest
-          auto frame = proto::decode((*raw)->type, (*raw)->body);
-          if (!frame) {
-            close(c);
-            co_return;
-          }
-          if (auto reason = check_auth(*frame, nonce)) {
-            refuse(c, *reason);
-          } else {
-            welcome(c, std::get<proto::Auth>(*frame).id);
-          }
-          continue;
-        }
-        if (!handle(c, **raw)) {
-          close(c);
-          co_return;
-        }
+        continue;
       }
-      const auto room = reader.prepare(kReadSize);
-      auto [ec, n] =
-          co_await c->sock.async_read_some(asio::buffer(room.data(), room.size()), kNoThrow);
-      if (ec) break;
-      reader.commit(n);
+      if (!handle(c, **raw)) {
+        close(c);
+        co_return;
+      }
     }
-    close(c);
+    const auto room = reader.prepare(kReadSize);
+    auto [ec, n] =
+        co_await c->sock.async_read_some(asio::buffer(room.data(), room.size()), kNoThrow);
+    if (ec) break;
+    reader.commit(n);
   }
-};
+  close(c);
+}
 
 std::expected<std::unique_ptr<RelayServer>, Error> RelayServer::start(RelayServerConfig config) {
   if (sodium_init() < 0) return std::unexpected(Error::transport("relay", "no random source"));
