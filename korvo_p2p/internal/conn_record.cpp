@@ -9,6 +9,15 @@
 
 namespace korvo_p2p::internal {
 
+ConnRecord::ConnRecord(std::shared_ptr<EndpointCore> core, std::shared_ptr<ConnShared> shared,
+                       Route route)
+    : core_(std::move(core)),
+      shared_(std::move(shared)),
+      route_(std::move(route)),
+      timer_(core_->strand()) {}
+
+ConnRecord::~ConnRecord() = default;
+
 PacketSink ConnRecord::sink() {
   return [this](std::span<const std::uint8_t> d, std::size_t segment) {
     core_->paths().send(route_, d, segment);

@@ -36,11 +36,8 @@ inline constexpr auto kClosingPeriod = std::chrono::seconds(2);
 // with the caller's handles.
 class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<ConnRecord> {
  public:
-  ConnRecord(std::shared_ptr<EndpointCore> core, std::shared_ptr<ConnShared> shared, Route route)
-      : core_(std::move(core)),
-        shared_(std::move(shared)),
-        route_(std::move(route)),
-        timer_(core_->strand()) {}
+  ConnRecord(std::shared_ptr<EndpointCore> core, std::shared_ptr<ConnShared> shared, Route route);
+  ~ConnRecord() override;
 
   std::shared_ptr<EndpointCore> core_;  // first: the io_context outlives the timer
   std::shared_ptr<ConnShared> shared_;
