@@ -7,7 +7,10 @@
 //   tolka_social::finish_send(state, std::nullopt, outcome);
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <expected>
 #include <optional>
 #include <string>
@@ -31,24 +34,33 @@ inline constexpr std::string_view kAgentNotPerson =
     "That is a tolka agent, not a person. On its machine, run: npm run connect -- --device-id "
     "<your device ID>";
 
+// A change of a snapshot copy, taken by reference: the copy, the comparison and the shared
+// pointer's swap are compiled once (publishers.cpp) instead of in every file that publishes,
+// which costs each such file seconds of compiling. The callable must outlive the call.
+class SnapshotChange {
+ public:
+  template <class Change>
+    requires(!std::same_as<std::remove_cvref_t<Change>, SnapshotChange> &&
+             std::invocable<Change&, SocialSnapshot&>)
+  SnapshotChange(Change&& change)  // NOLINT: implicit, so callers pass their lambdas as they are
+      : change_(const_cast<void*>(static_cast<const void*>(std::addressof(change)))),
+        call_([](void* f, SocialSnapshot& copy) {
+          (*static_cast<std::remove_reference_t<Change>*>(f))(copy);
+        }) {}
+
+  void operator()(SocialSnapshot& copy) const { call_(change_, copy); }
+
+ private:
+  void* change_;
+  void (*call_)(void*, SocialSnapshot&);
+};
+
 // Copies the snapshot, applies `change` and publishes the copy when it differs; true when it
 // did. The caller holds the mutex.
-template <class Change>
-bool publish_locked(SocialState& locked, Change&& change) {
-  SocialSnapshot copy = *locked.snapshot;
-  std::forward<Change>(change)(copy);
-  if (copy == *locked.snapshot) return false;
-  locked.snapshot = std::make_shared<const SocialSnapshot>(std::move(copy));
-  ++locked.generation;
-  return true;
-}
+bool publish_locked(SocialState& locked, SnapshotChange change);
 
 // The same, taking the mutex.
-template <class Change>
-bool publish(SocialState& state, Change&& change) {
-  std::scoped_lock lock(state.mu);
-  return publish_locked(state, std::forward<Change>(change));
-}
+bool publish(SocialState& state, SnapshotChange change);
 
 // The chat store's key of a person's or channel's thread ("#" and the channel ID); none for an
 // agent conversation and for nothing open.
