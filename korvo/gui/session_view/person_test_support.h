@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_test_fakes.h"
@@ -31,37 +30,19 @@ namespace korvo::gui::session_view::testing {
 inline std::string hex_id(char c) { return std::string(64, c); }
 
 // Polls `done` until it holds or a deadline generous for a loaded machine passes.
-inline bool eventually(const std::function<bool()>& done,
-                       std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const auto until = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+bool eventually(const std::function<bool()>& done,
+                std::chrono::seconds limit = std::chrono::seconds(60));
 
+// Its members are made and dropped in person_test_support.cpp, once for every test file.
 struct PersonFixture {
-  PersonFixture() {
-    state->offline = stores.offline;
-    state->links = links;
-    chat = make_person_chat(
-        state, stores, [c = clock] { return c->now(); }, [a = active] { return a->load(); });
-  }
-  ~PersonFixture() {
-    EXPECT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
-    state->links = std::make_shared<tolka_social::ChatLinks>();
-  }
+  PersonFixture();
+  ~PersonFixture();
+  PersonFixture(const PersonFixture&) = delete;
+  PersonFixture& operator=(const PersonFixture&) = delete;
 
-  void add_person(const std::string& id, const std::string& name) {
-    ASSERT_TRUE(stores.contacts->add(id, name, std::nullopt).has_value());
-  }
-  std::shared_ptr<const tolka_social::SocialSnapshot> snap() const {
-    return tolka_social::snapshot(*state);
-  }
-  void open(tolka_social::OpenThread thread) {
-    tolka_social::publish(*state, [&](auto& s) { s.open = thread; });
-  }
+  void add_person(const std::string& id, const std::string& name);
+  std::shared_ptr<const tolka_social::SocialSnapshot> snap() const;
+  void open(tolka_social::OpenThread thread);
 
   korvo_testing::TempDir dir;  // the configuration folder; made before the stores
   korvo_client::tolka::Stores stores = korvo_client::tolka::open_stores(dir.path());
