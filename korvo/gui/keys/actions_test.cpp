@@ -101,19 +101,27 @@ TEST(Actions, RegistryMapsEachNameToItsTypeAndText) {
   EXPECT_EQ(korvo_ui::registered_actions().size(), before);
 }
 
-TEST(Actions, BuildingFromAnyJsonGivesAFreshAction) {
-  register_actions();
+// The checks of one action type, out of the per-type lambda so that they are compiled once
+// rather than once for each of the 60 types.
+void expect_built_from_any_json(std::string_view name, const korvo_ui::AnyAction& fresh,
+                                bool (*is_that_type)(const korvo_ui::AnyAction&)) {
   const nlohmann::ordered_json kValues[] = {
       nullptr, 7, "FocusTab2", nlohmann::ordered_json::array({1, 2}), {{"tab", 3}}};
+  SCOPED_TRACE(std::string(name));
+  for (const auto& v : kValues) {
+    auto built = korvo_ui::build_action(name, v);
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(*built, fresh);
+    EXPECT_TRUE(is_that_type(*built));
+    EXPECT_EQ(built->name(), name);
+  }
+}
+
+TEST(Actions, BuildingFromAnyJsonGivesAFreshAction) {
+  register_actions();
   for_each_action([&]<class A>() {
-    SCOPED_TRACE(std::string(A::kName));
-    for (const auto& v : kValues) {
-      auto built = korvo_ui::build_action(A::kName, v);
-      ASSERT_TRUE(built.has_value());
-      EXPECT_EQ(*built, korvo_ui::AnyAction::of(A{}));
-      EXPECT_NE(built->template as<A>(), nullptr);
-      EXPECT_EQ(built->name(), A::kName);
-    }
+    expect_built_from_any_json(A::kName, korvo_ui::AnyAction::of(A{}),
+                               [](const korvo_ui::AnyAction& a) { return a.as<A>() != nullptr; });
   });
   EXPECT_FALSE(korvo_ui::build_action("NoSuchAction", nullptr).has_value());
   EXPECT_FALSE(korvo_ui::AnyAction::of(NewTab{}) == korvo_ui::AnyAction::of(CloseTab{}));
