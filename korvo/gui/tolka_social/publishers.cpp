@@ -34,20 +34,6 @@ std::vector<Queued> open_outbox(SocialState& locked, const OpenThread& open) {
   return kept;
 }
 
-bool publish_locked(SocialState& locked, SnapshotChange change) {
-  SocialSnapshot copy = *locked.snapshot;
-  change(copy);
-  if (copy == *locked.snapshot) return false;
-  locked.snapshot = std::make_shared<const SocialSnapshot>(std::move(copy));
-  ++locked.generation;
-  return true;
-}
-
-bool publish(SocialState& state, SnapshotChange change) {
-  std::scoped_lock lock(state.mu);
-  return publish_locked(state, change);
-}
-
 void begin_send(SocialState& state) {
   publish(state, [](SocialSnapshot& s) {
     s.sending = true;
