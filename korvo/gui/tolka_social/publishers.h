@@ -35,8 +35,8 @@ inline constexpr std::string_view kAgentNotPerson =
     "<your device ID>";
 
 // A change of a snapshot copy, taken by reference: the copy, the comparison and the shared
-// pointer's swap are compiled once (publishers.cpp) instead of in every file that publishes,
-// which costs each such file seconds of compiling. The callable must outlive the call.
+// pointer's swap are compiled once (snapshot_publish.cpp) instead of in every file that
+// publishes, which costs each such file seconds of compiling. The callable must outlive the call.
 class SnapshotChange {
  public:
   template <class Change>
