@@ -9,12 +9,12 @@
 
 #include <concepts>
 #include <cstdint>
-#include <memory>
-#include <type_traits>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
