@@ -1,27 +1,19 @@
-// Tests of the push loops end to end: a gateway on 127.0.0.1 with its event feed and
-// "agent.list", a capture receiver standing in for the push relay, a saved machine reached
-// through fake-ssh, and a clock that moves only when the test moves it.
+// Tests of the push loops end to end on this computer: following the gateway's event feed,
+// checking its agents, and delivering to the relay's stand-in (loops_test_support.h).
 #include "korvo_agent/push/loops.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <sstream>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "korvo_agent/auth_state.h"
-#include "korvo_agent/hub/hub_test_support.h"
-#include "korvo_agent/internal/blocking_pool.h"
+#include "korvo_agent/push/loops_test_support.h"
 #include "korvo_agent/push/relay.h"
-#include "korvo_agent/push/store.h"
-#include "korvo_agent/supervisor.h"
-#include "korvo_agent/watch/watch_test_support.h"
 #include "korvo_client/json.h"
 #include "testing/capture_http_server.h"
-#include "testing/json_line_server.h"
-#include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_agent::push {
@@ -29,123 +21,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using hub::testing_support::HubNet;
-using hub::testing_support::write_script;
 using korvo_client::Json;
 using korvo_testing::CaptureHttpServer;
 using korvo_testing::read_file;
-using korvo_testing::write_file;
-using watch::testing_support::ManualClock;
 using watch::testing_support::StderrFile;
 
-constexpr auto kGenerous = korvo_p2p::kGenerous;
-
-std::string token_of(std::size_t i) { return std::string(64, static_cast<char>('a' + i)); }
-
-Json agents(std::vector<std::pair<std::string, std::string>> panes) {
-  Json list = Json::array();
-  for (auto& [pane, status] : panes) {
-    list.push_back({{"pane", pane}, {"status", status}, {"agent", "claude"}, {"name", "fix"}});
-  }
-  return Json{{"agents", list}};
-}
-
-// A gateway that keeps every event feed open for the test and answers "agent.list" with the
-// list the test set (or never, when it set none).
-class AgentGateway {
- public:
-  void set_agents(std::optional<Json> list) {
-    std::scoped_lock lock(mu_);
-    agents_ = std::move(list);
-  }
-  std::shared_ptr<korvo_testing::LiveReply> feed(std::size_t i) {
-    std::unique_lock lock(mu_);
-    cv_.wait_for(lock, kGenerous, [&] { return feeds_.size() > i; });
-    return feeds_.size() > i ? feeds_[i] : nullptr;
-  }
-  std::size_t count(std::string_view method) const {
-    const auto lines = server.lines();
-    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const auto& l) {
-      return l.find("\"method\":\"" + std::string(method) + "\"") != std::string::npos;
-    }));
-  }
-  // Waits until `method` came `n` times.
-  bool wait_count(std::string_view method, std::size_t n) const {
-    const auto until = std::chrono::steady_clock::now() + kGenerous;
-    while (count(method) < n) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
-  }
-
- private:
-  mutable std::mutex mu_;
-  std::condition_variable cv_;
-  std::optional<Json> agents_ = Json{{"agents", Json::array()}};  // guarded by mu_
-  std::vector<std::shared_ptr<korvo_testing::LiveReply>> feeds_;  // guarded by mu_
-
- public:
-  korvo_testing::JsonLineServer server{[this](const korvo_testing::Request& r) {
-    std::scoped_lock lock(mu_);
-    if (r.method == "events.subscribe") {
-      feeds_.push_back(std::make_shared<korvo_testing::LiveReply>());
-      cv_.notify_all();
-      return korvo_testing::Reply::stream(feeds_.back(), "{\"id\":\"1\",\"result\":{}}\n");
-    }
-    if (r.method == "agent.list" && agents_) return korvo_testing::Reply::result(*agents_);
-    return korvo_testing::Reply::silence();
-  }};
-};
-
-struct LoopNet {
-  explicit LoopNet(std::size_t devices = 2, bool gateway_up = true) : net(enrolled(devices)) {
-    if (gateway_up) net.gateway_up(gateway.server, {});
-  }
-  static std::vector<hub::testing_support::Enrolled> enrolled(std::size_t n) {
-    std::vector<hub::testing_support::Enrolled> out;
-    for (std::size_t i = 0; i < n; ++i)
-      out.push_back({"phone" + std::to_string(i), enroll::Level::View});
-    return out;
-  }
-
-  const std::string& device(std::size_t i) const { return net.device(i).id; }
-  void register_device(std::size_t i) {
-    ASSERT_TRUE(store->register_device(device(i), token_of(i), i % 2 == 1));
-  }
-  PushContext context() {
-    return PushContext{.endpoint = *relay_url(),
-                       .session = std::nullopt,
-                       .link = net.link,
-                       .auth = net.auth,
-                       .store = store,
-                       .clock = &clock,
-                       .pool = std::make_shared<internal::BlockingPool>()};
-  }
-  void start() { task.emplace(context()); }
-  // Moves the clock on once a loop waits for `from` + `by`.
-  void advance_when_waiting(watch::TimePoint from, std::chrono::seconds by) {
-    ASSERT_TRUE(clock.waits_for(from + by)) << "nothing waited " << by.count() << " s";
-    clock.advance(by);
-  }
-
-  ManualClock clock;
-  CaptureHttpServer relay;
-  AgentGateway gateway;
-  korvo_testing::ScopedEnv env{{"KORVO_PUSH_URL", relay.url("/v1/push")}};
-  HubNet net;
-  korvo_testing::TempDir dir;
-  std::shared_ptr<PushStore> store = PushStore::load(dir.path() / "push.json");
-  // Last: its loops end before anything they use.
-  std::optional<PushTask> task;
-};
-
-std::string expected_body(std::size_t i, std::string_view title, std::string_view collapse) {
-  return "{\n  \"token\": \"" + token_of(i) +
-         "\",\n  \"sandbox\": " + (i % 2 == 1 ? "true" : "false") + ",\n  \"title\": \"" +
-         std::string(title) + "\",\n  \"body\": \"fix\",\n  \"collapse_id\": \"" +
-         std::string(collapse) + "\"\n}";
-}
+using korvo_p2p::kGenerous;
+using testing_support::agents;
+using testing_support::expected_body;
+using testing_support::LoopNet;
+using testing_support::token_of;
 
 TEST(FollowLocal, WithNoRegistrationNothingIsFollowedAndTheFirstCheckOnlyRecords) {
   LoopNet p;
@@ -315,144 +200,6 @@ TEST(Deliver, AReceiverThatNeverAnswersCostsFifteenSecondsAndTheNextIsStillServe
 
 // A saved machine "beta" whose daemon answers "agent.list" through fake-ssh from a file the test
 // writes, or fails as an unreachable host does while the file "down" exists.
-struct MachineNet : LoopNet {
-  MachineNet() : LoopNet(1) {
-    write_remote("remote-dasko", "agents-1.json");
-    write_remote("remote-dasko-2", "agents-2.json");
-    save_beta("remote-dasko");
-    net.write_ssh("exec '" + std::string(FAKE_SSH_PATH) + "' \"$@\"");
-    register_device(0);
-  }
-  fs::path at(std::string_view name) const { return dir.path() / name; }
-  // Each poll adds the binary's name to "polls" once it has answered, or "<name> down" before
-  // it fails.
-  void write_remote(std::string_view binary, std::string_view answers) {
-    const std::string name(binary);
-    const std::string polls = at("polls").string();
-    write_script(at(binary), "read request\nif [ -e '" + at("down").string() + "' ]; then echo '" +
-                                 name + " down' >> '" + polls +
-                                 "'; echo 'ssh: connect to host beta.example: Connection "
-                                 "refused' >&2; exit 255; fi\ncat '" +
-                                 at(answers).string() + "'\necho '" + name + "' >> '" + polls +
-                                 "'");
-  }
-  void save_beta(std::string_view binary) {
-    net.save_machines(Json::array({{{"id", "beta"},
-                                    {"destination", "beta.example"},
-                                    {"remote_binary", at(binary).string()},
-                                    {"enabled", true}},
-                                   {{"id", "off"},
-                                    {"destination", "off.example"},
-                                    {"remote_binary", at(binary).string()},
-                                    {"enabled", false}}}));
-  }
-  void answer(std::string_view file, const Json& list) {
-    write_file(at(file), Json{{"id", "1"}, {"result", list}}.dump() + "\n");
-  }
-  std::vector<std::string> polls() const {
-    std::vector<std::string> out;
-    std::istringstream in(read_file(at("polls")));
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-  bool wait_polls(std::size_t n) const {
-    const auto until = std::chrono::steady_clock::now() + kGenerous;
-    while (polls().size() < n) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(5ms);
-    }
-    return true;
-  }
-  // Moves the clock on by `by` (beta's watch waits for that), waits for the poll it wakes and,
-  // when `next` is given, until the watch waits that long again: the poll and what it posts are
-  // over. The test keeps the watch's deadlines apart from the minute of the machine list.
-  void step(std::chrono::seconds by, std::optional<std::chrono::seconds> next) {
-    const std::size_t before = polls().size();
-    clock.advance(by);
-    ASSERT_TRUE(wait_polls(before + 1));
-    if (next) {
-      ASSERT_TRUE(clock.waits_for(clock.now() + *next)) << "no wait of " << next->count();
-    }
-  }
-  void started(std::chrono::seconds next) {
-    start();
-    ASSERT_TRUE(wait_polls(1));  // at once
-    ASSERT_TRUE(clock.waits_for(clock.now() + next));
-  }
-};
-
-std::size_t occurrences(const std::string& text, std::string_view part) {
-  std::size_t n = 0;
-  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-TEST(WatchMachine, PollsEvery30SecondsOr10WhileAnAgentWorksAndPostsWhatChanged) {
-  MachineNet m;
-  m.answer("agents-1.json", agents({{"p9", "done"}}));
-  m.started(kIdlePoll);
-  m.answer("agents-1.json", agents({{"p9", "working"}}));
-  m.step(kIdlePoll, kBusyPoll);
-  EXPECT_TRUE(m.relay.requests().empty());
-  m.answer("agents-1.json", agents({{"p9", "done"}}));
-  m.step(kBusyPoll, kIdlePoll);
-  ASSERT_EQ(m.relay.requests().size(), 1u);
-  EXPECT_EQ(m.relay.requests()[0].body, expected_body(0, "Claude finished", "korvo-done-beta-p9"));
-  EXPECT_EQ(m.polls(), std::vector<std::string>(3, "remote-dasko"));  // "off" is never asked
-}
-
-TEST(WatchMachine, AnUnreachableMachineIsReportedOnceUntilItAnswersAgain) {
-  MachineNet m;
-  m.answer("agents-1.json", agents({}));
-  StderrFile err;
-  m.started(kIdlePoll);
-  write_file(m.at("down"), "");
-  m.step(kIdlePoll, 60s);  // backing off from the last interval: 60 s, 120 s
-  m.step(60s, 120s);
-  fs::remove(m.at("down"));
-  m.answer("agents-1.json", agents({{"p9", "working"}}));
-  m.step(120s, kBusyPoll);
-  write_file(m.at("down"), "");
-  m.step(kBusyPoll, std::nullopt);
-  const std::string text = err.wait_lines(2);
-  EXPECT_EQ(occurrences(text, "korvo-agent: push cannot reach machine beta: "), 2u) << text;
-  EXPECT_NE(text.find("Connection refused"), std::string::npos) << text;
-  EXPECT_EQ(m.polls(),
-            (std::vector<std::string>{"remote-dasko", "remote-dasko down", "remote-dasko down",
-                                      "remote-dasko", "remote-dasko down"}));
-}
-
-TEST(FollowMachines, AChangedRouteRestartsTheWatchUnprimed) {
-  MachineNet m;
-  m.answer("agents-1.json", agents({{"p9", "working"}}));
-  m.answer("agents-2.json", agents({{"p9", "done"}}));
-  m.started(kBusyPoll);
-  m.save_beta("remote-dasko-2");
-  // Beta's watch keeps its route until the machine list is read again, a minute after the first.
-  for (int i = 0; i < 4; ++i) m.step(kBusyPoll, kBusyPoll);
-  m.step(kBusyPoll, std::nullopt);
-  ASSERT_TRUE(m.clock.waits_for(m.clock.start() + 60s));
-  // Both the list and beta's watch wake a minute after the start.
-  m.clock.advance(kBusyPoll);
-  const auto until = std::chrono::steady_clock::now() + kGenerous;
-  const auto polled_new_route = [&] {
-    const auto polls = m.polls();
-    return std::find(polls.begin(), polls.end(), "remote-dasko-2") != polls.end();
-  };
-  while (!polled_new_route() && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(5ms);
-  }
-  ASSERT_TRUE(polled_new_route());
-  std::this_thread::sleep_for(300ms);       // a poll the old watch had begun ends meanwhile
-  EXPECT_TRUE(m.relay.requests().empty());  // working before, done now: a new watch only records
-
-  ASSERT_TRUE(m.clock.waits_for(m.clock.now() + kIdlePoll));
-  m.answer("agents-2.json", agents({{"p9", "blocked"}}));
-  m.step(kIdlePoll, std::nullopt);
-  ASSERT_TRUE(m.relay.wait_requests(1, 10s));
-  EXPECT_EQ(m.relay.requests()[0].body,
-            expected_body(0, "Claude is waiting your input", "korvo-blocked-beta-p9"));
-}
 
 }  // namespace
 }  // namespace korvo_agent::push

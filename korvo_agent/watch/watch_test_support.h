@@ -1,20 +1,12 @@
 // korvo_agent/watch/watch_test_support.h — what the live-stream tests share: a clock that stands
 // still until the test moves it, a gateway that accepts every subscription and keeps each feed
-// open for the test to write to, and a device's side of one "hub.watch" stream.
+// open for the test to write to, and a device's side of one "hub.watch" stream. Compiled once in
+// watch_test_support.cpp.
 //   WatchNet net({{"phone", Level::View}});
 //   auto watch = net.open_watch(0, R"({"id":1,"method":"hub.watch"})");
 //   EXPECT_EQ(watch->next(), kWatching);
 //   net.gateway.feed(0)->push(R"({"event":"agent.started"})");
 #pragma once
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <thread>
 
 #include <chrono>
 #include <condition_variable>
@@ -49,56 +41,28 @@ inline constexpr std::string_view kWatching =
     R"({"id":1,"result":{"watching":"local","heartbeat_secs":20}})";
 
 // A feed line saying that the output of `pane` is ready.
-inline std::string output_ready(std::string_view pane) {
-  return korvo_client::Json{{"event", "terminal.output_ready"}, {"data", {{"pane_id", pane}}}}
-             .dump() +
-         "\n";
-}
+std::string output_ready(std::string_view pane);
 
 // Time that moves only in advance(). Waits for one of its deadlines wake every kStep to look.
 class ManualClock final : public Clock {
  public:
   static constexpr std::chrono::milliseconds kStep{2};
 
-  TimePoint now() override {
-    std::scoped_lock lock(mu_);
-    return now_;
-  }
-  TimePoint wake_at(TimePoint deadline) override {
-    bool passed = false;
-    {
-      std::scoped_lock lock(mu_);
-      ++looks_;
-      ++waits_[deadline];
-      passed = deadline <= now_;
-    }
-    cv_.notify_all();
-    return std::chrono::steady_clock::now() + (passed ? 0ms : kStep);
-  }
+  TimePoint now() override;
+  TimePoint wake_at(TimePoint deadline) override;
 
   // The time when the clock was made.
   TimePoint start() const { return start_; }
 
   // Moves the time on.
-  void advance(std::chrono::steady_clock::duration by) {
-    std::scoped_lock lock(mu_);
-    now_ += by;
-    looks_at_advance_ = looks_;
-  }
+  void advance(std::chrono::steady_clock::duration by);
 
   // Waits until a waiting stream has looked at the time since the last advance and acted on it
   // (two looks after the move); false when none looked twice within kGenerous.
-  bool settled() {
-    std::unique_lock lock(mu_);
-    return cv_.wait_for(lock, kGenerous, [&] { return looks_ >= looks_at_advance_ + 2; });
-  }
+  bool settled();
 
   // Waits until a stream waits for exactly `deadline`; false when none did within kGenerous.
-  bool waits_for(TimePoint deadline) {
-    std::unique_lock lock(mu_);
-    const std::size_t seen = waits_[deadline];
-    return cv_.wait_for(lock, kGenerous, [&] { return waits_[deadline] > seen; });
-  }
+  bool waits_for(TimePoint deadline);
 
  private:
   const TimePoint start_ = std::chrono::steady_clock::now();
@@ -116,19 +80,17 @@ class FeedGateway {
  public:
   static constexpr std::string_view kAccepted = R"({"id":"1","result":{}})";
 
-  FeedGateway() = default;
-  explicit FeedGateway(korvo_testing::Reply answer) : answer_(std::move(answer)) {}
+  FeedGateway();
+  explicit FeedGateway(korvo_testing::Reply answer);
   FeedGateway(const FeedGateway&) = delete;
   FeedGateway& operator=(const FeedGateway&) = delete;
 
   // Waits until the i-th subscription has come; null when it did not within kGenerous.
-  std::shared_ptr<korvo_testing::LiveReply> feed(std::size_t i) {
-    std::unique_lock lock(mu_);
-    cv_.wait_for(lock, kGenerous, [&] { return feeds_.size() > i; });
-    return feeds_.size() > i ? feeds_[i] : nullptr;
-  }
+  std::shared_ptr<korvo_testing::LiveReply> feed(std::size_t i);
 
  private:
+  korvo_testing::Reply handle();
+
   std::optional<korvo_testing::Reply> answer_;
   std::mutex mu_;
   std::condition_variable cv_;
@@ -136,37 +98,20 @@ class FeedGateway {
 
  public:
   // Declared last: its threads call the handler, so it goes first.
-  korvo_testing::JsonLineServer server{[this](const korvo_testing::Request&) {
-    if (answer_) return *answer_;
-    auto live = std::make_shared<korvo_testing::LiveReply>();
-    {
-      std::scoped_lock lock(mu_);
-      feeds_.push_back(live);
-    }
-    cv_.notify_all();
-    return korvo_testing::Reply::stream(live, std::string(kAccepted) + "\n");
-  }};
+  korvo_testing::JsonLineServer server;
 };
 
 // The device's side of one live stream: the request is sent and the send side finished; the
 // lines come through next().
 class DeviceWatch {
  public:
-  explicit DeviceWatch(korvo_p2p::BiStream stream)
-      : stream_(std::move(stream)), lines_(*stream_.recv) {}
+  explicit DeviceWatch(korvo_p2p::BiStream stream);
 
   // The next line without its line feed; "(end)" once the agent finished the stream, "(quiet)"
   // when nothing came within `wait`, "(error) …" for a failed read.
-  std::string next(std::chrono::steady_clock::duration wait = kGenerous) {
-    auto line = lines_.next(wait);
-    if (!line) {
-      if (line.error().is<korvo_p2p::Error::TimedOut>()) return "(quiet)";
-      return "(error) " + line.error().message();
-    }
-    return *line ? **line : "(end)";
-  }
+  std::string next(std::chrono::steady_clock::duration wait = kGenerous);
   // The device stops reading: the agent's writes fail from now on.
-  void stop() { stream_.recv->stop(7); }
+  void stop();
 
  private:
   korvo_p2p::BiStream stream_;
@@ -177,43 +122,15 @@ class DeviceWatch {
 // threads write.
 class StderrFile {
  public:
-  StderrFile() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    file_ = ::open((dir_.path() / "stderr").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    ::dup2(file_, STDERR_FILENO);
-  }
+  StderrFile();
   StderrFile(const StderrFile&) = delete;
   StderrFile& operator=(const StderrFile&) = delete;
-  ~StderrFile() {
-    std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    ::close(file_);
-  }
+  ~StderrFile();
 
   // Everything written so far.
-  std::string text() const {
-    std::string out;
-    char buffer[4096];
-    for (off_t at = 0;;) {
-      const ssize_t n = ::pread(file_, buffer, sizeof buffer, at);
-      if (n <= 0) return out;
-      out.append(buffer, static_cast<std::size_t>(n));
-      at += n;
-    }
-  }
+  std::string text() const;
   // Everything written once it holds `count` lines, or after kGenerous.
-  std::string wait_lines(std::size_t count) const {
-    const auto until = std::chrono::steady_clock::now() + kGenerous;
-    std::string got = text();
-    while (static_cast<std::size_t>(std::count(got.begin(), got.end(), '\n')) < count &&
-           std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(5ms);
-      got = text();
-    }
-    return got;
-  }
+  std::string wait_lines(std::size_t count) const;
 
  private:
   korvo_testing::TempDir dir_;
@@ -224,20 +141,10 @@ class StderrFile {
 // A hub whose "hub.watch" streams are live streams on a ManualClock, and its gateway.
 class WatchNet {
  public:
-  explicit WatchNet(std::vector<Enrolled> devices, bool gateway_up = true)
-      : net(std::move(devices), {.live = std::make_shared<LiveUpdates>(clock), .push = nullptr}) {
-    if (gateway_up) net.gateway_up(gateway.server, {});
-  }
+  explicit WatchNet(std::vector<Enrolled> devices, bool gateway_up = true);
 
   // A new stream of device `i` carrying `request` and a line feed.
-  std::unique_ptr<DeviceWatch> open_watch(std::size_t i, std::string_view request) {
-    auto stream = net.device(i).connection->open_bi(korvo_p2p::in(kGenerous));
-    EXPECT_TRUE(stream) << stream.error().message();
-    if (!stream) return nullptr;
-    EXPECT_TRUE(stream->send->write_all(korvo_p2p::bytes(std::string(request) + "\n")));
-    (void)stream->send->finish();
-    return std::make_unique<DeviceWatch>(std::move(*stream));
-  }
+  std::unique_ptr<DeviceWatch> open_watch(std::size_t i, std::string_view request);
 
   // Declared first: the streams that use it end before it goes.
   ManualClock clock;
