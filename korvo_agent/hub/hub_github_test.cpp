@@ -1,13 +1,13 @@
-// Tests of the "hub.gh." methods: a stand-in `gh` on PATH that records its words, its folder and
-// its standard input and answers from fixture files, real `git` in a checkout with a bare origin,
-// on this computer and on the saved machine "beta" reached through fake-ssh.
+// Tests of the "hub.gh." methods that read and propose on this computer: the params as the hub
+// reads them, the status with its advice, and a pull request's draft and creation (the stand-in
+// `gh` and the checkout are in gh_test_support.h).
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <cerrno>
-#include <future>
-#include <sstream>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "korvo_agent/hub/gh_test_support.h"
 #include "korvo_agent/hub/host_test_support.h"
 #include "korvo_client/commit_test_support.h"
 
@@ -15,103 +15,11 @@ namespace korvo_agent::hub {
 namespace {
 
 namespace fs = std::filesystem;
-using korvo_client::commit_fixture::commit_all;
 using korvo_client::commit_fixture::git;
-using korvo_client::commit_fixture::IsolatedGit;
-using korvo_testing::read_file;
-using korvo_testing::write_file;
 using testing_support::failure_of;
+using testing_support::GhNet;
 using testing_support::HostNet;
-using testing_support::write_script;
-
-constexpr std::string_view kBranch = "fix/login-page_layout";
-
-// The stand-in gh: each call appends its words, each in brackets, to `calls`, its folder to
-// `dirs` and its standard input to `stdin.N`; then it answers from the files named after its
-// first two words: `.sleep` (note the pid, then sleep), `.out`, `.err`, `.code`.
-void write_gh(const fs::path& bin, const fs::path& state) {
-  const std::string s = "'" + state.string() + "'";
-  write_script(
-      bin / "gh",
-      "n=$(cat " + s + "/count 2>/dev/null || echo 0); n=$((n+1))\n" + "echo $n > " + s +
-          "/count\n" + "printf '[%s]' \"$@\" >> " + s + "/calls; echo >> " + s + "/calls\n" +
-          "pwd >> " + s + "/dirs\n" + "cat > " + s + "/stdin.$n\n" + "a=" + s + "/answer/$1-$2\n" +
-          "if [ -f \"$a.sleep\" ]; then echo $$ > \"$a.pid\"; exec sleep 100; fi\n" +
-          "[ -f \"$a.out\" ] && cat \"$a.out\"\n" + "[ -f \"$a.err\" ] && cat \"$a.err\" >&2\n" +
-          "exit $(cat \"$a.code\" 2>/dev/null || echo 0)\n");
-}
-
-struct GhNet {
-  IsolatedGit git_env;
-  korvo_testing::TempDir bin;
-  HostNet h{{.path_prefix = bin.path()}};
-  fs::path state = h.dir() / "gh";
-  fs::path origin = h.dir() / "origin.git";
-  fs::path repo = h.dir() / "repo";
-
-  GhNet() {
-    fs::create_directories(state / "answer");
-    write_gh(bin.path(), state);
-    answer("repo", "view",
-           R"({"nameWithOwner":"octo/app","url":"https://github.com/octo/app",)"
-           R"("defaultBranchRef":{"name":"main"},"viewerPermission":"WRITE"})");
-    answer("pr", "list", "[]");
-  }
-
-  // The checkout: main pushed to the bare origin, then `branch` with `commits` new commits.
-  void checkout(std::string_view branch = kBranch, int commits = 2) {
-    git(h.dir(), {"init", "-q", "--bare", "-b", "main", origin.string()});
-    fs::create_directories(repo);
-    git(repo, {"init", "-q", "-b", "main"});
-    git(repo, {"remote", "add", "origin", origin.string()});
-    write_file(repo / "a.txt", "a\n");
-    commit_all(repo, "Start");
-    git(repo, {"push", "-q", "origin", "main"});
-    if (branch == "main") return;
-    git(repo, {"checkout", "-q", "-b", std::string(branch)});
-    for (int i = 1; i <= commits; ++i) {
-      write_file(repo / "a.txt", std::string(i, 'b'));
-      commit_all(repo, "Step " + std::to_string(i));
-    }
-  }
-
-  void answer(std::string_view first, std::string_view second, std::string_view out,
-              std::string_view err = "", int code = 0) const {
-    const fs::path a = state / "answer" / (std::string(first) + "-" + std::string(second));
-    write_file(fs::path(a.string() + ".out"), out);
-    write_file(fs::path(a.string() + ".err"), err);
-    write_file(fs::path(a.string() + ".code"), std::to_string(code));
-  }
-  void sleep_on(std::string_view first, std::string_view second) const {
-    write_file(state / "answer" / (std::string(first) + "-" + std::string(second) + ".sleep"), "");
-  }
-  fs::path pid_file(std::string_view first, std::string_view second) const {
-    return state / "answer" / (std::string(first) + "-" + std::string(second) + ".pid");
-  }
-
-  Json ask(std::string_view method, Json params, std::string_view machine = "local",
-           std::chrono::seconds wait = std::chrono::seconds(20)) const {
-    if (params.is_object() && !params.contains("path")) params["path"] = repo.string();
-    const Json request{{"id", 1}, {"method", method}, {"params", params}, {"machine", machine}};
-    return korvo_client::parse_json_or_discarded(h.net.ask(0, request.dump(), true, wait));
-  }
-  // Each call's words, one line per call.
-  std::vector<std::string> calls() const {
-    std::vector<std::string> lines;
-    std::istringstream in(read_file(state / "calls"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-  std::string last_call() const {
-    const auto all = calls();
-    return all.empty() ? std::string() : all.back();
-  }
-  std::string last_stdin() const {
-    std::string n = read_file(state / "count");
-    while (!n.empty() && n.back() == '\n') n.pop_back();
-    return read_file(state / ("stdin." + n));
-  }
-};
+using testing_support::kBranch;
 
 TEST(HubGithubParams, ListsAndNumbersAndTextsReadAsTheHubReadsThem) {
   GhNet g;
@@ -289,103 +197,6 @@ TEST(HubGithubPullCreate, PushesABranchWithoutUpstreamThenCreatesWithTheBodyOnIn
   g.answer("pr", "create", "", "", 1);
   EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.pull_create", {{"title", "T"}, {"base", "main"}})),
             failure_of("gh_failed", "gh pr create failed (exit 1)"));
-}
-
-TEST(HubGithubComments, BodyGoesUntrimmedToInputAndTheAddressComesBackTrimmed) {
-  GhNet g;
-  fs::create_directories(g.repo);
-  g.answer("issue", "comment", "  https://github.com/octo/app/issues/3#issuecomment-1\n");
-  const Json reply =
-      g.ask("hub.gh.issue_comment", {{"number", 3}, {"body", "  Looks good; $(id) `x`\n"}});
-  EXPECT_EQ(reply["result"], (Json{{"url", "https://github.com/octo/app/issues/3#issuecomment-1"}}))
-      << reply.dump();
-  EXPECT_EQ(g.last_call(), "[issue][comment][3][--body-file][-]");
-  EXPECT_EQ(g.last_stdin(), "  Looks good; $(id) `x`\n");
-
-  g.answer("issue", "comment", "", "", 1);
-  EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.issue_comment", {{"number", 3}, {"body", "x"}})),
-            failure_of("gh_failed", "gh issue comment failed (exit 1)"));
-  g.answer("pr", "comment", "", "could not add comment: HTTP 422\n", 1);
-  EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.pull_comment", {{"number", 4}, {"body", "x"}})),
-            failure_of("gh_failed", "could not add comment: HTTP 422"));
-  EXPECT_EQ(g.last_call(), "[pr][comment][4][--body-file][-]");
-}
-
-TEST(HubGithubDetails, PullAndIssueComeBackAsTheirRecords) {
-  GhNet g;
-  fs::create_directories(g.repo);
-  g.answer("pr", "view", R"({"number":9,"title":"T","state":"OPEN","isDraft":true,
-    "author":{"login":"ada"},"headRefName":"h","baseRefName":"main","reviewDecision":"",
-    "labels":[{"name":"bug","color":"d73a4a"},{"name":""}],"updatedAt":"u","url":"w",
-    "body":"a\r\nb","comments":[{"author":{},"body":"c","createdAt":"t","url":"cu"},
-    {"isMinimized":true,"body":"hidden"}],"additions":3,"deletions":-1,"changedFiles":2,
-    "mergeable":"MERGEABLE","statusCheckRollup":[{"conclusion":"SUCCESS"},
-    {"conclusion":"","state":"PENDING"},{"status":"COMPLETED","conclusion":"CANCELLED"}]})");
-  const Json pull = g.ask("hub.gh.pull", {{"number", 9}});
-  EXPECT_EQ(pull["result"].dump(),
-            R"({"pull":{"number":9,"title":"T","state":"OPEN","draft":true,"author":"ada",)"
-            R"("head":"h","base":"main","review":"","labels":[{"name":"bug","color":"d73a4a"}],)"
-            R"("updated_at":"u","url":"w"},"body":"a\nb","comments":[{"author":"ghost",)"
-            R"("body":"c","created_at":"t","url":"cu"}],"additions":3,"deletions":0,)"
-            R"("changed_files":2,"mergeable":"MERGEABLE",)"
-            R"("checks":{"passed":1,"failed":1,"pending":1}})");
-
-  g.answer("issue", "view", R"({"number":5,"title":"I","state":"OPEN","body":"x\r\n",
-    "assignees":[{"login":"bo"},{"login":""}],"createdAt":"c","comments":[]})");
-  const Json issue = g.ask("hub.gh.issue", {{"number", 5}});
-  EXPECT_EQ(issue["result"].dump(),
-            R"({"issue":{"number":5,"title":"I","state":"OPEN","author":"ghost","labels":[],)"
-            R"("updated_at":"","url":"","body":"x\n"},"assignees":["bo"],"created_at":"c",)"
-            R"("comments":[]})");
-
-  g.answer("issue", "view", R"({"title":"no number"})");
-  EXPECT_EQ(HostNet::error_of(g.ask("hub.gh.issue", {{"number", 5}})),
-            failure_of("gh_failed", "gh returned an issue without a number"));
-}
-
-TEST(HubGithubMachine, AQuotedCheckoutPathOnBetaIsOneWordAndAMissingOneIsNamed) {
-  GhNet g;
-  g.h.net.write_ssh("exec '" + std::string(FAKE_SSH_PATH) + "' \"$@\"");
-  const fs::path odd = g.h.dir() / "it's $(id) here";
-  fs::create_directories(odd);
-  const Json reply = g.ask("hub.gh.status", {{"path", odd.string()}}, "beta");
-  EXPECT_EQ(reply["result"]["state"], "ready") << reply.dump();
-  EXPECT_EQ(read_file(g.state / "dirs"), odd.string() + "\n");
-
-  const fs::path missing = g.h.dir() / "gone";
-  const Json none = g.ask("hub.gh.status", {{"path", missing.string()}}, "beta");
-  EXPECT_EQ(none["result"], (Json{{"state", "no_repo"},
-                                  {"repo", nullptr},
-                                  {"advice", "no such directory: " + missing.string()}}))
-      << none.dump();
-  EXPECT_EQ(g.calls().size(), 1u) << "gh ran in a missing folder";
-}
-
-bool gone(const fs::path& pid_file) {
-  const pid_t pid = std::stoi(read_file(pid_file));
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-TEST(HubGithubTimeLimits, AReadStopsWaitingAt25sAndACreateGetsTheCommandLimitAt30s) {
-  GhNet g;
-  g.checkout(kBranch, 1);
-  git(g.repo, {"push", "-q", "--set-upstream", "origin", "HEAD"});
-  g.sleep_on("issue", "list");
-  g.sleep_on("pr", "create");
-  const auto started = std::chrono::steady_clock::now();
-  auto read = std::async(std::launch::async, [&] {
-    return g.ask("hub.gh.issues", Json::object(), "local", std::chrono::seconds(60));
-  });
-  const Json create = g.ask("hub.gh.pull_create", {{"title", "T"}, {"base", "main"}}, "local",
-                            std::chrono::seconds(60));
-  const Json listed = read.get();
-  EXPECT_EQ(HostNet::error_of(listed), failure_of("timeout", "GitHub did not answer in time"));
-  EXPECT_EQ(HostNet::error_of(create), failure_of("gh_failed", "GitHub did not answer in time."));
-  const auto took = std::chrono::steady_clock::now() - started;
-  EXPECT_GE(took, std::chrono::seconds(30));
-  EXPECT_LT(took, std::chrono::seconds(40));
-  // The killed child has been reaped: no zombie is left under its pid.
-  EXPECT_TRUE(gone(g.pid_file("pr", "create")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "korvo_agent/hub/host_test_support.h"
+#include "korvo_index/scan_test_fixture.h"
 #include "korvo_index/store.h"
 
 namespace korvo_agent::hub {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "korvo_agent/hub/host_test_support.h"
+#include "korvo_index/scan_test_fixture.h"
 
 namespace korvo_agent::hub {
 namespace {
