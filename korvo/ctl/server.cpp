@@ -213,6 +213,17 @@ void Pending::answer(Reply reply) {
   slot.reset();
 }
 
+std::expected<Pending, Requests::ChannelError> Requests::recv() const { return pending_.recv(); }
+
+std::expected<Pending, Requests::ChannelError> Requests::try_recv() const {
+  return pending_.try_recv();
+}
+
+std::expected<Pending, Requests::ChannelError> Requests::recv_timeout(
+    std::chrono::milliseconds timeout) const {
+  return pending_.recv_timeout(timeout);
+}
+
 std::string answer_line(const Reply& reply) {
   std::string line = write_reply(reply);
   if (line.size() >= kAnswerLimit) {

@@ -83,11 +83,9 @@ class Requests {
  public:
   using ChannelError = korvo_client::channel::ChannelError;
 
-  std::expected<Pending, ChannelError> recv() const { return pending_.recv(); }
-  std::expected<Pending, ChannelError> try_recv() const { return pending_.try_recv(); }
-  std::expected<Pending, ChannelError> recv_timeout(std::chrono::milliseconds timeout) const {
-    return pending_.recv_timeout(timeout);
-  }
+  std::expected<Pending, ChannelError> recv() const;
+  std::expected<Pending, ChannelError> try_recv() const;
+  std::expected<Pending, ChannelError> recv_timeout(std::chrono::milliseconds timeout) const;
 
  private:
   friend std::expected<Requests, cli::Failure> listen(const std::filesystem::path&, ServerTimes,
