@@ -41,6 +41,18 @@ std::string read_to_end(int fd) {
   return text;
 }
 
+// A stream socket connected to the Unix socket at `path`; none when nothing listens there.
+std::optional<UniqueFd> connect_unix(const fs::path& path) {
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    return std::nullopt;
+  }
+  return fd;
+}
+
 }  // namespace
 
 Finished run_fake_dasko(const korvo_client::Command& command, std::string_view input) {
@@ -86,18 +98,12 @@ Finished run_fake_dasko(const korvo_client::Command& command, std::string_view i
   return out;
 }
 
-
 std::optional<Peer> Peer::connect(const fs::path& path) {
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    return std::nullopt;
-  }
+  std::optional<UniqueFd> fd = connect_unix(path);
+  if (!fd) return std::nullopt;
   const timeval limit{5, 0};
-  ::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  return Peer(std::move(fd));
+  ::setsockopt(fd->get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  return Peer(std::move(*fd));
 }
 
 void Peer::send_raw(std::span<const std::uint8_t> bytes) {
@@ -152,14 +158,9 @@ bool Peer::read_exact(std::span<std::uint8_t> out) {
 }
 
 std::optional<ApiPeer> ApiPeer::connect(const fs::path& path) {
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    return std::nullopt;
-  }
-  return ApiPeer(std::move(fd));
+  std::optional<UniqueFd> fd = connect_unix(path);
+  if (!fd) return std::nullopt;
+  return ApiPeer(std::move(*fd));
 }
 
 bool ApiPeer::send(std::string_view bytes) {
