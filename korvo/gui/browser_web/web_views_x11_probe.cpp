@@ -1,9 +1,11 @@
 // korvo/gui/browser_web/web_views_x11_probe.cpp — browser tabs' real web views on an X server,
 // run by web_views_x11_test.sh under xvfb-run with QTWEBENGINE_DISABLE_SANDBOX=1; pages come
-// from python3 -m http.server on 127.0.0.1, input from xdotool, the clipboard through xclip.
+// from python3 -m http.server on 127.0.0.1, input from xdotool.
 //   korvo_browser_web_x11_probe --base-url=http://127.0.0.1:8000
 #include <gtest/gtest.h>
 #include <QtCore/QProcess>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWebEngineCore/QWebEnginePage>
@@ -51,8 +53,7 @@ bool click_at(QPoint global) {
       {"mousemove", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
-// The program's output. The event loop runs meanwhile: xclip asks this process, which owns the
-// clipboard, for its contents.
+// The program's output; the event loop runs meanwhile.
 QString run_and_read(const QString& program, const QStringList& args) {
   QProcess p;
   p.start(program, args);
@@ -255,14 +256,17 @@ TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNo
   ASSERT_TRUE(QTest::qWaitFor([&] { return web.has_keyboard(); }, kWaitMs));
   js(web, "getSelection().selectAllChildren(document.getElementById('text'))");
   EXPECT_TRUE(browser::forward_edit_action(tabs, true, browser::EditAction::Copy));
+  // Read in this process, which takes the clipboard when the page copies: another program asking
+  // for it over the X server (xclip) at times got no answer on a loaded machine, and how Qt
+  // serves the selection is not what this checks.
   QString pasted;
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
-        pasted = run_and_read("xclip", {"-o", "-selection", "clipboard"});
+        pasted = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
         return pasted == "Copy me";
       },
       kWaitMs))
-      << "xclip: " << pasted.toStdString()
+      << "clipboard: " << pasted.toStdString()
       << " selection: " << js(web, "String(getSelection())").toString().toStdString()
       << " focused: " << web.has_keyboard();
   web.release_keyboard();
