@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 
 namespace korvo_client::tolka {
 

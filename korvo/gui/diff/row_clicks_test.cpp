@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/test_state.h"
 
 namespace korvo::gui::diff {

@@ -2,6 +2,7 @@
 
 #include "korvo_client/control.h"
 #include "korvo_client/error.h"
+#include "korvo_client/json.h"
 #include "korvo_client/mission.h"
 #include "korvo_client/unicode.h"
 

@@ -3,6 +3,7 @@
 #include "korvo/gui/jobs/snapshot_messages.h"
 
 #include "korvo/gui/jobs/internal/start_job.h"
+#include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/mission_messages.h"
 
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::MissionMessage);
