@@ -7,6 +7,15 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
 endif()
 
+# GCC collects its garbage once its heap passes ggc-min-heapsize (at most 128 MB by default), and
+# each collection walks the whole heap, the loaded precompiled header (100 to 215 MB) included:
+# with that threshold a file that includes the window's headers collected many times over, about
+# a sixth of its CPU time. Past 512 MB a file collects once or never; its peak memory grows by
+# about a seventh (0.81 to 0.92 GB for the heaviest test file).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(--param=ggc-min-heapsize=524288)
+endif()
+
 if(KORVO_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   # GCC's flow analysis under the sanitizers reports uninitialised reads inside libstdc++'s
@@ -46,10 +55,11 @@ function(korvo_pch_target name header)
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_precompile_headers(${name} PRIVATE ${header})
 endfunction()
-# Test code is compiled at -O1 outside Debug builds: at -O2 GCC spends most of a test file's time
-# inlining GoogleTest's assertions into test bodies that run once, while the libraries under
-# test, the code that ships, keep -O2. The warnings stay on and errors alike.
-set(KORVO_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+# Test code is compiled at -Og outside Debug builds: at -O2 GCC spends most of a test file's time
+# inlining GoogleTest's assertions into test bodies that run once, and -Og costs about a twelfth
+# less than -O1 (-O0 a third more: every inline function a test reaches is then emitted), while
+# the libraries under test, the code that ships, keep -O2. The warnings stay on and errors alike.
+set(KORVO_TEST_OPTIMIZE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 
 korvo_pch_target(korvo_pch_core ${PROJECT_SOURCE_DIR}/cmake/pch_core.h)
 korvo_pch_target(korvo_pch_test ${PROJECT_SOURCE_DIR}/cmake/pch_test.h GTest::gtest GTest::gmock)
