@@ -6,6 +6,12 @@
 
 namespace korvo_client::error {
 
+ProtocolError::ProtocolError(const ProtocolError&) = default;
+ProtocolError::ProtocolError(ProtocolError&&) noexcept = default;
+ProtocolError& ProtocolError::operator=(const ProtocolError&) = default;
+ProtocolError& ProtocolError::operator=(ProtocolError&&) noexcept = default;
+ProtocolError::~ProtocolError() = default;
+
 std::string ProtocolError::message() const {
   return std::visit(
       Overloaded{
@@ -31,6 +37,12 @@ std::string ProtocolError::debug() const {
       },
       v_);
 }
+
+Error::Error(const Error&) = default;
+Error::Error(Error&&) noexcept = default;
+Error& Error::operator=(const Error&) = default;
+Error& Error::operator=(Error&&) noexcept = default;
+Error::~Error() = default;
 
 std::string Error::message() const {
   return std::visit(

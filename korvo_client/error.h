@@ -23,6 +23,12 @@ class ProtocolError {
   ProtocolError(IoError e) : v_(std::move(e)) {}             // NOLINT: implicit
   ProtocolError(codec::EncodeError e) : v_(std::move(e)) {}  // NOLINT: implicit
   ProtocolError(codec::DecodeError e) : v_(std::move(e)) {}  // NOLINT: implicit
+  // Out of line, like Error's: the nested variants' copies are compiled once, in error.cpp.
+  ProtocolError(const ProtocolError&);
+  ProtocolError(ProtocolError&&) noexcept;
+  ProtocolError& operator=(const ProtocolError&);
+  ProtocolError& operator=(ProtocolError&&) noexcept;
+  ~ProtocolError();
 
   const Variant& variant() const { return v_; }
   std::string message() const;
@@ -79,6 +85,13 @@ class Error {
   // Built in place: GCC 12 at -O1 reports a moved-from temporary as uninitialised.
   Error(IoError e) : v_(std::in_place_type<Io>, std::move(e)) {}              // NOLINT: implicit
   Error(ProtocolError e) : v_(std::in_place_type<Protocol>, std::move(e)) {}  // NOLINT: implicit
+  // Out of line: errors are copied, moved and destroyed in most files of the library and its
+  // users, which would otherwise each compile the eleven alternatives' copies and destructors.
+  Error(const Error&);
+  Error(Error&&) noexcept;
+  Error& operator=(const Error&);
+  Error& operator=(Error&&) noexcept;
+  ~Error();
 
   const Variant& variant() const { return v_; }
   template <class T>
