@@ -7,8 +7,6 @@
 //   auto event = rx.recv_timeout(std::chrono::milliseconds(200));
 #pragma once
 
-#include <algorithm>
-#include <cassert>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,163 +33,106 @@ using Clock = std::chrono::steady_clock;
 
 namespace internal {
 
-// One thread waiting in `Select`: channels poke it when they change.
-struct SelectWaiter {
-  std::mutex mu;
-  std::condition_variable cv;
-  bool poked = false;  // guarded by mu
+struct SelectWaiter;
 
-  void poke() {
-    {
-      std::scoped_lock lock(mu);
-      poked = true;
-    }
-    cv.notify_one();
-  }
-};
-
-// The state that Select sees of any channel, whatever its element type.
+// A channel's state whatever its element type: the lock, the waits, the counts of senders and
+// waiting receivers, and the rendezvous tickets. The values themselves are queued by State<T>,
+// reached through the virtual functions below with the lock held, so that the waiting logic is
+// compiled once, in channel.cpp, instead of in every file that makes a channel of its own type.
 class StateBase {
  public:
-  virtual ~StateBase() = default;
-  virtual bool ready_to_receive() = 0;  // a value is queued, or no sender is left
+  explicit StateBase(std::optional<std::size_t> capacity);
+  virtual ~StateBase();
 
-  void add_waiter(SelectWaiter* w) {
-    std::scoped_lock lock(mu_);
-    waiters_.push_back(w);
-  }
-  void remove_waiter(SelectWaiter* w) {
-    std::scoped_lock lock(mu_);
-    waiters_.erase(std::remove(waiters_.begin(), waiters_.end(), w), waiters_.end());
-  }
+  // A value is queued, or no sender is left: what Select waits for.
+  bool ready_to_receive();
+  void add_waiter(SelectWaiter* w);
+  void remove_waiter(SelectWaiter* w);
+
+  void add_sender();
+  void drop_sender();
+  void drop_receiver();
 
  protected:
-  // Called with mu_ held after any change a receiver could care about.
-  void poke_waiters() {
-    for (SelectWaiter* w : waiters_) w->poke();
-  }
+  // `value` is the T to move into the queue; on failure it is left as it was.
+  std::expected<void, ChannelError> send_erased(void* value,
+                                                std::optional<Clock::time_point> deadline,
+                                                bool wait);
+  // On success the front value has been moved into `out`, an empty std::optional<T>.
+  std::expected<void, ChannelError> recv_erased(void* out,
+                                                std::optional<Clock::time_point> deadline,
+                                                bool wait);
 
+ private:
+  // The queue, always called with mu_ held.
+  virtual std::size_t queued() const = 0;
+  virtual void push(void* value) = 0;
+  virtual void pop_front_into(void* out) = 0;
+  virtual void erase_at(std::size_t index) = 0;
+  virtual void clear() = 0;
+
+  // A rendezvous send queues its value and waits until a receiver has taken it; a value still
+  // queued when the wait times out is taken back out. Without waiting, it succeeds only when a
+  // receiver is already waiting for a value nobody else has offered.
+  std::expected<void, ChannelError> rendezvous_send(std::unique_lock<std::mutex>& lock, void* value,
+                                                    std::optional<Clock::time_point> deadline,
+                                                    bool wait);
+  template <class Pred>
+  bool wait_until(std::unique_lock<std::mutex>& lock, Pred pred,
+                  std::optional<Clock::time_point> deadline);
+  // Called with mu_ held after any change a receiver, a sender or a Select could care about.
+  void changed();
+
+  const std::optional<std::size_t> capacity_;  // nullopt: unbounded
   std::mutex mu_;
+  std::condition_variable cv_;
   std::vector<SelectWaiter*> waiters_;  // guarded by mu_
+  std::size_t senders_ = 0;             // guarded by mu_
+  bool receiver_alive_ = true;          // guarded by mu_
+  std::size_t waiting_receivers_ = 0;   // guarded by mu_
+  // Capacity 0 only: the ticket of each queued value, so its sender knows when it was taken.
+  std::deque<std::uint64_t> tickets_;  // guarded by mu_
+  std::uint64_t next_ticket_ = 0;      // guarded by mu_
 };
 
 template <class T>
 class State final : public StateBase {
  public:
-  explicit State(std::optional<std::size_t> capacity) : capacity_(capacity) {}
+  using StateBase::StateBase;
 
   std::expected<void, ChannelError> send(T value, std::optional<Clock::time_point> deadline,
                                          bool wait) {
-    std::unique_lock lock(mu_);
-    if (capacity_ && *capacity_ == 0)
-      return rendezvous_send(lock, std::move(value), deadline, wait);
-    auto has_room = [&] { return !receiver_alive_ || !capacity_ || queue_.size() < *capacity_; };
-    if (!has_room()) {
-      if (!wait) return std::unexpected(ChannelError::Full);
-      if (!wait_until(lock, has_room, deadline)) return std::unexpected(ChannelError::Timeout);
-    }
-    if (!receiver_alive_) return std::unexpected(ChannelError::Disconnected);
-    queue_.push_back(std::move(value));
-    changed(lock);
-    return {};
+    return send_erased(&value, deadline, wait);
   }
 
   std::expected<T, ChannelError> recv(std::optional<Clock::time_point> deadline, bool wait) {
-    std::unique_lock lock(mu_);
-    auto ready = [&] { return !queue_.empty() || senders_ == 0; };
-    if (!ready()) {
-      if (!wait) return std::unexpected(ChannelError::Empty);
-      ++waiting_receivers_;
-      poke_waiters_and_senders();
-      const bool arrived = wait_until(lock, ready, deadline);
-      --waiting_receivers_;
-      if (!arrived) return std::unexpected(ChannelError::Timeout);
+    std::optional<T> value;
+    if (auto received = recv_erased(&value, deadline, wait); !received) {
+      return std::unexpected(received.error());
     }
-    if (queue_.empty()) return std::unexpected(ChannelError::Disconnected);
-    T value = std::move(queue_.front());
-    queue_.pop_front();
-    if (!tickets_.empty()) tickets_.pop_front();
-    changed(lock);
-    return value;
-  }
-
-  bool ready_to_receive() override {
-    std::scoped_lock lock(mu_);
-    return !queue_.empty() || senders_ == 0;
-  }
-
-  void add_sender() {
-    std::scoped_lock lock(mu_);
-    ++senders_;
-  }
-  void drop_sender() {
-    std::unique_lock lock(mu_);
-    assert(senders_ > 0);
-    --senders_;
-    changed(lock);
-  }
-  void drop_receiver() {
-    std::unique_lock lock(mu_);
-    receiver_alive_ = false;
-    // Values nobody will receive are released now, not when the last sender goes.
-    queue_.clear();
-    tickets_.clear();
-    changed(lock);
+    return std::move(*value);
   }
 
  private:
-  // A rendezvous send queues its value and waits until a receiver has taken it; a value still
-  // queued when the wait times out is taken back out. Without waiting, it succeeds only when a
-  // receiver is already waiting for a value nobody else has offered.
-  std::expected<void, ChannelError> rendezvous_send(std::unique_lock<std::mutex>& lock, T value,
-                                                    std::optional<Clock::time_point> deadline,
-                                                    bool wait) {
-    if (!receiver_alive_) return std::unexpected(ChannelError::Disconnected);
-    if (!wait && waiting_receivers_ <= queue_.size()) return std::unexpected(ChannelError::Full);
-    const std::uint64_t ticket = next_ticket_++;
-    queue_.push_back(std::move(value));
-    tickets_.push_back(ticket);
-    changed(lock);
-    if (!wait) return {};
-    auto queued = [&] {
-      return std::find(tickets_.begin(), tickets_.end(), ticket) != tickets_.end();
-    };
-    wait_until(
-        lock, [&] { return !queued() || !receiver_alive_; }, deadline);
-    if (!receiver_alive_) return std::unexpected(ChannelError::Disconnected);
-    const auto it = std::find(tickets_.begin(), tickets_.end(), ticket);
-    if (it == tickets_.end()) return {};
-    queue_.erase(queue_.begin() + (it - tickets_.begin()));
-    tickets_.erase(it);
-    return std::unexpected(ChannelError::Timeout);
+  std::size_t queued() const override { return queue_.size(); }
+  void push(void* value) override { queue_.push_back(std::move(*static_cast<T*>(value))); }
+  void pop_front_into(void* out) override {
+    static_cast<std::optional<T>*>(out)->emplace(std::move(queue_.front()));
+    queue_.pop_front();
   }
-
-  template <class Pred>
-  bool wait_until(std::unique_lock<std::mutex>& lock, Pred pred,
-                  std::optional<Clock::time_point> deadline) {
-    if (!deadline) {
-      cv_.wait(lock, pred);
-      return true;
+  // Rebuilt rather than erased: deque::erase needs T's move assignment, which for a large
+  // variant costs every file that makes such a channel. A rendezvous queue holds one value per
+  // waiting sender, and this runs only when one of them gives up.
+  void erase_at(std::size_t index) override {
+    std::deque<T> rest;
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+      if (i != index) rest.push_back(std::move(queue_[i]));
     }
-    return cv_.wait_until(lock, *deadline, pred);
+    queue_.swap(rest);
   }
+  void clear() override { queue_.clear(); }
 
-  void poke_waiters_and_senders() {
-    poke_waiters();
-    cv_.notify_all();
-  }
-
-  void changed(std::unique_lock<std::mutex>&) { poke_waiters_and_senders(); }
-
-  const std::optional<std::size_t> capacity_;  // nullopt: unbounded
-  std::condition_variable cv_;
-  std::deque<T> queue_;                // guarded by mu_
-  std::size_t senders_ = 0;            // guarded by mu_
-  bool receiver_alive_ = true;         // guarded by mu_
-  std::size_t waiting_receivers_ = 0;  // guarded by mu_
-  // Capacity 0 only: the ticket of each queued value, so its sender knows when it was taken.
-  std::deque<std::uint64_t> tickets_;  // guarded by mu_
-  std::uint64_t next_ticket_ = 0;      // guarded by mu_
+  std::deque<T> queue_;  // guarded by the base's lock
 };
 
 }  // namespace internal
@@ -299,28 +240,6 @@ class Select {
  private:
   std::vector<internal::StateBase*> states_;
 };
-
-inline std::optional<std::size_t> Select::ready_until(std::optional<Clock::time_point> deadline) {
-  internal::SelectWaiter waiter;
-  for (auto* s : states_) s->add_waiter(&waiter);
-  std::optional<std::size_t> ready;
-  while (true) {
-    for (std::size_t i = 0; i < states_.size() && !ready; ++i) {
-      if (states_[i]->ready_to_receive()) ready = i;
-    }
-    if (ready) break;
-    std::unique_lock lock(waiter.mu);
-    auto poked = [&] { return waiter.poked; };
-    if (deadline) {
-      if (!waiter.cv.wait_until(lock, *deadline, poked)) break;
-    } else {
-      waiter.cv.wait(lock, poked);
-    }
-    waiter.poked = false;
-  }
-  for (auto* s : states_) s->remove_waiter(&waiter);
-  return ready;
-}
 
 }  // namespace korvo_client::channel
 
