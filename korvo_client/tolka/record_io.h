@@ -15,8 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -189,6 +189,112 @@ enum class Write {
   WhenPresent,    // optional keys: left out when there is no value
 };
 
+// The parts of Table<R> that do not depend on the record.
+namespace record_table {
+
+// One key of a record's table, over the record seen as `void*`: Table<R> makes these for its
+// members and hands them its R, so that the readers and the writer below are compiled once for
+// every record instead of once in each record's file.
+class FieldOps {
+ public:
+  virtual ~FieldOps() = default;
+  virtual Read<void> read(void* record, const Value& v, Source s) const = 0;
+  virtual bool omit(const void* record) const = 0;
+  virtual void write(std::string& out, const void* record) const = 0;
+};
+
+// A record's keys in table order, whatever the record (record_table.cpp).
+class Core {
+ public:
+  enum class Presence { Required, Default, Optional };
+
+  void add(std::string_view key, Presence presence, std::unique_ptr<const FieldOps> ops);
+  void set_shortest(std::size_t n) { shortest_ = n; }
+  void set_objects_only() { positional_ = false; }
+
+  Read<void> read(const Value& v, Source s, void* r) const;
+  Read<void> read_members(const Value::Object& members, Source s, void* r) const;
+  Read<void> read_positional(std::span<const Value> values, Source s, void* r) const;
+  void write(std::string& out, const void* r) const;
+  std::size_t shortest_length() const;
+  std::size_t size() const { return fields_.size(); }
+
+ private:
+  struct Field {
+    std::string_view key;
+    Presence presence;
+    std::unique_ptr<const FieldOps> ops;
+  };
+
+  std::size_t index_of(std::string_view key) const;
+
+  std::vector<Field> fields_;
+  std::optional<std::size_t> shortest_;
+  bool positional_ = true;
+};
+
+// A required or defaulted key: the member is assigned what C reads.
+template <class R, class T, class C>
+class MemberField final : public FieldOps {
+ public:
+  MemberField(T R::*member, Write write) : member_(member), write_(write) {}
+
+  Read<void> read(void* record, const Value& v, Source s) const override {
+    auto value = C::read(v, s);
+    if (!value) return std::unexpected(std::move(value.error()));
+    static_cast<R*>(record)->*member_ = std::move(*value);
+    return {};
+  }
+  bool omit(const void* record) const override {
+    if (write_ != Write::UnlessDefault) return false;
+    static const R kDefault{};
+    return static_cast<const R*>(record)->*member_ == kDefault.*member_;
+  }
+  void write(std::string& out, const void* record) const override {
+    C::write(out, static_cast<const R*>(record)->*member_);
+  }
+
+ private:
+  T R::*member_;
+  Write write_;
+};
+
+// An optional key: null and a missing key both leave no value.
+template <class R, class T, class C>
+class OptionalField final : public FieldOps {
+ public:
+  OptionalField(std::optional<T> R::*member, Write write) : member_(member), write_(write) {}
+
+  Read<void> read(void* record, const Value& v, Source s) const override {
+    auto& member = static_cast<R*>(record)->*member_;
+    if (v.is_null()) {
+      member.reset();
+      return {};
+    }
+    auto value = C::read(v, s);
+    if (!value) return std::unexpected(std::move(value.error()));
+    member = std::move(*value);
+    return {};
+  }
+  bool omit(const void* record) const override {
+    return write_ == Write::WhenPresent && !(static_cast<const R*>(record)->*member_).has_value();
+  }
+  void write(std::string& out, const void* record) const override {
+    const auto& member = static_cast<const R*>(record)->*member_;
+    if (member) {
+      C::write(out, *member);
+    } else {
+      out += "null";
+    }
+  }
+
+ private:
+  std::optional<T> R::*member_;
+  Write write_;
+};
+
+}  // namespace record_table
+
 // A record's key table. Built once per record (a function-local static) and read-only after.
 template <class R>
 class Table {
@@ -196,51 +302,33 @@ class Table {
   // The key must be present with a value of its kind.
   template <class T, class C = Codec<T>>
   Table&& required(std::string_view key, T R::*member, C = {}) && {
-    add(key, Presence::Required, member, Write::Always, C{});
+    core_.add(key, Presence::Required,
+              std::make_unique<record_table::MemberField<R, T, C>>(member, Write::Always));
     return std::move(*this);
   }
   // A missing key keeps the member's value in a default-constructed R; null refuses.
   template <class T, class C = Codec<T>>
   Table&& defaulted(std::string_view key, T R::*member, Write write = Write::Always, C = {}) && {
-    add(key, Presence::Default, member, write, C{});
+    core_.add(key, Presence::Default,
+              std::make_unique<record_table::MemberField<R, T, C>>(member, write));
     return std::move(*this);
   }
   // Missing and null both give no value.
   template <class T, class C = Codec<T>>
   Table&& optional(std::string_view key, std::optional<T> R::*member, Write write, C = {}) && {
-    Field f{key, Presence::Optional, {}, {}, {}};
-    f.read = [member](R& r, const Value& v, Source s) -> Read<void> {
-      if (v.is_null()) {
-        (r.*member).reset();
-        return {};
-      }
-      auto value = C::read(v, s);
-      if (!value) return std::unexpected(std::move(value.error()));
-      r.*member = std::move(*value);
-      return {};
-    };
-    f.omit = [member, write](const R& r) {
-      return write == Write::WhenPresent && !(r.*member).has_value();
-    };
-    f.write = [member](std::string& out, const R& r) {
-      if (r.*member) {
-        C::write(out, *(r.*member));
-      } else {
-        out += "null";
-      }
-    };
-    fields_.push_back(std::move(f));
+    core_.add(key, Presence::Optional,
+              std::make_unique<record_table::OptionalField<R, T, C>>(member, write));
     return std::move(*this);
   }
   // The positional form's shortest length when it is longer than the leading keys that cannot be
   // left out (an `Agent` needs its `model` position).
   Table&& shortest(std::size_t n) && {
-    shortest_ = n;
+    core_.set_shortest(n);
     return std::move(*this);
   }
   // A record that only comes as an object.
   Table&& objects_only() && {
-    positional_ = false;
+    core_.set_objects_only();
     return std::move(*this);
   }
 
@@ -249,152 +337,40 @@ class Table {
 
   // The table's keys among `members` into `r`; other members are skipped. Tagged records read
   // their variant's keys from the object that holds the tag with this.
-  Read<void> read_members(const Value::Object& members, Source s, R& r) const;
+  Read<void> read_members(const Value::Object& members, Source s, R& r) const {
+    return core_.read_members(members, s, &r);
+  }
 
   // Element i as the value of the i-th key, down to the shortest length.
-  Read<void> read_positional(std::span<const Value> values, Source s, R& r) const;
+  Read<void> read_positional(std::span<const Value> values, Source s, R& r) const {
+    return core_.read_positional(values, s, &r);
+  }
 
   // Compact JSON object, keys in table order.
-  void write(std::string& out, const R& r) const;
+  void write(std::string& out, const R& r) const { core_.write(out, &r); }
 
   // The number of leading keys the positional form cannot leave out.
-  std::size_t shortest_length() const {
-    if (shortest_) return *shortest_;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].presence == Presence::Required) n = i + 1;
-    }
-    return n;
-  }
-  std::size_t size() const { return fields_.size(); }
+  std::size_t shortest_length() const { return core_.shortest_length(); }
+  std::size_t size() const { return core_.size(); }
 
  private:
-  enum class Presence { Required, Default, Optional };
-  struct Field {
-    std::string_view key;
-    Presence presence;
-    std::function<Read<void>(R&, const Value&, Source)> read;
-    std::function<bool(const R&)> omit;
-    std::function<void(std::string&, const R&)> write;
-  };
+  using Presence = record_table::Core::Presence;
 
-  template <class T, class C>
-  void add(std::string_view key, Presence presence, T R::*member, Write write, C) {
-    Field f{key, presence, {}, {}, {}};
-    f.read = [member](R& r, const Value& v, Source s) -> Read<void> {
-      auto value = C::read(v, s);
-      if (!value) return std::unexpected(std::move(value.error()));
-      r.*member = std::move(*value);
-      return {};
-    };
-    f.omit = [member, write](const R& r) {
-      if (write != Write::UnlessDefault) return false;
-      static const R kDefault{};
-      return r.*member == kDefault.*member;
-    };
-    f.write = [member](std::string& out, const R& r) { C::write(out, r.*member); };
-    fields_.push_back(std::move(f));
-  }
-
-  std::size_t index_of(std::string_view key) const {
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-      if (fields_[i].key == key) return i;
-    }
-    return fields_.size();
-  }
-  std::string fmt_length(std::size_t got) const;
-
-  static std::string fmt_duplicate(std::string_view key);
-  static std::string fmt_missing(std::string_view key);
-
-  std::vector<Field> fields_;
-  std::optional<std::size_t> shortest_;
-  bool positional_ = true;
+  record_table::Core core_;
 };
 
-// Out of the class, so that a record's `extern template` leaves them to the record's own file.
+// Out of the class, so that a record's `extern template` leaves it to the record's own file.
 template <class R>
 Read<R> Table<R>::read(const Value& v, Source s) const {
   R r{};
-  if (const auto* object = v.as_object()) {
-    auto done = read_members(*object, s, r);
-    if (!done) return std::unexpected(std::move(done.error()));
-    return r;
-  }
-  if (const auto* array = v.as_array(); array && positional_) {
-    auto done = read_positional(*array, s, r);
-    if (!done) return std::unexpected(std::move(done.error()));
-    return r;
-  }
-  return std::unexpected(invalid_type(v, positional_ ? "a map or a sequence" : "a map"));
-}
-
-template <class R>
-Read<void> Table<R>::read_members(const Value::Object& members, Source s, R& r) const {
-  std::vector<const Value*> given(fields_.size(), nullptr);
-  for (const auto& member : members) {
-    const std::size_t i = index_of(member.key);
-    if (i == fields_.size()) continue;
-    if (given[i] && s == Source::Stored) {
-      return std::unexpected(ReadError{fmt_duplicate(member.key), {}});
-    }
-    given[i] = &member.value;  // a parsed peer value: the last one counts
-  }
-  for (std::size_t i = 0; i < fields_.size(); ++i) {
-    if (!given[i]) continue;
-    auto done = fields_[i].read(r, *given[i], s);
-    if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
-  }
-  for (const auto& f : fields_) {
-    if (f.presence != Presence::Required) continue;
-    if (!given[&f - fields_.data()]) return std::unexpected(ReadError{fmt_missing(f.key), {}});
-  }
-  return {};
-}
-
-template <class R>
-Read<void> Table<R>::read_positional(std::span<const Value> values, Source s, R& r) const {
-  if (values.size() < shortest_length() || values.size() > fields_.size()) {
-    return std::unexpected(ReadError{fmt_length(values.size()), {}});
-  }
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    auto done = fields_[i].read(r, values[i], s);
-    if (!done) return std::unexpected(std::move(done.error()).under(fields_[i].key));
-  }
-  return {};
-}
-
-template <class R>
-void Table<R>::write(std::string& out, const R& r) const {
-  out += '{';
-  bool first = true;
-  for (const auto& f : fields_) {
-    if (f.omit(r)) continue;
-    if (!first) out += ',';
-    first = false;
-    write_string(out, f.key);
-    out += ':';
-    f.write(out, r);
-  }
-  out += '}';
+  auto done = core_.read(v, s, &r);
+  if (!done) return std::unexpected(std::move(done.error()));
+  return r;
 }
 
 std::string duplicate_field(std::string_view key);
 std::string missing_field(std::string_view key);
 std::string invalid_length(std::size_t got, std::size_t shortest, std::size_t longest);
-
-template <class R>
-std::string Table<R>::fmt_length(std::size_t got) const {
-  return invalid_length(got, shortest_length(), fields_.size());
-}
-template <class R>
-std::string Table<R>::fmt_duplicate(std::string_view key) {
-  return duplicate_field(key);
-}
-template <class R>
-std::string Table<R>::fmt_missing(std::string_view key) {
-  return missing_field(key);
-}
 
 // A record: a type with `static const Table<R>& table()`.
 template <class R>
