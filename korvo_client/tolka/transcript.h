@@ -105,7 +105,8 @@ struct Transcript {
 
 }  // namespace korvo_client::tolka
 
-// Each record's reader and writer are compiled once, in transcript.cpp.
+// Each record's reader and writer are compiled once, in transcript.cpp (the quote's in
+// quote.cpp).
 namespace korvo_client::tolka {
 
 extern template class Table<Quote>;
