@@ -13,47 +13,16 @@
 
 #include "korvo_client/json.h"
 #include "korvo_client/relay.h"
-#include "korvo_client/tolka/contacts_file.h"
 #include "korvo_client/tolka/journal.h"
-#include "korvo_client/tolka/offline_file.h"
-#include "korvo_client/tolka/peer_records.h"
+#include "korvo_client/tolka/record_fuzzer_records.h"
 #include "korvo_client/tolka/record_io.h"
-#include "korvo_client/tolka/transcript.h"
 #include "korvo_client/tolka/watch_event.h"
 #include "korvo_client/tolka/wire.h"
-#include "korvo_client/tolka/work.h"
 
 namespace {
 
 using namespace korvo_client::tolka;
-
-template <class T>
-void expect_written_reads_back(const T& record) {
-  auto back = read_text<T>(write_text(record), Source::Stored);
-  if (!back || !(*back == record)) __builtin_trap();
-}
-
-// A record as each source reads it from text, and as it arrives inside a peer's reply.
-template <class T>
-void check_record(std::string_view text) {
-  for (Source source : {Source::Reply, Source::Watch, Source::Stored}) {
-    auto record = read_text<T>(text, source);
-    if (!record) {
-      (void)record.error().to_string();
-      continue;
-    }
-    expect_written_reads_back(*record);
-  }
-  auto reply = wire::parse_reply(text);
-  if (!reply) return;
-  const auto* result = std::get_if<korvo_client::Json>(&*reply);
-  if (result == nullptr) return;
-  auto record = read_json<T>(*result);
-  if (!record) return;
-  expect_written_reads_back(*record);
-  auto again = read_json<T>(write_json(*record));
-  if (!again || !(*again == *record)) __builtin_trap();
-}
+using fuzzing::check_record;
 
 // Records without a writer: the journal is only imported, watch lines only arrive.
 void check_journal_line(std::string_view text) {
