@@ -132,9 +132,9 @@ class Builder {
 }  // namespace
 
 Json parse_json_or_discarded(std::string_view text) {
-  Builder builder;
-  if (!Json::sax_parse(text, &builder)) return Json(Json::value_t::discarded);
-  return std::move(builder).take();
+  auto value = parse_json(text);
+  if (!value) return Json(Json::value_t::discarded);
+  return std::move(*value);
 }
 
 std::expected<Json, std::string> parse_json(std::string_view text) {
