@@ -53,12 +53,6 @@ std::expected<std::uint64_t, Json> number_param(const Json& params) {
   return number.get<std::uint64_t>();
 }
 
-// A string member as sent; empty when it is missing or not a string.
-std::string text_param(const Json& params, std::string_view key) {
-  const Json& text = param(params, key);
-  return text.is_string() ? text.get<std::string>() : std::string();
-}
-
 bool blank(std::string_view text) { return korvo_client::unicode::trim_white_space(text).empty(); }
 
 std::expected<std::string, Json> body_param(const Json& params) {
