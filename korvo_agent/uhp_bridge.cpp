@@ -12,11 +12,11 @@
 #include <vector>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/internal/net.h"
 #include "korvo_agent/supervisor.h"
+#include "korvo_client/json.h"
 #include "korvo_client/io_error.h"
 #include "korvo_client/unique_fd.h"
 
@@ -94,7 +94,7 @@ std::optional<std::string> copy_down(int fd, korvo_p2p::SendStream& send) {
 }  // namespace
 
 std::string error_line(std::string_view code, std::string_view message) {
-  nlohmann::ordered_json line;
+  korvo_client::Json line;
   line["error"]["code"] = code;
   line["error"]["message"] = message;
   return line.dump() + "\n";

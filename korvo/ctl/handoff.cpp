@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo/ctl/reply.h"
 #include "korvo_client/log.h"
 
 namespace korvo::ctl {

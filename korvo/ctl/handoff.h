@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "korvo/ctl/reply.h"
 #include "korvo/ctl/request.h"
 #include "korvo/ctl/server.h"
 

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "korvo/ctl/internal/line_socket.h"
+#include "korvo/ctl/reply.h"
 #include "korvo_client/log.h"
 #include "korvo_client/private_files.h"
 #include "korvo_client/thread_name.h"

@@ -20,13 +20,17 @@
 #include <variant>
 
 #include "korvo/cli.h"
-#include "korvo/ctl/reply.h"
 #include "korvo/ctl/request.h"
 #include "korvo/ctl/socket_file.h"
 #include "korvo_client/channel.h"
 #include "korvo_client/unique_fd.h"
 
 namespace korvo::ctl {
+
+// The reply line (korvo/ctl/reply.h). Only named here, so that the window files that pass
+// requests and slots around do not compile the JSON value; whoever builds or reads a reply
+// includes reply.h.
+struct Reply;
 
 // More would only let a runaway script pile up threads in the window.
 inline constexpr std::size_t kMaxClients = 16;

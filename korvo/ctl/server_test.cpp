@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/ctl/internal/line_socket.h"
+#include "korvo/ctl/reply.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::ctl {

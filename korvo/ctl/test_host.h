@@ -16,6 +16,7 @@
 
 #include "korvo/ctl/handoff.h"
 #include "korvo/ctl/internal/line_socket.h"
+#include "korvo/ctl/reply.h"
 
 namespace korvo::ctl {
 

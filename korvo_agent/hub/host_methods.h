@@ -40,4 +40,7 @@ Outcome gh_request(const Hub& hub, std::string_view method, const Json& params,
 // white space at both ends: the trimmed text. None for a params value that is not an object.
 std::optional<std::string> trimmed_param(const Json& params, std::string_view key);
 
+// The member `key` of `params` as sent when it is a string, else the empty text.
+std::string text_param(const Json& params, std::string_view key);
+
 }  // namespace korvo_agent::hub

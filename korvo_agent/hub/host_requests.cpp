@@ -27,6 +27,13 @@ std::optional<std::string> trimmed_param(const Json& params, std::string_view ke
   return std::string(text);
 }
 
+std::string text_param(const Json& params, std::string_view key) {
+  if (!params.is_object()) return {};
+  const auto it = params.find(key);
+  if (it == params.end() || !it->is_string()) return {};
+  return it->get<std::string>();
+}
+
 std::expected<HostWork, Json> Hub::host_work(std::string_view machine, std::stop_token stop) const {
   if (machine == "local") return HostWork{};
   const auto machines = saved_machines();

@@ -1,5 +1,6 @@
 // korvo_agent/hub/launch.cpp — the start steps of a terminal or agent launch, the folder checks
-// that keep a device's prompt out of a shell in the wrong place, and the prompt's delivery.
+// that keep a device's prompt out of a shell in the wrong place, and the prompt's delivery. When
+// two folder texts name one folder, and a new agent's name, are decided in launch_rules.cpp.
 #include "korvo_agent/hub/launch.h"
 
 #include <unistd.h>
@@ -7,7 +8,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <thread>
 #include <variant>
 
@@ -16,7 +16,6 @@
 #include "korvo_client/control_agents.h"
 #include "korvo_client/control_layout.h"
 #include "korvo_client/error.h"
-#include "korvo_client/folders.h"
 #include "korvo_client/json.h"
 
 namespace korvo_agent::hub {
@@ -39,24 +38,6 @@ struct Started {
   std::string name;
   std::string pane;
 };
-
-std::string_view without_trailing_slashes(std::string_view path) {
-  while (path.ends_with('/')) path.remove_suffix(1);
-  return path.empty() ? std::string_view("/") : path;
-}
-
-bool is_ascii_alnum(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::optional<std::filesystem::path> real_path(const std::filesystem::path& path) {
-  std::error_code error;
-  auto resolved = std::filesystem::canonical(path, error);
-  if (error) return std::nullopt;
-  return resolved;
-}
 
 // The pane `pane` must be in the workspace's folder before anything is typed into it.
 Step<void> confirm_pane(ControlClient& client, const LaunchRequest& request,
@@ -199,63 +180,6 @@ std::optional<std::string> prompt_agent(ControlClient& client, std::string_view 
 }
 
 }  // namespace
-
-LaunchReply::~LaunchReply() {
-  if (!delivered_ && kept_) {
-    kept_->set(std::unexpected(failure("internal", "hub.run launch task ended early")));
-  }
-}
-
-bool LaunchReply::deliver(Outcome outcome) {
-  delivered_ = true;
-  const bool kept = kept_ && kept_->set(outcome);
-  const bool sent = to_request_.try_send(std::move(outcome)).has_value();
-  return kept || sent;
-}
-
-bool same_directory(std::string_view workspace, std::string_view other, bool resolve) {
-  workspace = without_trailing_slashes(workspace);
-  other = without_trailing_slashes(other);
-  if (workspace == other) return true;
-  if (!resolve) return false;
-  // Only a tilde or an absolute path names a folder here; a relative one is not resolved against
-  // wherever the agent happens to run.
-  if (!(workspace.starts_with('/') || workspace == "~" || workspace.starts_with("~/"))) {
-    return false;
-  }
-  const auto mine = real_path(korvo_client::folders::expand_path(workspace));
-  const auto theirs = real_path(std::filesystem::path(other));
-  return mine && theirs && *mine == *theirs;
-}
-
-std::string new_agent_name(std::string_view kind, std::string_view workspace_id,
-                           std::string_view workspace_path, const std::vector<std::string>& taken) {
-  const std::string_view source = workspace_id.empty() ? workspace_path : workspace_id;
-  std::string tail;
-  for (auto it = source.rbegin(); it != source.rend() && tail.size() < 6; ++it) {
-    if (is_ascii_alnum(*it)) tail.insert(tail.begin(), ascii_lower(*it));
-  }
-  std::string name;
-  for (char c : fmt::format("phone-{}-{}", kind, tail)) {
-    c = ascii_lower(c);
-    const bool kept = c == '_' || c == '-' || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!kept) continue;
-    if (name.empty() && !(c >= 'a' && c <= 'z')) continue;
-    name.push_back(c);
-  }
-  if (name.empty()) name = "phone";
-  if (name.size() > kAgentNameLimit) name.resize(kAgentNameLimit);
-
-  const auto is_taken = [&](const std::string& candidate) {
-    return std::find(taken.begin(), taken.end(), candidate) != taken.end();
-  };
-  if (!is_taken(name)) return name;
-  for (std::size_t n = 2;; ++n) {
-    const std::string suffix = fmt::format("-{}", n);
-    std::string candidate = name.substr(0, kAgentNameLimit - suffix.size()) + suffix;
-    if (!is_taken(candidate)) return candidate;
-  }
-}
 
 void launch_for_hub(ControlClient& client, const LaunchRequest& request,
                     internal::FifoSemaphore::Permit gate, LaunchReply reply,

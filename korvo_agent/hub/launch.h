@@ -67,6 +67,10 @@ class LaunchReply {
   bool delivered_ = false;
 };
 
+// The failure a "hub.run" request answers when it stops waiting for its launch (its time limit,
+// a lost device): "timeout" / "the machine did not answer in time".
+Json launch_timeout();
+
 // The launch: sends exactly one outcome through `reply`, after giving `gate` back. The success
 // reply is {"started":true,"name":N,"pane":P,"prompt":"queued"|"none"}; a wrong folder or a
 // missing shell answers "wrong_directory", a daemon error "agent.start"'s client failure. A

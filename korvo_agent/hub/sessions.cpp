@@ -1,54 +1,26 @@
-// korvo_agent/hub/sessions.cpp — "hub.sessions" and "hub.transcript": reading their params,
-// choosing between the recent list, the working-directory lookup and the search, and the
-// records they answer with.
+// korvo_agent/hub/sessions.cpp — "hub.sessions": reading its params, choosing between the recent
+// list, the working-directory lookup and the search (session_search.cpp), and the records it
+// answers with. The tail of one transcript ("hub.transcript") is read in transcript.cpp.
 #include "korvo_agent/hub/sessions.h"
 
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <span>
+#include <utility>
+#include <vector>
 
 #include "korvo_agent/hub/host_methods.h"
 #include "korvo_agent/hub/hub.h"
-#include "korvo_agent/hub/records.h"
+#include "korvo_agent/hub/transcript_host.h"
 #include "korvo_client/json.h"
-#include "korvo_client/unicode.h"
 #include "korvo_index/recent.h"
-#include "korvo_index/store.h"
 
 namespace korvo_agent::hub {
 namespace {
 
-namespace fs = std::filesystem;
 namespace recent = korvo_index::recent;
-namespace unicode = korvo_client::unicode;
 using korvo_index::Agent;
-using korvo_index::Error;
 using korvo_index::IndexedSession;
 using Source = korvo_index::refresh::Source;
-
-const Json* member_of(const Json& params, std::string_view key) {
-  if (!params.is_object()) return nullptr;
-  const auto it = params.find(key);
-  return it == params.end() ? nullptr : &*it;
-}
-
-// An unsigned JSON integer; anything else (negative, fractional, text) is no value.
-std::optional<std::uint64_t> unsigned_param(const Json& params, std::string_view key) {
-  const Json* value = member_of(params, key);
-  if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
-  return value->get<std::uint64_t>();
-}
-
-std::size_t count_param(const Json& params, std::string_view key, std::size_t fallback,
-                        std::size_t most) {
-  const auto value = unsigned_param(params, key);
-  if (!value) return fallback;
-  return static_cast<std::size_t>(std::clamp<std::uint64_t>(*value, 1, most));
-}
 
 Json session_json(const IndexedSession& session) {
   Json out = Json::object();
@@ -70,94 +42,6 @@ Json sessions_json(const std::vector<IndexedSession>& sessions) {
   Json out = Json::object();
   out["sessions"] = std::move(list);
   return out;
-}
-
-Json index_failure(const Error& error) {
-  if (error.is<Error::NotTranscript>()) return failure("forbidden", error.message());
-  if (const auto* io = error.get_if<Error::Io>();
-      io != nullptr && io->error.kind() == korvo_client::IoError::Kind::Os &&
-      io->error.os_error() == ENOENT) {
-    return failure("not_found", "that session's transcript is gone");
-  }
-  return failure("unavailable", error.message());
-}
-
-// The index's matches, or none at all when there is no index to ask: the file is looked for
-// first, because opening creates a missing one.
-std::vector<IndexedSession> index_matches(std::string_view query, std::string_view machine,
-                                          std::optional<Agent> agent, std::size_t limit) {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return {};
-  const fs::path file = fs::path(home) / ".korvo" / "index.db";
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
-  auto index = korvo_index::Index::open(file);
-  if (!index) return {};
-  auto rows = index->search(query, {std::string(machine), agent}, limit);
-  return rows ? std::move(*rows) : std::vector<IndexedSession>{};
-}
-
-// The query's words, split at Unicode white space and fully lower-cased.
-std::vector<std::string> query_words(std::string_view query) {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  for (std::size_t at = 0;;) {
-    const auto decoded = unicode::decode_at(query, at);
-    if (decoded.length == 0 || unicode::is_white_space(decoded.code_point)) {
-      if (at > start) words.push_back(unicode::to_lower(query.substr(start, at - start)));
-      if (decoded.length == 0) break;
-      start = at + decoded.length;
-    }
-    at += decoded.length;
-  }
-  return words;
-}
-
-bool holds_every_word(const IndexedSession& session, const std::vector<std::string>& words) {
-  const std::string text = unicode::to_lower(
-      fmt::format("{} {} {} {} {}", session.title, session.cwd, session.branch,
-                  korvo_index::model::agent_text(session.agent), session.session_id));
-  return std::all_of(words.begin(), words.end(),
-                     [&](const std::string& word) { return text.find(word) != std::string::npos; });
-}
-
-// The index's matches and the recent sessions whose words match, each path once, newest first.
-Outcome search_sessions(const Source& source, std::string_view machine, std::optional<Agent> agent,
-                        std::string_view query, std::size_t limit) {
-  std::vector<IndexedSession> found = index_matches(query, machine, agent, limit);
-  auto newest = recent::recent(source, machine, agent, kSessionsMax);
-  if (!newest) return std::unexpected(index_failure(newest.error()));
-  const auto words = query_words(query);
-  for (IndexedSession& session : *newest) {
-    if (!holds_every_word(session, words)) continue;
-    const auto same_path = [&](const IndexedSession& s) { return s.path == session.path; };
-    if (std::none_of(found.begin(), found.end(), same_path)) found.push_back(std::move(session));
-  }
-  std::stable_sort(
-      found.begin(), found.end(),
-      [](const IndexedSession& a, const IndexedSession& b) { return a.updated > b.updated; });
-  if (found.size() > limit) found.erase(found.begin() + static_cast<long>(limit), found.end());
-  return sessions_json(found);
-}
-
-struct TranscriptHost {
-  HostWork work;  // keeps a saved machine's permit while the source is read
-  Source source;
-};
-
-std::expected<TranscriptHost, Json> transcript_host(const Hub& hub, std::string_view machine,
-                                                    std::stop_token stop) {
-  const char* home = std::getenv("HOME");
-  auto work = hub.host_work(machine, stop);
-  if (!work) return std::unexpected(work.error());
-  if (work->target) {
-    Source source{Source::Remote{*work->target}};
-    return TranscriptHost{std::move(*work), std::move(source)};
-  }
-  if (home == nullptr || *home == '\0') {
-    return std::unexpected(failure("unavailable", "no home directory"));
-  }
-  return TranscriptHost{std::move(*work), Source{Source::Local{fs::path(home)}}};
 }
 
 }  // namespace
@@ -186,32 +70,14 @@ Outcome sessions_reply(const Source& source, std::string_view machine, const Jso
     if (*found) one.push_back(std::move(**found));
     return sessions_json(one);
   }
-  if (query && !cwd) return search_sessions(source, machine, agent, *query, limit);
+  if (query && !cwd) {
+    auto found = search_sessions(source, machine, agent, *query, limit);
+    if (!found) return std::unexpected(std::move(found.error()));
+    return sessions_json(*found);
+  }
   auto newest = recent::recent(source, machine, agent, limit);
   if (!newest) return std::unexpected(index_failure(newest.error()));
   return sessions_json(*newest);
-}
-
-Outcome transcript_reply(const Source& source, const Json& params) {
-  const Json* path = member_of(params, "path");
-  if (path == nullptr || !path->is_string()) {
-    return std::unexpected(failure("bad_request", "`path` must be a session's transcript"));
-  }
-  const std::uint64_t window =
-      std::clamp(unsigned_param(params, "window").value_or(kWindowDefault), kWindowMin, kWindowMax);
-  const std::size_t limit = count_param(params, "limit", kItemsDefault, kItemsMax);
-  auto read = recent::transcript_at(source, path->get_ref<const std::string&>(), window);
-  if (!read) return std::unexpected(index_failure(read.error()));
-
-  const std::span<const korvo_index::transcript::TranscriptEntry> entries = read->entries;
-  const std::size_t left_out = entries.size() > limit ? entries.size() - limit : 0;
-  std::vector<Json> items;
-  items.reserve(entries.size() - left_out);
-  transcript_items_json(entries.subspan(left_out), items);
-  Json out = Json::object();
-  out["entries"] = Json(std::move(items));
-  out["earlier"] = left_out > 0 || read->truncated;
-  return out;
 }
 
 Outcome sessions_request(const Hub& hub, const Json& params, std::string_view machine,
@@ -219,13 +85,6 @@ Outcome sessions_request(const Hub& hub, const Json& params, std::string_view ma
   auto host = transcript_host(hub, machine, stop);
   if (!host) return std::unexpected(host.error());
   return sessions_reply(host->source, machine, params);
-}
-
-Outcome transcript_request(const Hub& hub, const Json& params, std::string_view machine,
-                           std::stop_token stop) {
-  auto host = transcript_host(hub, machine, stop);
-  if (!host) return std::unexpected(host.error());
-  return transcript_reply(host->source, params);
 }
 
 }  // namespace korvo_agent::hub

@@ -8,9 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "korvo_agent/hub/reply.h"
+#include "korvo_index/model.h"
 
 namespace korvo_index::refresh {
 struct Source;
@@ -34,6 +38,13 @@ inline constexpr std::size_t kItemsMax = 5000;
 // "cwd", "branch", "started", "updated", "path", "size"}.
 Outcome sessions_reply(const korvo_index::refresh::Source& source, std::string_view machine,
                        const Json& params);
+
+// The sessions of `source` on `machine` (of `agent` only, when given) that match `query`: the
+// index's matches and the recent sessions that hold every word, each path once, newest first,
+// at most `limit`. Fails as the recent list does.
+std::expected<std::vector<korvo_index::IndexedSession>, Json> search_sessions(
+    const korvo_index::refresh::Source& source, std::string_view machine,
+    std::optional<korvo_index::Agent> agent, std::string_view query, std::size_t limit);
 
 // {"entries": [...], "earlier": bool} for `params` (path, window, limit) on `source`.
 Outcome transcript_reply(const korvo_index::refresh::Source& source, const Json& params);

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <chrono>
-#include <exception>
 #include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -19,7 +21,6 @@
 #include <variant>
 
 #include "korvo_agent/internal/blocking_pool.h"
-#include "korvo_client/channel.h"
 
 namespace korvo_agent::internal {
 
@@ -33,38 +34,32 @@ using LimitError = std::variant<Elapsed, WorkerFailed>;
 
 inline constexpr std::string_view kWorkerCancelled = "the worker was cancelled before it ran";
 
+// Runs `job` on a pool worker and waits at most `limit` for it to return. An error text from
+// `job`, or an exception it throws, is WorkerFailed; when the limit passes, `job` is asked to
+// stop and left to run on. The type-erased core of with_time_limit, compiled once in
+// time_limit.cpp instead of for every kind of work.
+std::expected<void, LimitError> run_with_time_limit(
+    BlockingPool& pool, std::chrono::steady_clock::duration limit,
+    std::move_only_function<std::expected<void, std::string>(std::stop_token)> job);
+
 // What `work(stop_token)` returns, or why it did not return within `limit`. `work` is moved to
 // the worker and must own (or share) everything it touches: it may outlive this call.
 template <class Work>
 auto with_time_limit(BlockingPool& pool, std::chrono::steady_clock::duration limit, Work work)
     -> std::expected<std::invoke_result_t<Work&, std::stop_token>, LimitError> {
   using T = std::invoke_result_t<Work&, std::stop_token>;
-  using Answer = std::expected<T, std::string>;
-  auto [tx, rx] = korvo_client::channel::bounded<Answer>(1);
-  std::stop_source stop;
-  const bool started =
-      pool.spawn([tx = std::move(tx), token = stop.get_token(), work = std::move(work)]() mutable {
-        Answer answer = std::unexpected(std::string("the worker failed"));
-        try {
-          answer = work(token);
-        } catch (const std::exception& e) {
-          answer = std::unexpected(std::string("the worker failed: ") + e.what());
-        } catch (...) {
-        }
-        // Nobody receives once the caller has stopped waiting: the answer is dropped then.
-        (void)tx.try_send(std::move(answer));
+  // Shared with the worker, which may still write it after this call has stopped waiting; it is
+  // read only once the worker has said it returned.
+  auto answer = std::make_shared<std::optional<T>>();
+  auto done = run_with_time_limit(
+      pool, limit,
+      [answer, work = std::move(work)](
+          std::stop_token stop) mutable -> std::expected<void, std::string> {
+        answer->emplace(work(stop));
+        return {};
       });
-  if (!started) return std::unexpected(WorkerFailed{"no worker thread could be started"});
-  auto answer = rx.recv_timeout(limit);
-  if (answer) {
-    if (!*answer) return std::unexpected(WorkerFailed{std::move(answer->error())});
-    return std::move(**answer);
-  }
-  if (answer.error() == korvo_client::channel::ChannelError::Timeout) {
-    stop.request_stop();
-    return std::unexpected(Elapsed{});
-  }
-  return std::unexpected(WorkerFailed{std::string(kWorkerCancelled)});
+  if (!done) return std::unexpected(std::move(done.error()));
+  return std::move(**answer);
 }
 
 }  // namespace korvo_agent::internal

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "korvo_agent/internal/semaphore.h"
+#include "korvo_client/channel.h"
 
 namespace korvo_agent::internal {
 namespace {

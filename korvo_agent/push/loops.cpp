@@ -1,4 +1,5 @@
-// korvo_agent/push/loops.cpp — the loops that decide when to look at which machine's agents.
+// korvo_agent/push/loops.cpp — the loop that follows this computer's event feed, and the push
+// task that runs it beside the saved-machines loop (machine_loops.cpp).
 //
 // Every wait goes by the context's clock and is cut into steps of at most 200 ms of real time,
 // so that a stop request ends it promptly whatever the clock does.
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <exception>
-#include <map>
 #include <mutex>
 #include <utility>
 
@@ -19,35 +18,16 @@
 #include "korvo_agent/internal/net.h"
 #include "korvo_agent/push/store.h"
 #include "korvo_agent/watch/event_feed.h"
-#include "korvo_client/control.h"
-#include "korvo_client/discovery.h"
 #include "korvo_client/json.h"
-#include "korvo_client/machines.h"
 
 namespace korvo_agent::push {
 namespace {
 
-using korvo_client::transport::SshTarget;
 using watch::TimePoint;
 
 constexpr std::chrono::milliseconds kWaitStep{200};
 
 void log_line(const std::string& line) { (void)internal::write_all(STDERR_FILENO, line); }
-
-// Sleeps `length` on `clock`; false when `stop` came first.
-bool pause(watch::Clock& clock, std::chrono::steady_clock::duration length, std::stop_token stop) {
-  const TimePoint deadline = clock.now() + length;
-  std::mutex mu;
-  std::condition_variable_any never;
-  std::unique_lock lock(mu);
-  while (clock.now() < deadline) {
-    const TimePoint wake =
-        std::min(clock.wake_at(deadline), std::chrono::steady_clock::now() + kWaitStep);
-    never.wait_until(lock, stop, wake, [] { return false; });
-    if (stop.stop_requested()) return false;
-  }
-  return !stop.stop_requested();
-}
 
 enum class NoLine { Ended, Deadline, Stopped };
 
@@ -111,19 +91,21 @@ FeedEnd follow_feed(const PushContext& context, const watch::EventFeed& feed, At
   }
 }
 
-// Runs `work`, turning a throw into its text.
-template <class Work>
-auto guarded(Work work) -> std::expected<std::invoke_result_t<Work&>, std::string> {
-  try {
-    return work();
-  } catch (const std::exception& e) {
-    return std::unexpected(std::string("the worker failed: ") + e.what());
-  } catch (...) {
-    return std::unexpected(std::string("the worker failed"));
-  }
-}
-
 }  // namespace
+
+bool pause_for(watch::Clock& clock, std::chrono::steady_clock::duration length, std::stop_token stop) {
+  const TimePoint deadline = clock.now() + length;
+  std::mutex mu;
+  std::condition_variable_any never;
+  std::unique_lock lock(mu);
+  while (clock.now() < deadline) {
+    const TimePoint wake =
+        std::min(clock.wake_at(deadline), std::chrono::steady_clock::now() + kWaitStep);
+    never.wait_until(lock, stop, wake, [] { return false; });
+    if (stop.stop_requested()) return false;
+  }
+  return !stop.stop_requested();
+}
 
 void follow_local(const PushContext& context, std::stop_token stop) {
   AttentionWatch local{"local"};
@@ -141,108 +123,17 @@ void follow_local(const PushContext& context, std::stop_token stop) {
         log_line(fmt::format("korvo-agent: push cannot follow the event feed: {}\n",
                              feed_failure(feed.error())));
         retry = std::min(2 * retry, kMaxFeedRetry);
-        if (!pause(*context.clock, retry, stop)) return;
+        if (!pause_for(*context.clock, retry, stop)) return;
         continue;
       }
       end = follow_feed(context, *feed, local, stop);
     }  // the feed is dropped here: no subscription is held while waiting
     if (end == FeedEnd::Stopped) return;
     if (end == FeedEnd::Ended) {
-      if (!pause(*context.clock, kFeedRetry, stop)) return;
+      if (!pause_for(*context.clock, kFeedRetry, stop)) return;
       retry = kFeedRetry;
     }
   }
-}
-
-void watch_machine(const PushContext& context, const std::string& id, const SshTarget& route,
-                   std::stop_token stop) {
-  AttentionWatch remote{id};
-  std::chrono::seconds interval = kBusyPoll;
-  bool reported = false;
-  while (!stop.stop_requested()) {
-    if (context.store->is_empty()) return;
-    auto list = guarded([&]() -> std::expected<Json, std::string> {
-      korvo_client::control::ControlClient client(
-          korvo_client::control::Endpoint(korvo_client::control::SshEndpoint{route}));
-      auto result = client.request("agent.list", Json::object());
-      if (!result) return std::unexpected(result.error().message());
-      return std::move(*result);
-    });
-    std::expected<Json, std::string> agents =
-        list ? std::move(*list) : std::unexpected(std::move(list.error()));
-    if (agents) {
-      reported = false;
-      interval = next_poll(*agents);
-      deliver(context, remote.observe(*agents), stop);
-    } else {
-      if (!reported) {
-        log_line(
-            fmt::format("korvo-agent: push cannot reach machine {}: {}\n", id, agents.error()));
-        reported = true;
-      }
-      interval = std::min(2 * interval, kMaxPollBackoff);
-    }
-    if (!pause(*context.clock, interval, stop)) return;
-  }
-}
-
-MachineWatch start_machine_watch(const PushContext& context, std::string id, SshTarget route) {
-  MachineWatch started;
-  started.thread_ = std::jthread([context, id = std::move(id), route = std::move(route),
-                                  done = started.done_](std::stop_token stop) {
-    watch_machine(context, id, route, stop);
-    done->store(true);
-  });
-  return started;
-}
-
-void follow_machines(const PushContext& context, std::stop_token stop) {
-  struct Running {
-    SshTarget route;
-    MachineWatch watch;
-  };
-  std::map<std::string, Running> running;
-  // Watches asked to stop: their threads are joined once they have ended, never in a round's way.
-  std::vector<MachineWatch> retired;
-  const auto retire = [&](MachineWatch watch) {
-    watch.abort();
-    retired.push_back(std::move(watch));
-  };
-
-  while (!stop.stop_requested()) {
-    std::erase_if(retired, [](const MachineWatch& w) { return w.finished(); });
-    if (context.store->is_empty()) {
-      for (auto& [id, entry] : running) retire(std::move(entry.watch));
-      running.clear();
-      if (!context.store->wait_for_registration(stop)) break;
-    }
-    auto listed = guarded([&] {
-      return korvo_client::machines::list_machines(korvo_client::discovery::config_dir(),
-                                                   context.session);
-    });
-    std::map<std::string, SshTarget> kept;
-    for (const auto& machine :
-         listed ? *listed : std::vector<korvo_client::machines::MachineInfo>{}) {
-      if (!machine.enabled || machine.id == "local") continue;
-      if (auto route = machine.ssh_target()) kept.emplace(machine.id, std::move(*route));
-    }
-    for (auto it = running.begin(); it != running.end();) {
-      const auto now = kept.find(it->first);
-      if (it->second.watch.finished() || now == kept.end() || now->second != it->second.route) {
-        retire(std::move(it->second.watch));
-        it = running.erase(it);
-      } else {
-        ++it;
-      }
-    }
-    for (auto& [id, route] : kept) {
-      if (running.contains(id)) continue;
-      running.emplace(id, Running{route, start_machine_watch(context, id, route)});
-    }
-    if (!pause(*context.clock, kMachineListRefresh, stop)) break;
-  }
-  for (auto& [id, entry] : running) entry.watch.abort();
-  for (auto& watch : retired) watch.abort();
 }
 
 PushTask::PushTask(PushContext context) : context_(std::move(context)) {

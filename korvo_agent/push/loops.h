@@ -60,6 +60,11 @@ struct PushContext {
   std::shared_ptr<internal::BlockingPool> pool;
 };
 
+// Sleeps `length` on `clock`, waking at least every 200 ms of real time; false when `stop` came
+// first. Every wait of the loops goes through it.
+bool pause_for(watch::Clock& clock, std::chrono::steady_clock::duration length,
+               std::stop_token stop);
+
 // Each notice in order to every registration: first the devices that are no longer paired are
 // dropped, then one post per registration (a copy, in device order). Gone unregisters the
 // device; Failed writes "korvo-agent: push to <device> failed: <text>".

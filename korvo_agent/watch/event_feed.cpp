@@ -23,7 +23,6 @@
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"
 #include "korvo_client/unique_fd.h"
-#include "korvo_protocol/utf8.h"
 
 namespace korvo_agent::watch {
 
@@ -47,21 +46,6 @@ namespace {
 using korvo_client::IoError;
 using korvo_client::UniqueFd;
 using Line = std::expected<std::string, IoError>;
-
-// One line of at most kMaxFeedLine bytes before its line feed, as UTF-8 text; "" at the end.
-Line read_feed_line(int fd) {
-  // One byte past the limit tells a line of exactly the limit from a longer one.
-  auto line = internal::read_line(fd, kMaxFeedLine + 1);
-  if (!line) return line;
-  if (line->size() > kMaxFeedLine && line->back() != '\n') {
-    return std::unexpected(IoError::custom(IoError::Kind::InvalidData, "line too long"));
-  }
-  if (korvo_protocol::first_invalid_utf8(*line)) {
-    return std::unexpected(
-        IoError::custom(IoError::Kind::InvalidData, "stream did not contain valid UTF-8"));
-  }
-  return line;
-}
 
 // The connection to the first of the gateway's addresses that takes it.
 std::expected<UniqueFd, IoError> connect_gateway(std::string_view address) {
@@ -98,21 +82,6 @@ EventFeed& EventFeed::operator=(EventFeed&&) noexcept = default;
 EventFeed::~EventFeed() = default;
 
 const korvo_client::Receiver<std::string>& EventFeed::lines() const { return *reader_->lines; }
-
-Json gateway_failure(const IoError& error) {
-  return hub::failure("unavailable", "gateway: " + error.message());
-}
-
-void forward_lines(int fd, korvo_client::Sender<std::string> lines) {
-  for (;;) {
-    auto line = read_feed_line(fd);
-    if (!line || line->empty()) break;
-    if (!lines.try_send(std::move(*line))) break;
-  }
-  // The consumer sees the end once it has taken what is queued.
-  { [[maybe_unused]] const auto closed = std::move(lines); }
-  ::shutdown(fd, SHUT_WR);
-}
 
 std::expected<EventFeed, Json> open_event_feed(const supervisor::GatewayLink& link,
                                                const enroll::AuthState& auth, Clock& clock) {

@@ -71,6 +71,11 @@ std::expected<EventFeed, Json> open_event_feed(const supervisor::GatewayLink& li
                                                const enroll::AuthState& auth,
                                                Clock& clock = steady_clock());
 
+// One line of the connection `fd` of at most kMaxFeedLine bytes before its line feed (the line
+// feed kept), as UTF-8 text; "" at the end. Fails with "line too long" or "stream did not
+// contain valid UTF-8", or as the read did.
+std::expected<std::string, korvo_client::IoError> read_feed_line(int fd);
+
 // {"code":"unavailable","message":"gateway: <the error's text>"}.
 Json gateway_failure(const korvo_client::IoError& error);
 

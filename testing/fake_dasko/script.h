@@ -121,12 +121,30 @@ using ApiReply = std::variant<api_reply::Result, api_reply::Failure, api_reply::
 // The answers of the API socket: by method name, else `fallback`, else the error
 // unknown_method "unknown method <method>".
 struct ApiScript {
+  // Defined in script_values.cpp: copying the map of reply variants is compiled there once,
+  // not in every file that passes a script on. Nothing assigns one script over another, and
+  // a copy assignment would cost seconds of its own to compile, so there is none.
+  ApiScript();
+  ApiScript(const ApiScript&);
+  ApiScript(ApiScript&&) noexcept;
+  ApiScript& operator=(const ApiScript&) = delete;
+  ApiScript& operator=(ApiScript&&) noexcept;
+  ~ApiScript();
+
   std::map<std::string, ApiReply, std::less<>> replies;
   std::optional<ApiReply> fallback;
   friend bool operator==(const ApiScript&, const ApiScript&) = default;
 };
 
 struct Script {
+  // Defined in script_values.cpp, as ApiScript's: the steps' variants are copied there.
+  Script();
+  Script(const Script&);
+  Script(Script&&) noexcept;
+  Script& operator=(const Script&) = delete;
+  Script& operator=(Script&&) noexcept;
+  ~Script();
+
   std::vector<std::uint32_t> versions{20, 18};  // accepted Hello versions; never empty
   std::optional<std::uint32_t> answer_version;  // every Hello gets this version, no error
   std::optional<std::string> reject;            // every Hello is refused with this text

@@ -62,4 +62,16 @@ Parsed<T> optional_member(const Json& object, std::string_view where, std::strin
 // One step of `steps` (script_steps.cpp).
 Parsed<Step> parse_step(const Json& value, std::string_view where);
 
+// The steps that draw the screen (script_screen_steps.cpp): "frame" and "diff".
+Parsed<Step> frame_step(const Json& value, std::string_view where);
+Parsed<Step> diff_step(const Json& value, std::string_view where);
+
+// The shell's side messages (script_shell_steps.cpp): "sidebars", "dock_rect", "workspaces".
+Parsed<Step> sidebars_step(const Json& value, std::string_view where);
+Parsed<Step> dock_rect_step(const Json& value, std::string_view where);
+Parsed<Step> workspaces_step(const Json& value, std::string_view where);
+
+// The API socket's answers (script_api.cpp): {"replies": {METHOD: REPLY}, "default": REPLY}.
+Parsed<ApiScript> api_script(const Json& value, std::string_view where);
+
 }  // namespace korvo_testing::fake_dasko::script_json

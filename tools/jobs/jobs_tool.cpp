@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/jobs/changes_jobs.h"
 #include "korvo/gui/jobs/changes_messages.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo_client/channel.h"

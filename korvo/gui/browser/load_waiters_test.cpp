@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/ctl/client.h"
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/test_host.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"

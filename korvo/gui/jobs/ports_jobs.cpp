@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topic.h"

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "korvo/ctl/internal/line_socket.h"
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/ctl/test_host.h"
 #include "korvo/gui/jobs/ports_messages.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "korvo/ctl/handoff.h"
+#include "korvo/ctl/reply.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_ui/main_window.h"
 

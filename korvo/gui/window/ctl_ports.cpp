@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/spawn.h"

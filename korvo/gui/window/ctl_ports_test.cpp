@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/ctl_requests.h"

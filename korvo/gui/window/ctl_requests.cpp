@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/ctl_browser.h"

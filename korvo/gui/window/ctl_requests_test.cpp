@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "korvo/ctl/client.h"
+#include "korvo/ctl/reply.h"
 #include "korvo/gui/window/app_shell.h"
 
 #include "korvo/gui/browser/browser_tabs.h"

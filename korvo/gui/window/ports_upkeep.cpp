@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo/gui/window/browser_upkeep.h"

@@ -1,0 +1,23 @@
+// testing/fake_dasko/script_values.cpp — copying, moving and destroying a script. A script's
+// steps hold server messages, whose variant takes seconds to compile for each of these; they are
+// compiled here once instead of in every file that keeps or passes on a script.
+#include "testing/fake_dasko/script.h"
+
+namespace korvo_testing::fake_dasko {
+
+ApiScript::ApiScript() = default;
+ApiScript::ApiScript(const ApiScript&) = default;
+ApiScript::ApiScript(ApiScript&&) noexcept = default;
+
+ApiScript& ApiScript::operator=(ApiScript&&) noexcept = default;
+ApiScript::~ApiScript() = default;
+
+Script::Script() = default;
+
+Script::Script(const Script&) = default;
+Script::Script(Script&&) noexcept = default;
+
+Script& Script::operator=(Script&&) noexcept = default;
+Script::~Script() = default;
+
+}  // namespace korvo_testing::fake_dasko
