@@ -7,9 +7,9 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_lists.h"
-#include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/tolka_social/member_list.h"
 #include "korvo/gui/tolka_social/peer_start.h"

@@ -10,6 +10,7 @@
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/error_text.h"
