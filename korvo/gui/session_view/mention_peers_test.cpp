@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "korvo/gui/session_view/contact_ops.h"
+#include "korvo/gui/session_view/channel_ops.h"
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/mention_test_support.h"
 #include "korvo/gui/tolka_social/publishers.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <memory>
 
-#include "korvo/gui/session_view/contact_ops.h"
+#include "korvo/gui/session_view/channel_ops.h"
 #include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/social_agents.h"

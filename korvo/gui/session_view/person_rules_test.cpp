@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/session_view/channel_ops.h"
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
