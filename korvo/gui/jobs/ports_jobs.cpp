@@ -1,24 +1,15 @@
+// The Ports tab's jobs (ports_jobs.h); the agents' requests are in agent_ports_list.cpp and
+// agent_ports_forward.cpp.
 #include "korvo/gui/jobs/ports_jobs.h"
 
-#include <fmt/format.h>
-
-#include <algorithm>
 #include <utility>
 
-#include "korvo/ctl/reply.h"
-#include "korvo/ctl/server.h"
 #include "korvo/gui/jobs/ports_messages.h"
-#include "korvo/gui/jobs/topic.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::jobs {
 namespace {
 
 namespace ports = korvo_client::ports;
-
-void answer_error(const std::shared_ptr<korvo::ctl::ReplySlot>& slot, std::string text) {
-  korvo::ctl::answer(slot, korvo::ctl::Reply{.ok = false, .error = std::move(text)});
-}
 
 Outcome<RunningForward> start_forward(const korvo_client::transport::SshTarget& target,
                                       std::string_view address, std::uint16_t port) {
@@ -44,47 +35,6 @@ PortsMessage kill_port_job(HostTarget host, std::optional<std::string> machine, 
                            std::uint32_t pid, std::uint16_t port) {
   return Killed{std::move(command), std::move(machine), port,
                 ports::kill_process(host_of(host), pid, port)};
-}
-
-void agent_list_ports(HostTarget host, std::string machine_name, ports_tab::ForwardedPorts forwards,
-                      std::shared_ptr<korvo::ctl::ReplySlot> slot) {
-  auto listed = ports::list_ports(host_of(host));
-  if (!listed) return answer_error(slot, std::move(listed.error()));
-  korvo_client::Json data = korvo_client::Json::object();
-  data["machine"] = std::move(machine_name);
-  data["ports"] = ports_tab::port_fields(*listed, forwards, !host);
-  korvo::ctl::answer(slot, korvo::ctl::Reply{.ok = true, .data = std::move(data)});
-}
-
-void agent_forward_port(korvo_client::channel::Sender<PortsMessage> tx,
-                        korvo_client::transport::SshTarget target, std::string machine,
-                        std::uint16_t port, std::shared_ptr<korvo::ctl::ReplySlot> slot) {
-  auto give_up = [&](std::string text) {
-    post(tx, Abandoned{machine, port});
-    answer_error(slot, std::move(text));
-  };
-  auto listed = ports::list_ports(&target);
-  if (!listed) {
-    post(tx, Listing{machine, std::unexpected(listed.error())});
-    return give_up(std::move(listed.error()));
-  }
-  // The first row is the one forwarded, so a port listening on IPv4 and IPv6 is forwarded once.
-  const auto row = std::find_if(listed->begin(), listed->end(), [&](const auto& p) {
-    return p.port == port && !p.process.empty();
-  });
-  if (row == listed->end()) {
-    return give_up(fmt::format("nothing is listening on port {} on that machine", port));
-  }
-  const auto local = ports::free_local_port(port);
-  if (!local) return give_up(std::string(kNoFreePort));
-  auto forward = ports::PortForward::start(target, *local, row->host, port);
-  if (!forward) {
-    const std::string text = forward.error();
-    post(tx, Forwarded{machine, port, std::unexpected(std::move(forward.error()))});
-    return answer_error(slot, text);
-  }
-  // Only the UI thread touches the table, so it answers once it knows the forward is kept.
-  post(tx, Forwarded{machine, port, RunningForward{std::move(*forward), *local}, std::move(slot)});
 }
 
 }  // namespace korvo::gui::jobs

@@ -1,22 +1,18 @@
 #include "korvo/gui/session_view/line_send.h"
 
-#include <fmt/format.h>
-
 #include <mutex>
 #include <utility>
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_lists.h"
+#include "korvo/gui/session_view/mention_answer.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/request_id.h"
-#include "korvo/gui/tolka_social/connect_target.h"
-#include "korvo/gui/tolka_social/error_text.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/member_list.h"
 #include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/publishers.h"
-#include "korvo/gui/tolka_social/social_agents.h"
 #include "korvo_client/tolka/channels.h"
-#include "korvo_client/tolka/chat.h"
 #include "korvo_client/tolka/contacts.h"
 #include "korvo_client/tolka/mention/mentioned.h"
 #include "korvo_client/tolka/peer/local.h"
@@ -124,29 +120,7 @@ void send_worker(const std::shared_ptr<PersonChat>& chat, const OpenThread& open
   if (channel) start_answers(chat, local, *channel, text);
 }
 
-// "the channel #ops with Ann, Bo", or "… with no one else yet".
-std::string channel_place(const ContactBook& directory, const Channel& channel) {
-  std::string members;
-  for (const std::string& id : channel.members) {
-    if (!members.empty()) members += ", ";
-    members += device_short_name(directory, id);
-  }
-  return fmt::format("the channel #{} with {}", channel.name,
-                     members.empty() ? "no one else yet" : members);
-}
-
 }  // namespace
-
-OpenThread open_of_key(std::string_view key) {
-  if (key.starts_with('#')) return ChannelThread{std::string(key.substr(1))};
-  return PersonThread{std::string(key)};
-}
-
-std::string device_short_name(const ContactBook& directory, std::string_view device_id) {
-  const auto contact = directory.contact(device_id);
-  if (contact && !contact->name.empty()) return contact->name;
-  return short_id(device_id);
-}
 
 void spawn_send(const std::shared_ptr<PersonChat>& chat, OpenThread open, std::string text,
                 std::optional<Quote> reply) {
@@ -159,90 +133,6 @@ void spawn_send(const std::shared_ptr<PersonChat>& chat, OpenThread open, std::s
         *chat->state, std::nullopt,
         std::unexpected(TolkaError::Message{std::string(jobs::kSpawnFailed)}));
   }
-}
-
-void answer_mention(const std::shared_ptr<PersonChat>& chat, const peer::Local& local,
-                    const Channel& channel, const std::string& agent, const std::string& name) {
-  tolka_social::SocialState& state = *chat->state;
-  const std::string thread = channel_thread_key(channel.id);
-  tolka_social::mark_answering(state, thread, name);
-  std::shared_ptr<const tolka_social::ConnectTarget> target;
-  {
-    std::scoped_lock lock(state.mu);
-    for (const tolka_social::Watched& entry : state.watched) {
-      if (entry.id == agent && entry.target) target = entry.target;
-    }
-  }
-  const auto outcome = [&]() -> std::expected<void, std::string> {
-    if (!target) return std::unexpected(fmt::format("{} is not connected.", name));
-    const ContactBook& directory = *chat->jobs->directory;
-    const std::string own = tolka_social::user_name();
-    const korvo_client::tolka::mention::Job job{.chats = chat->stores.chats,
-                                                .agent = chat->agent_client(*target),
-                                                .key = agent,
-                                                .name = name,
-                                                .thread = thread,
-                                                .place = channel_place(directory, channel),
-                                                .request = new_request_id()};
-    const auto answer = korvo_client::tolka::mention::answer(
-        job, [&](const Line& line) { return mention_author(own, directory, line); }, chat->pacing);
-    if (!answer) return std::unexpected(tolka_social::tolka_error_text(answer.error()));
-    auto posted = local.say_replying(channel, *answer, new_request_id(), name, std::nullopt);
-    if (!posted) return std::unexpected(tolka_social::tolka_error_text(posted.error()));
-    return {};
-  }();
-  tolka_social::finish_answer(state, thread, name, outcome);
-  load_thread(*chat);
-}
-
-void load_thread(const PersonChat& chat) {
-  tolka_social::SocialState& state = *chat.state;
-  const OpenThread open = tolka_social::snapshot(state)->open;
-  const auto key = tolka_social::thread_key(open);
-  if (!key) return;
-  const auto lines = chat.stores.chats->lines(*key);
-  auto items = thread_display_lines(lines, *chat.jobs->directory, *key, *chat.jobs->views);
-  chat.stores.chats->mark_read(*key);
-  std::scoped_lock lock(state.mu);
-  // Another thread opened meanwhile: these lines are no longer what the page shows.
-  if (state.snapshot->open != open) return;
-  tolka_social::set_thread_lines(state, std::move(items));
-}
-
-TranscriptItem line_row(const ContactBook& directory, const OpenThread& open, const Line& line) {
-  TranscriptItem item;
-  item.id = line.id;
-  item.at = line.at;
-  item.text = line.text;
-  item.reply = line.reply;
-  item.role = line.mine ? korvo_client::tolka::ItemRole::User : korvo_client::tolka::ItemRole::Peer;
-  const auto* person = std::get_if<PersonThread>(&open);
-  if (!line.agent) {
-    if (!line.mine && !person && line.who) item.speaker = device_short_name(directory, *line.who);
-    return item;
-  }
-  if (line.mine) {
-    item.speaker = *line.agent;
-    return item;
-  }
-  std::string sender;
-  if (line.who) {
-    sender = device_short_name(directory, *line.who);
-  } else if (person) {
-    sender = device_short_name(directory, person->id);
-  } else {
-    sender = "someone";
-  }
-  item.speaker = fmt::format("{}/{}", sender, *line.agent);
-  return item;
-}
-
-std::string mention_author(std::string_view own_name, const ContactBook& directory,
-                           const Line& line) {
-  if (line.mine) return line.agent ? *line.agent : std::string(own_name);
-  if (!line.who) return "someone";
-  std::string sender = device_short_name(directory, *line.who);
-  return line.agent ? fmt::format("{}/{}", sender, *line.agent) : sender;
 }
 
 }  // namespace korvo::gui::session_view

@@ -3,8 +3,8 @@
 #include <mutex>
 
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/error_text.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo_client/log.h"

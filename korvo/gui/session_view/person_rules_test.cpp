@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/session_view/channel_ops.h"
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/person_test_support.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/member_list.h"
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/chat.h"

@@ -15,7 +15,12 @@ bool eventually(const std::function<bool()>& done, std::chrono::seconds limit) {
   return true;
 }
 
-PersonFixture::PersonFixture() {
+PersonFixture::PersonFixture()
+    : stores(korvo_client::tolka::open_stores(dir.path())),
+      state(std::make_shared<tolka_social::SocialState>()),
+      links(std::make_shared<tolka_social::RecordingLinks>()),
+      clock(std::make_shared<TestClock>()),
+      active(std::make_shared<std::atomic<bool>>(true)) {
   state->offline = stores.offline;
   state->links = links;
   chat = make_person_chat(

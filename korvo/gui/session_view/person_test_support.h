@@ -45,12 +45,11 @@ struct PersonFixture {
   void open(tolka_social::OpenThread thread);
 
   korvo_testing::TempDir dir;  // the configuration folder; made before the stores
-  korvo_client::tolka::Stores stores = korvo_client::tolka::open_stores(dir.path());
-  std::shared_ptr<tolka_social::SocialState> state = std::make_shared<tolka_social::SocialState>();
-  std::shared_ptr<tolka_social::RecordingLinks> links =
-      std::make_shared<tolka_social::RecordingLinks>();
-  std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
-  std::shared_ptr<std::atomic<bool>> active = std::make_shared<std::atomic<bool>>(true);
+  korvo_client::tolka::Stores stores;
+  std::shared_ptr<tolka_social::SocialState> state;
+  std::shared_ptr<tolka_social::RecordingLinks> links;
+  std::shared_ptr<TestClock> clock;
+  std::shared_ptr<std::atomic<bool>> active;
   std::shared_ptr<PersonChat> chat;
 };
 

@@ -4,8 +4,6 @@
 // condition. The process keeps its first peer and poller, so the test needs a process of its own.
 #include <gtest/gtest.h>
 
-#include <asio/ip/address_v4.hpp>
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,9 +12,7 @@
 #include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/session_view/person_test_support.h"
 #include "korvo/gui/tolka_social/agent_connect.h"
-#include "korvo/gui/tolka_social/person_links.h"
-#include "korvo/gui/tolka_social/signals.h"
-#include "korvo_client/tolka/peer/local.h"
+#include "korvo/gui/tolka_social/agent_peers_test_support.h"
 #include "testing/fake_tolka/fake_tolka.h"
 
 namespace korvo::gui::tolka_social {
@@ -24,16 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using session_view::testing::eventually;
+using testing::AgentPeerFixture;
+using testing::step_clock;
 namespace fake = korvo_testing::fake_tolka;
-namespace peer = korvo_client::tolka::peer;
-namespace tk = korvo_client::tolka;
-
-std::atomic<Instant::rep> g_peer_clock{0};
-Instant peer_test_now() { return Instant(Duration(g_peer_clock.load())); }
-void step_clock(Duration by) {
-  g_peer_clock.fetch_add(by.count());
-  wake_poller();
-}
 
 // Threads of this process with this name (what `ps -T` lists).
 int threads_named(const std::string& name) {
@@ -53,39 +42,6 @@ std::size_t asked(const fake::FakeTolka& agent, std::string_view method) {
   return n;
 }
 
-struct AgentPeerFixture {
-  AgentPeerFixture() {
-    g_peer_clock = (Instant{} + 1000s).time_since_epoch().count();
-    state->clock = &peer_test_now;
-    state->offline = stores.offline;
-    chat = session_view::make_person_chat(
-        state, stores, [] { return peer_test_now(); }, [a = active] { return a->load(); });
-    state->links = std::make_shared<PersonLinks>(
-        *state, dir.path(), stores, chat,
-        LocalLinks::NetworkForTesting{korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0),
-                                      std::vector<std::string>{}});
-  }
-
-  AgentRow row(const std::string& id) {
-    const auto s = snapshot(*state);
-    auto it = std::ranges::find(s->agents, id, &AgentRow::id);
-    return it != s->agents.end() ? *it : AgentRow{};
-  }
-  std::vector<std::string> spoken_for() {
-    std::vector<std::string> ids;
-    if (auto local = peer::local()) {
-      for (const auto& d : local->daemons()->copy()) ids.push_back(d.id);
-    }
-    return ids;
-  }
-
-  korvo_testing::TempDir dir;
-  tk::Stores stores = tk::open_stores(dir.path());
-  std::shared_ptr<SocialState> state = std::make_shared<SocialState>();
-  std::shared_ptr<std::atomic<bool>> active = std::make_shared<std::atomic<bool>>(true);
-  std::shared_ptr<session_view::PersonChat> chat;
-};
-
 fake::Script script_without(std::initializer_list<std::string_view> methods) {
   fake::Script script = fake::demo_script();
   for (auto m : methods) script.methods.erase(std::string(m));
@@ -94,7 +50,7 @@ fake::Script script_without(std::initializer_list<std::string_view> methods) {
 
 TEST(AgentPeers, FollowedAgentsConnectRefreshAtTheirPaceAndOnlyListedOnesAreSpokenFor) {
   AgentPeerFixture f;
-  if (peer::local()) GTEST_SKIP() << "a peer already runs in this process";
+  if (f.peer_runs()) GTEST_SKIP() << "a peer already runs in this process";
   // "plain" knows neither its about record nor its work board.
   auto plain = fake::FakeTolka::start(script_without({"about", "work"}));
   ASSERT_TRUE(plain) << plain.error();
@@ -170,7 +126,7 @@ TEST(AgentPeers, FollowedAgentsConnectRefreshAtTheirPaceAndOnlyListedOnesAreSpok
   auto refusing = fake::FakeTolka::start(*refusing_script);
   ASSERT_TRUE(refusing) << refusing.error();
   tolka_panel::connect_agents(f.chat, {(*refusing)->ticket()}, true);
-  const std::string command = "npm run connect -- --device-id " + peer::local()->id();
+  const std::string command = "npm run connect -- --device-id " + f.own_id();
   ASSERT_TRUE(eventually([&] {
     return f.row((*refusing)->id()).note.value_or("").find(command) != std::string::npos;
   })) << f.row((*refusing)->id()).note.value_or("");

@@ -1,4 +1,5 @@
-// The open thread and the open agent conversation's workers (conversation.h).
+// The open thread, and the open agent conversation's stop and sends (conversation.h); its pages
+// are in conversation_pages.cpp.
 #include "korvo/gui/tolka_social/conversation.h"
 
 #include <algorithm>
@@ -10,36 +11,26 @@
 #include "korvo/gui/session_view/line_send.h"
 #include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/session_view/request_id.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/connect_target.h"
 #include "korvo/gui/tolka_social/error_text.h"
+#include "korvo/gui/tolka_social/internal/open_conversation.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/social_agents.h"
 #include "korvo/gui/tolka_social/watch_worker.h"
-#include "korvo_client/tolka/history.h"
 #include "korvo_client/tolka/offline.h"
 
 namespace korvo::gui::tolka_social {
-namespace {
 
-namespace history = korvo_client::tolka::history;
-using chat_rows::AgentThread;
-
-bool is_open_conversation(const SocialSnapshot& s, std::string_view agent,
-                          std::string_view conversation) {
-  const auto* open = std::get_if<AgentThread>(&s.open);
-  return open != nullptr && open->agent == agent && open->conversation == conversation;
-}
+namespace internal {
 
 const Watched* entry_with_target(SocialState& locked, std::string_view agent) {
   auto it = std::ranges::find(locked.watched, agent, &Watched::id);
   return it != locked.watched.end() && it->target ? &*it : nullptr;
 }
 
-// A worker the system would not start shows as the notice (a send also ends); the chat goes on
-// rather than the program stopping, as with the chat's other workers.
-enum class RefusedWorker { Watch, Page, Abort, Send };
 void note_refused_worker(SocialState& state, RefusedWorker worker) {
   spdlog::warn("{}", jobs::kSpawnFailed);
   publish(state, [&](SocialSnapshot& s) {
@@ -49,7 +40,12 @@ void note_refused_worker(SocialState& state, RefusedWorker worker) {
   });
 }
 
-}  // namespace
+}  // namespace internal
+
+using chat_rows::AgentThread;
+using internal::entry_with_target;
+using internal::note_refused_worker;
+using internal::RefusedWorker;
 
 void open_thread(const std::shared_ptr<SocialState>& state, OpenThread target) {
   const std::uint64_t generation = open_generation().fetch_add(1, std::memory_order_acq_rel) + 1;
@@ -101,77 +97,6 @@ void open_thread(const std::shared_ptr<SocialState>& state, OpenThread target) {
   if (const auto* person = std::get_if<chat_rows::PersonThread>(&target)) {
     links->revive_contact(person->id);
   }
-}
-
-void load_newest(SocialState& state, std::string_view device_id, const ConnectTarget& target,
-                 std::uint64_t token, std::string_view conversation) {
-  auto page = target.client.transcript_page(conversation, std::nullopt);
-  std::scoped_lock lock(state.mu);
-  if (!watched_entry(state, device_id, token)) return;
-  if (!is_open_conversation(*state.snapshot, device_id, conversation)) return;
-  publish_locked(state, [&](SocialSnapshot& s) {
-    if (!page) {
-      s.load_error = tolka_error_text(page.error());
-      return;
-    }
-    auto merged = history::newest(s.lines, s.more, std::move(page->items), page->more);
-    s.lines = std::move(merged.items);
-    s.more = merged.more;
-    s.loaded = true;
-    s.conversation = std::move(page->conversation);
-    s.load_error.reset();
-  });
-  remember_transcript(state, *state.snapshot, device_id, conversation);
-}
-
-void load_older(const std::shared_ptr<SocialState>& state) {
-  std::string agent;
-  std::string conversation;
-  std::uint64_t cursor = 0;
-  std::shared_ptr<const ConnectTarget> target;
-  std::uint64_t token = 0;
-  {
-    std::scoped_lock lock(state->mu);
-    const SocialSnapshot& s = *state->snapshot;
-    const auto* open = std::get_if<AgentThread>(&s.open);
-    if (s.lines.empty() || open == nullptr || !s.more || s.loading_older) return;
-    agent = open->agent;
-    conversation = open->conversation;
-    cursor = s.lines.front().id;
-    const Watched* entry = entry_with_target(*state, agent);
-    if (entry == nullptr) return;
-    target = entry->target;
-    token = entry->token;
-    publish_locked(*state, [](SocialSnapshot& shown) { shown.loading_older = true; });
-  }
-  auto started = jobs::spawn_job([state, agent, conversation, cursor, target, token] {
-    auto page = target->client.transcript_page(conversation, cursor);
-    std::scoped_lock lock(state->mu);
-    if (!watched_entry(*state, agent, token)) return;
-    if (!is_open_conversation(*state->snapshot, agent, conversation)) return;
-    finish_older_page(*state, page);
-  });
-  if (!started) note_refused_worker(*state, RefusedWorker::Page);
-}
-
-void finish_older_page(SocialState& locked, const std::expected<Transcript, TolkaError>& page) {
-  publish_locked(locked, [&](SocialSnapshot& s) {
-    s.loading_older = false;
-    if (!page) {
-      s.load_error = tolka_error_text(page.error());
-      return;
-    }
-    auto merged = history::older(s.lines, page->items, page->more);
-    s.lines = std::move(merged.items);
-    s.more = merged.more;
-  });
-}
-
-void remember_transcript(SocialState& locked, const SocialSnapshot& shown,
-                         std::string_view device_id, std::string_view conversation) {
-  if (!locked.offline || !shown.loaded) return;
-  if (!is_open_conversation(shown, device_id, conversation)) return;
-  locked.offline->remember_transcript(device_id, conversation, shown.lines, shown.more);
 }
 
 void abort_open_conversation(const std::shared_ptr<SocialState>& state) {

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "korvo/gui/session_view/line_send.h"
+#include "korvo/gui/session_view/mention_answer.h"
 #include "korvo/gui/session_view/person_reach.h"
+#include "korvo/gui/session_view/thread_lines.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/conversation.h"
 #include "korvo_client/tolka/channels.h"

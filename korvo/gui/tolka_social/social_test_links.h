@@ -1,5 +1,6 @@
 // korvo/gui/tolka_social/social_test_links.h — a ChatLinks for tests: a peer that starts with
-// the given outcome, and a record of every call, in order.
+// the given outcome, and a record of every call, in order. Compiled once
+// (social_test_links.cpp).
 #pragma once
 
 #include <mutex>
@@ -14,51 +15,26 @@ class RecordingLinks : public ChatLinks {
  public:
   using StartOutcome = std::expected<std::string, korvo_client::tolka::TolkaError>;
 
-  explicit RecordingLinks(StartOutcome start = std::string("dev-own")) : start_(std::move(start)) {}
+  explicit RecordingLinks(StartOutcome start = std::string("dev-own"));
+  ~RecordingLinks() override;
 
-  StartOutcome start_peer() override {
-    note("start_peer");
-    std::scoped_lock lock(mu_);
-    if (start_) running_ = true;
-    return start_;
-  }
-  std::expected<std::string, korvo_client::tolka::node::StartError> own_device_id() override {
-    return std::string("dev-own");
-  }
-  bool peer_running() override {
-    std::scoped_lock lock(mu_);
-    return running_;
-  }
-  void set_taking_calls(bool on) override { note(on ? "taking_calls on" : "taking_calls off"); }
-  void publish_daemons() override { note("publish_daemons"); }
-  void revive_contact(std::string_view id) override { note("revive " + std::string(id)); }
-  void spawn_contact_delivery(std::string_view id) override {
-    note("deliver " + std::string(id));
-  }
-  void spawn_presence_check(std::chrono::steady_clock::time_point, bool active) override {
-    note(active ? "presence active" : "presence inactive");
-  }
-  void load_thread() override { note("load_thread"); }
+  StartOutcome start_peer() override;
+  std::expected<std::string, korvo_client::tolka::node::StartError> own_device_id() override;
+  bool peer_running() override;
+  void set_taking_calls(bool on) override;
+  void publish_daemons() override;
+  void revive_contact(std::string_view id) override;
+  void spawn_contact_delivery(std::string_view id) override;
+  void spawn_presence_check(std::chrono::steady_clock::time_point, bool active) override;
+  void load_thread() override;
   void answer_mention(std::string_view channel, std::string_view agent,
-                      std::string_view as_name) override {
-    note("answer " + std::string(channel) + " " + std::string(agent) + " " +
-         std::string(as_name));
-  }
+                      std::string_view as_name) override;
 
-  std::vector<std::string> calls() const {
-    std::scoped_lock lock(mu_);
-    return calls_;
-  }
-  void clear() {
-    std::scoped_lock lock(mu_);
-    calls_.clear();
-  }
+  std::vector<std::string> calls() const;
+  void clear();
 
  private:
-  void note(std::string call) {
-    std::scoped_lock lock(mu_);
-    calls_.push_back(std::move(call));
-  }
+  void note(std::string call);
 
   mutable std::mutex mu_;
   StartOutcome start_;

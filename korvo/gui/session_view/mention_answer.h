@@ -1,0 +1,25 @@
+// korvo/gui/session_view/mention_answer.h — an attached agent's answer to a mention of it in a
+// channel, posted as this device's line in the agent's name.
+//   spawn_job([=] { answer_mention(chat, *local, channel, agent.id, agent.name); });
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "korvo/gui/session_view/person_chat.h"
+
+namespace korvo_client::tolka::peer {
+class Local;
+}  // namespace korvo_client::tolka::peer
+
+namespace korvo::gui::session_view {
+
+// Lets the agent `agent` (device ID), mentioned as `name`, answer in the channel: an answering
+// mark while it runs, the answer posted as this device's line in the agent's name, the outcome
+// published, the thread reloaded. An agent without a client is "{name} is not connected.".
+// Blocks for as long as the agent takes: workers only.
+void answer_mention(const std::shared_ptr<PersonChat>& chat,
+                    const korvo_client::tolka::peer::Local& local, const Channel& channel,
+                    const std::string& agent, const std::string& name);
+
+}  // namespace korvo::gui::session_view
