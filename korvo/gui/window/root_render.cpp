@@ -16,6 +16,7 @@
 #include "korvo/gui/window/window_text_style.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {
