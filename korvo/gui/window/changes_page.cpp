@@ -33,6 +33,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/splitter_state.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

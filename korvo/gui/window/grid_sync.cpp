@@ -8,6 +8,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo_client/connection.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

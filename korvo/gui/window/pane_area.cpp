@@ -15,6 +15,7 @@
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/window_tick.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {
