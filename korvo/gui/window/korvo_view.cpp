@@ -4,23 +4,15 @@
 
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo_client/agent_feed.h"
-#include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/terminal/pane_surface.h"
-#include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/daemon_theme.h"
-#include "korvo/gui/window/db_browser.h"
-#include "korvo/gui/window/desktop_requests.h"
-#include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/launch_target.h"
-#include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
-#include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/view_records.h"
@@ -58,17 +50,20 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       window_slot(shell_in.start().window_slot),
       config_dir(shell_in.start().config_dir),
       settings_changed_at(app.now()),
-      desktop(system_desktop_requests()),
+      daemon_theme(records_->daemon_theme),
+      updater(records_->updater),
+      desktop(records_->desktop),
       connection(records_->connection),
+      agent_feed(records_->agent_feed),
       session_infos(records_->session_infos),
       daemon_setup(records_->daemon_setup),
       daemon_status(records_->daemon_status),
       reconnects(records_->reconnects),
-      results(std::make_unique<jobs::TopicChannels>(jobs::TopicChannels::open())),
-      attaches(std::make_unique<AttachAttempts>()),
+      results(records_->results),
+      attaches(records_->attaches),
       current_machine(records_->current_machine),
       machines(records_->machines),
-      links(std::make_unique<EndpointLinks>()),
+      links(records_->links),
       pending_connect(records_->pending_connect),
       pending_focus(records_->pending_focus),
       focus_request(records_->focus_request),
@@ -89,9 +84,9 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       pane_frames_inputs(records_->pane_frames_inputs),
       pointer(records_->pointer),
       overlays(records_->overlays),
-      pane_surface(std::make_shared<terminal::PaneSurface>()),
+      pane_surface(records_->pane_surface),
       github(records_->github),
-      database(std::make_unique<DbBrowser>()),
+      database(records_->database),
       fields([&] {
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
@@ -99,7 +94,9 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       editing(records_->editing),
       toasts(app.now()),
       menu_prompt(records_->menu_prompt),
-      folder_picker(std::make_unique<text_input::FolderPicker>()),
+      open_menu(records_->open_menu),
+      folder_picker(records_->folder_picker),
+      agent_notices(records_->agent_notices),
       agent_events(records_->agent_events),
       layout_motion(records_->layout_motion),
       right_sidebar(records_->right_sidebar),
@@ -107,7 +104,8 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       caret_blink(records_->caret_blink),
       motion_fade(records_->motion_fade),
       updater_state(records_->updater_state),
-      remote_access(records_->remote_access) {
+      remote_access(records_->remote_access),
+      chat_social(records_->chat_social) {
   daemon_theme = std::make_unique<DaemonTheme>();
   daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);

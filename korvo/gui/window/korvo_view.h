@@ -182,8 +182,8 @@ class KorvoView {
   bool settings_dirty = false;
   Instant settings_changed_at;
   style::Theme theme = style::default_theme();
-  std::unique_ptr<DaemonTheme> daemon_theme;  // the daemon's themes for the current endpoint
-  std::shared_ptr<Updater> updater;
+  std::unique_ptr<DaemonTheme>& daemon_theme;  // the daemon's themes for the current endpoint
+  std::shared_ptr<Updater>& updater;
   bool energy_applied = false;
   bool menu_energy = false;
   bool window_active = false;
@@ -191,13 +191,13 @@ class KorvoView {
   // translucent.
   bool composited = false;
   // What the daemon may ask of the desktop; tests put a recorder here.
-  std::shared_ptr<DesktopRequests> desktop;
+  std::shared_ptr<DesktopRequests>& desktop;
 
   // 2. Session and endpoints.
   std::optional<std::string> session_name;
   korvo_client::ConnectTarget connect_target;
   std::optional<korvo_client::Connection>& connection;
-  std::unique_ptr<korvo_client::control::AgentFeed> agent_feed;  // none while stopped
+  std::unique_ptr<korvo_client::control::AgentFeed>& agent_feed;  // none while stopped
   std::optional<std::string> endpoint;  // none: this machine
   std::vector<korvo_client::discovery::SessionInfo>& session_infos;
   std::uint64_t session_list_generation = 0;  // of the latest list started
@@ -212,14 +212,14 @@ class KorvoView {
   std::optional<Instant> local_retry_at;
   ReconnectSchedules& reconnects;
   // The worker result channels: each worker posts its one message, the event pump drains them.
-  std::unique_ptr<jobs::TopicChannels> results;
-  std::unique_ptr<AttachAttempts> attaches;  // connect_session's, of which only the newest applies
+  std::unique_ptr<jobs::TopicChannels>& results;
+  std::unique_ptr<AttachAttempts>& attaches;  // connect_session's, of which only the newest applies
   std::optional<korvo_client::machines::MachineInfo>& current_machine;  // none: this machine
   std::vector<korvo_client::machines::MachineInfo>& machines;          // in list order
   std::unordered_set<std::string> starting_sessions;  // whose server start runs
   std::optional<Instant> github_probe_started;         // while a GitHub probe runs
   // The live links to the endpoints not on show.
-  std::unique_ptr<EndpointLinks> links;
+  std::unique_ptr<EndpointLinks>& links;
   std::string status_text = "connecting…";
   std::pair<std::uint16_t, std::uint16_t> terminal_size{120, 40};
   // The endpoint to switch to once the window is visible, with the instant it was asked for.
@@ -283,7 +283,7 @@ class KorvoView {
   // While a work page shares the main area: the keys belong to the panes, not the page.
   bool split_panes_focused = false;
   // The rows painted last frame, repainted only where they changed.
-  std::shared_ptr<terminal::PaneSurface> pane_surface;
+  std::shared_ptr<terminal::PaneSurface>& pane_surface;
 
   // 6. Pages.
   GithubState& github;  // the account and its repositories, kept by the GitHub upkeep
@@ -293,7 +293,7 @@ class KorvoView {
   std::optional<std::string> pending_install;  // the machine being installed or updated
   PageFlags page_flags;
   PageStates pages;  // a file that reaches into a page includes that page's record header
-  std::unique_ptr<DbBrowser> database;  // the database page
+  std::unique_ptr<DbBrowser>& database;  // the database page
   // The search page's switch that lets the session pages read transcripts.
   bool session_reading_consent = false;
   // A Continue or Fork of an indexed session runs: both are disabled until its outcome.
@@ -307,10 +307,10 @@ class KorvoView {
   Toasts toasts;
   std::optional<InlineDialog>& menu_prompt;  // answered by keys, dropped by a backdrop press
   // The context menu on show (or about to pop up), as it was asked for; none while none is.
-  std::unique_ptr<MenuRequest> open_menu;
+  std::unique_ptr<MenuRequest>& open_menu;
   std::uint64_t menus_shown = 0;  // tells a late close of an older menu from the open one's
-  std::unique_ptr<text_input::FolderPicker> folder_picker;  // the keyboard folder browser
-  std::unique_ptr<AgentStatusTracker> agent_notices;
+  std::unique_ptr<text_input::FolderPicker>& folder_picker;  // the keyboard folder browser
+  std::unique_ptr<AgentStatusTracker>& agent_notices;
   // What the tracker made due since the notice step last ran, in order.
   std::vector<AgentStatusEvent>& agent_events;
 
@@ -330,7 +330,7 @@ class KorvoView {
   std::uint64_t machine_revision = 0;
   bool machine_refresh_now = false;
   RemoteAccessSnapshot& remote_access;
-  std::shared_ptr<const ChatSocial> chat_social;
+  std::shared_ptr<const ChatSocial>& chat_social;
   // A chat notification went out while unfocused: the badge is reset once nothing is unread.
   bool chat_badge_pending = false;
   std::int64_t seconds_clock = 0;

@@ -5,6 +5,7 @@
 // header.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,24 +37,57 @@
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
 
-namespace korvo::gui {
+namespace korvo_client::control {
+class AgentFeed;
+}  // namespace korvo_client::control
 
-// In the order of korvo_view.h, which says what each one is.
+namespace korvo::gui {
+namespace jobs {
+struct TopicChannels;
+}
+namespace terminal {
+class PaneSurface;
+}
+namespace text_input {
+struct FolderPicker;
+}
+
+struct AttachAttempts;
+struct DaemonTheme;
+struct DbBrowser;
+class DesktopRequests;
+class EndpointLinks;
+struct MenuRequest;
+struct ChatSocial;
+
+// In the order of korvo_view.h, which says what each one is. The owned objects' types are only
+// named here: the record's constructor and destructor, out of line, are where they are made and
+// dropped.
 struct ViewRecords {
-  // Out of line, so that their members' constructors and destructors are compiled once.
+  // Makes the objects the view owns from the start: the worker result channels, the attach
+  // attempts, the endpoint links, the pane surface, the database page and the folder picker.
   ViewRecords();
   ~ViewRecords();
   ViewRecords(const ViewRecords&) = delete;
   ViewRecords& operator=(const ViewRecords&) = delete;
 
+  // Shared handles and settings.
+  std::unique_ptr<DaemonTheme> daemon_theme;
+  std::shared_ptr<Updater> updater;
+  std::shared_ptr<DesktopRequests> desktop;
+
   // Session and endpoints.
   std::optional<korvo_client::Connection> connection;
+  std::unique_ptr<korvo_client::control::AgentFeed> agent_feed;
   std::vector<korvo_client::discovery::SessionInfo> session_infos;
   DaemonSetup daemon_setup;
   DaemonStatus daemon_status;
   ReconnectSchedules reconnects;
+  std::unique_ptr<jobs::TopicChannels> results;
+  std::unique_ptr<AttachAttempts> attaches;
   std::optional<korvo_client::machines::MachineInfo> current_machine;
   std::vector<korvo_client::machines::MachineInfo> machines;
+  std::unique_ptr<EndpointLinks> links;
   std::optional<PendingConnect> pending_connect;
   std::optional<PendingFocus> pending_focus;
   std::optional<FocusRequest> focus_request;
@@ -76,15 +110,20 @@ struct ViewRecords {
   PaneFrameInputs pane_frames_inputs;
   PanePointer pointer;
   OverlayFlags overlays;
+  std::shared_ptr<terminal::PaneSurface> pane_surface;
 
   // Pages.
   GithubState github;
+  std::unique_ptr<DbBrowser> database;
 
   // Text fields.
   SettingsEditing editing;
 
   // Notices.
   std::optional<InlineDialog> menu_prompt;
+  std::unique_ptr<MenuRequest> open_menu;
+  std::unique_ptr<text_input::FolderPicker> folder_picker;
+  std::unique_ptr<AgentStatusTracker> agent_notices;
   std::vector<AgentStatusEvent> agent_events;
 
   // Tick and animation state.
@@ -95,6 +134,7 @@ struct ViewRecords {
   terminal::FadeState motion_fade;
   UpdaterState updater_state;
   RemoteAccessSnapshot remote_access;
+  std::shared_ptr<const ChatSocial> chat_social;
 };
 
 }  // namespace korvo::gui
