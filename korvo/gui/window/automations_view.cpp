@@ -19,6 +19,7 @@
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

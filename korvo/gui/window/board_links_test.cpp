@@ -11,6 +11,7 @@
 #include "korvo/gui/orchestration/canvas_file.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/board_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/window_test_support.h"

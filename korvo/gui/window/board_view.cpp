@@ -20,6 +20,7 @@
 #include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/work_page_ops.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -16,6 +16,7 @@
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/board_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/tasks_view.h"

@@ -2,6 +2,8 @@
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/tab_chrome.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/browser_notes.h"
 #include "korvo/gui/window/korvo_view.h"

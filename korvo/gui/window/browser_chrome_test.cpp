@@ -5,7 +5,11 @@
 
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/text_input/selection.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/terminal_test_support.h"
 
 namespace korvo::gui {

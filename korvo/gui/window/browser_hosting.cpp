@@ -14,7 +14,9 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo_ui/window.h"
 

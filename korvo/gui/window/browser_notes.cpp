@@ -9,6 +9,7 @@
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/unicode.h"
 

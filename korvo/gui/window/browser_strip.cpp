@@ -14,6 +14,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo/gui/layout_springs.h"
 
 namespace korvo::gui {
 namespace {

@@ -25,6 +25,7 @@
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_text_style.h"
 #include "korvo/gui/window/workspace_menu.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,7 +11,10 @@
 #include "korvo/gui/browser/tab_strip.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -13,6 +13,7 @@
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/text_input.h"

@@ -31,6 +31,9 @@
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/splitter_state.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

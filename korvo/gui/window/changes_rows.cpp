@@ -12,6 +12,7 @@
 #include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/changes_page.h"
 #include "korvo/gui/window/changes_view_state.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/tab_list.h"

@@ -12,8 +12,11 @@
 
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/changes_actions.h"
 #include "korvo/gui/window/changes_view_state.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/history_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"

@@ -15,6 +15,7 @@
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/pinned_workspaces.h"

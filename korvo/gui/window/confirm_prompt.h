@@ -10,7 +10,11 @@
 
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo_ui/element.h"
-#include "korvo_ui/window.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

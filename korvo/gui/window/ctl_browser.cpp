@@ -13,6 +13,7 @@
 #include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"

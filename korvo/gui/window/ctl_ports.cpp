@@ -17,6 +17,7 @@
 #include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/ports_upkeep.h"
 #include "korvo_client/json.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/machines.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui {

@@ -7,9 +7,11 @@
 
 #include "korvo/ctl/reply.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/ctl_ports.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/tab_list.h"

@@ -3,8 +3,11 @@
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/updater/dasko_pin.h"
+#include "korvo/gui/window/daemon_status.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/window_workers.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_tick.h"
+#include "korvo/gui/window/window_workers.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {

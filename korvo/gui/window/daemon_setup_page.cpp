@@ -7,7 +7,9 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/text_scale.h"
+#include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/window_workers.h"
 
 namespace korvo::gui {
 namespace {

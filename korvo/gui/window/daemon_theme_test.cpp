@@ -11,6 +11,7 @@
 
 #include "korvo/gui/appearances/theme_catalogue.h"
 #include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"

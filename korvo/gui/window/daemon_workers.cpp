@@ -6,6 +6,7 @@
 #include "korvo/gui/jobs/session_command_job.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/dasko_command.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/worker_start.h"

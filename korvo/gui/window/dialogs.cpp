@@ -15,15 +15,18 @@
 #include "korvo/gui/session_labels.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/host_dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/pane_commands.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/worktree_conflict.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

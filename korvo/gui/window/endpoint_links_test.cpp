@@ -9,6 +9,7 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_reset.h"
 
 namespace korvo::gui {

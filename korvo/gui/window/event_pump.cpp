@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/automations_view.h"

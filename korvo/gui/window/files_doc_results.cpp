@@ -8,6 +8,7 @@
 #include "korvo/gui/files/tree_texts.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/whole_seconds.h"
 #include "korvo/gui/window/dialogs.h"

@@ -11,6 +11,7 @@
 #include "korvo/gui/files/image_kind.h"
 #include "korvo/gui/files/image_preview.h"
 #include "korvo/gui/files/preview_image.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/line_diff.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"

@@ -7,7 +7,11 @@
 #pragma once
 
 #include "korvo_ui/element.h"
-#include "korvo_ui/window.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -10,12 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/find_bar.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"
 

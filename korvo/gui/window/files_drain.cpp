@@ -8,6 +8,8 @@
 #include "korvo/gui/files/tab_upkeep.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/files_doc_results.h"
 #include "korvo/gui/window/files_documents.h"
@@ -20,6 +22,7 @@
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

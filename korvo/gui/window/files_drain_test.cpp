@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/right_sidebar_nav.h"

@@ -14,6 +14,8 @@
 #include <string>
 
 #include "korvo/gui/keys/keymap.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/field_gutter.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/text_input/text_shaping.h"

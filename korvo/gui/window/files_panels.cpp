@@ -17,6 +17,7 @@
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo/gui/window/desktop_requests.h"
 
 namespace korvo::gui {
 

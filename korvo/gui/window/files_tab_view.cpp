@@ -21,6 +21,7 @@
 #include "korvo/gui/window/files_tree_ops.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -14,9 +14,12 @@
 #include <QtWidgets/QFileDialog>
 #include "korvo/gui/files/drop_target.h"
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
+#include "korvo_client/machines.h"
 #include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"
 

@@ -13,10 +13,14 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
+#include "korvo/gui/window/pane_state.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

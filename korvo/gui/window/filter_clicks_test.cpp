@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

@@ -1,10 +1,13 @@
 #include "korvo/gui/window/find_bar.h"
 
 #include "korvo/gui/file_find.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 
 namespace korvo::gui {
 namespace {

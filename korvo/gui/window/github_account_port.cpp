@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "korvo/gui/github/account_port.h"
 #include "korvo_client/github/account.h"
 
 namespace korvo::gui {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "korvo/gui/github/account_port.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/root_test_support.h"

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo_client/connection.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

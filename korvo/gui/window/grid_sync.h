@@ -9,7 +9,10 @@
 #include <optional>
 
 #include "korvo/gui/window/resize_batch.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"

@@ -8,6 +8,8 @@
 #include "korvo/gui/jobs/history_jobs.h"
 #include "korvo/gui/jobs/history_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/changes_upkeep.h"
 #include "korvo/gui/window/endpoints.h"
@@ -17,6 +19,7 @@
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {

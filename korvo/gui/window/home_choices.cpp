@@ -18,6 +18,7 @@
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/pane_state.h"
 
 namespace korvo::gui {
 namespace {

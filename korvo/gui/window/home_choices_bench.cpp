@@ -8,6 +8,7 @@
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -24,6 +24,7 @@
 #include "korvo/settings.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

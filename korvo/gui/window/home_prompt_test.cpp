@@ -18,10 +18,13 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo_client/machines.h"
+#include "korvo_client/surface.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 

@@ -24,6 +24,7 @@
 #include "korvo_client/discovery.h"
 #include "korvo_client/git.h"
 #include "korvo_client/unicode.h"
+#include "korvo/gui/window/feed_lists.h"
 
 namespace korvo::gui {
 namespace {

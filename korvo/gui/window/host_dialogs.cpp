@@ -17,6 +17,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_commands.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

@@ -7,8 +7,11 @@
 #include <utility>
 #include <variant>
 
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/client_message.h"
+#include "korvo_client/connection.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

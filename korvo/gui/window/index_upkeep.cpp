@@ -20,6 +20,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {

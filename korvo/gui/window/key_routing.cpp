@@ -7,6 +7,8 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/board_view.h"
 #include "korvo/gui/window/browser_chrome.h"
@@ -18,6 +20,7 @@
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/mission_view.h"
@@ -25,6 +28,9 @@
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/search_keys.h"
 #include "korvo_client/client_message.h"
+#include "korvo_client/connection.h"
+#include "korvo_client/predict.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

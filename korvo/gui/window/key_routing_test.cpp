@@ -8,8 +8,13 @@
 
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/terminal_test_support.h"
+#include "korvo_client/predict.h"
 
 namespace korvo::gui {
 namespace {

@@ -4,23 +4,18 @@
 
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo_client/agent_feed.h"
-#include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/terminal/pane_surface.h"
-#include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/daemon_theme.h"
-#include "korvo/gui/window/db_browser.h"
-#include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/launch_target.h"
-#include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
-#include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/task_compose_view.h"
+#include "korvo/gui/window/view_records.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo_ui/window.h"
@@ -46,7 +41,8 @@ settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
 
 KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const LaunchTarget& target,
                      korvo_ui::App& app)
-    : shell(shell_in),
+    : records_(std::make_unique<ViewRecords>()),
+      shell(shell_in),
       window(window_in),
       window_key(next_window_key()),
       shared_settings(shell_in.start().settings),
@@ -54,17 +50,62 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       window_slot(shell_in.start().window_slot),
       config_dir(shell_in.start().config_dir),
       settings_changed_at(app.now()),
-      results(std::make_unique<jobs::TopicChannels>(jobs::TopicChannels::open())),
-      attaches(std::make_unique<AttachAttempts>()),
-      links(std::make_unique<EndpointLinks>()),
-      pane_surface(std::make_shared<terminal::PaneSurface>()),
-      database(std::make_unique<DbBrowser>()),
+      daemon_theme(records_->daemon_theme),
+      updater(records_->updater),
+      desktop(records_->desktop),
+      connection(records_->connection),
+      agent_feed(records_->agent_feed),
+      session_infos(records_->session_infos),
+      daemon_setup(records_->daemon_setup),
+      daemon_status(records_->daemon_status),
+      reconnects(records_->reconnects),
+      results(records_->results),
+      attaches(records_->attaches),
+      current_machine(records_->current_machine),
+      machines(records_->machines),
+      links(records_->links),
+      pending_connect(records_->pending_connect),
+      pending_focus(records_->pending_focus),
+      focus_request(records_->focus_request),
+      optimistic_workspace(records_->optimistic_workspace),
+      session_rows(records_->session_rows),
+      sidebar_layout(records_->sidebar_layout),
+      lists(records_->lists),
+      tab_strip(records_->tab_strip),
+      screen(records_->screen),
+      last_shell_layout(records_->last_shell_layout),
+      sidebar(records_->sidebar),
+      splitters(records_->splitters),
+      predictor(records_->predictor),
+      echo_frame(records_->echo_frame),
+      window_size(records_->window_size),
+      resize_batch(records_->resize_batch),
+      pane_frames(records_->pane_frames),
+      pane_frames_inputs(records_->pane_frames_inputs),
+      pointer(records_->pointer),
+      overlays(records_->overlays),
+      pane_surface(records_->pane_surface),
+      github(records_->github),
+      database(records_->database),
       fields([&] {
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
       }()),
+      editing(records_->editing),
       toasts(app.now()),
-      folder_picker(std::make_unique<text_input::FolderPicker>()) {
+      menu_prompt(records_->menu_prompt),
+      open_menu(records_->open_menu),
+      folder_picker(records_->folder_picker),
+      agent_notices(records_->agent_notices),
+      agent_events(records_->agent_events),
+      layout_motion(records_->layout_motion),
+      right_sidebar(records_->right_sidebar),
+      frozen_screen(records_->frozen_screen),
+      caret_blink(records_->caret_blink),
+      motion_fade(records_->motion_fade),
+      updater_state(records_->updater_state),
+      remote_access(records_->remote_access),
+      chat_social(records_->chat_social) {
   daemon_theme = std::make_unique<DaemonTheme>();
   daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);
@@ -142,6 +183,10 @@ void KorvoView::record_window_geometry(korvo_ui::Window& w, Instant now) {
   settings_dirty = true;
   settings_changed_at = now;
 }
+
+bool KorvoView::reduced() const { return daemon_missing && !session_attached && !connection; }
+
+bool KorvoView::local_connecting() const { return connecting_endpoints.contains(kLocalEndpoint); }
 
 std::filesystem::path KorvoView::api_socket() const {
   return TargetHome{daemon_home, session_name}.api_socket();

@@ -16,6 +16,9 @@
 #include "korvo/gui/window/reconnect.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/shell_sidebars.h"
+#include "korvo/gui/agent_status_table.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/session_switch.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

@@ -8,6 +8,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/github_repos.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/pane_messages.h"
@@ -24,6 +25,8 @@
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/root_services.h"
+#include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/tab_list.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/agent_feed.h"

@@ -20,6 +20,7 @@
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -13,7 +13,10 @@
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
 #include "korvo_ui/handles.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -15,11 +15,15 @@
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_client/messages.h"
+#include "korvo_client/surface.h"
 #include "testing/json_line_server.h"
 
 namespace korvo::gui {

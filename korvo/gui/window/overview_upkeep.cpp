@@ -10,6 +10,7 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/palette_commands.h"

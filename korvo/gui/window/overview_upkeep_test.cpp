@@ -17,6 +17,7 @@
 #include "korvo/gui/window/process_page_state.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo/gui/window/feed_lists.h"
 
 namespace korvo::gui {
 namespace {

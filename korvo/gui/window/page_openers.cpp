@@ -6,10 +6,12 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/index_pages_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/settings_actions.h"
 #include "korvo/gui/window/window_slots.h"
 
 namespace korvo::gui {

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/overview_upkeep.h"
+#include "korvo/gui/window/settings_actions.h"
 #include "korvo/gui/window/window_slots.h"
 
 namespace korvo::gui {

@@ -12,7 +12,10 @@
 #include "korvo/gui/window/window_background.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/db_browser.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/energy_mode.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_openers.h"
@@ -28,6 +29,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/surface.h"
 #include "korvo_ui/keystroke.h"
 #include "korvo_ui/window.h"
 

@@ -13,8 +13,10 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/index_pages_state.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/palette_open.h"
@@ -23,6 +25,9 @@
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/search_keys.h"
+#include "korvo/gui/window/tab_strip.h"
+#include "korvo_client/messages.h"
+#include "korvo_client/surface.h"
 #include "testing/shell_output.h"
 
 namespace korvo::gui {

@@ -3,6 +3,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_state.h"
+#include "korvo/gui/window/pane_state.h"
 
 namespace korvo::gui {
 namespace {

@@ -12,8 +12,10 @@
 #include "korvo/gui/window/pane_placeholder.h"
 #include "korvo/gui/window/pane_render.h"
 #include "korvo/gui/window/pane_scene.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

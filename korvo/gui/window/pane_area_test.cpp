@@ -11,8 +11,12 @@
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/pane_scene.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/screen_copies.h"
+#include "korvo_client/predict.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/workspace_menu.h"

@@ -10,9 +10,15 @@
 #include <cmath>
 #include <span>
 
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
+#include "korvo/gui/window/screen_copies.h"
+#include "korvo_client/surface.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

@@ -15,7 +15,10 @@
 #include "korvo/settings.h"
 #include "korvo_client/messages.h"
 #include "korvo_protocol/frame.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

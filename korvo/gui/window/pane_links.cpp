@@ -14,6 +14,8 @@
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/surface.h"
 #include "korvo_client/unicode.h"
+#include "korvo/gui/window/desktop_requests.h"
+#include "korvo/gui/window/pane_state.h"
 
 namespace korvo::gui {
 namespace {

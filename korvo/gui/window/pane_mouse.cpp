@@ -7,6 +7,9 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_context_menu.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/pane_state.h"
+#include "korvo_client/client_message.h"
+#include "korvo_client/connection.h"
 
 namespace korvo::gui {
 namespace {

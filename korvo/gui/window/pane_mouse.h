@@ -12,9 +12,13 @@
 
 #include "korvo/gui/window/pane_geometry.h"
 #include "korvo_client/messages.h"
+#include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

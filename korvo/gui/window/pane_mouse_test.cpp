@@ -12,6 +12,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/json.h"

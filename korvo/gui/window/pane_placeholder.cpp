@@ -2,6 +2,7 @@
 
 #include "korvo/gui/style/text_scale.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo_client/connection.h"
 
 namespace korvo::gui {
 

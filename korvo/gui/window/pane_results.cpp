@@ -7,6 +7,7 @@
 
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/workspace_menu.h"
 

@@ -5,6 +5,9 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/screen_copies.h"
+#include "korvo_client/predict.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 

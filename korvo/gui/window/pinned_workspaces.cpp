@@ -12,6 +12,7 @@
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_entries.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/tab_bar.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo_client/git.h"

@@ -10,8 +10,11 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/workspace_menu.h"
+#include "korvo_client/machines.h"
 #include "korvo_ui/element_extras.h"
 #include "korvo_ui/harness.h"
 #include "testing/scoped_env.h"

@@ -4,6 +4,7 @@
 
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/workspace_menu.h"
 

@@ -3,6 +3,10 @@
 #include <string_view>
 
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/github/account_port.h"
+#include "korvo/gui/github_repos.h"
+#include "korvo/gui/jobs/daemon_installer_port.h"
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/window/agent_notices.h"
 #include "korvo/gui/window/files_documents.h"

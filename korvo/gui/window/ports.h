@@ -20,26 +20,42 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo/gui/agent_status_table.h"
-#include "korvo/gui/github/account_port.h"
-#include "korvo/gui/jobs/daemon_installer_port.h"
+#include "korvo/gui/agent_status_since.h"
 #include "korvo/gui/menubar/status_model.h"
-#include "korvo/gui/remote_access/snapshot.h"
-#include "korvo/gui/updater/feed.h"
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/start_context.h"
-#include "korvo_client/json_fwd.h"
 
 namespace korvo_ui {
 class Context;
 class Window;
 }  // namespace korvo_ui
 
+namespace korvo_client {
+namespace agent_service {
+enum class Level;
+}
+namespace control {
+struct AgentInfo;
+}
+}  // namespace korvo_client
+
 namespace korvo::gui::browser {
 class WebViewHost;
 }  // namespace korvo::gui::browser
 
+namespace korvo::gui::remote_access {
+struct RemoteAccessSnapshot;
+}  // namespace korvo::gui::remote_access
+
+namespace korvo::gui::updater {
+struct FeedConfig;
+}  // namespace korvo::gui::updater
+
 namespace korvo::gui {
+
+class GithubAccount;        // korvo/gui/github/account_port.h
+class DaemonInstaller;      // korvo/gui/jobs/daemon_installer_port.h
+struct AgentStatusEvent;    // korvo/gui/agent_status_table.h
 
 // The self-updater's state as the event pump compares it between ticks.
 struct UpdaterState {

@@ -8,6 +8,8 @@
 #include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
 #include "korvo/gui/ctl_tunnel.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/browser_upkeep.h"
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/ports_messages.h"
@@ -21,6 +23,7 @@
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {

@@ -8,6 +8,7 @@
 
 #include "korvo/gui/jobs/session_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"

@@ -8,7 +8,9 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/window_workers.h"
 
 namespace korvo::gui {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/app_shell.h"
@@ -15,7 +16,9 @@
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/history_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/ports_tab_state.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

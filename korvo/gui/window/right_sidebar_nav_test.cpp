@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo_ui/harness.h"
 

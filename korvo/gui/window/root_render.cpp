@@ -16,6 +16,8 @@
 #include "korvo/gui/window/window_text_style.h"
 #include "korvo/gui/window/window_tick.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/surface.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

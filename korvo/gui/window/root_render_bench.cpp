@@ -9,6 +9,8 @@
 
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/inline_dialog.h"
+#include "korvo/gui/window/tab_strip.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,8 +11,12 @@
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoint_view.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/machines.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,7 +11,10 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/quick_open.h"
+#include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_reset.h"
+#include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/tab_strip.h"
 #include "korvo/gui/window/window_workers.h"
 #include "korvo_client/discovery.h"
 

@@ -7,7 +7,9 @@
 #include <variant>
 
 #include "korvo/gui/perf.h"
+#include "korvo/gui/sound_cue.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
@@ -16,6 +18,7 @@
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/predict.h"
 
 namespace korvo::gui {
 namespace {

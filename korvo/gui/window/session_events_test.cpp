@@ -9,7 +9,9 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/resize_batch.h"
 #include "korvo/gui/window/session_attach.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -13,6 +13,8 @@
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
+#include "korvo/gui/window/reconnect.h"
+#include "korvo_client/discovery.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,10 +11,12 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/transcript_loader.h"
 #include "korvo/gui/window/endpoint_view.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_upkeep.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui::session_page {
 namespace {

@@ -7,7 +7,10 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/window.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 class KorvoView;

@@ -1,7 +1,9 @@
 #include "korvo/gui/window/session_reset.h"
 
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/resize_batch.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/predict.h"
 
 namespace korvo::gui {
 

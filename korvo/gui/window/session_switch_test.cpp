@@ -12,6 +12,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/screen_copies.h"
 #include "korvo/gui/window/session_attach.h"
 
 namespace korvo::gui {

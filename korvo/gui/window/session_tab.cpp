@@ -25,6 +25,10 @@
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/window_text_style.h"
 #include "korvo/gui/window/workspace_menu.h"
+#include "korvo/gui/tab_renumber.h"
+#include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/tab_strip.h"
+#include "korvo_client/connection.h"
 
 namespace korvo::gui {
 namespace {

@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo_client/connector.h"
 #include "korvo_client/relay.h"
 

@@ -11,10 +11,12 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/text_input/field_test_support.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/gui/window/window_tick.h"

@@ -2,6 +2,7 @@
 
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 
 namespace korvo::gui {
 

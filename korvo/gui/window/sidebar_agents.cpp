@@ -23,6 +23,9 @@
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/workspace_menu.h"
 #include "korvo_client/unicode.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/sidebar_state.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

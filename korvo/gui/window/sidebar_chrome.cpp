@@ -13,6 +13,7 @@
 #include "korvo/gui/style/tree_rows.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_background.h"
 #include "korvo/gui/window/workspace_menu.h"

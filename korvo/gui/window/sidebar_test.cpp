@@ -10,6 +10,7 @@
 #include <QtGui/QRegion>
 
 #include "korvo/gui/chat_social.h"
+#include "korvo/gui/github_repos.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/endpoint_links.h"
@@ -17,6 +18,8 @@
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/session_switch.h"
+#include "korvo/gui/window/sidebar_state.h"
 
 namespace korvo::gui {
 namespace {

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/sidebar_sections.h"
 #include "korvo/gui/window/sidebar_tip.h"
 #include "korvo/gui/window/view_listener.h"
+#include "korvo/gui/window/sidebar_state.h"
 
 namespace korvo::gui {
 namespace {

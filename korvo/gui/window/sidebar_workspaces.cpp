@@ -22,6 +22,7 @@
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/workspace_menu.h"
+#include "korvo/gui/window/sidebar_state.h"
 
 namespace korvo::gui {
 namespace {

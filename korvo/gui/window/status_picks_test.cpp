@@ -10,6 +10,7 @@
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_switch.h"
 

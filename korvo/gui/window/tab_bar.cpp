@@ -8,18 +8,23 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/skeleton.h"
 #include "korvo/gui/style/tabs.h"
+#include "korvo/gui/tab_renumber.h"
 #include "korvo/gui/window/browser_view.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo/gui/window/tab_strip.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_background.h"
 #include "korvo/gui/window/window_slots.h"

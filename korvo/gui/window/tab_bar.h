@@ -13,7 +13,11 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo_client/control_layout.h"
 #include "korvo_ui/element.h"
-#include "korvo_ui/window.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 

@@ -9,10 +9,12 @@
 #include <QtGui/QRegion>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo/gui/window/tab_strip.h"
 
 namespace korvo::gui {
 namespace {

@@ -7,12 +7,18 @@
 #include <iterator>
 #include <vector>
 
+#include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/tab_renumber.h"
 #include "korvo/gui/whole_seconds.h"
+#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/tab_strip.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/tab_strip.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -25,6 +25,7 @@
 #include "korvo/gui/window/text_fields.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/settings.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

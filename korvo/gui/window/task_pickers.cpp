@@ -20,6 +20,7 @@
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/task_scope.h"

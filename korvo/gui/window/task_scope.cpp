@@ -9,6 +9,7 @@
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_switch.h"

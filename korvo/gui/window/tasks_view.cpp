@@ -14,6 +14,7 @@
 #include "korvo/gui/window/task_compose_view.h"
 #include "korvo/gui/window/task_pickers.h"
 #include "korvo/gui/window/task_scope.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {

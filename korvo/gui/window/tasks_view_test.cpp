@@ -13,12 +13,14 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_client/machines.h"
 #include "testing/scoped_env.h"
 
 namespace korvo::gui {

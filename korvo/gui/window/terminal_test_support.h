@@ -12,6 +12,7 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo_client/surface.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::testing {

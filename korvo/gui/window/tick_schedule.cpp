@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
+#include "korvo/gui/remote_access/snapshot.h"
+#include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/daemon_theme.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/machine_list.h"
+#include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_list.h"
+#include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/window_tick.h"
+#include "korvo_client/predict.h"
 
 namespace korvo::gui {
 namespace {

@@ -5,7 +5,10 @@
 
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/app_shell.h"

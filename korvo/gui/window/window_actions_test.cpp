@@ -7,16 +7,22 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/actions.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/palette_open.h"
 #include "korvo/gui/window/palette_state.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/tab_strip.h"
+#include "korvo_client/connection.h"
 
 namespace korvo::gui {
 namespace {

@@ -15,6 +15,8 @@
 #include "korvo/gui/window/four_panes_bench_support.h"
 #include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo_client/machines.h"
+#include "korvo_client/predict.h"
 
 namespace korvo::gui {
 namespace {

@@ -12,6 +12,8 @@
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/inline_dialog.h"
 
 namespace korvo::gui {
 namespace {

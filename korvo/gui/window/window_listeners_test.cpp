@@ -14,6 +14,9 @@
 #include "korvo/gui/window/popover_listeners.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/pane_state.h"
+#include "korvo_client/messages.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/overlay_render.h"
 #include "korvo/gui/window/pane_area.h"
 #include "korvo/gui/window/browser_view.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_page_slot.h"
 #include "korvo/gui/window/task_compose_view.h"

@@ -28,6 +28,10 @@
 #include "korvo_client/idle_counters.h"
 #include "korvo_db/db.h"
 #include "korvo_ui/main_window.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo_client/discovery.h"
+#include "korvo_client/surface.h"
+#include "korvo_protocol/frame.h"
 
 namespace korvo::gui {
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo_ui/app.h"

@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/window/process_values.h"
+#include "korvo/gui/window/screen_copies.h"
 #include "korvo/gui/window/settings_sync.h"
 #include "korvo/gui/window/tick_schedule.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/worker_start.h"
+#include "korvo_client/discovery.h"
 
 namespace korvo::gui {
 

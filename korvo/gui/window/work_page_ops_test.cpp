@@ -13,6 +13,8 @@
 #include "korvo/gui/window/mission_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/messages.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {

@@ -7,11 +7,14 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_command.h"
 #include "korvo/gui/window/menu_commands.h"
+#include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/worker_start.h"
 
 namespace korvo::gui {
