@@ -4,11 +4,10 @@
 //   f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", testing::kBoardTasks));
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "korvo/gui/window/attach_test_support.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo::gui::testing {
 
@@ -17,15 +16,7 @@ inline constexpr char kBoardTasks[] = R"("task.list": {"result": {"tasks": [
       {"id": "B", "title": "Test", "status": "queued", "deps": ["Z"]},
       {"id": "Z", "title": "Lint", "status": "done"}]}})";
 
-inline std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
-  std::vector<korvo_client::Json> out;
-  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
-    const auto json = line.find('{');
-    if (json != std::string::npos) {
-      out.push_back(korvo_client::Json::parse(line.substr(json)).at("params"));
-    }
-  }
-  return out;
-}
+// The parameters of each `task.update` the fake daemon logged, in order.
+std::vector<korvo_client::Json> task_update_params(const AttachFixture& f);
 
 }  // namespace korvo::gui::testing

@@ -15,6 +15,7 @@
 #include "korvo/gui/files/drop_target.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo_ui/harness.h"
@@ -25,7 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::FilesDaemonScript;
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
 
@@ -200,7 +200,7 @@ struct RealRoot : TabHost {
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
       std::ofstream(dir.path() / "in" / name) << name;
     }
-    w.script->set_tree(FilesDaemonScript::tree_under(root.string()));
+    w.script->set_tree_under(root.string());
     w.act([](KorvoView& v, korvo_ui::Context&) { v.layout_motion.open = false; });
     w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
   }

@@ -9,6 +9,7 @@
 
 namespace korvo::gui::testing {
 
+ScriptedUpdater::~ScriptedUpdater() = default;
 UpdaterState ScriptedUpdater::state() const { return state_; }
 void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
   ++reloads;
@@ -16,6 +17,7 @@ void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
 }
 void ScriptedUpdater::check() { ++checks; }
 
+RecordingPorts::~RecordingPorts() = default;
 std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
   auto u = std::make_shared<ScriptedUpdater>();
   updaters.push_back(u);
@@ -31,6 +33,7 @@ void RecordingPorts::open_appearances(const std::filesystem::path&) {}
 void RecordingPorts::stop_stale(const std::filesystem::path&) {}
 void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
 
+RecordingFilesNeighbours::~RecordingFilesNeighbours() = default;
 void RecordingFilesNeighbours::show_document(KorvoView&, korvo_ui::Context&,
                                              const std::string& path) {
   calls.push_back("show " + path);
