@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QtCore/QCoreApplication>
 
+#include "korvo/gui/window/korvo_view.h"
+
 namespace korvo::gui::testing {
 
 bool has_toast(const KorvoView& v, std::string_view message) {

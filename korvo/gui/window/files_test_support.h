@@ -1,52 +1,20 @@
-// korvo/gui/window/files_test_support.h — a window whose Files tab is on show, with a scripted
-// daemon API on the window's real request socket: the tree it lists (rows under one root), the
-// methods it fails, and a files.tree answer a test may hold back. Pumps the tab's drain directly.
-// The script and the window's members are compiled once, in files_test_support.cpp.
+// korvo/gui/window/files_test_support.h — a window whose Files tab is on show, with the scripted
+// daemon API (files_daemon_script.h) on the window's real request socket. Pumps the tab's drain
+// directly. Its members are compiled once, in files_test_support.cpp.
 //   FilesWindow w;  w.drain_until_loaded();  EXPECT_EQ(w.requests(), ...);
 #pragma once
 
-#include <condition_variable>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "korvo/gui/window/files_daemon_script.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 
-namespace korvo_testing {
-class JsonLineServer;
-struct Reply;
-struct Request;
-}  // namespace korvo_testing
-
 namespace korvo::gui::testing {
-
-// What the scripted daemon answers; the server's threads read it, so it sits behind a lock.
-class FilesDaemonScript {
- public:
-  // From now on files.tree lists `root`: src (listed, holding a.txt when `src_expanded`) and lib
-  // (not listed). At first the root is /w.
-  void set_tree_under(std::string root, bool src_expanded = true);
-  void fail(const std::string& method, std::string message);
-  // The next files.tree waits until release() before it answers (with the tree of then).
-  void hold_next_tree();
-  void release();
-
-  korvo_testing::Reply answer(const korvo_testing::Request& r);
-
- private:
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::string root_ = "/w";
-  bool src_expanded_ = true;
-  std::map<std::string, std::string> failures_;
-  bool hold_ = false;
-  bool released_ = false;
-};
 
 class FilesWindow {
  public:
@@ -78,7 +46,7 @@ class FilesWindow {
   korvo_ui::Entity<KorvoView> view;
 
  private:
-  std::unique_ptr<korvo_testing::JsonLineServer> daemon_;
+  FilesDaemon daemon_;
 };
 
 }  // namespace korvo::gui::testing

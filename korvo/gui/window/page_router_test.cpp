@@ -9,6 +9,7 @@
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/root_test_support.h"
 

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/root_test_support.h"
 
+#include "korvo/gui/window/korvo_view.h"
+
 namespace korvo::gui::testing {
 
 RootWindow::RootWindow(ShellFixture& f, QSizeF size)

@@ -3,6 +3,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/app_actions.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/run.h"
 #include "korvo/gui/window/window_bounds.h"
 #include "korvo/gui/window/window_tick.h"

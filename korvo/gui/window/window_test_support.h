@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo_ui/app.h"
 #include "korvo_ui/clock.h"
+#include "korvo_ui/entity.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
 class AppShell;
-}
+class KorvoView;
+}  // namespace korvo::gui
 
 namespace korvo::gui::testing {
 
