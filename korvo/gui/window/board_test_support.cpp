@@ -1,5 +1,7 @@
 #include "korvo/gui/window/board_test_support.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "korvo_client/json.h"
@@ -15,6 +17,18 @@ std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
     }
   }
   return out;
+}
+
+std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path& config_dir) {
+  std::ifstream in(config_dir / "orchestration.json");
+  if (!in) return std::nullopt;
+  // Parsed from a string, whose reader json.cpp compiles once, instead of from the stream.
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return korvo_client::Json::parse(text);
+}
+
+korvo_client::Json board_canvas_links(const std::filesystem::path& config_dir) {
+  return board_canvas_json(config_dir)->at("machines").at("local").at("links");
 }
 
 }  // namespace korvo::gui::testing
