@@ -16,6 +16,7 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/session_page_slot.h"

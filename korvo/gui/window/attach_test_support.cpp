@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <QtCore/QCoreApplication>
 
+#include "korvo/gui/window/korvo_view.h"
+
 namespace korvo::gui::testing {
 
 bool has_toast(const KorvoView& v, std::string_view message) {
@@ -18,6 +20,7 @@ bool has_toast(const KorvoView& v, std::string_view message) {
   return false;
 }
 
+RecordingDesktop::~RecordingDesktop() = default;
 void RecordingDesktop::write_clipboard(const std::string& text) { clipboard.push_back(text); }
 std::vector<ClipboardItem> RecordingDesktop::read_clipboard() { return clipboard_items; }
 void RecordingDesktop::open_url(const std::string& url) { urls.push_back(url); }
@@ -52,6 +55,7 @@ struct SharedTracker final : AgentStatusTracker {
 
 }  // namespace
 
+RecordingNotices::~RecordingNotices() = default;
 bool RecordingNotices::available() { return true; }
 void RecordingNotices::set_badge(std::uint32_t count) { badges.push_back(count); }
 void RecordingNotices::bump_badge() { ++bumps; }
@@ -80,6 +84,7 @@ std::vector<std::string> RecordingNotices::reset() {
   return delivered;
 }
 
+RecordingMenus::~RecordingMenus() = default;
 void RecordingMenus::show_context_menu(korvo_ui::Window&, const MenuRequest& request,
                                        std::function<void(MenuPick)> on_pick,
                                        std::function<void()> on_close) {

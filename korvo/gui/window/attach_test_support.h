@@ -37,6 +37,7 @@ bool has_toast(const KorvoView& v, std::string_view message);
 
 class RecordingDesktop final : public DesktopRequests {
  public:
+  ~RecordingDesktop() override;
   void write_clipboard(const std::string& text) override;
   std::vector<ClipboardItem> read_clipboard() override;
   void open_url(const std::string& url) override;
@@ -62,6 +63,7 @@ class RecordingNotices final : public Notifications,
                                public AgentStatusTrackers,
                                public AgentStatusTracker {
  public:
+  ~RecordingNotices() override;
   bool available() override;
   void set_badge(std::uint32_t count) override;
   void bump_badge() override;
@@ -91,6 +93,7 @@ class RecordingNotices final : public Notifications,
 // one of its commands or dismisses it.
 class RecordingMenus final : public ContextMenus {
  public:
+  ~RecordingMenus() override;
   void show_context_menu(korvo_ui::Window&, const MenuRequest& request,
                          std::function<void(MenuPick)> on_pick,
                          std::function<void()> on_close) override;

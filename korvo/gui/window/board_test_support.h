@@ -1,14 +1,15 @@
 // korvo/gui/window/board_test_support.h — what the orchestration board's window tests share: the
-// fake daemon's three tasks (A and B queued, B waiting on Z, which is done) and the parameters
-// of every `task.update` the daemon was sent, read back from its log.
+// fake daemon's three tasks (A and B queued, B waiting on Z, which is done), the parameters of
+// every `task.update` the daemon was sent, read back from its log, and the canvas as saved.
 //   f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", testing::kBoardTasks));
 #pragma once
 
-#include <string>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "korvo/gui/window/attach_test_support.h"
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo::gui::testing {
 
@@ -17,15 +18,12 @@ inline constexpr char kBoardTasks[] = R"("task.list": {"result": {"tasks": [
       {"id": "B", "title": "Test", "status": "queued", "deps": ["Z"]},
       {"id": "Z", "title": "Lint", "status": "done"}]}})";
 
-inline std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
-  std::vector<korvo_client::Json> out;
-  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
-    const auto json = line.find('{');
-    if (json != std::string::npos) {
-      out.push_back(korvo_client::Json::parse(line.substr(json)).at("params"));
-    }
-  }
-  return out;
-}
+// The parameters of each `task.update` the fake daemon logged, in order.
+std::vector<korvo_client::Json> task_update_params(const AttachFixture& f);
+
+// The board's canvas as orchestration.json in `config_dir` holds it; nullopt before a first write.
+std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path& config_dir);
+// The arrows of this computer's canvas there.
+korvo_client::Json board_canvas_links(const std::filesystem::path& config_dir);
 
 }  // namespace korvo::gui::testing

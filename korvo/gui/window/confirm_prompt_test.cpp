@@ -4,6 +4,7 @@
 
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/header_strip.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

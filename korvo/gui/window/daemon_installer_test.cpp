@@ -9,6 +9,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_workers.h"
 

@@ -17,6 +17,7 @@
 #include "korvo/gui/menubar/recording_tray.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/dock_badge.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/notification_response.h"
 #include "korvo/gui/window/run.h"
 #include "korvo/gui/window/tray_ports.h"

@@ -38,7 +38,7 @@ class DocView : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::canonical(dir_.path()).string();
-    w.script->set_tree(testing::FilesDaemonScript::tree_under(root_));
+    w.script->set_tree_under(root_);
     w.act([](KorvoView& v, Context&) {
       v.settings.ui_font_size = 13;
       v.layout_motion.window_width = 2000;

@@ -46,7 +46,7 @@ class Docs : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::canonical(dir_.path()).string();
-    w.script->set_tree(testing::FilesDaemonScript::tree_under(root_));
+    w.script->set_tree_under(root_);
     w.act([](KorvoView& v, korvo_ui::Context&) {
       v.layout_motion.window_width = 2000;
       v.layout_motion.expanded_width = 1500;
@@ -343,7 +343,7 @@ TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched
   ASSERT_TRUE(doc()->session());
 
   // Another root keeps it.
-  w.script->set_tree(testing::FilesDaemonScript::tree_under("/elsewhere"));
+  w.script->set_tree_under("/elsewhere");
   w.tab().last_refresh.reset();
   ASSERT_TRUE(w.drain_until(
       [](FilesWindow& w) { return w.tab().tree && w.tab().tree->root == "/elsewhere"; }));

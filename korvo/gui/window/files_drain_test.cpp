@@ -13,13 +13,13 @@
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
+#include "korvo_client/json.h"
 #include "korvo_db/db.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FilesDaemonScript;
 using testing::FilesWindow;
 
 std::size_t tree_requests(const FilesWindow& w) {
@@ -88,7 +88,7 @@ TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheIn
   EXPECT_EQ(w.tab().applied_generation, 2u);
 
   // The held answer comes last, with another root: it is dropped but still counted.
-  w.script->set_tree(FilesDaemonScript::tree_under("/old"));
+  w.script->set_tree_under("/old");
   w.script->release();
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.tab().tree->root, "/w");
@@ -125,7 +125,7 @@ TEST(FilesDrain, FoldedSetsFollowTheRootLeaveWhenClosedAndReachKorvoDb) {
 
   // Another root starts with its own (empty) set; coming back brings /w/src back.
   auto load_root = [&](const std::string& root, bool src_expanded) {
-    w.script->set_tree(FilesDaemonScript::tree_under(root, src_expanded));
+    w.script->set_tree_under(root, src_expanded);
     w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
     ASSERT_TRUE(w.settle());
     ASSERT_EQ(w.tab().tree->root, root);

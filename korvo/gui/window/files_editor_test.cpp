@@ -60,7 +60,7 @@ class Editor : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::canonical(dir_.path()).string();
-    w.script->set_tree(testing::FilesDaemonScript::tree_under(root_));
+    w.script->set_tree_under(root_);
     w.act([](KorvoView& v, Context&) {
       v.settings.terminal_font = kMono;
       v.settings.ui_font_size = 13;

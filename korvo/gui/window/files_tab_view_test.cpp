@@ -17,6 +17,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo_client/machines.h"
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::FilesDaemonScript;
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
 
@@ -203,7 +203,7 @@ struct RealRoot : TabHost {
     for (const char* name : {"one.txt", "two.txt", "three.txt"}) {
       std::ofstream(dir.path() / "in" / name) << name;
     }
-    w.script->set_tree(FilesDaemonScript::tree_under(root.string()));
+    w.script->set_tree_under(root.string());
     w.act([](KorvoView& v, korvo_ui::Context&) { v.layout_motion.open = false; });
     w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
   }

@@ -166,7 +166,7 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   fs::create_directories(dir.path() / "src");
   std::ofstream(dir.path() / "src" / "a.txt") << "a";
   FilesWindow w;
-  w.script->set_tree(testing::FilesDaemonScript::tree_under(root));
+  w.script->set_tree_under(root);
   ASSERT_TRUE(w.drain_until_loaded());
   const files::Machine here{};
 

@@ -8,6 +8,7 @@
 #include "korvo/gui/github/account_port.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/command_workers.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

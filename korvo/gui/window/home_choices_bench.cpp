@@ -7,6 +7,7 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/surface.h"
 

@@ -1,4 +1,5 @@
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/page_router.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,10 @@
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/window/endpoints.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_page_state.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_workers.h"

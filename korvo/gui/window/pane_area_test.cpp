@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/terminal/internal/frame_fixture.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_results.h"
 #include "korvo/gui/window/pane_scene.h"

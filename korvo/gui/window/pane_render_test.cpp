@@ -6,6 +6,7 @@
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/terminal/row_painter.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/harness.h"

@@ -1,24 +1,14 @@
 // korvo/gui/window/pump_test_support.h — hands one daemon message to a window's view as the event
 // pump's session steps do (the surface, then the predictor's upkeep), redrawing when they say so.
+// Compiled once, in pump_test_support.cpp.
 //   deliver(w.view, sm::FrameDiff{diff});
 #pragma once
 
-#include <utility>
-#include <vector>
-
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/session_events.h"
+#include "korvo_client/server_message.h"
 
 namespace korvo::gui::testing {
 
-inline void deliver(const korvo_ui::Entity<KorvoView>& view, korvo_client::ServerMessage message) {
-  std::vector<korvo_client::connection::SessionEvent> events;
-  events.emplace_back(std::move(message));
-  view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    bool changed = apply_session_events(v, cx, std::move(events));
-    if (keep_predictions(v, cx)) changed = true;
-    if (changed) cx.notify();
-  });
-}
+void deliver(const korvo_ui::Entity<KorvoView>& view, korvo_client::ServerMessage message);
 
 }  // namespace korvo::gui::testing

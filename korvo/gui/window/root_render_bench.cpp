@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 
 #include "korvo/gui/window/endpoint_links.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/tab_strip.h"

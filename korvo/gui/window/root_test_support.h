@@ -1,6 +1,7 @@
 // korvo/gui/window/root_test_support.h — a main window's root view in the element layer's
 // headless window, so that tests can query bounds and texts, press at element ids, count window
-// moves and render images, on the shell fixture's clock.
+// moves and render images, on the shell fixture's clock. Its members are compiled once, in
+// root_test_support.cpp.
 //   ShellFixture f;  RootWindow w(f, QSizeF(1200, 800));
 //   w.window.click("korvo-install-dasko");
 #pragma once
@@ -13,17 +14,10 @@
 namespace korvo::gui::testing {
 
 struct RootWindow {
-  RootWindow(ShellFixture& f, QSizeF size)
-      : window(f.ui(), size), view(KorvoView::open(*f.shell, window.window(), {})) {
-    window.set_active(true);
-    window.set_root(view);
-    window.draw();
-  }
+  RootWindow(ShellFixture& f, QSizeF size);
   // After a change made outside the window's own events.
-  void redraw() { window.draw(); }
-  const korvo_ui::Style* style_of(std::string_view id) {
-    return window.window().painted_style_of(id);
-  }
+  void redraw();
+  const korvo_ui::Style* style_of(std::string_view id);
 
   korvo_ui::TestWindow window;
   korvo_ui::Entity<KorvoView> view;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/session_events.h"
 #include "korvo/gui/window/window_test_support.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/gui/window/window_text_style.h"
 #include "korvo_ui/harness.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 
 namespace korvo::gui {

@@ -8,6 +8,7 @@
 
 #include "korvo/gui/menubar/recording_tray.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/window.h"
 

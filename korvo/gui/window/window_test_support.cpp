@@ -3,12 +3,14 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/app_actions.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/run.h"
 #include "korvo/gui/window/window_bounds.h"
 #include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui::testing {
 
+ScriptedUpdater::~ScriptedUpdater() = default;
 UpdaterState ScriptedUpdater::state() const { return state_; }
 void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
   ++reloads;
@@ -16,6 +18,7 @@ void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
 }
 void ScriptedUpdater::check() { ++checks; }
 
+RecordingPorts::~RecordingPorts() = default;
 std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
   auto u = std::make_shared<ScriptedUpdater>();
   updaters.push_back(u);
@@ -31,6 +34,7 @@ void RecordingPorts::open_appearances(const std::filesystem::path&) {}
 void RecordingPorts::stop_stale(const std::filesystem::path&) {}
 void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
 
+RecordingFilesNeighbours::~RecordingFilesNeighbours() = default;
 void RecordingFilesNeighbours::show_document(KorvoView&, korvo_ui::Context&,
                                              const std::string& path) {
   calls.push_back("show " + path);

@@ -14,16 +14,17 @@
 #include <vector>
 
 #include "korvo/gui/updater/feed.h"
-#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
 #include "korvo_ui/app.h"
 #include "korvo_ui/clock.h"
+#include "korvo_ui/entity.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
 class AppShell;
-}
+class KorvoView;
+}  // namespace korvo::gui
 
 namespace korvo::gui::testing {
 
@@ -34,6 +35,7 @@ inline constexpr std::chrono::milliseconds kJobsEndWithin{5000};
 // An updater whose state the test sets; it counts reloads and checks.
 class ScriptedUpdater final : public Updater {
  public:
+  ~ScriptedUpdater() override;
   UpdaterState state() const override;
   void reload(const updater::FeedConfig& feed) override;
   void check() override;
@@ -45,6 +47,7 @@ class ScriptedUpdater final : public Updater {
 
 class RecordingPorts final : public UpdaterFactory, public AuxWindows, public MenubarHelper {
  public:
+  ~RecordingPorts() override;
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override;
   bool update_window_open() override;
   void open_update_window(std::shared_ptr<Updater>) override;
@@ -65,6 +68,7 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
 // "load {path}", "diff {layer} {path}".
 class RecordingFilesNeighbours final : public FilesNeighbours {
  public:
+  ~RecordingFilesNeighbours() override;
   void show_document(KorvoView&, korvo_ui::Context&, const std::string& path) override;
   void load_document(KorvoView&, korvo_ui::Context&, const std::string& path) override;
   void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t layer,

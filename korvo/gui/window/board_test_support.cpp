@@ -1,0 +1,34 @@
+#include "korvo/gui/window/board_test_support.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "korvo_client/json.h"
+
+namespace korvo::gui::testing {
+
+std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
+  std::vector<korvo_client::Json> out;
+  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
+    const auto json = line.find('{');
+    if (json != std::string::npos) {
+      out.push_back(korvo_client::Json::parse(line.substr(json)).at("params"));
+    }
+  }
+  return out;
+}
+
+std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path& config_dir) {
+  std::ifstream in(config_dir / "orchestration.json");
+  if (!in) return std::nullopt;
+  // Parsed from a string, whose reader json.cpp compiles once, instead of from the stream.
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return korvo_client::Json::parse(text);
+}
+
+korvo_client::Json board_canvas_links(const std::filesystem::path& config_dir) {
+  return board_canvas_json(config_dir)->at("machines").at("local").at("links");
+}
+
+}  // namespace korvo::gui::testing

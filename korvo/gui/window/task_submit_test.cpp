@@ -1,0 +1,118 @@
+// The compose form's submit against the fake daemon over real sockets: only what was given is
+// sent, the form closes before the reply, and a blank title or no workspace sends nothing.
+#include "korvo/gui/window/task_compose_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/task_compose_test_support.h"
+#include "korvo/gui/window/task_pickers.h"
+#include "korvo/gui/window/tasks_view.h"
+#include "korvo_client/json.h"
+#include "korvo_client/surface.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using korvo_client::Json;
+using tasks::TaskField;
+using testing::AttachFixture;
+using testing::has_toast;
+using testing::workspace;
+
+// A window on this computer's fake daemon with its task list and one workspace.
+// A window on this computer's fake daemon with its task list and one workspace.
+struct SubmitWindow {
+  SubmitWindow() : view(start(f)) {
+    EXPECT_TRUE(f.tick_until(
+        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 2; }));
+  }
+  static korvo_ui::Entity<KorvoView> start(AttachFixture& f) {
+    f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [
+        {"id": "t1", "title": "One"}, {"id": "t2", "title": "Two"}]}},
+        "task.add": {"result": {"id": "t9"}}}}})");
+    f.start_server("default");
+    return f.open_window();
+  }
+  ~SubmitWindow() { f.settle_machine_lists(view); }
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  std::vector<Json> adds() const {
+    std::vector<Json> out;
+    for (const std::string& line : f.log_lines_containing(R"("method":"task.add")")) {
+      const auto json = line.find('{');
+      if (json != std::string::npos) out.push_back(Json::parse(line.substr(json)).at("params"));
+    }
+    return out;
+  }
+  void type_title(std::string_view title) {
+    const auto& input = view->pages.task_compose.inputs->title;
+    input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });
+  }
+
+  AttachFixture f;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
+  SubmitWindow s;
+  s.run([](KorvoView& v, korvo_ui::Context& cx) {
+    if (!v.screen) v.screen.emplace();
+    v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
+    open_tasks_page(v, cx, false);
+    start_task_compose(v, cx);
+  });
+  s.type_title("  Ship it  ");
+  s.run([](KorvoView& v, korvo_ui::Context& cx) {
+    set_task_machine(v, cx, TaskField::RunsAfter, "t1");
+    set_task_machine(v, cx, TaskField::RunsAfter, "t2");
+    submit_task_compose(v, cx);
+  });
+  EXPECT_FALSE(s.view->pages.tasks.compose_open);
+  EXPECT_EQ(s.view->pages.tasks.status_line, "Adding task…");
+  ASSERT_TRUE(s.f.tick_until(s.view, [&](const KorvoView&) { return s.adds().size() == 1; }));
+  const Json sent = s.adds()[0];
+  EXPECT_EQ(sent.at("title"), "Ship it");
+  EXPECT_EQ(sent.at("workspace_id"), "w1");
+  EXPECT_EQ(sent.at("deps"), Json::parse(R"(["t1","t2"])"));
+  for (const char* absent : {"prompt", "paths", "gate"}) {
+    EXPECT_FALSE(sent.contains(absent)) << absent;
+  }
+}
+
+TEST(TaskCompose, ABlankTitleOrNoWorkspaceToastsAndSendsNothing) {
+  SubmitWindow s;
+  s.run([](KorvoView& v, korvo_ui::Context& cx) {
+    if (!v.screen) v.screen.emplace();
+    v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
+    open_tasks_page(v, cx, false);
+    start_task_compose(v, cx);
+  });
+  s.type_title("   ");
+  s.run([](KorvoView& v, korvo_ui::Context& cx) { submit_task_compose(v, cx); });
+  EXPECT_TRUE(has_toast(*s.view, "A task needs a title"));
+  s.type_title("Real");
+  s.run([](KorvoView& v, korvo_ui::Context& cx) {
+    v.screen->workspaces.clear();
+    submit_task_compose(v, cx);
+  });
+  EXPECT_TRUE(has_toast(*s.view, "Open a workspace to queue a task"));
+  EXPECT_TRUE(s.view->pages.tasks.compose_open);
+  s.f.tick_for(s.view, 100ms);
+  EXPECT_TRUE(s.adds().empty());
+}
+
+}  // namespace
+}  // namespace korvo::gui
