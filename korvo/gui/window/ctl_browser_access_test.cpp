@@ -12,6 +12,7 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/ctl_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 

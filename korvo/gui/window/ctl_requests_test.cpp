@@ -10,6 +10,8 @@
 #include <string>
 
 #include "korvo/ctl/client.h"
+#include "korvo/gui/layout_springs.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/ctl_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
