@@ -1,6 +1,7 @@
 // korvo_client/agent_feed.cpp — the feed's threads (reconcile and commands; the event stream is
 // in feed_events.cpp, the passes in feed_pass.cpp), the process-wide slowdown factor and feed
-// registry, the window's commands, and the local UTC offset.
+// registry, the handle's commands (run on the daemon by feed_commands.cpp), and the local UTC
+// offset.
 //
 // Lifetime: the AgentFeed handle owns the command sender and the snapshot receiver; the threads
 // share one Feed (the endpoint, the timers and the state under its mutex) and one FeedLife.
@@ -22,8 +23,6 @@
 #include "korvo_client/command.h"
 #include "korvo_client/internal/feed_state.h"
 #include "korvo_client/internal/utf8.h"
-#include "korvo_client/json.h"
-#include "korvo_client/overloaded.h"
 #include "korvo_client/thread_name.h"
 
 namespace korvo_client::control {
@@ -266,20 +265,6 @@ std::size_t internal::feed_registry_size() {
   Registry& r = registry();
   std::scoped_lock lock(r.mu);
   return r.entries.size();
-}
-
-void run_feed_command(ControlClient& client, const FeedCommand& command) {
-  std::visit(Overloaded{
-                 [&](const feed_command::FocusPane& c) { (void)focus_pane(client, c.pane); },
-                 [&](const feed_command::FocusTab& c) { (void)focus_tab(client, c.tab); },
-                 [&](const feed_command::NewTab&) { (void)client.call("tab.new", Json::object()); },
-                 [&](const feed_command::CloseTab& c) { (void)close_tab(client, c.tab); },
-                 [&](const feed_command::RenameTab& c) { (void)rename_tab(client, c.tab, c.name); },
-                 [&](const feed_command::MoveTab& c) { (void)move_tab(client, c.tab, c.to); },
-                 [&](const feed_command::Split& c) { (void)split_pane(client, c.direction); },
-                 [](const feed_command::Refresh&) {},
-             },
-             command);
 }
 
 std::int64_t utc_offset_from_date_output(std::string_view output) {

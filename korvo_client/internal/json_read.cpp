@@ -10,6 +10,12 @@ const Json* member(const Json& value, std::string_view key) {
   return &*it;
 }
 
+const Json& member_or_null(const Json& value, std::string_view key) {
+  static const Json kNull = nullptr;
+  const Json* v = member(value, key);
+  return v == nullptr ? kNull : *v;
+}
+
 std::string text(const Json& obj, std::string_view key, std::string fallback) {
   const Json* v = member(obj, key);
   if (v == nullptr || !v->is_string()) return fallback;

@@ -22,6 +22,8 @@ namespace korvo_client::internal::json_read {
 
 // The member `key` of `value` when `value` is an object that has one; nullptr otherwise.
 const Json* member(const Json& value, std::string_view key);
+// As member, but null instead of nullptr: an absent nested object reads as all defaults.
+const Json& member_or_null(const Json& value, std::string_view key);
 
 // The member when it is a string, else `fallback`.
 std::string text(const Json& obj, std::string_view key, std::string fallback = "");
