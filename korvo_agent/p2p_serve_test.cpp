@@ -1,25 +1,18 @@
 // Tests of `korvo-agent serve --p2p` as a program on 127.0.0.1: a korvo-relay, the fake daemon as
 // --binary, and p2p-peer as the paired device. The start-up output in each mode, the start-up
-// failures, admission and the three protocols, the bridge while the daemon is missing, the
-// machine name from stand-in tools, and the shutdown on SIGTERM with a device connected.
-#include "korvo_agent/p2p_serve.h"
-
+// failures, admission and the three protocols, the bridge while the daemon is missing, and the
+// shutdown on SIGTERM with a device connected.
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
+#include <filesystem>
+#include <string>
 #include <thread>
 
-#include "korvo_agent/auth_state.h"
-#include "korvo_agent/machine_name.h"
+#include "korvo_agent/p2p_serve_test_support.h"
 #include "korvo_client/child_process.h"
 #include "korvo_client/command.h"
 #include "korvo_client/json.h"
@@ -27,248 +20,20 @@
 #include "testing/regex_match.h"
 #include "testing/temp_dir.h"
 
-extern char** environ;
-
 namespace korvo_agent::p2p {
 namespace {
 
 namespace fs = std::filesystem;
-using korvo_testing::read_file;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
-using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kPatience = std::chrono::seconds(15);
-
-// A program running in the background with its output in files.
-class Background {
- public:
-  Background(const fs::path& dir, std::string name, std::vector<std::string> argv, const Env& env)
-      : out_(dir / (name + ".out")), err_(dir / (name + ".err")) {
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-      const std::string_view var(*e);
-      const bool replaced = std::any_of(env.begin(), env.end(), [&](const auto& change) {
-        return var.starts_with(change.first + "=");
-      });
-      if (!replaced) vars.emplace_back(var);
-    }
-    for (const auto& [name_, value] : env) {
-      if (value) vars.push_back(name_ + "=" + *value);
-    }
-    std::vector<char*> envp;
-    for (auto& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    EXPECT_EQ(::posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Background() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  std::string out() const { return read_file(out_); }
-  std::string err() const { return read_file(err_); }
-  // Waits until `pattern` matches somewhere in standard output (or error); its first group.
-  std::string await(const std::string& pattern, bool in_err = false) const {
-    for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-      const std::string text = in_err ? err() : out();
-      if (auto found = korvo_testing::regex_first_match(text, pattern)) return *found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << "no " << pattern << " in\n" << out() << "\n" << err();
-    return {};
-  }
-  // Sends `signal` and waits for the exit; the exit status, -1 after a signal.
-  int stop(int signal = SIGTERM) {
-    ::kill(pid_, signal);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  // Waits for the program to end by itself; its exit status, or nothing after kPatience.
-  std::optional<int> wait_exit() {
-    for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return std::nullopt;
-  }
-
- private:
-  fs::path out_, err_;
-  pid_t pid_ = -1;
-};
-
-struct Relay {
-  Background process;
-  std::string url;
-  explicit Relay(const fs::path& dir)
-      : process(dir, "relay", {KORVO_RELAY_PATH, "--listen", "127.0.0.1:0"}, {}),
-        url("http://" + process.await("(127\\.0\\.0\\.1:[0-9]+)")) {}
-};
-
-struct PeerRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-PeerRun peer(const fs::path& key, const std::string& ticket, std::string_view alpn,
-             const std::vector<std::string>& lines) {
-  korvo_client::Command command(P2P_PEER_PATH);
-  command.arg("--key")
-      .arg(key.string())
-      .arg("--ticket")
-      .arg(ticket)
-      .arg("--alpn")
-      .arg(std::string(alpn));
-  for (const auto& line : lines) command.arg("--line").arg(line);
-  auto done = korvo_client::child_process::run(command);
-  EXPECT_TRUE(done);
-  if (!done) return {};
-  return {WIFEXITED(done->wait_status) ? WEXITSTATUS(done->wait_status) : -1, done->stdout_bytes,
-          done->stderr_bytes};
-}
-
-// One request line to the admin socket and its reply, discarded when none came (the socket's
-// file exists a moment before the agent listens on it).
-korvo_client::Json try_admin_request(const fs::path& socket_path, const std::string& line) {
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
-  std::string reply;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    const std::string sent = line + "\n";
-    (void)::write(fd, sent.data(), sent.size());
-    char buffer[65536];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
-  }
-  ::close(fd);
-  return korvo_client::Json::parse(reply, nullptr, false);
-}
-
-korvo_client::Json admin_request(const fs::path& socket_path, const std::string& line) {
-  auto parsed = try_admin_request(socket_path, line);
-  EXPECT_FALSE(parsed.is_discarded()) << "no reply to " << line;
-  return parsed;
-}
-
-// The agent under test, in its own HOME, with the fake daemon unless told otherwise.
-struct Agent {
-  const fs::path home;
-  Background process;
-
-  Agent(const fs::path& home_dir, std::vector<std::string> words, Env env = {})
-      : home(home_dir),
-        process(home_dir, "agent", argv(std::move(words)), with_home(home_dir, env)) {}
-
-  static std::vector<std::string> argv(std::vector<std::string> words) {
-    std::vector<std::string> out = {KORVO_AGENT_PATH, "serve", "--p2p"};
-    out.insert(out.end(), words.begin(), words.end());
-    if (std::find(words.begin(), words.end(), "--binary") == words.end()) {
-      out.insert(out.end(), {"--binary", FAKE_DASKO_PATH});
-    }
-    return out;
-  }
-  static Env with_home(const fs::path& home, Env env) {
-    env.emplace_back("HOME", home.string());
-    env.emplace_back("KORVO_PUSH_URL", "");
-    return env;
-  }
-  fs::path state() const { return home / ".korvo" / "agent"; }
-  std::string ticket() const { return process.await("ticket:      (endpoint[a-z0-9]+)\n"); }
-  // Waits until the admin socket answers, which is the end of the start-up.
-  korvo_client::Json status() const {
-    for (auto end = Clock::now() + kPatience; Clock::now() < end;) {
-      if (fs::exists(state() / "agent.sock")) {
-        auto reply = try_admin_request(state() / "agent.sock", R"({"type":"status"})");
-        if (reply.is_object() && reply.value("type", "") == "status") return reply;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ADD_FAILURE() << "the admin socket never answered\n" << process.err();
-    return {};
-  }
-};
-
-TEST(Gate, AdmitsAnyoneOnTheDeviceProtocolAndOnlyEnrolledDevicesElsewhere) {
-  TempDir dir;
-  const auto enrolled = korvo_p2p::SecretKey::generate().public_id();
-  const auto stranger = korvo_p2p::SecretKey::generate().public_id();
-  write_file(dir.path() / "devices.json",
-             korvo_client::Json{{"devices", {{{"endpoint_id", enrolled.to_string()}}}}}.dump());
-  auto auth = enroll::AuthState::load("", dir.path() / "devices.json", {}, enroll::kCodeLifetime);
-  ASSERT_TRUE(auth) << auth.error().message();
-  const Gate gate{*auth};
-  const struct {
-    const korvo_p2p::EndpointId* id;
-    std::string_view alpn;
-    bool admitted;
-  } kCases[] = {
-      {&stranger, "dasko/agent/1", true}, {&stranger, "dasko/hub/1", false},
-      {&stranger, "dasko/uhp/1", false},  {&stranger, "dasko/agent/1x", false},
-      {&enrolled, "dasko/hub/1", true},   {&enrolled, "dasko/uhp/1", true},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.alpn);
-    const auto answer = gate(*c.id, c.alpn);
-    EXPECT_EQ(answer.accept, c.admitted);
-    if (!c.admitted) {
-      EXPECT_EQ(answer.code, 403u);
-      EXPECT_EQ(answer.reason, "device not enrolled");
-    }
-  }
-}
-
-// Stand-in tools on PATH: `name` runs `body` as a shell script.
-void stand_in(const fs::path& bin, const std::string& name, const std::string& body) {
-  write_file(bin / name, "#!/bin/sh\n" + body + "\n");
-  fs::permissions(bin / name, fs::perms::owner_all);
-}
-
-TEST(MachineName, PrettyNameThenHostNameThenThisMachine) {
-  const struct {
-    std::string hostnamectl;
-    std::string hostname;
-    std::string name;
-  } kCases[] = {
-      {"echo \"  Ada's laptop  \"", "echo ada", "Ada's laptop"},
-      {"exit 1", "printf ' ada-box\\n'", "ada-box"},
-      {"echo '   '", "echo ada", "ada"},
-      {"exit 1", "printf '  \\n\\t'", "this machine"},
-      {"printf '\\377\\n'", "exit 3", "this machine"},  // not UTF-8
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    TempDir bin;
-    stand_in(bin.path(), "hostnamectl", c.hostnamectl);
-    stand_in(bin.path(), "hostname", c.hostname);
-    const char* old_path = std::getenv("PATH");
-    const std::string saved = old_path ? old_path : "";
-    ::setenv("PATH", (bin.path().string() + ":/usr/bin:/bin").c_str(), 1);
-    EXPECT_EQ(machine_name(), c.name);
-    ::setenv("PATH", saved.c_str(), 1);
-  }
-  EXPECT_EQ(command_text("/nonexistent/tool", {}), std::nullopt);
-}
+using testing_support::admin_request;
+using testing_support::Agent;
+using testing_support::Background;
+using testing_support::Clock;
+using testing_support::kPatience;
+using testing_support::peer;
+using testing_support::Relay;
+using testing_support::stand_in;
 
 TEST(ServeP2p, StartUpOutputInEachMode) {
   TempDir dir;

@@ -31,7 +31,7 @@ std::string error_or_text(const jobs::Outcome<T>& o, const std::function<std::st
 
 }  // namespace
 
-std::string text_of(const jobs::PaneMessage& m) {
+std::string pane_text(const jobs::PaneMessage& m) {
   return std::visit(korvo_client::Overloaded{
                         [](const jobs::PaneOutcome& o) {
                           return error_or(o.error, o.notice ? *o.notice : o.name.value_or("done"));
@@ -51,7 +51,7 @@ std::string text_of(const jobs::PaneMessage& m) {
                     m);
 }
 
-std::string text_of(const jobs::TasksMessage& m) {
+std::string tasks_text(const jobs::TasksMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::ActionOutcome& o) { return (o.error ? "error: " : "") + o.text; },
@@ -70,7 +70,7 @@ std::string text_of(const jobs::TasksMessage& m) {
       m);
 }
 
-std::string text_of(const jobs::OverviewMessage& m) {
+std::string overview_text(const jobs::OverviewMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::ReplyLookup& o) {
@@ -85,7 +85,7 @@ std::string text_of(const jobs::OverviewMessage& m) {
       m);
 }
 
-std::string text_of(const jobs::ChangesMessage& m) {
+std::string changes_text(const jobs::ChangesMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::ChangeListed& o) {
@@ -116,7 +116,7 @@ std::string text_of(const jobs::ChangesMessage& m) {
       m);
 }
 
-std::string text_of(const jobs::HistoryMessage& m) {
+std::string history_text(const jobs::HistoryMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::HistoryStatus& o) {
@@ -137,7 +137,7 @@ std::string text_of(const jobs::HistoryMessage& m) {
       m);
 }
 
-std::string text_of(const jobs::PortsMessage& m) {
+std::string ports_text(const jobs::PortsMessage& m) {
   return std::visit(
       korvo_client::Overloaded{
           [](const jobs::Listing& o) {

@@ -8,11 +8,11 @@
 
 namespace korvo::tools::jobs {
 
-std::string text_of(const korvo::gui::jobs::PaneMessage& m);
-std::string text_of(const korvo::gui::jobs::TasksMessage& m);
-std::string text_of(const korvo::gui::jobs::OverviewMessage& m);
-std::string text_of(const korvo::gui::jobs::ChangesMessage& m);
-std::string text_of(const korvo::gui::jobs::HistoryMessage& m);
-std::string text_of(const korvo::gui::jobs::PortsMessage& m);
+std::string pane_text(const korvo::gui::jobs::PaneMessage& m);
+std::string tasks_text(const korvo::gui::jobs::TasksMessage& m);
+std::string overview_text(const korvo::gui::jobs::OverviewMessage& m);
+std::string changes_text(const korvo::gui::jobs::ChangesMessage& m);
+std::string history_text(const korvo::gui::jobs::HistoryMessage& m);
+std::string ports_text(const korvo::gui::jobs::PortsMessage& m);
 
 }  // namespace korvo::tools::jobs

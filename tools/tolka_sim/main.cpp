@@ -1,4 +1,4 @@
-// tools/tolka_sim/main.cpp — entry of `tolka-sim SCENARIO`; everything else is in tolka_sim.cpp.
+// tools/tolka_sim/main.cpp — entry of `tolka-sim SCENARIO`; the scenario runs in tolka_sim.cpp.
 #include <fstream>
 #include <iostream>
 #include <sstream>
