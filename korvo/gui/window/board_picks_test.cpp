@@ -7,6 +7,7 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/board_view_test_support.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/json.h"
 

@@ -4,19 +4,13 @@
 #include <iterator>
 #include <string>
 
+#include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
 
 std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
-  std::vector<korvo_client::Json> out;
-  for (const std::string& line : f.log_lines_containing(R"("method":"task.update")")) {
-    const auto json = line.find('{');
-    if (json != std::string::npos) {
-      out.push_back(korvo_client::Json::parse(line.substr(json)).at("params"));
-    }
-  }
-  return out;
+  return params_of(f, "task.update");
 }
 
 std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path& config_dir) {

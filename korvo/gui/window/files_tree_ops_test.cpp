@@ -1,6 +1,6 @@
 // The Files tab's tree operations on a window: opening entries (in the tab, as a diff in the
-// Changes tab, by the daemon), real uploads here and through the stand-in ssh, and the follow-ups
-// of created, renamed and deleted entries.
+// Changes tab, by the daemon), the follow-ups of created, renamed and deleted entries and the
+// machines a remote read reaches. Uploads and the entry's menu have files of their own.
 #include "korvo/gui/window/files_tree_ops.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +9,9 @@
 #include <fstream>
 #include <optional>
 
-#include "korvo/gui/files/here_or_over_ssh.h"
 #include "korvo/gui/jobs/files_jobs.h"
-#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
-#include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
@@ -67,98 +63,6 @@ TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestG
   EXPECT_EQ(w.f.files->calls.size(), 3u);
 }
 
-// Uploads into a real folder, here and on a remote machine reached through the stand-in ssh.
-class FilesUpload : public files::HereOrOverSsh {
- protected:
-  void SetUp() override {
-    HereOrOverSsh::SetUp();
-    root_ = (dir_.path() / "w").string();
-    fs::create_directories(dir_.path() / "w" / "src");
-    fs::create_directories(dir_.path() / "in");
-    std::ofstream(dir_.path() / "w" / "src" / "b.txt") << "already";
-    w_.emplace();
-    const bool remote = GetParam();
-    w_->act([&](KorvoView& v, korvo_ui::Context&) {
-      v.layout_motion.open = false;  // no polls: only the uploads' own rescans
-      if (remote) {
-        v.endpoint = "box";
-        korvo_client::machines::MachineInfo box;
-        box.id = box.destination = "box";
-        box.remote_binary = "dasko";
-        v.machines.push_back(box);
-      }
-      v.pages.files.tab.machine = files::Machine::of(v.endpoint);
-      v.pages.files.tab.tree = korvo_client::files::FilesTree{root_, {}};
-    });
-  }
-  std::string put(const std::string& name) {
-    auto path = dir_.path() / "in" / name;
-    std::ofstream(path) << name;
-    return path.string();
-  }
-  void upload(Strings paths, std::optional<std::string> destination) {
-    w_->act([&](KorvoView& v, korvo_ui::Context& cx) {
-      files_upload(v, cx, std::move(paths), std::move(destination));
-    });
-  }
-
-  std::string root_;
-  std::optional<FilesWindow> w_;
-};
-
-TEST_P(FilesUpload, ToastsAsItStartsAndEndsAndRescansTheTree) {
-  FilesWindow& w = *w_;
-  const std::string src = root_ + "/src";
-  upload({put("a.txt")}, src);
-  EXPECT_EQ(w.toasts(), Strings{"Uploading a.txt to src…"});
-  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.toasts().size() == 2; }));
-  EXPECT_EQ(w.toasts()[1], "Uploaded a.txt to src");
-  EXPECT_TRUE(fs::exists(fs::path(src) / "a.txt"));
-
-  // Reports come in order: what was copied, then every failure on its own line.
-  upload({put("b.txt"), put("c.txt"), (dir_.path() / "in" / "gone.txt").string()}, src);
-  EXPECT_EQ(w.toasts().back(), "Uploading 3 items to src…");
-  ASSERT_TRUE(w.drain_until([](FilesWindow& w) { return w.toasts().size() == 5; }));
-  EXPECT_EQ(w.toasts()[3], "Uploaded c.txt to src");
-  EXPECT_NE(w.toasts()[4].find("b.txt"), std::string::npos) << w.toasts()[4];
-  EXPECT_NE(w.toasts()[4].find("\n"), std::string::npos) << w.toasts()[4];
-  std::string kept;
-  std::getline(std::ifstream(fs::path(src) / "b.txt"), kept);
-  EXPECT_EQ(kept, "already");  // not replaced
-
-  // Nothing picked: the note, no report, and still a rescan of the tree.
-  const std::uint32_t refreshes = w.tab().refresh_generation;
-  upload({}, std::nullopt);
-  EXPECT_EQ(w.toasts().back(), "Nothing to upload");
-  ASSERT_TRUE(
-      w.drain_until([&](FilesWindow& w) { return w.tab().refresh_generation == refreshes + 1; }));
-  EXPECT_EQ(w.toasts().size(), 6u);
-  if (!GetParam()) {
-    ASSERT_TRUE(w.settle());
-    EXPECT_TRUE(has(w.file_requests(), "files.refresh {}"));
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(HereAndOverSsh, FilesUpload, ::testing::Bool());
-
-TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyToasts) {
-  FilesWindow w;
-  w.act([](KorvoView& v, korvo_ui::Context&) { v.layout_motion.open = false; });
-  {
-    // A worker would toast that its thread was refused.
-    jobs::RefuseThreadsForTesting refuse;
-    w.act(
-        [](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
-  }
-  EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
-
-  w.tab().machine = files::Machine{};
-  post(w, jobs::UploadDone{{{"a.txt"}, {}, "src"}, files::Machine{"elsewhere"}});
-  w.drain();
-  EXPECT_EQ(w.toasts().back(), "Uploaded a.txt to src");
-  EXPECT_EQ(w.tab().refresh_generation, 0u);
-}
-
 TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   korvo_testing::TempDir dir;
   const std::string root = dir.path().string();
@@ -205,20 +109,6 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   EXPECT_EQ(w.toasts().back(), "Created y");
   EXPECT_NE(w.toasts()[w.toasts().size() - 2].find("nowhere"), std::string::npos);
   EXPECT_EQ(w.tab().refresh_generation, refreshes);
-}
-
-TEST(FilesEntryMenu, AsksTheWindowForTheEntrysMenuOnTheWindowsMachine) {
-  auto menus = std::make_shared<testing::RecordingMenus>();
-  FilesWindow w([&](AppPorts& ports) { ports.context_menus = menus; });
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_entry_menu(v, cx, "/w", true, true); });
-  w.act([](KorvoView& v, korvo_ui::Context& cx) {
-    v.endpoint = "box";
-    files_entry_menu(v, cx, "/w/a.txt", false, false);
-  });
-  ASSERT_EQ(menus->requests.size(), 2u);
-  EXPECT_EQ(menus->requests[0].target, MenuTarget(FileEntryTarget{"local", "/w", true, true}));
-  EXPECT_EQ(menus->requests[1].target,
-            MenuTarget(FileEntryTarget{"box", "/w/a.txt", false, false}));
 }
 
 TEST(RemoteReadTarget, ThisComputerIsAbsentAndOnlySavedMachinesWithSshAreReached) {

@@ -13,6 +13,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/task_compose_test_support.h"
 #include "korvo/gui/window/task_pickers.h"
@@ -49,14 +50,7 @@ struct SubmitWindow {
   void run(F step) {
     view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
   }
-  std::vector<Json> adds() const {
-    std::vector<Json> out;
-    for (const std::string& line : f.log_lines_containing(R"("method":"task.add")")) {
-      const auto json = line.find('{');
-      if (json != std::string::npos) out.push_back(Json::parse(line.substr(json)).at("params"));
-    }
-    return out;
-  }
+  std::vector<Json> adds() const { return testing::params_of(f, "task.add"); }
   void type_title(std::string_view title) {
     const auto& input = view->pages.task_compose.inputs->title;
     input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });

@@ -1,24 +1,19 @@
-// korvo/gui/window/tasks_view_test.cpp — the tasks page inside a window: its operations against
-// the fake daemon over real sockets (read back from the daemon's log), its keys, its pane and
-// the machine scope with its throttled refresh through the stand-in ssh.
+// korvo/gui/window/tasks_view_test.cpp — the tasks page's operations inside a window against the
+// fake daemon over real sockets (read back from the daemon's log): start with the board's pick,
+// retry without a workspace, a failed start and a refused thread.
 #include "korvo/gui/window/tasks_view.h"
 
-#include <fmt/format.h>
-
-#include <fstream>
-#include <thread>
-
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/page_router.h"
-#include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/task_scope.h"
-#include "korvo/gui/window/window_test_support.h"
+#include "korvo/gui/window/tasks_test_support.h"
 #include "korvo_client/json.h"
 #include "korvo_client/machines.h"
 #include "testing/scoped_env.h"
@@ -29,66 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 using jobs::TaskOp;
 using korvo_client::Json;
-using korvo_client::tasks::Task;
-using korvo_client::tasks::TaskStatus;
-using testing::AttachFixture;
 using testing::has_toast;
-
-constexpr char kTaskReplies[] = R"("task.list": {"result": {"tasks": [
-      {"id": "t1", "title": "One", "status": "queued"},
-      {"id": "t2", "title": "Two", "status": "failed"},
-      {"id": "t7", "title": "Seven", "status": "queued"},
-      {"id": "t8", "title": "Eight", "status": "queued"}]}},
-    "task.start": {"result": {}}, "task.retry": {"result": {}}, "task.delete": {"result": {}},
-    "task.merge": {"result": {}})";
-
-// The params of every request for `method` in the fake daemon's log, in order.
-std::vector<Json> params_of(const AttachFixture& f, std::string_view method) {
-  std::vector<Json> out;
-  for (const std::string& line : f.log_lines_containing(fmt::format(R"("method":"{}")", method))) {
-    // "api <connection> <request line>"
-    const auto json = line.find('{');
-    if (json == std::string::npos) continue;
-    out.push_back(Json::parse(line.substr(json)).at("params"));
-  }
-  return out;
-}
-
-// A window on this computer's fake daemon, whose task list has arrived, with the tasks page open.
-struct TasksWindow {
-  explicit TasksWindow(std::string_view replies = kTaskReplies, bool board = false)
-      : view(start(f, replies)) {
-    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
-      return v.session_attached && v.lists.tasks.size() == 4;
-    })) << "the feed's task list";
-    run([board](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, board); });
-  }
-  ~TasksWindow() { f.settle_machine_lists(view); }
-  static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view replies) {
-    f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", replies));
-    f.start_server("default");
-    return f.open_window();
-  }
-
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  void op(const std::string& id, TaskOp op) {
-    run([&](KorvoView& v, korvo_ui::Context& cx) { run_task_op(v, cx, id, op); });
-  }
-  // Builds the page once, as the router does each frame.
-  void draw_page() {
-    run([](KorvoView& v, korvo_ui::Context&) { (void)tasks_page_content(v, v.window); });
-  }
-  bool wait_for(std::string_view method, std::size_t count) {
-    return f.tick_until(view, [&](const KorvoView&) { return params_of(f, method).size() >= count; });
-  }
-  tasks::TasksPageState& page() { return view->pages.tasks; }
-
-  AttachFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
+using testing::kTaskReplies;
+using testing::params_of;
+using testing::TasksWindow;
 
 TEST(TasksView, StartSendsTheBoardsPickAndNoAgentUnlessPicked) {
   TasksWindow w(kTaskReplies, true);
@@ -140,36 +79,6 @@ TEST(TasksView, AFailedStartToastsItsError) {
   EXPECT_EQ(w.page().status_line, "");
 }
 
-TEST(TasksView, DeleteNeedsTwoClicksInARowAndClosesThePaneAtOnce) {
-  TasksWindow w;
-  auto click_delete = [&](const std::string& id) {
-    w.run([&](KorvoView& v, korvo_ui::Context& cx) { click_task_delete(v, cx, id); });
-  };
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t1"); });
-  // Delete, then Close: nothing is deleted.
-  click_delete("t1");
-  EXPECT_EQ(w.page().pending_delete, "t1");
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t1"); });
-  EXPECT_FALSE(w.page().pending_delete) << "a row click drops it";
-  // Delete, then Merge: the merge cancels the delete.
-  click_delete("t1");
-  w.op("t1", TaskOp::Merge);
-  EXPECT_FALSE(w.page().pending_delete);
-  click_delete("t1");
-  EXPECT_EQ(w.page().pending_delete, "t1") << "armed again, not deleted";
-  // Delete, Delete: sent, and the pane closes before the reply.
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t2"); });
-  click_delete("t2");
-  click_delete("t2");
-  EXPECT_FALSE(w.page().selected);
-  EXPECT_EQ(w.page().status_line, "Delete t2…");
-  ASSERT_TRUE(w.wait_for("task.delete", 1));
-  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "Deleted t2"); }));
-  const auto deleted = params_of(w.f, "task.delete");
-  ASSERT_EQ(deleted.size(), 1u);
-  EXPECT_EQ(deleted[0], Json::parse(R"({"id":"t2"})"));
-}
-
 TEST(TasksView, ARefusedThreadToastsAndTheNextOperationWorks) {
   TasksWindow w;
   {
@@ -180,187 +89,6 @@ TEST(TasksView, ARefusedThreadToastsAndTheNextOperationWorks) {
   EXPECT_EQ(w.page().status_line, "");
   w.op("t2", TaskOp::Retry);
   ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "Retrying t2"); }));
-}
-
-// The list's keys over the window's own task list; no daemon needed.
-struct KeysWindow {
-  KeysWindow() : view(f.open_window()) {
-    view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      v.lists.tasks = {Task{.id = "r1", .status = TaskStatus::Running},
-                       Task{.id = "q1", .status = TaskStatus::Queued},
-                       Task{.id = "q2", .status = std::nullopt}};
-      v.lists.tasks_received = true;
-      open_tasks_page(v, cx, false);
-    });
-  }
-  ~KeysWindow() {
-    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
-      f.tick(view);
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  void key(std::string name) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      korvo_ui::KeyDownEvent e;
-      e.keystroke.key = name;
-      tasks_key(v, e, cx);
-    });
-  }
-  tasks::TasksPageState& page() { return view->pages.tasks; }
-  testing::ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
-
-TEST(TasksView, ListKeysStopAtTheEndsSkipFoldedGroupsAndEscapeStepsBack) {
-  KeysWindow w;
-  w.key("up");
-  EXPECT_EQ(w.page().selected, "q2") << "Up without a selection takes the last row";
-  w.key("down");
-  EXPECT_EQ(w.page().selected, "q2") << "Down on the last row stays";
-  // Folding the group through its header keeps its selected task; the keys then skip its rows.
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { (void)tasks_page_content(v, v.window); });
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.pages.tasks.collapsed.insert(TaskStatus::Queued);
-    cx.notify();
-  });
-  EXPECT_EQ(w.page().selected, "q2");
-  w.key("k");
-  EXPECT_EQ(w.page().selected, "r1") << "the folded group's rows are skipped";
-  w.key("j");
-  EXPECT_EQ(w.page().selected, "r1") << "r1 is the last visible row";
-
-  w.page().filter = tasks::TaskFilter::Active;
-  w.page().pending_delete = "r1";
-  w.key("escape");
-  EXPECT_FALSE(w.page().pending_delete);
-  EXPECT_EQ(w.page().selected, "r1");
-  w.key("escape");
-  EXPECT_FALSE(w.page().selected);
-  EXPECT_TRUE(w.view->page_flags.tasks_open);
-  w.key("escape");
-  EXPECT_FALSE(w.view->page_flags.tasks_open);
-  EXPECT_EQ(select_page(*w.view), Page::Panes);
-  EXPECT_EQ(w.page().filter, tasks::TaskFilter::Active) << "the filter stays";
-}
-
-// Through the window's own tree: the router shows the page in both modes, a row click opens the
-// detail, and another navigation resets the page.
-TEST(TasksView, TheRouterShowsThePageAndARowClickOpensTheDetail) {
-  testing::ShellFixture f;
-  testing::RootWindow w(f, QSizeF(1400, 900));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.lists.tasks = {Task{.id = "t1", .title = "One", .status = TaskStatus::Queued}};
-    v.lists.tasks_received = true;
-    open_tasks_page(v, cx, true);
-  });
-  w.redraw();
-  EXPECT_TRUE(w.window.bounds("korvo-page-orchestration"));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, false); });
-  w.redraw();
-  EXPECT_TRUE(w.window.bounds("korvo-page-tasks"));
-  w.window.click("korvo-task-t1");
-  w.redraw();
-  EXPECT_EQ(w.view->pages.tasks.selected, "t1");
-  EXPECT_TRUE(w.window.bounds("korvo-task-detail-t1"));
-  w.window.click("korvo-tasks-new");
-  EXPECT_TRUE(w.view->pages.tasks.compose_open);
-  w.window.click("korvo-task-t1");
-  EXPECT_FALSE(w.view->pages.tasks.compose_open) << "a row click closes the form";
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
-  EXPECT_FALSE(w.view->pages.tasks.selected);
-  EXPECT_FALSE(w.view->page_flags.tasks_open || w.view->page_flags.tasks_board);
-  for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
-    f.tick(w.view);
-    std::this_thread::sleep_for(5ms);
-  }
-}
-
-// A machine "m1" reached through the fake ssh, whose daemon is a second fake server (session
-// "m1", with a log of its own) on this computer.
-struct RemoteScope {
-  explicit RemoteScope(std::string_view m1_task_list) : view(start(f, m1_task_list)) {
-    EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.lists.tasks_received; }));
-    EXPECT_TRUE(f.settle_machine_lists(view));
-    korvo_client::machines::MachineInfo m1;
-    m1.id = "m1";
-    m1.destination = "box";
-    m1.remote_binary = FAKE_DASKO_PATH;
-    m1.preferred_session = "m1";
-    m1.enabled = true;
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      v.machines.push_back(m1);
-      // Shown as the window's machine, so it counts as visible; the endpoint stays this one.
-      v.current_machine = m1;
-      v.pages.tasks.scope_machine = std::optional<std::string>("m1");
-      open_tasks_page(v, cx, false);
-    });
-  }
-  static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view m1_task_list) {
-    f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [{"id": "here"}]}}}}})");
-    f.start_server("default");
-    {
-      korvo_testing::ScopedEnv m1_env({{"FAKE_DASKO_LOG", m1_log(f).string()},
-                                       {"FAKE_DASKO_SCRIPT", m1_script(f).string()}});
-      std::ofstream(m1_script(f)) << fmt::format(
-          R"({{"api": {{"replies": {{"task.list": {}}}}}}})", m1_task_list);
-      f.start_server("m1");
-    }
-    return f.open_window();
-  }
-  static std::filesystem::path m1_log(const AttachFixture& f) {
-    return f.session_dir("default") / "m1.log";
-  }
-  static std::filesystem::path m1_script(const AttachFixture& f) {
-    return f.session_dir("default") / "m1.json";
-  }
-  std::size_t m1_lists() const {
-    std::ifstream in(m1_log(f));
-    std::size_t n = 0;
-    for (std::string line; std::getline(in, line);) {
-      n += line.find(R"("method":"task.list")") != std::string::npos;
-    }
-    return n;
-  }
-  void advance(std::chrono::milliseconds d) { f.shell().clock.advance(d); }
-
-  korvo_testing::ScopedEnv ssh{{{"DASKO_SSH", (std::filesystem::path(FAKE_DASKO_PATH).parent_path() /
-                                              "fake-ssh")
-                                                 .string()}}};
-  AttachFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
-
-TEST(TasksView, TheScopeMachinesListComesAtMostEveryFourSeconds) {
-  RemoteScope s(R"({"result": {"tasks": [{"id": "m7", "status": "running"}]}})");
-  EXPECT_EQ(task_scope_endpoint(*s.view), "m1");
-  EXPECT_TRUE(task_list_pending(*s.view)) << "the skeleton shows until m1 answers";
-  ASSERT_TRUE(s.f.tick_until(s.view, [](const KorvoView& v) { return !task_list_pending(v); }));
-  ASSERT_EQ(scope_task_list(*s.view).size(), 1u);
-  EXPECT_EQ(scope_task_list(*s.view)[0].id, "m7");
-  EXPECT_EQ(s.m1_lists(), 1u);
-  s.f.tick_for(s.view, 100ms);
-  const Instant fetched = *s.view->pages.tasks.endpoint_tasks.at("m1").last_fetch;
-  EXPECT_EQ(scope_tasks_refresh_due(*s.view, fetched), fetched + 4s) << "the resting tick's wake";
-  s.advance(3900ms);
-  s.f.tick_for(s.view, 100ms);
-  EXPECT_EQ(s.m1_lists(), 1u) << "not before 4 s";
-  s.advance(100ms);
-  ASSERT_TRUE(s.f.tick_until(s.view, [&](const KorvoView&) { return s.m1_lists() == 2; }));
-
-  // m1 goes: the page shows this computer's list again.
-  s.view.update([](KorvoView& v, korvo_ui::Context&) { v.current_machine.reset(); });
-  EXPECT_EQ(task_scope_endpoint(*s.view), std::nullopt);
-  ASSERT_EQ(scope_task_list(*s.view).size(), 1u);
-  EXPECT_EQ(scope_task_list(*s.view)[0].id, "here");
-}
-
-TEST(TasksView, NoSecondListWhileOneIsInFlight) {
-  RemoteScope s(R"({"silence": true})");
-  ASSERT_TRUE(s.f.tick_until(s.view, [&](const KorvoView&) { return s.m1_lists() == 1; }));
-  s.advance(10s);
-  s.f.tick_for(s.view, 200ms);
-  EXPECT_EQ(s.m1_lists(), 1u);
-  EXPECT_TRUE(task_list_pending(*s.view));
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "korvo/gui/window/tasks_test_support.h"
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/window/feed_lists.h"
+#include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/tasks_view.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui::testing {
+namespace {
+
+korvo_ui::Entity<KorvoView> started(AttachFixture& f, std::string_view replies) {
+  f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", replies));
+  f.start_server("default");
+  return f.open_window();
+}
+
+}  // namespace
+
+const std::string_view kTaskReplies = R"("task.list": {"result": {"tasks": [
+      {"id": "t1", "title": "One", "status": "queued"},
+      {"id": "t2", "title": "Two", "status": "failed"},
+      {"id": "t7", "title": "Seven", "status": "queued"},
+      {"id": "t8", "title": "Eight", "status": "queued"}]}},
+    "task.start": {"result": {}}, "task.retry": {"result": {}}, "task.delete": {"result": {}},
+    "task.merge": {"result": {}})";
+
+TasksWindow::TasksWindow(std::string_view replies, bool board) : view(started(f, replies)) {
+  EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
+    return v.session_attached && v.lists.tasks.size() == 4;
+  })) << "the feed's task list";
+  run([board](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, board); });
+}
+
+TasksWindow::~TasksWindow() { f.settle_machine_lists(view); }
+
+void TasksWindow::op(const std::string& id, jobs::TaskOp op) {
+  run([&](KorvoView& v, korvo_ui::Context& cx) { run_task_op(v, cx, id, op); });
+}
+
+void TasksWindow::draw_page() {
+  run([](KorvoView& v, korvo_ui::Context&) { (void)tasks_page_content(v, v.window); });
+}
+
+bool TasksWindow::wait_for(std::string_view method, std::size_t count) {
+  return f.tick_until(view, [&](const KorvoView&) { return params_of(f, method).size() >= count; });
+}
+
+tasks::TasksPageState& TasksWindow::page() { return view->pages.tasks; }
+
+}  // namespace korvo::gui::testing
