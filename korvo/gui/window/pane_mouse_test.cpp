@@ -6,170 +6,26 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/files_tab_state.h"
+#include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_hit.h"
+#include "korvo/gui/window/pane_mouse_test_support.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
-#include "korvo/gui/window/terminal_test_support.h"
-#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
 
-using korvo_client::Json;
 using korvo_ui::Modifiers;
-using testing::AttachedRoot;
-using testing::AttachFixture;
-using Kind = korvo_client::MouseKind::Kind;
+using testing::PaneMouse;
 using Lines = std::vector<std::string>;
-
-constexpr std::uint16_t kWidth = 80, kHeight = 24;
-
-// Two panes side by side (columns 0-39 and 40-79, rows 1-22) with a few lines of text in the
-// left one; row 0 is above the panes and row 23 is the status line.
-std::vector<std::string> pane_rows() {
-  std::vector<std::vector<std::string>> cells(kHeight, std::vector<std::string>(kWidth, " "));
-  auto box = [&](int x0, int x1) {
-    for (int c = x0 + 1; c < x1; ++c) cells[1][c] = cells[22][c] = "─";
-    for (int r = 2; r < 22; ++r) cells[r][x0] = cells[r][x1] = "│";
-    cells[1][x0] = "┌", cells[1][x1] = "┐", cells[22][x0] = "└", cells[22][x1] = "┘";
-  };
-  box(0, 39);
-  box(40, 79);
-  auto put = [&](int row, int col, std::string_view ascii) {
-    for (char ch : ascii) cells[row][col++] = std::string(1, ch);
-  };
-  put(3, 2, "osc8 link");
-  put(4, 2, "file link");
-  put(5, 2, "plain words");
-  put(6, 2, "see www.Example.org/x");
-  put(7, 2, "hello");
-  put(8, 2, "LNK");
-  put(9, 2, "www.a");
-  put(10, 2, "src/notes.txt");
-  put(11, 2, "docs/notes.md");
-  std::vector<std::string> rows;
-  for (const auto& row : cells) {
-    std::string text;
-    for (const auto& cell : row) text += cell;
-    rows.push_back(text);
-  }
-  return rows;
-}
-
-std::uint32_t index_of(std::uint16_t col, std::uint16_t row) { return row * kWidth + col; }
-
-std::string pane_script() {
-  // The cursor in the left pane, whose card the pane toolbar goes over.
-  Json frame = {{"width", kWidth}, {"height", kHeight}, {"rows", pane_rows()}, {"cursor", {5, 12}},
-                {"cursor_visible", true}};
-  frame["hyperlinks"] = Json::array(
-      {Json{{"start", index_of(2, 3)}, {"end", index_of(6, 3)}, {"uri", "https://osc8.example/"}},
-       Json{{"start", index_of(2, 4)}, {"end", index_of(6, 4)}, {"uri", "file:///etc/passwd"}}});
-  // The daemon's link attribute on "LNK", and blank cells without a symbol after "www.a".
-  Json runs = Json::array(
-      {Json{{"start", index_of(2, 8)}, {"mods", 8}, {"symbols", {"L", "N", "K"}}},
-       Json{{"start", index_of(7, 9)}, {"symbols", std::vector<std::string>(32, "")}}});
-  Json diff = {{"width", kWidth}, {"height", kHeight}, {"runs", runs}, {"cursor", {5, 12}},
-               {"cursor_visible", true}};
-  return Json{{"steps", Json::array({Json{{"frame", frame}}, Json{{"diff", diff}}})}}.dump();
-}
 
 Modifiers ctrl() { return {.control = true}; }
 Modifiers super() { return {.super_key = true}; }
-
-// A window attached to the fake daemon's two panes with 8-px cells; handlers are called directly
-// with window points computed from the view's own metrics.
-class PaneMouse : public ::testing::Test {
- protected:
-  void SetUp() override {
-    f.script(pane_script());
-    f.start_server("default");
-    root.emplace(f);
-    ASSERT_TRUE(root->fixture.tick_until(root->view, [](const KorvoView& v) {
-      return v.screen && v.screen->frame && v.screen->frame->cells[index_of(2, 8)].mods == 8;
-    }));
-    root->view->cell_width_cache = 8;
-    root->window.draw();
-    ASSERT_EQ(root->view->pane_frames.frames.size(), 2u);
-  }
-
-  KorvoView& view() { return *root->view; }
-  korvo_ui::Window& window() { return root->view->window; }
-
-  // The middle of the cell on the window.
-  QPointF at(std::uint16_t col, std::uint16_t row, float dx = 0) {
-    const PaneMetrics m = pane_layout_metrics(view(), window());
-    const ShownGrid g = shown_grid(view());
-    return QPointF(m.grid_x + m.cell_width * (col - g.hidden_left_columns) + m.cell_width / 2 + dx,
-                   m.grid_y + m.line_height * (row - g.first_visible_row) + m.line_height / 2);
-  }
-
-  template <class F>
-  void act(F f) {
-    root->view.update([&](KorvoView& v, korvo_ui::Context& cx) { f(v, v.window, cx); });
-  }
-  void down(QPointF p, Modifiers m = {}) {
-    act([&](auto& v, auto& w, auto& cx) { on_pane_mouse_down(v, {p, korvo_ui::MouseButton::Left, m}, w, cx); });
-  }
-  void move(QPointF p, bool left_held, Modifiers m = {}) {
-    korvo_ui::MouseMoveEvent e{p, std::nullopt, m};
-    if (left_held) e.pressed_button = korvo_ui::MouseButton::Left;
-    act([&](auto& v, auto& w, auto& cx) { on_pane_mouse_move(v, e, w, cx); });
-  }
-  void up(QPointF p, Modifiers m = {}) {
-    act([&](auto& v, auto& w, auto& cx) { on_pane_mouse_up(v, {p, korvo_ui::MouseButton::Left, m}, w, cx); });
-  }
-  void click(QPointF p, Modifiers m = {}) {
-    down(p, m);
-    up(p, m);
-  }
-  void middle_click(QPointF p, Modifiers m = {}) {
-    act([&](auto& v, auto& w, auto& cx) {
-      on_pane_middle_down(v, {p, korvo_ui::MouseButton::Middle, m}, w, cx);
-    });
-    act([&](auto& v, auto& w, auto& cx) {
-      on_pane_middle_up(v, {p, korvo_ui::MouseButton::Middle, m}, w, cx);
-    });
-  }
-
-  // The mouse reports the daemon logged since the last call, in order, without their "Mouse
-  // kind=" prefix. A marker report sent last shows that everything before it has arrived.
-  Lines reports() {
-    const std::uint16_t marker = next_marker_++;
-    act([&](auto& v, auto&, auto&) {
-      send_mouse_report(v, {Kind::Down, korvo_client::MouseButton::Middle}, false, {marker, 0}, {});
-    });
-    const std::string marker_line =
-        fmt::format("Mouse kind=Down(Middle) column={} row=0 modifiers=0", marker);
-    if (!root->wait_for_log(marker_line, 1)) {
-      ADD_FAILURE() << "the daemon never logged " << marker_line;
-      return {};
-    }
-    const Lines all = f.log_lines_containing("Mouse kind=");
-    Lines out;
-    std::size_t i = taken_;
-    for (; i < all.size(); ++i) {
-      const std::string report = all[i].substr(all[i].find("Mouse kind="));
-      if (report == marker_line) break;
-      out.push_back(report.substr(std::string_view("Mouse kind=").size()));
-    }
-    taken_ = i + 1;
-    return out;
-  }
-
-  AttachFixture f;
-  std::optional<AttachedRoot> root;
-
- private:
-  std::uint16_t next_marker_ = 1000;  // columns no test clicks
-  std::size_t taken_ = 0;             // log lines already returned
-};
 
 TEST_F(PaneMouse, AClickClearsTheSelectionAndReachesTheDaemonAsPressThenRelease) {
   view().pointer.selection = text_input::Selection::start(3, 3, std::nullopt);
