@@ -29,7 +29,7 @@ constexpr char kTwoFiles[] = R"({"repo":"/nowhere/app","branch":"main","files":[
     {"path":"a.txt","layer":"worktree","status":"M","fingerprint":"f1"},
     {"path":"b.txt","layer":"worktree","status":"M","fingerprint":"f2"}]})";
 
-std::filesystem::path prepared(std::filesystem::path socket) {
+std::filesystem::path with_folder_made(std::filesystem::path socket) {
   std::filesystem::create_directories(socket.parent_path());
   return socket;
 }
@@ -39,7 +39,7 @@ std::filesystem::path prepared(std::filesystem::path socket) {
 SidebarDaemon::SidebarDaemon(std::filesystem::path socket, std::size_t commits)
     : commits_(commits),
       server_(std::make_unique<korvo_testing::JsonLineServer>(
-          prepared(std::move(socket)), [this](const Request& r) { return answer(r); })) {}
+          with_folder_made(std::move(socket)), [this](const Request& r) { return answer(r); })) {}
 
 SidebarDaemon::~SidebarDaemon() { release(); }
 
