@@ -2,82 +2,17 @@
 // local peers on QUIC over 127.0.0.1, each with its own stores and a log of what it answered.
 #include <gtest/gtest.h>
 
-#include <asio/ip/address_v4.hpp>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "korvo_client/json.h"
 #include "korvo_client/tolka/peer/local.h"
-#include "korvo_client/tolka/peer/peer_test_support.h"
+#include "korvo_client/tolka/peer/sending_test_support.h"
 
 namespace korvo_client::tolka::peer {
 namespace {
 
-using testing::EventLog;
-using testing::hook_into;
-
-// The method and params of every request a device answered, in order.
-class AnsweredLog {
- public:
-  void push(const std::string& method, const Json& params) {
-    std::scoped_lock lock(mu_);
-    entries_.push_back(method + " " + params.dump());
-  }
-  std::vector<std::string> take() {
-    std::scoped_lock lock(mu_);
-    return std::exchange(entries_, {});
-  }
-
- private:
-  std::mutex mu_;
-  std::vector<std::string> entries_;
-};
-
-// One device: its stores in its own chat folder and, while it runs, its peer.
-struct Device {
-  korvo_testing::TempDir tmp;
-  std::filesystem::path dir = tmp.path() / "tolka";
-  korvo_db::Db db = store_test::open_db(tmp.path());
-  std::shared_ptr<contacts::Directory> directory = contacts::Directory::open(db, dir);
-  std::shared_ptr<chat::Chats> chats = chat::Chats::open(db, dir);
-  std::shared_ptr<channels::Channels> channels = channels::Channels::open(db, dir);
-  std::shared_ptr<EventLog> events = std::make_shared<EventLog>();
-  std::shared_ptr<AnsweredLog> answered = std::make_shared<AnsweredLog>();
-  std::string name;
-  std::shared_ptr<Local> peer;
-
-  explicit Device(std::string nickname) : name(std::move(nickname)) {
-    auto built = Local::build(
-        Options{.dir = dir,
-                .nickname = name,
-                .relays = std::vector<std::string>{},
-                .directory = directory,
-                .chats = chats,
-                .channels = channels,
-                .on_event = hook_into(events),
-                .on_answered =
-                    [log = answered](
-                        const std::string&, const std::string& method, const Json& params,
-                        const std::expected<Json, wire::WireError>&) { log->push(method, params); },
-                .taking_calls = true,
-                .bind_addr = korvo_p2p::UdpEndpoint(asio::ip::address_v4::loopback(), 0)});
-    EXPECT_TRUE(built.has_value()) << built.error().message();
-    if (built) peer = *built;
-  }
-
-  const std::string& id() const { return peer->id(); }
-  contacts::Contact as_contact() const {
-    return contacts::Contact{.id = peer->id(), .name = name, .ticket = peer->node().ticket()};
-  }
-  // Each adds the other, `this` by ticket.
-  void befriend(Device& other) {
-    ASSERT_TRUE(directory->add(other.id(), other.name, other.peer->node().ticket()).has_value());
-    ASSERT_TRUE(other.directory->add(id(), name, peer->node().ticket()).has_value());
-  }
-  std::string query(const std::string& sql) { return store_test::query(db, sql); }
-};
+using testing::Device;
 
 std::vector<std::string> failed_names(const Delivery& d) {
   std::vector<std::string> out;
