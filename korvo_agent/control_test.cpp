@@ -6,163 +6,23 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cctype>
+#include <algorithm>
 
+#include "korvo_agent/control_test_support.h"
 #include "korvo_client/json.h"
-#include "korvo_p2p/mem_transport.h"
-#include "korvo_p2p/p2p_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_agent::enroll {
 namespace {
 
 namespace fs = std::filesystem;
-using korvo_p2p::in;
-using korvo_p2p::kGenerous;
 using korvo_testing::read_file;
 using korvo_testing::TempDir;
 using korvo_testing::write_file;
-
-constexpr std::uint64_t kStart = 1'700'000'000;
-
-// One device on the network with its one connection to the agent, which every request reuses.
-struct Peer {
-  korvo_p2p::SecretKey key = korvo_p2p::SecretKey::generate();
-  std::string id = key.public_id().to_string();
-  std::shared_ptr<korvo_p2p::MemEndpoint> endpoint;
-  std::shared_ptr<korvo_p2p::Connection> connection;
-};
-
-// The agent serving "dasko/agent/1" on an in-process network, and `peers` devices to reach it.
-// `enrolled[i]` puts peer i in devices.json at that level before the agent starts; in allow-list
-// mode the first peer is the one allowed id.
-struct AgentNet {
-  enum class Mode { Codes, AllowFirst };
-
-  TempDir dir;
-  std::atomic<std::uint64_t> now{kStart};
-  std::vector<Peer> peers;
-  std::shared_ptr<AuthState> auth;
-  std::shared_ptr<korvo_p2p::MemNetwork> network = korvo_p2p::MemNetwork::create();
-  std::shared_ptr<korvo_p2p::MemEndpoint> agent;
-  std::unique_ptr<korvo_p2p::Router> router;
-
-  AgentNet(std::size_t peer_count, Mode mode, std::vector<Level> enrolled = {})
-      : peers(peer_count) {
-    korvo_client::Json devices = korvo_client::Json::array();
-    for (std::size_t i = 0; i < enrolled.size(); ++i) {
-      devices.push_back({{"endpoint_id", peers[i].id}, {"level", level_word(enrolled[i])}});
-    }
-    if (!enrolled.empty()) write_file(devices_path(), korvo_client::Json{{"devices", devices}}.dump());
-    std::vector<std::string> allowed;
-    if (mode == Mode::AllowFirst) allowed.push_back(peers[0].id);
-    auto loaded = AuthState::load("", devices_path(), allowed, kCodeLifetime,
-                                  [this] { return now.load(); });
-    EXPECT_TRUE(loaded) << loaded.error().message();
-    if (!loaded) return;
-    auth = *loaded;
-    korvo_p2p::ServeOptions serve;
-    serve.alpns = {std::string(kControlAlpn)};
-    agent = network->bind(korvo_p2p::SecretKey::generate(), std::move(serve));
-    auto spawned = korvo_p2p::RouterBuilder(agent)
-                       .accept(std::string(kControlAlpn), std::make_shared<Control>(auth, false))
-                       .spawn();
-    EXPECT_TRUE(spawned);
-    if (spawned) router = std::move(*spawned);
-    for (auto& peer : peers) {
-      peer.endpoint = network->bind(peer.key, {});
-      auto connection = peer.endpoint->connect(agent->addr(), kControlAlpn, in(kGenerous));
-      EXPECT_TRUE(connection) << connection.error().message();
-      if (connection) peer.connection = *connection;
-    }
-  }
-  ~AgentNet() {
-    peers.clear();
-    if (router) router->shutdown();
-  }
-
-  fs::path devices_path() const { return dir.path() / "devices.json"; }
-
-  // `bytes` on a new stream of the peer's connection, without finishing it unless asked; the
-  // reply up to the agent's finish.
-  std::string send(std::size_t peer, std::string_view bytes, bool finish = false) {
-    auto stream = peers[peer].connection->open_bi(in(kGenerous));
-    if (!stream) return "open failed: " + stream.error().message();
-    // The agent stops reading a request that is too long: the rest of it is refused, and the
-    // reply still comes.
-    auto sent = stream->send->write_all(korvo_p2p::bytes(bytes), in(kGenerous));
-    if (!sent && !sent.error().is<korvo_p2p::Error::Reset>()) {
-      return "write failed: " + sent.error().message();
-    }
-    if (finish) (void)stream->send->finish();
-    auto reply = stream->recv->read_to_end(1 << 20, in(kGenerous));
-    if (!reply) return "read failed: " + reply.error().message();
-    return std::string(reply->begin(), reply->end());
-  }
-
-  // Each peer's level as one letter (v, c, o; "-" when not enrolled).
-  std::string levels() const {
-    std::string out;
-    for (const auto& peer : peers) {
-      const auto level = auth->level_of(peer.id);
-      out += level ? level_word(*level)[0] : '-';
-    }
-    return out;
-  }
-};
-
-void replace_all(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-}
-
-// One request of a scripted exchange. In `request` and `reply`, IDn is peer n's id; in
-// `request`, CODE is the current code, LOWER and BARE the same in lower case and without its
-// hyphens, and USED the code used up last.
-struct Step {
-  std::string_view what = "";
-  std::size_t peer = 0;
-  std::string request = "";
-  std::string reply = "";  // without the line feed that ends it
-  bool uses_code = false;  // the request replaces the current code
-  std::string levels = "";  // every peer's level afterwards (AgentNet::levels); empty: unchecked
-  void (*before)(AgentNet&) = nullptr;
-  bool finish = false;  // the peer finishes the stream after the request
-};
-
-void run_steps(AgentNet& net, std::span<const Step> steps) {
-  std::string used;
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.what);
-    if (step.before) step.before(net);
-    const auto current = net.auth->enrollment();
-    const std::string code = current ? current->code : "";
-    std::string lower = code;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::string bare = code;
-    std::erase(bare, '-');
-    std::string request = step.request;
-    std::string reply = step.reply;
-    replace_all(request, "CODE", code);
-    replace_all(request, "LOWER", lower);
-    replace_all(request, "BARE", bare);
-    replace_all(request, "USED", used);
-    for (std::size_t i = 0; i < net.peers.size(); ++i) {
-      replace_all(request, fmt::format("ID{}", i), net.peers[i].id);
-      replace_all(reply, fmt::format("ID{}", i), net.peers[i].id);
-    }
-    EXPECT_EQ(net.send(step.peer, request, step.finish), reply + "\n");
-    const auto after = net.auth->enrollment();
-    const bool replaced = current && after && after->code != current->code;
-    EXPECT_EQ(replaced, step.uses_code);
-    if (replaced) used = code;
-    if (!step.levels.empty()) {
-      EXPECT_EQ(net.levels(), step.levels);
-    }
-  }
-}
+using testing_support::AgentNet;
+using testing_support::kStart;
+using testing_support::run_steps;
+using testing_support::Step;
 
 constexpr std::string_view kInvalid =
     R"({"type":"error","message":"the enrollment code is invalid or expired"})";

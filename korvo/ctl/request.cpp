@@ -1,162 +1,10 @@
-// korvo/ctl/request.cpp — the commands' field tables, the request writer and the request reader.
+// korvo/ctl/request.cpp — the commands' names and the request writer.
 #include "korvo/ctl/request.h"
 
-#include <array>
-#include <utility>
-#include <vector>
-
-#include <fmt/format.h>
-
 #include "korvo/ctl/internal/fields.h"
+#include "korvo/ctl/internal/request_fields.h"
 
 namespace korvo::ctl {
-namespace internal {
-
-template <>
-struct FieldCodec<SidebarTab> {
-  static constexpr bool kRequired = true;
-  static std::expected<SidebarTab, std::string> read(const Value& v) {
-    // Listed in the order the error text names them, aliases beside their value.
-    static constexpr NamedVariant kNames[] = {{"changes", 0}, {"diff", 0},  {"git", 1},
-                                              {"history", 1}, {"files", 2}, {"ports", 3},
-                                              {"browser", 4}, {"tolka", 5}};
-    auto index = read_unit_variant(v, kNames);
-    if (!index) return std::unexpected(index.error());
-    return static_cast<SidebarTab>(*index);
-  }
-  static void write(std::string& out, SidebarTab tab) { append_string(out, sidebar_tab_name(tab)); }
-};
-
-}  // namespace internal
-
-namespace {
-namespace strict_json = korvo_client::strict_json;
-using internal::Field;
-using internal::field;
-using internal::kOmittable;
-
-constexpr std::size_t kCommandCount = std::variant_size_v<Request>;
-
-constexpr std::array<std::string_view, kCommandCount> kCommandNames = {
-    "ping",         "state",       "sidebar_open",    "sidebar_close",   "sidebar_toggle",
-    "browser_open", "tab_focus",   "browser_control", "browser_request", "browser_release",
-    "browser_tabs", "browser_new", "browser_close",   "browser_focus",   "browser_viewport",
-    "browser_page", "ports_list",  "ports_forward",   "ports_stop"};
-
-// The identifiers that the positional form's length errors name.
-constexpr std::array<std::string_view, kCommandCount> kVariantNames = {
-    "Ping",        "State",      "SidebarOpen",    "SidebarClose",  "SidebarToggle",
-    "BrowserOpen", "TabFocus",   "BrowserControl", "BrowserBorrow", "BrowserRelease",
-    "BrowserTabs", "BrowserNew", "BrowserClose",   "BrowserFocus",  "BrowserViewport",
-    "BrowserPage", "PortsList",  "PortsForward",   "PortsStop"};
-
-constexpr std::size_t kBrowserPage = 15;
-static_assert(std::is_same_v<std::variant_alternative_t<kBrowserPage, Request>, cmd::BrowserPage>);
-
-// The fields of each command in wire order. Only the fields marked omittable may be left out at
-// the end of the positional form.
-std::vector<Field> fields_of(cmd::Ping&) { return {}; }
-std::vector<Field> fields_of(cmd::State&) { return {}; }
-std::vector<Field> fields_of(cmd::SidebarOpen& c) { return {field("tab", c.tab)}; }
-std::vector<Field> fields_of(cmd::SidebarClose&) { return {}; }
-std::vector<Field> fields_of(cmd::SidebarToggle&) { return {}; }
-std::vector<Field> fields_of(cmd::BrowserOpen& c) {
-  return {field("url", c.url), field("wait", c.wait, kOmittable), field("tab", c.tab, kOmittable)};
-}
-std::vector<Field> fields_of(cmd::TabFocus& c) { return {field("index", c.index)}; }
-std::vector<Field> fields_of(cmd::BrowserControl& c) { return {field("reason", c.reason)}; }
-std::vector<Field> fields_of(cmd::BrowserBorrow& c) {
-  return {field("tab", c.tab), field("reason", c.reason)};
-}
-std::vector<Field> fields_of(cmd::BrowserRelease& c) { return {field("tab", c.tab, kOmittable)}; }
-std::vector<Field> fields_of(cmd::BrowserTabs&) { return {}; }
-std::vector<Field> fields_of(cmd::BrowserNew& c) {
-  return {field("url", c.url), field("wait", c.wait, kOmittable)};
-}
-std::vector<Field> fields_of(cmd::BrowserClose& c) { return {field("tab", c.tab)}; }
-std::vector<Field> fields_of(cmd::BrowserFocus& c) { return {field("tab", c.tab)}; }
-std::vector<Field> fields_of(cmd::BrowserViewport& c) {
-  return {field("tab", c.tab, kOmittable), field("shape", c.shape, kOmittable)};
-}
-std::vector<Field> fields_of(cmd::BrowserPage& c) { return {field("tab", c.tab)}; }
-std::vector<Field> fields_of(cmd::PortsList&) { return {}; }
-std::vector<Field> fields_of(cmd::PortsForward& c) { return {field("port", c.port)}; }
-std::vector<Field> fields_of(cmd::PortsStop& c) { return {field("port", c.port)}; }
-
-// Where the command's fields come from: the object's other members, or the array's elements
-// after the command name.
-struct Source {
-  internal::Pairs pairs = {};
-  std::span<const strict_json::Value> elements = {};
-  bool positional = false;
-};
-
-template <std::size_t I>
-std::expected<Request, std::string> read_as(const Source& source) {
-  std::variant_alternative_t<I, Request> value{};
-  auto fields = fields_of(value);
-  if (source.positional) {
-    if constexpr (I == kBrowserPage) {
-      return std::unexpected(
-          std::string("invalid type: sequence, expected struct variant Request::BrowserPage"));
-    }
-    // A command without fields ignores surplus elements, as its object form ignores other keys.
-    if (!fields.empty()) {
-      const std::string expected = fmt::format("struct variant Request::{} with {}",
-                                               kVariantNames[I], internal::elements(fields.size()));
-      if (auto read = internal::read_positional_fields(source.elements, fields, expected); !read) {
-        return std::unexpected(read.error());
-      }
-    }
-    return Request(std::in_place_index<I>, std::move(value));
-  }
-  if constexpr (I == kBrowserPage) {
-    // "tab" is the command's own field; every other member belongs to the page operation.
-    std::vector<const strict_json::Member*> tab_pairs;
-    std::vector<const strict_json::Member*> rest;
-    rest.reserve(source.pairs.size());
-    for (const strict_json::Member* pair : source.pairs) {
-      (pair->key == "tab" ? tab_pairs : rest).push_back(pair);
-    }
-    if (auto read = internal::read_object_fields(tab_pairs, fields); !read) {
-      return std::unexpected(read.error());
-    }
-    auto page_op = read_page_op(rest);
-    if (!page_op) return std::unexpected(page_op.error());
-    value.op = std::move(*page_op);
-  } else {
-    if (auto read = internal::read_object_fields(source.pairs, fields); !read) {
-      return std::unexpected(read.error());
-    }
-  }
-  return Request(std::in_place_index<I>, std::move(value));
-}
-
-template <std::size_t... I>
-std::expected<Request, std::string> read_command(std::size_t index, const Source& source,
-                                                 std::index_sequence<I...>) {
-  using Reader = std::expected<Request, std::string> (*)(const Source&);
-  static constexpr Reader kReaders[] = {&read_as<I>...};
-  return kReaders[index](source);
-}
-
-// The command named by a "cmd" value; a fault is reported where that value ended.
-std::expected<std::size_t, strict_json::ParseError> command_index(std::string_view text,
-                                                                  const strict_json::Value& v) {
-  const auto* name = v.as_string();
-  if (name == nullptr) {
-    return std::unexpected(
-        strict_json::error_at(text, v.end, internal::invalid_type(v, "variant identifier")));
-  }
-  for (std::size_t i = 0; i < kCommandNames.size(); ++i) {
-    if (kCommandNames[i] == *name) return i;
-  }
-  return std::unexpected(strict_json::error_at(
-      text, v.end,
-      fmt::format("unknown variant `{}`, expected {}", *name, internal::one_of(kCommandNames))));
-}
-
-}  // namespace
 
 std::string_view sidebar_tab_name(SidebarTab tab) {
   static constexpr std::string_view kNames[] = {"changes", "history", "files",
@@ -164,7 +12,7 @@ std::string_view sidebar_tab_name(SidebarTab tab) {
   return kNames[static_cast<std::size_t>(tab)];
 }
 
-std::string_view command_name(const Request& request) { return kCommandNames[request.index()]; }
+std::string_view command_name(const Request& request) { return internal::kCommandNames[request.index()]; }
 
 std::string write_request(const Request& request) {
   std::string out = "{\"cmd\":";
@@ -173,7 +21,7 @@ std::string write_request(const Request& request) {
   Request copy = request;
   std::visit(
       [&out](auto& c) {
-        internal::write_fields(out, fields_of(c));
+        internal::write_fields(out, internal::fields_of(c));
         if constexpr (std::is_same_v<std::decay_t<decltype(c)>, cmd::BrowserPage>) {
           write_page_op(out, c.op);
         }
@@ -181,54 +29,6 @@ std::string write_request(const Request& request) {
       copy);
   out.append("}\n");
   return out;
-}
-
-std::expected<Request, std::string> read_request(std::string_view line) {
-  auto parsed = strict_json::parse(line);
-  if (!parsed) return std::unexpected(parsed.error().to_string());
-  const strict_json::Value& value = *parsed;
-  const auto indices = std::make_index_sequence<kCommandCount>();
-
-  if (const auto* array = value.as_array()) {
-    if (array->empty()) {
-      return std::unexpected(
-          strict_json::error_at(line, value.end, "missing field `cmd`").to_string());
-    }
-    auto index = command_index(line, array->front());
-    if (!index) return std::unexpected(index.error().to_string());
-    Source source{.elements = std::span(*array).subspan(1), .positional = true};
-    return read_command(*index, source, indices);
-  }
-
-  const auto* object = value.as_object();
-  if (object == nullptr) {
-    return std::unexpected(
-        strict_json::error_at(line, value.end,
-                              internal::invalid_type(value, "internally tagged enum Request"))
-            .to_string());
-  }
-  std::optional<std::size_t> index;
-  std::vector<const strict_json::Member*> pairs;
-  pairs.reserve(object->size());
-  for (const strict_json::Member& member : *object) {
-    if (member.key != "cmd") {
-      pairs.push_back(&member);
-      continue;
-    }
-    // The repeated key is noticed as soon as it has been read, before its value.
-    if (index) {
-      return std::unexpected(
-          strict_json::error_at(line, member.key_end, "duplicate field `cmd`").to_string());
-    }
-    auto read = command_index(line, member.value);
-    if (!read) return std::unexpected(read.error().to_string());
-    index = *read;
-  }
-  if (!index) {
-    return std::unexpected(
-        strict_json::error_at(line, value.end, "missing field `cmd`").to_string());
-  }
-  return read_command(*index, Source{.pairs = pairs}, indices);
 }
 
 }  // namespace korvo::ctl

@@ -19,6 +19,10 @@ std::string output_ready(std::string_view pane) {
          "\n";
 }
 
+std::string closed(std::string_view reason) {
+  return Json{{"event", "closed"}, {"reason", reason}}.dump();
+}
+
 TimePoint ManualClock::now() {
   std::scoped_lock lock(mu_);
   return now_;

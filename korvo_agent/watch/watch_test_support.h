@@ -36,12 +36,19 @@ using hub::testing_support::Enrolled;
 using hub::testing_support::HubNet;
 using korvo_p2p::kGenerous;
 
+// A "hub.watch" request with id 1, and the heartbeat line of a live stream.
+inline constexpr std::string_view kWatch = R"({"id":1,"method":"hub.watch"})";
+inline constexpr std::string_view kPing = R"({"event":"ping"})";
+
 // The success reply of a "hub.watch" whose id is 1.
 inline constexpr std::string_view kWatching =
     R"({"id":1,"result":{"watching":"local","heartbeat_secs":20}})";
 
 // A feed line saying that the output of `pane` is ready.
 std::string output_ready(std::string_view pane);
+
+// The closing line of a live stream that ended for `reason`.
+std::string closed(std::string_view reason);
 
 // Time that moves only in advance(). Waits for one of its deadlines wake every kStep to look.
 class ManualClock final : public Clock {

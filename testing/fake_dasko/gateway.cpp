@@ -1,4 +1,5 @@
-// testing/fake_dasko/gateway.cpp — the fake gateway's listener, descriptor and JSON-line answers.
+// testing/fake_dasko/gateway.cpp — the fake gateway's listener and its connections; the descriptor
+// and the answers are in gateway_answers.cpp.
 #include "testing/fake_dasko/gateway.h"
 
 #include <arpa/inet.h>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <thread>
 
+#include "korvo_client/json.h"
 #include "korvo_client/unique_fd.h"
 #include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
@@ -23,36 +25,7 @@
 namespace korvo_testing::fake_dasko {
 namespace {
 
-using korvo_client::Json;
 using korvo_client::UniqueFd;
-
-std::string mode_of(const GatewayOptions& options) {
-  return options.control ? "control" : "read_only";
-}
-
-Json scopes_of(const GatewayOptions& options) {
-  Json scopes = Json::array({"terminal.read"});
-  if (options.control) scopes.push_back("terminal.input");
-  if (options.machines) scopes.push_back("machines.read");
-  return scopes;
-}
-
-Json allowed_of(const GatewayOptions& options) {
-  Json allowed = Json::array({"uhp.capabilities", "terminal.backend.inventory"});
-  if (options.control) allowed.push_back("terminal.input");
-  if (options.machines) allowed.push_back("machines.list");
-  return allowed;
-}
-
-std::string gateway_error_line(const Json& id, std::string_view code, std::string_view message) {
-  Json error = Json::object();
-  error["code"] = code;
-  error["message"] = message;
-  Json out = Json::object();
-  if (!id.is_null()) out["id"] = id;
-  out["error"] = std::move(error);
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -84,58 +57,6 @@ void serve_connection(UniqueFd socket, GatewayOptions options, std::string code,
 }
 
 }  // namespace
-
-Json gateway_descriptor(const GatewayOptions& options, std::uint16_t port, std::string_view code,
-                        std::uint64_t now_unix) {
-  Json authority = Json::object();
-  authority["mode"] = mode_of(options);
-  authority["scopes"] = scopes_of(options);
-  if (options.ttl) {
-    authority["expires_at"] = now_unix + *options.ttl;
-  } else if (options.no_expiry) {
-    authority["expires_on_close"] = true;
-  }
-  Json d = Json::object();
-  d["endpoint"] = Json{{"host", "127.0.0.1"}, {"port", port}};
-  d["pairing"] = Json{{"code", code}};
-  d["protocol"] = Json{{"name", "dasko-uhp"}, {"major", 1}, {"minor", 0}};
-  d["authority"] = std::move(authority);
-  d["features"] = Json{{"machines", options.machines}};
-  return d;
-}
-
-std::string gateway_answer(const GatewayOptions& options, std::string_view code,
-                           std::string_view token, std::string_view line) {
-  const Json request = korvo_client::parse_json_or_discarded(line);
-  if (!request.is_object()) return gateway_error_line(nullptr, "bad_request", "expected a JSON object");
-  const Json id = request.value("id", Json());
-  if (request.value("type", "") == "pair") {
-    if (request.value("code", "") != code) {
-      return gateway_error_line(nullptr, "bad_code", "the pairing code is not valid");
-    }
-    return Json{{"token", token}}.dump();
-  }
-  const auto method = request.find("method");
-  if (method == request.end() || !method->is_string()) {
-    return gateway_error_line(id, "bad_request", "expected a text \"method\"");
-  }
-  Json out = Json::object();
-  out["id"] = id;
-  if (*method == "uhp.capabilities") {
-    if (request.value("auth", "") != token) return gateway_error_line(id, "unauthorized", "bad token");
-    Json access = Json::object();
-    access["mode"] = mode_of(options);
-    access["allowed_methods"] = allowed_of(options);
-    Json result = Json::object();
-    result["protocol"] = Json{{"name", "dasko-uhp"}, {"major", 1}, {"minor", 0}};
-    result["methods"] = allowed_of(options);
-    result["access"] = std::move(access);
-    out["result"] = std::move(result);
-  } else {
-    out["result"] = Json{{"method", *method}, {"params", request.value("params", Json())}};
-  }
-  return out.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 int run_gateway(const GatewayOptions& options) {
   UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
