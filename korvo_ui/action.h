@@ -38,7 +38,11 @@ class AnyAction {
     AnyAction a;
     a.id_ = action_id<A>();
     a.name_ = A::kName;
-    a.value_ = std::make_shared<A>(std::move(value));
+    // A plain function as the deleter gives the shared count one type for every action type,
+    // instead of a control block compiled for each of them in every file that builds actions.
+    a.value_ = std::shared_ptr<const void>(new A(std::move(value)), +[](const void* p) {
+      delete static_cast<const A*>(p);
+    });
     if constexpr (std::equality_comparable<A>) {
       a.equal_ = [](const void* x, const void* y) {
         return *static_cast<const A*>(x) == *static_cast<const A*>(y);

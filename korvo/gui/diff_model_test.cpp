@@ -1,152 +1,18 @@
+// The diff model's pieces on hand-built inputs: which files a filter and a search keep, the file
+// tree, highlighting, the display rows with notes and the editor, and the cursor. The whole model
+// against a golden file is in diff_model_golden_test.cpp.
 #include "korvo/gui/diff_model.h"
-
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "korvo_client/diffs.h"
-#include "testing/scripted_api.h"
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 namespace korvo::gui::diff_model {
 namespace {
-
-namespace diff = korvo_client::diff;
-
-std::string read_testdata(const std::string& name) {
-  std::ifstream in(std::string(KORVO_GUI_TESTDATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << "missing test data " << name;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-std::string optional_number(const std::optional<std::uint32_t>& n) {
-  return n ? std::to_string(*n) : "-";
-}
-
-std::string join(const std::vector<std::size_t>& values) {
-  std::string out;
-  for (std::size_t v : values) out += fmt::format(" {}", v);
-  return out;
-}
-
-const char* row_kind_name(RowKind kind) {
-  switch (kind) {
-    case RowKind::HunkHeader:
-      return "header";
-    case RowKind::Context:
-      return "context";
-    case RowKind::Addition:
-      return "addition";
-    case RowKind::Deletion:
-      return "deletion";
-  }
-  return "?";
-}
-
-std::string render_display(const DisplayList& list, const char* title) {
-  std::string out = fmt::format("{}\n", title);
-  for (const DisplayRow& row : list.rows) {
-    if (auto* h = std::get_if<HeaderEntry>(&row)) out += fmt::format("  header {}\n", h->row);
-    if (auto* l = std::get_if<LineEntry>(&row)) out += fmt::format("  line {}\n", l->row);
-    if (auto* p = std::get_if<PairEntry>(&row)) {
-      auto side = [](const std::optional<std::size_t>& r) {
-        return r ? std::to_string(*r) : std::string("-");
-      };
-      out += fmt::format("  pair {} {}\n", side(p->old_row), side(p->new_row));
-    }
-    if (auto* n = std::get_if<NoteEntry>(&row)) out += fmt::format("  note {}\n", n->note);
-    if (std::holds_alternative<EditorEntry>(row)) out += "  editor\n";
-  }
-  out += fmt::format("{} map{}\n", title, join(list.row_to_display));
-  return out;
-}
-
-// The model of the fixture as text, in the golden file's form.
-std::string render_model(const DiffState& state) {
-  const auto& files = state.changes->files;
-  std::string out = fmt::format("files {}\n", files.size());
-  out +=
-      fmt::format("list{}\n", join(group_files(files, state.filter, state.search, state.viewed)));
-  auto grouped = group_files(files, state.filter, state.search, state.viewed);
-  for (Layer layer : kGroupOrder) {
-    out += fmt::format("tree {}\n", diff::layer_wire_name(layer));
-    auto of_layer = files_of_layer(files, grouped, layer);
-    for (const TreeRow& row : build_tree(files, of_layer, layer, state.collapsed, false)) {
-      if (auto* d = std::get_if<TreeDirectory>(&row)) {
-        out += fmt::format("  dir {} name {} depth {} {}\n", d->path, d->name, d->depth,
-                           d->expanded ? "expanded" : "collapsed");
-      } else {
-        const auto& f = std::get<TreeFile>(row);
-        out += fmt::format("  file {} {} depth {}\n", f.file, files[f.file].path, f.depth);
-      }
-    }
-  }
-  DiffState tree_state = state;
-  tree_state.display = FileDisplay::Tree;
-  out += fmt::format("visible tree{}\n", join(visible_files(tree_state)));
-
-  const auto& flat = state.loaded->flat;
-  out += "rows\n";
-  for (std::size_t r = 0; r < flat.rows.size(); ++r) {
-    const RowLine& row = flat.rows[r];
-    if (row.kind == RowKind::HunkHeader) {
-      out += fmt::format("  {} header \"{}\"\n", r, row.text);
-    } else {
-      out += fmt::format("  {} {} {} {} \"{}\"\n", r, row_kind_name(row.kind),
-                         optional_number(row.old_line), optional_number(row.new_line), row.text);
-    }
-  }
-  out += fmt::format("hunk starts{}\n", join(flat.hunk_starts));
-  out += "file notes";
-  for (const LineNote& note : state.file_notes) out += " " + note.id;
-  out += "\nopen notes";
-  for (const std::string& id : open_note_ids(state.file_notes)) out += " " + id;
-  out += "\nnote rows";
-  for (auto [note, row] : note_rows(state.file_notes, flat.rows)) {
-    out += fmt::format(" {}:{}", note, row);
-  }
-  out += "\n";
-  out += render_display(display_rows(flat.rows, true, state.file_notes, std::nullopt), "split");
-  out += render_display(display_rows(flat.rows, false, state.file_notes, std::nullopt), "unified");
-  return out;
-}
-
-// The golden file without its comment lines.
-std::string golden(const std::string& name) {
-  std::istringstream in(read_testdata(name));
-  std::string out;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.starts_with("#")) out += line + "\n";
-  }
-  return out;
-}
-
-TEST(DiffModelTest, FixtureMatchesGolden) {
-  korvo_testing::ScriptedApi api;
-  api.answer_result("diff.list", read_testdata("diff_list.json"));
-  api.answer_result("diff.get", read_testdata("diff_get.json"));
-  api.answer_result("diff.note.list", read_testdata("diff_notes.json"));
-
-  DiffState state;
-  auto changes = diff::diff_list(api.client);
-  ASSERT_TRUE(changes) << changes.error().message();
-  state.changes = std::move(*changes);
-  auto notes = diff::diff_notes(api.client, std::nullopt);
-  ASSERT_TRUE(notes) << notes.error().message();
-  state.notes = std::move(*notes);
-  state.collapsed.insert({Layer::Worktree, "src/util"});
-  state.selection = LayerPath{Layer::Staged, "src/Main.rs"};
-  refresh_file_notes(state);
-  auto file = diff::diff_get(api.client, "src/Main.rs", Layer::Staged);
-  ASSERT_TRUE(file) << file.error().message();
-  state.loaded = LoadedFile{{Layer::Staged, "src/Main.rs", "f-main"}, *file, {}};
-  state.loaded->flat = flatten_diff(*file, {});
-
-  EXPECT_EQ(render_model(state), golden("diff_model.golden"));
-}
 
 ChangedFile file_at(std::string path, Layer layer = Layer::Worktree) {
   ChangedFile file;

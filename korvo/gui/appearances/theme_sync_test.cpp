@@ -1,13 +1,18 @@
+// The appearances view's theme list against the scripted daemon: its pace (at once, then about
+// once a second, never two at a time), a refused thread, no daemon, and the shared settings
+// another window changed. The replies to a choice and to a list are in theme_replies_test.cpp.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "korvo/gui/appearances/appearances_test_support.h"
 #include "korvo/gui/appearances/appearances_view.h"
-#include "korvo/gui/appearances/theme_catalogue.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/style/process_appearance.h"
+#include "korvo_client/json.h"
 
 namespace korvo::gui::appearances {
 namespace {
@@ -50,49 +55,6 @@ TEST(ThemeSync, NeverStartsASecondListWhileOneIsRunning) {
   EXPECT_TRUE(f.view->fetch_in_flight());
 }
 
-// The daemon of these tests: theme.use makes the theme active (slowly for "noir"), theme.list
-// reports the active one.
-struct StatefulDaemon {
-  explicit StatefulDaemon(korvo_testing::ScriptedApi& api) {
-    api.answer_with("theme.use", [this](const korvo_testing::Request& r) {
-      const std::string id = r.params["id"].get<std::string>();
-      if (id == "noir") std::this_thread::sleep_for(500ms);
-      std::scoped_lock lock(mu);
-      active = id;
-      return Reply::result(nullptr);
-    });
-    api.answer_with("theme.list", [this](const korvo_testing::Request&) {
-      std::scoped_lock lock(mu);
-      return Reply::result(
-          korvo_client::parse_json(listing({{"noir", "dark"}, {"nord", "dark"}}, active)).value());
-    });
-  }
-  std::mutex mu;
-  std::string active = "nord";  // guarded by mu
-};
-
-TEST(ThemeSync, TwoQuickChoicesEachUseThenListAndTheLaterReplyWins) {
-  settings::Settings start;
-  start.color_scheme = settings::ColorScheme::Dark;
-  ViewFixture f(start);
-  StatefulDaemon daemon(f.api);
-  set_color_scheme_choice(*f.view, "noir");
-  set_color_scheme_choice(*f.view, "nord");
-  f.view->refresh();
-  EXPECT_EQ(f.view->requests_in_flight, 2);
-  // "nord" is answered first; "noir"'s slow use and its list arrive later and win.
-  ASSERT_TRUE(f.refresh_until([&] { return f.view->requests_in_flight == 1; }));
-  EXPECT_EQ(f.view->active_theme, "nord");
-  ASSERT_TRUE(f.refresh_until([&] { return !f.view->fetch_in_flight(); }));
-  EXPECT_EQ(f.view->active_theme, "noir");
-  EXPECT_EQ(f.view->theme, theme_from_palette(*theme_catalogue("noir")));
-  EXPECT_EQ(f.count("theme.use"), 2u);
-  EXPECT_EQ(f.count("theme.list"), 2u);
-  EXPECT_EQ(f.methods().back(), "theme.list");
-  EXPECT_EQ(f.view->settings.theme_dark, "nord");  // the later choice stays stored
-  style::publish_energy_mode(settings::Settings{});
-}
-
 // A chosen theme's reply used to count as the end of the timed list still running beside it,
 // so the next second started a second list while the first hung.
 TEST(ThemeSync, AChosenThemesReplyLetsNoSecondTimedListStart) {
@@ -112,72 +74,6 @@ TEST(ThemeSync, AChosenThemesReplyLetsNoSecondTimedListStart) {
   }
   let_requests_arrive();
   EXPECT_EQ(f.methods(), (std::vector<std::string>{"theme.list", "theme.use", "theme.list"}));
-}
-
-TEST(ThemeSync, AnErrorKeepsTheListAndAFailedUseListsNothing) {
-  ViewFixture f;
-  f.api.answer_result("theme.list", listing({{"mocha", "dark"}}, "mocha"));
-  ASSERT_TRUE(f.refresh_and_settle());
-  const auto themes = f.view->daemon_themes;
-  const style::Theme theme = f.view->theme;
-
-  f.api.answer("theme.list", Reply::error("internal", "boom"));
-  f.clock.advance(1s);
-  ASSERT_TRUE(f.refresh_and_settle());
-  EXPECT_EQ(f.count("theme.list"), 2u);
-  EXPECT_EQ(f.view->daemon_themes, themes);
-  EXPECT_EQ(f.view->active_theme, "mocha");
-  EXPECT_EQ(f.view->theme, theme);
-
-  f.api.answer("theme.use", Reply::error("not_found", "no such theme"));
-  (void)f.view->theme_requests.tx.try_send("ghost");
-  ASSERT_TRUE(f.refresh_and_settle());
-  EXPECT_EQ(f.methods(), (std::vector<std::string>{"theme.list", "theme.list", "theme.use"}));
-  EXPECT_EQ(f.view->daemon_themes, themes);
-}
-
-TEST(ThemeSync, AnIdenticalReplyRedrawsAndKeepsTheTheme) {
-  ViewFixture f;
-  f.api.answer_result("theme.list", listing({{"noir", "dark"}, {"sky", "light"}}, "noir"));
-  ASSERT_TRUE(f.refresh_and_settle());
-  f.view->theme.accent = style::rgb(0x123456);  // would be rebuilt by a different listing
-  const int redraws = f.redraws;
-  f.clock.advance(1s);
-  ASSERT_TRUE(f.refresh_and_settle());
-  EXPECT_EQ(f.count("theme.list"), 2u);
-  EXPECT_GT(f.redraws, redraws);
-  EXPECT_EQ(f.view->theme.accent, style::rgb(0x123456));
-}
-
-TEST(ThemeSync, TheActiveThemeColoursTheWindow) {
-  const struct {
-    std::string active;
-    std::uint32_t window_bg;
-  } kCases[] = {{"mocha", 0x11111B},
-                {"catppuccin-mocha", 0x11111B},
-                {"noir", 0x070709},
-                {"solarized", 0x060608},
-                {"", 0x060608}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.active);
-    ViewFixture f;
-    f.view->theme = theme_from_palette(*theme_catalogue("sky"));
-    f.api.answer_result("theme.list", listing({{"mocha", "dark"},
-                                               {"catppuccin-mocha", "dark"},
-                                               {"noir", "dark"},
-                                               {"solarized", "light"}},
-                                              c.active));
-    ASSERT_TRUE(f.refresh_and_settle());
-    EXPECT_EQ(f.view->active_theme, c.active);
-    EXPECT_EQ(f.view->theme.window_bg, style::rgb(c.window_bg));
-  }
-  ViewFixture mocha, unknown;
-  mocha.api.answer_result("theme.list", listing({{"mocha", "dark"}}, "mocha"));
-  unknown.api.answer_result("theme.list", listing({{"solarized", "light"}}, "solarized"));
-  ASSERT_TRUE(mocha.refresh_and_settle());
-  ASSERT_TRUE(unknown.refresh_and_settle());
-  EXPECT_EQ(mocha.view->theme, theme_from_palette(*theme_catalogue("catppuccin-mocha")));
-  EXPECT_EQ(unknown.view->theme, style::default_theme());
 }
 
 TEST(ThemeSync, ARefusedThreadStartsNothingAndTheNextSecondLists) {
