@@ -1,5 +1,5 @@
-// korvo/gui/window/dialogs.cpp — the openers of the inline dialog and the answers of the kinds
-// that change a setting or ask the daemon (host_dialogs.cpp answers the others).
+// korvo/gui/window/dialogs.cpp — the answers of the inline dialog's kinds that change a setting or
+// ask the daemon (host_dialogs.cpp answers the others; dialog_openers.cpp opens the dialog).
 #include "korvo/gui/window/dialogs.h"
 
 #include <algorithm>
@@ -25,7 +25,6 @@
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/worktree_conflict.h"
 #include "korvo_client/agent_feed.h"
-#include "korvo_client/discovery.h"
 #include "korvo_client/machines.h"
 
 namespace korvo::gui {
@@ -167,44 +166,6 @@ void answer(KorvoView& v, Context& cx, const DeleteWorktree& k, const std::strin
 }
 
 }  // namespace
-
-void open_dialog(KorvoView& v, Context& cx, DialogKind kind, std::string title,
-                 std::string placeholder, std::string_view initial) {
-  v.fields.dialog.update([&](text_input::TextInput& field, Context& fcx) {
-    field.placeholder = placeholder;
-    field.set_text(initial, fcx);
-  });
-  v.menu_prompt = InlineDialog{std::move(kind), std::move(title), std::move(placeholder), {}};
-  cx.notify();
-}
-
-void begin_rename_tab(KorvoView& v, Context& cx, std::uint16_t tab) {
-  const auto& tabs = v.lists.tabs;
-  auto it = std::find_if(tabs.begin(), tabs.end(),
-                         [&](const korvo_client::control::Tab& t) { return t.index == tab; });
-  if (it == tabs.end()) return;
-  open_dialog(v, cx, RenameTab{it->tab_id}, "Rename tab", "Name (empty shows the directory)",
-              it->name);
-}
-
-void begin_rename_workspace(KorvoView& v, Context& cx, const WorkspaceTarget& w) {
-  open_dialog(v, cx, RenameWorkspace{w.endpoint, w.workspace_id}, "Rename workspace", "Name",
-              w.name);
-}
-
-void begin_new_worktree(KorvoView& v, Context& cx, NewWorktree kind) {
-  open_dialog(v, cx, std::move(kind), "New Git Worktree", "Branch",
-              korvo_client::discovery::generate_session_name({}));
-}
-
-void begin_rename_session(KorvoView& v, Context& cx, std::string session) {
-  v.overlays.session_menu_open = false;
-  auto label = v.settings.session_labels.find(session);
-  const std::string initial = label != v.settings.session_labels.end() ? label->second : session;
-  open_dialog(v, cx, RenameSession{std::move(session)}, "Rename session",
-              "Shown in korvo only; the session keeps its name. Leave empty to restore it.",
-              initial);
-}
 
 void submit_dialog(KorvoView& v, Context& cx) {
   std::optional<InlineDialog> dialog = std::exchange(v.menu_prompt, std::nullopt);

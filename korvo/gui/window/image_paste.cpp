@@ -35,7 +35,7 @@ Destination destination_of(const KorvoView& v) {
   return {true, std::move(target)};
 }
 
-void toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::string message) {
+void paste_toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::string message) {
   v.toasts.push(level, std::nullopt, std::move(message), cx.app().now());
 }
 
@@ -43,11 +43,13 @@ void toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::string me
 // to another endpoint meanwhile.
 void finish_stash(KorvoView& v, korvo_ui::Context& cx, const std::optional<std::string>& started_on,
                   StashOutcome outcome) {
-  for (std::string& error : outcome.errors) toast(v, cx, ToastLevel::Error, std::move(error));
+  for (std::string& error : outcome.errors) {
+    paste_toast(v, cx, ToastLevel::Error, std::move(error));
+  }
   if (!outcome.paths.empty()) {
     if (v.endpoint != started_on) {
-      toast(v, cx, ToastLevel::Error,
-            "The window switched machines before the image arrived. Paste it again.");
+      paste_toast(v, cx, ToastLevel::Error,
+                  "The window switched machines before the image arrived. Paste it again.");
     } else {
       send_pasted_text(v, paste_text(outcome.paths));
     }
@@ -87,13 +89,13 @@ void on_terminal_drop(KorvoView& v, const std::vector<std::filesystem::path>& pa
     if (korvo_client::paste::image_kind(path)) images.emplace_back(korvo_client::paste::File{path});
   }
   if (images.empty()) {
-    toast(v, cx, ToastLevel::Info, "Only images can be dropped on the terminal");
+    paste_toast(v, cx, ToastLevel::Info, "Only images can be dropped on the terminal");
     cx.notify();
     return;
   }
   if (const std::size_t skipped = paths.size() - images.size(); skipped > 0) {
-    toast(v, cx, ToastLevel::Info,
-          fmt::format("Pasting the images only: {} other file(s) skipped", skipped));
+    paste_toast(v, cx, ToastLevel::Info,
+                fmt::format("Pasting the images only: {} other file(s) skipped", skipped));
   }
   send_image_to_host(v, std::move(images), cx);
 }
@@ -102,14 +104,14 @@ void send_image_to_host(KorvoView& v, std::vector<PastedImage> images, korvo_ui:
   if (images.empty() || !v.connection) return;
   Destination to = destination_of(v);
   if (!to.reachable) {
-    toast(v, cx, ToastLevel::Error, "This machine has no SSH profile to send images over");
+    paste_toast(v, cx, ToastLevel::Error, "This machine has no SSH profile to send images over");
     cx.notify();
     return;
   }
   if (to.target) {
-    toast(v, cx, ToastLevel::Info,
-          images.size() == 1 ? std::string("Sending the image to the host…")
-                             : fmt::format("Sending {} images to the host…", images.size()));
+    paste_toast(v, cx, ToastLevel::Info,
+                images.size() == 1 ? std::string("Sending the image to the host…")
+                                   : fmt::format("Sending {} images to the host…", images.size()));
     cx.notify();
   }
   cx.app().spawn(

@@ -6,10 +6,6 @@
 #include <chrono>
 #include <utility>
 
-#include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/jobs/task_jobs.h"
-#include "korvo/gui/jobs/task_messages.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
@@ -25,8 +21,6 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/task_scope.h"
 #include "korvo/gui/window/view_listener.h"
-#include "korvo/gui/window/worker_start.h"
-#include "korvo_client/machines.h"
 
 namespace korvo::gui {
 namespace {
@@ -53,8 +47,6 @@ constexpr float kPickerMinText = 8;
 constexpr int kPickerLayer = 1;
 // The kit's corner class of the radius itself.
 constexpr std::uint8_t kPickerCorner = 2;
-// How often the form fetches another machine's tasks for its Runs-after list.
-constexpr std::chrono::seconds kComposeTaskRefresh{60};
 
 const char* kind_name(TaskField kind) {
   switch (kind) {
@@ -375,51 +367,6 @@ void set_task_machine(KorvoView& v, korvo_ui::Context& cx, TaskField kind,
     tasks::apply_compose_pick(s, kind, value);
   }
   cx.notify();
-}
-
-void load_task_folders(KorvoView& v, korvo_ui::Context& cx) {
-  tasks::ComposeState& s = v.pages.task_compose;
-  const std::optional<std::string> machine = compose_machine(v);
-  const std::optional<ShellWorkspace> workspace = compose_workspace(v);
-  const std::string folder = workspace ? workspace->cwd : std::string();
-  if (!(s.folders && s.folders->machine == machine && s.folders->workspace == folder)) {
-    s.folders = tasks::FolderListing{.machine = machine,
-                                     .workspace = folder,
-                                     .loading = !folder.empty(),
-                                     .error = std::nullopt,
-                                     .patterns = {}};
-    if (!folder.empty()) {
-      // This computer, and a name that no saved machine has, list here.
-      jobs::HostTarget host;
-      if (machine) {
-        if (const auto* saved = find_machine(v.machines, *machine)) host = saved->ssh_target();
-      }
-      auto job = [host = std::move(host), folder, machine]() mutable {
-        jobs::TasksMessage message = jobs::folder_patterns(std::move(host), folder);
-        auto& answer = std::get<jobs::FolderPatterns>(message);
-        answer.machine = machine;
-        answer.folder = folder;
-        return message;
-      };
-      if (!started_or_toast(v, cx, jobs::start_job(v.results->tasks.tx, std::move(job)))) {
-        s.folders->loading = false;
-        s.folders->error = std::string(jobs::kSpawnFailed);
-      }
-    }
-  }
-  refresh_endpoint_tasks(v, cx, machine, kComposeTaskRefresh);
-}
-
-void apply_folder_patterns(KorvoView& v, jobs::FolderPatterns answer) {
-  auto& folders = v.pages.task_compose.folders;
-  if (!folders || folders->machine != answer.machine || folders->workspace != answer.folder) return;
-  folders->loading = false;
-  if (answer.patterns) {
-    folders->patterns = std::move(*answer.patterns);
-    folders->error.reset();
-  } else {
-    folders->error = std::move(answer.patterns.error());
-  }
 }
 
 }  // namespace korvo::gui
