@@ -10,13 +10,11 @@
 
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
-#include "korvo/gui/window/feed_lists.h"
-#include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/task_compose_test_support.h"
 #include "korvo/gui/window/task_pickers.h"
+#include "korvo/gui/window/tasks_test_support.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/json.h"
 #include "korvo_client/surface.h"
@@ -27,38 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 using korvo_client::Json;
 using tasks::TaskField;
-using testing::AttachFixture;
 using testing::has_toast;
+using testing::SubmitWindow;
 using testing::workspace;
-
-// A window on this computer's fake daemon with its task list and one workspace.
-// A window on this computer's fake daemon with its task list and one workspace.
-struct SubmitWindow {
-  SubmitWindow() : view(start(f)) {
-    EXPECT_TRUE(f.tick_until(
-        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 2; }));
-  }
-  static korvo_ui::Entity<KorvoView> start(AttachFixture& f) {
-    f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [
-        {"id": "t1", "title": "One"}, {"id": "t2", "title": "Two"}]}},
-        "task.add": {"result": {"id": "t9"}}}}})");
-    f.start_server("default");
-    return f.open_window();
-  }
-  ~SubmitWindow() { f.settle_machine_lists(view); }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  std::vector<Json> adds() const { return testing::params_of(f, "task.add"); }
-  void type_title(std::string_view title) {
-    const auto& input = view->pages.task_compose.inputs->title;
-    input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });
-  }
-
-  AttachFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
 
 TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
   SubmitWindow s;
