@@ -16,6 +16,8 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/messages.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui::testing {
 
