@@ -1,5 +1,6 @@
-// The compose form's submit against the fake daemon over real sockets: only what was given is
-// sent, the form closes before the reply, and a blank title or no workspace sends nothing.
+// korvo/gui/window/task_submit_test.cpp — the compose form's submit against the fake daemon over
+// real sockets: only what was given is sent and the form closes before the reply. A blank title
+// or no workspace is in task_submit_refused_test.cpp.
 #include "korvo/gui/window/task_compose_view.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,8 @@
 namespace korvo::gui {
 namespace {
 
-using namespace std::chrono_literals;
 using korvo_client::Json;
 using tasks::TaskField;
-using testing::has_toast;
 using testing::SubmitWindow;
 using testing::workspace;
 
@@ -53,28 +52,6 @@ TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
   for (const char* absent : {"prompt", "paths", "gate"}) {
     EXPECT_FALSE(sent.contains(absent)) << absent;
   }
-}
-
-TEST(TaskCompose, ABlankTitleOrNoWorkspaceToastsAndSendsNothing) {
-  SubmitWindow s;
-  s.run([](KorvoView& v, korvo_ui::Context& cx) {
-    if (!v.screen) v.screen.emplace();
-    v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
-    open_tasks_page(v, cx, false);
-    start_task_compose(v, cx);
-  });
-  s.type_title("   ");
-  s.run([](KorvoView& v, korvo_ui::Context& cx) { submit_task_compose(v, cx); });
-  EXPECT_TRUE(has_toast(*s.view, "A task needs a title"));
-  s.type_title("Real");
-  s.run([](KorvoView& v, korvo_ui::Context& cx) {
-    v.screen->workspaces.clear();
-    submit_task_compose(v, cx);
-  });
-  EXPECT_TRUE(has_toast(*s.view, "Open a workspace to queue a task"));
-  EXPECT_TRUE(s.view->pages.tasks.compose_open);
-  s.f.tick_for(s.view, 100ms);
-  EXPECT_TRUE(s.adds().empty());
 }
 
 }  // namespace
