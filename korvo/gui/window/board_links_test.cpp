@@ -3,58 +3,21 @@
 // (read back from its log), the refused arrows, and a change the daemon does not take.
 #include "korvo/gui/window/board_links.h"
 
-#include <fmt/format.h>
-
 #include <gtest/gtest.h>
 
-#include "korvo/gui/orchestration/board_store.h"
 #include "korvo/gui/orchestration/canvas_file.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/board_test_support.h"
-#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/tasks_view.h"
-#include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
 namespace {
 
 using korvo_client::Json;
-using testing::AttachFixture;
+using testing::BoardWindow;
 using testing::has_toast;
-using testing::kBoardTasks;
 using testing::task_update_params;
-
-struct BoardWindow {
-  explicit BoardWindow(std::string_view update_reply) : view(start(f, update_reply)) {
-    EXPECT_TRUE(f.tick_until(
-        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 3; }));
-    run([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
-  }
-  ~BoardWindow() { f.settle_machine_lists(view); }
-  static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view update_reply) {
-    f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {}}}}}}})", kBoardTasks,
-                         update_reply));
-    f.start_server("default");
-    return f.open_window();
-  }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  void link(std::string from, std::string to) {
-    run([&](KorvoView& v, korvo_ui::Context& cx) { add_board_link(v, cx, from, to); });
-  }
-  std::vector<orchestration::Link> saved_links() {
-    orchestration::BoardStore store;
-    store.load(view->config_dir);
-    return store.canvas_for_machine("local").links;
-  }
-
-  AttachFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
 
 TEST(BoardLinks, AnArrowIsSavedAndSentAsTheHeadsDepsAndRepeatsAreRefused) {
   BoardWindow w(R"({"result": {}})");

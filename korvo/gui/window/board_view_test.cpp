@@ -1,6 +1,6 @@
 // korvo/gui/window/board_view_test.cpp — the orchestration board inside a window, through the
-// window's own tree: where the cards stand and which is drawn last, card drags and what reaches
-// orchestration.json, and the board's keys.
+// window's own tree: where the cards stand and which is drawn last, with nothing written. Card
+// drags and the board's keys have files of their own.
 #include "korvo/gui/window/board_view.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +17,6 @@
 namespace korvo::gui {
 namespace {
 
-using namespace std::chrono_literals;
-using korvo_client::Json;
 using testing::board_queued;
 using testing::BoardViewPage;
 
@@ -45,66 +43,6 @@ TEST(BoardView, CardsStandInTheirAutomaticColumnsAndTheSelectedOneIsDrawnLast) {
   ASSERT_FALSE(order.empty());
   EXPECT_EQ(order.back(), "korvo-board-card-t2");
   EXPECT_FALSE(b.saved()) << "nothing changed, nothing written";
-}
-
-TEST(BoardView, ADraggedCardMovesWithThePointerStopsAt24AndIsSavedOnRelease) {
-  BoardViewPage b({board_queued("A"), board_queued("B")});
-  b.page().pending_delete = "B";
-  const QPointF grip = b.w.window.center_of("korvo-board-card-A");
-  b.down(grip);
-  b.move(grip + QPointF(10, 0));
-  EXPECT_EQ(b.at("A"), QPointF(32, 32)) << "the first move only records the pointer";
-  EXPECT_EQ(b.page().selected, "A");
-  EXPECT_FALSE(b.page().pending_delete);
-  b.move(grip + QPointF(50, 30));
-  EXPECT_EQ(b.at("A"), QPointF(72, 62));
-  EXPECT_FALSE(b.saved()) << "no write while the card moves";
-  const QPointF corner = b.w.window.bounds("korvo-canvas")->topLeft() + QPointF(2, 2);
-  b.move(corner);
-  EXPECT_EQ(b.at("A"), QPointF(24, 24));
-  EXPECT_FALSE(b.saved());
-  b.up(corner);
-  const auto saved = b.saved();
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->at("machines").at("local").at("positions").at("A"), Json::parse("[24, 24]"));
-  EXPECT_FALSE(b.page().board.dragged_card);
-}
-
-TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
-  BoardViewPage b({board_queued("A"), board_queued("B", {"A"}),
-                   board_queued("C")});  // A (32,32), C (32,180), B (352,32)
-  const auto press = [&](const std::string& key) {
-    b.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      korvo_ui::KeyDownEvent e;
-      e.keystroke.key = key;
-      EXPECT_TRUE(board_key(v, e, cx)) << key;
-    });
-    b.w.redraw();
-  };
-  press("down");
-  EXPECT_EQ(b.page().selected, "A") << "nothing selected: the top-left card";
-  b.page().pending_delete = "A";
-  press("l");
-  EXPECT_EQ(b.page().selected, "B");
-  EXPECT_FALSE(b.page().pending_delete);
-  press("h");
-  press("j");
-  EXPECT_EQ(b.page().selected, "C");
-  press("space");
-  EXPECT_TRUE(b.page().board_selection.contains("C"));
-  b.f.clock.advance(220ms);
-  b.w.redraw();
-  EXPECT_EQ(b.w.window.bounds("korvo-board-card-C")->height(), 58);
-  // Through the window's own key routing.
-  b.page().selected.reset();
-  b.w.window.key("right");
-  EXPECT_EQ(b.page().selected, "A");
-  b.page().compose_open = true;
-  b.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    korvo_ui::KeyDownEvent e;
-    e.keystroke.key = "up";
-    EXPECT_FALSE(board_key(v, e, cx)) << "the form has the keys";
-  });
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-// The Files tab's documents on a window with real files in a temporary folder: opening into the
-// editor or the preview, saving, the disk-change checks, "Save Changes?", the size limits,
-// reloading, the index copy, and a document that keeps its edits through renames, root and
-// machine changes and refused threads.
+// korvo/gui/window/files_documents_test.cpp — the Files tab's documents on a window with real
+// files in a temporary folder: opening into the editor or the preview, saving, the disk-change
+// checks, "Save Changes?" and pictures. The size limits, reloading, the index copy and edits that
+// survive are in files_document_edits_test.cpp.
 #include "korvo/gui/window/files_documents.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_tab_state.h"
+#include "korvo/gui/window/files_documents_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/palette_state.h"
@@ -37,63 +38,7 @@ using korvo_testing::write_file;
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
 
-// The documents' own neighbours, not the recording ones.
-void real_neighbours(AppPorts& ports) {
-  ports.files_neighbours = AppPorts::inert().files_neighbours;
-}
-
-class Docs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::canonical(dir_.path()).string();
-    w.script->set_tree_under(root_);
-    w.act([](KorvoView& v, korvo_ui::Context&) {
-      v.layout_motion.window_width = 2000;
-      v.layout_motion.expanded_width = 1500;
-    });
-  }
-
-  std::string put(const std::string& name, const std::string& bytes) {
-    write_file(fs::path(root_) / name, bytes);
-    return root_ + "/" + name;
-  }
-  files::OpenDoc* doc() { return w.tab().doc ? &*w.tab().doc : nullptr; }
-  bool open(const std::string& path) {
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_show_doc(v, cx, path); });
-    return w.drain_until([](FilesWindow& w) {
-      return w.tab().doc && !std::holds_alternative<files::DocLoading>(w.tab().doc->content);
-    });
-  }
-  std::string editor_text() { return w.view->fields.editor->shared_text->text(); }
-  void type(const std::string& text) {
-    w.view->fields.editor.update(
-        [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
-  }
-  bool save() {
-    return w.act([](KorvoView& v, korvo_ui::Context& cx) { return files_save(v, cx); });
-  }
-  bool has_toast(const std::string& text) {
-    const Strings all = w.toasts();
-    return std::find(all.begin(), all.end(), text) != all.end();
-  }
-  bool wait_toast(const std::string& text) {
-    return w.drain_until([&](FilesWindow&) { return has_toast(text); });
-  }
-  void key(const std::string& name) {
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) {
-      korvo_ui::KeyDownEvent e;
-      e.keystroke.key = name;
-      korvo_ui::EventContext ecx(v.window, korvo_ui::DispatchPhase::Bubble);
-      on_key_down(v, e, ecx, cx);
-    });
-  }
-  // The next drain checks the stamp at once.
-  void stamp_due() { doc()->last_stamp_check.reset(); }
-
-  korvo_testing::TempDir dir_;
-  std::string root_;
-  FilesWindow w{real_neighbours};
-};
+using Docs = testing::FilesDocs;
 
 TEST_F(Docs, APlainTextEditsAndSavesAMarkdownFileOpensInThePreview) {
   const std::string a = put("a.txt", "one\n");
@@ -241,162 +186,6 @@ TEST_F(Docs, PicturesLoadIntoThePreviewAndABrokenOneFails) {
   ASSERT_TRUE(open(put("broken.png", "not a png")));
   ASSERT_TRUE(std::holds_alternative<files::DocFailed>(doc()->content));
   EXPECT_EQ(std::get<files::DocFailed>(doc()->content).message, "Could not read this image");
-}
-
-TEST_F(Docs, OneMebibyteIsEditableOneByteMoreIsNotAndPastTwoTheTextIsCut) {
-  const struct {
-    std::size_t size;
-    bool editable, cut;
-  } kCases[] = {{1'048'576, true, false}, {1'048'577, false, false}, {2'097'153, false, true}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.size);
-    ASSERT_TRUE(open(put("big" + std::to_string(c.size) + ".txt", std::string(c.size, 'a'))));
-    ASSERT_TRUE(doc()->text());
-    EXPECT_EQ(doc()->text()->cut, c.cut);
-    EXPECT_EQ(doc()->session() != nullptr, c.editable);
-  }
-}
-
-TEST_F(Docs, AReloadKeepsTheOldTextAndIndexCopyAndRestoresTheEditorsPlace) {
-  const std::string a = put("a.txt", "héllo\nworld\n");
-  ASSERT_TRUE(open(a));
-  ASSERT_TRUE(doc()->session());
-  const auto scroll = doc()->session()->scroll;
-  doc()->index_copy = "base\n";
-  doc()->mode = files::ViewMode::SideBySide;
-  w.act([](KorvoView& v, korvo_ui::Context&) { place_editor_caret(v, 2); });  // inside "é"
-  EXPECT_EQ(w.view->fields.editor->shared_text->head(), 1u);
-  w.act([](KorvoView& v, korvo_ui::Context&) { place_editor_caret(v, 8); });
-  write_file(a, "héllo\nworld, again\n");
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_reload(v, cx); });
-  ASSERT_TRUE(doc()->text());
-  EXPECT_EQ(doc()->text()->text, "héllo\nworld\n");  // until the new text arrives
-  EXPECT_EQ(doc()->index_copy, "base\n");
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->session() != nullptr; }));
-  EXPECT_EQ(editor_text(), "héllo\nworld, again\n");
-  EXPECT_EQ(w.view->fields.editor->shared_text->head(), 8u);
-  EXPECT_EQ(doc()->session()->caret, 8u);
-  EXPECT_EQ(doc()->session()->scroll, scroll);
-  EXPECT_EQ(doc()->mode, files::ViewMode::SideBySide);
-}
-
-TEST_F(Docs, TheIndexCopyIsReadOncePerFingerprintAndIsNoneOutsideARepository) {
-  korvo_testing::CapturedLog log(spdlog::level::debug);
-  const std::string outside = put("loose.txt", "x\n");
-  ASSERT_TRUE(open(outside));
-  w.view->layout_motion.open = false;  // no tree polls: the change list stays as set here
-  ASSERT_TRUE(w.drain_until(
-      [&](FilesWindow&) { return log.count("no index copy for the editor's marks") > 0; }));
-  EXPECT_FALSE(doc()->index_copy);
-
-  if (!jobs::git_support::git_installed()) GTEST_SKIP() << "git is not installed";
-  jobs::git_support::IsolatedGit isolated(root_);
-  const std::string a = put("a.txt", "staged one\n");
-  ASSERT_TRUE(jobs::git_support::git(root_, {"init", "-q"}));
-  ASSERT_TRUE(jobs::git_support::git(root_, {"add", "a.txt"}));
-  w.tab().changes.files[a] = {"M", "a.txt", "f1", korvo_client::diff::DiffLayer::Worktree};
-  w.view->layout_motion.open = true;
-  ASSERT_TRUE(open(a));
-  w.view->layout_motion.open = false;
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->index_copy.has_value(); }));
-  EXPECT_EQ(doc()->index_copy, "staged one\n");
-  EXPECT_EQ(w.view->fields.editor->diff_base, "staged one\n");
-
-  // Staged again under the same fingerprint: not read again.
-  write_file(a, "staged two\n");
-  ASSERT_TRUE(jobs::git_support::git(root_, {"add", "a.txt"}));
-  for (int i = 0; i < 5; ++i) w.drain();
-  jobs::wait_for_jobs_for_testing(std::chrono::seconds(5));
-  w.drain();
-  EXPECT_EQ(doc()->index_copy, "staged one\n");
-  // A new fingerprint reads it again.
-  w.tab().changes.files[a].fingerprint = "f2";
-  ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->index_copy == "staged two\n"; }));
-}
-
-TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched) {
-  // Bytes that are not UTF-8 open read-only and are never written back.
-  const std::string latin = put("latin.txt", "caf\xE9\n");
-  ASSERT_TRUE(open(latin));
-  ASSERT_TRUE(doc()->session());
-  EXPECT_EQ(doc()->mode, files::ViewMode::Preview);
-  w.view->fields.editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
-    t.commit_text(std::nullopt, "typed", cx);
-  });
-  EXPECT_FALSE(save());
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); });
-  EXPECT_FALSE(w.view->menu_prompt);
-  EXPECT_EQ(read_file(latin), "caf\xE9\n");
-
-  // A rename moves the dirty document with its edits.
-  const std::string a = put("a.txt", "one\n");
-  ASSERT_TRUE(open(a));
-  type("edited\n");
-  fs::rename(a, root_ + "/b.txt");
-  jobs::post(w.view->results->files.tx,
-             jobs::EntryOperation{jobs::EntryOperation::Kind::Renamed, root_ + "/b.txt", a,
-                                  files::Machine{}});
-  w.drain();
-  ASSERT_TRUE(doc());
-  EXPECT_EQ(doc()->path, root_ + "/b.txt");
-  EXPECT_EQ(editor_text(), "edited\n");
-  ASSERT_TRUE(doc()->session());
-
-  // Another root keeps it.
-  w.script->set_tree_under("/elsewhere");
-  w.tab().last_refresh.reset();
-  ASSERT_TRUE(w.drain_until(
-      [](FilesWindow& w) { return w.tab().tree && w.tab().tree->root == "/elsewhere"; }));
-  ASSERT_TRUE(doc());
-  EXPECT_EQ(editor_text(), "edited\n");
-
-  // The window moves to a machine without an SSH profile: the document stays, and its save
-  // still writes this computer's file.
-  w.act([](KorvoView& v, korvo_ui::Context&) {
-    korvo_client::machines::MachineInfo box;
-    box.id = box.destination = "box";
-    v.machines = {box};
-    v.endpoint = "box";
-  });
-  w.drain();
-  ASSERT_TRUE(doc());
-  EXPECT_EQ(w.tab().machine, files::Machine{"box"});
-  EXPECT_TRUE(doc()->machine.local());
-  ASSERT_TRUE(save());
-  ASSERT_TRUE(wait_toast("Saved b.txt"));
-  EXPECT_EQ(read_file(root_ + "/b.txt"), "edited\n");
-}
-
-TEST_F(Docs, ARefusedThreadShowsItsToastAndClearsTheGuards) {
-  const std::string a = put("a.txt", "one\n");
-  ASSERT_TRUE(open(a));
-  // The first stamp check has answered.
-  ASSERT_TRUE(w.drain_until(
-      [&](FilesWindow&) { return doc()->last_stamp_check && !doc()->stamp_check_running; }));
-  type("two\n");
-  {
-    jobs::RefuseThreadsForTesting refuse;
-    w.tab().after_save = files::CloseAction{};
-    EXPECT_FALSE(save());
-    EXPECT_FALSE(doc()->saving);
-    EXPECT_FALSE(w.tab().after_save);
-    EXPECT_TRUE(has_toast(std::string(jobs::kSpawnFailed)));
-    stamp_due();
-    w.drain();
-    EXPECT_FALSE(doc()->stamp_check_running);
-  }
-  ASSERT_TRUE(save());
-  ASSERT_TRUE(wait_toast("Saved a.txt"));
-  EXPECT_EQ(read_file(a), "two\n");
-  {
-    jobs::RefuseThreadsForTesting refuse;
-    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); });
-    const std::string b = put("b.txt", "b\n");
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_show_doc(v, cx, b); });
-    ASSERT_TRUE(doc());
-    ASSERT_TRUE(std::holds_alternative<files::DocFailed>(doc()->content));
-    EXPECT_EQ(std::get<files::DocFailed>(doc()->content).message, jobs::kSpawnFailed);
-  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The Files tab's pump step against a scripted daemon on the window's real request socket: the
-// first refresh, refreshes answered out of order and the polling after them, the folded sets
-// across roots, in korvo.db and across two windows, and refused threads.
+// korvo/gui/window/files_drain_test.cpp — the Files tab's pump step against a scripted daemon on
+// the window's real request socket: the first refresh, another machine without a daemon,
+// refreshes answered out of order and the polling after them, and refused threads. The folded
+// sets are in files_folds_test.cpp.
 #include "korvo/gui/window/files_drain.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/process_values.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
-#include "korvo_client/json.h"
-#include "korvo_db/db.h"
 
 namespace korvo::gui {
 namespace {
@@ -25,21 +24,6 @@ using testing::FilesWindow;
 std::size_t tree_requests(const FilesWindow& w) {
   const auto all = w.file_requests();
   return static_cast<std::size_t>(std::count(all.begin(), all.end(), "files.tree {}"));
-}
-
-// The folded sets as korvo.db's "ui_state" document holds them.
-korvo_client::Json stored_folded(const std::filesystem::path& config_dir) {
-  auto db = korvo_db::Db::at(config_dir);
-  auto held = db.conn();
-  auto doc = korvo_db::get_text(held.connection(), "ui_state");
-  if (!doc || !doc->has_value()) return nullptr;
-  return korvo_client::parse_json_or_discarded(**doc).value("files_folded", korvo_client::Json());
-}
-
-void fold(FilesWindow& w, const std::string& path) {
-  w.tab().folded.insert(path);
-  w.tab().folded_dirty = true;
-  w.tab().update_visible_rows();
 }
 
 TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachine) {
@@ -63,7 +47,7 @@ TEST(FilesDrain, TheFirstPumpLoadsTheTreeOfTheWindowsMachine) {
 TEST(FilesDrain, AnotherMachineWithoutADaemonResetsTheTabAndShowsWhyAskingNothing) {
   FilesWindow w;
   ASSERT_TRUE(w.drain_until_loaded());
-  fold(w, "/w/src");
+  w.fold("/w/src");
   const std::size_t asked = w.file_requests().size();
   w.act([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "nowhere"; });
   ASSERT_TRUE(w.drain_until([](FilesWindow& w) {
@@ -111,51 +95,6 @@ TEST(FilesDrain, TheFirstOfTwoRefreshesIsHeldBackDroppedAndPollingResumesAtTheIn
     EXPECT_EQ(tree_requests(w), before + 1);
   }
   set_app_active(false);
-}
-
-TEST(FilesDrain, FoldedSetsFollowTheRootLeaveWhenClosedAndReachKorvoDb) {
-  FilesWindow w;
-  ASSERT_TRUE(w.drain_until_loaded());
-  fold(w, "/w/src");
-  w.drain();
-  const settings::FilesFolded want = {{"local", {{"/w", {"/w/src"}}}}};
-  EXPECT_EQ(w.view->settings.files_folded, want);
-  EXPECT_EQ(w.view->shared_settings.get().files_folded, want);
-  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), R"({"local":{"/w":["/w/src"]}})");
-
-  // Another root starts with its own (empty) set; coming back brings /w/src back.
-  auto load_root = [&](const std::string& root, bool src_expanded) {
-    w.script->set_tree_under(root, src_expanded);
-    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_refresh(v, cx, files::RefreshPlain{}); });
-    ASSERT_TRUE(w.settle());
-    ASSERT_EQ(w.tab().tree->root, root);
-  };
-  load_root("/v", true);
-  EXPECT_TRUE(w.tab().folded.empty());
-  load_root("/w", true);
-  EXPECT_EQ(w.tab().folded, files::FoldedSet{"/w/src"});
-  EXPECT_EQ(w.tab().visible.size(), 2u);  // a.txt hides under the folded src
-
-  // The daemon no longer lists src's children: the fold leaves the set and the stored map.
-  load_root("/w", false);
-  EXPECT_TRUE(w.tab().folded.empty());
-  EXPECT_TRUE(w.view->settings.files_folded.empty());
-  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), "{}");
-}
-
-TEST(FilesDrain, AFoldInOneWindowSurvivesTheOtherWindowsTick) {
-  FilesWindow w;
-  auto other = w.f.open_window();
-  ASSERT_TRUE(w.drain_until_loaded());
-  fold(w, "/w/src");
-  w.drain();
-  w.f.tick(other);
-  w.f.tick(w.view);
-  const settings::FilesFolded want = {{"local", {{"/w", {"/w/src"}}}}};
-  EXPECT_EQ(w.view->settings.files_folded, want);
-  EXPECT_EQ(w.view->shared_settings.get().files_folded, want);
-  EXPECT_EQ(other->settings.files_folded, want);
-  EXPECT_EQ(stored_folded(w.f.config_dir()).dump(), R"({"local":{"/w":["/w/src"]}})");
 }
 
 TEST(FilesDrain, ARefusedThreadToastsAndTakesTheRefreshAndItsExpansionBack) {

@@ -42,6 +42,12 @@ bool FilesWindow::settle() {
   return drain_until([](FilesWindow& w) { return w.tab().refreshes_pending == 0; });
 }
 
+void FilesWindow::fold(const std::string& path) {
+  tab().folded.insert(path);
+  tab().folded_dirty = true;
+  tab().update_visible_rows();
+}
+
 std::vector<std::string> FilesWindow::requests() const { return daemon_.requests(); }
 
 std::vector<std::string> FilesWindow::file_requests() const {

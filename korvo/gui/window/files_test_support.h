@@ -35,6 +35,8 @@ class FilesWindow {
   bool drain_until_loaded();
   // Drains until every refresh has answered.
   bool settle();
+  // Folds the tree's `path` as a click on its row does, to be saved with the next pump.
+  void fold(const std::string& path);
   // Each request the daemon received, as "method params", in order.
   std::vector<std::string> requests() const;
   // Only the Files tab's own: files.* and diff.list.

@@ -2,7 +2,7 @@
 // or the History tab, served by a stand-in daemon on its own request socket, for the tests of the
 // tabs' upkeep: the daemon lists two changed files (b.txt's diff fails) and a History log of a
 // given length, and can hold one method's requests. Their members are compiled once, in
-// sidebar_upkeep_test_support.cpp.
+// sidebar_upkeep_test_support.cpp and sidebar_daemon_test_support.cpp.
 //   SidebarWindow w(RightSidebarTab::Changes);  w.tick_until(changes_idle);
 //   EXPECT_EQ(w.daemon.count("diff.list"), 1u);
 #pragma once

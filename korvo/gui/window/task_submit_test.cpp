@@ -1,5 +1,6 @@
-// The compose form's submit against the fake daemon over real sockets: only what was given is
-// sent, the form closes before the reply, and a blank title or no workspace sends nothing.
+// korvo/gui/window/task_submit_test.cpp — the compose form's submit against the fake daemon over
+// real sockets: only what was given is sent and the form closes before the reply. A blank title
+// or no workspace is in task_submit_refused_test.cpp.
 #include "korvo/gui/window/task_compose_view.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,11 @@
 
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/attach_test_support.h"
-#include "korvo/gui/window/feed_lists.h"
-#include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/task_compose_test_support.h"
 #include "korvo/gui/window/task_pickers.h"
+#include "korvo/gui/window/tasks_test_support.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/json.h"
 #include "korvo_client/surface.h"
@@ -24,41 +23,10 @@
 namespace korvo::gui {
 namespace {
 
-using namespace std::chrono_literals;
 using korvo_client::Json;
 using tasks::TaskField;
-using testing::AttachFixture;
-using testing::has_toast;
+using testing::SubmitWindow;
 using testing::workspace;
-
-// A window on this computer's fake daemon with its task list and one workspace.
-// A window on this computer's fake daemon with its task list and one workspace.
-struct SubmitWindow {
-  SubmitWindow() : view(start(f)) {
-    EXPECT_TRUE(f.tick_until(
-        view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 2; }));
-  }
-  static korvo_ui::Entity<KorvoView> start(AttachFixture& f) {
-    f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [
-        {"id": "t1", "title": "One"}, {"id": "t2", "title": "Two"}]}},
-        "task.add": {"result": {"id": "t9"}}}}})");
-    f.start_server("default");
-    return f.open_window();
-  }
-  ~SubmitWindow() { f.settle_machine_lists(view); }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  std::vector<Json> adds() const { return testing::params_of(f, "task.add"); }
-  void type_title(std::string_view title) {
-    const auto& input = view->pages.task_compose.inputs->title;
-    input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });
-  }
-
-  AttachFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
 
 TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
   SubmitWindow s;
@@ -84,28 +52,6 @@ TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
   for (const char* absent : {"prompt", "paths", "gate"}) {
     EXPECT_FALSE(sent.contains(absent)) << absent;
   }
-}
-
-TEST(TaskCompose, ABlankTitleOrNoWorkspaceToastsAndSendsNothing) {
-  SubmitWindow s;
-  s.run([](KorvoView& v, korvo_ui::Context& cx) {
-    if (!v.screen) v.screen.emplace();
-    v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
-    open_tasks_page(v, cx, false);
-    start_task_compose(v, cx);
-  });
-  s.type_title("   ");
-  s.run([](KorvoView& v, korvo_ui::Context& cx) { submit_task_compose(v, cx); });
-  EXPECT_TRUE(has_toast(*s.view, "A task needs a title"));
-  s.type_title("Real");
-  s.run([](KorvoView& v, korvo_ui::Context& cx) {
-    v.screen->workspaces.clear();
-    submit_task_compose(v, cx);
-  });
-  EXPECT_TRUE(has_toast(*s.view, "Open a workspace to queue a task"));
-  EXPECT_TRUE(s.view->pages.tasks.compose_open);
-  s.f.tick_for(s.view, 100ms);
-  EXPECT_TRUE(s.adds().empty());
 }
 
 }  // namespace

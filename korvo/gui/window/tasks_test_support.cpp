@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
@@ -15,6 +17,14 @@ namespace {
 
 korvo_ui::Entity<KorvoView> started(AttachFixture& f, std::string_view replies) {
   f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", replies));
+  f.start_server("default");
+  return f.open_window();
+}
+
+korvo_ui::Entity<KorvoView> submit_started(AttachFixture& f) {
+  f.script(R"({"api": {"replies": {"task.list": {"result": {"tasks": [
+      {"id": "t1", "title": "One"}, {"id": "t2", "title": "Two"}]}},
+      "task.add": {"result": {"id": "t9"}}}}})");
   f.start_server("default");
   return f.open_window();
 }
@@ -51,5 +61,19 @@ bool TasksWindow::wait_for(std::string_view method, std::size_t count) {
 }
 
 tasks::TasksPageState& TasksWindow::page() { return view->pages.tasks; }
+
+SubmitWindow::SubmitWindow() : view(submit_started(f)) {
+  EXPECT_TRUE(f.tick_until(
+      view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 2; }));
+}
+
+SubmitWindow::~SubmitWindow() { f.settle_machine_lists(view); }
+
+std::vector<korvo_client::Json> SubmitWindow::adds() const { return params_of(f, "task.add"); }
+
+void SubmitWindow::type_title(std::string_view title) {
+  const auto& input = view->pages.task_compose.inputs->title;
+  input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });
+}
 
 }  // namespace korvo::gui::testing

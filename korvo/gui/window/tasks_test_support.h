@@ -1,12 +1,14 @@
 // korvo/gui/window/tasks_test_support.h — a window on this computer's fake daemon whose task list
 // (t1 and t7, t8 queued, t2 failed) has arrived, with the tasks page open, for the tests of the
-// page's operations. Its members are compiled once, in tasks_test_support.cpp.
+// page's operations; and one whose daemon takes task.add, for the compose form's submit. Their
+// members are compiled once, in tasks_test_support.cpp.
 //   TasksWindow w;  w.op("t7", TaskOp::Start);  ASSERT_TRUE(w.wait_for("task.start", 1));
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvo/gui/jobs/task_jobs.h"
 #include "korvo/gui/window/attach_test_support.h"
@@ -36,6 +38,23 @@ struct TasksWindow {
   // Ticks until the daemon logged `count` requests for `method`.
   bool wait_for(std::string_view method, std::size_t count);
   tasks::TasksPageState& page();
+
+  AttachFixture f;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+// A window on this computer's fake daemon with its task list (t1, t2); task.add answers t9.
+struct SubmitWindow {
+  SubmitWindow();
+  ~SubmitWindow();
+
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  // The params of each task.add the daemon was sent, in order.
+  std::vector<korvo_client::Json> adds() const;
+  void type_title(std::string_view title);
 
   AttachFixture f;
   korvo_ui::Entity<KorvoView> view;

@@ -1,6 +1,6 @@
 // korvo/gui/window/tasks_view_test.cpp — the tasks page's operations inside a window against the
-// fake daemon over real sockets (read back from the daemon's log): start with the board's pick,
-// retry without a workspace, a failed start and a refused thread.
+// fake daemon over real sockets (read back from the daemon's log): start with the board's pick
+// and retry without a workspace. Failures are in tasks_failures_test.cpp.
 #include "korvo/gui/window/tasks_view.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
@@ -61,34 +60,6 @@ TEST(TasksView, WithoutAWorkspaceRetryStillGoesAndStartIsRefused) {
   EXPECT_EQ(w.page().status_line, "") << "nothing started";
   w.f.tick_for(w.view, 100ms);
   EXPECT_TRUE(params_of(w.f, "task.start").empty());
-}
-
-TEST(TasksView, AFailedStartToastsItsError) {
-  TasksWindow w(R"("task.list": {"result": {"tasks": [
-      {"id": "t1", "status": "queued", "project": {"workspace_id": "w1"}},
-      {"id": "t2"}, {"id": "t3"}, {"id": "t4"}]}},
-      "task.start": {"error": {"code": "busy", "message": "no free agent"}})");
-  w.op("t1", TaskOp::Start);
-  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) {
-    for (const Toast& t : v.toasts.entries()) {
-      if (t.message.starts_with("Start failed: ")) return t.level == ToastLevel::Error;
-    }
-    return false;
-  }));
-  EXPECT_EQ(params_of(w.f, "task.start")[0].at("workspace_id"), "w1") << "the task's own";
-  EXPECT_EQ(w.page().status_line, "");
-}
-
-TEST(TasksView, ARefusedThreadToastsAndTheNextOperationWorks) {
-  TasksWindow w;
-  {
-    jobs::RefuseThreadsForTesting refuse;
-    w.op("t2", TaskOp::Retry);
-  }
-  EXPECT_TRUE(has_toast(*w.view, std::string(jobs::kSpawnFailed)));
-  EXPECT_EQ(w.page().status_line, "");
-  w.op("t2", TaskOp::Retry);
-  ASSERT_TRUE(w.f.tick_until(w.view, [](const KorvoView& v) { return has_toast(v, "Retrying t2"); }));
 }
 
 }  // namespace
