@@ -12,6 +12,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/changes_test_support.h"
 #include "korvo/gui/window/changes_view_state.h"
+#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/child_process.h"
