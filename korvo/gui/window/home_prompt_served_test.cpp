@@ -1,5 +1,5 @@
-// The home composer's send against the fake daemon: a new repository under the sessions folder
-// running the preferred agent, and a failed start that keeps what was typed.
+// The home composer's send against the fake daemon: without a workspace, a new repository under
+// the sessions folder runs the preferred agent.
 #include "korvo/gui/window/home_prompt.h"
 
 #include <cstdlib>
@@ -90,21 +90,6 @@ TEST(SendHomePrompt, WithoutAWorkspaceANewRepositoryUnderSessionsRunsThePreferre
             0);
   EXPECT_TRUE(has_toast(v, fmt::format("started pi as {}", name)));
   EXPECT_EQ(v.pages.home.notice, "");
-}
-
-TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
-  ServedWindow s(R"({"agent.start": {"error": {"code": "busy", "message": "no room"}}})");
-  ASSERT_TRUE(s.attached);
-  KorvoView& v = *s.w.view;
-  open_home_with(v, {home_agent("claude", "Claude", {"Opus", "Sonnet"})});
-  v.pages.home.models.selected = 1;
-  set_home_prompt(v, "go");
-  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
-  ASSERT_TRUE(s.sent());
-  EXPECT_EQ(v.pages.home.notice.rfind("couldn't start the agent: ", 0), 0u) << v.pages.home.notice;
-  EXPECT_NE(v.pages.home.notice.find("no room"), std::string::npos);
-  EXPECT_EQ(v.fields.home_prompt->shared_text->text(), "go");
-  EXPECT_EQ(*v.pages.home.models.selected_text(), "Sonnet");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/home_test_support.h"
 #include "korvo/gui/window/home_window_test_support.h"
@@ -25,6 +26,7 @@ using testing::home_agent;
 using testing::home_workspace;
 using testing::HomeWindow;
 using testing::open_home_with;
+using testing::ServedWindow;
 using testing::set_home_prompt;
 
 TEST(SendHomePrompt, RefusalsOnlySetTheStatusLine) {
@@ -67,6 +69,21 @@ TEST(SendHomePrompt, AWorkerThatCannotStartLeavesTheFlagClear) {
   h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
   EXPECT_FALSE(h.w.view->pages.home.sending);
   EXPECT_EQ(h.w.view->pages.home.notice, "couldn't start the agent: failed to spawn thread");
+}
+
+TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
+  ServedWindow s(R"({"agent.start": {"error": {"code": "busy", "message": "no room"}}})");
+  ASSERT_TRUE(s.attached);
+  KorvoView& v = *s.w.view;
+  open_home_with(v, {home_agent("claude", "Claude", {"Opus", "Sonnet"})});
+  v.pages.home.models.selected = 1;
+  set_home_prompt(v, "go");
+  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
+  ASSERT_TRUE(s.sent());
+  EXPECT_EQ(v.pages.home.notice.rfind("couldn't start the agent: ", 0), 0u) << v.pages.home.notice;
+  EXPECT_NE(v.pages.home.notice.find("no room"), std::string::npos);
+  EXPECT_EQ(v.fields.home_prompt->shared_text->text(), "go");
+  EXPECT_EQ(*v.pages.home.models.selected_text(), "Sonnet");
 }
 
 }  // namespace
