@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/automations_window_test_support.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_client/json.h"
-#include "testing/json_line_server.h"
 
 namespace korvo::gui {
 namespace {
@@ -25,101 +23,9 @@ using namespace std::chrono_literals;
 using automations::AutomationRow;
 using automations::DetailError;
 using automations::DetailLoading;
-using korvo_testing::JsonLineServer;
-using korvo_testing::Reply;
-using korvo_testing::Request;
+using testing::AutomationsWindow;
 using testing::RootWindow;
 using testing::ShellFixture;
-
-// Answers the automation requests and logs each as "method params".
-class AutomationsDaemon {
- public:
-  explicit AutomationsDaemon(const std::filesystem::path& socket)
-      : server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
-
-  std::vector<std::string> log() const {
-    std::scoped_lock lock(mu_);
-    return log_;
-  }
-  std::size_t count(std::string_view method) const {
-    std::size_t n = 0;
-    for (const auto& line : log()) n += line.starts_with(std::string(method) + " ");
-    return n;
-  }
-
- private:
-  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
-    std::filesystem::create_directories(socket.parent_path());
-    return socket;
-  }
-  Reply answer(const Request& r) {
-    std::scoped_lock lock(mu_);
-    // The page's own refresh stays unanswered, so the rows a test sets stay.
-    if (r.method == "mission.snapshot") return Reply::silence();
-    log_.push_back(r.method + " " + r.params.dump());
-    if (r.method == "automation.get") {
-      const std::string id = r.params.value("id", "");
-      return Reply::result({{"automation", {{"id", id}, {"name", "Nightly"}, {"enabled", false}}}});
-    }
-    if (r.method == "automation.history")
-      return Reply::result({{"runs", korvo_client::Json::array()}});
-    if (r.method == "automation.run" || r.method == "automation.enable" ||
-        r.method == "automation.disable") {
-      return Reply::result(korvo_client::Json::object());
-    }
-    return Reply::result(nullptr);
-  }
-
-  mutable std::mutex mu_;
-  std::vector<std::string> log_;
-  JsonLineServer server_;
-};
-
-struct AutomationsWindow {
-  AutomationsWindow() : view(f.open_window()), daemon(view->api_socket()) {
-    run([](KorvoView& v, korvo_ui::Context& cx) {
-      open_automations_page(v, cx);
-      v.pages.automations.machine_key = endpoint_key(v.endpoint);
-      v.pages.automations.rows = std::vector{
-          AutomationRow{.state = "scheduled", .id = "a", .name = "Nightly", .active = true},
-          AutomationRow{.state = "failed", .id = "b", .name = "", .active = true},
-      };
-    });
-  }
-  // The window's own machine refresh reads the environment, which the next fixture sets.
-  ~AutomationsWindow() {
-    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
-      f.tick(view);
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  void key(std::string name) {
-    run([&](KorvoView& v, korvo_ui::Context& cx) {
-      korvo_ui::KeyDownEvent e;
-      e.keystroke.key = name;
-      automations_key(v, e, cx);
-    });
-  }
-  // Ticks until `done` holds.
-  template <class Done>
-  void tick_until(Done done) {
-    for (int i = 0; i < 500; ++i) {
-      f.tick(view);
-      if (done(page())) return;
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "the page never got there";
-  }
-  automations::AutomationsPage& page() { return view->pages.automations; }
-
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-  AutomationsDaemon daemon;
-};
 
 bool detail_settled(const automations::AutomationsPage& p) {
   return p.detail && !std::holds_alternative<DetailLoading>(*p.detail);

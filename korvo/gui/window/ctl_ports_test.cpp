@@ -7,52 +7,17 @@
 
 #include <string>
 
-#include "korvo/ctl/reply.h"
-#include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports_tab_state.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_client/machines.h"
-#include "korvo_ui/harness.h"
+#include "korvo/gui/window/ports_window_test_support.h"
 
 namespace korvo::gui {
 namespace {
 
-using browser::testing::SlotProbe;
 using ports_tab::ForwardKey;
+using testing::PortsWindow;
 namespace cmd = ctl::cmd;
-
-struct PortsWindow {
-  testing::ShellFixture shell;
-  korvo_ui::TestWindow window{shell.ui(), QSizeF(1200, 800)};
-  korvo_ui::Entity<KorvoView> view = KorvoView::open(*shell.shell, window.window(), {});
-
-  ~PortsWindow() { korvo_ui::App::wait_for_background(); }
-
-  KorvoView& v() {
-    return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
-  }
-  std::string send(const ctl::Request& request) {
-    SlotProbe probe = SlotProbe::make();
-    auto outcome = view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      return handle_ctl_request(v, request, probe.slot, cx);
-    });
-    return outcome ? ctl::write_reply(*outcome) : "later";
-  }
-  // The window shows machine "m1", reachable over ssh or not.
-  void on_machine(bool with_ssh) {
-    korvo_client::machines::MachineInfo m;
-    m.id = "m1";
-    if (with_ssh) {
-      m.destination = "m1.example";
-      m.remote_binary = "/usr/bin/dasko";
-    }
-    v().machines = {m};
-    v().endpoint = "m1";
-  }
-};
 
 TEST(CtlPorts, ThisComputersPortsAreAlreadyLocal) {
   PortsWindow w;

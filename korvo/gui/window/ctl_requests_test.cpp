@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QCoreApplication>
-
-#include <future>
 #include <string>
+#include <utility>
 
-#include "korvo/ctl/client.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/app_shell.h"
+#include "korvo/gui/window/ctl_socket_test_support.h"
 #include "korvo/gui/window/ctl_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -23,7 +21,6 @@
 namespace korvo::gui {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::AgentWindow;
 namespace cmd = ctl::cmd;
 
@@ -58,16 +55,7 @@ TEST(CtlWindow, ARequestOverTheSocketReachesTheMainWindow) {
   korvo_ui::Entity<KorvoView> view = shell.open_window();
   shell.shell->serve_control_socket();
   const auto send = [&](ctl::Request request) {
-    auto sent = std::async(std::launch::async, [&shell, request] {
-      return ctl::send_request(shell.config_dir() / "korvo.sock", request, 20s);
-    });
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (sent.wait_for(5ms) != std::future_status::ready &&
-           std::chrono::steady_clock::now() < deadline) {
-      QCoreApplication::processEvents();
-    }
-    auto reply = sent.get();
-    return reply ? ctl::write_reply(*reply) : "failed: " + reply.error().display();
+    return testing::send_over_control_socket(shell, std::move(request));
   };
   EXPECT_EQ(send(cmd::BrowserNew{}).substr(0, 31), R"({"ok":true,"data":{"tab":2,"act)");
   const std::string tabs = send(cmd::BrowserTabs{});

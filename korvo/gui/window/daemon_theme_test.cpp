@@ -3,8 +3,6 @@
 // is a stand-in on the window's own request socket; the shell's clock is moved by hand.
 #include "korvo/gui/window/daemon_theme.h"
 
-#include <atomic>
-#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,92 +13,15 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pump_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_client/json.h"
-#include "testing/json_line_server.h"
+#include "korvo/gui/window/theme_window_test_support.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
-using korvo_testing::JsonLineServer;
-using korvo_testing::Reply;
-using korvo_testing::Request;
 using testing::ShellFixture;
-
-// theme.use makes a listed theme active (unless refused); theme.list reports the themes.
-class ThemeDaemon {
- public:
-  ThemeDaemon(const std::filesystem::path& socket, std::vector<std::string> ids, std::string active)
-      : ids_(std::move(ids)),
-        active_(std::move(active)),
-        server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
-
-  std::vector<std::string> log() const {
-    std::scoped_lock lock(mu_);
-    return log_;
-  }
-  std::size_t count(std::string_view entry) const {
-    const auto all = log();
-    return std::count(all.begin(), all.end(), entry);
-  }
-  std::atomic<bool> refuse_use{false};
-
- private:
-  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
-    std::filesystem::create_directories(socket.parent_path());
-    return socket;
-  }
-  Reply answer(const Request& r) {
-    std::scoped_lock lock(mu_);
-    if (r.method == "theme.use") {
-      const std::string id = r.params.value("id", "");
-      log_.push_back("theme.use " + id);
-      if (refuse_use) return Reply::error("not_found", "no such theme");
-      active_ = id;
-      return Reply::result(korvo_client::Json::object());
-    }
-    log_.push_back(r.method);
-    korvo_client::Json themes = korvo_client::Json::array();
-    for (const auto& id : ids_) themes.push_back({{"id", id}, {"active", id == active_}});
-    return Reply::result({{"themes", themes}});
-  }
-
-  mutable std::mutex mu_;
-  std::vector<std::string> log_;
-  std::vector<std::string> ids_;
-  std::string active_;
-  JsonLineServer server_;
-};
-
-struct ThemeWindow {
-  explicit ThemeWindow(std::vector<std::string> ids = {"noir", "rose-pine-dawn", "mocha"},
-                       std::string active = "rose-pine-dawn")
-      : view(f.open_window()), daemon(view->api_socket(), std::move(ids), std::move(active)) {
-    f.activity = true;
-    view->daemon_theme->system_dark = [this] { return dark.load(); };
-  }
-  // The window's own machine refresh reads the environment, which the next fixture sets.
-  ~ThemeWindow() {
-    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
-      f.tick(view);
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  // Ticks until no theme request runs.
-  void settle() {
-    for (int i = 0; i < 500; ++i) {
-      f.tick(view);
-      if (!view->daemon_theme->in_flight) return;
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "a theme request never ended";
-  }
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-  ThemeDaemon daemon;
-  std::atomic<bool> dark{false};
-};
+using testing::ThemeDaemon;
+using testing::ThemeWindow;
 
 TEST(DaemonTheme, ListsEveryTwoSecondsActiveAndTenInactive) {
   ThemeWindow w;

@@ -1,4 +1,4 @@
-// The home page's keys, dropdowns, choices and results on a window of the test shell.
+// The home page's keys, dropdowns and choices on a window of the test shell.
 
 #include <filesystem>
 #include <string>
@@ -18,6 +18,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/home_prompt.h"
 #include "korvo/gui/window/home_test_support.h"
+#include "korvo/gui/window/home_window_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/root_test_support.h"
@@ -35,7 +36,7 @@ using korvo_testing::ScopedEnv;
 using korvo_testing::TempDir;
 using testing::home_key;
 using testing::home_workspace;
-using testing::RootWindow;
+using testing::HomePage;
 using testing::ShellFixture;
 using Items = std::vector<std::string>;
 
@@ -50,42 +51,6 @@ AgentConfig pi_with_models(std::size_t n) {
   }
   return c;
 }
-
-// A shown home page whose machine offers `configs` and whose session lists `workspaces`.
-struct HomePage {
-  explicit HomePage(std::vector<AgentConfig> configs,
-                    std::vector<korvo_client::ShellWorkspace> workspaces = {},
-                    QSizeF size = QSizeF(1200, 800))
-      : w(f, size) {
-    KorvoView& v = *w.view;
-    v.daemon_missing = false;
-    v.screen.emplace();
-    v.screen->workspaces = std::move(workspaces);
-    HomeState& home = v.pages.home;
-    home.open = home.active = true;
-    home.agent_choices.cache["local"] = configs;
-    home.agent_choices.configs = std::move(configs);
-    home.agent_choices.configs_key = "local";
-    w.redraw();
-  }
-  void press(const korvo_ui::KeyDownEvent& e, bool redraw = true) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      if (home_key_down(v, e, cx, *home_neighbours(v))) cx.notify();
-    });
-    if (redraw) w.redraw();
-  }
-  void click(std::string_view id) {
-    w.window.click(id);
-    w.redraw();
-  }
-  HomeState& home() { return w.view->pages.home; }
-  bool shown(const std::string& id) { return w.window.bounds(id).has_value(); }
-
-  TempDir home_dir;
-  ScopedEnv home_env{{{"HOME", home_dir.path().string()}}};
-  ShellFixture f;
-  RootWindow w;
-};
 
 TEST(HomeKeys, ChipsDropdownsAndTheFilterFollowTheKeys) {
   const struct {
@@ -323,42 +288,6 @@ TEST(HomeChoices, TheOverviewOpensTheComposerWithFreshChoices) {
   EXPECT_EQ(page.home().agents.items, Items{"Loading…"});
   page.w.view.update([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
   EXPECT_FALSE(page.home().active);
-}
-
-// Posts `outcome` on the workspace actions' topic and runs the pump's step.
-void deliver(RootWindow& w, jobs::WorkspaceStartMessage outcome) {
-  jobs::post(w.view->results->workspace_start.tx, std::move(outcome));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_workspace_results(v, cx); });
-}
-
-TEST(WorkspaceResults, AWorkspaceOpenedOnItsEndpointLeadsTheRecentListOfEight) {
-  HomePage page({});
-  for (int i = 0; i < 9; ++i) {
-    deliver(page.w, jobs::OpenWorkspaceOutcome{
-                        std::nullopt,
-                        jobs::OpenedOn{std::nullopt, "local", fmt::format("/srv/w{}", i), ""}});
-  }
-  deliver(page.w, jobs::OpenWorkspaceOutcome{
-                      std::nullopt, jobs::OpenedOn{std::nullopt, "local", "/srv/w4/", ""}});
-  std::vector<std::string> paths;
-  for (const auto& w : settings::Settings::load(page.f.config_dir()).recent_workspaces) {
-    paths.push_back(w.path);
-  }
-  EXPECT_EQ(paths, (Items{"/srv/w4/", "/srv/w8", "/srv/w7", "/srv/w6", "/srv/w5", "/srv/w3",
-                          "/srv/w2", "/srv/w1"}));
-  deliver(page.w, jobs::OpenWorkspaceOutcome{
-                      "refused", jobs::OpenedOn{std::nullopt, "local", "/srv/app/", ""}});
-  EXPECT_TRUE(testing::has_toast(*page.w.view, "Couldn't open app: refused"));
-}
-
-TEST(WorkspaceResults, AWorktreeCheckThatFailedSaysSo) {
-  HomePage page({});
-  page.w.view->worktree_pending.insert({"local", "w1"});
-  jobs::post(page.w.view->results->panes.tx,
-             jobs::WorktreeListOutcome{{"local", "w1"}, std::unexpected("timed out"), {}});
-  page.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_workspace_results(v, cx); });
-  EXPECT_TRUE(testing::has_toast(*page.w.view, "couldn't check worktree: timed out"));
-  EXPECT_TRUE(page.w.view->worktree_pending.empty());
 }
 
 }  // namespace

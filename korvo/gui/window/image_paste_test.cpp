@@ -1,19 +1,17 @@
 #include "korvo/gui/window/image_paste.h"
 
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/keymap.h"
+#include "korvo/gui/window/image_paste_test_support.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/discovery.h"
-#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -23,6 +21,8 @@ namespace paste = korvo_client::paste;
 using testing::AttachedRoot;
 using testing::AttachFixture;
 using testing::has_toast;
+using testing::pasted_text;
+using testing::shell_words;
 
 const std::vector<std::uint8_t> kPng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
@@ -39,31 +39,6 @@ std::vector<std::string> described(const std::vector<PastedImage>& images) {
     }
   }
   return out;
-}
-
-// The text of the one Paste the fake daemon logged, as it was sent.
-std::string pasted_text(const AttachFixture& f) {
-  const auto lines = f.log_lines_containing(" Paste text=");
-  if (lines.size() != 1) return "<" + std::to_string(lines.size()) + " pastes>";
-  const std::string& line = lines[0];
-  return korvo_client::parse_json_or_discarded(line.substr(line.find("text=") + 5))
-      .get<std::string>();
-}
-
-// What /bin/sh makes of `typed`: one word per line.
-std::vector<std::string> shell_words(const std::string& typed) {
-  const std::string script = "printf '%s\\n' " + typed;
-  const std::string command = "/bin/sh -c " + paste::shell_word(script);
-  std::vector<std::string> words;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return words;
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  ::pclose(pipe);
-  std::istringstream lines(out);
-  for (std::string word; std::getline(lines, word);) words.push_back(word);
-  return words;
 }
 
 TEST(PasteImage, FirstImageTakesTheFilesOrElseTextOrElseTheImageData) {

@@ -2,9 +2,9 @@
 // Control's poll step and the automations page's cycle): what they ask a stand-in daemon on the
 // window's request socket and when, on the shell fixture's clock; a machine switch; stale
 // answers; and a machine without a control connection.
-#include <mutex>
-#include <set>
-#include <thread>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,104 +16,15 @@
 #include "korvo/gui/window/automations_view.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/mission_view.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_client/json.h"
-#include "testing/json_line_server.h"
+#include "korvo/gui/window/work_pages_poll_test_support.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
 using automations::AutomationRow;
-using korvo_testing::JsonLineServer;
-using korvo_testing::Reply;
-using korvo_testing::Request;
-using testing::ShellFixture;
-
-// Answers mission control's reads and logs their methods; `refreshing` goes into every snapshot.
-class SnapshotDaemon {
- public:
-  explicit SnapshotDaemon(const std::filesystem::path& socket)
-      : server_(prepare(socket), [this](const Request& r) { return answer(r); }) {}
-
-  std::vector<std::string> take_log() {
-    std::scoped_lock lock(mu_);
-    return std::exchange(log_, {});
-  }
-  void set_refreshing(bool refreshing) {
-    std::scoped_lock lock(mu_);
-    refreshing_ = refreshing;
-  }
-
- private:
-  static const std::filesystem::path& prepare(const std::filesystem::path& socket) {
-    std::filesystem::create_directories(socket.parent_path());
-    return socket;
-  }
-  Reply answer(const Request& r) {
-    static const std::set<std::string> kLogged = {"mission.refresh", "mission.snapshot",
-                                                  "config.get", "agent.read"};
-    std::scoped_lock lock(mu_);
-    if (kLogged.contains(r.method)) log_.push_back(r.method);
-    if (r.method == "config.get") {
-      return Reply::result(korvo_client::parse_json(R"({"config":{"mission_budget":20}})").value());
-    }
-    if (r.method == "mission.snapshot") {
-      auto json = korvo_client::parse_json(R"({"rows":[
-          {"agent":"claude","state":"blocked","pane":"7"}],
-          "automation":{"rows":[{"id":"a","name":"Nightly","state":"scheduled"}]}})").value();
-      json["refreshing"] = refreshing_;
-      return Reply::result(json);
-    }
-    if (r.method == "agent.read") {
-      return Reply::result(korvo_client::parse_json(R"({"text":"> Allow write?\n"})").value());
-    }
-    return Reply::result(korvo_client::Json::object());
-  }
-
-  std::mutex mu_;
-  std::vector<std::string> log_;
-  bool refreshing_ = false;
-  JsonLineServer server_;
-};
-
-struct PollWindow {
-  PollWindow() : view(f.open_window()), daemon(view->api_socket()) {
-    run([](KorvoView& v, korvo_ui::Context& cx) { open_mission_page(v, cx); });
-  }
-  ~PollWindow() {
-    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
-      f.tick(view);
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  // Ticks until the running fetch has answered (the clock stands still meanwhile).
-  void settle() {
-    for (int i = 0; i < 500; ++i) {
-      f.tick(view);
-      if (!page().in_flight && page().budget) return;
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "the fetch never answered";
-  }
-  // Advances the clock by `d`, ticks once and says whether a snapshot was asked for.
-  bool fetches_after(std::chrono::milliseconds d) {
-    f.clock.advance(d);
-    f.tick(view);
-    settle();
-    const auto log = daemon.take_log();
-    return std::ranges::count(log, std::string("mission.snapshot")) > 0;
-  }
-  mission::MissionPageState& page() { return view->pages.mission; }
-
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-  SnapshotDaemon daemon;
-};
+using testing::AutomationsPollWindow;
+using testing::PollWindow;
 
 TEST(MissionPoll, TheFirstFetchRefreshesFirstReadsTheBudgetAndTheQuestions) {
   PollWindow w;
@@ -171,42 +82,6 @@ TEST(MissionPoll, StaleAnswersAreDroppedAndAMachineWithoutControlSaysSo) {
   EXPECT_TRUE(w.page().refresh_requested) << "kept for the first fetch that can run";
   w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint.reset(); });
 }
-
-struct AutomationsPollWindow {
-  AutomationsPollWindow() : view(f.open_window()), daemon(view->api_socket()) {
-    run([](KorvoView& v, korvo_ui::Context& cx) { open_automations_page(v, cx); });
-  }
-  ~AutomationsPollWindow() {
-    for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
-      f.tick(view);
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  void settle() {
-    for (int i = 0; i < 500; ++i) {
-      f.tick(view);
-      if (!page().in_flight) return;
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "the refresh never answered";
-  }
-  bool refreshes_after(std::chrono::milliseconds d) {
-    f.clock.advance(d);
-    f.tick(view);
-    settle();
-    const auto log = daemon.take_log();
-    return std::ranges::count(log, std::string("mission.snapshot")) > 0;
-  }
-  automations::AutomationsPage& page() { return view->pages.automations; }
-
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-  SnapshotDaemon daemon;
-};
 
 TEST(AutomationsPoll, RefreshesEveryThreeSecondsActiveAndFifteenInactive) {
   AutomationsPollWindow w;
