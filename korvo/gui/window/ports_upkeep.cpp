@@ -14,7 +14,6 @@
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/files_drain.h"
 #include "korvo/gui/window/korvo_view.h"
