@@ -12,6 +12,7 @@
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/sidebar_test_support.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {
