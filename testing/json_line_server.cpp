@@ -82,6 +82,8 @@ JsonLineServer::JsonLineServer(std::filesystem::path path, Handler handler)
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+  std::error_code ignored;  // a folder that cannot be made shows as the bind's failure
+  std::filesystem::create_directories(path_.parent_path(), ignored);
   std::filesystem::remove(path_);
   ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
   ::listen(listener_, 16);

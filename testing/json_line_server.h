@@ -83,7 +83,7 @@ class JsonLineServer {
  public:
   using Handler = std::function<Reply(const Request&)>;
 
-  // Listens on the Unix socket at `path`.
+  // Listens on the Unix socket at `path`, making its folder first when it is missing.
   JsonLineServer(std::filesystem::path path, Handler handler);
   // Listens on 127.0.0.1 at a free port; see port().
   explicit JsonLineServer(Handler handler);

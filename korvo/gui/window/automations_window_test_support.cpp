@@ -19,16 +19,11 @@ namespace {
 using korvo_testing::Reply;
 using korvo_testing::Request;
 
-const std::filesystem::path& prepared(const std::filesystem::path& socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 }  // namespace
 
 struct AutomationsDaemon::Served {
   explicit Served(const std::filesystem::path& socket)
-      : server(prepared(socket), [this](const Request& r) { return answer(r); }) {}
+      : server(socket, [this](const Request& r) { return answer(r); }) {}
 
   Reply answer(const Request& r) {
     std::scoped_lock lock(mu);

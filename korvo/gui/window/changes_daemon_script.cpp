@@ -12,11 +12,6 @@ namespace {
 
 using korvo_client::Json;
 
-std::filesystem::path prepared(std::filesystem::path socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 Json hunk_line(std::string kind, std::optional<int> old_line, std::optional<int> new_line) {
   Json l = {{"kind", std::move(kind)}, {"text", "x"}};
   if (old_line) l["old_line"] = *old_line;
@@ -28,8 +23,7 @@ Json hunk_line(std::string kind, std::optional<int> old_line, std::optional<int>
 
 struct ChangesDaemon::Served {
   explicit Served(std::filesystem::path socket)
-      : server(prepared(std::move(socket)),
-               [this](const korvo_testing::Request& r) { return answer(r); }) {}
+      : server(std::move(socket), [this](const korvo_testing::Request& r) { return answer(r); }) {}
 
   korvo_testing::Reply answer(const korvo_testing::Request& r) {
     using korvo_testing::Reply;
@@ -37,8 +31,8 @@ struct ChangesDaemon::Served {
     if (r.method == "diff.list") return Reply::result(list);
     if (r.method == "diff.note.list") return Reply::result({{"notes", notes}});
     if (r.method == "diff.get") {
-      return Reply::result({{"file", {{"path", r.params["path"]}, {"layer", r.params["layer"]}}},
-                            {"hunks", hunks}});
+      return Reply::result(
+          {{"file", {{"path", r.params["path"]}, {"layer", r.params["layer"]}}}, {"hunks", hunks}});
     }
     if (r.method == "diff.note.add") {
       return Reply::result(
@@ -48,9 +42,9 @@ struct ChangesDaemon::Served {
   }
 
   std::mutex mu;
-  Json list = Json::object();  // guarded by mu
-  Json notes = Json::array();  // guarded by mu
-  Json hunks = Json::array();  // guarded by mu
+  Json list = Json::object();            // guarded by mu
+  Json notes = Json::array();            // guarded by mu
+  Json hunks = Json::array();            // guarded by mu
   korvo_testing::JsonLineServer server;  // last: its threads read the lists
 };
 

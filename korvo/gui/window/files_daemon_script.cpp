@@ -26,18 +26,9 @@ Json tree_under(const std::string& root, bool src_expanded) {
                         {"dir", false},
                         {"expanded", false}});
   }
-  rows.push_back(Json{{"path", root + "/lib"},
-                      {"name", "lib"},
-                      {"depth", 0},
-                      {"dir", true},
-                      {"expanded", false}});
+  rows.push_back(Json{
+      {"path", root + "/lib"}, {"name", "lib"}, {"depth", 0}, {"dir", true}, {"expanded", false}});
   return Json{{"root", root}, {"rows", rows}};
-}
-
-// The socket's folder must exist before the server binds it.
-std::filesystem::path prepared_socket(std::filesystem::path socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
 }
 
 }  // namespace
@@ -80,8 +71,7 @@ korvo_testing::Reply FilesDaemonScript::answer(const korvo_testing::Request& r) 
 
 FilesDaemon::FilesDaemon(std::filesystem::path socket, std::shared_ptr<FilesDaemonScript> script)
     : server_(std::make_unique<korvo_testing::JsonLineServer>(
-          prepared_socket(std::move(socket)),
-          [script = std::move(script)](const korvo_testing::Request& r) {
+          std::move(socket), [script = std::move(script)](const korvo_testing::Request& r) {
             return script->answer(r);
           })) {}
 

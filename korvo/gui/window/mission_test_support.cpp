@@ -23,16 +23,11 @@ using korvo_client::mission::MissionSnapshot;
 using korvo_testing::Reply;
 using korvo_testing::Request;
 
-const std::filesystem::path& prepared(const std::filesystem::path& socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 }  // namespace
 
 AgentsDaemon::AgentsDaemon(const std::filesystem::path& socket)
     : server_(std::make_unique<korvo_testing::JsonLineServer>(
-          prepared(socket), [this](const Request& r) { return answer(r); })) {}
+          socket, [this](const Request& r) { return answer(r); })) {}
 
 AgentsDaemon::~AgentsDaemon() = default;
 

@@ -18,17 +18,12 @@ constexpr char kTwoFiles[] = R"({"repo":"/nowhere/app","branch":"main","files":[
     {"path":"a.txt","layer":"worktree","status":"M","fingerprint":"f1"},
     {"path":"b.txt","layer":"worktree","status":"M","fingerprint":"f2"}]})";
 
-std::filesystem::path with_its_folder(std::filesystem::path socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 }  // namespace
 
 SidebarDaemon::SidebarDaemon(std::filesystem::path socket, std::size_t commits)
     : commits_(commits),
       server_(std::make_unique<korvo_testing::JsonLineServer>(
-          with_its_folder(std::move(socket)), [this](const Request& r) { return answer(r); })) {}
+          std::move(socket), [this](const Request& r) { return answer(r); })) {}
 
 SidebarDaemon::~SidebarDaemon() { release(); }
 
@@ -76,8 +71,8 @@ Reply SidebarDaemon::answer(const Request& r) {
   if (r.method == "diff.note.list") return Reply::result({{"notes", Json::array()}});
   if (r.method == "diff.get") {
     if (r.params["path"] == "b.txt") return Reply::error("not_found", "no such file");
-    return Reply::result({{"file", {{"path", r.params["path"]}, {"layer", "worktree"}}},
-                          {"hunks", Json::array()}});
+    return Reply::result(
+        {{"file", {{"path", r.params["path"]}, {"layer", "worktree"}}}, {"hunks", Json::array()}});
   }
   if (r.method == "git.status") return Reply::result({{"branch", "main"}});
   if (r.method == "git.log") {

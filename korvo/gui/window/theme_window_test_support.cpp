@@ -19,11 +19,6 @@ namespace {
 using korvo_testing::Reply;
 using korvo_testing::Request;
 
-const std::filesystem::path& theme_socket_made(const std::filesystem::path& socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 }  // namespace
 
 struct ThemeDaemon::Served {
@@ -32,7 +27,7 @@ struct ThemeDaemon::Served {
       : ids(std::move(theme_ids)),
         active(std::move(active_id)),
         refuse_use(refuse),
-        server(theme_socket_made(socket), [this](const Request& r) { return answer(r); }) {}
+        server(socket, [this](const Request& r) { return answer(r); }) {}
 
   Reply answer(const Request& r) {
     std::scoped_lock lock(mu);

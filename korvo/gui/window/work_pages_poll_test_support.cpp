@@ -22,11 +22,6 @@ namespace {
 using korvo_testing::Reply;
 using korvo_testing::Request;
 
-const std::filesystem::path& socket_folder_made(const std::filesystem::path& socket) {
-  std::filesystem::create_directories(socket.parent_path());
-  return socket;
-}
-
 // Waits for the window's own machine refresh, which reads the environment.
 void wait_for_machine_refresh(ShellFixture& f, const korvo_ui::Entity<KorvoView>& view) {
   for (int i = 0; i < 500 && view->machine_refresh_in_flight; ++i) {
@@ -39,7 +34,7 @@ void wait_for_machine_refresh(ShellFixture& f, const korvo_ui::Entity<KorvoView>
 
 struct SnapshotDaemon::Served {
   explicit Served(const std::filesystem::path& socket)
-      : server(socket_folder_made(socket), [this](const Request& r) { return answer(r); }) {}
+      : server(socket, [this](const Request& r) { return answer(r); }) {}
 
   Reply answer(const Request& r) {
     static const std::set<std::string> kLogged = {"mission.refresh", "mission.snapshot",
@@ -52,7 +47,8 @@ struct SnapshotDaemon::Served {
     if (r.method == "mission.snapshot") {
       auto json = korvo_client::parse_json(R"({"rows":[
           {"agent":"claude","state":"blocked","pane":"7"}],
-          "automation":{"rows":[{"id":"a","name":"Nightly","state":"scheduled"}]}})").value();
+          "automation":{"rows":[{"id":"a","name":"Nightly","state":"scheduled"}]}})")
+                      .value();
       json["refreshing"] = refreshing;
       return Reply::result(json);
     }
