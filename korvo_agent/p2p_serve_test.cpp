@@ -2,6 +2,8 @@
 // --binary, and p2p-peer as the paired device. The start-up output in each mode, the start-up
 // failures, admission and the three protocols, the bridge while the daemon is missing, and the
 // shutdown on SIGTERM with a device connected.
+#include "korvo_agent/p2p_serve.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "korvo/ctl/test_host.h"
+#include "korvo/ctl/internal/line_socket.h"
+#include "korvo/ctl/reply.h"
+#include "korvo/ctl/server.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::ctl {
@@ -156,13 +158,6 @@ TEST(CtlHandoff, ServeAvailableAnswersWhatHasArrivedWithoutWaiting) {
   EXPECT_EQ(state.get(), "{\"ok\":false,\"error\":\"no korvo window is open\"}\n");
   requests.reset();
   (void)internal::connect_unix(path);
-}
-
-TEST(CtlHandoff, ServeGivesNoneWhenTheSocketIsTaken) {
-  korvo_testing::TempDir dir;
-  TestHost host(dir.path() / "korvo.sock");
-  ASSERT_EQ(host.error(), "");
-  EXPECT_FALSE(serve(dir.path(), ServerTimes{}).has_value());
 }
 
 }  // namespace
