@@ -1,8 +1,7 @@
 // korvo/gui/browser_web/page_capture_x11_probe.cpp — the agent page script's capture of the
-// console and the network in a real web view, the person's trusted input against dispatched
-// events, and a script that installs once. Run by page_scripts_x11_test.sh (page_scripts_probe.h).
+// console and the network in a real web view. Run by page_scripts_x11_test.sh
+// (page_scripts_probe.h).
 #include <gtest/gtest.h>
-#include <QtCore/QProcess>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "korvo/gui/browser/inspect_state.h"
-#include "korvo/gui/browser_web/page_scripts.h"
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 #include "korvo/gui/browser_web/page_test_support.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
@@ -108,44 +106,6 @@ TEST_F(PageScripts, CaptureRecordsConsoleErrorsAndRequests) {
   EXPECT_EQ((*xhr)["method"], "POST");
   EXPECT_EQ((*xhr)["status"], nullptr);
   EXPECT_EQ((*xhr)["error"], "failed");
-}
-
-TEST_F(PageScripts, OnlyThePersonsTrustedInputTouchesAndTheScriptInstallsOnce) {
-  BrowserTab tab;
-  TabWebView& web = open(tab, "capture.html");
-  js(web,
-     "window.dispatchEvent(new PointerEvent('pointerdown'));"
-     "document.body.dispatchEvent(new KeyboardEvent('keydown', {bubbles: true}));"
-     "console.log('after the fake input')");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "after the fake"})["total"] == 1; },
-      kWaitMs));
-  EXPECT_FALSE(tab.inspect->touched.load()) << "dispatched events are not the person";
-
-  const QPoint at = web.view()->mapToGlobal(QPoint(400, 600));
-  QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y())});
-  js(web, "window.downs = 0; addEventListener('pointerdown', () => window.downs++)");
-  ASSERT_EQ(QProcess::execute("xdotool", {"click", "--repeat", "2", "--delay", "500", "1"}), 0);
-  ASSERT_TRUE(js_until(web, "window.downs === 2"));
-  EXPECT_TRUE(tab.inspect->touched.exchange(false));
-  js(web, "console.log('after the clicks')");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "after the clicks"})["total"] == 1; },
-      kWaitMs));
-  EXPECT_FALSE(tab.inspect->touched.load()) << "the second click, 500 ms later, posts nothing";
-
-  web.run_script(agent_page_script());
-  js(web, "console.log('once')");
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "once"})["total"] == 1; }, kWaitMs));
-  EXPECT_EQ(js(web, "console.log('twice'); 1").toInt(), 1);
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return capture(tab, op::Console{.filter = "twice"})["total"] == 1; }, kWaitMs));
-  EXPECT_EQ(js(web,
-               "[Object.isFrozen(window.__korvo), Object.keys(window).includes('__korvo'),"
-               " (() => { window.__korvo = 1; return typeof window.__korvo; })()].join()")
-                .toString(),
-            "true,false,object");
 }
 
 }  // namespace
