@@ -1,0 +1,142 @@
+// korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture, compiled once
+// (page_scripts_probe.h), and the probe's main(), which takes the page server's addresses.
+#include "korvo/gui/browser_web/page_scripts_probe.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/browser/tab_events.h"
+#include "korvo/gui/browser_web/page_call.h"
+#include "korvo/gui/browser_web/page_test_support.h"
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo_client/json.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui::browser_web::testing {
+namespace {
+
+std::string g_base;         // the page server's address, without a trailing "/"
+std::string g_closed_port;  // nothing listens there
+std::string g_server_log;   // the page server's request lines
+std::filesystem::path g_config;
+
+}  // namespace
+
+std::string page(std::string_view path) { return g_base + "/" + std::string(path); }
+
+const std::string& closed_port() { return g_closed_port; }
+
+std::string server_log() {
+  std::ifstream in(g_server_log);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool Call::answered() {
+  if (line.empty()) {
+    std::string got = probe.answer();
+    if (got != "open") line = std::move(got);
+  }
+  return !line.empty();
+}
+
+korvo_client::Json Call::reply() {
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answered(); }, kWaitMs)) << "no answer";
+  return line.empty() ? korvo_client::Json() : korvo_client::Json::parse(line);
+}
+
+void PageScripts::SetUpTestSuite() {
+  host_ = new QWidget;
+  host_->setGeometry(0, 0, 1100, 1050);
+  host_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(host_));
+}
+
+void PageScripts::TearDownTestSuite() {
+  delete host_;
+  host_ = nullptr;
+}
+
+void PageScripts::TearDown() { jobs::wait_for_jobs_for_testing(std::chrono::seconds(30)); }
+
+TabWebView& PageScripts::open(browser::BrowserTab& tab, std::string_view path) {
+  tab = browser::BrowserTab::for_url("",
+                                     browser::AgentAccess{.opened_by_agent = true, .held = true});
+  WebViewSettings settings;
+  settings.parent = host_;
+  settings.config_dir = g_config;
+  build_web_view(tab, page(path), app_, settings);
+  auto* web = as_tab_web_view(tab.view.get());
+  web->view()->setGeometry(0, 0, 800, 1000);
+  web->view()->show();
+  std::vector<browser::TabEvent> seen;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (browser::TabEvent& e : tab.events->take()) seen.push_back(std::move(e));
+        return std::find(seen.begin(), seen.end(),
+                         browser::TabEvent{browser::tab_event::Loaded{}}) != seen.end() &&
+               tab.inspect->ready.load();
+      },
+      kWaitMs))
+      << "the page did not load: " << path;
+  return *web;
+}
+
+bool PageScripts::js_until(TabWebView& web, const QString& condition) {
+  return QTest::qWaitFor([&] { return js(web, condition).toBool(); }, kWaitMs);
+}
+
+std::unique_ptr<Call> PageScripts::start(browser::BrowserTab& tab, const ctl::PageOp& o) {
+  auto call = std::make_unique<Call>();
+  start_page_call(tab, o, call->probe.slot);
+  return call;
+}
+
+korvo_client::Json PageScripts::run(browser::BrowserTab& tab, const ctl::PageOp& o) {
+  return start(tab, o)->reply();
+}
+
+std::string PageScripts::failure(browser::BrowserTab& tab, const ctl::PageOp& o) {
+  const korvo_client::Json r = run(tab, o);
+  EXPECT_EQ(r.value("ok", true), false) << r.dump();
+  return r.value("error", std::string());
+}
+
+korvo_client::Json PageScripts::data(browser::BrowserTab& tab, const ctl::PageOp& o) {
+  const korvo_client::Json r = run(tab, o);
+  EXPECT_EQ(r.value("ok", false), true) << r.dump();
+  return r.contains("data") ? r["data"] : korvo_client::Json();
+}
+
+korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::PageOp& o) {
+  auto reply = tab.inspect->read_capture(o);
+  return reply && reply->data ? *reply->data : korvo_client::Json();
+}
+
+}  // namespace korvo::gui::browser_web::testing
+
+int main(int argc, char** argv) {
+  namespace probe = korvo::gui::browser_web::testing;
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.starts_with("--base-url=")) probe::g_base = arg.substr(11);
+    if (arg.starts_with("--closed-port=")) probe::g_closed_port = arg.substr(14);
+    if (arg.starts_with("--server-log=")) probe::g_server_log = arg.substr(13);
+  }
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  korvo_testing::TempDir config;
+  probe::g_config = config.path();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
