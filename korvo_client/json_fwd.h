@@ -3,6 +3,8 @@
 // korvo_client/json.h.
 #pragma once
 
+#include <iosfwd>
+
 #include <nlohmann/json_fwd.hpp>
 
 namespace korvo_client {
@@ -10,3 +12,11 @@ namespace korvo_client {
 using Json = nlohmann::ordered_json;
 
 }  // namespace korvo_client
+
+namespace nlohmann {
+
+// How GoogleTest prints a value in a failed check (found by argument-dependent lookup): compiled
+// once, in json_dump.cpp, instead of the library's writer in every test file that compares values.
+void PrintTo(const ordered_json& value, std::ostream* os);
+
+}  // namespace nlohmann
