@@ -1,4 +1,5 @@
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/page_router.h"
 
