@@ -26,7 +26,11 @@ HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1
   "$probe" --base-url="http://127.0.0.1:$port" --closed-port="$closed" \
   --server-log="$work/server.log" "$@" >"$work/probe.log" 2>&1
 status=$?
-grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of|Trace|\.cpp:' "$work/probe.log"
-[ -n "$KORVO_PROBE_LOG" ] && cat "$work/probe.log"
+# A failed run prints the whole log, so that the failure's own message is kept.
+if [ "$status" -ne 0 ] || [ -n "$KORVO_PROBE_LOG" ]; then
+  cat "$work/probe.log"
+else
+  grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of|Trace|\.cpp:' "$work/probe.log"
+fi
 check "the page scripts behave (probe exit $status)" test "$status" -eq 0
 finish

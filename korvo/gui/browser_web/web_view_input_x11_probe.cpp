@@ -61,6 +61,9 @@ TEST_F(WebViews, EditActionsAndKeysReachTheFocusedPageButTheWindowsShortcutsDoNo
 
   ASSERT_TRUE(click_at(origin + QPoint(50, 50)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return web.has_keyboard(); }, kWaitMs));
+  // Selected once the page has handled the click: a loaded machine delivers the press to the
+  // page after the window gives it the keyboard, and the press would clear the selection.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return js(web, "clicks").toInt() == 1; }, kWaitMs));
   js(web, "getSelection().selectAllChildren(document.getElementById('text'))");
   EXPECT_TRUE(browser::forward_edit_action(tabs, true, browser::EditAction::Copy));
   // Read in this process, which takes the clipboard when the page copies: another program asking

@@ -21,6 +21,11 @@ HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$probe" --base-url="http://127.0.0.1:$port" "$@" >"$work/probe.log" 2>&1
 status=$?
-grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of' "$work/probe.log"
+# A failed run prints the whole log, so that the failure's own message is kept.
+if [ "$status" -ne 0 ] || [ -n "$KORVO_PROBE_LOG" ]; then
+  cat "$work/probe.log"
+else
+  grep -E '^\[ *(OK|FAILED|RUN) *\]|Failure|Expected|Which is|actual|Value of' "$work/probe.log"
+fi
 check "the web views behave (probe exit $status)" test "$status" -eq 0
 finish
