@@ -11,10 +11,32 @@
 #include <expected>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "korvo_client/json_fwd.h"
+
+// The library defines its `_json` string literal unconditionally, and the literal's body
+// instantiates the whole text reader of `nlohmann::json`, the std::map-based value this code
+// never uses, in every file that includes the library: about 0.7 s of each test file. So while
+// the library is read, the token `json` names a stand-in whose members are only declared: the
+// literal then returns the stand-in and instantiates nothing. No code here uses the literals.
+// `nlohmann::json` itself keeps its meaning: json_fwd.hpp, read above, declares it. The library's
+// one other `json` token, an enumerator of its binary readers' formats, is renamed with it.
+namespace nlohmann {
+struct unused_json_literal {
+  struct json_pointer {
+    explicit json_pointer(std::string);
+  };
+  static unused_json_literal parse(const char* first, const char* last);
+};
+}  // namespace nlohmann
+#define json unused_json_literal
+#include <nlohmann/json.hpp>
+#undef json
+// Fails where the library was included before this header, which then saves nothing.
+static_assert(std::is_same_v<decltype(nlohmann::literals::operator""_json("", 0)),
+                             nlohmann::unused_json_literal>,
+              "include korvo_client/json.h before <nlohmann/json.hpp>");
 
 // The value's members, in groups of a file each (together in one file they took 10 s to compile);
 // each line here has its explicit instantiation in the file named. Members not listed are compiled
