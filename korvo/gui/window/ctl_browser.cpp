@@ -61,29 +61,6 @@ ctl::HandlerOutcome browser_reply_when_loaded(KorvoView& v, bool wait, Slot slot
 
 }  // namespace
 
-Json tab_json(const browser::BrowserTabs& tabs, std::size_t i, Clock::time_point now) {
-  const browser::BrowserTab& tab = tabs.tabs[i];
-  const std::string title = tab.inspect ? tab.inspect->title() : std::string();
-  std::string state;
-  if (tab.view) {
-    state = tab.inspect && tab.inspect->is_loading() ? "loading" : "ready";
-  } else {
-    state = tab.url ? "pending" : "empty";
-  }
-  Json j = Json::object();
-  j["tab"] = i + 1;
-  j["active"] = i == tabs.active_index();
-  j["url"] = !tab.location.empty() ? tab.location : tab.url.value_or("");
-  j["title"] = title.empty() ? tab.title : title;
-  j["state"] = state;
-  j["inspectable"] = tab.view != nullptr && tab.access.agent_may_use(now);
-  j["opened_by"] = tab.access.opened_by_agent ? "agent" : "person";
-  j["held"] = tab.access.held;
-  j["lent"] = tab.access.lent;
-  j["asking"] = tab.ask.has_value();
-  return j;
-}
-
 std::expected<void, std::string> browser_open_url(KorvoView& v, std::string_view text,
                                                   std::optional<std::uint16_t> number, bool new_tab,
                                                   korvo_ui::Context& cx) {

@@ -1,0 +1,36 @@
+// korvo/gui/window/ctl_browser_tab_json.cpp — a Browser tab as the browser requests report it.
+#include "korvo/gui/window/ctl_browser.h"
+
+#include <string>
+
+#include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/inspect_state.h"
+#include "korvo_client/json.h"
+
+namespace korvo::gui {
+
+korvo_client::Json tab_json(const browser::BrowserTabs& tabs, std::size_t i,
+                            std::chrono::steady_clock::time_point now) {
+  const browser::BrowserTab& tab = tabs.tabs[i];
+  const std::string title = tab.inspect ? tab.inspect->title() : std::string();
+  std::string state;
+  if (tab.view) {
+    state = tab.inspect && tab.inspect->is_loading() ? "loading" : "ready";
+  } else {
+    state = tab.url ? "pending" : "empty";
+  }
+  korvo_client::Json j = korvo_client::Json::object();
+  j["tab"] = i + 1;
+  j["active"] = i == tabs.active_index();
+  j["url"] = !tab.location.empty() ? tab.location : tab.url.value_or("");
+  j["title"] = title.empty() ? tab.title : title;
+  j["state"] = state;
+  j["inspectable"] = tab.view != nullptr && tab.access.agent_may_use(now);
+  j["opened_by"] = tab.access.opened_by_agent ? "agent" : "person";
+  j["held"] = tab.access.held;
+  j["lent"] = tab.access.lent;
+  j["asking"] = tab.ask.has_value();
+  return j;
+}
+
+}  // namespace korvo::gui
