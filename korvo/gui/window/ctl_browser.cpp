@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -185,27 +184,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
   }
   const browser::Viewport& vp = tab.viewport;
   const browser::StageSize area = *v.pages.browser.stage_size;
-  Json j = Json::object();
-  j["tab"] = *i + 1;
-  j["viewport"] = vp.name();
-  if (area.width > 0 && area.height > 0) {
-    switch (vp.kind) {
-      case browser::Viewport::Kind::Responsive:
-        j["width"] = static_cast<std::uint32_t>(area.width);
-        j["height"] = static_cast<std::uint32_t>(area.height);
-        break;
-      case browser::Viewport::Kind::Custom:
-        j["width"] = vp.width;
-        j["height"] = vp.height;
-        break;
-      default:
-        j["width"] = vp.preset_width();
-        j["height"] = vp.preset_height();
-    }
-  }
-  const double scale = vp.fit_scale(area.width, area.height);
-  j["scale"] = std::isfinite(scale) ? Json(scale) : Json(nullptr);
-  return ctl_success(std::move(j));
+  return ctl_success(viewport_json(*i, vp, area));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, Slot slot,

@@ -1,10 +1,15 @@
-// korvo/gui/window/ctl_browser_tab_json.cpp — a Browser tab as the browser requests report it.
+// korvo/gui/window/ctl_browser_json.cpp — a Browser tab and its viewport as the browser requests
+// report them.
 #include "korvo/gui/window/ctl_browser.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/browser/viewport.h"
+#include "korvo/gui/window/ctl_browser_parts.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -30,6 +35,31 @@ korvo_client::Json tab_json(const browser::BrowserTabs& tabs, std::size_t i,
   j["held"] = tab.access.held;
   j["lent"] = tab.access.lent;
   j["asking"] = tab.ask.has_value();
+  return j;
+}
+
+korvo_client::Json viewport_json(std::size_t i, const browser::Viewport& vp,
+                                 browser::StageSize area) {
+  korvo_client::Json j = korvo_client::Json::object();
+  j["tab"] = i + 1;
+  j["viewport"] = vp.name();
+  if (area.width > 0 && area.height > 0) {
+    switch (vp.kind) {
+      case browser::Viewport::Kind::Responsive:
+        j["width"] = static_cast<std::uint32_t>(area.width);
+        j["height"] = static_cast<std::uint32_t>(area.height);
+        break;
+      case browser::Viewport::Kind::Custom:
+        j["width"] = vp.width;
+        j["height"] = vp.height;
+        break;
+      default:
+        j["width"] = vp.preset_width();
+        j["height"] = vp.preset_height();
+    }
+  }
+  const double scale = vp.fit_scale(area.width, area.height);
+  j["scale"] = std::isfinite(scale) ? korvo_client::Json(scale) : korvo_client::Json(nullptr);
   return j;
 }
 
