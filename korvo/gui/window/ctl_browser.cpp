@@ -11,7 +11,6 @@
 #include "korvo/gui/browser/address.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
-#include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/text_input/text_input.h"
