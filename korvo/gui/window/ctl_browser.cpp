@@ -131,11 +131,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, S
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserTabs&, Slot,
                                   korvo_ui::Context& cx) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
-  Json list = Json::array();
-  for (std::size_t i = 0; i < tabs.tabs.size(); ++i)
-    list.push_back(tab_json(tabs, i, cx.app().now()));
-  return ctl_success(Json{{"tabs", std::move(list)}});
+  return ctl_success(tabs_json(v.pages.browser, cx.app()));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserClose& c, Slot slot,

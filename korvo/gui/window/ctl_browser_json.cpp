@@ -1,16 +1,18 @@
-// korvo/gui/window/ctl_browser_json.cpp — a Browser tab and its viewport as the browser requests
-// report them.
+// korvo/gui/window/ctl_browser_json.cpp — a Browser tab, the list of tabs and a tab's viewport as
+// the browser requests report them.
 #include "korvo/gui/window/ctl_browser.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/viewport.h"
 #include "korvo/gui/window/ctl_browser_parts.h"
 #include "korvo_client/json.h"
+#include "korvo_ui/app.h"
 
 namespace korvo::gui {
 
@@ -36,6 +38,12 @@ korvo_client::Json tab_json(const browser::BrowserTabs& tabs, std::size_t i,
   j["lent"] = tab.access.lent;
   j["asking"] = tab.ask.has_value();
   return j;
+}
+
+korvo_client::Json tabs_json(const browser::BrowserTabs& tabs, const korvo_ui::App& app) {
+  korvo_client::Json list = korvo_client::Json::array();
+  for (std::size_t i = 0; i < tabs.tabs.size(); ++i) list.push_back(tab_json(tabs, i, app.now()));
+  return korvo_client::Json{{"tabs", std::move(list)}};
 }
 
 korvo_client::Json viewport_json(std::size_t i, const browser::Viewport& vp,

@@ -1,6 +1,7 @@
 // korvo/gui/window/ctl_browser_parts.h — what the browser request files share: the two forms of
 // a reply, an agent's tab number checked, a quiet period's refusal, the Browser tab's reveal, the
-// empty-tab test, the web view host and the viewport reply. Private to the ctl_browser*.cpp files.
+// empty-tab test, the web view host and the tabs and viewport replies. Private to the
+// ctl_browser*.cpp files.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,10 @@
 #include "korvo/ctl/reply.h"
 #include "korvo_client/json_fwd.h"
 #include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class App;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 
@@ -43,6 +48,10 @@ bool browser_tab_is_empty(const browser::BrowserTab& tab);
 void reveal_browser(KorvoView& v, korvo_ui::Context& cx);
 
 browser::WebViewHost& web_view_host_of(KorvoView& v);
+
+// The reply to a tabs request: {"tabs": [tab_json of each tab, each at the clock's time then]}
+// (ctl_browser_json.cpp).
+korvo_client::Json tabs_json(const browser::BrowserTabs& tabs, const korvo_ui::App& app);
 
 // The reply to a viewport request on tab `i` (from 0): tab, viewport, width and height where the
 // stage has a size, and scale (ctl_browser_json.cpp).
