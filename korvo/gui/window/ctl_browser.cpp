@@ -1,8 +1,9 @@
+// korvo/gui/window/ctl_browser.cpp — the Browser requests that open, list, close, focus and
+// operate tabs, and the tab JSON they reply with.
 #include "korvo/gui/window/ctl_browser.h"
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cmath>
 #include <utility>
 #include <variant>
 
@@ -10,15 +11,12 @@
 #include "korvo/gui/browser/address.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
-#include "korvo/gui/browser/tab_chrome.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/browser/web_view_host.h"
-#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"
+#include "korvo/gui/window/ctl_browser_parts.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -26,41 +24,6 @@ namespace {
 
 using korvo_client::Json;
 using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::seconds kDeclinedQuiet{60};
-constexpr std::size_t kMaxReasonChars = 160;
-
-constexpr std::string_view kPersonsTab =
-    "that tab was opened by the person, and an agent uses only the tabs it opened; ask for it "
-    "with `korvo ctl browser request <tab> [why]`, or open your own with `korvo ctl browser new "
-    "URL`";
-
-ctl::Reply ctl_failure(std::string text) {
-  return ctl::Reply{.ok = false, .error = std::move(text)};
-}
-ctl::Reply ctl_success(Json data) { return ctl::Reply{.ok = true, .data = std::move(data)}; }
-
-// A tab number as agents write it: from 1, with 0 read as 1.
-std::size_t agent_tab_index(std::uint16_t number) { return number == 0 ? 0 : number - 1u; }
-
-std::expected<std::size_t, std::string> existing_browser_tab(const browser::BrowserTabs& tabs,
-                                                             std::uint16_t number) {
-  const std::size_t i = agent_tab_index(number);
-  if (i >= tabs.tabs.size()) {
-    return std::unexpected(
-        fmt::format("there is no Browser tab {}; there are {}", number, tabs.tabs.size()));
-  }
-  return i;
-}
-
-// A running quiet period's refusal, if any.
-std::optional<std::string> quiet_refusal(const browser::AgentAccess& access,
-                                         Clock::time_point now) {
-  if (access.quiet_until && now < *access.quiet_until) return access.refusal;
-  return std::nullopt;
-}
-
-bool browser_tab_is_empty(const browser::BrowserTab& tab) { return !tab.view && !tab.url; }
 
 void set_address_field(KorvoView& v, std::string_view text) {
   v.fields.address.update(
@@ -80,14 +43,6 @@ void activate_for_agent(KorvoView& v, std::size_t i, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-// Shows the right sidebar at its Browser tab.
-void reveal_browser(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
-  show_right_sidebar_tab(v, cx, RightSidebarTab::Browser);
-  if (browser_tab_is_empty(v.pages.browser.active_tab())) browser_focus_address(v, cx);
-  cx.notify();
-}
-
 ctl::Reply active_tab_reply(const KorvoView& v, Clock::time_point now) {
   const browser::BrowserTabs& tabs = v.pages.browser;
   return ctl_success(tab_json(tabs, tabs.active_index(), now));
@@ -102,97 +57,7 @@ ctl::HandlerOutcome browser_reply_when_loaded(KorvoView& v, bool wait, Slot slot
   return std::nullopt;
 }
 
-browser::WebViewHost& web_view_host_of(KorvoView& v) { return *v.shell.ports().web_views; }
-
-void answer_all(std::vector<Slot>& waiters, const ctl::Reply& reply) {
-  for (Slot& slot : waiters) ctl::answer(slot, reply);
-  waiters.clear();
-}
-
-std::size_t utf8_sequence_length(unsigned char lead) {
-  if (lead < 0xC0) return 1;
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  return 4;
-}
-
 }  // namespace
-
-std::string clean_reason(std::string_view reason) {
-  std::string out;
-  bool pending_space = false;
-  for (std::size_t i = 0; i < reason.size();) {
-    const auto lead = static_cast<unsigned char>(reason[i]);
-    const std::size_t len = std::min(utf8_sequence_length(lead), reason.size() - i);
-    // C1 controls (U+0080 to U+009F) are C2 80 to C2 9F in UTF-8.
-    const bool c1 = len == 2 && lead == 0xC2 && static_cast<unsigned char>(reason[i + 1]) < 0xA0;
-    const bool space = lead < 32 || lead == 127 || lead == ' ' || c1;
-    if (space) {
-      pending_space = !out.empty();
-    } else {
-      if (pending_space) out.push_back(' ');
-      pending_space = false;
-      out.append(reason.substr(i, len));
-    }
-    i += len;
-  }
-  return browser::clip_chars(out, kMaxReasonChars);
-}
-
-Json tab_json(const browser::BrowserTabs& tabs, std::size_t i, Clock::time_point now) {
-  const browser::BrowserTab& tab = tabs.tabs[i];
-  const std::string title = tab.inspect ? tab.inspect->title() : std::string();
-  std::string state;
-  if (tab.view) {
-    state = tab.inspect && tab.inspect->is_loading() ? "loading" : "ready";
-  } else {
-    state = tab.url ? "pending" : "empty";
-  }
-  Json j = Json::object();
-  j["tab"] = i + 1;
-  j["active"] = i == tabs.active_index();
-  j["url"] = !tab.location.empty() ? tab.location : tab.url.value_or("");
-  j["title"] = title.empty() ? tab.title : title;
-  j["state"] = state;
-  j["inspectable"] = tab.view != nullptr && tab.access.agent_may_use(now);
-  j["opened_by"] = tab.access.opened_by_agent ? "agent" : "person";
-  j["held"] = tab.access.held;
-  j["lent"] = tab.access.lent;
-  j["asking"] = tab.ask.has_value();
-  return j;
-}
-
-std::expected<std::size_t, std::string> browser_agent_tab(const KorvoView& v,
-                                                          std::optional<std::uint16_t> number,
-                                                          Clock::time_point now) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
-  std::size_t i = tabs.active_index();
-  if (number) {
-    auto found = existing_browser_tab(tabs, *number);
-    if (!found) return found;
-    i = *found;
-  }
-  const browser::AgentAccess& access = tabs.tabs[i].access;
-  std::string why;
-  if (auto refusal = quiet_refusal(access, now)) {
-    why = std::move(*refusal);
-  } else if (access.opened_by_agent || access.lent) {
-    return i;
-  } else {
-    why = std::string(kPersonsTab);
-  }
-  return std::unexpected(fmt::format("Browser tab {}: {}", i + 1, why));
-}
-
-std::expected<std::size_t, std::string> browser_hold_tab(KorvoView& v,
-                                                         std::optional<std::uint16_t> number,
-                                                         korvo_ui::Context& cx) {
-  auto i = browser_agent_tab(v, number, cx.app().now());
-  if (!i) return i;
-  v.pages.browser.tabs[*i].access.held = true;
-  cx.notify();
-  return i;
-}
 
 std::expected<void, std::string> browser_open_url(KorvoView& v, std::string_view text,
                                                   std::optional<std::uint16_t> number, bool new_tab,
@@ -230,31 +95,6 @@ std::expected<void, std::string> browser_open_url(KorvoView& v, std::string_view
   return {};
 }
 
-void browser_answer_agent(KorvoView& v, std::size_t index, bool allow, korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
-  if (index >= tabs.tabs.size() || !tabs.tabs[index].ask) return;
-  browser::BrowserTab& tab = tabs.tabs[index];
-  browser::PermissionAsk ask = std::move(*tab.ask);
-  tab.ask.reset();
-  if (allow) {
-    tab.access.held = true;
-    tab.access.lent = true;
-    tab.access.quiet_until.reset();
-    if (tab.view) web_view_host_of(v).set_lent(tab, true);
-    answer_all(ask.waiters, ctl_success(Json{{"granted", true}, {"tab", index + 1}}));
-  } else {
-    tab.access.refusal = std::string(kDeclined);
-    tab.access.quiet_until = cx.app().now() + kDeclinedQuiet;
-    answer_all(ask.waiters, ctl_failure(std::string(kDeclined)));
-  }
-  cx.notify();
-}
-
-void browser_end_lending(KorvoView& v, std::size_t index) {
-  browser::BrowserTab& tab = v.pages.browser.tabs[index];
-  if (tab.view) web_view_host_of(v).set_lent(tab, false);
-}
-
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserOpen& c, Slot slot,
                                   korvo_ui::Context& cx) {
   if (auto opened = browser_open_url(v, c.url, c.tab, false, cx); !opened) {
@@ -289,75 +129,9 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, S
   return active_tab_reply(v, cx.app().now());
 }
 
-ctl::HandlerOutcome serve_browser(KorvoView&, const ctl::cmd::BrowserControl&, Slot,
-                                  korvo_ui::Context&) {
-  return ctl_success(Json{{"granted", true}, {"note", std::string(kControlNote)}});
-}
-
-ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserBorrow& c, Slot slot,
-                                  korvo_ui::Context& cx) {
-  reveal_browser(v, cx);
-  browser::BrowserTabs& tabs = v.pages.browser;
-  auto i = existing_browser_tab(tabs, c.tab);
-  if (!i) return ctl_failure(i.error());
-  browser::BrowserTab& tab = tabs.tabs[*i];
-  if (auto refusal = quiet_refusal(tab.access, cx.app().now()))
-    return ctl_failure(std::move(*refusal));
-  if (tab.access.opened_by_agent || tab.access.lent) {
-    return ctl_success(Json{{"granted", true}, {"tab", c.tab}});
-  }
-  if (browser_tab_is_empty(tab)) {
-    return ctl_failure(fmt::format(
-        "Browser tab {} is empty, so there is nothing to lend; open your own with `korvo ctl "
-        "browser new URL`",
-        c.tab));
-  }
-  if (!tab.ask)
-    tab.ask = browser::PermissionAsk{.reason = clean_reason(c.reason.value_or("")), .waiters = {}};
-  tab.ask->waiters.push_back(std::move(slot));
-  cx.notify();
-  return std::nullopt;
-}
-
-ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserRelease& c, Slot,
-                                  korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
-  std::size_t first = 0;
-  std::size_t end = tabs.tabs.size();
-  if (c.tab) {
-    auto i = existing_browser_tab(tabs, *c.tab);
-    if (!i) return ctl_failure(i.error());
-    const browser::AgentAccess& access = tabs.tabs[*i].access;
-    if (!access.opened_by_agent && !access.lent) {
-      return ctl_failure(
-          fmt::format("Browser tab {} is the person's and was not lent to you", *c.tab));
-    }
-    first = *i;
-    end = *i + 1;
-  }
-  std::size_t released = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    browser::BrowserTab& tab = tabs.tabs[i];
-    const bool was_lent = tab.access.lent;
-    if (tab.access.held) {
-      tab.shield.remove();
-      ++released;
-    }
-    tab.access.held = false;
-    tab.access.lent = false;
-    if (was_lent) browser_end_lending(v, i);
-  }
-  cx.notify();
-  return ctl_success(Json{{"released", released}});
-}
-
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserTabs&, Slot,
                                   korvo_ui::Context& cx) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
-  Json list = Json::array();
-  for (std::size_t i = 0; i < tabs.tabs.size(); ++i)
-    list.push_back(tab_json(tabs, i, cx.app().now()));
-  return ctl_success(Json{{"tabs", std::move(list)}});
+  return ctl_success(tabs_json(v.pages.browser, cx.app()));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserClose& c, Slot slot,
@@ -405,27 +179,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
   }
   const browser::Viewport& vp = tab.viewport;
   const browser::StageSize area = *v.pages.browser.stage_size;
-  Json j = Json::object();
-  j["tab"] = *i + 1;
-  j["viewport"] = vp.name();
-  if (area.width > 0 && area.height > 0) {
-    switch (vp.kind) {
-      case browser::Viewport::Kind::Responsive:
-        j["width"] = static_cast<std::uint32_t>(area.width);
-        j["height"] = static_cast<std::uint32_t>(area.height);
-        break;
-      case browser::Viewport::Kind::Custom:
-        j["width"] = vp.width;
-        j["height"] = vp.height;
-        break;
-      default:
-        j["width"] = vp.preset_width();
-        j["height"] = vp.preset_height();
-    }
-  }
-  const double scale = vp.fit_scale(area.width, area.height);
-  j["scale"] = std::isfinite(scale) ? Json(scale) : Json(nullptr);
-  return ctl_success(std::move(j));
+  return ctl_success(viewport_json(*i, vp, area));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, Slot slot,

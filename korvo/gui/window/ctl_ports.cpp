@@ -71,12 +71,7 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
                                 korvo_ui::Context&) {
   const std::uint16_t p = c.port;
   if (!v.endpoint) {
-    korvo_client::Json data = korvo_client::Json::object();
-    data["port"] = p;
-    data["local_port"] = p;
-    data["url"] = fmt::format("http://localhost:{}", p);
-    data["note"] = fmt::format("{}: the port is already on localhost", jobs::kThisComputer);
-    return ctl::Reply{.ok = true, .data = std::move(data)};
+    return ctl::Reply{.ok = true, .data = local_forward_reply(p)};
   }
   const auto* machine = window_machine(v);
   auto target = machine != nullptr ? machine->ssh_target() : std::nullopt;

@@ -5,10 +5,12 @@
 //   auto outcome = serve_ports(view, ctl::cmd::PortsForward{.port = 5173}, slot, cx);
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "korvo/ctl/handoff.h"
 #include "korvo/ctl/request.h"
+#include "korvo_client/json_fwd.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
@@ -21,5 +23,9 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c,
                                 std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
 ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsStop& c,
                                 std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
+
+// The answer to a forward request on this computer, whose ports are already on localhost:
+// "port", "local_port" (the same), "url" and "note" (ctl_ports_local.cpp).
+korvo_client::Json local_forward_reply(std::uint16_t port);
 
 }  // namespace korvo::gui

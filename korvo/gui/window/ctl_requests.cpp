@@ -15,12 +15,10 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/tab_list.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui {
 namespace {
 
-using korvo_client::Json;
 using Slot = std::shared_ptr<ctl::ReplySlot>;
 
 ctl::Reply ctl_done() { return ctl::Reply{.ok = true}; }
@@ -41,24 +39,6 @@ RightSidebarTab sidebar_tab_of(ctl::SidebarTab tab) {
       return RightSidebarTab::Tolka;
   }
   return RightSidebarTab::Browser;
-}
-
-ctl::SidebarTab ctl_tab_of(RightSidebarTab tab) {
-  switch (tab) {
-    case RightSidebarTab::Changes:
-      return ctl::SidebarTab::Changes;
-    case RightSidebarTab::History:
-      return ctl::SidebarTab::History;
-    case RightSidebarTab::Files:
-      return ctl::SidebarTab::Files;
-    case RightSidebarTab::Ports:
-      return ctl::SidebarTab::Ports;
-    case RightSidebarTab::Browser:
-      return ctl::SidebarTab::Browser;
-    case RightSidebarTab::Tolka:
-      return ctl::SidebarTab::Tolka;
-  }
-  return ctl::SidebarTab::Browser;
 }
 
 void show_sidebar_for_agent(KorvoView& v, std::optional<ctl::SidebarTab> tab,
@@ -121,30 +101,6 @@ struct RequestServer {
 };
 
 }  // namespace
-
-Json state_json(const KorvoView& v) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
-  std::size_t agent_tabs = 0;
-  std::size_t held = 0;
-  for (const browser::BrowserTab& tab : tabs.tabs) {
-    if (!tab.access.opened_by_agent && !tab.access.lent) continue;
-    ++agent_tabs;
-    if (tab.access.held) ++held;
-  }
-  const browser::BrowserTab& active = tabs.active_tab();
-  Json sidebar = Json::object();
-  sidebar["visible"] = v.layout_motion.open;
-  sidebar["tab"] = std::string(ctl::sidebar_tab_name(ctl_tab_of(v.right_sidebar.tab)));
-  Json browser = Json::object();
-  browser["tabs"] = tabs.tabs.size();
-  browser["url"] = !active.location.empty() ? active.location : active.url.value_or("");
-  browser["agent_tabs"] = agent_tabs;
-  browser["held"] = held;
-  Json j = Json::object();
-  j["sidebar"] = std::move(sidebar);
-  j["browser"] = std::move(browser);
-  return j;
-}
 
 ctl::HandlerOutcome handle_ctl_request(KorvoView& view, const ctl::Request& request, Slot slot,
                                        korvo_ui::Context& cx) {

@@ -23,6 +23,10 @@ inline constexpr std::chrono::seconds kPortsIdleInterval{15};
 inline constexpr std::string_view kPortsNeedSsh =
     "Ports are only available on this computer and on SSH machines";
 
+// The first step: the Ports workers' answers applied (ports_results.cpp). True when the window
+// must be redrawn.
+bool apply_ports_results(KorvoView& view, korvo_ui::Context& cx);
+
 // Ports results, forward reaping, listing upkeep, in this order. True when the window must be
 // redrawn.
 bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx);
