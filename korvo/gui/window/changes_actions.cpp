@@ -1,28 +1,25 @@
+// korvo/gui/window/changes_actions.cpp — the Changes view's selection, its diff and preview reads,
+// the note editor's openers and the key handler (changes_note_requests.cpp holds the commands
+// that change the repository or its notes).
 #include "korvo/gui/window/changes_actions.h"
-
-#include <fmt/format.h>
 
 #include <optional>
 #include <utility>
 
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/diff_keys.h"
-#include "korvo/gui/diff/note_requests.h"
 #include "korvo/gui/diff/preview.h"
 #include "korvo/gui/jobs/changes_jobs.h"
 #include "korvo/gui/jobs/changes_messages.h"
-#include "korvo/gui/jobs/host_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/dialogs.h"
-#include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/session_attach.h"
-#include "korvo/gui/window/tab_list.h"
 #include "korvo/gui/window/worker_start.h"
 #include "korvo_client/overloaded.h"
 
@@ -40,22 +37,6 @@ DiffState& changes_of(KorvoView& v) { return v.pages.changes.diff; }
 void changes_info(KorvoView& v, Context& cx, ToastLevel level, std::string text) {
   v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
   cx.notify();
-}
-
-void show_refusal(KorvoView& v, Context& cx, diff::Refusal refusal) {
-  changes_info(v, cx, refusal.error ? ToastLevel::Error : ToastLevel::Info,
-               std::move(refusal.text));
-}
-
-// Starts a note command with `status` on show until its answer; a refused thread takes the
-// status back.
-template <class Job>
-bool start_note_command(KorvoView& v, Context& cx, std::string status, Job job) {
-  changes_of(v).status = std::move(status);
-  cx.notify();
-  if (started_or_toast(v, cx, jobs::start_job(v.results->changes.tx, std::move(job)))) return true;
-  changes_of(v).status.clear();
-  return false;
 }
 
 void fill_note_editor(KorvoView& v, Context& cx, const std::string& text) {
@@ -148,76 +129,6 @@ void diff_load_markdown(KorvoView& v, Context& cx) {
   if (!started_or_toast(v, cx, jobs::start_job(v.results->changes.tx, std::move(job)))) {
     state.preview_fetching.reset();
   }
-}
-
-void diff_stage(KorvoView& v, Context& cx, const diff_model::LayerPath& file, bool unstage) {
-  DiffState& state = changes_of(v);
-  auto plan = diff::plan_stage(state, file, unstage);
-  if (!plan) return;
-  auto host = remote_read_target(v, v.endpoint);
-  if (!host) return changes_info(v, cx, ToastLevel::Error, std::move(host.error()));
-  const bool follow = state.selection == file;
-  if (follow) state.pending_selection = diff_model::PendingSelection{file.second, unstage};
-  const bool started = start_note_command(
-      v, cx, fmt::format("{} {}…", unstage ? "Unstaging" : "Staging", file.second),
-      [host = *std::move(host), plan = *std::move(plan)] {
-        return jobs::stage_entries(host, plan.repository, plan.paths, plan.unstage);
-      });
-  if (!started && follow) state.pending_selection.reset();
-}
-
-void diff_save_note(KorvoView& v, Context& cx) {
-  auto plan = diff::plan_save(changes_of(v), v.fields.change_note->shared_text->text());
-  if (!plan) return show_refusal(v, cx, std::move(plan.error()));
-  cx.notify();
-  if (!*plan) return;
-  auto target = control_target(v, v.endpoint);
-  if (auto* add = std::get_if<diff::AddNote>(&**plan)) {
-    start_note_command(v, cx, "Adding note…", [target, add = std::move(*add)] {
-      return jobs::add_note(target, add.path, add.layer, add.anchor, add.kind, add.body);
-    });
-  } else {
-    auto& edit = std::get<diff::EditNote>(**plan);
-    start_note_command(v, cx, "Saving note…", [target, edit = std::move(edit)] {
-      return jobs::edit_note(target, edit.id, edit.body);
-    });
-  }
-}
-
-void diff_delete_note(KorvoView& v, Context& cx, const std::string& id) {
-  if (auto pressed = diff::press_delete(changes_of(v), id); !pressed) {
-    return show_refusal(v, cx, std::move(pressed.error()));
-  }
-  start_note_command(v, cx, "Deleting note…", [target = control_target(v, v.endpoint), id] {
-    return jobs::remove_note(target, id);
-  });
-}
-
-void diff_toggle_resolved(KorvoView& v, Context& cx, const std::string& id, bool resolve) {
-  start_note_command(v, cx, resolve ? "Resolving…" : "Reopening…",
-                     [target = control_target(v, v.endpoint), id, resolve] {
-                       return jobs::resolve_note(target, id, resolve);
-                     });
-}
-
-std::vector<std::size_t> diff_agent_choices(const KorvoView& v) {
-  const auto* active = active_workspace(v);
-  return diff::agent_order(v.lists.agents,
-                           active ? std::optional<std::string_view>(active->id) : std::nullopt);
-}
-
-void diff_send_notes(KorvoView& v, Context& cx) {
-  const auto order = diff_agent_choices(v);
-  auto plan = diff::plan_send(changes_of(v), v.lists.agents, order);
-  cx.notify();
-  if (!plan) return show_refusal(v, cx, std::move(plan.error()));
-  if (!*plan) return;
-  diff::SendPlan send = **std::move(plan);
-  std::string status = fmt::format("Sending to {}…", send.label);
-  start_note_command(v, cx, std::move(status),
-                     [target = control_target(v, v.endpoint), send = std::move(send)] {
-                       return jobs::send_notes(target, send.pane, send.label, send.ids);
-                     });
 }
 
 void diff_begin_note(KorvoView& v, Context& cx) {
