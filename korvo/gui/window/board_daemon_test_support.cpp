@@ -10,7 +10,6 @@
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
 namespace {
@@ -45,7 +44,5 @@ void DaemonBoard::drag(const std::string& from, const std::string& onto) {
   w.window.mouse_up_at(end);
   w.redraw();
 }
-
-korvo_client::Json DaemonBoard::links() { return board_canvas_links(w.view->config_dir); }
 
 }  // namespace korvo::gui::testing

@@ -1,12 +1,16 @@
 // What the board's window tests read back as JSON: the requests the fake daemon logged and the
-// canvas as saved. Apart from BoardWindow in board_test_support.cpp, so that neither file
-// compiles both the JSON reader and the window's headers.
+// canvas as saved in the shell's configuration folder, which is the windows' own. Apart from the
+// board windows (board_test_support.cpp, board_view_test_support.cpp and
+// board_daemon_test_support.cpp), so that no file compiles both the JSON reader and the window's
+// headers.
 #include "korvo/gui/window/board_test_support.h"
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "korvo/gui/window/board_daemon_test_support.h"
+#include "korvo/gui/window/board_view_test_support.h"
 #include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo_client/json.h"
 
@@ -27,5 +31,11 @@ std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path&
 korvo_client::Json board_canvas_links(const std::filesystem::path& config_dir) {
   return board_canvas_json(config_dir)->at("machines").at("local").at("links");
 }
+
+std::optional<korvo_client::Json> BoardViewPage::saved() {
+  return board_canvas_json(f.config_dir());
+}
+
+korvo_client::Json DaemonBoard::links() { return board_canvas_links(f.shell().config_dir()); }
 
 }  // namespace korvo::gui::testing

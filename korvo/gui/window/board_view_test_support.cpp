@@ -6,11 +6,9 @@
 
 #include "korvo/gui/style/internal/test_nodes.h"
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/window/board_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
 
@@ -71,10 +69,6 @@ void BoardViewPage::up(QPointF p) {
 }
 
 tasks::TasksPageState& BoardViewPage::page() { return w.view->pages.tasks; }
-
-std::optional<korvo_client::Json> BoardViewPage::saved() {
-  return board_canvas_json(w.view->config_dir);
-}
 
 bool BoardViewPage::shows(const std::string& text) {
   return style::internal::text_node(w.window.window(), text) != nullptr;
