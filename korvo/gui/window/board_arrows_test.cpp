@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/window/board_view_test_support.h"
+#include "korvo/gui/window/board_daemon_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo_client/json.h"
 

@@ -1,7 +1,5 @@
 #include "korvo/gui/window/board_test_support.h"
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,32 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/orchestration/board_store.h"
-#include "korvo/gui/orchestration/canvas_file.h"
 #include "korvo/gui/window/board_links.h"
-#include "korvo/gui/window/daemon_log_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
-
-std::vector<korvo_client::Json> task_update_params(const AttachFixture& f) {
-  return params_of(f, "task.update");
-}
-
-std::optional<korvo_client::Json> board_canvas_json(const std::filesystem::path& config_dir) {
-  std::ifstream in(config_dir / "orchestration.json");
-  if (!in) return std::nullopt;
-  // Parsed from a string, whose reader json.cpp compiles once, instead of from the stream.
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  return korvo_client::Json::parse(text);
-}
-
-korvo_client::Json board_canvas_links(const std::filesystem::path& config_dir) {
-  return board_canvas_json(config_dir)->at("machines").at("local").at("links");
-}
-
 namespace {
 
 korvo_ui::Entity<KorvoView> board_started(AttachFixture& f, std::string_view update_reply) {

@@ -1,9 +1,5 @@
 #include "korvo/gui/window/board_view_test_support.h"
 
-#include <fmt/format.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -13,19 +9,8 @@
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
-namespace {
-
-ShellFixture& started_board(AttachFixture& f) {
-  f.script(fmt::format(R"({{"api": {{"replies": {{{}, "task.update": {{"result": {{}}}}}}}}}})",
-                       kBoardTasks));
-  f.start_server("default");
-  return f.shell();
-}
-
-}  // namespace
 
 using korvo_ui::MouseButton;
 
@@ -85,36 +70,8 @@ void BoardViewPage::up(QPointF p) {
 
 tasks::TasksPageState& BoardViewPage::page() { return w.view->pages.tasks; }
 
-std::optional<korvo_client::Json> BoardViewPage::saved() {
-  return board_canvas_json(w.view->config_dir);
-}
-
 bool BoardViewPage::shows(const std::string& text) {
   return style::internal::text_node(w.window.window(), text) != nullptr;
 }
-
-DaemonBoard::DaemonBoard() : w(started_board(f), QSizeF(1400, 900)) {
-  EXPECT_TRUE(f.tick_until(w.view, [](const KorvoView& v) {
-    return v.session_attached && v.lists.tasks.size() == 3;
-  }));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
-  w.redraw();
-}
-
-DaemonBoard::~DaemonBoard() { f.settle_machine_lists(w.view); }
-
-void DaemonBoard::drag(const std::string& from, const std::string& onto) {
-  const QPointF start = w.window.center_of(from);
-  const QPointF end = w.window.center_of(onto);
-  w.window.mouse_down_at(start);
-  w.window.mouse_move_to(start + QPointF(12, 0), MouseButton::Left);
-  w.redraw();
-  pending_seen = pending_seen || w.window.bounds("korvo-canvas-pending").has_value();
-  w.window.mouse_move_to(end, MouseButton::Left);
-  w.window.mouse_up_at(end);
-  w.redraw();
-}
-
-korvo_client::Json DaemonBoard::links() { return board_canvas_links(w.view->config_dir); }
 
 }  // namespace korvo::gui::testing

@@ -1,8 +1,7 @@
 // korvo/gui/window/board_view_test_support.h — the orchestration board in a window, for the tests
 // that go through the window's own tree: a board of the tasks the test sets (no daemon), with the
-// window's pointer events each followed by a frame, and a board of the fake daemon's three tasks
-// (board_test_support.h) with a drag from one element to another. Their members are compiled
-// once, in board_view_test_support.cpp.
+// window's pointer events each followed by a frame. The board of the fake daemon's tasks is in
+// board_daemon_test_support.h. Its members are compiled once, in board_view_test_support.cpp.
 //   BoardViewPage b({board_queued("A"), board_queued("B", {"A"})});  b.click("korvo-board-card-A");
 #pragma once
 
@@ -13,8 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo/gui/window/attach_test_support.h"
-#include "korvo/gui/window/board_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo_client/json_fwd.h"
 #include "korvo_client/tasks.h"
@@ -47,20 +44,6 @@ struct BoardViewPage {
 
   ShellFixture f;
   RootWindow w;
-};
-
-// The board of the fake daemon's three tasks.
-struct DaemonBoard {
-  DaemonBoard();
-  ~DaemonBoard();
-  // Presses on `from`, moves past the drag threshold and drops on `onto`.
-  void drag(const std::string& from, const std::string& onto);
-  // The canvas's arrows of this computer, as saved.
-  korvo_client::Json links();
-
-  AttachFixture f;
-  RootWindow w;
-  bool pending_seen = false;  // a drag showed the pending arrow
 };
 
 }  // namespace korvo::gui::testing

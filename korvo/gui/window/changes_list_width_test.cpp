@@ -14,13 +14,13 @@
 #include <QtCore/QSizeF>
 
 #include "korvo/gui/diff/test_state.h"
+#include "korvo/gui/window/changes_layout_test_support.h"
 #include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/splitter_tracker.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/ui_state.h"
-#include "korvo_client/json.h"
 #include "korvo_db/db.h"
 
 namespace korvo::gui {
@@ -30,6 +30,7 @@ using diff::testing::listed;
 using diff::testing::state_with;
 using diff_model::Layer;
 using testing::ShellFixture;
+using testing::stored_list_width;
 
 // The layout of korvo.db's ui_state as a window reads it when it opens; written before the shell
 // starts (the ports' hook runs first, with KORVO_HOME already the fixture's).
@@ -45,16 +46,6 @@ std::function<void(AppPorts&)> stored_layout(float width, float height) {
     auto held = db.conn();
     ASSERT_TRUE(korvo_db::put_text(held.connection(), "ui_state", settings::write_ui_state(state)));
   };
-}
-
-std::optional<double> stored_list_width(const std::filesystem::path& dir) {
-  auto db = korvo_db::Db::at(dir);
-  auto held = db.conn();
-  auto doc = korvo_db::get_text(held.connection(), "ui_state");
-  if (!doc || !doc->has_value()) return std::nullopt;
-  const auto json = korvo_client::parse_json_or_discarded(**doc);
-  if (!json.contains("layout") || !json["layout"].is_object()) return std::nullopt;
-  return json["layout"].value("diff_list_width", -1.0);
 }
 
 TEST(ChangesPage, AWindowStartsWithTheListSizesTheLayoutKept) {

@@ -20,4 +20,8 @@ std::vector<korvo_client::Json> params_of(const AttachFixture& f, std::string_vi
   return out;
 }
 
+std::size_t requests_logged(const AttachFixture& f, std::string_view method) {
+  return params_of(f, method).size();
+}
+
 }  // namespace korvo::gui::testing

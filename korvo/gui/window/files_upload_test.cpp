@@ -1,6 +1,6 @@
 // korvo/gui/window/files_upload_test.cpp — the Files tab's uploads on a window: into a real folder
-// here and through the stand-in ssh, with their toasts and the tree's rescan, and the uploads
-// that are refused or reported from another machine.
+// here and through the stand-in ssh, with their toasts and the tree's rescan. The uploads that
+// are refused or reported from another machine are in files_upload_refused_test.cpp.
 #include "korvo/gui/window/files_tree_ops.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,6 @@
 
 #include "korvo/gui/files/here_or_over_ssh.h"
 #include "korvo/gui/jobs/files_jobs.h"
-#include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
@@ -30,10 +28,6 @@ using Strings = std::vector<std::string>;
 
 bool has(const Strings& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-void post(FilesWindow& w, jobs::FilesMessage message) {
-  jobs::post(w.view->results->files.tx, std::move(message));
 }
 
 // Uploads into a real folder, here and on a remote machine reached through the stand-in ssh.
@@ -109,24 +103,6 @@ TEST_P(FilesUpload, ToastsAsItStartsAndEndsAndRescansTheTree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HereAndOverSsh, FilesUpload, ::testing::Bool());
-
-TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyToasts) {
-  FilesWindow w;
-  w.act([](KorvoView& v, korvo_ui::Context&) { v.layout_motion.open = false; });
-  {
-    // A worker would toast that its thread was refused.
-    jobs::RefuseThreadsForTesting refuse;
-    w.act(
-        [](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
-  }
-  EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
-
-  w.tab().machine = files::Machine{};
-  post(w, jobs::UploadDone{{{"a.txt"}, {}, "src"}, files::Machine{"elsewhere"}});
-  w.drain();
-  EXPECT_EQ(w.toasts().back(), "Uploaded a.txt to src");
-  EXPECT_EQ(w.tab().refresh_generation, 0u);
-}
 
 }  // namespace
 }  // namespace korvo::gui

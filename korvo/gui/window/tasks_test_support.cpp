@@ -10,7 +10,6 @@
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tasks_view.h"
-#include "korvo_client/json.h"
 
 namespace korvo::gui::testing {
 namespace {
@@ -57,7 +56,7 @@ void TasksWindow::draw_page() {
 }
 
 bool TasksWindow::wait_for(std::string_view method, std::size_t count) {
-  return f.tick_until(view, [&](const KorvoView&) { return params_of(f, method).size() >= count; });
+  return f.tick_until(view, [&](const KorvoView&) { return requests_logged(f, method) >= count; });
 }
 
 tasks::TasksPageState& TasksWindow::page() { return view->pages.tasks; }
@@ -68,8 +67,6 @@ SubmitWindow::SubmitWindow() : view(submit_started(f)) {
 }
 
 SubmitWindow::~SubmitWindow() { f.settle_machine_lists(view); }
-
-std::vector<korvo_client::Json> SubmitWindow::adds() const { return params_of(f, "task.add"); }
 
 void SubmitWindow::type_title(std::string_view title) {
   const auto& input = view->pages.task_compose.inputs->title;
