@@ -13,6 +13,7 @@
 #include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
 #include "korvo/gui/window/workspace_menu.h"
 #include "korvo_client/machines.h"
 #include "korvo_ui/element_extras.h"
