@@ -9,6 +9,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 #include "korvo/gui/window/status_picks.h"
 
 namespace korvo::gui {

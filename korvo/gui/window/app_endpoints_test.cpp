@@ -5,55 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <mutex>
 #include <thread>
 
-#include "korvo_client/json.h"
-#include "testing/json_line_server.h"
-#include "testing/temp_dir.h"
+#include "korvo/gui/window/agent_list_daemon_test_support.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
 namespace control = korvo_client::control;
-using korvo_testing::JsonLineServer;
-using korvo_testing::Reply;
-using korvo_testing::Request;
-
-// Shrinks the light feed's 3 s passes to 150 ms.
-constexpr control::FeedTiming kQuick{.scale = 0.05};
-
-// A daemon whose agent list the test changes: one agent per (pane, status).
-class AgentDaemon {
- public:
-  AgentDaemon()
-      : server_(dir_.path() / "dasko.sock", [this](const Request& request) {
-          if (request.method != "agent.list") return Reply::result(nullptr);
-          std::lock_guard lock(mu_);
-          korvo_client::Json agents = korvo_client::Json::array();
-          for (const auto& [pane, status] : agents_) {
-            agents.push_back({{"pane", pane}, {"agent", "claude"}, {"name", "ana"},
-                              {"status", status}, {"cwd", "/src/web/"}});
-          }
-          return Reply::result({{"agents", agents}});
-        }) {}
-  void set(std::vector<std::pair<std::string, std::string>> agents) {
-    std::lock_guard lock(mu_);
-    agents_ = std::move(agents);
-  }
-  control::AgentFeed feed() {
-    return control::AgentFeed::start(control::Endpoint(control::UnixEndpoint{socket()}), false,
-                                     true, kQuick);
-  }
-  std::filesystem::path socket() const { return dir_.path() / "dasko.sock"; }
-
- private:
-  korvo_testing::TempDir dir_;
-  std::mutex mu_;
-  std::vector<std::pair<std::string, std::string>> agents_;  // guarded by mu_
-  JsonLineServer server_;
-};
+using testing::AgentDaemon;
 
 korvo_client::machines::MachineInfo machine(std::string id, std::string label, bool enabled) {
   korvo_client::machines::MachineInfo m;

@@ -10,6 +10,9 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 
 namespace korvo::gui::testing {
 
@@ -20,97 +23,11 @@ bool has_toast(const KorvoView& v, std::string_view message) {
   return false;
 }
 
-RecordingDesktop::~RecordingDesktop() = default;
-void RecordingDesktop::write_clipboard(const std::string& text) { clipboard.push_back(text); }
-std::vector<ClipboardItem> RecordingDesktop::read_clipboard() { return clipboard_items; }
-void RecordingDesktop::open_url(const std::string& url) { urls.push_back(url); }
-void RecordingDesktop::play_cue(CueKind cue, CueStyle style) { cues.emplace_back(cue, style); }
-void RecordingDesktop::choose_save_path(const std::filesystem::path& folder,
-                                        const std::string& suggested_name,
-                                        std::function<void(std::filesystem::path)> on_chosen) {
-  save_panels.push_back({folder, suggested_name, std::move(on_chosen)});
-}
-void RecordingDesktop::choose_upload_paths(
-    std::function<void(std::vector<std::filesystem::path>)> on_chosen) {
-  upload_panels.push_back(std::move(on_chosen));
-}
-
-namespace {
-
-// Each window's tracker reports into the one recorder.
-struct SharedTracker final : AgentStatusTracker {
-  explicit SharedTracker(RecordingNotices& r) : recorder(r) {}
-  std::vector<AgentStatusEvent> track(std::string_view endpoint,
-                                      std::span<const korvo_client::control::AgentInfo> agents,
-                                      std::chrono::steady_clock::time_point now) override {
-    return recorder.track(endpoint, agents, now);
-  }
-  std::optional<std::chrono::steady_clock::time_point> agent_status_since(
-      std::string_view endpoint, std::string_view agent) const override {
-    return recorder.agent_status_since(endpoint, agent);
-  }
-  std::vector<std::string> reset() override { return recorder.reset(); }
-  RecordingNotices& recorder;
-};
-
-}  // namespace
-
-RecordingNotices::~RecordingNotices() = default;
-bool RecordingNotices::available() { return true; }
-void RecordingNotices::set_badge(std::uint32_t count) { badges.push_back(count); }
-void RecordingNotices::bump_badge() { ++bumps; }
-void RecordingNotices::clear_badge() { ++clears; }
-void RecordingNotices::withdraw(const std::string& id) { withdrawn.push_back(id); }
-void RecordingNotices::post(NotificationRequest request) { posted.push_back(std::move(request)); }
-std::optional<NotificationTarget> RecordingNotices::take_notification_target(const std::string&) {
-  return std::nullopt;
-}
-void RecordingNotices::set_response_handler(std::function<void(const std::string&)>) {}
-std::unique_ptr<AgentStatusTracker> RecordingNotices::make() {
-  return std::make_unique<SharedTracker>(*this);
-}
-std::vector<AgentStatusEvent> RecordingNotices::track(
-    std::string_view endpoint, std::span<const korvo_client::control::AgentInfo> agents,
-    std::chrono::steady_clock::time_point now) {
-  return table.track(endpoint, agents, now);
-}
-std::optional<std::chrono::steady_clock::time_point> RecordingNotices::agent_status_since(
-    std::string_view endpoint, std::string_view agent) const {
-  return table.agent_status_since(endpoint, agent);
-}
-std::vector<std::string> RecordingNotices::reset() {
-  ++resets;
-  table.reset();
-  return delivered;
-}
-
-RecordingMenus::~RecordingMenus() = default;
-void RecordingMenus::show_context_menu(korvo_ui::Window&, const MenuRequest& request,
-                                       std::function<void(MenuPick)> on_pick,
-                                       std::function<void()> on_close) {
-  dismiss();
-  requests.push_back(request);
-  pick_ = std::move(on_pick);
-  close_ = std::move(on_close);
-}
-void RecordingMenus::insert_entry(korvo_ui::Window&, const MenuRequest& request,
-                                  MenuCommand command) {
-  inserted.emplace_back(request, command);
-}
-bool RecordingMenus::pick(MenuCommand command, std::uint32_t extra) {
-  if (!pick_) return false;
-  auto pick = std::exchange(pick_, nullptr);
-  pick(MenuPick{command, extra});
-  dismiss();
-  return true;
-}
-void RecordingMenus::dismiss() {
-  pick_ = nullptr;
-  if (auto close = std::exchange(close_, nullptr)) close();
-}
-
 AttachFixture::AttachFixture()
-    : shell_([this](AppPorts& ports) {
+    : notices(std::make_shared<RecordingNotices>()),
+      menus(std::make_shared<RecordingMenus>()),
+      desktop(std::make_shared<RecordingDesktop>()),
+      shell_([this](AppPorts& ports) {
         ports.notifications = notices;
         ports.agent_trackers = notices;
         ports.context_menus = menus;

@@ -6,6 +6,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
 
 namespace korvo::gui::testing {
 

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/browser_notes.h"
 #include "korvo/gui/window/browser_upkeep.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/harness.h"

@@ -14,6 +14,7 @@
 #include "korvo/gui/browser/picked_element.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/window/attach_test_support.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui::browser {

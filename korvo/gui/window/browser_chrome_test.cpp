@@ -10,6 +10,7 @@
 #include "korvo/gui/text_input/selection.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
 #include "korvo/gui/window/terminal_test_support.h"
 
 namespace korvo::gui {

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/chat_page_state.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 
 namespace korvo::gui {
 namespace {

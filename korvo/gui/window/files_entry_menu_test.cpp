@@ -9,6 +9,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
 
 namespace korvo::gui {
 namespace {

@@ -15,6 +15,8 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
 #include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"
 

@@ -10,6 +10,7 @@
 
 #include "korvo/gui/keys/keymap.h"
 #include "korvo/gui/window/image_paste_test_support.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
 #include "korvo/gui/window/terminal_test_support.h"
 #include "korvo_client/discovery.h"
 #include "testing/temp_dir.h"

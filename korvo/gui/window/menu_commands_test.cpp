@@ -11,6 +11,8 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_context_menu.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
 #include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/workspace_menu.h"
 

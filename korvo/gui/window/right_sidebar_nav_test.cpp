@@ -15,6 +15,7 @@
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo_ui/harness.h"
 

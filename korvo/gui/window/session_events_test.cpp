@@ -9,6 +9,8 @@
 
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_desktop_test_support.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 #include "korvo/gui/window/resize_batch.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo_client/surface.h"

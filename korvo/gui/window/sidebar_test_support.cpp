@@ -7,6 +7,7 @@
 #include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_notices_test_support.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui::testing {

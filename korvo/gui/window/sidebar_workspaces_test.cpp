@@ -10,6 +10,7 @@
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pinned_workspaces.h"
+#include "korvo/gui/window/recording_menus_test_support.h"
 #include "korvo/gui/window/sidebar_state.h"
 #include "korvo/gui/window/sidebar_test_support.h"
 #include "korvo_client/surface.h"

@@ -1,5 +1,7 @@
 #include "korvo/gui/window/terminal_test_support.h"
 
+#include "korvo/gui/window/recording_desktop_test_support.h"
+
 namespace korvo::gui::testing {
 
 AttachedRoot::AttachedRoot(AttachFixture& f, QSizeF size)
