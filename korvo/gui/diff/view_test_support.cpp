@@ -55,6 +55,12 @@ korvo_ui::Element all_rows(const DiffViewInputs& in) {
   return col;
 }
 
+DiffState changed_lines() {
+  return state_with({listed(Layer::Worktree, "a.txt")},
+                    {hunk(1, 1, {" 1", " 2", " 3", "-4", "+4", " 5", " 6", " 7", " 8", " 9",
+                                 " 10", " 11"})});
+}
+
 ViewWindow::ViewWindow(DiffState s, QSizeF size) : t(size), state(std::move(s)) {
   t.app().set_reduced_motion(true);
   t.set_root_render([this](korvo_ui::Window&) {

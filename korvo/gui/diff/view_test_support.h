@@ -1,7 +1,7 @@
 // korvo/gui/diff/view_test_support.h — a test window that draws the Changes view's rows, notes
 // and send panel from a state the test owns, on an opaque black page in a theme of pure colours,
-// and runs their commands as the window does for the state steps (recording every command).
-// Compiled once, in view_test_support.cpp.
+// and runs their commands as the window does for the state steps (recording every command); and
+// the diff of changed lines that the rows' tests draw. Compiled once, in view_test_support.cpp.
 #pragma once
 
 #include <QtGui/QColor>
@@ -37,6 +37,10 @@ const char* command_name(const DiffCommand& c);
 
 // Every entry of the display list, in a column.
 korvo_ui::Element all_rows(const DiffViewInputs& in);
+
+// Rows: 0 the header; 1–3 context 1–3; 4 the deletion of old 4; 5 the addition of new 4;
+// 6–12 context 5–11.
+DiffState changed_lines();
 
 struct ViewWindow {
   explicit ViewWindow(DiffState s, QSizeF size = QSizeF(600, 600));
