@@ -1,22 +1,14 @@
-// The tree fetch against a scripted daemon on a real socket, and uploads here and over the
-// stand-in ssh.
+// The tree fetch against a scripted daemon on a real socket (the uploads: upload_all_test.cpp).
 #include "korvo/gui/files/tree_jobs.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "korvo/gui/files/here_or_over_ssh.h"
 #include "korvo_client/json.h"
-#include "testing/scoped_env.h"
 #include "testing/scripted_api.h"
-#include "testing/stand_in_ssh.h"
-#include "testing/temp_dir.h"
 
 namespace korvo::gui::files {
 namespace {
 
-namespace fs = std::filesystem;
 using korvo_testing::Reply;
 using korvo_testing::ScriptedApi;
 
@@ -69,41 +61,6 @@ TEST(FetchTree, AFailedRequestEndsTheFetchWithItsText) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), "Could not reach the daemon");
 }
-
-// Uploads here (null host) and through the stand-in ssh, whose remote commands run here.
-class UploadAll : public HereOrOverSsh {
- protected:
-  void SetUp() override {
-    HereOrOverSsh::SetUp();
-    fs::create_directories(dir_.path() / "src");
-    fs::create_directories(dir_.path() / "in");
-  }
-  std::string put(const std::string& name) {
-    auto path = dir_.path() / "in" / name;
-    std::ofstream(path) << name;
-    return path.string();
-  }
-};
-
-TEST_P(UploadAll, CopiesEachPathAndCollectsTheFailures) {
-  const std::string dest = (dir_.path() / "src").string() + "/";
-  std::ofstream(dir_.path() / "src" / "b.txt") << "already";
-  auto report = upload_all(host(), {put("a.txt"), put("b.txt"), put("c.txt")}, dest);
-  EXPECT_EQ(report.destination_name, "src");
-  EXPECT_EQ(report.uploaded, (std::vector<std::string>{"a.txt", "c.txt"}));
-  ASSERT_EQ(report.errors.size(), 1u);
-  EXPECT_NE(report.errors[0].find("b.txt"), std::string::npos) << report.errors[0];
-  EXPECT_TRUE(fs::exists(dir_.path() / "src" / "a.txt"));
-  EXPECT_TRUE(fs::exists(dir_.path() / "src" / "c.txt"));
-  auto toasts = upload_toasts(report);
-  ASSERT_EQ(toasts.size(), 2u);
-  EXPECT_EQ(toasts[0].second, "Uploaded 2 items to src");
-
-  auto none = upload_all(host(), {}, dest);
-  EXPECT_TRUE(upload_toasts(none).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(HereAndOverSsh, UploadAll, ::testing::Bool());
 
 }  // namespace
 }  // namespace korvo::gui::files

@@ -1,10 +1,9 @@
 // korvo/gui/highlight/textmate/syntax_set.cpp — the syntax set from the compiled-in manifest.
 #include "korvo/gui/highlight/textmate/syntax_set.h"
 
-#include <nlohmann/json.hpp>
-
 #include <set>
 
+#include "korvo/gui/highlight/textmate/internal/grammar_json.h"
 #include "korvo/gui/highlight/textmate/internal/grammar_library.h"
 #include "korvo/gui/highlight/textmate/internal/grammar_texts.h"
 
@@ -38,8 +37,8 @@ SyntaxSet::SyntaxSet() : library_(std::make_unique<internal::GrammarLibrary>()) 
 SyntaxSet::~SyntaxSet() = default;
 
 std::expected<std::unique_ptr<SyntaxSet>, Error> SyntaxSet::build_default() {
-  using Json = nlohmann::ordered_json;
-  const Json manifest = Json::parse(embedded("manifest.json"), nullptr, /*allow_exceptions=*/false);
+  using Json = internal::GrammarJson;
+  const Json manifest = internal::parse_grammar_json(embedded("manifest.json"));
   if (manifest.is_discarded() || !manifest.is_object())
     return std::unexpected(manifest_error("not JSON"));
   auto list = manifest.find("syntaxes");

@@ -1,18 +1,17 @@
 // korvo/gui/highlight/textmate/internal/raw_grammar.cpp — reading a grammar's JSON into rules.
 // The keys are TextMate's; values of another type than the key expects are ignored, as engines
-// that read these files do. The files are data of our own set, so key order plays no part and
-// the plain JSON object type serves.
+// that read these files do.
 #include "korvo/gui/highlight/textmate/internal/raw_grammar.h"
 
 #include <charconv>
 
-#include <nlohmann/json.hpp>
+#include "korvo/gui/highlight/textmate/internal/grammar_json.h"
 
 namespace korvo::gui::highlight::textmate::internal {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = GrammarJson;
 
 // Capture numbers beyond this are ignored: no regex of these grammars has as many groups.
 constexpr int kMaxCaptureNumber = 1000;
@@ -86,7 +85,7 @@ class Reader {
 }  // namespace
 
 std::expected<std::unique_ptr<RawGrammar>, Error> parse_raw_grammar(std::string_view json) {
-  Json document = Json::parse(json, nullptr, /*allow_exceptions=*/false);
+  const Json document = parse_grammar_json(json);
   if (document.is_discarded() || !document.is_object()) {
     return std::unexpected(Error{ErrorKind::BadGrammar, "not a JSON object"});
   }
