@@ -16,7 +16,6 @@
 #include <string>
 
 #include "korvo/probe_test_support.h"
-#include "korvo_client/json.h"
 #include "testing/fake_daemon_fixture.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -26,7 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvo_client::ConnectTarget;
-using korvo_client::Json;
 using korvo_testing::FakeDaemonFixture;
 using probe_testing::capture;
 using probe_testing::Captured;
@@ -66,14 +64,14 @@ TEST(MachineProbe, AttachesOverSshAndPrintsTheWorkspaces) {
       {"workspaces": [{"id": "w1", "name": "api", "cwd": "/src/api", "index": 1},
                       {"id": "w2", "name": "web", "cwd": "/src/web", "index": 2}]}]})");
   const fs::path local = fake.home() / "local-dasko";
-  korvo_testing::write_file(
-      local, fmt::format("#!/bin/sh\necho '{}'\n",
-                         Json{{"machines", Json::array({{{"id", "m1"},
-                                                         {"label", "Box"},
-                                                         {"destination", "box"},
-                                                         {"remote_binary", FAKE_DASKO_PATH},
-                                                         {"preferred_session", "work"}}})}}
-                             .dump()));
+  // The saved machines the local dasko lists, written out as text: a JSON value built here would
+  // compile the library's initializer-list constructors into this file. The path holds no
+  // character that JSON escapes.
+  const std::string machines = fmt::format(
+      R"({{"machines":[{{"id":"m1","label":"Box","destination":"box","remote_binary":"{}",)"
+      R"("preferred_session":"work"}}]}})",
+      FAKE_DASKO_PATH);
+  korvo_testing::write_file(local, fmt::format("#!/bin/sh\necho '{}'\n", machines));
   ::chmod(local.c_str(), 0755);
   korvo_testing::ScopedEnv env{{"DASKO_BIN", local.string()}, {"DASKO_SSH", FAKE_SSH_PATH}};
 

@@ -1,6 +1,7 @@
 // korvo/probe_test_support.h — what the probes' tests share: a probe's output captured with its
-// result, a wait for a condition, the fake daemon's log lines that hold a text, and short windows
-// and targets. Compiled once in probe_test_support.cpp.
+// result, a wait for a condition, the fake daemon's log lines that hold a text, short windows and
+// targets, and the request API probe's script. Compiled once in probe_test_support.cpp and
+// probe_uhp_script.cpp.
 //   const Captured c = capture([&](std::FILE* out) { return run_session_probe(kWork, out, kQuick); });
 #pragma once
 
@@ -45,5 +46,9 @@ korvo_client::ConnectTarget socket_target(std::filesystem::path path);
 
 // The session "work".
 extern const korvo_client::ConnectTarget kWork;
+
+// The fake daemon's script for the request API's probe: an inventory of panes 3 and 7, and, when
+// `frames`, one frame of pane 7 whose text carries styling that the rows leave out.
+std::string uhp_script(bool frames);
 
 }  // namespace korvo::probe::probe_testing

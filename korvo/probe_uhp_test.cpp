@@ -10,7 +10,6 @@
 #include <string>
 
 #include "korvo/probe_test_support.h"
-#include "korvo_client/json.h"
 #include "testing/fake_daemon_fixture.h"
 #include "testing/temp_dir.h"
 
@@ -18,7 +17,6 @@ namespace korvo::probe {
 namespace {
 
 namespace fs = std::filesystem;
-using korvo_client::Json;
 using korvo_testing::FakeDaemonFixture;
 using probe_testing::capture;
 using probe_testing::Captured;
@@ -26,35 +24,9 @@ using probe_testing::kWork;
 using probe_testing::log_lines_with;
 using probe_testing::session_target;
 using probe_testing::socket_target;
+using probe_testing::uhp_script;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// The inventory and a frame of pane 7; the text carries styling that the rows leave out.
-std::string uhp_script(bool frames) {
-  Json frame = {{"event", "terminal.frame"},
-                {"data",
-                 {{"text", "\x1b[1mhi\x1b[0m\nthere"},
-                  {"content_revision", 4},
-                  {"lines", 3},
-                  {"truncated", false}}}};
-  Json script = {{"api",
-                  {{"replies",
-                    {{"terminal.backend.inventory",
-                      {{"result",
-                        {{"server_generation", "g1"},
-                         {"terminals", Json::array({{{"terminal_id", "abcdef0123456789"},
-                                                     {"pane_id", "3"},
-                                                     {"terminal_title", "zsh"},
-                                                     {"cwd", "/src"}},
-                                                    {{"terminal_id", "t2"},
-                                                     {"pane_id", "7"},
-                                                     {"terminal_title", "vim notes.md"},
-                                                     {"cwd", "/notes"}}})}}}}},
-                     {"terminal.backend.observe",
-                      {{"lines", frames ? Json::array({frame.dump()}) : Json::array()},
-                       {"keep_open", frames}}}}}}}};
-  return script.dump();
-}
 
 TEST(UhpProbe, PrintsTheInventoryAndTheChosenPanesFrame) {
   FakeDaemonFixture fake;

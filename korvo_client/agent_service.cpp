@@ -1,6 +1,6 @@
-// korvo_client/agent_service.cpp — running the agent's service actions, and the admin-socket
-// exchanges with their lenient reply readers. The log tail and the text helpers are in
-// agent_log.cpp.
+// korvo_client/agent_service.cpp — running the agent's service actions, the access level's words,
+// and one request over the admin socket. The exchanges with their lenient reply readers are in
+// agent_exchanges.cpp; the log tail and the text helpers in agent_log.cpp.
 #include "korvo_client/agent_service.h"
 
 #include <sys/socket.h>
@@ -18,6 +18,7 @@
 #include "korvo_client/command.h"
 #include "korvo_client/connector.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/internal/agent_replies.h"
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/strict_json.h"
@@ -28,9 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace json_read = internal::json_read;
-constexpr std::string_view kRefused = "the connector refused the request";
-
-Error connector(std::string text) { return Error(error::Connector{std::move(text)}); }
+using internal::agent_connector_error;
+using internal::agent_refusal;
 
 std::string exit_status_text(int wait_status) {
   if (WIFEXITED(wait_status)) return fmt::format("exit status: {}", WEXITSTATUS(wait_status));
@@ -78,20 +78,6 @@ bool is_error_reply(const Json& reply) {
   return reply.is_object() && json_read::optional_text(reply, "type") == "error";
 }
 
-std::string message_or_refused(const Json& reply) {
-  return json_read::optional_text(reply, "message").value_or(std::string(kRefused));
-}
-
-AgentDevice read_device(const Json& row) {
-  AgentDevice d;
-  d.endpoint_id = json_read::text(row, "endpoint_id");
-  d.label = json_read::text(row, "label");
-  d.enrolled_at = json_read::unsigned_int<std::uint64_t>(row, "enrolled_at").value_or(0);
-  const Json* level = json_read::member(row, "level");
-  d.level = level ? read_level(*level) : Level::Control;
-  return d;
-}
-
 }  // namespace
 
 std::string_view level_word(Level level) {
@@ -119,8 +105,8 @@ fs::path admin_socket() { return discovery::korvo_config_dir() / "agent" / "agen
 std::expected<std::string, Error> run_agent(std::string_view first, std::string_view second) {
   const auto exe = connector::agent_binary();
   if (!exe) {
-    return std::unexpected(
-        connector("korvo-agent not found; set KORVO_AGENT_BIN or install it beside korvo"));
+    return std::unexpected(agent_connector_error(
+        "korvo-agent not found; set KORVO_AGENT_BIN or install it beside korvo"));
   }
   auto done = child_process::run(Command(*exe).arg(std::string(first)).arg(std::string(second)));
   if (!done) return std::unexpected(Error(done.error()));
@@ -131,10 +117,10 @@ std::expected<std::string, Error> run_agent(std::string_view first, std::string_
   constexpr std::string_view kMarker = "Error: ";
   if (const std::size_t at = err.find(kMarker);
       at != std::string::npos && at + kMarker.size() < err.size()) {
-    return std::unexpected(connector(err.substr(at + kMarker.size())));
+    return std::unexpected(agent_connector_error(err.substr(at + kMarker.size())));
   }
-  return std::unexpected(connector(fmt::format("korvo-agent {} {} failed ({})", first, second,
-                                               exit_status_text(done->wait_status))));
+  return std::unexpected(agent_connector_error(fmt::format(
+      "korvo-agent {} {} failed ({})", first, second, exit_status_text(done->wait_status))));
 }
 
 std::expected<Json, Error> request(const Json& request) {
@@ -143,11 +129,11 @@ std::expected<Json, Error> request(const Json& request) {
   address.sun_family = AF_UNIX;
   UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (path.native().size() >= sizeof address.sun_path || fd.get() < 0) {
-    return std::unexpected(connector("the connector is not running"));
+    return std::unexpected(agent_connector_error("the connector is not running"));
   }
   std::memcpy(address.sun_path, path.c_str(), path.native().size());
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return std::unexpected(connector("the connector is not running"));
+    return std::unexpected(agent_connector_error("the connector is not running"));
   }
   timeval wait{};
   wait.tv_sec = kSocketWait.count();
@@ -165,79 +151,24 @@ std::expected<Json, Error> request(const Json& request) {
   const std::string_view text = internal::trim_white_space(*line);
   if (auto checked = strict_json::parse(text); !checked) {
     return std::unexpected(
-        connector(fmt::format("unreadable reply: {}", checked.error().to_string())));
+        agent_connector_error(fmt::format("unreadable reply: {}", checked.error().to_string())));
   }
   Json reply = parse_json_or_discarded(text);
-  if (reply.is_discarded()) return std::unexpected(connector("unreadable reply: invalid JSON"));
-  if (is_error_reply(reply)) return std::unexpected(connector(message_or_refused(reply)));
+  if (reply.is_discarded()) {
+    return std::unexpected(agent_connector_error("unreadable reply: invalid JSON"));
+  }
+  if (is_error_reply(reply)) return std::unexpected(agent_connector_error(agent_refusal(reply)));
   return reply;
 }
 
-std::optional<AgentStatus> status() {
-  auto reply = request(Json{{"type", "status"}});
-  if (!reply || !reply->is_object() || json_read::optional_text(*reply, "type") != "status") {
-    return std::nullopt;
-  }
-  AgentStatus s;
-  s.label = json_read::text(*reply, "label");
-  s.endpoint_id = json_read::text(*reply, "endpoint_id");
-  s.ticket = json_read::text(*reply, "ticket");
-  if (const Json* gateway = json_read::member(*reply, "gateway"); gateway && gateway->is_object()) {
-    s.up = json_read::boolean(*gateway, "up");
-    s.error = json_read::optional_text(*gateway, "error");
-  }
-  if (const Json* devices = json_read::array(*reply, "devices")) {
-    for (const Json& row : *devices) s.devices.push_back(read_device(row));
-  }
-  s.strict = json_read::boolean(*reply, "strict");
-  s.restart_needed = json_read::boolean(*reply, "restart_needed");
-  s.linger = json_read::optional_boolean(*reply, "linger");
-  return s;
-}
-
-std::expected<NewCode, Error> new_code(Level level) {
-  Json req = Json::object();
-  req["type"] = "new_code";
-  req["level"] = level_word(level);
-  auto reply = request(req);
-  if (!reply) return std::unexpected(reply.error());
-  if (!reply->is_object()) return std::unexpected(connector(std::string(kRefused)));
-  if (json_read::optional_text(*reply, "type") != "code") {
-    return std::unexpected(connector(message_or_refused(*reply)));
-  }
-  NewCode code;
-  code.code = json_read::text(*reply, "code");
-  code.link = json_read::text(*reply, "link");
-  code.expires_at = json_read::unsigned_int<std::uint64_t>(*reply, "expires_at").value_or(0);
-  const Json* word = json_read::member(*reply, "level");
-  code.level = word ? read_level(*word) : Level::Control;
-  return code;
-}
-
-std::expected<bool, Error> revoke(std::string_view endpoint_id) {
-  Json req = Json::object();
-  req["type"] = "revoke";
-  req["endpoint_id"] = endpoint_id;
-  auto reply = request(req);
-  if (!reply) return std::unexpected(reply.error());
-  if (auto removed = json_read::optional_boolean(*reply, "removed")) return *removed;
-  return std::unexpected(connector("unexpected reply to revoke"));
-}
-
-std::expected<void, Error> lower_level(std::string_view endpoint_id, Level level) {
-  Json req = Json::object();
-  req["type"] = "set_level";
-  req["endpoint_id"] = endpoint_id;
-  req["level"] = level_word(level);
-  auto reply = request(req);
-  if (!reply) return std::unexpected(reply.error());
-  return {};
-}
-
-std::expected<void, Error> retry() {
-  auto reply = request(Json{{"type", "retry"}});
-  if (!reply) return std::unexpected(reply.error());
-  return {};
-}
-
 }  // namespace korvo_client::agent_service
+
+namespace korvo_client::internal {
+
+Error agent_connector_error(std::string text) { return Error(error::Connector{std::move(text)}); }
+
+std::string agent_refusal(const Json& reply) {
+  return json_read::optional_text(reply, "message").value_or(std::string(kAgentRefused));
+}
+
+}  // namespace korvo_client::internal
