@@ -68,7 +68,7 @@ TEST(BlockingPool, ShutdownWaitsForRunningTasksAndRefusesLaterOnes) {
   running.wait();
   pool.shutdown();
   EXPECT_TRUE(finished);
-  EXPECT_EQ(threads_named("pool-stop"), 0);
+  EXPECT_EQ(settled_threads_named("pool-stop", 0), 0);
   bool ran = false;
   EXPECT_FALSE(pool.submit([&] { ran = true; }));
   EXPECT_FALSE(ran);
