@@ -10,6 +10,7 @@
 #include "korvo/ctl/internal/line_socket.h"
 #include "korvo/ctl/server.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/json.h"
 
 namespace korvo::ctl {
 namespace {

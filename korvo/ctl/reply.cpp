@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "korvo/ctl/internal/fields.h"
+#include "korvo_client/json.h"
 #include "korvo_client/strict_json.h"
 
 namespace korvo::ctl {
@@ -61,7 +62,7 @@ std::expected<std::optional<std::string>, std::string> read_error(const strict_j
   return std::unexpected(internal::invalid_type(v, "a string"));
 }
 
-std::optional<Json> read_data(const strict_json::Value& v) {
+ReplyData read_data(const strict_json::Value& v) {
   if (v.is_null()) return std::nullopt;
   return to_json(v);
 }
@@ -105,6 +106,26 @@ std::expected<Reply, std::string> read_positional(std::string_view text,
 }
 
 }  // namespace
+
+ReplyData::ReplyData() noexcept = default;
+ReplyData::ReplyData(std::nullopt_t) noexcept {}
+ReplyData::ReplyData(Json value) : value_(std::make_unique<Json>(std::move(value))) {}
+ReplyData::ReplyData(std::string text) : ReplyData(Json(std::move(text))) {}
+ReplyData::ReplyData(const char* text) : ReplyData(Json(text)) {}
+ReplyData::ReplyData(const ReplyData& other)
+    : value_(other.value_ ? std::make_unique<Json>(*other.value_) : nullptr) {}
+ReplyData::ReplyData(ReplyData&& other) noexcept = default;
+ReplyData& ReplyData::operator=(const ReplyData& other) {
+  if (this != &other) value_ = other.value_ ? std::make_unique<Json>(*other.value_) : nullptr;
+  return *this;
+}
+ReplyData& ReplyData::operator=(ReplyData&& other) noexcept = default;
+ReplyData::~ReplyData() = default;
+
+bool operator==(const ReplyData& a, const ReplyData& b) {
+  if (!a || !b) return !a && !b;
+  return *a == *b;
+}
 
 std::string write_reply(const Reply& reply) {
   std::string out = reply.ok ? "{\"ok\":true" : "{\"ok\":false";

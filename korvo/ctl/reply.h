@@ -5,19 +5,54 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-#include "korvo_client/json.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo::ctl {
+
+// A reply's result, when it has one: an optional JSON value, held on the heap so that this
+// header, which every control request's handler includes, needs only the value's name. Only the
+// files that build or read a result include korvo_client/json.h.
+class ReplyData {
+ public:
+  ReplyData() noexcept;
+  // Implicit, so that a reply reads as with an optional: {.ok = true, .data = "done"}.
+  ReplyData(std::nullopt_t) noexcept;   // NOLINT: implicit
+  ReplyData(korvo_client::Json value);  // NOLINT: implicit
+  ReplyData(std::string text);          // NOLINT: implicit
+  ReplyData(const char* text);          // NOLINT: implicit
+  // A number or a boolean keeps its JSON type, as the value's own constructors give it.
+  template <class T>
+    requires std::is_arithmetic_v<T>
+  ReplyData(T value) : ReplyData(korvo_client::Json(value)) {}  // NOLINT: implicit
+  ReplyData(const ReplyData& other);
+  ReplyData(ReplyData&& other) noexcept;
+  ReplyData& operator=(const ReplyData& other);
+  ReplyData& operator=(ReplyData&& other) noexcept;
+  ~ReplyData();
+
+  explicit operator bool() const noexcept { return value_ != nullptr; }
+  const korvo_client::Json& operator*() const noexcept { return *value_; }
+  korvo_client::Json& operator*() noexcept { return *value_; }
+  const korvo_client::Json* operator->() const noexcept { return value_.get(); }
+  korvo_client::Json* operator->() noexcept { return value_.get(); }
+
+  friend bool operator==(const ReplyData& a, const ReplyData& b);
+
+ private:
+  std::unique_ptr<korvo_client::Json> value_;
+};
 
 struct Reply {
   bool ok = false;
   std::optional<std::string> error = std::nullopt;  // the reason, when `ok` is false
   // The command's result; a JSON null reads as none, so a null result and no result look alike.
-  std::optional<korvo_client::Json> data = std::nullopt;
+  ReplyData data = std::nullopt;
   friend bool operator==(const Reply&, const Reply&) = default;
 };
 

@@ -20,6 +20,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_states.h"
 #include "korvo/gui/window/ports_tab_state.h"
+#include "korvo_client/json.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
