@@ -15,6 +15,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo_client/json.h"
 
 namespace korvo::gui {
 namespace {
