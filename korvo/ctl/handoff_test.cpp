@@ -11,6 +11,7 @@
 #include "korvo/ctl/internal/line_socket.h"
 #include "korvo/ctl/reply.h"
 #include "korvo/ctl/server.h"
+#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::ctl {
