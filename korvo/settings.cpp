@@ -82,6 +82,14 @@ UiState UiState::from_settings(const Settings& s) {
   return state;
 }
 
+Settings::Settings() = default;
+Settings::Settings(const Settings&) = default;
+Settings::Settings(Settings&&) noexcept = default;
+Settings& Settings::operator=(const Settings&) = default;
+Settings& Settings::operator=(Settings&&) noexcept = default;
+Settings::~Settings() = default;
+bool operator==(const Settings&, const Settings&) = default;
+
 Settings Settings::read_file(const fs::path& dir) {
   FileText found = read_file_text(dir / kFile);
   if (found.state != FileText::State::Read) return Settings{};

@@ -27,6 +27,15 @@ inline constexpr std::string_view kSessionIcons[] = {
 
 // The defaults are the member initialisers: `Settings{}` is the default record.
 struct Settings {
+  // Out of line: a copy or a destruction of some eighty members would otherwise be compiled
+  // again in every file that holds a record.
+  Settings();
+  Settings(const Settings&);
+  Settings(Settings&&) noexcept;
+  Settings& operator=(const Settings&);
+  Settings& operator=(Settings&&) noexcept;
+  ~Settings();
+
   std::optional<std::string> ui_font = "Arimo";
   float ui_font_size = 13.0f;
   std::string terminal_font = "Ioskeley Mono Term";
@@ -115,7 +124,7 @@ struct Settings {
   // Every key of settings.json with its JSON value, in the record's order.
   std::vector<std::pair<std::string, korvo_client::Json>> json_members() const;
 
-  friend bool operator==(const Settings&, const Settings&) = default;
+  friend bool operator==(const Settings&, const Settings&);
 };
 
 // Writes into `shared` the settings.json keys whose values differ between `mine` and `base`, the
