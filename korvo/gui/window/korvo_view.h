@@ -160,6 +160,11 @@ class KorvoView {
 
   // The members named by reference below, allocated before the others (view_records.h).
  private:
+  // The constructor's body: the target's daemon home, the agent feed, the window's copy of the
+  // settings and what starts from them (korvo_view_start.cpp, apart from the members'
+  // construction, so that neither file includes what the other needs).
+  void start(const LaunchTarget& target, korvo_ui::App& app);
+
   std::unique_ptr<ViewRecords> records_;
 
  public:
