@@ -39,13 +39,18 @@ namespace {
 using korvo_ui::Context;
 namespace k = keys;
 
+using WindowAction = void (*)(KorvoView&, Context&);
+
+// The handlers' shared part, compiled once rather than once per action.
+void run_on_view(const korvo_ui::WeakEntity<KorvoView>& self, WindowAction body) {
+  if (auto entity = self.upgrade()) entity->update(body);
+}
+
 // One handler: `body` runs on the view while it exists.
-template <class A, class F>
-void on_window_action(KorvoView& view, korvo_ui::Element& root, F body) {
+template <class A>
+void on_window_action(KorvoView& view, korvo_ui::Element& root, WindowAction body) {
   root.on_action<A>([self = view.self, body](const A&, korvo_ui::EventContext&) {
-    if (auto entity = self.upgrade()) {
-      entity->update([&](KorvoView& v, Context& cx) { body(v, cx); });
-    }
+    run_on_view(self, body);
   });
 }
 
