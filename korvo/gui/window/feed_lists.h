@@ -11,7 +11,16 @@
 
 namespace korvo::gui {
 
+// Its special members are compiled once, in feed_lists.cpp: the four lists' element types are
+// large, and the window's files copy, move and destroy the record in many places.
 struct FeedLists {
+  FeedLists();
+  FeedLists(const FeedLists&);
+  FeedLists(FeedLists&&) noexcept;
+  FeedLists& operator=(const FeedLists&);
+  FeedLists& operator=(FeedLists&&) noexcept;
+  ~FeedLists();
+
   std::vector<korvo_client::control::Tab> tabs;  // in display order, sorted by number
   // A tab list arrived: until then an empty `tabs` means it is still loading.
   bool tabs_received = false;

@@ -19,8 +19,15 @@
 
 namespace korvo::gui {
 
+// Its special members are compiled once, in parked_session.cpp: the screen, the machine and
+// the lists it holds make each a large body.
 struct ParkedSession {
   using Instant = std::chrono::steady_clock::time_point;
+
+  ParkedSession();
+  ParkedSession(ParkedSession&&) noexcept;
+  ParkedSession& operator=(ParkedSession&&) noexcept;
+  ~ParkedSession();
 
   std::optional<korvo_client::machines::MachineInfo> machine;  // none: this computer
   std::optional<korvo_client::Connection> connection;

@@ -14,8 +14,14 @@ namespace korvo::gui {
 
 using Instant = std::chrono::steady_clock::time_point;
 
-// A copy of the screen taken while the left sidebar moves, so the panes do not jump.
+// A copy of the screen taken while the left sidebar moves, so the panes do not jump. Its members
+// are compiled once, in screen_copies.cpp: copying a screen is a large body.
 struct FrozenScreen {
+  FrozenScreen(const korvo_client::surface::Surface& shown, Instant at);
+  FrozenScreen(FrozenScreen&&) noexcept;
+  FrozenScreen& operator=(FrozenScreen&&) noexcept;
+  ~FrozenScreen();
+
   korvo_client::surface::Surface screen;
   Instant taken_at;
 };

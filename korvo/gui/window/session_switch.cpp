@@ -16,6 +16,7 @@
 #include "korvo/gui/window/screen_copies.h"
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_reset.h"
+#include "korvo/gui/window/session_sends.h"
 #include "korvo/gui/window/tab_strip.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
@@ -24,15 +25,10 @@
 namespace korvo::gui {
 namespace {
 
-namespace cm = korvo_client::client_message;
 namespace control = korvo_client::control;
 
 // A pick made before the window was visible waits this long for its endpoint.
 constexpr std::chrono::seconds kPickWait{20};
-
-void send_peek(const korvo_client::Connection& connection, korvo_client::PeekKind kind) {
-  (void)connection.send(cm::PeekMode{kind});
-}
 
 // The request's session and pane, on the endpoint now on show.
 void apply_request(KorvoView& v, korvo_ui::Context& cx, const std::optional<std::string>& session,
@@ -46,7 +42,9 @@ void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
   const PendingFocus focus = *std::move(v.pending_focus);
   v.pending_focus.reset();
   if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
-    if (target->connection) send_peek(*target->connection, korvo_client::PeekKind::Background);
+    if (target->connection) {
+      send_peek_mode(*target->connection, korvo_client::PeekKind::Background);
+    }
   }
   v.status_text = v.connection ? v.connection->session() : std::string();
   v.toasts.push(
@@ -59,7 +57,7 @@ void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
 
 void request_session(KorvoView& v, const std::string& session) {
   if (!v.connection) return;
-  (void)v.connection->send(cm::FocusTarget{session});
+  send_focus_target(*v.connection, session);
   v.interrupt_predictions = true;
 }
 
@@ -88,7 +86,9 @@ void settle_pending_focus(KorvoView& v) {
   const PendingFocus focus = *std::move(v.pending_focus);
   v.pending_focus.reset();
   if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
-    if (target->connection) send_peek(*target->connection, korvo_client::PeekKind::Background);
+    if (target->connection) {
+      send_peek_mode(*target->connection, korvo_client::PeekKind::Background);
+    }
   }
   v.status_text = v.connection ? v.connection->session() : std::string();
 }
@@ -148,7 +148,7 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   // The target first: a switch whose target has gone leaves the shown session in front.
   std::optional<ParkedSession> target = v.links->take(endpoint_key(focus.endpoint));
   if (!target) return;
-  if (v.connection) send_peek(*v.connection, korvo_client::PeekKind::Background);
+  if (v.connection) send_peek_mode(*v.connection, korvo_client::PeekKind::Background);
   const Instant now = cx.app().now();
   auto left_feed = background_feed(v, v.current_machine);
 
@@ -259,10 +259,10 @@ bool drive_pending_switch(KorvoView& v, korvo_ui::Context& cx) {
   ParkedSession* target = v.links->find(endpoint_key(focus.endpoint));
   if (!focus.sent) {
     if (target == nullptr || !target->connection) return false;
-    if (focus.session) (void)target->connection->send(cm::FocusTarget{*focus.session});
-    send_peek(*target->connection, korvo_client::PeekKind::Preview);
-    (void)target->connection->send(
-        cm::PeekGeometry{focus.generation, v.window_size.columns, v.window_size.rows});
+    if (focus.session) send_focus_target(*target->connection, *focus.session);
+    send_peek_mode(*target->connection, korvo_client::PeekKind::Preview);
+    send_peek_geometry(*target->connection, focus.generation, v.window_size.columns,
+                       v.window_size.rows);
     focus.sent = true;
     return false;
   }

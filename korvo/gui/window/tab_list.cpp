@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 #include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "korvo/gui/agent_status_table.h"
@@ -28,6 +29,19 @@ namespace feed_command = korvo_client::control::feed_command;
 
 bool has_tab(std::span<const Tab> tabs, std::uint16_t number) {
   return std::any_of(tabs.begin(), tabs.end(), [&](const Tab& t) { return t.index == number; });
+}
+
+// The tabs by number, equal numbers in their old order. The places are sorted rather than the
+// tabs: a sort that moves the records themselves cost this file a second of build time.
+void sort_by_number(std::vector<Tab>& tabs) {
+  std::vector<std::size_t> order(tabs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return tabs[a].index < tabs[b].index; });
+  std::vector<Tab> sorted;
+  sorted.reserve(tabs.size());
+  for (std::size_t place : order) sorted.push_back(std::move(tabs[place]));
+  tabs = std::move(sorted);
 }
 
 // The slide of a move: every tab's drawn place in the old order, laid out again in the new one.
@@ -151,8 +165,7 @@ void move_tab(KorvoView& v, korvo_ui::Context& cx, std::uint16_t from, std::uint
   v.tab_strip.held_tab_order = HeldTabOrder{old_ids, now};
 
   for (Tab& tab : tabs) tab.index = renumber_tab(tab.index, from, to);
-  std::stable_sort(tabs.begin(), tabs.end(),
-                   [](const Tab& a, const Tab& b) { return a.index < b.index; });
+  sort_by_number(tabs);
   start_slide(v, old_ids, now);
   if (auto& pending = v.tab_strip.pending_tab_focus) *pending = renumber_tab(*pending, from, to);
   if (const auto* workspace = active_workspace(v)) {

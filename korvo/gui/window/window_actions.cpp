@@ -1,20 +1,16 @@
 #include "korvo/gui/window/window_actions.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/feed_lists.h"
-#include "korvo/gui/window/pane_state.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/browser_chrome.h"
 #include "korvo/gui/window/command_workers.h"
-#include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/find_bar.h"
@@ -24,10 +20,8 @@
 #include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
 #include "korvo/gui/window/palette_open.h"
-#include "korvo/gui/window/pane_hit.h"
 #include "korvo/gui/window/pane_mouse.h"
 #include "korvo/gui/window/pane_toolbar.h"
-#include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/session_switch.h"
@@ -39,13 +33,18 @@ namespace {
 using korvo_ui::Context;
 namespace k = keys;
 
+using WindowAction = void (*)(KorvoView&, Context&);
+
+// The handlers' shared part, compiled once rather than once per action.
+void run_on_view(const korvo_ui::WeakEntity<KorvoView>& self, WindowAction body) {
+  if (auto entity = self.upgrade()) entity->update(body);
+}
+
 // One handler: `body` runs on the view while it exists.
-template <class A, class F>
-void on_window_action(KorvoView& view, korvo_ui::Element& root, F body) {
+template <class A>
+void on_window_action(KorvoView& view, korvo_ui::Element& root, WindowAction body) {
   root.on_action<A>([self = view.self, body](const A&, korvo_ui::EventContext&) {
-    if (auto entity = self.upgrade()) {
-      entity->update([&](KorvoView& v, Context& cx) { body(v, cx); });
-    }
+    run_on_view(self, body);
   });
 }
 
@@ -63,67 +62,6 @@ void step_right_sidebar_history(KorvoView& v, Context& cx, bool forward) {
 }
 
 }  // namespace
-
-void select_all_grid(KorvoView& v, Context& cx) {
-  const korvo_protocol::frame::FrameData* frame = shown_frame(v);
-  if (frame == nullptr) return;
-  const GridRect region = visible_grid_region(v, v.window);
-  GridRect chosen = region;
-  if (frame->cursor) {
-    const auto [col, row] = *frame->cursor;
-    const auto inside = pane_interior_at(v.pane_frames.frames, region, col, row);
-    if (inside && inside->min_col <= inside->max_col && inside->min_row <= inside->max_row) {
-      chosen = *inside;
-    }
-  }
-  text_input::Selection selection;
-  selection.anchor = {chosen.min_col, chosen.min_row};
-  selection.head = {chosen.max_col, chosen.max_row};
-  v.pointer.selection = selection;
-  cx.notify();
-}
-
-void close_active_tab(KorvoView& v, Context& cx) {
-  const auto& tabs = v.lists.tabs;
-  if (tabs.empty()) return;
-  auto active = std::find_if(tabs.begin(), tabs.end(), [](const auto& t) { return t.active; });
-  const std::uint16_t tab = active != tabs.end() ? active->index : tabs.back().index;
-  if (tabs.size() > 1) close_transient_ui(v);
-  close_tab(v, cx, tab);
-}
-
-// An edited document goes back to viewing, with the find bar closed; a viewed one closes, after
-// "Save Changes?" when it holds unsaved text.
-void close_files_document(KorvoView& v, Context& cx) {
-  const auto& doc = v.pages.files.tab.doc;
-  if (!doc) return;
-  if (doc->session() && !v.fields.editor->read_only) {
-    files_stop_editing(v, cx);
-    close_find_bar(v, cx);
-    return;
-  }
-  files_close_doc(v, cx);
-}
-
-void open_go_to_line(KorvoView& v, Context& cx) {
-  if (!editable_text_document(v)) return;
-  open_dialog(v, cx, GoToLine{}, "Go to Line", "A line, or line:column", "");
-}
-
-void toggle_quick_open(KorvoView& v, Context& cx) {
-  if (quick_open_is_open(v)) {
-    close_quick_open(v);
-    cx.notify();
-    return;
-  }
-  close_palette(v);
-  if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
-  show_right_sidebar_tab(v, cx, RightSidebarTab::Files);
-  open_quick_open(v, cx);
-  spawn_quick_open_listing(v, cx, true);
-  refresh_quick_open_rows(v);
-  cx.notify();
-}
 
 void attach_check_for_updates(KorvoView& view, korvo_ui::Element& element) {
   on_window_action<k::CheckForUpdates>(view, element, [](KorvoView& v, Context& cx) {

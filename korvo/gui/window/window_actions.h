@@ -25,6 +25,9 @@ void select_all_grid(KorvoView& view, korvo_ui::Context& cx);
 // The daemon tab marked active (else the last one) closes; transient UI closes first unless it
 // is the only tab, which the close refuses.
 void close_active_tab(KorvoView& view, korvo_ui::Context& cx);
+// An edited document goes back to viewing, with the find bar closed; a viewed one closes, after
+// "Save Changes?" when it holds unsaved text.
+void close_files_document(KorvoView& view, korvo_ui::Context& cx);
 // The Files tab's document when it is an editable text of at most 1 MiB: the "Go to Line"
 // prompt opens for it.
 void open_go_to_line(KorvoView& view, korvo_ui::Context& cx);
