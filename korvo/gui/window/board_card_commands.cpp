@@ -1,6 +1,6 @@
 // korvo/gui/window/board_card_commands.cpp — what the board's listeners and keys do to its
 // cards: drags, the pick menus, link cuts, the fold and the arrow keys (board_view.cpp builds the
-// board and wires the listeners).
+// board, board_listeners.cpp wires the listeners).
 #include <algorithm>
 #include <iterator>
 #include <optional>

@@ -1,5 +1,5 @@
-// korvo/gui/window/board_view.cpp — the board mode's upkeep and the board element with its
-// listeners wired to the window (board_card_commands.cpp holds what they do to the cards).
+// korvo/gui/window/board_view.cpp — the board mode's upkeep and the board element (its listeners
+// are in board_listeners.cpp, what they do to the cards in board_card_commands.cpp).
 #include "korvo/gui/window/board_view.h"
 
 #include <algorithm>
@@ -14,12 +14,11 @@
 #include "korvo/gui/tasks/board_layout.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
-#include "korvo/gui/window/board_links.h"
+#include "korvo/gui/window/board_listeners.h"
 #include "korvo/gui/window/endpoint_view.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/task_scope.h"
-#include "korvo/gui/window/tasks_view.h"
 #include "korvo/gui/window/work_page_ops.h"
 #include "korvo_ui/window.h"
 
@@ -27,7 +26,6 @@ namespace korvo::gui {
 namespace {
 
 using korvo_client::tasks::Task;
-using orchestration::CardMenu;
 using orchestration::CardMenuKind;
 
 std::string board_machine(const KorvoView& v) { return endpoint_key(task_scope_endpoint(v)); }
@@ -57,64 +55,6 @@ std::vector<orchestration::WorkspaceChoice> machine_workspaces(const KorvoView& 
     for (const auto& w : *lists.workspaces) out.push_back({w.id, w.name});
   }
   return out;
-}
-
-template <class F>
-auto board_listener(const korvo_ui::WeakEntity<KorvoView>& self, F f) {
-  return [self, f = std::move(f)](auto&&... args) {
-    self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) { f(v, cx, args...); });
-  };
-}
-
-orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
-  return {
-      .card_click = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
-                                            const std::string& id) { click_task_row(v, cx, id); }),
-      .fold_click =
-          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
-                                  const std::string& id) { toggle_card_fold(v, cx, id); }),
-      .menu_row_click =
-          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
-                                  CardMenuKind kind) { open_card_menu(v, cx, id, kind); }),
-      .pick = board_listener(self,
-                             [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
-                                CardMenuKind kind, std::optional<std::string> value) {
-                               pick_card_option(v, cx, id, kind, std::move(value));
-                             }),
-      .menu_press_out = board_listener(self,
-                                       [](KorvoView& v, korvo_ui::Context& cx, bool on_opener) {
-                                         orchestration::BoardState& board = v.pages.tasks.board;
-                                         const std::optional<CardMenu> closed =
-                                             std::exchange(board.open_menu, std::nullopt);
-                                         board.dismissed_menu = on_opener ? closed : std::nullopt;
-                                         cx.notify();
-                                       }),
-      .link_drop = board_listener(self,
-                                  [](KorvoView& v, korvo_ui::Context& cx,
-                                     const orchestration::LinkDrag& drag, const std::string& onto) {
-                                    if (drag.from_out) {
-                                      add_board_link(v, cx, drag.task, onto);
-                                    } else {
-                                      add_board_link(v, cx, onto, drag.task);
-                                    }
-                                  }),
-      .cut = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& from,
-                                     const std::string& to) { cut_board_link(v, cx, from, to); }),
-      .card_move =
-          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx, const std::string& id,
-                                  float x, float y) { drag_board_card(v, cx, id, x, y); }),
-      .link_move = board_listener(self,
-                                  [](KorvoView& v, korvo_ui::Context& cx,
-                                     const orchestration::LinkDrag& drag, float x, float y) {
-                                    orchestration::BoardState& board = v.pages.tasks.board;
-                                    board.link_source = drag.task;
-                                    board.link_pointer = {x, y};
-                                    board.link_from_out = drag.from_out;
-                                    cx.notify();
-                                  }),
-      .release =
-          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx) { end_board_drag(v, cx); }),
-  };
 }
 
 }  // namespace

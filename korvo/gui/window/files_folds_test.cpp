@@ -5,31 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/window/files_folded_test_support.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo_client/json.h"
-#include "korvo_db/db.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::FilesWindow;
-
-// The folded sets as korvo.db's "ui_state" document holds them.
-korvo_client::Json stored_folded(const std::filesystem::path& config_dir) {
-  auto db = korvo_db::Db::at(config_dir);
-  auto held = db.conn();
-  auto doc = korvo_db::get_text(held.connection(), "ui_state");
-  if (!doc || !doc->has_value()) return nullptr;
-  return korvo_client::parse_json_or_discarded(**doc).value("files_folded", korvo_client::Json());
-}
+using testing::stored_folded;
 
 TEST(FilesDrain, FoldedSetsFollowTheRootLeaveWhenClosedAndReachKorvoDb) {
   FilesWindow w;

@@ -49,8 +49,8 @@ struct SessionView;                  // korvo/gui/session_view/session_view.h
 struct NoteStore {};
 struct GithubPage {};
 
-// The records live together in one allocation made by the constructor; each member names its
-// record for the whole life of the window.
+// The records live in two allocations made by the constructor (page_record_groups.h); each
+// member names its record for the whole life of the window.
 class PageStates {
   struct Records;
   std::unique_ptr<Records> records_;

@@ -5,28 +5,8 @@
 
 #include "korvo/gui/window/app_poll.h"
 #include "korvo/gui/window/app_shell.h"
-#include "korvo_client/json.h"
-#include "korvo_client/control.h"
 
 namespace korvo::gui {
-
-korvo_client::Json first_run_patch() {
-  korvo_client::Json layout = korvo_client::Json::object();
-  layout["col_gap"] = 0;
-  layout["row_gap"] = 0;
-  layout["show_titles"] = false;
-  korvo_client::Json patch = korvo_client::Json::object();
-  patch["layout"] = std::move(layout);
-  patch["theme"] = "noir";
-  korvo_client::Json params = korvo_client::Json::object();
-  params["patch"] = std::move(patch);
-  return params;
-}
-
-bool apply_first_run_defaults(const std::filesystem::path& api_socket) {
-  auto client = korvo_client::ControlClient::connect(api_socket);
-  return client.request("config.patch", first_run_patch()).has_value();
-}
 
 void start_first_run_task(AppShell& shell, const std::filesystem::path& api_socket) {
   if (shell.start().settings.get().init == true) return;
