@@ -2,7 +2,7 @@
 // a time: resolve, connect, TLS when the URL asks for it, the HTTP upgrade, the login, then a
 // reader, a writer and a pinger until the link drops; then a back-off wait and the next link.
 // Everything but the public entry points runs on the caller's strand; the link's I/O, writer and
-// ticker are in relay_client_link.cpp, its resolving and connecting in relay_client_connect.cpp.
+// ticker are in relay_client_link.cpp, its connecting and upgrade in relay_client_connect.cpp.
 #include "korvo_p2p/relay_client.h"
 
 #include <asio/co_spawn.hpp>
@@ -53,30 +53,7 @@ inline asio::awaitable<void> RelayClient::Impl::run_link(std::shared_ptr<Link> l
     if (auto err = co_await tls_handshake(*l)) co_return l->close(*err);
   }
 
-  const auto request = proto::upgrade_request(url.host().find(':') != std::string::npos
-                                                  ? fmt::format("[{}]:{}", url.host(), url.port())
-                                                  : fmt::format("{}:{}", url.host(), url.port()));
-  if (auto err = co_await write_all(
-          *l, std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()))) {
-    co_return l->close(*err);
-  }
-  std::string head;
-  std::array<std::uint8_t, 2048> buf{};
-  std::size_t end = std::string::npos;
-  while (end == std::string::npos) {
-    auto n = co_await read_some(*l, buf);
-    if (!n) co_return l->close(n.error());
-    head.append(reinterpret_cast<const char*>(buf.data()), *n);
-    end = head.find("\r\n\r\n");
-    if (end == std::string::npos && head.size() > proto::kMaxHttpHead) {
-      co_return l->close("the relay's answer is not HTTP");
-    }
-  }
-  if (auto ok = proto::check_upgrade_response(std::string_view(head).substr(0, end + 4)); !ok) {
-    co_return l->close(ok.error().message());
-  }
-  l->reader.feed(std::span(reinterpret_cast<const std::uint8_t*>(head.data()) + end + 4,
-                           head.size() - end - 4));
+  if (auto err = co_await upgrade(*l)) co_return l->close(*err);
 
   auto challenge = co_await next_frame(*l);
   if (!challenge) co_return l->close(challenge.error());
