@@ -98,6 +98,8 @@ void EndpointCore::close() {
   });
 }
 
+void EndpointCore::post(std::function<void()> turn) { asio::post(strand_, std::move(turn)); }
+
 EndpointAddr EndpointCore::addr() const {
   EndpointAddr a{key_.public_id(), std::nullopt, {}};
   std::scoped_lock lock(mu_);
