@@ -1,5 +1,6 @@
-// korvo_p2p/endpoint.cpp — the endpoint: its threads and strand, binding and closing (dialling
-// and accepting are in endpoint_dial.cpp, the routing of datagrams in endpoint_routing.cpp).
+// korvo_p2p/endpoint.cpp — the endpoint: its strand, its public calls and closing (binding is in
+// endpoint_bind.cpp, dialling and accepting in endpoint_dial.cpp, the routing of datagrams in
+// endpoint_routing.cpp).
 #include "korvo_p2p/endpoint.h"
 
 #include <asio/executor_work_guard.hpp>
@@ -16,7 +17,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "korvo_client/thread_name.h"
 #include "korvo_p2p/internal/conn_record.h"
 #include "korvo_p2p/internal/endpoint_core.h"
 #include "korvo_p2p/internal/quic_handles.h"
@@ -34,59 +34,6 @@ EndpointCore::EndpointCore(EndpointConfig config)
 }
 
 EndpointCore::~EndpointCore() { close(); }
-
-std::expected<void, Error> EndpointCore::start() {
-  auto creds = TlsCredentials::create(key_);
-  if (!creds) return std::unexpected(creds.error());
-  creds_ = std::move(*creds);
-
-  PathsOptions options;
-  options.key = &key_;
-  if (config_.direct) {
-    options.bind_addr = config_.bind_addr.value_or(Udp::endpoint(asio::ip::address_v4::any(), 0));
-  }
-  options.udp_port = config_.udp_port;
-  options.relays = effective_relays(config_.relays);
-  options.secret = config_.relays.secret;
-  PathsCallbacks cb;
-  std::weak_ptr<EndpointCore> weak = weak_from_this();
-  cb.on_udp = [this](std::span<const std::uint8_t> d, const Udp::endpoint& from) {
-    on_udp(d, from);
-  };
-  cb.on_relay = [this](std::span<const std::uint8_t> d, const EndpointId& source,
-                       const RelayUrl& url) { on_relay(d, source, url); };
-  cb.on_batch_end = [this] { on_batch_end(); };
-  cb.on_relay_room = [this] { on_relay_room(); };
-  cb.on_addresses = [this] {
-    auto now = paths_->local_addresses();
-    std::scoped_lock lock(mu_);
-    addresses_ = std::move(now);
-  };
-  cb.on_relay_state = [this] {
-    auto home = paths_ ? paths_->home_relay() : std::nullopt;
-    {
-      std::scoped_lock lock(mu_);
-      home_ = std::move(home);
-    }
-    cv_.notify_all();
-  };
-  // Paths binds on the caller's thread, before any network thread runs, so that a bind error
-  // comes back from bind() itself.
-  auto paths = Paths::open(strand_, std::move(options), std::move(cb));
-  if (!paths) return std::unexpected(paths.error());
-  paths_ = std::move(*paths);
-  local_udp_ = paths_->local_udp();
-  addresses_ = paths_->local_addresses();
-
-  work_.emplace(io_.get_executor());
-  for (std::size_t i = 0; i < std::max<std::size_t>(1, config_.threads); ++i) {
-    threads_.emplace_back([this] {
-      korvo_client::thread_name::set_current(config_.thread_name);
-      io_.run();
-    });
-  }
-  return {};
-}
 
 void EndpointCore::close() {
   std::call_once(close_once_, [this] {
@@ -150,6 +97,8 @@ void EndpointCore::close() {
     }
   });
 }
+
+void EndpointCore::post(std::function<void()> turn) { asio::post(strand_, std::move(turn)); }
 
 EndpointAddr EndpointCore::addr() const {
   EndpointAddr a{key_.public_id(), std::nullopt, {}};

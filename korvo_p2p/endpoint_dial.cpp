@@ -1,6 +1,5 @@
 // korvo_p2p/endpoint_dial.cpp — the endpoint's callers: dialling a peer (looking up a bare id
 // at the relays first), accepting, and waiting for the home relay.
-#include <asio/post.hpp>
 #include <asio/strand.hpp>
 
 #include <future>
@@ -61,7 +60,7 @@ std::expected<RelayUrl, Error> EndpointCore::look_up(const EndpointId& id, Deadl
   using Answer = std::optional<RelayUrl>;
   auto answer = std::make_shared<std::promise<Answer>>();
   auto future = answer->get_future();
-  asio::post(strand_, [self = shared_from_this(), id, answer] {
+  post([self = shared_from_this(), id, answer] {
     if (self->shut_down_) {
       answer->set_value(std::nullopt);
       return;
@@ -106,7 +105,7 @@ std::expected<std::shared_ptr<Connection>, Error> EndpointCore::connect(const En
   using Made = std::expected<std::shared_ptr<ConnLink>, Error>;
   auto made = std::make_shared<std::promise<Made>>();
   auto future = made->get_future();
-  asio::post(strand_, [self, shared, route, made, id = addr.id, alpn = std::string(alpn)] {
+  post([self, shared, route, made, id = addr.id, alpn = std::string(alpn)] {
     if (self->shut_down_) {
       made->set_value(std::unexpected(endpoint_closed()));
       return;

@@ -23,6 +23,12 @@ std::string CloseReason::message() const {
   return "closed";
 }
 
+Error::Error(const Error&) = default;
+Error::Error(Error&&) noexcept = default;
+Error& Error::operator=(const Error&) = default;
+Error& Error::operator=(Error&&) noexcept = default;
+Error::~Error() = default;
+
 std::string Error::message() const {
   return std::visit(
       korvo_client::Overloaded{

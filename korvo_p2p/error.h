@@ -54,6 +54,14 @@ class Error {
   Error(Handshake e) : v_(std::move(e)) {}  // NOLINT
   Error(Invalid e) : v_(std::move(e)) {}    // NOLINT
 
+  // Out of line, in error.cpp: copying, moving or destroying the variant instantiates each of
+  // its alternatives' members, and errors are passed along in nearly every file of the layer.
+  Error(const Error&);
+  Error(Error&&) noexcept;
+  Error& operator=(const Error&);
+  Error& operator=(Error&&) noexcept;
+  ~Error();
+
   static Error invalid(std::string text) { return Error(Invalid{std::move(text)}); }
   static Error transport(std::string layer, std::string text) {
     return Error(Transport{std::move(layer), std::move(text)});

@@ -2,11 +2,10 @@
 // a time: resolve, connect, TLS when the URL asks for it, the HTTP upgrade, the login, then a
 // reader, a writer and a pinger until the link drops; then a back-off wait and the next link.
 // Everything but the public entry points runs on the caller's strand; the link's I/O, writer and
-// ticker are in relay_client_link.cpp.
+// ticker are in relay_client_link.cpp, its connecting and upgrade in relay_client_connect.cpp.
 #include "korvo_p2p/relay_client.h"
 
 #include <asio/co_spawn.hpp>
-#include <asio/connect.hpp>
 #include <asio/detached.hpp>
 #include <asio/post.hpp>
 #include <asio/use_awaitable.hpp>
@@ -48,45 +47,13 @@ std::string printable(std::string_view text) {
 // frame's sized delete for a mismatched one (-Wmismatched-new-delete). Only `run` calls it.
 inline asio::awaitable<void> RelayClient::Impl::run_link(std::shared_ptr<Link> l) {
   asio::co_spawn(strand, ticker(shared_from_this(), l), asio::detached);
-  tcp::resolver resolver(strand);
-  auto [rec, endpoints] =
-      co_await resolver.async_resolve(url.host(), std::to_string(url.port()), kNoThrow);
+  if (auto err = co_await connect_socket(*l)) co_return l->close(*err);
   if (l->closed) co_return;
-  if (rec) co_return l->close(fmt::format("cannot resolve {}: {}", url.host(), rec.message()));
-  auto [cec, ep] = co_await asio::async_connect(l->sock, endpoints, kNoThrow);
-  if (l->closed) co_return;
-  if (cec) co_return l->close(fmt::format("cannot connect: {}", cec.message()));
-  connected_to = asio::ip::udp::endpoint(ep.address(), ep.port());
-  std::error_code ignored;
-  l->sock.set_option(tcp::no_delay(true), ignored);
   if (url.tls()) {
     if (auto err = co_await tls_handshake(*l)) co_return l->close(*err);
   }
 
-  const auto request = proto::upgrade_request(url.host().find(':') != std::string::npos
-                                                  ? fmt::format("[{}]:{}", url.host(), url.port())
-                                                  : fmt::format("{}:{}", url.host(), url.port()));
-  if (auto err = co_await write_all(
-          *l, std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size()))) {
-    co_return l->close(*err);
-  }
-  std::string head;
-  std::array<std::uint8_t, 2048> buf{};
-  std::size_t end = std::string::npos;
-  while (end == std::string::npos) {
-    auto n = co_await read_some(*l, buf);
-    if (!n) co_return l->close(n.error());
-    head.append(reinterpret_cast<const char*>(buf.data()), *n);
-    end = head.find("\r\n\r\n");
-    if (end == std::string::npos && head.size() > proto::kMaxHttpHead) {
-      co_return l->close("the relay's answer is not HTTP");
-    }
-  }
-  if (auto ok = proto::check_upgrade_response(std::string_view(head).substr(0, end + 4)); !ok) {
-    co_return l->close(ok.error().message());
-  }
-  l->reader.feed(std::span(reinterpret_cast<const std::uint8_t*>(head.data()) + end + 4,
-                           head.size() - end - 4));
+  if (auto err = co_await upgrade(*l)) co_return l->close(*err);
 
   auto challenge = co_await next_frame(*l);
   if (!challenge) co_return l->close(challenge.error());

@@ -3,8 +3,6 @@
 // and the link's posts to it. Compiled once here rather than in each endpoint file.
 #include "korvo_p2p/internal/conn_record.h"
 
-#include <asio/post.hpp>
-
 #include <algorithm>
 
 namespace korvo_p2p::internal {
@@ -81,7 +79,7 @@ void ConnRecord::settle() {
     return;
   }
   if (more) {
-    asio::post(core_->strand(), [w = weak_from_this()] {
+    core_->post([w = weak_from_this()] {
       if (auto self = w.lock()) self->settle();
     });
   }
@@ -344,13 +342,13 @@ void ConnRecord::on_cid_added(std::span<const std::uint8_t> cid) {
 }
 
 void Link::drain() {
-  asio::post(core_->strand(), [w = rec_] {
+  core_->post([w = rec_] {
     if (auto r = w.lock()) r->drain();
   });
 }
 
 void Link::open(std::shared_ptr<OpenRequest> request) {
-  asio::post(core_->strand(), [w = rec_, request = std::move(request)] {
+  core_->post([w = rec_, request = std::move(request)] {
     if (auto r = w.lock()) {
       r->opens_.push_back(request);
       r->settle();
@@ -359,7 +357,7 @@ void Link::open(std::shared_ptr<OpenRequest> request) {
 }
 
 void Link::close(std::uint64_t code, std::string reason) {
-  asio::post(core_->strand(), [w = rec_, code, reason = std::move(reason)] {
+  core_->post([w = rec_, code, reason = std::move(reason)] {
     auto r = w.lock();
     if (!r || r->quic_->close_reason()) return;
     r->quic_->close(code, reason, r->sink());

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
 
   // Strand side.
   asio::strand<asio::io_context::executor_type>& strand() { return strand_; }
+  // Runs `turn` on the strand later. Not a template, so that Asio's posting is compiled once,
+  // in endpoint.cpp, and not for each caller's handler.
+  void post(std::function<void()> turn);
   Paths& paths() { return *paths_; }
   void route_cid(std::span<const std::uint8_t> cid, const std::shared_ptr<ConnRecord>& rec);
   void unroute_cid(std::span<const std::uint8_t> cid);

@@ -1,6 +1,7 @@
 // korvo_p2p/internal/relay_client_impl.h — the relay client's state on its strand and the steps
-// of one link: relay_client_link.cpp holds the link's I/O, its writer and its ticker;
-// relay_client.cpp the login, the frames from the relay and the reconnecting loop.
+// of one link: relay_client_connect.cpp connects and upgrades it; relay_client_link.cpp holds
+// the link's I/O, its writer and its ticker; relay_client.cpp the login, the frames from the relay
+// and the reconnecting loop.
 #pragma once
 
 #include <asio/awaitable.hpp>
@@ -98,6 +99,14 @@ struct RelayClient::Impl : std::enable_shared_from_this<Impl> {
   // neither side allocates). False when none waits; then the writer is marked idle when
   // `idle_if_none`. Strand.
   bool take_datagrams(std::vector<std::uint8_t>& batch, bool idle_if_none, bool& room_freed);
+
+  // Resolves the relay's host and connects the link's socket to it (relay_client_connect.cpp).
+  // An error text when that fails; none when it worked or the link was closed meanwhile.
+  asio::awaitable<std::optional<std::string>> connect_socket(Link& l);
+
+  // The HTTP upgrade to korvo-relay/1 (relay_client_connect.cpp); the bytes after the answer's
+  // head stay in the link's reader. An error text when the relay does not upgrade.
+  asio::awaitable<std::optional<std::string>> upgrade(Link& l);
 
   // --- I/O on the link, plain or TLS ---
 

@@ -11,6 +11,7 @@
 #include "korvo_client/tolka/peer/local.h"
 #include "korvo_client/tolka/stores.h"
 #include "tools/tolka_cli/cli_common.h"
+#include "tools/tolka_cli/peer_commands.h"
 #include "tools/tolka_cli/peer_lines.h"
 
 namespace tolka_cli {

@@ -2,7 +2,7 @@
 // the chat stores of configuration directory H, as the client runs it. It prints
 // {"id":DEVICE_ID,"ticket":TICKET} first, then, one JSON line each, every event of the peer,
 // every request it answered, {"wake":true} when a contact is first heard, and the answer to each
-// command it reads on its standard input (see peer_lines.h), until that input ends.
+// command it reads on its standard input (see peer_commands.h), until that input ends.
 //   tolka-cli serve --home /tmp/b --bind 127.0.0.1 < commands
 #pragma once
 
