@@ -100,7 +100,7 @@ TEST(HubRun, AModelTheMachineDoesNotKnowAddsNoFlags) {
   params.erase("model");
   EXPECT_EQ(net.ask(0, run_line(params)), kStarted);
   for (const auto& line : daemon.socket.lines()) {
-    const Json request = Json::parse(line);
+    const Json request = korvo_client::parse_json(line).value();
     if (request["method"] == "agent.start") {
       EXPECT_EQ(request["params"]["args"], Json::array({"--verbose"}));
     }

@@ -41,14 +41,16 @@ struct Daemon {
 
   std::vector<std::string> methods() const {
     std::vector<std::string> out;
-    for (const auto& line : api.lines()) out.push_back(Json::parse(line)["method"]);
+    for (const auto& line : api.lines()) {
+      out.push_back(korvo_client::parse_json(line).value()["method"]);
+    }
     return out;
   }
   // The params of each request for `method`.
   std::vector<std::string> lines_of(std::string_view method) const {
     std::vector<std::string> out;
     for (const auto& line : api.lines()) {
-      const Json request = Json::parse(line);
+      const Json request = korvo_client::parse_json(line).value();
       if (request["method"] == method) out.push_back(request["params"].dump());
     }
     return out;

@@ -35,9 +35,9 @@ using testing_support::token_of;
 TEST(FollowLocal, WithNoRegistrationNothingIsFollowedAndTheFirstCheckOnlyRecords) {
   LoopNet p;
   p.gateway.set_agents(agents({{"p1", "blocked"}}));
-  p.net.save_machines(Json::parse(
+  p.net.save_machines(korvo_client::parse_json(
       R"([{"id": "beta", "destination": "beta.example", "remote_binary": "/opt/dasko",
-           "enabled": true}])"));
+           "enabled": true}])").value());
   const fs::path ssh_calls = p.dir.path() / "ssh-calls";
   p.net.write_ssh("echo \"$*\" >> '" + ssh_calls.string() + "'; exit 255");
   p.start();
