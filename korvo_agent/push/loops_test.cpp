@@ -12,7 +12,9 @@
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/push/loops_test_support.h"
 #include "korvo_agent/push/relay.h"
+#include "korvo_agent/watch/stderr_file_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_p2p/p2p_test_support.h"
 #include "testing/capture_http_server.h"
 #include "testing/temp_dir.h"
 
