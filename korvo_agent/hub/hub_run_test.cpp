@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_agent/hub/run_test_support.h"
 
