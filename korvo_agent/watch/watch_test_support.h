@@ -12,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,7 +29,6 @@
 #include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/transport.h"
 #include "testing/json_line_server.h"
-#include "testing/temp_dir.h"
 
 namespace korvo_agent::watch::testing_support {
 
