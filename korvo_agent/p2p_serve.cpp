@@ -2,21 +2,18 @@
 // hook, and its ordered shutdown.
 #include "korvo_agent/p2p_serve.h"
 
-#include <signal.h>
-
 #include <atomic>
 #include <cstdio>
 #include <system_error>
 #include <thread>
 
-#include <asio/io_context.hpp>
-#include <asio/signal_set.hpp>
 #include <fmt/format.h>
 
 #include "korvo_agent/admin.h"
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/control.h"
 #include "korvo_agent/hub/hub.h"
+#include "korvo_agent/internal/stop_signals.h"
 #include "korvo_agent/machine_name.h"
 #include "korvo_agent/push/hub_methods.h"
 #include "korvo_agent/push/loops.h"
@@ -30,33 +27,6 @@
 
 namespace korvo_agent::p2p {
 namespace {
-
-// SIGINT and SIGTERM, caught from registration on; a signal that comes before the wait is kept
-// for it.
-class StopSignals {
- public:
-  StopSignals() : signals_(io_) {}
-
-  std::expected<void, Error> add() {
-    std::error_code ec;
-    signals_.add(SIGTERM, ec);
-    if (!ec) signals_.add(SIGINT, ec);
-    if (ec) return std::unexpected(Error(korvo_client::IoError::from_errno(ec.value())));
-    return {};
-  }
-
-  // Blocks the calling thread until the first of them.
-  void wait() {
-    bool caught = false;
-    signals_.async_wait([&](const std::error_code&, int) { caught = true; });
-    while (!caught && io_.run_one() != 0) {
-    }
-  }
-
- private:
-  asio::io_context io_;
-  asio::signal_set signals_;
-};
 
 void print_start_up(const korvo_p2p::Endpoint& endpoint, const enroll::AuthState& auth,
                     bool service) {
@@ -158,7 +128,7 @@ std::expected<void, Error> serve(ServeConfig config) {
 
   // Caught from before the admin socket exists, so that a stop sent as soon as it answers is
   // not lost to the default action.
-  StopSignals stop_signals;
+  internal::StopSignals stop_signals;
   if (auto added = stop_signals.add(); !added) {
     // The process ends with the error; nothing is shut down in order.
     supervisor_thread.detach();

@@ -129,7 +129,7 @@ korvo_client::Json try_admin_request(const fs::path& socket_path, const std::str
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) reply.append(buffer, n);
   }
   ::close(fd);
-  return korvo_client::Json::parse(reply, nullptr, false);
+  return korvo_client::parse_json_or_discarded(reply);
 }
 
 korvo_client::Json admin_request(const fs::path& socket_path, const std::string& line) {

@@ -13,9 +13,9 @@ HostNet::HostNet(Options options)
            {"PATH", path_with(options.path_prefix)}},
       ssh_(std::make_unique<korvo_index::testing::SshStandIn>(dir_.path(), home(), options.shell)) {
   fs::create_directories(home());
-  net.save_machines(Json::parse(R"([
+  net.save_machines(korvo_client::parse_json(R"([
       {"id": "beta", "destination": "beta.example", "remote_binary": "/opt/dasko", "enabled": true}
-    ])"));
+    ])").value());
   // Like ssh, the remote shell starts in the home folder; every call's words are logged.
   net.write_ssh("printf '%s\\n' \"$*\" >> '" + (dir_.path() / "ssh-calls").string() + "'\ncd '" +
                 home().string() + "' && exec '" + ssh_->program().string() + "' \"$@\"");

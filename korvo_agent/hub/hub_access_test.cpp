@@ -20,8 +20,8 @@ const std::vector<std::string> kAllowed = {"agent.list", "task.add", "uhp.capabi
 Reply gateway_answer(const korvo_testing::Request& request) {
   if (request.method == "agent.list") return Reply::result(Json::array({"claude-1"}));
   if (request.method == "uhp.capabilities") {
-    return Reply::result(Json::parse(
-        R"({"protocol":{"major":1},"access":{"level":"full","allowed_methods":[],"scope":"x"}})"));
+    return Reply::result(korvo_client::parse_json(
+        R"({"protocol":{"major":1},"access":{"level":"full","allowed_methods":[],"scope":"x"}})").value());
   }
   return Reply::result("from gateway");
 }
@@ -113,7 +113,7 @@ TEST(HubAccess, CapabilitiesListWhatTheDeviceMayCall) {
   AccessNet a;
   const auto access_of = [&](std::size_t device,
                              std::string_view request = R"({"id":1,"method":"uhp.capabilities"})") {
-    return Json::parse(a.net.ask(device, request))["result"];
+    return korvo_client::parse_json(a.net.ask(device, request)).value()["result"];
   };
   const Json view = access_of(0);
   EXPECT_EQ(view["access"]["allowed_methods"], Json::array({"agent.list", "uhp.capabilities"}));

@@ -88,12 +88,12 @@ TEST(HubFolders, ListsNamedFoldersTheRootAndFailures) {
 
 TEST(HubFolders, TheFirstEnabledSavedMachineOfTheIdIsTheHost) {
   HostNet h;
-  h.net.save_machines(Json::parse(R"([
+  h.net.save_machines(korvo_client::parse_json(R"([
     {"id": "twin", "destination": "off.example", "remote_binary": "/opt/dasko", "enabled": false},
     {"id": "twin", "destination": "on.example", "remote_binary": "/opt/dasko", "enabled": true},
     {"id": "bare", "destination": "bare.example", "enabled": true},
     {"id": "bare", "destination": "next.example", "remote_binary": "/opt/dasko", "enabled": true}
-  ])"));
+  ])").value());
   EXPECT_TRUE(h.ask(listing_request("twin", Json::object()).dump()).contains("result"));
   EXPECT_EQ(HostNet::error_of(h.ask(listing_request("bare", Json::object()).dump())),
             failure_of("not_found", "no usable machine `bare`"));

@@ -102,7 +102,8 @@ TEST(HubGateway, AGatewayThatRefusesConnectionsIsUnavailable) {
   }
   net.link->mark_up(fmt::format("127.0.0.1:{}", port), {"agent.list"});
   testing::internal::CaptureStderr();
-  const Json got = Json::parse(net.ask(0, R"({"id":1,"method":"agent.list"})"));
+  const Json got =
+      korvo_client::parse_json(net.ask(0, R"({"id":1,"method":"agent.list"})")).value();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(got["error"]["code"], "unavailable");
   EXPECT_TRUE(got["error"]["message"].get<std::string>().starts_with("gateway: "));

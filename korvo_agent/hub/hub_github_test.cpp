@@ -59,7 +59,7 @@ TEST(HubGithubParams, ListsAndNumbersAndTextsReadAsTheHubReadsThem) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.params);
     fs::remove(g.state / "calls");
-    const Json reply = g.ask(c.method, Json::parse(c.params));
+    const Json reply = g.ask(c.method, korvo_client::parse_json(c.params).value());
     if (c.want_error.is_null()) {
       EXPECT_EQ(reply["result"], (Json{{"issues", Json::array()}})) << reply.dump();
       EXPECT_EQ(g.last_call(), c.want_call);

@@ -36,10 +36,10 @@ TEST(HubPermits, SixMachineCallsRunAtOnceAndTheSeventhWaitsForAPermit) {
   HubNet net{{{"tablet", Level::Control}}};
   JsonLineServer gateway([](const auto&) { return Reply::result(1); });
   net.gateway_up(gateway, {"agent.list"});
-  net.save_machines(Json::parse(R"([
+  net.save_machines(korvo_client::parse_json(R"([
     {"id": "beta", "destination": "beta.example", "remote_binary": "/opt/dasko", "enabled": true},
     {"id": "gamma", "destination": "gamma.example", "remote_binary": "/opt/dasko", "enabled": true}
-  ])"));
+  ])").value());
   // Every child logs its pid and how many of the logged children are alive as it starts; beta
   // never answers, gamma answers at once.
   const std::string started = (net.dir() / "started").string();

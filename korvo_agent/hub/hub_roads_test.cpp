@@ -17,12 +17,12 @@ using korvo_testing::read_file;
 using korvo_testing::Reply;
 using testing_support::HubNet;
 
-const Json kSavedMachines = Json::parse(R"([
+const Json kSavedMachines = korvo_client::parse_json(R"([
   {"id": "beta", "label": "Build box", "destination": "beta.example",
    "remote_binary": "/opt/dasko", "enabled": true},
   {"id": "off", "destination": "off.example", "remote_binary": "/opt/dasko", "enabled": false},
   {"id": "nobin", "destination": "nobin.example", "enabled": true}
-])");
+])").value();
 
 // A device at each of view and control, the gateway allowing "agent.list" and
 // "uhp.capabilities", the session's socket, the saved machines above, and an `ssh` that logs
@@ -148,8 +148,8 @@ TEST(HubRoads, TheMachineListIsReadAtMostEveryTenSeconds) {
 
   // A machine saved meanwhile is found only once the list is ten seconds old.
   Json more = kSavedMachines;
-  more.push_back(Json::parse(
-      R"({"id":"gamma","destination":"gamma.example","remote_binary":"/opt/dasko","enabled":true})"));
+  more.push_back(korvo_client::parse_json(
+      R"({"id":"gamma","destination":"gamma.example","remote_binary":"/opt/dasko","enabled":true})").value());
   r.net.save_machines(more);
   const std::string gamma = R"({"id":2,"method":"agent.list","machine":"gamma"})";
   EXPECT_EQ(r.net.ask(0, gamma),

@@ -126,8 +126,8 @@ TEST(HubRun, LaunchesOnThisAndASavedMachineRunSideBySide) {
   HubNet net({{"phone", Level::Operate}});
   LaunchDaemon daemon;
   daemon.meet_dir = net.dir();
-  net.save_machines(Json::parse(
-      R"([{"id":"beta","destination":"beta.example","remote_binary":"/opt/dasko","enabled":true}])"));
+  net.save_machines(korvo_client::parse_json(
+      R"([{"id":"beta","destination":"beta.example","remote_binary":"/opt/dasko","enabled":true}])").value());
   net.write_ssh(fmt::format(
       "IFS= read -r line\n"
       "case \"$line\" in\n"

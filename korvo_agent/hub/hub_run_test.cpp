@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "korvo_agent/hub/hub.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_agent/hub/run_test_support.h"
 
@@ -100,7 +99,7 @@ TEST(HubRun, AModelTheMachineDoesNotKnowAddsNoFlags) {
   params.erase("model");
   EXPECT_EQ(net.ask(0, run_line(params)), kStarted);
   for (const auto& line : daemon.socket.lines()) {
-    const Json request = Json::parse(line);
+    const Json request = korvo_client::parse_json(line).value();
     if (request["method"] == "agent.start") {
       EXPECT_EQ(request["params"]["args"], Json::array({"--verbose"}));
     }

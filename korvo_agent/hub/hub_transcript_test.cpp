@@ -125,11 +125,11 @@ TEST(HubTranscript, ToolRecordsAlwaysCarryOutputAndFailed) {
   const fs::path path = t.folder / "tools.jsonl";
   write_file(path, fixture::lines({fixture::claude_user("run it"), claude_tool_use("t1", "ls -la"),
                                    claude_tool_result("t1", ""), claude_tool_use("t2", "make")}));
-  const Json expected = Json::parse(R"({"entries":[
+  const Json expected = korvo_client::parse_json(R"({"entries":[
     {"type":"user","text":"run it","at":1767607200},
     {"type":"tool","name":"Bash","summary":"ls -la","output":"","failed":false,"at":1767607205},
     {"type":"tool","name":"Bash","summary":"make","output":null,"failed":false,"at":1767607205}
-  ],"earlier":false})");
+  ],"earlier":false})").value();
   EXPECT_EQ(t.read({{"path", path.string()}})["result"].dump(), expected.dump());
   EXPECT_EQ(t.read({{"path", path.string()}}, "beta")["result"].dump(), expected.dump());
 }

@@ -43,7 +43,9 @@ Reply LaunchDaemon::answer(const korvo_testing::Request& r) {
 
 std::vector<std::string> LaunchDaemon::methods() const {
   std::vector<std::string> out;
-  for (const auto& line : socket.lines()) out.push_back(Json::parse(line)["method"]);
+  for (const auto& line : socket.lines()) {
+    out.push_back(korvo_client::parse_json(line).value()["method"]);
+  }
   return out;
 }
 

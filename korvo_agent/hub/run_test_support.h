@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo_agent/hub/hub.h"
+#include "korvo_agent/hub/reply.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "testing/json_line_server.h"
 

@@ -10,7 +10,9 @@
 #include <thread>
 
 #include "korvo_agent/push/loops_test_support.h"
+#include "korvo_agent/watch/stderr_file_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_p2p/p2p_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_agent::push {

@@ -12,7 +12,9 @@
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/push/loops_test_support.h"
 #include "korvo_agent/push/relay.h"
+#include "korvo_agent/watch/stderr_file_test_support.h"
 #include "korvo_client/json.h"
+#include "korvo_p2p/p2p_test_support.h"
 #include "testing/capture_http_server.h"
 #include "testing/temp_dir.h"
 
@@ -35,9 +37,9 @@ using testing_support::token_of;
 TEST(FollowLocal, WithNoRegistrationNothingIsFollowedAndTheFirstCheckOnlyRecords) {
   LoopNet p;
   p.gateway.set_agents(agents({{"p1", "blocked"}}));
-  p.net.save_machines(Json::parse(
+  p.net.save_machines(korvo_client::parse_json(
       R"([{"id": "beta", "destination": "beta.example", "remote_binary": "/opt/dasko",
-           "enabled": true}])"));
+           "enabled": true}])").value());
   const fs::path ssh_calls = p.dir.path() / "ssh-calls";
   p.net.write_ssh("echo \"$*\" >> '" + ssh_calls.string() + "'; exit 255");
   p.start();

@@ -1,18 +1,17 @@
 // korvo_agent/push/loops_test_support.h — what the push loops' tests share: a gateway on
 // 127.0.0.1 with its event feed and "agent.list", a capture receiver standing in for the push
 // relay, a hub network with enrolled devices, a saved machine reached through fake-ssh, and a
-// clock that moves only when the test moves it. Compiled once in loops_test_support.cpp.
+// clock that moves only when the test moves it. Compiled once in loops_test_support.cpp (the
+// gateway in agent_gateway_test_support.cpp, the machine in loops_machine_test_support.cpp).
 //   LoopNet p;
 //   p.register_device(0);
 //   p.start();
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +19,12 @@
 #include <vector>
 
 #include "korvo_agent/hub/hub_test_support.h"
+#include "korvo_agent/push/agent_gateway_test_support.h"
 #include "korvo_agent/push/loops.h"
 #include "korvo_agent/push/store.h"
-#include "korvo_agent/watch/watch_test_support.h"
+#include "korvo_agent/watch/manual_clock_test_support.h"
 #include "korvo_client/json.h"
 #include "testing/capture_http_server.h"
-#include "testing/json_line_server.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -36,33 +35,6 @@ using korvo_client::Json;
 
 // The push token of device `i`: 64 times one letter.
 std::string token_of(std::size_t i);
-
-// An "agent.list" result with one claude agent "fix" per (pane, status).
-Json agents(std::vector<std::pair<std::string, std::string>> panes);
-
-// A gateway that keeps every event feed open for the test and answers "agent.list" with the
-// list the test set (or never, when it set none).
-class AgentGateway {
- public:
-  AgentGateway();
-
-  void set_agents(std::optional<Json> list);
-  std::shared_ptr<korvo_testing::LiveReply> feed(std::size_t i);
-  std::size_t count(std::string_view method) const;
-  // Waits until `method` came `n` times.
-  bool wait_count(std::string_view method, std::size_t n) const;
-
- private:
-  korvo_testing::Reply answer(const korvo_testing::Request& r);
-
-  mutable std::mutex mu_;
-  std::condition_variable cv_;
-  std::optional<Json> agents_;                                     // guarded by mu_
-  std::vector<std::shared_ptr<korvo_testing::LiveReply>> feeds_;  // guarded by mu_
-
- public:
-  korvo_testing::JsonLineServer server;
-};
 
 struct LoopNet {
   explicit LoopNet(std::size_t devices = 2, bool gateway_up = true);

@@ -1,7 +1,8 @@
 // korvo_agent/watch/watch_test_support.h — what the live-stream tests share: a clock that stands
-// still until the test moves it, a gateway that accepts every subscription and keeps each feed
-// open for the test to write to, and a device's side of one "hub.watch" stream. Compiled once in
-// watch_test_support.cpp.
+// still until the test moves it (manual_clock_test_support.h), a gateway that accepts every
+// subscription and keeps each feed open for the test to write to, a device's side of one
+// "hub.watch" stream, and standard error read while threads write it
+// (stderr_file_test_support.h). Compiled once in watch_test_support.cpp.
 //   WatchNet net({{"phone", Level::View}});
 //   auto watch = net.open_watch(0, R"({"id":1,"method":"hub.watch"})");
 //   EXPECT_EQ(watch->next(), kWatching);
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,12 +22,13 @@
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_agent/watch/clock.h"
 #include "korvo_agent/watch/live_updates.h"
+#include "korvo_agent/watch/manual_clock_test_support.h"
+#include "korvo_agent/watch/stderr_file_test_support.h"
 #include "korvo_client/json.h"
 #include "korvo_p2p/line_reader.h"
 #include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/transport.h"
 #include "testing/json_line_server.h"
-#include "testing/temp_dir.h"
 
 namespace korvo_agent::watch::testing_support {
 
@@ -49,37 +50,6 @@ std::string output_ready(std::string_view pane);
 
 // The closing line of a live stream that ended for `reason`.
 std::string closed(std::string_view reason);
-
-// Time that moves only in advance(). Waits for one of its deadlines wake every kStep to look.
-class ManualClock final : public Clock {
- public:
-  static constexpr std::chrono::milliseconds kStep{2};
-
-  TimePoint now() override;
-  TimePoint wake_at(TimePoint deadline) override;
-
-  // The time when the clock was made.
-  TimePoint start() const { return start_; }
-
-  // Moves the time on.
-  void advance(std::chrono::steady_clock::duration by);
-
-  // Waits until a waiting stream has looked at the time since the last advance and acted on it
-  // (two looks after the move); false when none looked twice within kGenerous.
-  bool settled();
-
-  // Waits until a stream waits for exactly `deadline`; false when none did within kGenerous.
-  bool waits_for(TimePoint deadline);
-
- private:
-  const TimePoint start_ = std::chrono::steady_clock::now();
-  std::mutex mu_;
-  std::condition_variable cv_;
-  TimePoint now_ = start_;                  // guarded by mu_
-  std::size_t looks_ = 0;                   // guarded by mu_
-  std::size_t looks_at_advance_ = 0;        // guarded by mu_
-  std::map<TimePoint, std::size_t> waits_;  // guarded by mu_: wake_at calls per deadline
-};
 
 // A gateway on 127.0.0.1 that answers each request with `answer`, and by default accepts every
 // subscription and keeps its feed open: feed(i) is the i-th subscription's connection.
@@ -123,26 +93,6 @@ class DeviceWatch {
  private:
   korvo_p2p::BiStream stream_;
   korvo_p2p::LineReader lines_;
-};
-
-// Standard error goes to a file while this lives, so that a test can wait for lines that other
-// threads write.
-class StderrFile {
- public:
-  StderrFile();
-  StderrFile(const StderrFile&) = delete;
-  StderrFile& operator=(const StderrFile&) = delete;
-  ~StderrFile();
-
-  // Everything written so far.
-  std::string text() const;
-  // Everything written once it holds `count` lines, or after kGenerous.
-  std::string wait_lines(std::size_t count) const;
-
- private:
-  korvo_testing::TempDir dir_;
-  int saved_ = -1;
-  int file_ = -1;
 };
 
 // A hub whose "hub.watch" streams are live streams on a ManualClock, and its gateway.
