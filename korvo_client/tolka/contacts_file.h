@@ -86,7 +86,8 @@ std::string write_file(const File& file);
 
 }  // namespace korvo_client::tolka::channels
 
-// Each record's reader and writer are compiled once, in contacts_file.cpp.
+// Each record's reader and writer are compiled once, in contacts_file.cpp or (the channels
+// document) channels_file.cpp.
 namespace korvo_client::tolka {
 
 extern template class Table<contacts::Contact>;

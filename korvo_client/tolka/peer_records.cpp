@@ -1,4 +1,5 @@
-// korvo_client/tolka/peer_records.cpp — the key tables of the peer and agent records.
+// korvo_client/tolka/peer_records.cpp — the key tables of the peer's health and of the agent's
+// agents and sessions; the machine's description is in about_records.cpp.
 #include "korvo_client/tolka/peer_records.h"
 
 #include <utility>
@@ -25,43 +26,6 @@ const Table<Health>& Health::table() {
                             .defaulted("allowed", &Health::allowed)
                             .optional("nickname", &Health::nickname, Write::WhenPresent)
                             .optional("label", &Health::label, Write::WhenPresent);
-  return t;
-}
-
-const Table<ModelDetail>& ModelDetail::table() {
-  static const auto t = Table<ModelDetail>()
-                            .defaulted("provider", &ModelDetail::provider)
-                            .defaulted("providerName", &ModelDetail::provider_name)
-                            .defaulted("modelId", &ModelDetail::model_id)
-                            .defaulted("name", &ModelDetail::name);
-  return t;
-}
-
-const Table<AgentDetail>& AgentDetail::table() {
-  static const auto t = Table<AgentDetail>()
-                            .required("id", &AgentDetail::id)
-                            .required("name", &AgentDetail::name)
-                            .required("role", &AgentDetail::role)
-                            .defaulted("summary", &AgentDetail::summary)
-                            .defaulted("instructions", &AgentDetail::instructions)
-                            .defaulted("tools", &AgentDetail::tools)
-                            .defaulted("extensions", &AgentDetail::extensions)
-                            .optional("model", &AgentDetail::model, Write::Always);
-  return t;
-}
-
-const Table<About>& About::table() {
-  static const auto t = Table<About>()
-                            .defaulted("name", &About::name)
-                            .defaulted("hostname", &About::hostname)
-                            .defaulted("platform", &About::platform)
-                            .defaulted("deviceId", &About::device_id)
-                            .defaulted("version", &About::version)
-                            .defaulted("workspace", &About::workspace)
-                            .defaulted("home", &About::home)
-                            .optional("model", &About::model, Write::Always)
-                            .defaulted("agents", &About::agents)
-                            .optional("logo", &About::logo, Write::Always);
   return t;
 }
 
@@ -115,9 +79,6 @@ const Table<Ack>& Ack::table() {
 namespace korvo_client::tolka {
 
 template class Table<Health>;
-template class Table<ModelDetail>;
-template class Table<AgentDetail>;
-template class Table<About>;
 template class Table<ModelRef>;
 template class Table<Agent>;
 template class Table<Agents>;

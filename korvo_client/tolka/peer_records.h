@@ -126,7 +126,8 @@ struct Ack {
 
 }  // namespace korvo_client::tolka
 
-// Each record's reader and writer are compiled once, in peer_records.cpp.
+// Each record's reader and writer are compiled once, in peer_records.cpp or (the machine's
+// description) about_records.cpp.
 namespace korvo_client::tolka {
 
 extern template class Table<Health>;

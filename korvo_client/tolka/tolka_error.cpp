@@ -8,6 +8,22 @@
 
 namespace korvo_client::tolka {
 
+TolkaError::TolkaError(Message e) : v_(std::move(e)) {}
+TolkaError::TolkaError(Start e) : v_(std::move(e)) {}
+TolkaError::TolkaError(Unreachable e) : v_(std::move(e)) {}
+TolkaError::TolkaError(NotTolka e) : v_(std::move(e)) {}
+TolkaError::TolkaError(NotAnAgent e) : v_(std::move(e)) {}
+TolkaError::TolkaError(ApiMismatch e) : v_(e) {}
+TolkaError::TolkaError(Refused e) : v_(std::move(e)) {}
+TolkaError::TolkaError(Unreadable e) : v_(e) {}
+TolkaError::TolkaError(const TolkaError&) = default;
+TolkaError::TolkaError(TolkaError&&) noexcept = default;
+TolkaError& TolkaError::operator=(const TolkaError&) = default;
+TolkaError& TolkaError::operator=(TolkaError&&) noexcept = default;
+TolkaError::~TolkaError() = default;
+
+bool operator==(const TolkaError&, const TolkaError&) = default;
+
 std::string TolkaError::message() const {
   return std::visit(Overloaded{
                         [](const Message& e) { return e.text; },

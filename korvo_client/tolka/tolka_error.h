@@ -59,14 +59,21 @@ class TolkaError {
   using Variant = std::variant<Message, Start, Unreachable, NotTolka, NotAnAgent, ApiMismatch,
                                Refused, Unreadable>;
 
-  TolkaError(Message e) : v_(std::move(e)) {}      // NOLINT: implicit from each variant
-  TolkaError(Start e) : v_(std::move(e)) {}        // NOLINT
-  TolkaError(Unreachable e) : v_(std::move(e)) {}  // NOLINT
-  TolkaError(NotTolka e) : v_(std::move(e)) {}     // NOLINT
-  TolkaError(NotAnAgent e) : v_(std::move(e)) {}   // NOLINT
-  TolkaError(ApiMismatch e) : v_(e) {}             // NOLINT
-  TolkaError(Refused e) : v_(std::move(e)) {}      // NOLINT
-  TolkaError(Unreadable e) : v_(e) {}              // NOLINT
+  // Out of line, as are the copies, moves, destruction and comparison: each file that inlined
+  // them compiled the eight-way variant's members again.
+  TolkaError(Message e);      // NOLINT: implicit from each variant
+  TolkaError(Start e);        // NOLINT
+  TolkaError(Unreachable e);  // NOLINT
+  TolkaError(NotTolka e);     // NOLINT
+  TolkaError(NotAnAgent e);   // NOLINT
+  TolkaError(ApiMismatch e);  // NOLINT
+  TolkaError(Refused e);      // NOLINT
+  TolkaError(Unreadable e);   // NOLINT
+  TolkaError(const TolkaError&);
+  TolkaError(TolkaError&&) noexcept;
+  TolkaError& operator=(const TolkaError&);
+  TolkaError& operator=(TolkaError&&) noexcept;
+  ~TolkaError();
 
   const Variant& variant() const { return v_; }
   template <class T>
@@ -83,7 +90,7 @@ class TolkaError {
   // speaks API <n>, but this korvo needs 3"; "That tolka sent an answer korvo could not read".
   std::string message() const;
 
-  friend bool operator==(const TolkaError&, const TolkaError&) = default;
+  friend bool operator==(const TolkaError&, const TolkaError&);
 
  private:
   Variant v_;

@@ -125,7 +125,7 @@ struct Codec<watch::WatchEvent> {
 };
 }  // namespace korvo_client::tolka
 
-// Each record's reader and writer are compiled once, in watch_event.cpp.
+// Each record's reader and writer are compiled once, in watch_event_tables.cpp.
 namespace korvo_client::tolka {
 
 extern template class Table<watch::WatchEvent::Snapshot>;

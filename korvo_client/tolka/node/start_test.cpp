@@ -1,5 +1,6 @@
-// Tests of starting the node: the relay list, the order of the steps (no socket before the relays
-// are read), what a failed start leaves behind, and the node's threads.
+// Tests of starting the node: the order of the steps (no socket before the relays are read), what
+// a failed start leaves behind, and the node's threads (the relay list is in
+// relay_options_test.cpp).
 #include "korvo_client/tolka/node/node.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +15,6 @@ namespace {
 
 using korvo_client::testing::settled_threads_named;
 using korvo_client::testing::threads_named;
-
-TEST(RelayOptions, AListIsParsedInOrderAndEachRelayCountsOnce) {
-  using Urls = std::vector<std::string>;
-  const struct {
-    const char* name;
-    std::optional<Urls> given;
-    std::expected<std::vector<std::string>, std::string> want;  // normalised URLs, or the error
-  } kCases[] = {
-      {"none: the default relays", std::nullopt, std::vector<std::string>{}},
-      {"one URL given twice", Urls{"http://127.0.0.1:3340", "http://127.0.0.1:3340/"},
-       std::vector<std::string>{"http://127.0.0.1:3340/"}},
-      {"order kept", Urls{"https://b.example", "http://a.example:1"},
-       std::vector<std::string>{"https://b.example:443/", "http://a.example:1/"}},
-      {"not a URL", Urls{"http://127.0.0.1:3340", "not a url", "ftp://x"},
-       std::unexpected("invalid relay `not a url`")},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const auto options = relay_options(c.given);
-    ASSERT_EQ(options.has_value(), c.want.has_value());
-    if (!options) {
-      EXPECT_EQ(options.error().kind(), StartError::Kind::Relay);
-      EXPECT_EQ(options.error().message(), c.want.error());
-      continue;
-    }
-    EXPECT_EQ(options->mode, c.given ? korvo_p2p::RelayMode::Custom : korvo_p2p::RelayMode::Default);
-    std::vector<std::string> got;
-    for (const auto& url : korvo_p2p::effective_relays(*options)) got.push_back(url.text());
-    EXPECT_EQ(got, *c.want);
-  }
-}
 
 TEST(NodeStart, AFailedStartSaysWhyAndLeavesNoThreadBehind) {
   korvo_testing::TempDir tmp;

@@ -1,51 +1,22 @@
-// Tests of "chan.send": where channel lines land, who may send them, the owner's membership
-// changes, and the mentions of this device's agents.
+// Tests of "chan.send": where channel lines land, who may send them and the owner's membership
+// changes (the mentions of this device's agents are in channel_mention_test.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "korvo_client/tolka/peer/channel_test_support.h"
 #include "korvo_client/tolka/peer/peer_test_support.h"
 #include "korvo_client/tolka/peer/service.h"
 
 namespace korvo_client::tolka::peer {
 namespace {
 
+using testing::ChannelFixture;
 using testing::empty_answer;
-using testing::new_device_id;
-using testing::PeerFixture;
+using testing::kChannel;
+using testing::kThread;
 using testing::refused;
-
-constexpr const char* kChannel = "0123456789abcdef";
-constexpr const char* kThread = "#0123456789abcdef";
-
-// B, with A (the channel's owner), C (a member) and D (a contact outside it) as contacts.
-struct ChannelFixture : PeerFixture {
-  std::string a = new_device_id();
-  std::string c = new_device_id();
-  std::string d = new_device_id();
-
-  ChannelFixture() {
-    for (const auto& [id, name] : {std::pair{a, "A"}, {c, "C"}, {d, "D"}}) {
-      EXPECT_TRUE(directory->add(id, name, std::nullopt).has_value());
-    }
-  }
-
-  Json line(std::string content, Json extra = Json::object()) const {
-    Json params{{"channel", kChannel},
-                {"name", "crew"},
-                {"members", {self, c}},
-                {"owner", a},
-                {"content", content}};
-    for (const auto& [key, value] : extra.items()) params[key] = value;
-    return params;
-  }
-
-  std::string thread_texts() {
-    return query(std::string("select text from chat_lines where thread = '") + kThread +
-                 "' order by id");
-  }
-};
 
 TEST(ChannelSend, LinesLandInTheLowerCaseThreadOfAKnownOrLearnedChannel) {
   ChannelFixture b;
@@ -124,41 +95,6 @@ TEST(ChannelSend, OnlyTheOwnerChangesMembershipAndItsRemovalOfThisDeviceLeavesTh
   EXPECT_TRUE(b.channels->document().left.empty());
   EXPECT_EQ(b.thread_texts(), "back");
   EXPECT_EQ(b.events->take().size(), 1u);
-}
-
-TEST(ChannelSend, AMentionOfAnAttachedListedAgentIsRaisedOnlyForPlainLines) {
-  ChannelFixture b;
-  ASSERT_EQ(b.call(b.a, "chan.send", b.line("setup")), empty_answer());
-  const std::string bot = new_device_id();
-  const std::string other = new_device_id();
-  ASSERT_TRUE(b.channels->set_agent(kChannel, bot, true));
-  b.daemons->set({{.id = other, .name = "other", .handle = nullptr},
-                  {.id = bot, .name = "bot", .handle = nullptr}});
-  (void)b.events->take();
-
-  const struct {
-    const char* label;
-    Json params;
-    bool mention;
-  } kCases[] = {
-      {"a plain line", b.line("@Bot, hi @other @bot"), true},
-      {"spoken for someone", b.line("@Bot, hi", {{"as", "helper"}}), false},
-      {"inside a word", b.line("mail me@bot"), false},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.label);
-    ASSERT_EQ(b.call(b.c, "chan.send", c.params), empty_answer());
-    const auto events = b.events->take();
-    ASSERT_EQ(events.size(), c.mention ? 2u : 1u);
-    EXPECT_TRUE(std::holds_alternative<Line>(events[0]));
-    if (c.mention) {
-      EXPECT_EQ(events[1], Event(Mention{kThread, bot, "bot"}));
-    }
-  }
-
-  ASSERT_TRUE(b.channels->set_agent(kChannel, bot, false));
-  ASSERT_EQ(b.call(b.c, "chan.send", b.line("@bot are you there")), empty_answer());
-  EXPECT_EQ(b.events->take().size(), 1u) << "a detached agent is not called on";
 }
 
 }  // namespace
