@@ -10,6 +10,7 @@
 
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/node.h"
+#include "testing/fake_tolka/calling_node.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_testing::fake_tolka {
@@ -98,16 +99,11 @@ TEST(FakeTolkaLog, ParamsAsTheyCameOnTheWire) {
             R"({"at":1234,"peer":"p","method":null,"params":"x"})");
 }
 
-// A node that only calls, on 127.0.0.1, giving up on a call after `timeout`.
+// Nodes that only call, each with a state folder of its own, giving up on a call after `timeout`.
 class FakeTolkaCalls : public ::testing::Test {
  protected:
   node::Node caller(std::chrono::milliseconds timeout = 10s) {
-    node::NodeConfig config;
-    config.dir = tmp_.path() / std::to_string(next_++);
-    config.relays = std::vector<std::string>{};
-    config.bind_addr = loopback_any_port();
-    config.call_timeout = timeout;
-    return node::Node::start(std::move(config), std::make_shared<Quiet>()).value();
+    return calling_node(tmp_.path() / std::to_string(next_++), timeout);
   }
 
   std::unique_ptr<FakeTolka> fake(std::string_view script) {
@@ -115,16 +111,6 @@ class FakeTolkaCalls : public ::testing::Test {
   }
 
  private:
-  class Quiet final : public node::Service {
-   public:
-    std::string debug_text() const override { return "Quiet"; }
-    std::expected<Json, korvo_client::tolka::wire::WireError> handle(const std::string&,
-                                                                     const std::string&,
-                                                                     const Json&) override {
-      return std::unexpected(korvo_client::tolka::wire::WireError("unavailable", "no"));
-    }
-  };
-
   TempDir tmp_;
   int next_ = 0;
 };
