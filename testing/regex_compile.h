@@ -1,6 +1,6 @@
 // testing/regex_compile.h — a pattern compiled to a std::regex (ECMAScript grammar), in a file of
-// its own: <regex>'s pattern compiler alone costs its file about four seconds, so it is not
-// compiled again beside the matchers (regex_match.cpp).
+// its own: <regex>'s pattern compiler alone costs a file seconds to compile, more than the
+// matchers beside it (regex_match.cpp).
 #pragma once
 
 #include <regex>
