@@ -15,7 +15,7 @@ namespace chat_rows = korvo::gui::chat_rows;
 using nlohmann::json;
 
 // The values are set member by member: brace-built values instantiate the library's
-// initializer-list machinery for every type they hold, which doubled this file's compile time.
+// initializer-list machinery for every type they hold, a second of this file's compile time.
 
 json optional_text(const std::optional<std::string>& text) {
   return text ? json(*text) : json(nullptr);
