@@ -10,6 +10,7 @@
 
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/node.h"
+#include "korvo_client/tolka/node/node_test_support.h"
 #include "testing/fake_tolka/calling_node.h"
 #include "testing/temp_dir.h"
 
