@@ -1,21 +1,24 @@
-// testing/regex_match.cpp — the one place the tests instantiate <regex>.
+// testing/regex_match.cpp — the one place the tests run <regex>'s matchers; the patterns are compiled
+// in regex_compile.cpp.
 #include "testing/regex_match.h"
 
 #include <regex>
 
+#include "testing/regex_compile.h"
+
 namespace korvo_testing {
 
 bool regex_matches(std::string_view text, const std::string& pattern) {
-  return std::regex_match(text.begin(), text.end(), std::regex(pattern));
+  return std::regex_match(text.begin(), text.end(), compile_regex(pattern));
 }
 
 bool regex_finds(std::string_view text, const std::string& pattern) {
-  return std::regex_search(text.begin(), text.end(), std::regex(pattern));
+  return std::regex_search(text.begin(), text.end(), compile_regex(pattern));
 }
 
 std::optional<std::string> regex_first_match(std::string_view text, const std::string& pattern) {
   std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_search(text.begin(), text.end(), m, std::regex(pattern))) return std::nullopt;
+  if (!std::regex_search(text.begin(), text.end(), m, compile_regex(pattern))) return std::nullopt;
   return m.size() > 1 ? m[1].str() : m[0].str();
 }
 

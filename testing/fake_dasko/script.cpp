@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "korvo_client/json.h"
-#include "testing/fake_dasko/screen.h"
 #include "testing/fake_dasko/script_json.h"
 
 namespace korvo_testing::fake_dasko {
@@ -132,15 +131,6 @@ std::expected<Script, std::string> load_script(const std::filesystem::path& path
   contents << in.rdbuf();
   auto script = parse_script(contents.str(), served_session);
   if (!script) return std::unexpected(fmt::format("script {}: {}", path.string(), script.error()));
-  return script;
-}
-
-Script demo_script(std::string_view served_session) {
-  Script script;
-  script.session = std::string(served_session);
-  script.steps.push_back(step::Send{sm::FrameData{demo_frame(served_session)}});
-  script.echo = true;
-  script.api.replies.emplace("pane.current", api_reply::Result{Json{{"pane", "%1"}}});
   return script;
 }
 

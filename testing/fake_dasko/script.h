@@ -137,7 +137,8 @@ struct ApiScript {
 };
 
 struct Script {
-  // Defined in script_values.cpp, as ApiScript's: the steps' variants are copied there.
+  // Defined in script_values.cpp, as ApiScript's, and the copy in script_copy.cpp: the steps'
+  // variants are copied there.
   Script();
   Script(const Script&);
   Script(Script&&) noexcept;

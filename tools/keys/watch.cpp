@@ -4,7 +4,6 @@
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "korvo/gui/keys/actions.h"
@@ -33,10 +32,12 @@ int run_watch(int& argc, char** argv) {
   QApplication qt(argc, argv);
   korvo_ui::App app;
   for (auto& binding : gk::bind_keys()) app.keymap().add(std::move(binding));
+  // Declared before the window, so that it outlives every handler that writes it; handlers that
+  // hold it by reference stay small enough for std::function to keep without an allocation.
+  std::string last = "Press keys: each press prints one line.";
   korvo_ui::WindowHost host(app, QSize(520, 120));
   host.window().set_title("korvo-keys watch");
-  auto last = std::make_shared<std::string>("Press keys: each press prints one line.");
-  host.window().set_root_render([last](korvo_ui::Window&) {
+  host.window().set_root_render([&last](korvo_ui::Window&) {
     korvo_ui::Element root = div()
                                  .id("korvo-keys-watch")
                                  .size_full()
@@ -46,15 +47,15 @@ int run_watch(int& argc, char** argv) {
     // Every action has a handler here, so that each press the map binds is reported as its
     // action rather than passed on.
     gk::for_each_action([&]<class A>() {
-      root.on_action<A>([last](const A&, korvo_ui::EventContext& cx) {
-        report("action " + std::string(A::kName), *last, cx.window());
+      root.on_action<A>([&last](const A&, korvo_ui::EventContext& cx) {
+        report("action " + std::string(A::kName), last, cx.window());
       });
     });
-    root.on_key_down([last](const korvo_ui::KeyDownEvent& e, korvo_ui::EventContext& cx) {
+    root.on_key_down([&last](const korvo_ui::KeyDownEvent& e, korvo_ui::EventContext& cx) {
       if (e.keystroke.key.empty() && e.text.empty()) return;  // a modifier alone
-      report(describe_unbound_press(e.keystroke, e.text), *last, cx.window());
+      report(describe_unbound_press(e.keystroke, e.text), last, cx.window());
     });
-    root.child(std::string_view(*last));
+    root.child(std::string_view(last));
     return root;
   });
   host.show();
