@@ -162,7 +162,15 @@ struct ChatSocial {
   bool loading_older = false;
   bool sending = false;
 
-  friend bool operator==(const ChatSocial&, const ChatSocial&) = default;
+  // Defined in chat_social.cpp and chat_social_copy.cpp: the record is large, and each file that
+  // made, copied, destroyed or compared one compiled its members' special members again.
+  ChatSocial();
+  ChatSocial(const ChatSocial&);
+  ChatSocial(ChatSocial&&) noexcept;
+  ChatSocial& operator=(const ChatSocial&);
+  ChatSocial& operator=(ChatSocial&&) noexcept;
+  ~ChatSocial();
+  friend bool operator==(const ChatSocial&, const ChatSocial&);
 };
 
 }  // namespace korvo::gui

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_op_script.h"
@@ -23,6 +24,10 @@ using testing::PageScripts;
 using testing::server_log;
 namespace op = ctl::op;
 
+// The expected answers are parsed from their text: built from initializer lists they
+// instantiated much of the JSON value in this file.
+Json parsed(std::string_view text) { return korvo_client::parse_json_or_discarded(text); }
+
 TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
   BrowserTab tab;
   TabWebView& web = open(tab, "ops.html");
@@ -38,25 +43,24 @@ TEST_F(PageScripts, OperationsAnswerOrFailWithTheirTexts) {
        "that field cannot be edited"},
       {"fill a div", op::Fill{.selector = "#plain", .text = "x"}, "that element is not a field"},
       {"fill a wrapped input", op::Fill{.selector = "#wrapped", .text = "typed"},
-       Json({{"filled", "input#wrapped value=\"typed\""}})},
+       parsed(R"({"filled": "input#wrapped value=\"typed\""})")},
       {"press a", op::Press{.key = "a", .selector = "#query"},
-       Json({{"pressed", "a"}, {"on", "input#query name=query"}})},
+       parsed(R"({"pressed": "a", "on": "input#query name=query"})")},
       {"scroll a small box", op::Scroll{.direction = ctl::ScrollDirection::Down, .within = "#box"},
-       Json({{"scrolled", {{"x", 0}, {"y", 40}}}})},
+       parsed(R"({"scrolled": {"x": 0, "y": 40}})")},
       {"scroll the page", op::Scroll{.direction = ctl::ScrollDirection::Down},
-       Json({{"scrolled", {{"x", 0}, {"y", 800}}},
-             {"viewport", {{"width", 800}, {"height", 1000}}}})},
+       parsed(R"({"scrolled": {"x": 0, "y": 800}, "viewport": {"width": 800, "height": 1000}})")},
       {"scroll to the bottom", op::Scroll{.direction = ctl::ScrollDirection::Bottom},
-       Json({{"at_bottom", true}})},
+       parsed(R"({"at_bottom": true})")},
       {"scroll past the bottom", op::Scroll{.direction = ctl::ScrollDirection::Down},
-       Json({{"scrolled", {{"x", 0}, {"y", 0}}}, {"at_bottom", true}})},
+       parsed(R"({"scrolled": {"x": 0, "y": 0}, "at_bottom": true})")},
       {"scroll without a direction", op::Scroll{}, "scroll needs a direction or an element"},
       {"bring the drag source into view", op::Scroll{.selector = "#drag"},
-       Json({{"into_view", "div#drag \"drag\""}})},
+       parsed(R"({"into_view": "div#drag \"drag\""})")},
       {"an HTML5 drag", op::Drag{.from = "#drag", .to = "#drop"},
-       Json({{"mode", "html5"}, {"dropped", true}, {"onto", "div#drop \"drop\""}})},
+       parsed(R"({"mode": "html5", "dropped": true, "onto": "div#drop \"drop\""})")},
       {"a pointer drag", op::Drag{.from = "#handle", .by = ctl::Point{30, -20}},
-       Json({{"mode", "pointer"}, {"moved", {30, -20}}})},
+       parsed(R"({"mode": "pointer", "moved": [30, -20]})")},
       {"a drop off screen", op::Drag{.from = "#handle", .by = ctl::Point{0, 5000}},
        "the drop point is off screen; scroll it into view first"},
   };

@@ -105,8 +105,9 @@ TEST(Actions, RegistryMapsEachNameToItsTypeAndText) {
 // rather than once for each of the 60 types.
 void expect_built_from_any_json(std::string_view name, const korvo_ui::AnyAction& fresh,
                                 bool (*is_that_type)(const korvo_ui::AnyAction&)) {
-  const nlohmann::ordered_json kValues[] = {
-      nullptr, 7, "FocusTab2", nlohmann::ordered_json::array({1, 2}), {{"tab", 3}}};
+  // Parsed from text: built from initializer lists they instantiated much of the JSON value.
+  const korvo_client::Json kValues =
+      korvo_client::parse_json_or_discarded(R"([null, 7, "FocusTab2", [1, 2], {"tab": 3}])");
   SCOPED_TRACE(std::string(name));
   for (const auto& v : kValues) {
     auto built = korvo_ui::build_action(name, v);

@@ -48,6 +48,9 @@ void ContactRetry::revive() {
   recheck_at.reset();
 }
 
+SocialState::SocialState() = default;
+SocialState::~SocialState() = default;
+
 std::shared_ptr<const ChatSocial> snapshot(SocialState& state) {
   std::scoped_lock lock(state.mu);
   return state.snapshot;

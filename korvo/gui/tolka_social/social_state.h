@@ -130,6 +130,11 @@ struct SocialState {
 
   // A presence round runs. Not behind `mu`: its starter takes it by an atomic exchange.
   std::atomic<bool> checking{false};
+
+  // Defined in social_state.cpp, so that each test and job that makes a state does not compile
+  // the making and destruction of its snapshot, entries and maps again.
+  SocialState();
+  ~SocialState();
 };
 
 // The process's one state, made on first use with everything empty. Any thread.

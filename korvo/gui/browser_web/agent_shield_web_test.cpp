@@ -2,7 +2,7 @@
 // an X server (run by ctest under xvfb-run with QTWEBENGINE_DISABLE_SANDBOX=1). A page served by
 // python3 -m http.server on 127.0.0.1 counts the presses, wheel turns and keys that reach it;
 // xdotool sends real X input at the shield, then at the bare page once the shield is gone.
-//   korvo_browser_shield_web_test --page-dir=korvo/gui/browser_shield/testdata
+//   korvo_browser_shield_web_test --page-dir=korvo/gui/browser_web/testdata/shield
 #include "korvo/gui/browser_shield/agent_shield.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,32 @@
+// korvo/gui/keys/keymap_window_test_support.h — the key map tests' window: the fixed key map
+// installed in a headless window whose window and application handlers of every action, and
+// whose outermost element's key handler, log what reaches them; focus goes to one of four
+// elements in different key contexts. Its handlers, one per action, are compiled once here.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "korvo_ui/harness.h"
+
+namespace korvo::gui::keys {
+
+enum class Focus { Nothing, Pane, Input, Doc, Editor };
+
+class KeyMapWindow : public ::testing::Test {
+ protected:
+  KeyMapWindow();
+
+  // What reached the handlers for one press with `f` focused.
+  std::vector<std::string> press(Focus f, int qt_key, int qt_mods, std::string_view text = {});
+
+  korvo_ui::TestWindow t;
+  korvo_ui::FocusHandle pane, input, doc, editor;
+  std::vector<std::string> log;
+  bool window_declines = false;
+};
+
+}  // namespace korvo::gui::keys
