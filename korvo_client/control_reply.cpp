@@ -1,8 +1,9 @@
 // korvo_client/control_reply.cpp — the request API's lines: a request written as one JSON line,
 // a reply line read (bounded, UTF-8 only) and its result or error read.
+#include "korvo_client/control.h"
+
 #include <fmt/format.h>
 
-#include "korvo_client/control.h"
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"
 #include "korvo_protocol/utf8.h"

@@ -1,5 +1,7 @@
 // korvo_client/machine_refresh.cpp — the refresh that checks every saved machine at once, this
 // computer first, each check on a thread of its own within one time budget.
+#include "korvo_client/machines.h"
+
 #include <algorithm>
 #include <system_error>
 #include <thread>
@@ -8,7 +10,6 @@
 #include "korvo_client/channel.h"
 #include "korvo_client/child_process.h"
 #include "korvo_client/internal/utf8.h"
-#include "korvo_client/machines.h"
 #include "korvo_protocol/utf8.h"
 
 namespace korvo_client::machines {

@@ -1,8 +1,7 @@
 // korvo_client/model_discovery.cpp — detection of installed agents and their model lists on this
 // machine (the lists' readers are in model_lists.cpp, the Codex app-server's probe in
-// codex_models.cpp). Each probe that runs a program owns its
-// child for the whole call and kills and reaps it before returning, so no agent program outlives
-// discovery.
+// codex_models.cpp). Each probe that runs a program owns its child for the whole call and kills
+// and reaps it before returning, so no agent program outlives discovery.
 #include "korvo_client/model_discovery.h"
 
 #include <fcntl.h>
@@ -22,9 +21,9 @@
 #include "korvo_client/command.h"
 #include "korvo_client/internal/child_guard.h"
 #include "korvo_client/internal/codex_models.h"
-#include "korvo_client/json.h"
 #include "korvo_client/internal/path_lookup.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 #include "korvo_client/transport.h"
 #include "korvo_client/unique_fd.h"
 

@@ -1,9 +1,10 @@
 // korvo_client/uhp_queries.cpp — the UHP inventory and capabilities requests and the readers of
 // their results.
+#include "korvo_client/uhp.h"
+
 #include <fmt/format.h>
 
 #include "korvo_client/internal/json_read.h"
-#include "korvo_client/uhp.h"
 
 namespace korvo_client::uhp {
 namespace {

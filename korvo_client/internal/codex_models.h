@@ -1,5 +1,6 @@
-// korvo_client/internal/codex_models.h — the probes of model discovery that run an agent's
-// program, and the clock and text checks they share (model_discovery.cpp, codex_models.cpp).
+// korvo_client/internal/codex_models.h — model discovery's probe of the Codex app-server
+// (codex_models.cpp), and the clock and text checks it shares with the other probes in
+// model_discovery.cpp.
 #pragma once
 
 #include <chrono>
