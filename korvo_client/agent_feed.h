@@ -56,6 +56,15 @@ struct AutomationCounts {
 // One complete picture of the daemon's lists. Every snapshot a feed sends is an independent copy.
 // A light feed leaves tasks, counts, zoomed and focused panes empty.
 struct FeedSnapshot {
+  // Declared here and defined in feed_snapshot.cpp: each copy, move and comparison of the record's
+  // lists is compiled once there, not in every file that holds a snapshot.
+  FeedSnapshot();
+  FeedSnapshot(const FeedSnapshot&);
+  FeedSnapshot(FeedSnapshot&&) noexcept;
+  FeedSnapshot& operator=(const FeedSnapshot&);
+  FeedSnapshot& operator=(FeedSnapshot&&) noexcept;
+  ~FeedSnapshot();
+
   std::vector<AgentInfo> agents;
   std::vector<BarWidget> bar_widgets;
   std::vector<Tab> tabs;
@@ -65,7 +74,7 @@ struct FeedSnapshot {
   std::optional<std::string> focused_pane;
   AutomationCounts automation_counts;
 
-  friend bool operator==(const FeedSnapshot&, const FeedSnapshot&) = default;
+  friend bool operator==(const FeedSnapshot&, const FeedSnapshot&);
 };
 
 // The layout commands a feed carries to the daemon, in the order of their kinds.

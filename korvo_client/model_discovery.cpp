@@ -1,7 +1,7 @@
 // korvo_client/model_discovery.cpp — detection of installed agents and their model lists on this
-// machine (the lists' readers are in model_lists.cpp). Each probe that runs a program owns its
-// child for the whole call and kills and reaps it before returning, so no agent program outlives
-// discovery.
+// machine (the lists' readers are in model_lists.cpp, the Codex app-server's probe in
+// codex_models.cpp). Each probe that runs a program owns its child for the whole call and kills
+// and reaps it before returning, so no agent program outlives discovery.
 #include "korvo_client/model_discovery.h"
 
 #include <fcntl.h>
@@ -20,35 +20,36 @@
 
 #include "korvo_client/command.h"
 #include "korvo_client/internal/child_guard.h"
-#include "korvo_client/internal/json_read.h"
+#include "korvo_client/internal/codex_models.h"
 #include "korvo_client/internal/path_lookup.h"
 #include "korvo_client/internal/utf8.h"
+#include "korvo_client/json.h"
 #include "korvo_client/transport.h"
 #include "korvo_client/unique_fd.h"
-#include "korvo_client/version.h"
 
 namespace korvo_client::agents {
-namespace {
 
-namespace json_read = korvo_client::internal::json_read;
-using Clock = std::chrono::steady_clock;
-
-// Bounds on what a probe keeps of a program's output or a file. A model list is some kilobytes;
-// these only stop a broken or hostile program from growing the client's memory without end.
-constexpr std::size_t kMaxCodexLine = 16 * 1024 * 1024;
-constexpr std::size_t kMaxListing = 16 * 1024 * 1024;
-constexpr std::size_t kMaxHomeJson = 16 * 1024 * 1024;
-constexpr std::size_t kReadChunk = 8192;
-
-bool is_valid_utf8(std::string_view text) {
+bool internal::is_valid_utf8(std::string_view text) {
   return korvo_client::internal::from_utf8_lossy(text) == text;
 }
 
-std::chrono::milliseconds until(Clock::time_point deadline) {
-  const auto left = deadline - Clock::now();
-  if (left <= Clock::duration::zero()) return std::chrono::milliseconds(0);
+std::chrono::milliseconds internal::until(ProbeClock::time_point deadline) {
+  const auto left = deadline - ProbeClock::now();
+  if (left <= ProbeClock::duration::zero()) return std::chrono::milliseconds(0);
   return std::chrono::ceil<std::chrono::milliseconds>(left);
 }
+
+namespace {
+
+using Clock = internal::ProbeClock;
+using internal::is_valid_utf8;
+using internal::until;
+
+// Bounds on what a probe keeps of a program's output or a file. A model list is some kilobytes;
+// these only stop a broken or hostile program from growing the client's memory without end.
+constexpr std::size_t kMaxListing = 16 * 1024 * 1024;
+constexpr std::size_t kMaxHomeJson = 16 * 1024 * 1024;
+constexpr std::size_t kReadChunk = 8192;
 
 // A file below `home` as one JSON document; nothing on any failure.
 std::optional<Json> read_home_json(const std::filesystem::path& home, std::string_view relative) {
@@ -64,136 +65,6 @@ std::optional<Json> read_home_json(const std::filesystem::path& home, std::strin
   Json doc = parse_json_or_discarded(text);
   if (doc.is_discarded()) return std::nullopt;
   return doc;
-}
-
-// Lines of a child's stdout, each without its "\n" or "\r\n", read on the calling thread with a
-// deadline per call. Ends for good at end of output, a read error, a line that is not UTF-8 or
-// one longer than kMaxCodexLine.
-class LineReader {
- public:
-  explicit LineReader(const transport::Stream& stream) : stream_(stream) {}
-
-  // The next line, or nothing once the deadline passed or the output ended.
-  std::optional<std::string> next(Clock::time_point deadline) {
-    for (;;) {
-      if (const auto nl = pending_.find('\n', scanned_); nl != std::string::npos) {
-        std::string line = pending_.substr(0, nl);
-        pending_.erase(0, nl + 1);
-        scanned_ = 0;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        return checked(std::move(line));
-      }
-      scanned_ = pending_.size();
-      if (ended_) {
-        if (pending_.empty()) return std::nullopt;
-        return checked(std::exchange(pending_, {}));  // a last line without its line end
-      }
-      if (pending_.size() > kMaxCodexLine) return stop();
-      const auto wait = until(deadline);
-      if (wait.count() == 0) return std::nullopt;
-      auto readable = stream_.wait_readable(wait);
-      if (!readable) return stop();
-      if (!*readable) return std::nullopt;
-      std::array<std::uint8_t, kReadChunk> block;
-      auto n = stream_.read(block);
-      if (!n || *n == 0) {
-        ended_ = true;
-        continue;
-      }
-      pending_.append(reinterpret_cast<const char*>(block.data()), *n);
-    }
-  }
-
- private:
-  std::optional<std::string> checked(std::string line) {
-    if (!is_valid_utf8(line)) return stop();
-    return line;
-  }
-  std::optional<std::string> stop() {
-    ended_ = true;
-    pending_.clear();
-    return std::nullopt;
-  }
-
-  const transport::Stream& stream_;
-  std::string pending_;
-  std::size_t scanned_ = 0;  // bytes of pending_ known to hold no line end
-  bool ended_ = false;
-};
-
-// The result of the reply to request `id`; nothing on an error reply, a reply without result, a
-// timeout or the end of output. Notifications and other replies are skipped.
-std::optional<Json> wait_reply(LineReader& lines, std::uint64_t id,
-                               std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    auto line = lines.next(deadline);
-    if (!line) return std::nullopt;
-    Json message = parse_json_or_discarded(*line);
-    if (message.is_discarded() || !message.is_object()) continue;
-    const auto got = json_read::unsigned_int<std::uint64_t>(message, "id");
-    if (!got || *got != id) continue;
-    if (message.contains("error")) return std::nullopt;
-    const Json* result = json_read::member(message, "result");
-    if (result == nullptr) return std::nullopt;
-    return *result;
-  }
-}
-
-std::optional<ModelChoice> read_codex_row(const Json& row) {
-  auto model = json_read::optional_text(row, "model");
-  if (!model) return std::nullopt;
-  ModelChoice choice;
-  choice.label = json_read::non_empty_text(row, "displayName").value_or(*model);
-  if (choice.label.empty()) return std::nullopt;
-  choice.model = std::move(*model);
-  std::vector<std::string> efforts;
-  if (const Json* supported = json_read::array(row, "supportedReasoningEfforts")) {
-    for (const Json& item : *supported) {
-      if (auto word = json_read::optional_text(item, "reasoningEffort")) {
-        efforts.push_back(effort_label(*word));
-      }
-    }
-  }
-  choice.efforts = sort_efforts(std::move(efforts));
-  if (auto word = json_read::optional_text(row, "defaultReasoningEffort")) {
-    choice.default_effort = effort_label(*word);
-  }
-  choice.is_default = json_read::boolean(row, "isDefault");
-  return choice;
-}
-
-bool write_line(const transport::Stream& stream, const Json& request) {
-  const std::string line = request.dump() + "\n";
-  return stream.write_all({reinterpret_cast<const std::uint8_t*>(line.data()), line.size()})
-      .has_value();
-}
-
-// The Codex app-server's model list; empty when it cannot be started, fails or does not answer.
-// Dropping the stream kills and reaps the child on every way out.
-std::vector<ModelChoice> codex_models(std::chrono::milliseconds reply_limit) {
-  const auto program = korvo_client::internal::find_on_path("codex");
-  if (!program) return {};
-  auto stream = transport::Stream::spawn(Command(*program).arg("app-server"));
-  if (!stream) return {};
-  LineReader lines(*stream);
-
-  Json initialize = Json::object();
-  initialize["id"] = 1;
-  initialize["method"] = "initialize";
-  initialize["params"]["clientInfo"] = {
-      {"name", "korvo"}, {"title", "korvo"}, {"version", kClientVersion}};
-  if (!write_line(*stream, initialize)) return {};
-  if (!wait_reply(lines, 1, reply_limit)) return {};
-
-  Json list = Json::object();
-  list["id"] = 2;
-  list["method"] = "model/list";
-  list["params"] = Json::object();
-  if (!write_line(*stream, list)) return {};
-  const auto result = wait_reply(lines, 2, reply_limit);
-  if (!result) return {};
-  return json_read::object_rows(*result, "data", read_codex_row);
 }
 
 // How often the exit of an OpenCode child that has closed its output is checked.
@@ -263,7 +134,7 @@ std::optional<AgentConfig> detect_local(const std::filesystem::path& home, const
     apply_pi_models(config, read_home_json(home, ".pi/agent/models-store.json"),
                     read_home_json(home, ".pi/agent/settings.json"));
   } else if (config.kind == "codex") {
-    config.models = codex_models(limits.codex_reply);
+    config.models = internal::codex_models(limits.codex_reply);
     config.discovered = !config.models.empty();
     pick_default_model(config);
   } else if (config.kind == "claude") {
