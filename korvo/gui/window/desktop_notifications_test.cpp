@@ -3,7 +3,9 @@
 #include "korvo/gui/window/desktop_notifications.h"
 
 #include <QtCore/QProcess>
-#include <QtTest/QTest>
+#include <QtCore/qtestsupport_core.h>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPalette>
 
 #include <gtest/gtest.h>
 
