@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser_web/page_call.h"
@@ -42,9 +43,14 @@ std::string server_log() {
   return all.str();
 }
 
+Call::Call()
+    : probe(std::make_unique<browser::testing::SlotProbe>(browser::testing::SlotProbe::make())) {}
+
+Call::~Call() = default;
+
 bool Call::answered() {
   if (line.empty()) {
-    std::string got = probe.answer();
+    std::string got = probe->answer();
     if (got != "open") line = std::move(got);
   }
   return !line.empty();
@@ -98,7 +104,7 @@ bool PageScripts::js_until(TabWebView& web, const QString& condition) {
 
 std::unique_ptr<Call> PageScripts::start(browser::BrowserTab& tab, const ctl::PageOp& o) {
   auto call = std::make_unique<Call>();
-  start_page_call(tab, o, call->probe.slot);
+  start_page_call(tab, o, call->probe->slot);
   return call;
 }
 

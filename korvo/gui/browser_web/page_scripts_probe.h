@@ -16,10 +16,13 @@
 
 #include "korvo/ctl/page_op.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_client/json_fwd.h"
 #include "korvo_ui/app.h"
+
+namespace korvo::gui::browser::testing {
+struct SlotProbe;
+}  // namespace korvo::gui::browser::testing
 
 namespace korvo::gui::browser_web::testing {
 
@@ -33,9 +36,13 @@ const std::string& closed_port();
 // The page server's request lines so far.
 std::string server_log();
 
-// A started page operation: its reply arrives later.
+// A started page operation: its reply arrives later. The reply slot's channel stays in the .cpp,
+// so that the checks do not compile its templates.
 struct Call {
-  browser::testing::SlotProbe probe = browser::testing::SlotProbe::make();
+  Call();
+  ~Call();
+
+  std::unique_ptr<browser::testing::SlotProbe> probe;
   std::string line;  // the reply once it came
 
   bool answered();
