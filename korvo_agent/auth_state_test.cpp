@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "korvo_agent/control.h"
-#include "korvo_client/json.h"
 #include "testing/temp_dir.h"
 
 namespace korvo_agent::enroll {
@@ -146,9 +145,10 @@ TEST(AuthState, ConcurrentChangesKeepTheFileWholeAndEqualToTheList) {
   std::atomic<int> enrolled{0};
 
   const auto id_of = [](int thread, int round) { return fmt::format("dev-{}-{}", thread, round); };
+  // The code is upper-case hexadecimal and dashes: nothing in it needs escaping.
   const auto enroll_request = [](std::string_view code) {
-    korvo_client::Json request = {{"type", "enroll"}, {"code", code}, {"label", "x"}};
-    return *korvo_client::strict_json::parse(request.dump());
+    return *korvo_client::strict_json::parse(
+        fmt::format(R"({{"type":"enroll","code":"{}","label":"x"}})", code));
   };
   std::vector<std::thread> threads;
   for (int t = 0; t < 2; ++t) {  // enroll with the current code over the protocol

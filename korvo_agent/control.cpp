@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "korvo_client/internal/utf8.h"
@@ -28,11 +29,22 @@ std::string control_line(const Json& reply) {
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string control_error(std::string_view message) {
+struct Member {
+  std::string_view key;
+  Json value;
+};
+
+// One reply line: "type" first, then `members` in order. Built in one place so that this file
+// instantiates the JSON object's members once, not once per reply.
+std::string typed_reply(std::string_view type, std::initializer_list<Member> members) {
   Json reply = Json::object();
-  reply["type"] = "error";
-  reply["message"] = message;
+  reply["type"] = type;
+  for (const Member& member : members) reply[std::string(member.key)] = member.value;
   return control_line(reply);
+}
+
+std::string control_error(std::string_view message) {
+  return typed_reply("error", {{"message", message}});
 }
 
 constexpr std::string_view kUnknownControlRequest = "unknown request";
@@ -88,10 +100,7 @@ std::string Control::dispatch(std::string_view requester, const Value& request) 
 
   if (*type == "status") {
     if (auth_->is_strict() && !auth_->is_allowed(requester)) return control_error(kDeviceNotEnrolled);
-    Json reply = Json::object();
-    reply["type"] = "status";
-    reply["devices"] = auth_->device_count();
-    return control_line(reply);
+    return typed_reply("status", {{"devices", auth_->device_count()}});
   }
   if (*type == "token") {
     const auto level = auth_->level_of(requester);
@@ -100,17 +109,11 @@ std::string Control::dispatch(std::string_view requester, const Value& request) 
     if (*level == Level::View) return control_error("a view device cannot use the gateway token");
     std::string token = auth_->token();
     if (token.empty()) return control_error("the host's Dasko gateway is not running yet");
-    Json reply = Json::object();
-    reply["type"] = "token";
-    reply["token"] = std::move(token);
-    return control_line(reply);
+    return typed_reply("token", {{"token", std::move(token)}});
   }
   if (*type == "devices") {
     if (!auth_->is_allowed(requester)) return control_error(kDeviceNotEnrolled);
-    Json reply = Json::object();
-    reply["type"] = "devices";
-    reply["devices"] = devices_json(auth_->devices());
-    return control_line(reply);
+    return typed_reply("devices", {{"devices", devices_json(auth_->devices())}});
   }
   if (*type == "revoke") return revoke_reply(requester, request);
   if (*type == "enroll") return enroll_reply(requester, request);
@@ -132,11 +135,8 @@ std::string Control::revoke_reply(std::string_view requester, const Value& reque
     case RevokeOutcome::Absent:
       break;
   }
-  Json reply = Json::object();
-  reply["type"] = "revoked";
-  reply["endpoint_id"] = id;
-  reply["removed"] = *outcome == RevokeOutcome::Removed;
-  return control_line(reply);
+  return typed_reply("revoked",
+                     {{"endpoint_id", id}, {"removed", *outcome == RevokeOutcome::Removed}});
 }
 
 std::string Control::enroll_reply(std::string_view requester, const Value& request) const {
@@ -157,10 +157,7 @@ std::string Control::enroll_reply(std::string_view requester, const Value& reque
     fmt::print(stderr, "korvo-agent: the enrollment code expires at unix {}\n",
                outcome->next->expires_at);
   }
-  Json reply = Json::object();
-  reply["type"] = "enrolled";
-  reply["endpoint_id"] = requester;
-  return control_line(reply);
+  return typed_reply("enrolled", {{"endpoint_id", requester}});
 }
 
 }  // namespace korvo_agent::enroll

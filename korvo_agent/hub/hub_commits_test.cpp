@@ -3,19 +3,14 @@
 // the checks that answer before anything runs.
 #include <gtest/gtest.h>
 
-#include "korvo_agent/hub/host_test_support.h"
-#include "korvo_client/commit_test_support.h"
+#include "korvo_agent/hub/commit_net_test_support.h"
 
 namespace korvo_agent::hub {
 namespace {
 
-namespace fs = std::filesystem;
-using korvo_client::commit_fixture::commit_all;
-using korvo_client::commit_fixture::git;
 using korvo_client::commit_fixture::git_says;
-using korvo_client::commit_fixture::IsolatedGit;
 using korvo_testing::read_file;
-using korvo_testing::write_file;
+using testing_support::CommitNet;
 using testing_support::failure_of;
 using testing_support::HostNet;
 
@@ -24,44 +19,6 @@ std::vector<std::string> keys_of(const Json& object) {
   for (const auto& [key, value] : object.items()) keys.push_back(key);
   return keys;
 }
-
-std::string section_file(std::string_view changed) {
-  std::string text = "section one\n";
-  for (int i = 1; i <= 12; ++i) text += "  item " + std::to_string(i) + "\n";
-  if (!changed.empty()) text.replace(text.find("  item 9\n"), 9, std::string(changed) + "\n");
-  return text;
-}
-
-struct CommitNet {
-  IsolatedGit git_env;
-  HostNet h;
-  // A quote in the folder's name: the remote command must carry it as one word.
-  fs::path repo = h.dir() / "repo 'q'";
-  std::string hash;
-
-  CommitNet() {
-    fs::create_directories(repo);
-    git(repo, {"init", "-q", "-b", "main"});
-    write_file(repo / "old.txt", section_file(""));
-    write_file(repo / "gone.txt", "bye\nnow\n");
-    write_file(repo / "bin.dat", std::string("\0\1\2binary", 9));
-    commit_all(repo, "first");
-    fs::remove(repo / "old.txt");
-    write_file(repo / "new.txt", section_file("  item nine"));
-    fs::remove(repo / "gone.txt");
-    write_file(repo / "added.txt", "fresh\nlines\n");
-    write_file(repo / "bin.dat", std::string("\0\3\4binary!", 10));
-    hash = commit_all(repo, "Move the list\n\nAnd more.");
-  }
-
-  Json show(std::string_view machine) const {
-    const Json request{{"id", 1},
-                       {"method", "hub.git.show"},
-                       {"params", {{"path", repo.string()}, {"sha", hash}}},
-                       {"machine", machine}};
-    return h.ask(request.dump());
-  }
-};
 
 const std::map<std::string, std::string> kStatusWords = {
     {"A", "added"}, {"D", "deleted"}, {"R", "renamed"}, {"M", "modified"}};

@@ -1,34 +1,14 @@
 // korvo_agent/push/store.cpp — push.json read leniently and written whole on every change.
 #include "korvo_agent/push/store.h"
 
-
 #include <fmt/format.h>
 
 #include "korvo_agent/atomic_write.h"
 #include "korvo_agent/auth_state.h"
-#include "korvo_client/json.h"
-#include "korvo_client/json_depth.h"
+#include "korvo_agent/push/store_file.h"
 #include "korvo_client/whole_file.h"
 
 namespace korvo_agent::push {
-namespace {
-
-using korvo_client::Json;
-
-// Far deeper than the file's own two levels; a deeper file is not ours.
-constexpr std::size_t kFileDepthLimit = 64;
-
-// The "registrations" array of the file's text; nothing when the text is not such a file.
-std::optional<Json> registrations_in(std::string_view text) {
-  if (!korvo_client::nests_at_most(text, kFileDepthLimit)) return std::nullopt;
-  Json file = korvo_client::parse_json_or_discarded(text);
-  if (!file.is_object()) return std::nullopt;
-  const auto it = file.find("registrations");
-  if (it == file.end() || !it->is_array()) return std::nullopt;
-  return std::move(*it);
-}
-
-}  // namespace
 
 bool is_device_token(std::string_view token) {
   if (token.size() < kMinTokenLength || token.size() > kMaxTokenLength) return false;
@@ -38,30 +18,13 @@ bool is_device_token(std::string_view token) {
   return true;
 }
 
-std::optional<Registration> Registration::from_json(const Json& element) {
-  if (!element.is_object()) return std::nullopt;
-  const auto device = element.find("device");
-  const auto token = element.find("token");
-  if (device == element.end() || !device->is_string()) return std::nullopt;
-  if (token == element.end() || !token->is_string()) return std::nullopt;
-  if (!is_device_token(token->get_ref<const std::string&>())) return std::nullopt;
-  Registration r;
-  r.device = device->get<std::string>();
-  r.token = token->get<std::string>();
-  if (const auto sandbox = element.find("sandbox");
-      sandbox != element.end() && sandbox->is_boolean()) {
-    r.sandbox = sandbox->get<bool>();
-  }
-  return r;
-}
-
 std::shared_ptr<PushStore> PushStore::load(std::filesystem::path path) {
   Map map;
   if (const auto text = korvo_client::read_whole_file(path)) {
-    if (const auto elements = registrations_in(*text)) {
-      for (const Json& element : *elements) {
-        auto r = Registration::from_json(element);
-        if (r) map.insert_or_assign(std::move(r->device), Entry{std::move(r->token), r->sandbox});
+    if (auto found = registrations_in(*text)) {
+      // Of two naming one device the later wins.
+      for (Registration& r : *found) {
+        map.insert_or_assign(std::move(r.device), Entry{std::move(r.token), r.sandbox});
       }
     } else {
       fmt::print(stderr, "korvo-agent: ignoring unreadable push registrations\n");
@@ -127,17 +90,7 @@ void PushStore::drop_unpaired(const enroll::AuthState& auth) {
 }
 
 std::expected<void, Error> PushStore::save(const Map& map) const {
-  Json list = Json::array();
-  for (const auto& [device, entry] : map) {
-    Json element = Json::object();
-    element["device"] = device;
-    element["token"] = entry.token;
-    element["sandbox"] = entry.sandbox;
-    list.push_back(std::move(element));
-  }
-  Json file = Json::object();
-  file["registrations"] = std::move(list);
-  const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::replace);
+  const std::string text = push_file_text(map);
   return enroll::write_atomically(
       path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
