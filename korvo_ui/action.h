@@ -38,9 +38,11 @@ class AnyAction {
     AnyAction a;
     a.id_ = action_id<A>();
     a.name_ = A::kName;
-    // A plain function as the deleter gives the shared count one type for every action type,
-    // instead of a control block compiled for each of them in every file that builds actions.
-    a.value_ = std::shared_ptr<const void>(new A(std::move(value)), +[](const void* p) {
+    // An untyped pointer and a plain function as the deleter give the shared count one type for
+    // every action type, instead of a control block compiled for each of them in every file that
+    // builds actions.
+    const void* held = new A(std::move(value));
+    a.value_ = std::shared_ptr<const void>(held, +[](const void* p) {
       delete static_cast<const A*>(p);
     });
     if constexpr (std::equality_comparable<A>) {

@@ -22,47 +22,20 @@ namespace korvo_testing {
 
 class ScriptedApi {
  public:
-  ScriptedApi()
-      : server_(dir_.path() / "dasko.sock",
-                [this](const Request& request) {
-                  Handler handler;
-                  {
-                    std::scoped_lock lock(mu_);
-                    if (auto h = handlers_.find(request.method); h != handlers_.end()) {
-                      handler = h->second;
-                    } else {
-                      auto it = replies_.find(request.method);
-                      return it == replies_.end() ? default_ : it->second;
-                    }
-                  }
-                  return handler(request);
-                }),
-        client(korvo_client::ControlClient::connect(dir_.path() / "dasko.sock")) {}
+  ScriptedApi();
+  ~ScriptedApi();
 
   // The reply to every method without a reply of its own.
-  void answer(Reply reply) {
-    std::scoped_lock lock(mu_);
-    default_ = std::move(reply);
-  }
-  void answer(const std::string& method, Reply reply) {
-    std::scoped_lock lock(mu_);
-    replies_.insert_or_assign(method, std::move(reply));
-  }
+  void answer(Reply reply);
+  void answer(const std::string& method, Reply reply);
   // Answers `method` with whatever `handler` makes of each request, called outside the lock on
   // the connection's own thread: a daemon whose replies follow what it was asked, or that takes
   // its time over one of them.
-  void answer_with(const std::string& method, std::function<Reply(const Request&)> handler) {
-    std::scoped_lock lock(mu_);
-    handlers_.insert_or_assign(method, std::move(handler));
-  }
-  void answer_result(const std::string& result_json) {
-    answer(Reply::result(korvo_client::parse_json(result_json).value()));
-  }
-  void answer_result(const std::string& method, const std::string& result_json) {
-    answer(method, Reply::result(korvo_client::parse_json(result_json).value()));
-  }
+  void answer_with(const std::string& method, std::function<Reply(const Request&)> handler);
+  void answer_result(const std::string& result_json);
+  void answer_result(const std::string& method, const std::string& result_json);
   // Every request line received so far, exactly as sent.
-  std::vector<std::string> lines() const { return server_.lines(); }
+  std::vector<std::string> lines() const;
 
  private:
   TempDir dir_;

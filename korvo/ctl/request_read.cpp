@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/ctl/internal/browser_page_read.h"
 #include "korvo/ctl/internal/fields.h"
 #include "korvo/ctl/internal/request_fields.h"
 #include "korvo/ctl/request.h"
@@ -37,43 +38,31 @@ struct Source {
 
 template <std::size_t I>
 std::expected<Request, std::string> read_as(const Source& source) {
-  std::variant_alternative_t<I, Request> value{};
-  auto fields = fields_of(value);
-  if (source.positional) {
-    if constexpr (I == kBrowserPage) {
+  if constexpr (I == kBrowserPage) {
+    if (source.positional) {
       return std::unexpected(
           std::string("invalid type: sequence, expected struct variant Request::BrowserPage"));
     }
-    // A command without fields ignores surplus elements, as its object form ignores other keys.
-    if (!fields.empty()) {
-      const std::string expected = fmt::format("struct variant Request::{} with {}",
-                                               kVariantNames[I], internal::elements(fields.size()));
-      if (auto read = internal::read_positional_fields(source.elements, fields, expected); !read) {
-        return std::unexpected(read.error());
+    return internal::read_browser_page(source.pairs);
+  } else {
+    std::variant_alternative_t<I, Request> value{};
+    auto fields = fields_of(value);
+    if (source.positional) {
+      // A command without fields ignores surplus elements, as its object form ignores other keys.
+      if (!fields.empty()) {
+        const std::string expected =
+            fmt::format("struct variant Request::{} with {}", kVariantNames[I],
+                        internal::elements(fields.size()));
+        if (auto read = internal::read_positional_fields(source.elements, fields, expected);
+            !read) {
+          return std::unexpected(read.error());
+        }
       }
+    } else if (auto read = internal::read_object_fields(source.pairs, fields); !read) {
+      return std::unexpected(read.error());
     }
     return Request(std::in_place_index<I>, std::move(value));
   }
-  if constexpr (I == kBrowserPage) {
-    // "tab" is the command's own field; every other member belongs to the page operation.
-    std::vector<const strict_json::Member*> tab_pairs;
-    std::vector<const strict_json::Member*> rest;
-    rest.reserve(source.pairs.size());
-    for (const strict_json::Member* pair : source.pairs) {
-      (pair->key == "tab" ? tab_pairs : rest).push_back(pair);
-    }
-    if (auto read = internal::read_object_fields(tab_pairs, fields); !read) {
-      return std::unexpected(read.error());
-    }
-    auto page_op = read_page_op(rest);
-    if (!page_op) return std::unexpected(page_op.error());
-    value.op = std::move(*page_op);
-  } else {
-    if (auto read = internal::read_object_fields(source.pairs, fields); !read) {
-      return std::unexpected(read.error());
-    }
-  }
-  return Request(std::in_place_index<I>, std::move(value));
 }
 
 template <std::size_t... I>
