@@ -48,6 +48,14 @@ std::optional<Command> daemon_command(const fs::path& home,
 
 }  // namespace
 
+MachineInfo::MachineInfo() = default;
+MachineInfo::MachineInfo(const MachineInfo&) = default;
+MachineInfo::MachineInfo(MachineInfo&&) noexcept = default;
+MachineInfo& MachineInfo::operator=(const MachineInfo&) = default;
+MachineInfo& MachineInfo::operator=(MachineInfo&&) noexcept = default;
+MachineInfo::~MachineInfo() = default;
+bool operator==(const MachineInfo&, const MachineInfo&) = default;
+
 std::optional<MachineInfo> MachineInfo::from_json(const Json& value) {
   if (!value.is_object()) return std::nullopt;
   auto id = value.find("id");

@@ -33,6 +33,15 @@ enum class Online { Unknown, Online, Offline };
 
 // One saved machine, with the health its last check found.
 struct MachineInfo {
+  // Out of line: the window copies, compares and moves whole lists of records in many files, and
+  // each would otherwise compile the members' copies and comparisons again.
+  MachineInfo();
+  MachineInfo(const MachineInfo&);
+  MachineInfo(MachineInfo&&) noexcept;
+  MachineInfo& operator=(const MachineInfo&);
+  MachineInfo& operator=(MachineInfo&&) noexcept;
+  ~MachineInfo();
+
   std::optional<std::uint64_t> latency_ms;  // the last successful check's duration
   std::string id;                           // never empty in a record read from the daemon
   std::string label;                        // may be empty
@@ -57,7 +66,7 @@ struct MachineInfo {
   // `label` when not empty, else `id`: orders the list and names the connection.
   const std::string& display_name() const;
 
-  friend bool operator==(const MachineInfo&, const MachineInfo&) = default;
+  friend bool operator==(const MachineInfo&, const MachineInfo&);
 };
 
 // The outcome of one health check.
