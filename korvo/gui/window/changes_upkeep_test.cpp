@@ -20,14 +20,14 @@ namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::SidebarWindow;
+using testing::RightSidebarWindow;
 
 bool changes_idle(KorvoView& v) {
   return !v.pages.changes.diff.refresh_pending && !v.pages.changes.diff.fetching;
 }
 
 TEST(ChangesUpkeep, RefreshesEvery1500MsActiveAnd7500MsInactive) {
-  SidebarWindow w(RightSidebarTab::Changes);
+  RightSidebarWindow w(RightSidebarTab::Changes);
   w.tick_until(changes_idle);
   ASSERT_EQ(w.daemon.count("diff.list"), 1u);
   ASSERT_TRUE(w.changes().changes);
@@ -53,7 +53,7 @@ TEST(ChangesUpkeep, RefreshesEvery1500MsActiveAnd7500MsInactive) {
 }
 
 TEST(ChangesUpkeep, AnEndpointSwitchRefreshesAtOnceAndTheOldAnswerNeverLands) {
-  SidebarWindow w(RightSidebarTab::Changes);
+  RightSidebarWindow w(RightSidebarTab::Changes);
   w.daemon.hold("diff.list");
   w.tick();
   ASSERT_TRUE(w.changes().refresh_pending);
@@ -77,7 +77,7 @@ TEST(ChangesUpkeep, AnEndpointSwitchRefreshesAtOnceAndTheOldAnswerNeverLands) {
 }
 
 TEST(ChangesUpkeep, ACommandsResultRefreshesAtOnceWithARescanFirst) {
-  SidebarWindow w(RightSidebarTab::Changes);
+  RightSidebarWindow w(RightSidebarTab::Changes);
   w.tick_until(changes_idle);
   ASSERT_EQ(w.daemon.count("diff.refresh"), 0u);
   jobs::post(w.view->results->changes.tx, jobs::StageOutcome{jobs::StageAction::Stage, {}});
@@ -90,7 +90,7 @@ TEST(ChangesUpkeep, ACommandsResultRefreshesAtOnceWithARescanFirst) {
 }
 
 TEST(ChangesUpkeep, TheSelectedFilesDiffIsFetchedAndAFailureToasted) {
-  SidebarWindow w(RightSidebarTab::Changes);
+  RightSidebarWindow w(RightSidebarTab::Changes);
   w.tick_until([](KorvoView& v) { return changes_idle(v) && v.pages.changes.diff.loaded; });
   EXPECT_EQ(w.changes().selection, (diff_model::LayerPath{diff_model::Layer::Worktree, "a.txt"}));
   EXPECT_EQ(w.daemon.count("diff.get"), 1u);

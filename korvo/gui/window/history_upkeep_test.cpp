@@ -18,7 +18,7 @@ namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::SidebarWindow;
+using testing::RightSidebarWindow;
 
 bool history_idle(KorvoView& v) {
   const auto& h = v.pages.history.state;
@@ -32,7 +32,7 @@ TEST(HistoryUpkeep, FiftyCommitsScrolledToTheEndAskForAHundredOnce) {
   } kCases[] = {{50, 1}, {49, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.commits);
-    SidebarWindow w(RightSidebarTab::History, c.commits);
+    RightSidebarWindow w(RightSidebarTab::History, c.commits);
     w.tick_until(history_idle);
     EXPECT_EQ(w.history().list->commits.size(), c.commits);
     // The list fits its view, so it stands at its end.
@@ -47,7 +47,7 @@ TEST(HistoryUpkeep, FiftyCommitsScrolledToTheEndAskForAHundredOnce) {
 }
 
 TEST(HistoryUpkeep, ASwitchWaitsForTheListInFlightBeforeAskingAgain) {
-  SidebarWindow w(RightSidebarTab::History);
+  RightSidebarWindow w(RightSidebarTab::History);
   w.daemon.hold("git.status");
   w.tick();
   ASSERT_TRUE(w.history().list_in_flight);
@@ -65,7 +65,7 @@ TEST(HistoryUpkeep, ASwitchWaitsForTheListInFlightBeforeAskingAgain) {
 }
 
 TEST(HistoryUpkeep, AListWithoutTheSelectedCommitLoadsTheFirstOnesDetail) {
-  SidebarWindow w(RightSidebarTab::History, 3);
+  RightSidebarWindow w(RightSidebarTab::History, 3);
   w.view.update([](KorvoView& v, korvo_ui::Context&) { v.pages.history.state.selected = "gone"; });
   w.tick_until(history_idle);
   EXPECT_EQ(w.history().selected, "c0");

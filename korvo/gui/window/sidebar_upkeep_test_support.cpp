@@ -16,7 +16,7 @@
 
 namespace korvo::gui::testing {
 
-SidebarWindow::SidebarWindow(RightSidebarTab tab, std::size_t commits)
+RightSidebarWindow::RightSidebarWindow(RightSidebarTab tab, std::size_t commits)
     : view(f.open_window()), daemon(view->api_socket(), commits) {
   view.update([tab](KorvoView& v, korvo_ui::Context&) {
     v.agent_feed.reset();  // its tab lists would replace the one set here
@@ -29,7 +29,7 @@ SidebarWindow::SidebarWindow(RightSidebarTab tab, std::size_t commits)
   });
 }
 
-SidebarWindow::~SidebarWindow() {
+RightSidebarWindow::~RightSidebarWindow() {
   daemon.release();
   for (int i = 0; i < 1000 && (changes().refresh_pending || history().list_in_flight); ++i) {
     view.update([](KorvoView& v, korvo_ui::Context& cx) {
@@ -40,9 +40,9 @@ SidebarWindow::~SidebarWindow() {
   }
 }
 
-void SidebarWindow::tick() { f.tick(view); }
+void RightSidebarWindow::tick() { f.tick(view); }
 
-void SidebarWindow::tick_until(const std::function<bool(KorvoView&)>& done) {
+void RightSidebarWindow::tick_until(const std::function<bool(KorvoView&)>& done) {
   for (int i = 0; i < 1000; ++i) {
     tick();
     if (done(*view)) return;
@@ -51,11 +51,11 @@ void SidebarWindow::tick_until(const std::function<bool(KorvoView&)>& done) {
   ADD_FAILURE() << "the window never got there";
 }
 
-diff_model::DiffState& SidebarWindow::changes() { return view->pages.changes.diff; }
+diff_model::DiffState& RightSidebarWindow::changes() { return view->pages.changes.diff; }
 
-history::HistoryState& SidebarWindow::history() { return view->pages.history.state; }
+history::HistoryState& RightSidebarWindow::history() { return view->pages.history.state; }
 
-std::vector<std::string> SidebarWindow::toasts() {
+std::vector<std::string> RightSidebarWindow::toasts() {
   std::vector<std::string> out;
   for (const auto& toast : view->toasts.entries()) out.push_back(toast.message);
   return out;

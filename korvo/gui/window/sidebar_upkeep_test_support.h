@@ -3,7 +3,7 @@
 // tabs' upkeep: the daemon lists two changed files (b.txt's diff fails) and a History log of a
 // given length, and can hold one method's requests. Their members are compiled once, in
 // sidebar_upkeep_test_support.cpp and sidebar_daemon_test_support.cpp.
-//   SidebarWindow w(RightSidebarTab::Changes);  w.tick_until(changes_idle);
+//   RightSidebarWindow w(RightSidebarTab::Changes);  w.tick_until(changes_idle);
 //   EXPECT_EQ(w.daemon.count("diff.list"), 1u);
 #pragma once
 
@@ -61,10 +61,10 @@ class SidebarDaemon {
   std::unique_ptr<korvo_testing::JsonLineServer> server_;
 };
 
-struct SidebarWindow {
-  explicit SidebarWindow(RightSidebarTab tab, std::size_t commits = 50);
+struct RightSidebarWindow {
+  explicit RightSidebarWindow(RightSidebarTab tab, std::size_t commits = 50);
   // Workers still running would outlive the daemon and read the environment the next test sets.
-  ~SidebarWindow();
+  ~RightSidebarWindow();
 
   void tick();
   // Ticks until `done` holds (the workers answer on their own threads).
