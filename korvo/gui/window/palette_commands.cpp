@@ -26,6 +26,7 @@
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo_client/connection.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"

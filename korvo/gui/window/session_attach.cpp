@@ -12,6 +12,7 @@
 #include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/reconnect.h"
+#include "korvo/gui/window/session_attach_attempts.h"
 #include "korvo/gui/window/session_reset.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_strip.h"
