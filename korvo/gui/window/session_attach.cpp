@@ -9,7 +9,6 @@
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/launch_target.h"
 #include "korvo/gui/window/quick_open.h"
 #include "korvo/gui/window/reconnect.h"
 #include "korvo/gui/window/session_attach_attempts.h"
