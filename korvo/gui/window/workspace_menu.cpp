@@ -8,10 +8,10 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
-#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_command.h"
 #include "korvo/gui/window/menu_commands.h"
+#include "korvo/gui/window/menu_prompt_drop.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_attach.h"
@@ -86,7 +86,7 @@ void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view e
 }
 
 void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target) {
-  v.menu_prompt.reset();
+  drop_menu_prompt(v);
   if (const auto* workspace = std::get_if<WorkspaceTarget>(&target)) {
     prefetch_worktrees(v, cx, *workspace);
   }
