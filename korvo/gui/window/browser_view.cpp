@@ -7,7 +7,6 @@
 #include <string>
 
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"

@@ -119,15 +119,15 @@ void spawn_daemon_version(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_automation_detail(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
-  automations::AutomationsPage& page = v.pages.automations;
-  auto previous_id = std::exchange(page.detail_id, id);
-  auto previous = std::exchange(page.detail, automations::DetailLoading{});
   auto job = [target = control_target(v, v.endpoint), id] {
     return jobs::load_automation_detail(target, id);
   };
-  if (!started_or_toast(v, cx, jobs::start_job(v.results->automations.tx, std::move(job)))) {
-    page.detail_id = std::move(previous_id);
-    page.detail = std::move(previous);
+  // The slot changes once the worker runs, so a refused thread leaves what it held untouched
+  // (no copy of the detail to put back).
+  if (started_or_toast(v, cx, jobs::start_job(v.results->automations.tx, std::move(job)))) {
+    automations::AutomationsPage& page = v.pages.automations;
+    page.detail_id = id;
+    page.detail = automations::DetailLoading{};
   }
   cx.notify();
 }

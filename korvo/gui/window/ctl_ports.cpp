@@ -16,7 +16,6 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports_tab_state.h"
 #include "korvo/gui/window/ports_upkeep.h"
-#include "korvo_client/json.h"
 #include "korvo_client/machines.h"
 
 namespace korvo::gui {
@@ -71,7 +70,7 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
                                 korvo_ui::Context&) {
   const std::uint16_t p = c.port;
   if (!v.endpoint) {
-    return ctl::Reply{.ok = true, .data = local_forward_reply(p)};
+    return local_forward_answer(p);
   }
   const auto* machine = window_machine(v);
   auto target = machine != nullptr ? machine->ssh_target() : std::nullopt;
@@ -85,7 +84,7 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
     }
     if (auto* running = std::get_if<ports_tab::ForwardRunning>(&entry->second);
         running != nullptr && !running->forward.has_exited()) {
-      return ctl::Reply{.ok = true, .data = ports_tab::forward_reply(p, running->local_port, true)};
+      return running_forward_answer(p, running->local_port);
     }
   }
   forwards.insert_or_assign(key, ports_tab::ForwardStarting{});

@@ -8,7 +8,6 @@
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/changes_view_state.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoints.h"

@@ -9,10 +9,8 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/github_repos.h"
-#include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/pane_messages.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/endpoints.h"

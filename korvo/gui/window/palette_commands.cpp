@@ -7,7 +7,6 @@
 
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/process_samples.h"
-#include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/db_browser.h"
@@ -18,7 +17,6 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_openers.h"
 #include "korvo/gui/window/page_router.h"
-#include "korvo/gui/window/palette_open.h"
 #include "korvo/gui/window/palette_state.h"
 #include "korvo/gui/window/process_page_state.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
@@ -26,6 +24,7 @@
 #include "korvo/gui/window/session_attach.h"
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/tab_list.h"
+#include "korvo_client/connection.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"

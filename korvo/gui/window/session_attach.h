@@ -6,16 +6,11 @@
 //   auto client = control_target(view, std::nullopt);  // <daemon home>/sessions/work/dasko.sock
 #pragma once
 
-#include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "korvo/gui/jobs/job_target.h"
-#include "korvo/gui/jobs/topic.h"
-#include "korvo_client/connect_target.h"
-#include "korvo_client/connection.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
@@ -25,20 +20,6 @@ class KorvoView;
 // What the window reports when a caller finds no control client for an endpoint.
 inline constexpr std::string_view kNoControlConnection =
     "no control connection for the selected endpoint";
-
-// One finished attach of connect_session.
-struct AttachOutcome {
-  std::uint64_t attempt = 0;
-  std::string name;                    // as typed
-  std::optional<std::string> session;  // none: the default session
-  korvo_client::ConnectTarget target;
-  std::expected<korvo_client::Connection, std::string> connection;
-};
-
-struct AttachAttempts {
-  jobs::Topic<AttachOutcome> results = jobs::Topic<AttachOutcome>::open();
-  std::uint64_t latest = 0;  // the attempt that may still apply
-};
 
 // Attaches the window to the session `name` ("default" is the daemon's default session): checks
 // the name, then attaches on a worker. A bad name, a failed attach or a refused thread shows

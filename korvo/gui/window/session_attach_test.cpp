@@ -11,6 +11,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/recording_notices_test_support.h"
 #include "korvo/gui/window/window_workers.h"
+#include "korvo_client/connection.h"
 #include "korvo_client/control_layout.h"
 
 namespace korvo::gui {

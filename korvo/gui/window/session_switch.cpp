@@ -39,18 +39,10 @@ void apply_request(KorvoView& v, korvo_ui::Context& cx, const std::optional<std:
 
 // Cancels the pending switch after its wait: the target goes back to the background.
 void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
-  const PendingFocus focus = *std::move(v.pending_focus);
-  v.pending_focus.reset();
-  if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
-    if (target->connection) {
-      send_peek_mode(*target->connection, korvo_client::PeekKind::Background);
-    }
-  }
-  v.status_text = v.connection ? v.connection->session() : std::string();
-  v.toasts.push(
-      ToastLevel::Error, std::nullopt,
-      fmt::format("timed out switching to {}", endpoint_label(v.machines, focus.endpoint)),
-      cx.app().now());
+  const std::string label = endpoint_label(v.machines, v.pending_focus->endpoint);
+  settle_pending_focus(v);
+  v.toasts.push(ToastLevel::Error, std::nullopt, fmt::format("timed out switching to {}", label),
+                cx.app().now());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "korvo/gui/window/desktop_requests.h"
 #include "korvo/gui/window/endpoint_links.h"
 #include "korvo/gui/window/session_attach.h"
+#include "korvo/gui/window/session_attach_attempts.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {

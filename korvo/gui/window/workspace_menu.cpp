@@ -1,16 +1,17 @@
 // korvo/gui/window/workspace_menu.cpp — context menus and the workspace worktree prefetch.
 #include "korvo/gui/window/workspace_menu.h"
 
+#include <memory>
 #include <utility>
 
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/endpoints.h"
-#include "korvo/gui/window/inline_dialog.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_command.h"
 #include "korvo/gui/window/menu_commands.h"
+#include "korvo/gui/window/menu_prompt_drop.h"
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pinned_workspaces.h"
 #include "korvo/gui/window/session_attach.h"
@@ -45,14 +46,17 @@ bool in_worktree(const KorvoView& v, const MenuTarget& target) {
 }
 
 // Shows `request`'s menu as the window's open one; the pick runs the command on its target.
+// The pick keeps its own copy of the target, shared, so that copying the callback copies no
+// variant (each copy or move of the target's variant expands to every alternative's).
 void show_menu(KorvoView& v, MenuRequest request) {
-  v.open_menu = std::make_unique<MenuRequest>(request);
+  v.open_menu = std::make_unique<MenuRequest>(std::move(request));
   v.overlays.context_menu_open = true;
   const std::uint64_t shown = ++v.menus_shown;
-  auto on_pick = [self = v.self, target = std::move(request.target)](MenuPick pick) {
+  auto on_pick = [self = v.self,
+                  target = std::make_shared<const MenuTarget>(v.open_menu->target)](MenuPick pick) {
     if (auto view = self.upgrade()) {
       view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-        run_menu_command(v, cx, target, pick);
+        run_menu_command(v, cx, *target, pick);
       });
     }
   };
@@ -82,20 +86,19 @@ void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view e
 }
 
 void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target) {
-  v.menu_prompt.reset();
+  drop_menu_prompt(v);
   if (const auto* workspace = std::get_if<WorkspaceTarget>(&target)) {
     prefetch_worktrees(v, cx, *workspace);
   }
-  MenuRequest request;
-  request.in_worktree = in_worktree(v, target);
-  if (const auto* workspace = std::get_if<WorkspaceTarget>(&target)) {
+  MenuRequest request{.target = std::move(target)};
+  request.in_worktree = in_worktree(v, request.target);
+  if (const auto* workspace = std::get_if<WorkspaceTarget>(&request.target)) {
     request.show_paths = v.settings.sidebar_workspace_paths;
     request.pinned = pinned_workspace_index(v, workspace->endpoint, workspace->path).has_value();
-  } else if (std::holds_alternative<AgentTarget>(target)) {
+  } else if (std::holds_alternative<AgentTarget>(request.target)) {
     request.show_paths = v.settings.sidebar_agent_paths;
     request.workspace_only = v.sidebar.agents_workspace_only;
   }
-  request.target = std::move(target);
   request.dark = !style::is_light_theme(v.theme);
   show_menu(v, std::move(request));
   cx.notify();
