@@ -1,5 +1,5 @@
-// korvo/gui/window/view_listener.cpp — the bound listeners, one per event kind and data type that
-// the window's rows use.
+// korvo/gui/window/view_listener.cpp — the listeners compiled once: captureless click actions, and
+// the bound listeners, one per event kind and data type that the window's rows use.
 #include "korvo/gui/window/view_listener.h"
 
 #include <cstdint>
@@ -27,14 +27,15 @@ std::function<void(const E&, korvo_ui::EventContext&)> bound_listener(
   });
 }
 
-#define KORVO_BOUND_LISTENER(E, D)                                                  \
+#define KORVO_BOUND_LISTENER(E, D)                                                      \
   template std::function<void(const E&, korvo_ui::EventContext&)> bound_listener<E, D>( \
       korvo_ui::WeakEntity<KorvoView>, BoundAction<E, D>, D);
 
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, std::string)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, std::optional<std::string>)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, SessionPick)
-// A row's context menu: the target is copied into the menu request, never the whole variant.
+// The context menus' targets, each of its own type: a listener holding a MenuTarget would copy
+// the whole variant.
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, WorkspaceTarget)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, AgentTarget)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, TabTarget)
