@@ -19,6 +19,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/menu_target.h"
 #include "korvo/gui/window/sidebar_tip.h"
+#include "korvo/gui/window/tip_tooltip.h"
 #include "korvo/gui/window/tab_bar.h"
 #include "korvo/gui/window/tab_list.h"
 #include "korvo/gui/window/view_listener.h"
@@ -67,6 +68,28 @@ Element icon_tile(const KorvoView& v, const Tab& tab, const AgentInfo* agent) {
   const TileColors colors = tile_colors(tile);
   return style::state_badge(style::BadgeColors{rgb_of(colors.face), rgb_of(colors.glyph)},
                             std::move(glyph), tab.panes, ring);
+}
+
+// The tab's listeners.
+void click_tab_close(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent&,
+                     korvo_ui::EventContext& ecx, const std::uint16_t& number) {
+  ecx.stop_propagation();
+  close_tab(v, cx, number);
+}
+
+void click_tab(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent& e,
+               korvo_ui::EventContext&, const std::uint16_t& number) {
+  if (e.click_count() > 1) {
+    begin_rename_tab(v, cx, number);
+  } else {
+    focus_tab(v, cx, number);
+  }
+}
+
+void open_tab_menu(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                   korvo_ui::EventContext& ecx, const TabTarget& target) {
+  ecx.stop_propagation();
+  open_workspace_menu(v, cx, target);
 }
 
 }  // namespace
@@ -162,12 +185,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
                               .group_hover(id, [](korvo_ui::Style& s) { s.opacity(1); }),
                           style::Rgba{}, v.theme.panel_fg.with_alpha(0.16f), 1)
           .child(style::icon("x").size(px(11)).flex_none().text_color(to_hsla(v.theme.muted)))
-          .on_click(view_listener(
-              v.self, [number](KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent&,
-                               korvo_ui::EventContext& ecx) {
-                ecx.stop_propagation();
-                close_tab(v, cx, number);
-              })));
+          .on_click(bound_listener(v.self, click_tab_close, number)));
 
   SidebarTip tip{fmt::format("Tab {}", number), text_color, {}, v.theme.panel};
   for (auto& line : tab_tooltip_lines(tab, agent, folder)) {
@@ -175,23 +193,9 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   }
   TabDrag payload{title, v.theme.panel, v.theme.border, v.theme.panel_fg, title_size, number};
   return std::move(element)
-      .on_click(view_listener(v.self,
-                              [number](KorvoView& v, korvo_ui::Context& cx,
-                                       const korvo_ui::ClickEvent& e, korvo_ui::EventContext&) {
-                                if (e.click_count() > 1) {
-                                  begin_rename_tab(v, cx, number);
-                                } else {
-                                  focus_tab(v, cx, number);
-                                }
-                              }))
+      .on_click(bound_listener(v.self, click_tab, number))
       .on_mouse_down(korvo_ui::MouseButton::Right,
-                     view_listener(v.self,
-                                   [tab_id = tab.tab_id](KorvoView& v, korvo_ui::Context& cx,
-                                                         const korvo_ui::MouseDownEvent&,
-                                                         korvo_ui::EventContext& ecx) {
-                                     ecx.stop_propagation();
-                                     open_workspace_menu(v, cx, TabTarget{tab_id});
-                                   }))
+                     bound_listener(v.self, open_tab_menu, TabTarget{tab.tab_id}))
       .on_drag(std::move(payload),
                [preview = payload](korvo_ui::Window&) {
                  return div()
@@ -213,7 +217,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
       .on_drop<TabDrag>(view_listener(
           v.self, [number](KorvoView& v, korvo_ui::Context& cx, const TabDrag& d,
                            korvo_ui::EventContext&) { move_tab(v, cx, d.number, number); }))
-      .tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
+      .tooltip(tip_tooltip(std::move(tip)));
 }
 
 }  // namespace korvo::gui

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/sidebar_sections.h"
 #include "korvo/gui/window/sidebar_tip.h"
+#include "korvo/gui/window/tip_tooltip.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/workspace_menu.h"
@@ -45,6 +46,21 @@ std::optional<std::string> active_workspace_id(const KorvoView& v) {
   auto it = std::ranges::find_if(v.screen->workspaces, [](const auto& w) { return w.active; });
   if (it == v.screen->workspaces.end()) return std::nullopt;
   return it->id;
+}
+
+// The rows' listeners.
+void press_agent_row(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                     korvo_ui::EventContext&, const SessionPick& pick) {
+  const auto& [machine, pane] = pick;
+  close_transient_ui(v);
+  v.focus_request = FocusRequest{machine, pane, cx.app().now()};
+  select_session(v, cx, machine, std::nullopt, pane);
+}
+
+void open_agent_row_menu(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                         korvo_ui::EventContext&, const AgentTarget& target) {
+  close_transient_ui(v);
+  open_workspace_menu(v, cx, target);
 }
 
 Element agent_entry_row(KorvoView& v, const SidebarAgentEntry& entry, const SidebarCells& cells) {
@@ -82,7 +98,7 @@ Element agent_entry_row(KorvoView& v, const SidebarAgentEntry& entry, const Side
   }
   tip.lines.emplace_back("Directory: " + directory, v.theme.muted);
   if (agent.branch) tip.lines.emplace_back("Branch: " + *agent.branch, v.theme.ok);
-  row.tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
+  row.tooltip(tip_tooltip(std::move(tip)));
 
   row.child(div()
                 .flex()
@@ -119,23 +135,12 @@ Element agent_entry_row(KorvoView& v, const SidebarAgentEntry& entry, const Side
   }
 
   return std::move(row)
-      .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self,
-                                   [machine = entry.machine, pane = agent.pane](
-                                       KorvoView& v, korvo_ui::Context& cx,
-                                       const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
-                                     close_transient_ui(v);
-                                     v.focus_request = FocusRequest{machine, pane, cx.app().now()};
-                                     select_session(v, cx, machine, std::nullopt, pane);
-                                   }))
       .on_mouse_down(
-          korvo_ui::MouseButton::Right,
-          view_listener(v.self, [target = AgentTarget{key, agent.pane, agent.name}](
-                                    KorvoView& v, korvo_ui::Context& cx,
-                                    const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
-            close_transient_ui(v);
-            open_workspace_menu(v, cx, target);
-          }));
+          korvo_ui::MouseButton::Left,
+          bound_listener(v.self, press_agent_row, SessionPick{entry.machine, agent.pane}))
+      .on_mouse_down(korvo_ui::MouseButton::Right,
+                     bound_listener(v.self, open_agent_row_menu,
+                                    AgentTarget{key, agent.pane, agent.name}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/sidebar_sections.h"
 #include "korvo/gui/window/sidebar_tip.h"
+#include "korvo/gui/window/tip_tooltip.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/sidebar_state.h"
 
@@ -84,7 +85,7 @@ Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
   if (const auto& second = spec.attention ? spec.attention : spec.detail) {
     tip.lines.emplace_back(*second, v.theme.alert);
   }
-  row.tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
+  row.tooltip(tip_tooltip(std::move(tip)));
 
   if (spec.attention) {
     row.child(sidebar_icon_slot(style::icon_bytes("circle-alert"), v.theme.alert, 14));

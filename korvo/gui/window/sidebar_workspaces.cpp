@@ -19,6 +19,7 @@
 #include "korvo/gui/window/session_switch.h"
 #include "korvo/gui/window/sidebar_sections.h"
 #include "korvo/gui/window/sidebar_tip.h"
+#include "korvo/gui/window/tip_tooltip.h"
 #include "korvo/gui/window/view_listener.h"
 #include "korvo/gui/window/window_slots.h"
 #include "korvo/gui/window/workspace_menu.h"
@@ -77,6 +78,36 @@ bool folded(const KorvoView& v, const std::string& key) {
   return v.sidebar.folded_machines.contains(key);
 }
 
+// The rows' listeners.
+void press_machine_header(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                          korvo_ui::EventContext&, const std::optional<std::string>& endpoint) {
+  close_transient_ui(v);
+  select_session(v, cx, endpoint, std::nullopt, std::nullopt);
+}
+
+void press_fold_toggle(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                       korvo_ui::EventContext& ecx, const std::string& key) {
+  // The row under the chevron must not also select its workspace.
+  ecx.stop_propagation();
+  auto& machines = v.sidebar.folded_machines;
+  if (!machines.erase(key)) machines.insert(key);
+  v.sidebar.last_toggled_machine.emplace(key, cx.app().now());
+  cx.notify();
+}
+
+void press_workspace_row(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::MouseDownEvent&,
+                         korvo_ui::EventContext&, const SessionPick& pick) {
+  close_transient_ui(v);
+  select_session(v, cx, pick.first, pick.second, std::nullopt);
+}
+
+void open_workspace_row_menu(KorvoView& v, korvo_ui::Context& cx,
+                             const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&,
+                             const WorkspaceTarget& target) {
+  close_transient_ui(v);
+  open_workspace_menu(v, cx, target);
+}
+
 Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
                        const std::string& label, bool expanded, bool selected,
                        const SidebarCells& cells) {
@@ -87,7 +118,7 @@ Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
   row.child(hover_tracker(cells));
   SidebarTip tip{label, v.theme.panel_fg, {}, v.theme.panel};
   if (endpoint) tip.lines.emplace_back("Host: " + label, v.theme.muted);
-  row.tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
+  row.tooltip(tip_tooltip(std::move(tip)));
   if (gaps && expanded) row.child(guide(sidebar_tint(v)).top(px(21)).bottom(px(-4)));
   row.child(style::icon(endpoint ? "server" : "folder")
                 .size(px(gaps ? 14 : 11))
@@ -103,11 +134,7 @@ Element machine_header(KorvoView& v, const std::optional<std::string>& endpoint,
   row.child(render_machine_fold_toggle(v, endpoint));
   return std::move(row).on_mouse_down(
       korvo_ui::MouseButton::Left,
-      view_listener(v.self, [endpoint](KorvoView& v, korvo_ui::Context& cx,
-                                       const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
-        close_transient_ui(v);
-        select_session(v, cx, endpoint, std::nullopt, std::nullopt);
-      }));
+      bound_listener(v.self, press_machine_header, endpoint));
 }
 
 }  // namespace
@@ -129,16 +156,7 @@ Element render_machine_fold_toggle(KorvoView& v, const std::optional<std::string
       .child(style::disclosure_chevron("korvo-machine-fold-chevron-" + key, !folded(v, key),
                                        animate, v.theme.muted, 12))
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self, [key](KorvoView& v, korvo_ui::Context& cx,
-                                                 const korvo_ui::MouseDownEvent&,
-                                                 korvo_ui::EventContext& ecx) {
-                       // The row under the chevron must not also select its workspace.
-                       ecx.stop_propagation();
-                       auto& machines = v.sidebar.folded_machines;
-                       if (!machines.erase(key)) machines.insert(key);
-                       v.sidebar.last_toggled_machine.emplace(key, cx.app().now());
-                       cx.notify();
-                     }));
+                     bound_listener(v.self, press_fold_toggle, key));
 }
 
 Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::string>& endpoint,
@@ -174,7 +192,7 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
   SidebarTip tip{{}, v.theme.panel_fg, {{"Directory: " + shown, v.theme.muted}}, v.theme.panel};
   if (ws.branch) tip.lines.emplace_back("Branch: " + *ws.branch, v.theme.branch);
   if (place.host) tip.lines.emplace_back("Host: " + *place.host, v.theme.muted);
-  row.tooltip([tip = std::move(tip)](korvo_ui::Window&) { return render_sidebar_tip(tip); });
+  row.tooltip(tip_tooltip(std::move(tip)));
 
   const float o = guide_offset(v.settings.ui_font_size);
   if (place.depth >= 1) {
@@ -233,21 +251,9 @@ Element render_sidebar_workspace_row(KorvoView& v, const std::optional<std::stri
   WorkspaceTarget target{key, ws.id, ws.name, ws.cwd, ws.branch, ws.index};
   return std::move(row)
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self,
-                                   [endpoint, id = ws.id](KorvoView& v, korvo_ui::Context& cx,
-                                                          const korvo_ui::MouseDownEvent&,
-                                                          korvo_ui::EventContext&) {
-                                     close_transient_ui(v);
-                                     select_session(v, cx, endpoint, id, std::nullopt);
-                                   }))
-      .on_mouse_down(
-          korvo_ui::MouseButton::Right,
-          view_listener(v.self, [target = std::move(target)](KorvoView& v, korvo_ui::Context& cx,
-                                                             const korvo_ui::MouseDownEvent&,
-                                                             korvo_ui::EventContext&) {
-            close_transient_ui(v);
-            open_workspace_menu(v, cx, target);
-          }));
+                     bound_listener(v.self, press_workspace_row, SessionPick{endpoint, ws.id}))
+      .on_mouse_down(korvo_ui::MouseButton::Right,
+                     bound_listener(v.self, open_workspace_row_menu, std::move(target)));
 }
 
 Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool top_gap) {

@@ -58,7 +58,7 @@ Element session_button(KorvoView& v) {
           .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
           .child(style::icon(icon_name).size(px(14)).text_color(to_hsla(v.theme.muted)))
           .tooltip(style::text_tooltip(v.theme, "Session · " + shown, v.settings.ui_font_size))
-          .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+          .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
             v.overlays.session_menu_open = !v.overlays.session_menu_open;
             v.overlays.pinned_open = false;
             cx.notify();
@@ -74,7 +74,7 @@ Element new_tab_button(KorvoView& v) {
       .hover(
           [fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) { s.bg(fill); })
       .child(style::icon("plus").size(px(13)).text_color(to_hsla(v.theme.muted)))
-      .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+      .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
         close_transient_ui(v);
         cx.notify();
         if (v.agent_feed) v.agent_feed->new_tab();
@@ -162,7 +162,7 @@ Element right_cluster(KorvoView& v) {
       .child(style::icon_toggle_frame("korvo-right-browser-toggle", on_browser, true, v.theme)
                  .child(render_browser_badge(v, on_browser))
                  .tooltip(style::text_tooltip(v.theme, "Browser", tip))
-                 .on_click(view_click(v.self, &toggle_browser_sidebar)))
+                 .on_click(view_click_action(v.self, &toggle_browser_sidebar)))
       .child(style::icon_toggle_frame("korvo-right-ports-toggle", on_ports, true, v.theme)
                  .child(ports_icon(v.theme, on_ports, forwarding))
                  .tooltip(style::text_tooltip(v.theme, right_sidebar::ports_title(forwarding), tip))
@@ -171,7 +171,7 @@ Element right_cluster(KorvoView& v) {
                  .child(style::icon("panel-right")
                             .size(px(14))
                             .text_color(to_hsla(open ? v.theme.panel_fg : v.theme.muted)))
-                 .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+                 .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
                    toggle_right_sidebar(v, cx);
                  })));
 }
@@ -206,7 +206,7 @@ Element render_sidebar_toggle(KorvoView& v, std::string id) {
       .hover(
           [fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f))](korvo_ui::Style& s) { s.bg(fill); })
       .child(style::icon("panel-left").size(px(14)).text_color(to_hsla(v.theme.muted)))
-      .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+      .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
         v.overlays.pinned_open = false;
         toggle_left_sidebar(v, cx);
       }));

@@ -1,22 +1,18 @@
-// korvo/gui/window/tab_list.cpp — the window's tab list: the feed's snapshots and the tab
-// operations of the strip.
+// korvo/gui/window/tab_list.cpp — the tab operations of the strip (the feed's snapshots are taken
+// in feed_snapshots.cpp).
 #include "korvo/gui/window/tab_list.h"
 
 #include <algorithm>
 #include <utility>
-#include <iterator>
 #include <numeric>
 #include <vector>
 
-#include "korvo/gui/agent_status_table.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/tab_renumber.h"
 #include "korvo/gui/whole_seconds.h"
-#include "korvo/gui/window/endpoints.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/page_router.h"
-#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/tab_strip.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/surface.h"
@@ -80,34 +76,6 @@ const korvo_client::ShellWorkspace* active_workspace(const KorvoView& v) {
   const auto& spaces = v.screen->workspaces;
   auto it = std::find_if(spaces.begin(), spaces.end(), [](const auto& w) { return w.active; });
   return it == spaces.end() ? nullptr : &*it;
-}
-
-bool held_against(const std::optional<HeldTabOrder>& held, std::span<const Tab> tabs, Instant now) {
-  if (!held || whole_seconds(held->at, now) > kHeldTabOrder) return false;
-  return std::equal(held->ids.begin(), held->ids.end(), tabs.begin(), tabs.end(),
-                    [](const std::string& id, const Tab& tab) { return id == tab.tab_id; });
-}
-
-bool take_feed_snapshots(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.agent_feed) return false;
-  bool taken = false;
-  const Instant now = cx.app().now();
-  while (auto snapshot = v.agent_feed->try_recv()) {
-    taken = true;
-    auto events = v.agent_notices->track(endpoint_key(v.endpoint), snapshot->agents, now);
-    v.agent_events.insert(v.agent_events.end(), std::make_move_iterator(events.begin()),
-                          std::make_move_iterator(events.end()));
-    v.lists.agents = std::move(snapshot->agents);
-    v.lists.agents_received = true;
-    v.lists.bars = std::move(snapshot->bar_widgets);
-    v.lists.tasks = std::move(snapshot->tasks);
-    v.lists.tasks_received = true;
-    if (held_against(v.tab_strip.held_tab_order, snapshot->tabs, now)) continue;
-    v.tab_strip.held_tab_order.reset();
-    v.lists.tabs = std::move(snapshot->tabs);
-    v.lists.tabs_received = true;
-  }
-  return taken;
 }
 
 std::optional<std::uint16_t> pending_tab_focus(const TabStrip& strip, Instant now) {

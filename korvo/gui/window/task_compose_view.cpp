@@ -172,7 +172,7 @@ Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
           .flex_shrink_0()
           .child(style::section_title(v.theme, "New task", sized_text(v, 0)))
           .child(quiet_button(v, "korvo-task-compose-close", "Close")
-                     .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+                     .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
                        close_compose(v, cx);
                      })));
   Element body = div()
@@ -213,12 +213,12 @@ Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
           .flex_shrink_0()
           .child(
               quiet_button(v, "korvo-task-compose-cancel", "Cancel")
-                  .on_click(view_click(
+                  .on_click(view_click_action(
                       v.self, [](KorvoView& v, korvo_ui::Context& cx) { close_compose(v, cx); })))
           .child(style::text_button("korvo-task-compose-create", "Create task",
                                     style::ButtonKind::Primary, v.theme, true, sized_text(v, -1),
                                     24, 8)
-                     .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+                     .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
                        submit_task_compose(v, cx);
                      })));
   Element pane = div()
