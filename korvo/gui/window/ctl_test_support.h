@@ -1,7 +1,8 @@
 // korvo/gui/window/ctl_test_support.h — a main window whose web views are built by a host that
 // records what the window's `korvo ctl` handler asked of it, for the tests of the window's
 // answers: requests are sent straight to the handler, replies read as the lines the client gets.
-// Its members are compiled once, in ctl_test_support.cpp.
+// Its members are compiled once, in ctl_test_support.cpp, which alone includes the shell fixture
+// and the headless window.
 //   AgentWindow w;  w.person_page(0, "http://127.0.0.1/a");
 //   EXPECT_EQ(w.send(cmd::BrowserPage{.tab = 1}), R"({"ok":true,...})");
 #pragma once
@@ -13,8 +14,11 @@
 
 #include "korvo/ctl/request.h"
 #include "korvo/gui/browser/web_view_host.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_ui/harness.h"
+#include "korvo_ui/clock.h"
+
+namespace korvo::gui {
+class KorvoView;
+}  // namespace korvo::gui
 
 namespace korvo::gui::browser {
 struct BrowserTab;
@@ -25,6 +29,34 @@ struct SlotProbe;
 }  // namespace korvo::gui::browser
 
 namespace korvo::gui::testing {
+
+// One request for AgentWindow::send: a command the tests send, or a whole request. Made and
+// destroyed out of line, in ctl_test_support.cpp: a test file that built the ctl::Request
+// variant itself would instantiate its conversion, move and destruction for every command.
+class AgentRequest {
+ public:
+  AgentRequest(const ctl::Request& request);               // NOLINT: implicit
+  AgentRequest(const ctl::cmd::Ping& command);             // NOLINT: implicit
+  AgentRequest(const ctl::cmd::State& command);            // NOLINT: implicit
+  AgentRequest(const ctl::cmd::SidebarOpen& command);      // NOLINT: implicit
+  AgentRequest(const ctl::cmd::SidebarClose& command);     // NOLINT: implicit
+  AgentRequest(const ctl::cmd::SidebarToggle& command);    // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserOpen& command);      // NOLINT: implicit
+  AgentRequest(const ctl::cmd::TabFocus& command);         // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserBorrow& command);    // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserRelease& command);   // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserTabs& command);      // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserNew& command);       // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserFocus& command);     // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserViewport& command);  // NOLINT: implicit
+  AgentRequest(const ctl::cmd::BrowserPage& command);      // NOLINT: implicit
+  ~AgentRequest();
+
+  const ctl::Request& request() const { return request_; }
+
+ private:
+  ctl::Request request_;
+};
 
 // Records the agent-side calls the handler makes of the host: "call {op index}", "reload",
 // "lend", "unlend".
@@ -42,16 +74,19 @@ class AgentHost final : public browser::WebViewHost {
   std::vector<std::string> log;
 };
 
-struct AgentWindow {
+class AgentWindow {
+ public:
   AgentWindow();
   ~AgentWindow();
 
   KorvoView& v();
   browser::BrowserTabs& tabs();
+  // The shell's clock, which the window's timers read.
+  korvo_ui::FakeClock& clock();
 
   // The reply line at once, or "later" with the slot left in `probe`.
-  std::string send(const ctl::Request& request, browser::testing::SlotProbe& probe);
-  std::string send(const ctl::Request& request);
+  std::string send(const AgentRequest& request, browser::testing::SlotProbe& probe);
+  std::string send(const AgentRequest& request);
   // The person's tab with a page in it, at `i`.
   browser::BrowserTab& person_page(std::size_t i, std::string location);
   // The person's answer to the agent's ask on tab `i`.
@@ -60,9 +95,10 @@ struct AgentWindow {
   bool tick();
 
   std::shared_ptr<AgentHost> host = std::make_shared<AgentHost>();
-  ShellFixture shell;
-  korvo_ui::TestWindow window;
-  korvo_ui::Entity<KorvoView> view;
+
+ private:
+  struct Shell;  // the shell fixture, the headless window and the window's view
+  std::unique_ptr<Shell> shell_;
 };
 
 }  // namespace korvo::gui::testing
