@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "korvo/ctl/request.h"
+#include "korvo/ctl/page_op.h"
 #include "korvo/gui/browser/web_view_host.h"
+#include "korvo/gui/window/ctl_request_test_support.h"
 #include "korvo_ui/clock.h"
 
 namespace korvo::gui {
@@ -29,34 +30,6 @@ struct SlotProbe;
 }  // namespace korvo::gui::browser
 
 namespace korvo::gui::testing {
-
-// One request for AgentWindow::send: a command the tests send, or a whole request. Made and
-// destroyed out of line, in ctl_test_support.cpp: a test file that built the ctl::Request
-// variant itself would instantiate its conversion, move and destruction for every command.
-class AgentRequest {
- public:
-  AgentRequest(const ctl::Request& request);               // NOLINT: implicit
-  AgentRequest(const ctl::cmd::Ping& command);             // NOLINT: implicit
-  AgentRequest(const ctl::cmd::State& command);            // NOLINT: implicit
-  AgentRequest(const ctl::cmd::SidebarOpen& command);      // NOLINT: implicit
-  AgentRequest(const ctl::cmd::SidebarClose& command);     // NOLINT: implicit
-  AgentRequest(const ctl::cmd::SidebarToggle& command);    // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserOpen& command);      // NOLINT: implicit
-  AgentRequest(const ctl::cmd::TabFocus& command);         // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserBorrow& command);    // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserRelease& command);   // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserTabs& command);      // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserNew& command);       // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserFocus& command);     // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserViewport& command);  // NOLINT: implicit
-  AgentRequest(const ctl::cmd::BrowserPage& command);      // NOLINT: implicit
-  ~AgentRequest();
-
-  const ctl::Request& request() const { return request_; }
-
- private:
-  ctl::Request request_;
-};
 
 // Records the agent-side calls the handler makes of the host: "call {op index}", "reload",
 // "lend", "unlend".
