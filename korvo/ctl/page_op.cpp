@@ -139,6 +139,8 @@ std::string_view scroll_direction_name(ScrollDirection direction) {
   return kNames[static_cast<std::size_t>(direction)];
 }
 
+bool op::operator==(const PageOp& a, const PageOp& b) { return std::operator==(a, b); }
+
 std::string_view page_op_name(const PageOp& page_op) { return kOpNames[page_op.index()]; }
 
 void write_page_op(std::string& out, const PageOp& page_op) {

@@ -111,6 +111,11 @@ using PageOp = std::variant<op::Snapshot, op::Html, op::Text, op::Eval, op::Clic
                             op::Drag, op::Fill, op::Press, op::Wait, op::Network, op::Console,
                             op::Back, op::Forward, op::Reload>;
 
+namespace op {
+// Compares as std::variant does, in page_op.cpp (see the requests' operator in request.h).
+bool operator==(const PageOp& a, const PageOp& b);
+}  // namespace op
+
 // The wire name of the operation: "snapshot", "html", ..., "reload".
 std::string_view page_op_name(const PageOp& page_op);
 

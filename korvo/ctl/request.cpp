@@ -12,6 +12,8 @@ std::string_view sidebar_tab_name(SidebarTab tab) {
   return kNames[static_cast<std::size_t>(tab)];
 }
 
+bool cmd::operator==(const Request& a, const Request& b) { return std::operator==(a, b); }
+
 std::string_view command_name(const Request& request) { return internal::kCommandNames[request.index()]; }
 
 std::string write_request(const Request& request) {

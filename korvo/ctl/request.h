@@ -114,6 +114,13 @@ using Request =
                  cmd::BrowserFocus, cmd::BrowserViewport, cmd::BrowserPage, cmd::PortsList,
                  cmd::PortsForward, cmd::PortsStop>;
 
+namespace cmd {
+// Compares as std::variant does, in request.cpp: std::variant's own operator instantiates the
+// comparison of every command in each file that compares two requests. Found by
+// argument-dependent lookup, the commands being declared here, and chosen over the template.
+bool operator==(const Request& a, const Request& b);
+}  // namespace cmd
+
 // The wire name of the command: "ping", ..., "browser_request", ..., "ports_stop".
 std::string_view command_name(const Request& request);
 

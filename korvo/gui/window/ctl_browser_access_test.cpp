@@ -78,9 +78,9 @@ TEST(CtlBrowser, AfterDenyEveryRequestOnTheTabIsRefusedForAMinute) {
                                      : wrapped;
     EXPECT_EQ(w.send(request), expected) << what;
   }
-  w.shell.clock.advance(59s);
+  w.clock().advance(59s);
   EXPECT_EQ(w.send(cmd::BrowserPage{.tab = 1}), wrapped) << "still quiet at 59 s";
-  w.shell.clock.advance(1s);
+  w.clock().advance(1s);
   EXPECT_EQ(w.send(cmd::BrowserBorrow{.tab = 1}), "later") << "the minute is over: it asks again";
 }
 

@@ -16,6 +16,7 @@
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/tab_bar.h"
 #include "korvo/gui/window/tab_strip.h"
+#include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/control_layout.h"
 
 namespace korvo::gui {

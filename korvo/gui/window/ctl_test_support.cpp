@@ -10,6 +10,8 @@
 #include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/window_test_support.h"
+#include "korvo_ui/harness.h"
 
 namespace korvo::gui::testing {
 
@@ -24,29 +26,41 @@ void AgentHost::start_page_call(browser::BrowserTab& tab, const ctl::PageOp& op,
   tab.inspect->register_call(std::move(slot));
 }
 void AgentHost::reload(browser::BrowserTab&) { log.push_back("reload"); }
-void AgentHost::set_lent(browser::BrowserTab&, bool lent) { log.push_back(lent ? "lend" : "unlend"); }
+void AgentHost::set_lent(browser::BrowserTab&, bool lent) {
+  log.push_back(lent ? "lend" : "unlend");
+}
 
-AgentWindow::AgentWindow()
-    : shell([this](AppPorts& ports) { ports.web_views = host; }),
-      window(shell.ui(), QSizeF(1200, 800)),
-      view(KorvoView::open(*shell.shell, window.window(), {})) {}
+struct AgentWindow::Shell {
+  explicit Shell(const std::shared_ptr<AgentHost>& host)
+      : fixture([host](AppPorts& ports) { ports.web_views = host; }),
+        window(fixture.ui(), QSizeF(1200, 800)),
+        view(KorvoView::open(*fixture.shell, window.window(), {})) {}
+
+  ShellFixture fixture;
+  korvo_ui::TestWindow window;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+AgentWindow::AgentWindow() : shell_(std::make_unique<Shell>(host)) {}
 
 AgentWindow::~AgentWindow() { korvo_ui::App::wait_for_background(); }
 
 KorvoView& AgentWindow::v() {
-  return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
+  return *shell_->view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
 }
 
 browser::BrowserTabs& AgentWindow::tabs() { return v().pages.browser; }
 
-std::string AgentWindow::send(const ctl::Request& request, browser::testing::SlotProbe& probe) {
-  auto outcome = view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    return handle_ctl_request(v, request, probe.slot, cx);
+korvo_ui::FakeClock& AgentWindow::clock() { return shell_->fixture.clock; }
+
+std::string AgentWindow::send(const AgentRequest& request, browser::testing::SlotProbe& probe) {
+  auto outcome = shell_->view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    return handle_ctl_request(v, request.request(), probe.slot, cx);
   });
   return outcome ? ctl::write_reply(*outcome) : "later";
 }
 
-std::string AgentWindow::send(const ctl::Request& request) {
+std::string AgentWindow::send(const AgentRequest& request) {
   browser::testing::SlotProbe probe = browser::testing::SlotProbe::make();
   return send(request, probe);
 }
@@ -60,11 +74,13 @@ browser::BrowserTab& AgentWindow::person_page(std::size_t i, std::string locatio
 }
 
 void AgentWindow::answer(std::size_t i, bool allow) {
-  view.update([&](KorvoView& v, korvo_ui::Context& cx) { browser_answer_agent(v, i, allow, cx); });
+  shell_->view.update(
+      [&](KorvoView& v, korvo_ui::Context& cx) { browser_answer_agent(v, i, allow, cx); });
 }
 
 bool AgentWindow::tick() {
-  return view.update([](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
+  return shell_->view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
 }
 
 }  // namespace korvo::gui::testing

@@ -1,7 +1,8 @@
 // korvo/gui/window/ctl_test_support.h — a main window whose web views are built by a host that
 // records what the window's `korvo ctl` handler asked of it, for the tests of the window's
 // answers: requests are sent straight to the handler, replies read as the lines the client gets.
-// Its members are compiled once, in ctl_test_support.cpp.
+// Its members are compiled once, in ctl_test_support.cpp, which alone includes the shell fixture
+// and the headless window.
 //   AgentWindow w;  w.person_page(0, "http://127.0.0.1/a");
 //   EXPECT_EQ(w.send(cmd::BrowserPage{.tab = 1}), R"({"ok":true,...})");
 #pragma once
@@ -11,10 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "korvo/ctl/request.h"
+#include "korvo/ctl/page_op.h"
 #include "korvo/gui/browser/web_view_host.h"
-#include "korvo/gui/window/window_test_support.h"
-#include "korvo_ui/harness.h"
+#include "korvo/gui/window/ctl_request_test_support.h"
+#include "korvo_ui/clock.h"
+
+namespace korvo::gui {
+class KorvoView;
+}  // namespace korvo::gui
 
 namespace korvo::gui::browser {
 struct BrowserTab;
@@ -42,16 +47,19 @@ class AgentHost final : public browser::WebViewHost {
   std::vector<std::string> log;
 };
 
-struct AgentWindow {
+class AgentWindow {
+ public:
   AgentWindow();
   ~AgentWindow();
 
   KorvoView& v();
   browser::BrowserTabs& tabs();
+  // The shell's clock, which the window's timers read.
+  korvo_ui::FakeClock& clock();
 
   // The reply line at once, or "later" with the slot left in `probe`.
-  std::string send(const ctl::Request& request, browser::testing::SlotProbe& probe);
-  std::string send(const ctl::Request& request);
+  std::string send(const AgentRequest& request, browser::testing::SlotProbe& probe);
+  std::string send(const AgentRequest& request);
   // The person's tab with a page in it, at `i`.
   browser::BrowserTab& person_page(std::size_t i, std::string location);
   // The person's answer to the agent's ask on tab `i`.
@@ -60,9 +68,10 @@ struct AgentWindow {
   bool tick();
 
   std::shared_ptr<AgentHost> host = std::make_shared<AgentHost>();
-  ShellFixture shell;
-  korvo_ui::TestWindow window;
-  korvo_ui::Entity<KorvoView> view;
+
+ private:
+  struct Shell;  // the shell fixture, the headless window and the window's view
+  std::unique_ptr<Shell> shell_;
 };
 
 }  // namespace korvo::gui::testing
