@@ -31,9 +31,7 @@ void PrintTo(const CallError& e, std::ostream* os) {
 
 }  // namespace korvo_client::tolka::node
 
-template ::testing::AssertionResult
-testing::internal::CmpHelperEQ<korvo_client::tolka::node::WatchNext,
-                               korvo_client::tolka::node::WatchNext>(
+template ::testing::AssertionResult testing::internal::CmpHelperEQ(
     const char*, const char*, const korvo_client::tolka::node::WatchNext&,
     const korvo_client::tolka::node::WatchNext&);
 

@@ -50,8 +50,7 @@ PeerFixture::PeerFixture()
 
 PeerFixture::~PeerFixture() = default;
 
-Answer PeerFixture::call(const std::string& caller, const std::string& method,
-                         const Json& params) {
+Answer PeerFixture::call(const std::string& caller, const std::string& method, const Json& params) {
   return service.handle(caller, method, params);
 }
 
