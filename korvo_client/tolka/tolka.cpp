@@ -35,8 +35,12 @@ std::expected<R, TolkaError> call_for(const Tolka& agent, std::string_view metho
   return std::move(*record);
 }
 
+// The params of a method that takes none: an empty object, made without Json::object(), whose
+// initializer-list constructor would be compiled here for nothing.
+Json no_params() { return Json(Json::value_t::object); }
+
 Json conversation_params(std::string_view id) {
-  Json params = Json::object();
+  Json params = no_params();
   params["id"] = std::string(id);
   return params;
 }
@@ -59,13 +63,13 @@ std::expected<Health, TolkaError> Tolka::connect() const {
 }
 
 std::expected<std::vector<Session>, TolkaError> Tolka::sessions() const {
-  auto read = call_for<Sessions>(*this, "sessions", Json::object());
+  auto read = call_for<Sessions>(*this, "sessions", no_params());
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(read->sessions);
 }
 
 std::expected<Session, TolkaError> Tolka::create_session() const {
-  return call_for<Session>(*this, "sessions.create", Json::object());
+  return call_for<Session>(*this, "sessions.create", no_params());
 }
 
 std::expected<Transcript, TolkaError> Tolka::transcript_page(
@@ -109,21 +113,21 @@ std::expected<void, TolkaError> Tolka::abort(std::string_view conversation) cons
 }
 
 std::expected<WorkBoard, TolkaError> Tolka::work() const {
-  return call_for<WorkBoard>(*this, "work", Json::object());
+  return call_for<WorkBoard>(*this, "work", no_params());
 }
 
 std::expected<About, TolkaError> Tolka::about() const {
-  return call_for<About>(*this, "about", Json::object());
+  return call_for<About>(*this, "about", no_params());
 }
 
 std::expected<std::vector<Agent>, TolkaError> Tolka::agents() const {
-  auto read = call_for<Agents>(*this, "agents", Json::object());
+  auto read = call_for<Agents>(*this, "agents", no_params());
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(read->agents);
 }
 
 std::expected<std::vector<Routine>, TolkaError> Tolka::routines() const {
-  auto read = call_for<Routines>(*this, "routines", Json::object());
+  auto read = call_for<Routines>(*this, "routines", no_params());
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(read->routines);
 }

@@ -34,7 +34,7 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
 
 }  // namespace
 
-asio::ip::udp::endpoint loopback_any_port() { return {asio::ip::address_v4::loopback(), 0}; }
+korvo_p2p::UdpEndpoint loopback_any_port() { return {asio::ip::address_v4::loopback(), 0}; }
 
 class FakeTolka::Handler final : public korvo_p2p::ProtocolHandler {
  public:

@@ -15,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include <asio/ip/udp.hpp>
-
 #include "korvo_p2p/addr.h"
 #include "testing/fake_tolka/request_log.h"
 #include "testing/fake_tolka/script.h"
@@ -32,11 +30,11 @@ namespace korvo_testing::fake_tolka {
 inline constexpr std::string_view kTolkaAlpn = "korvo/tolka/1";
 
 // The loopback address on a port the system picks.
-asio::ip::udp::endpoint loopback_any_port();
+korvo_p2p::UdpEndpoint loopback_any_port();
 
 struct Options {
   // Where the UDP socket binds.
-  asio::ip::udp::endpoint bind = loopback_any_port();
+  korvo_p2p::UdpEndpoint bind = loopback_any_port();
   // Told each request's log entry as it is logged, one at a time (a thread of the fake).
   std::function<void(const LoggedRequest&)> on_request;
 };

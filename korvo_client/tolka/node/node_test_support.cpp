@@ -31,6 +31,10 @@ void PrintTo(const CallError& e, std::ostream* os) {
 
 }  // namespace korvo_client::tolka::node
 
+template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::node::WatchNext&,
+    const korvo_client::tolka::node::WatchNext&);
+
 namespace korvo_client::tolka::node::testing {
 
 korvo_p2p::UdpEndpoint loopback() { return {asio::ip::address_v4::loopback(), 0}; }

@@ -37,6 +37,13 @@ void PrintTo(const CallError& e, std::ostream* os);
 
 }  // namespace korvo_client::tolka::node
 
+// Checking a watch's next value with EXPECT_EQ compiles the variant's comparison and the printers
+// of all its alternatives; they are compiled once, in node_test_support.cpp, instead of in each
+// test file that checks one.
+extern template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::node::WatchNext&,
+    const korvo_client::tolka::node::WatchNext&);
+
 namespace korvo_client::tolka::node::testing {
 
 using namespace std::chrono_literals;

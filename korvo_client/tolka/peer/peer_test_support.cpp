@@ -50,19 +50,17 @@ PeerFixture::PeerFixture()
 
 PeerFixture::~PeerFixture() = default;
 
-std::expected<Json, wire::WireError> PeerFixture::call(const std::string& caller,
-                                                       const std::string& method,
-                                                       const Json& params) {
+Answer PeerFixture::call(const std::string& caller, const std::string& method, const Json& params) {
   return service.handle(caller, method, params);
 }
 
 std::string PeerFixture::query(const std::string& sql) { return store_test::query(db, sql); }
 
-std::expected<Json, wire::WireError> refused(std::string code, std::string message) {
+Answer refused(std::string code, std::string message) {
   return std::unexpected(wire::WireError(std::move(code), std::move(message)));
 }
 
-std::expected<Json, wire::WireError> empty_answer() { return Json::object(); }
+Answer empty_answer() { return Json::object(); }
 
 }  // namespace korvo_client::tolka::peer::testing
 
@@ -80,3 +78,13 @@ void PrintTo(const Mention& e, std::ostream* os) {
 namespace korvo_client::tolka::wire {
 void PrintTo(const WireError& e, std::ostream* os) { *os << e.code << ": " << e.message; }
 }  // namespace korvo_client::tolka::wire
+
+template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::peer::testing::Answer&,
+    const korvo_client::tolka::peer::testing::Answer&);
+template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::peer::testing::Answer&,
+    const korvo_client::Json&);
+template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const std::vector<korvo_client::tolka::peer::Event>&,
+    const std::vector<korvo_client::tolka::peer::Event>&);

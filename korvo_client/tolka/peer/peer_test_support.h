@@ -26,6 +26,9 @@
 
 namespace korvo_client::tolka::peer::testing {
 
+// What the service answers one call with.
+using Answer = std::expected<Json, wire::WireError>;
+
 // A device ID of a fresh key: a valid Ed25519 point, as tickets need.
 std::string new_device_id();
 
@@ -61,16 +64,16 @@ struct PeerFixture {
   std::shared_ptr<EventLog> events;
   PeerService service;
 
-  std::expected<Json, wire::WireError> call(const std::string& caller, const std::string& method,
-                                            const Json& params = Json::object());
+  Answer call(const std::string& caller, const std::string& method,
+              const Json& params = Json::object());
 
   // Rows of one SQL query, as the sqlite3 shell prints them.
   std::string query(const std::string& sql);
 };
 
-std::expected<Json, wire::WireError> refused(std::string code, std::string message);
+Answer refused(std::string code, std::string message);
 
-std::expected<Json, wire::WireError> empty_answer();
+Answer empty_answer();
 
 }  // namespace korvo_client::tolka::peer::testing
 
@@ -83,3 +86,15 @@ void PrintTo(const Mention& e, std::ostream* os);
 namespace korvo_client::tolka::wire {
 void PrintTo(const WireError& e, std::ostream* os);
 }  // namespace korvo_client::tolka::wire
+
+// Checking an answer or the events with EXPECT_EQ compiles their comparison and the printers of
+// what they hold: compiled once, in peer_test_support.cpp, instead of in each test file.
+extern template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::peer::testing::Answer&,
+    const korvo_client::tolka::peer::testing::Answer&);
+extern template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const korvo_client::tolka::peer::testing::Answer&,
+    const korvo_client::Json&);
+extern template ::testing::AssertionResult testing::internal::CmpHelperEQ(
+    const char*, const char*, const std::vector<korvo_client::tolka::peer::Event>&,
+    const std::vector<korvo_client::tolka::peer::Event>&);
