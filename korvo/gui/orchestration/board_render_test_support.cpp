@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo_ui/internal/frame.h"
+
 namespace korvo::gui::orchestration::test_support {
 
 using korvo_client::tasks::Task;
