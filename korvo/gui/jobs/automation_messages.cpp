@@ -1,6 +1,8 @@
-// korvo/gui/jobs/automation_messages.cpp — the automations topic's job starter, compiled once.
+// korvo/gui/jobs/automation_messages.cpp — the automations topic's job starter and channel opener,
+// compiled once.
 #include "korvo/gui/jobs/automation_messages.h"
 
 #include "korvo/gui/jobs/internal/start_job.h"
 
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::AutomationsMessage);
+KORVO_JOBS_OPEN_TOPIC_FOR(korvo::gui::jobs::AutomationsMessage);

@@ -1,6 +1,8 @@
-// korvo/gui/jobs/files_messages.cpp — the files topic's job starter, compiled once.
+// korvo/gui/jobs/files_messages.cpp — the files topic's job starter and channel opener, compiled
+// once.
 #include "korvo/gui/jobs/files_messages.h"
 
 #include "korvo/gui/jobs/internal/start_job.h"
 
 KORVO_JOBS_START_JOB_FOR(korvo::gui::jobs::FilesMessage);
+KORVO_JOBS_OPEN_TOPIC_FOR(korvo::gui::jobs::FilesMessage);

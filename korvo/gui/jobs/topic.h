@@ -38,6 +38,12 @@ void post(const korvo_client::channel::Sender<M>& tx, V&& message) {
   korvo_client::arrival::process_wide().signal();
 }
 
+// A fresh channel for topic M, compiled once per topic beside its messages header, as start_job
+// is: building a channel compiles its queue of M, which costs each file seconds. The window's
+// topics (topics.h) are opened with it; Topic<M>::open() serves a channel of a file's own.
+template <class M>
+Topic<M> open_topic();
+
 // Runs `job` (which returns the topic's message) on its own thread and posts what it returns.
 // The error is spawn_job's: the thread was refused and nothing runs. Compiled once per topic,
 // beside its messages header (files_messages.cpp, …): a starter compiles only the handle that

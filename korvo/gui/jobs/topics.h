@@ -12,9 +12,10 @@
 namespace korvo::gui::jobs {
 
 // The record's topics in four groups, each built, moved and dropped in a file of its own
-// (topics_<group>.cpp): dropping a channel destroys its queued messages, and the seventeen
-// message variants' destructors in one file cost it seconds. The window reaches each topic as a
-// member of TopicChannels and never names a group.
+// (topics_<group>.cpp). Each channel is opened with open_topic, whose queue of messages (and so
+// the message variants' destructors) is compiled beside the topic's messages header: in one file
+// the seventeen variants cost seconds. The window reaches each topic as a member of
+// TopicChannels and never names a group.
 struct SessionTopics {
   Topic<PaneMessage> panes;
   Topic<WorkspaceStartMessage> workspace_start;

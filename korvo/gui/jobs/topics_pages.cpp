@@ -2,6 +2,7 @@
 // pages' topics, built, moved and dropped once.
 #include "korvo/gui/jobs/topics.h"
 
+// The messages complete: in a unity batch, open_topic's body may be in sight.
 #include "korvo/gui/jobs/automation_messages.h"
 #include "korvo/gui/jobs/mission_messages.h"
 #include "korvo/gui/jobs/overview_messages.h"
@@ -10,11 +11,11 @@
 namespace korvo::gui::jobs {
 
 PageTopics::PageTopics()
-    : tasks(decltype(tasks)::open()),
-      mission(decltype(mission)::open()),
-      automations(decltype(automations)::open()),
-      overview(decltype(overview)::open()),
-      index(decltype(index)::open()) {}
+    : tasks(open_topic<TasksMessage>()),
+      mission(open_topic<MissionMessage>()),
+      automations(open_topic<AutomationsMessage>()),
+      overview(open_topic<OverviewMessage>()),
+      index(open_topic<IndexMessage>()) {}
 
 PageTopics::PageTopics(PageTopics&&) noexcept = default;
 PageTopics& PageTopics::operator=(PageTopics&&) noexcept = default;

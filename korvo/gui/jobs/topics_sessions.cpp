@@ -2,6 +2,7 @@
 // commands' topics, built, moved and dropped once.
 #include "korvo/gui/jobs/topics.h"
 
+// The messages complete: in a unity batch, open_topic's body may be in sight.
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/workspace_messages.h"
@@ -9,10 +10,10 @@
 namespace korvo::gui::jobs {
 
 SessionTopics::SessionTopics()
-    : panes(decltype(panes)::open()),
-      workspace_start(decltype(workspace_start)::open()),
-      connection(decltype(connection)::open()),
-      session_commands(decltype(session_commands)::open()) {}
+    : panes(open_topic<PaneMessage>()),
+      workspace_start(open_topic<WorkspaceStartMessage>()),
+      connection(open_topic<ConnectionMessage>()),
+      session_commands(open_topic<SessionCommandMessage>()) {}
 
 SessionTopics::SessionTopics(SessionTopics&&) noexcept = default;
 SessionTopics& SessionTopics::operator=(SessionTopics&&) noexcept = default;

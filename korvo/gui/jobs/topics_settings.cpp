@@ -2,6 +2,7 @@
 // topics, built, moved and dropped once.
 #include "korvo/gui/jobs/topics.h"
 
+// The messages complete: in a unity batch, open_topic's body may be in sight.
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/machine_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
@@ -9,10 +10,10 @@
 namespace korvo::gui::jobs {
 
 SettingsTopics::SettingsTopics()
-    : github(decltype(github)::open()),
-      themes(decltype(themes)::open()),
-      machines(decltype(machines)::open()),
-      daemon(decltype(daemon)::open()) {}
+    : github(open_topic<GithubMessage>()),
+      themes(open_topic<ThemesMessage>()),
+      machines(open_topic<MachinesMessage>()),
+      daemon(open_topic<DaemonMessage>()) {}
 
 SettingsTopics::SettingsTopics(SettingsTopics&&) noexcept = default;
 SettingsTopics& SettingsTopics::operator=(SettingsTopics&&) noexcept = default;

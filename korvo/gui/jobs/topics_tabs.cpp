@@ -2,6 +2,7 @@
 // moved and dropped once.
 #include "korvo/gui/jobs/topics.h"
 
+// The messages complete: in a unity batch, open_topic's body may be in sight.
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/history_messages.h"
@@ -10,10 +11,10 @@
 namespace korvo::gui::jobs {
 
 TabTopics::TabTopics()
-    : files(decltype(files)::open()),
-      changes(decltype(changes)::open()),
-      history(decltype(history)::open()),
-      ports(decltype(ports)::open()) {}
+    : files(open_topic<FilesMessage>()),
+      changes(open_topic<ChangesMessage>()),
+      history(open_topic<HistoryMessage>()),
+      ports(open_topic<PortsMessage>()) {}
 
 TabTopics::TabTopics(TabTopics&&) noexcept = default;
 TabTopics& TabTopics::operator=(TabTopics&&) noexcept = default;

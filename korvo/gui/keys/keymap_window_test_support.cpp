@@ -1,3 +1,5 @@
+// korvo/gui/keys/keymap_window_test_support.cpp — the key map tests' window: its tree, the
+// window's logging handler of each action, and one press with an element focused.
 #include "korvo/gui/keys/keymap_window_test_support.h"
 
 #include <utility>
@@ -12,13 +14,7 @@ using korvo_ui::px;
 
 KeyMapWindow::KeyMapWindow() : t(QSizeF(400, 300)) {
   for (auto& b : bind_keys()) t.app().keymap().add(std::move(b));
-  for_each_action([this]<class A>() {
-    const ActionInfo* info = action_info(korvo_ui::action_id<A>());
-    // HideOtherApps has no meaning on Linux: without a handler its key falls through.
-    if (info->scope == Scope::Window || A::kName == "HideOtherApps") return;
-    t.app().on_action<A>(
-        [this](const A&, korvo_ui::Window&) { log.push_back("app " + std::string(A::kName)); });
-  });
+  log_app_actions();
   t.set_root_render([this](korvo_ui::Window&) {
     korvo_ui::Element root = div().id("root").size_full().flex().flex_col();
     root.on_key_down([this](const korvo_ui::KeyDownEvent& e, korvo_ui::EventContext&) {

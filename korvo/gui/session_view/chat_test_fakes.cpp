@@ -2,6 +2,10 @@
 // (chat_test_fakes.h).
 #include "korvo/gui/session_view/chat_test_fakes.h"
 
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/spawn.h"
+
 namespace korvo::gui::session_view::testing {
 
 Contact person(std::string id, std::string name) {
@@ -160,5 +164,15 @@ ChatFixture::ChatFixture()
 }
 
 ChatFixture::~ChatFixture() = default;
+
+std::shared_ptr<FakePeer> add_fake_peer(ChatFixture& f) {
+  f.net->peer = std::make_shared<FakePeer>();
+  return f.net->peer;
+}
+
+void wait_for_chat_jobs() {
+  constexpr std::chrono::seconds kJobsEnd{60};
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(kJobsEnd));
+}
 
 }  // namespace korvo::gui::session_view::testing

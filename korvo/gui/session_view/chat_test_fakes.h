@@ -142,4 +142,10 @@ struct ChatFixture {
   std::shared_ptr<const ChatJobs> chat;
 };
 
+// Gives the fixture's net a fresh fake peer, and returns it.
+std::shared_ptr<FakePeer> add_fake_peer(ChatFixture& f);
+
+// Waits, at most a minute, for the jobs the test started; a failed assertion when they outlast it.
+void wait_for_chat_jobs();
+
 }  // namespace korvo::gui::session_view::testing

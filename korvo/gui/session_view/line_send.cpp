@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/session_view/chat_lists.h"
 #include "korvo/gui/session_view/mention_answer.h"
 #include "korvo/gui/session_view/person_reach.h"
 #include "korvo/gui/session_view/request_id.h"
@@ -14,7 +13,6 @@
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/contacts.h"
-#include "korvo_client/tolka/mention/mentioned.h"
 #include "korvo_client/tolka/peer/local.h"
 
 namespace korvo::gui::session_view {
@@ -40,38 +38,6 @@ bool queued_for_later(const std::shared_ptr<PersonChat>& chat, const Contact& co
   if (!unreachable && !waiting) return false;
   queue_for_contact(chat, contact, text, reply, /*wake=*/!waiting);
   return true;
-}
-
-// The agents attached to the channel that the text mentions: (device ID, name as mentioned).
-std::vector<AgentPair> mentioned_agents(const PersonChat& chat, const Channel& channel,
-                                        const std::string& text) {
-  const auto snap = tolka_social::snapshot(*chat.state);
-  std::vector<AgentPair> pairs;
-  for (const auto& row : snap->agents) pairs.push_back({row.id, chat_rows::display_name(row)});
-  const auto attached =
-      agents_in_channel(std::move(pairs), chat.stores.channels->agents(channel.id));
-  const auto names = agent_names(attached);
-  std::vector<AgentPair> out;
-  for (const std::string& name : korvo_client::tolka::mention::mentioned(text, names)) {
-    for (const AgentPair& pair : attached) {
-      if (pair.name == name) out.push_back(pair);
-    }
-  }
-  return out;
-}
-
-void start_answers(const std::shared_ptr<PersonChat>& chat,
-                   const std::shared_ptr<peer::Local>& local, const Channel& channel,
-                   const std::string& text) {
-  for (AgentPair& agent : mentioned_agents(*chat, channel, text)) {
-    auto started = jobs::spawn_job([chat, local, channel, agent] {
-      answer_mention(chat, *local, channel, agent.id, agent.name);
-    });
-    if (!started) {
-      tolka_social::publish(*chat->state,
-                            [](auto& s) { s.notice = std::string(jobs::kSpawnFailed); });
-    }
-  }
 }
 
 void send_worker(const std::shared_ptr<PersonChat>& chat, const OpenThread& open,
@@ -117,7 +83,7 @@ void send_worker(const std::shared_ptr<PersonChat>& chat, const OpenThread& open
   tolka_social::finish_send(
       state, channel ? tolka_social::member_list_text(said->failed) : std::nullopt, {});
   load_thread(*chat);
-  if (channel) start_answers(chat, local, *channel, text);
+  if (channel) start_mention_answers(chat, local, *channel, text);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_lists.h"
 #include "korvo/gui/session_view/request_id.h"
 #include "korvo/gui/session_view/thread_lines.h"
@@ -11,7 +12,9 @@
 #include "korvo/gui/tolka_social/error_text.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/social_agents.h"
+#include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/chat.h"
+#include "korvo_client/tolka/mention/mentioned.h"
 #include "korvo_client/tolka/peer/local.h"
 
 namespace korvo::gui::session_view {
@@ -28,6 +31,24 @@ std::string channel_place(const ContactBook& directory, const Channel& channel) 
   }
   return fmt::format("the channel #{} with {}", channel.name,
                      members.empty() ? "no one else yet" : members);
+}
+
+// The agents attached to the channel that the text mentions: (device ID, name as mentioned).
+std::vector<AgentPair> mentioned_agents(const PersonChat& chat, const Channel& channel,
+                                        const std::string& text) {
+  const auto snap = tolka_social::snapshot(*chat.state);
+  std::vector<AgentPair> pairs;
+  for (const auto& row : snap->agents) pairs.push_back({row.id, chat_rows::display_name(row)});
+  const auto attached =
+      agents_in_channel(std::move(pairs), chat.stores.channels->agents(channel.id));
+  const auto names = agent_names(attached);
+  std::vector<AgentPair> out;
+  for (const std::string& name : korvo_client::tolka::mention::mentioned(text, names)) {
+    for (const AgentPair& pair : attached) {
+      if (pair.name == name) out.push_back(pair);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -64,6 +85,20 @@ void answer_mention(const std::shared_ptr<PersonChat>& chat, const peer::Local& 
   }();
   tolka_social::finish_answer(state, thread, name, outcome);
   load_thread(*chat);
+}
+
+void start_mention_answers(const std::shared_ptr<PersonChat>& chat,
+                           const std::shared_ptr<peer::Local>& local, const Channel& channel,
+                           const std::string& text) {
+  for (AgentPair& agent : mentioned_agents(*chat, channel, text)) {
+    auto started = jobs::spawn_job([chat, local, channel, agent] {
+      answer_mention(chat, *local, channel, agent.id, agent.name);
+    });
+    if (!started) {
+      tolka_social::publish(*chat->state,
+                            [](auto& s) { s.notice = std::string(jobs::kSpawnFailed); });
+    }
+  }
 }
 
 }  // namespace korvo::gui::session_view

@@ -1,6 +1,7 @@
 // korvo/gui/session_view/mention_answer.h — an attached agent's answer to a mention of it in a
-// channel, posted as this device's line in the agent's name.
-//   spawn_job([=] { answer_mention(chat, *local, channel, agent.id, agent.name); });
+// channel, posted as this device's line in the agent's name, and the start of the answers of all
+// the agents a channel line mentions.
+//   start_mention_answers(chat, local, channel, text);  // after the line was sent, workers only
 #pragma once
 
 #include <memory>
@@ -21,5 +22,11 @@ namespace korvo::gui::session_view {
 void answer_mention(const std::shared_ptr<PersonChat>& chat,
                     const korvo_client::tolka::peer::Local& local, const Channel& channel,
                     const std::string& agent, const std::string& name);
+
+// Starts answer_mention, each on a thread of its own, for every agent attached to `channel`
+// that `text` mentions. A refused thread publishes kSpawnFailed as the notice.
+void start_mention_answers(const std::shared_ptr<PersonChat>& chat,
+                           const std::shared_ptr<korvo_client::tolka::peer::Local>& local,
+                           const Channel& channel, const std::string& text);
 
 }  // namespace korvo::gui::session_view

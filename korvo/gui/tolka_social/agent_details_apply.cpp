@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "korvo/gui/tolka_social/internal/agent_row_details.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo_client/tolka/offline.h"
 
@@ -13,16 +14,6 @@ namespace {
 Watched* followed_agent(SocialState& locked, std::string_view device_id) {
   auto it = std::ranges::find(locked.watched, device_id, &Watched::id);
   return it != locked.watched.end() ? &*it : nullptr;
-}
-
-bool unknown_method(const tolka::TolkaError& error) {
-  const auto* refused = error.get_if<tolka::TolkaError::Refused>();
-  return refused != nullptr && refused->code == "unknown_method";
-}
-
-template <class T>
-bool refused_as_unknown(const std::expected<T, tolka::TolkaError>& result) {
-  return !result && unknown_method(result.error());
 }
 
 // The agent to show while the tolka agent is away: its primary one, else its first.
@@ -66,35 +57,7 @@ void apply_agent_details(SocialState& locked, std::string_view device_id,
   std::string label;
   publish_locked(locked, [&](SocialSnapshot& s) {
     AgentRow& row = *std::ranges::find(s.agents, device_id, &AgentRow::id);
-    if (!details.agents || !details.sessions) {
-      const auto& failed = !details.agents ? details.agents.error() : details.sessions.error();
-      row.reach = AgentReach::Trying;
-      row.note = failed.message();
-      row.about.reset();
-      row.about_refused = false;
-      row.work_refused = false;
-    } else {
-      row.reach = AgentReach::Online;
-      row.version = health.version;
-      row.name = health.name;
-      row.note.reset();
-    }
-    if (details.agents) row.agents = *details.agents;
-    if (details.sessions) row.sessions = *details.sessions;
-    if (details.about) {
-      if (*details.about) {
-        row.about = **details.about;
-        row.logo = logo;
-      } else if (unknown_method(details.about->error())) {
-        row.about_refused = true;
-      }
-    }
-    if (details.work) {
-      const auto& [work, routines] = *details.work;
-      if (work) row.work = *work;
-      if (routines) row.routines = *routines;
-      if (refused_as_unknown(work) || refused_as_unknown(routines)) row.work_refused = true;
-    }
+    internal::put_details_on_row(row, health, details, logo);
     label = chat_rows::display_name(row);
   });
   if (!locked.offline) return;
