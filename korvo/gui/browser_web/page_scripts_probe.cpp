@@ -1,15 +1,12 @@
-// korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture, compiled once
-// (page_scripts_probe.h), and the probe's main(), which takes the page server's addresses.
+// korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture and their
+// started page operations, compiled once (page_scripts_probe.h).
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 
 #include <QtTest/QTest>
-#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -18,30 +15,11 @@
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_test_support.h"
+#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo_client/json.h"
-#include "testing/temp_dir.h"
 
 namespace korvo::gui::browser_web::testing {
-namespace {
-
-std::string g_base;         // the page server's address, without a trailing "/"
-std::string g_closed_port;  // nothing listens there
-std::string g_server_log;   // the page server's request lines
-std::filesystem::path g_config;
-
-}  // namespace
-
-std::string page(std::string_view path) { return g_base + "/" + std::string(path); }
-
-const std::string& closed_port() { return g_closed_port; }
-
-std::string server_log() {
-  std::ifstream in(g_server_log);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 Call::Call()
     : probe(std::make_unique<browser::testing::SlotProbe>(browser::testing::SlotProbe::make())) {}
@@ -58,7 +36,8 @@ bool Call::answered() {
 
 korvo_client::Json Call::reply() {
   EXPECT_TRUE(QTest::qWaitFor([&] { return answered(); }, kWaitMs)) << "no answer";
-  return line.empty() ? korvo_client::Json() : korvo_client::Json::parse(line);
+  // The line is write_reply's, always valid JSON; the parser is compiled once, in korvo_client.
+  return line.empty() ? korvo_client::Json() : korvo_client::parse_json_or_discarded(line);
 }
 
 void PageScripts::SetUpTestSuite() {
@@ -80,7 +59,7 @@ TabWebView& PageScripts::open(browser::BrowserTab& tab, std::string_view path) {
                                      browser::AgentAccess{.opened_by_agent = true, .held = true});
   WebViewSettings settings;
   settings.parent = host_;
-  settings.config_dir = g_config;
+  settings.config_dir = config_dir();
   build_web_view(tab, page(path), app_, settings);
   auto* web = as_tab_web_view(tab.view.get());
   web->view()->setGeometry(0, 0, 800, 1000);
@@ -131,18 +110,3 @@ korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::Pag
 
 }  // namespace korvo::gui::browser_web::testing
 
-int main(int argc, char** argv) {
-  namespace probe = korvo::gui::browser_web::testing;
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.starts_with("--base-url=")) probe::g_base = arg.substr(11);
-    if (arg.starts_with("--closed-port=")) probe::g_closed_port = arg.substr(14);
-    if (arg.starts_with("--server-log=")) probe::g_server_log = arg.substr(13);
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  korvo_testing::TempDir config;
-  probe::g_config = config.path();
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
