@@ -103,9 +103,21 @@ korvo_client::Json PageScripts::data(browser::BrowserTab& tab, const ctl::PageOp
   return r.contains("data") ? r["data"] : korvo_client::Json();
 }
 
-korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::PageOp& o) {
+namespace {
+
+korvo_client::Json captured(browser::BrowserTab& tab, const ctl::PageOp& o) {
   auto reply = tab.inspect->read_capture(o);
   return reply && reply->data ? *reply->data : korvo_client::Json();
+}
+
+}  // namespace
+
+korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::op::Console& o) {
+  return captured(tab, o);
+}
+
+korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::op::Network& o) {
+  return captured(tab, o);
 }
 
 }  // namespace korvo::gui::browser_web::testing

@@ -72,8 +72,10 @@ class PageScripts : public ::testing::Test {
   static std::string failure(browser::BrowserTab& tab, const ctl::PageOp& o);
   // The data of an operation that must succeed.
   static korvo_client::Json data(browser::BrowserTab& tab, const ctl::PageOp& o);
-  // What the script captured (console, network) for a capture operation.
-  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::PageOp& o);
+  // What the script captured: the console, the network. Each takes its own operation, so that
+  // the checks do not build a PageOp for it.
+  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::op::Console& o);
+  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::op::Network& o);
 
   korvo_ui::App app_;
   static inline QWidget* host_ = nullptr;
