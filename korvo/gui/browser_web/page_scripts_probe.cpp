@@ -1,5 +1,5 @@
-// korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture and their
-// started page operations, compiled once (page_scripts_probe.h).
+// korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture, compiled once
+// (page_scripts_probe.h); their started operations are in page_scripts_probe_call.cpp.
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 
 #include <QtTest/QTest>
@@ -10,35 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
-#include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_test_support.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::browser_web::testing {
-
-Call::Call()
-    : probe(std::make_unique<browser::testing::SlotProbe>(browser::testing::SlotProbe::make())) {}
-
-Call::~Call() = default;
-
-bool Call::answered() {
-  if (line.empty()) {
-    std::string got = probe->answer();
-    if (got != "open") line = std::move(got);
-  }
-  return !line.empty();
-}
-
-korvo_client::Json Call::reply() {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return answered(); }, kWaitMs)) << "no answer";
-  // The line is write_reply's, always valid JSON; the parser is compiled once, in korvo_client.
-  return line.empty() ? korvo_client::Json() : korvo_client::parse_json_or_discarded(line);
-}
 
 void PageScripts::SetUpTestSuite() {
   host_ = new QWidget;
@@ -79,12 +58,6 @@ TabWebView& PageScripts::open(browser::BrowserTab& tab, std::string_view path) {
 
 bool PageScripts::js_until(TabWebView& web, const QString& condition) {
   return QTest::qWaitFor([&] { return js(web, condition).toBool(); }, kWaitMs);
-}
-
-std::unique_ptr<Call> PageScripts::start(browser::BrowserTab& tab, const ctl::PageOp& o) {
-  auto call = std::make_unique<Call>();
-  start_page_call(tab, o, call->probe->slot);
-  return call;
 }
 
 korvo_client::Json PageScripts::run(browser::BrowserTab& tab, const ctl::PageOp& o) {
