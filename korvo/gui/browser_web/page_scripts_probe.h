@@ -1,8 +1,8 @@
 // korvo/gui/browser_web/page_scripts_probe.h — what the agent page script's X checks share: the
 // page server's addresses from the command line, a started page operation, and the fixture that
 // opens an agent's tab on a page and runs operations on it as the window does. Compiled once:
-// the fixture in page_scripts_probe.cpp, the addresses and the probe's main() in
-// page_scripts_probe_main.cpp.
+// the fixture in page_scripts_probe.cpp, the started operations in page_scripts_probe_call.cpp,
+// the addresses and the probe's main() in page_scripts_probe_main.cpp.
 //   TabWebView& web = open(tab, "ops.html");
 //   EXPECT_EQ(failure(tab, op::Click{.selector = "#off"}), "that element is disabled");
 #pragma once
@@ -43,8 +43,8 @@ std::string server_log();
 // The web views' configuration folder for this run.
 const std::filesystem::path& config_dir();
 
-// A started page operation: its reply arrives later. The reply slot's channel stays in the .cpp,
-// so that the checks do not compile its templates.
+// A started page operation: its reply arrives later. The reply slot's channel stays in
+// page_scripts_probe_call.cpp, so that the checks do not compile its templates.
 struct Call {
   Call();
   ~Call();
