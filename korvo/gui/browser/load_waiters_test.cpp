@@ -2,7 +2,10 @@
 // calls and asks kept by a tab, answered or dropped when the tab is cleared.
 #include <atomic>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -11,14 +14,14 @@
 #include "korvo/ctl/test_host.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/inspect_state.h"
-#include "korvo_client/json.h"
+#include "korvo/gui/browser/keeping_host_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::browser {
 namespace {
 
 using namespace std::chrono_literals;
-namespace channel = korvo_client::channel;
+using testing::KeepingHost;
 
 // What `korvo ctl` prints for a reply: its output, or the refusal it reports.
 std::string printed(const std::expected<ctl::Reply, cli::Failure>& sent) {
@@ -26,33 +29,6 @@ std::string printed(const std::expected<ctl::Reply, cli::Failure>& sent) {
   auto out = ctl::output_of(*sent);
   return out ? *out : out.error().display();
 }
-
-// A window whose handler keeps every request's slot and hands it to the test's UI thread.
-struct KeepingHost {
-  using Kept = std::pair<ctl::Request, std::shared_ptr<ctl::ReplySlot>>;
-  korvo_testing::TempDir dir;
-  std::filesystem::path socket = dir.path() / "korvo.sock";
-  std::pair<channel::Sender<Kept>, channel::Receiver<Kept>> kept = channel::unbounded<Kept>();
-  ctl::TestHost host{socket};  // last: its thread stops before the channel goes
-
-  KeepingHost() {
-    host.set_handler([this](const ctl::Request& request,
-                            std::shared_ptr<ctl::ReplySlot> slot) -> ctl::HandlerOutcome {
-      (void)kept.first.send({request, std::move(slot)});
-      return std::nullopt;
-    });
-  }
-
-  std::future<std::expected<ctl::Reply, cli::Failure>> send(ctl::Request request) {
-    return std::async(std::launch::async,
-                      [this, request] { return ctl::send_request(socket, request, 10s); });
-  }
-  std::shared_ptr<ctl::ReplySlot> next_slot() {
-    auto got = kept.second.recv_timeout(5s);
-    EXPECT_TRUE(got.has_value());
-    return got ? std::move(got->second) : nullptr;
-  }
-};
 
 TEST(BrowserTabClearOverCtl, WaitersHearTheTabWasClosedAndAnAskIsDropped) {
   KeepingHost window;

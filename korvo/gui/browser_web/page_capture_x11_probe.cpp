@@ -9,10 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "korvo/gui/browser/inspect_state.h"
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 #include "korvo/gui/browser_web/page_test_support.h"
-#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::browser_web {

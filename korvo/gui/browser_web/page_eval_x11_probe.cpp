@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 #include "korvo/gui/browser_web/page_test_support.h"
 #include "korvo/gui/browser_web/script_result.h"
-#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::browser_web {

@@ -2,15 +2,15 @@
 // every operation's answer or failure text, and Enter that submits a form unless cancelled. Run
 // by page_scripts_x11_test.sh (page_scripts_probe.h).
 #include <gtest/gtest.h>
+#include <QtTest/QTest>
 
 #include <string>
 #include <string_view>
 
-#include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_op_script.h"
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 #include "korvo/gui/browser_web/page_test_support.h"
-#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::browser_web {

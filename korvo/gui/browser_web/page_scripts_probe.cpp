@@ -1,65 +1,23 @@
 // korvo/gui/browser_web/page_scripts_probe.cpp — the page script checks' fixture, compiled once
-// (page_scripts_probe.h), and the probe's main(), which takes the page server's addresses.
+// (page_scripts_probe.h); their started operations are in page_scripts_probe_call.cpp.
 #include "korvo/gui/browser_web/page_scripts_probe.h"
 
 #include <QtTest/QTest>
-#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 #include <vector>
 
-#include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
-#include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_test_support.h"
+#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo_client/json.h"
-#include "testing/temp_dir.h"
 
 namespace korvo::gui::browser_web::testing {
-namespace {
-
-std::string g_base;         // the page server's address, without a trailing "/"
-std::string g_closed_port;  // nothing listens there
-std::string g_server_log;   // the page server's request lines
-std::filesystem::path g_config;
-
-}  // namespace
-
-std::string page(std::string_view path) { return g_base + "/" + std::string(path); }
-
-const std::string& closed_port() { return g_closed_port; }
-
-std::string server_log() {
-  std::ifstream in(g_server_log);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-Call::Call()
-    : probe(std::make_unique<browser::testing::SlotProbe>(browser::testing::SlotProbe::make())) {}
-
-Call::~Call() = default;
-
-bool Call::answered() {
-  if (line.empty()) {
-    std::string got = probe->answer();
-    if (got != "open") line = std::move(got);
-  }
-  return !line.empty();
-}
-
-korvo_client::Json Call::reply() {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return answered(); }, kWaitMs)) << "no answer";
-  return line.empty() ? korvo_client::Json() : korvo_client::Json::parse(line);
-}
 
 void PageScripts::SetUpTestSuite() {
   host_ = new QWidget;
@@ -80,7 +38,7 @@ TabWebView& PageScripts::open(browser::BrowserTab& tab, std::string_view path) {
                                      browser::AgentAccess{.opened_by_agent = true, .held = true});
   WebViewSettings settings;
   settings.parent = host_;
-  settings.config_dir = g_config;
+  settings.config_dir = config_dir();
   build_web_view(tab, page(path), app_, settings);
   auto* web = as_tab_web_view(tab.view.get());
   web->view()->setGeometry(0, 0, 800, 1000);
@@ -102,12 +60,6 @@ bool PageScripts::js_until(TabWebView& web, const QString& condition) {
   return QTest::qWaitFor([&] { return js(web, condition).toBool(); }, kWaitMs);
 }
 
-std::unique_ptr<Call> PageScripts::start(browser::BrowserTab& tab, const ctl::PageOp& o) {
-  auto call = std::make_unique<Call>();
-  start_page_call(tab, o, call->probe->slot);
-  return call;
-}
-
 korvo_client::Json PageScripts::run(browser::BrowserTab& tab, const ctl::PageOp& o) {
   return start(tab, o)->reply();
 }
@@ -124,25 +76,22 @@ korvo_client::Json PageScripts::data(browser::BrowserTab& tab, const ctl::PageOp
   return r.contains("data") ? r["data"] : korvo_client::Json();
 }
 
-korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::PageOp& o) {
+namespace {
+
+korvo_client::Json captured(browser::BrowserTab& tab, const ctl::PageOp& o) {
   auto reply = tab.inspect->read_capture(o);
   return reply && reply->data ? *reply->data : korvo_client::Json();
 }
 
+}  // namespace
+
+korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::op::Console& o) {
+  return captured(tab, o);
+}
+
+korvo_client::Json PageScripts::capture(browser::BrowserTab& tab, const ctl::op::Network& o) {
+  return captured(tab, o);
+}
+
 }  // namespace korvo::gui::browser_web::testing
 
-int main(int argc, char** argv) {
-  namespace probe = korvo::gui::browser_web::testing;
-  testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg.starts_with("--base-url=")) probe::g_base = arg.substr(11);
-    if (arg.starts_with("--closed-port=")) probe::g_closed_port = arg.substr(14);
-    if (arg.starts_with("--server-log=")) probe::g_server_log = arg.substr(13);
-  }
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  korvo_testing::TempDir config;
-  probe::g_config = config.path();
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

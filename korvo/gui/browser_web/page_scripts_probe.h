@@ -1,7 +1,8 @@
 // korvo/gui/browser_web/page_scripts_probe.h — what the agent page script's X checks share: the
 // page server's addresses from the command line, a started page operation, and the fixture that
-// opens an agent's tab on a page and runs operations on it as the window does. Compiled once
-// (page_scripts_probe.cpp, which also holds the probe's main()).
+// opens an agent's tab on a page and runs operations on it as the window does. Compiled once:
+// the fixture in page_scripts_probe.cpp, the started operations in page_scripts_probe_call.cpp,
+// the addresses and the probe's main() in page_scripts_probe_main.cpp.
 //   TabWebView& web = open(tab, "ops.html");
 //   EXPECT_EQ(failure(tab, op::Click{.selector = "#off"}), "that element is disabled");
 #pragma once
@@ -10,19 +11,23 @@
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "korvo/ctl/page_op.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser_web/tab_web_view.h"
 #include "korvo_client/json_fwd.h"
 #include "korvo_ui/app.h"
 
 namespace korvo::gui::browser::testing {
 struct SlotProbe;
 }  // namespace korvo::gui::browser::testing
+
+namespace korvo::gui::browser_web {
+class TabWebView;
+}  // namespace korvo::gui::browser_web
 
 namespace korvo::gui::browser_web::testing {
 
@@ -35,9 +40,11 @@ std::string page(std::string_view path);
 const std::string& closed_port();
 // The page server's request lines so far.
 std::string server_log();
+// The web views' configuration folder for this run.
+const std::filesystem::path& config_dir();
 
-// A started page operation: its reply arrives later. The reply slot's channel stays in the .cpp,
-// so that the checks do not compile its templates.
+// A started page operation: its reply arrives later. The reply slot's channel stays in
+// page_scripts_probe_call.cpp, so that the checks do not compile its templates.
 struct Call {
   Call();
   ~Call();
@@ -65,8 +72,10 @@ class PageScripts : public ::testing::Test {
   static std::string failure(browser::BrowserTab& tab, const ctl::PageOp& o);
   // The data of an operation that must succeed.
   static korvo_client::Json data(browser::BrowserTab& tab, const ctl::PageOp& o);
-  // What the script captured (console, network) for a capture operation.
-  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::PageOp& o);
+  // What the script captured: the console, the network. Each takes its own operation, so that
+  // the checks do not build a PageOp for it.
+  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::op::Console& o);
+  static korvo_client::Json capture(browser::BrowserTab& tab, const ctl::op::Network& o);
 
   korvo_ui::App app_;
   static inline QWidget* host_ = nullptr;

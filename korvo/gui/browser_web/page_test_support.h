@@ -1,15 +1,15 @@
 // korvo/gui/browser_web/page_test_support.h — what the real web views' X checks share: running a
-// script in a view's page and waiting for its value.
+// script in a view's page and waiting for its value. Compiled once per probe program
+// (page_test_support.cpp), so that the checks do not compile its waits and callbacks.
 //   EXPECT_EQ(testing::js(web, "document.title").toString(), "Events");
 #pragma once
 
-#include <gtest/gtest.h>
-#include <QtTest/QTest>
-#include <QtWebEngineCore/QWebEnginePage>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
 
-#include <optional>
-
-#include "korvo/gui/browser_web/tab_web_view.h"
+namespace korvo::gui::browser_web {
+class TabWebView;
+}  // namespace korvo::gui::browser_web
 
 namespace korvo::gui::browser_web::testing {
 
@@ -18,12 +18,6 @@ inline constexpr int kPageWaitMs = 60000;
 
 // The script's value in the view's page; an invalid value (and a test failure) when the page did
 // not answer in time.
-inline QVariant js(TabWebView& web, const QString& script) {
-  std::optional<QVariant> got;
-  web.page()->runJavaScript(script, [&](const QVariant& v) { got = v; });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, kPageWaitMs))
-      << script.toStdString();
-  return got.value_or(QVariant());
-}
+QVariant js(TabWebView& web, const QString& script);
 
 }  // namespace korvo::gui::browser_web::testing
