@@ -57,4 +57,12 @@ std::future<std::expected<std::size_t, Error>> read_some_later(RecvStream& strea
                     [&stream, out] { return stream.read_some(out, in(kGenerous)); });
 }
 
+std::future<void> beside(std::function<void()> work) {
+  return std::async(std::launch::async, std::move(work));
+}
+
+std::future<std::string> beside_reporting(std::function<std::string()> work) {
+  return std::async(std::launch::async, std::move(work));
+}
+
 }  // namespace korvo_p2p::testing

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <future>
 #include <memory>
 #include <span>
@@ -46,6 +47,11 @@ std::future<std::expected<std::shared_ptr<Connection>, Error>> accept_later(
 std::future<std::expected<BiStream, Error>> accept_bi_later(Connection& connection);
 std::future<std::expected<std::size_t, Error>> read_some_later(RecvStream& stream,
                                                                std::span<std::uint8_t> out);
+
+// `work` on a thread of its own, beside the test's: a peer that must run while the test's own
+// thread waits. The second one's result is the text of what went wrong, empty when nothing did.
+std::future<void> beside(std::function<void()> work);
+std::future<std::string> beside_reporting(std::function<std::string()> work);
 
 template <class T>
 std::string describe(const std::expected<T, Error>& r) {
