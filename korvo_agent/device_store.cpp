@@ -1,4 +1,5 @@
-// korvo_agent/device_store.cpp — reading devices.json leniently, and writing it whole on change.
+// korvo_agent/device_store.cpp — reading devices.json leniently, and the changes to the store,
+// each written whole first (device_store_write.cpp).
 #include "korvo_agent/device_store.h"
 
 #include <fcntl.h>
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "korvo_agent/atomic_write.h"
-#include "korvo_client/json.h"
 #include "korvo_client/unique_fd.h"
 
 namespace korvo_agent::enroll {
@@ -17,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace strict_json = korvo_client::strict_json;
 using korvo_client::IoError;
-using korvo_client::Json;
 
 constexpr std::string_view kNoArray = "the store has no `devices` array";
 constexpr std::string_view kNoEndpointId = "a device entry is missing `endpoint_id`";
@@ -66,19 +64,6 @@ std::expected<Device, Error> parse_device(const strict_json::Value& entry) {
     if (*level->as_string() == "operate") device.level = Level::Operate;
   }
   return device;
-}
-
-Json devices_json(std::span<const Device> devices) {
-  Json list = Json::array();
-  for (const Device& d : devices) {
-    Json row = Json::object();
-    row["endpoint_id"] = d.endpoint_id;
-    row["label"] = d.label;
-    row["enrolled_at"] = d.enrolled_at;
-    row["level"] = level_word(d.level);
-    list.push_back(std::move(row));
-  }
-  return list;
 }
 
 std::expected<DeviceStore, Error> DeviceStore::load(fs::path path) {
@@ -138,15 +123,6 @@ std::expected<bool, Error> DeviceStore::set_level(std::string_view id, Level lev
   if (auto saved = save(path_, next); !saved) return std::unexpected(saved.error());
   devices_ = std::move(next);
   return true;
-}
-
-std::expected<void, Error> DeviceStore::save(const fs::path& path,
-                                             const std::vector<Device>& devices) {
-  Json file = Json::object();
-  file["devices"] = devices_json(devices);
-  const std::string text = file.dump(-1, ' ', false, Json::error_handler_t::replace);
-  return write_atomically(
-      path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace korvo_agent::enroll

@@ -100,6 +100,11 @@ void EndpointCore::close() {
 
 void EndpointCore::post(std::function<void()> turn) { asio::post(strand_, std::move(turn)); }
 
+void EndpointCore::wait(asio::steady_timer& timer,
+                        std::function<void(const asio::error_code&)> done) {
+  timer.async_wait(std::move(done));
+}
+
 EndpointAddr EndpointCore::addr() const {
   EndpointAddr a{key_.public_id(), std::nullopt, {}};
   std::scoped_lock lock(mu_);

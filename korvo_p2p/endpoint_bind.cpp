@@ -14,6 +14,8 @@
 
 namespace korvo_p2p::internal {
 
+asio::any_io_executor EndpointCore::strand() { return strand_; }
+
 std::expected<void, Error> EndpointCore::start() {
   auto creds = TlsCredentials::create(key_);
   if (!creds) return std::unexpected(creds.error());

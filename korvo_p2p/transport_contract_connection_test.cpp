@@ -28,7 +28,7 @@ TEST_P(TransportContract, CloseReachesThePeerWithItsCodeAndReason) {
   const Pair pair = make_pair(serving({std::string(kAlpn)}));
   auto c = connect_both(pair);
   ASSERT_TRUE(c.client && c.server);
-  auto waiting = std::async(std::launch::async, [&] { return c.client->accept_bi(in(kGenerous)); });
+  auto waiting = accept_bi_later(*c.client);
   c.server->close(403, "device not enrolled");
 
   const CloseReason want{CloseReason::Origin::Peer, 403, "device not enrolled"};
@@ -162,13 +162,10 @@ TEST_P(TransportContract, EndpointCloseWakesEveryWaiter) {
   std::uint8_t one[1];
   ASSERT_TRUE(stream->recv->read_some(one, in(kGenerous)).has_value());
 
-  auto accepting =
-      std::async(std::launch::async, [&] { return pair.server->accept(in(kGenerous)); });
-  auto accepting_bi =
-      std::async(std::launch::async, [&] { return c.server->accept_bi(in(kGenerous)); });
-  auto reading =
-      std::async(std::launch::async, [&] { return stream->recv->read_some(one, in(kGenerous)); });
-  auto peer = std::async(std::launch::async, [&] { return c.client->accept_bi(in(kGenerous)); });
+  auto accepting = accept_later(*pair.server);
+  auto accepting_bi = accept_bi_later(*c.server);
+  auto reading = read_some_later(*stream->recv, one);
+  auto peer = accept_bi_later(*c.client);
   // Give the waiters time to block; a waiter that comes late must still see the close.
   std::this_thread::sleep_for(50ms);
   pair.server->close();

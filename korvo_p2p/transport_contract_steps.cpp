@@ -30,8 +30,7 @@ Pair make_pair(ServeOptions serve) {
 }
 
 Connected connect_both(const Pair& pair, std::string_view alpn) {
-  auto accepted =
-      std::async(std::launch::async, [&] { return pair.server->accept(in(kGenerous)); });
+  auto accepted = accept_later(*pair.server);
   auto dialled = pair.client->connect(pair.server_addr, alpn, in(kGenerous));
   auto server = accepted.get();
   EXPECT_TRUE(dialled.has_value()) << dialled.error().message();
@@ -41,5 +40,29 @@ Connected connect_both(const Pair& pair, std::string_view alpn) {
 }
 
 bool timed_out(const Error& e) { return e.is<Error::TimedOut>(); }
+
+std::future<std::expected<std::shared_ptr<Connection>, Error>> accept_later(
+    StreamEndpoint& endpoint) {
+  return std::async(std::launch::async, [&endpoint] { return endpoint.accept(in(kGenerous)); });
+}
+
+std::future<std::expected<BiStream, Error>> accept_bi_later(Connection& connection) {
+  return std::async(std::launch::async,
+                    [&connection] { return connection.accept_bi(in(kGenerous)); });
+}
+
+std::future<std::expected<std::size_t, Error>> read_some_later(RecvStream& stream,
+                                                               std::span<std::uint8_t> out) {
+  return std::async(std::launch::async,
+                    [&stream, out] { return stream.read_some(out, in(kGenerous)); });
+}
+
+std::future<void> beside(std::function<void()> work) {
+  return std::async(std::launch::async, std::move(work));
+}
+
+std::future<std::string> beside_reporting(std::function<std::string()> work) {
+  return std::async(std::launch::async, std::move(work));
+}
 
 }  // namespace korvo_p2p::testing

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 TEST_P(TransportContract, RequestAndReplyCarryBothVerifiedIds) {
   const Pair pair = make_pair(serving({std::string(kAlpn)}));
   ASSERT_TRUE(pair.server && pair.client);
-  auto served = std::async(std::launch::async, [&]() -> std::string {
+  auto served = beside_reporting([&]() -> std::string {
     auto conn = pair.server->accept(in(kGenerous));
     if (!conn) return "accept: " + conn.error().message();
     EXPECT_EQ((*conn)->remote_id(), pair.client->id());
@@ -114,7 +114,7 @@ TEST_P(TransportContract, ReadToEndAcceptsTheLimitAndRefusesOneByteMore) {
     ASSERT_TRUE(bi.has_value()) << bi.error().message();
     // The writer may be held by flow control, so it runs beside the reader; after a refusal its
     // writes fail with Reset, which is not what this case checks.
-    auto writer = std::async(std::launch::async, [&] {
+    auto writer = beside([&] {
       const std::vector<std::uint8_t> payload(k.size, 0x5a);
       if (bi->send->write_all(payload, in(kGenerous))) (void)bi->send->finish();
     });
@@ -187,7 +187,7 @@ TEST_P(TransportContract, FortyStreamsCompleteWithAtMostSixteenOpenOnTheServer) 
   std::mutex mu;
   std::condition_variable cv;
   int open = 0, most = 0, accepted = 0;
-  auto server = std::async(std::launch::async, [&] {
+  auto server = beside([&] {
     std::vector<std::thread> handlers;
     for (int i = 0; i < kStreams; ++i) {
       auto stream = c.server->accept_bi(in(kGenerous));

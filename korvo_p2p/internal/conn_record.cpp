@@ -104,7 +104,7 @@ void ConnRecord::arm_timer(QuicTime not_before) {
   if (!at || (armed_ && *armed_ <= *at)) return;
   armed_ = at;
   timer_.expires_at(to_time_point(*at));
-  timer_.async_wait([w = weak_from_this()](const asio::error_code& ec) {
+  core_->wait(timer_, [w = weak_from_this()](const asio::error_code& ec) {
     if (ec) return;
     auto self = w.lock();
     if (!self || self->finished_) return;
@@ -183,7 +183,7 @@ void ConnRecord::on_closed() {
     return;
   }
   timer_.expires_after(kClosingPeriod);
-  timer_.async_wait([self](const asio::error_code&) { self->finish(); });
+  core_->wait(timer_, [self](const asio::error_code&) { self->finish(); });
 }
 
 void ConnRecord::finish() {

@@ -3,8 +3,10 @@
 // The endpoint (endpoint.cpp) owns it; each connection's record (conn_record.h) holds it.
 #pragma once
 
+#include <asio/any_io_executor.hpp>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 
 #include <condition_variable>
@@ -54,10 +56,15 @@ class EndpointCore : public std::enable_shared_from_this<EndpointCore> {
   std::expected<std::shared_ptr<Connection>, Error> accept(Deadline deadline);
 
   // Strand side.
-  asio::strand<asio::io_context::executor_type>& strand() { return strand_; }
+  // The strand as Asio's I/O objects hold it. Converted in endpoint_bind.cpp, which converts it
+  // for the paths anyway: each file that converts a strand instantiates Asio's type erasure.
+  asio::any_io_executor strand();
   // Runs `turn` on the strand later. Not a template, so that Asio's posting is compiled once,
   // in endpoint.cpp, and not for each caller's handler.
   void post(std::function<void()> turn);
+  // Runs `done` when `timer`, an I/O object on the strand, expires or is cancelled. Not a
+  // template either, for the same reason.
+  void wait(asio::steady_timer& timer, std::function<void(const asio::error_code&)> done);
   Paths& paths() { return *paths_; }
   void route_cid(std::span<const std::uint8_t> cid, const std::shared_ptr<ConnRecord>& rec);
   void unroute_cid(std::span<const std::uint8_t> cid);
