@@ -10,6 +10,7 @@
 #include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 
 namespace korvo::gui::testing {
 

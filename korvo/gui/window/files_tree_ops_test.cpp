@@ -16,6 +16,7 @@
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo_client/machines.h"
 
 namespace korvo::gui {

@@ -17,6 +17,7 @@
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo/gui/window/window_tick.h"
