@@ -14,7 +14,6 @@
 
 #include "korvo/gui/jobs/machine_messages.h"
 #include "korvo/gui/jobs/ports_messages.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/endpoint_links.h"
