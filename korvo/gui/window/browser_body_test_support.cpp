@@ -9,6 +9,7 @@
 #include "korvo/gui/window/browser_body_pages.h"
 #include "korvo/gui/window/browser_view.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 
 namespace korvo::gui::testing {
 

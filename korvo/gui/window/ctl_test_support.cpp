@@ -10,6 +10,7 @@
 #include "korvo/gui/window/ctl_browser.h"
 #include "korvo/gui/window/ctl_requests.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_ui/harness.h"
 

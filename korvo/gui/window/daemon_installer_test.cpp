@@ -10,6 +10,7 @@
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/window/command_workers.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_workers.h"
 

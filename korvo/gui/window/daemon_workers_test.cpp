@@ -16,6 +16,7 @@
 #include "korvo/gui/window/daemon_installer.h"
 #include "korvo/gui/window/daemon_status.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_workers.h"
 #include "testing/captured_log.h"

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/dock_badge.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/notification_response.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/run.h"
 #include "korvo/gui/window/tray_ports.h"
 #include "korvo/gui/window/window_test_support.h"

@@ -12,7 +12,6 @@
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -54,9 +53,8 @@ TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched
   ASSERT_TRUE(open(a));
   type("edited\n");
   fs::rename(a, root_ + "/b.txt");
-  jobs::post(w.view->results->files.tx,
-             jobs::EntryOperation{jobs::EntryOperation::Kind::Renamed, root_ + "/b.txt", a,
-                                  files::Machine{}});
+  w.post(jobs::EntryOperation{jobs::EntryOperation::Kind::Renamed, root_ + "/b.txt", a,
+                              files::Machine{}});
   w.drain();
   ASSERT_TRUE(doc());
   EXPECT_EQ(doc()->path, root_ + "/b.txt");

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/files_document.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_tab_state.h"
+#include "korvo/gui/window/ports.h"
 
 namespace korvo::gui::testing {
 namespace {

@@ -14,7 +14,6 @@
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"

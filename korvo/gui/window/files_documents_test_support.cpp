@@ -11,6 +11,7 @@
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/key_routing.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo_ui/handles.h"
 #include "testing/temp_dir.h"
 

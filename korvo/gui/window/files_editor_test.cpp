@@ -21,6 +21,7 @@
 #include "korvo/gui/text_input/text_shaping.h"
 #include "korvo/gui/window/files_documents.h"
 #include "korvo/gui/window/files_test_support.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo_ui/handles.h"
 #include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"

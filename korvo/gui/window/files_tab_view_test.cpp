@@ -20,6 +20,7 @@
 #include "korvo/gui/window/files_tab_test_support.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/menu_target.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo_client/machines.h"
 #include "korvo_ui/harness.h"
 #include "testing/temp_dir.h"

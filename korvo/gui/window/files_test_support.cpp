@@ -4,6 +4,8 @@
 #include <thread>
 #include <utility>
 
+#include "korvo/gui/jobs/files_messages.h"
+#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/files_drain.h"
@@ -19,6 +21,10 @@ FilesWindow::FilesWindow(const std::function<void(AppPorts&)>& adjust_ports)
 }
 
 FilesWindow::~FilesWindow() { script->release(); }
+
+void FilesWindow::post(jobs::FilesMessage message) {
+  jobs::post(view->results->files.tx, std::move(message));
+}
 
 bool FilesWindow::drain() {
   return act([](KorvoView& v, korvo_ui::Context& cx) { return files_drain_results(v, cx); });

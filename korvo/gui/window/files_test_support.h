@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/jobs/topic_names.h"
 #include "korvo/gui/window/files_daemon_script.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/korvo_view.h"
@@ -29,6 +30,8 @@ class FilesWindow {
   auto act(F fn) {
     return view.update([&](KorvoView& v, korvo_ui::Context& cx) { return fn(v, cx); });
   }
+  // Hands `message` to the tab's topic, as a job of the tab does; the next drain reads it.
+  void post(jobs::FilesMessage message);
   bool drain();
   // Drains until `done` holds, for at most 5 s of real time.
   bool drain_until(const std::function<bool(FilesWindow&)>& done);

@@ -10,12 +10,12 @@
 #include <optional>
 
 #include "korvo/gui/jobs/files_jobs.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/dialogs.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo_client/machines.h"
 
 namespace korvo::gui {
@@ -28,10 +28,6 @@ using Strings = std::vector<std::string>;
 
 bool has(const Strings& list, const std::string& item) {
   return std::find(list.begin(), list.end(), item) != list.end();
-}
-
-void post(FilesWindow& w, jobs::FilesMessage message) {
-  jobs::post(w.view->results->files.tx, std::move(message));
 }
 
 TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestGoesToTheDaemon) {
@@ -76,7 +72,7 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
 
   // A new file under lib, which the tree does not list yet: lib is expanded.
   w.tab().folded.insert(root + "/lib");
-  post(w, jobs::create_entry(std::nullopt, here, root + "/lib", "x.txt", false));
+  w.post(jobs::create_entry(std::nullopt, here, root + "/lib", "x.txt", false));
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.toasts().back(), "Created x.txt");
   EXPECT_TRUE(
@@ -85,7 +81,7 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
 
   // Renaming the folder above the open document loads it at its new place.
   w.tab().doc = files::OpenDoc{root + "/src/a.txt"};
-  post(w, jobs::rename_entry(std::nullopt, here, root + "/src", "code"));
+  w.post(jobs::rename_entry(std::nullopt, here, root + "/src", "code"));
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.toasts().back(), "Renamed to code");
   EXPECT_EQ(w.f.files->calls.back(), "load " + root + "/code/a.txt");
@@ -93,7 +89,7 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
   // Deleting the folder that holds the open document closes it without a question.
   w.tab().doc = files::OpenDoc{root + "/code/a.txt"};
   w.view->pages.files.document = root + "/code/a.txt";
-  post(w, jobs::delete_entry(std::nullopt, here, root + "/code"));
+  w.post(jobs::delete_entry(std::nullopt, here, root + "/code"));
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.toasts().back(), "Deleted code");
   EXPECT_FALSE(w.tab().doc);
@@ -102,8 +98,8 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
 
   // A failure only toasts; another machine's entry toasts without a follow-up.
   const std::uint32_t refreshes = w.tab().refresh_generation;
-  post(w, jobs::delete_entry(std::nullopt, here, root + "/nowhere"));
-  post(w, jobs::EntryOperation{
+  w.post(jobs::delete_entry(std::nullopt, here, root + "/nowhere"));
+  w.post(jobs::EntryOperation{
               jobs::EntryOperation::Kind::Created, "/srv/y", {}, files::Machine{"elsewhere"}});
   w.drain();
   EXPECT_EQ(w.toasts().back(), "Created y");

@@ -10,7 +10,6 @@
 
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/spawn.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/files_tab_state.h"
 #include "korvo/gui/window/files_test_support.h"
@@ -20,10 +19,6 @@ namespace {
 
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
-
-void post(FilesWindow& w, jobs::FilesMessage message) {
-  jobs::post(w.view->results->files.tx, std::move(message));
-}
 
 TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyToasts) {
   FilesWindow w;
@@ -37,7 +32,7 @@ TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyT
   EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
 
   w.tab().machine = files::Machine{};
-  post(w, jobs::UploadDone{{{"a.txt"}, {}, "src"}, files::Machine{"elsewhere"}});
+  w.post(jobs::UploadDone{{{"a.txt"}, {}, "src"}, files::Machine{"elsewhere"}});
   w.drain();
   EXPECT_EQ(w.toasts().back(), "Uploaded a.txt to src");
   EXPECT_EQ(w.tab().refresh_generation, 0u);

@@ -10,6 +10,7 @@
 
 #include "korvo/gui/github/account_fake.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/window_test_support.h"
 

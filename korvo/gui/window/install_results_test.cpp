@@ -7,6 +7,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "korvo_client/agent_feed.h"
 

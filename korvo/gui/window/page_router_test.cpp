@@ -13,6 +13,7 @@
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/overview_page_state.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/window_workers.h"
 

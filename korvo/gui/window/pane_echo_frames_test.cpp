@@ -79,14 +79,13 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
 
 // Kept up from the rows that changed, the frame set stays what laying out the screen anew gives.
 TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
-  namespace sm = korvo_client::server_message;
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   KorvoView& v = *w.view;
   FrameData screen = terminal::internal::screen_with_boxes(
       40, 11, {terminal::FrameRect{0, 0, 19, 9}, terminal::FrameRect{20, 0, 39, 9}});
   v.screen = korvo_client::surface::Surface{};
-  v.screen->apply(sm::FrameData{screen});
+  testing::apply_frame(v, screen);
   const auto cell_diff = [](std::uint32_t start, const char* symbol) {
     korvo_protocol::frame::FrameDiff d;
     d.width = 40;
@@ -108,7 +107,7 @@ TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
   ASSERT_EQ(v.pane_frames.frames.size(), 2u);
   for (const auto& s : kSteps) {
     SCOPED_TRACE(s.step);
-    v.screen->apply(sm::FrameDiff{s.diff});
+    testing::apply_diff(v, s.diff);
     refresh_pane_frames(v);
     const PaneFrameSet fresh =
         pane_frame_set(shown_frame(v), cell_size(v), v.settings.pane_gaps, hidden_left_columns(v));
@@ -123,13 +122,12 @@ TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
 // The echo kept between frames puts back what predictions that went had written, and follows a
 // screen that changed: it always equals the predictor's fresh overlay.
 TEST(LocalEcho, TheKeptEchoEqualsAFreshOverlayAsPredictionsComeAndGo) {
-  namespace sm = korvo_client::server_message;
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   KorvoView& v = *w.view;
   v.endpoint = "build-box";
   v.screen = korvo_client::surface::Surface{};
-  v.screen->apply(sm::FrameData{prompt("$ x")});
+  testing::apply_frame(v, prompt("$ x"));
   const korvo_client::predict::Predictor one = drawing_predictor();  // "s" after "$ x"
   korvo_client::predict::Predictor two = one;
   ASSERT_TRUE(two.key(korvo_client::KeyInput{korvo_client::KeyCode::character('q'), 0,
@@ -147,7 +145,7 @@ TEST(LocalEcho, TheKeptEchoEqualsAFreshOverlayAsPredictionsComeAndGo) {
                 {"the screen changed", &one, moved}};
   for (const auto& s : kSteps) {
     SCOPED_TRACE(s.step);
-    if (s.screen) v.screen->apply(sm::FrameData{*s.screen});
+    if (s.screen) testing::apply_frame(v, *s.screen);
     v.predictor = *s.predictor;
     const FrameData* echo = local_echo_frame(v);
     const auto fresh = v.predictor.overlay(*v.screen->frame);

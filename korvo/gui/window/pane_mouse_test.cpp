@@ -16,6 +16,7 @@
 #include "korvo/gui/window/pane_state.h"
 #include "korvo/gui/window/pane_toolbar.h"
 #include "korvo/gui/window/recording_desktop_test_support.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {

@@ -13,4 +13,12 @@ void show(KorvoView& v, korvo_protocol::frame::FrameData f) {
   v.screen = std::move(s);
 }
 
+void apply_frame(KorvoView& v, korvo_protocol::frame::FrameData f) {
+  v.screen->apply(korvo_client::server_message::FrameData{std::move(f)});
+}
+
+void apply_diff(KorvoView& v, korvo_protocol::frame::FrameDiff d) {
+  v.screen->apply(korvo_client::server_message::FrameDiff{std::move(d)});
+}
+
 }  // namespace korvo::gui::testing

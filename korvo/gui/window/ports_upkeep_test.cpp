@@ -6,17 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "korvo/gui/jobs/machine_messages.h"
 #include "korvo/gui/jobs/ports_messages.h"
-#include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/endpoint_links.h"
@@ -25,6 +22,7 @@
 #include "korvo/gui/window/machine_list.h"
 #include "korvo/gui/window/parked_session.h"
 #include "korvo/gui/window/ports_tab_state.h"
+#include "korvo/gui/window/ports_upkeep_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -37,90 +35,13 @@ using korvo_client::machines::MachineInfo;
 using ports_tab::ForwardClosed;
 using ports_tab::ForwardKey;
 using ports_tab::ForwardRunning;
+using testing::listing_done;
+using testing::PortsTabWindow;
 using testing::ShellFixture;
-
-// An ssh stand-in that drops ssh's options, logs the destination to `log` and runs the rest
-// with sh, as sshd runs a command; with `pid_file`, it writes its pid there first.
-std::filesystem::path stand_in_ssh(const std::filesystem::path& dir, const std::string& body) {
-  const auto path = dir / "ssh";
-  korvo_testing::write_file(path, "#!/bin/sh\n" + body + "\n");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-  return path;
-}
-
-MachineInfo ssh_machine(std::string id) {
-  MachineInfo m;
-  m.id = std::move(id);
-  m.destination = m.id;
-  m.remote_binary = "dasko";
-  m.enabled = false;
-  return m;
-}
-
-korvo_client::control::Tab tab_in(std::string cwd, bool active = true) {
-  korvo_client::control::Tab tab;
-  tab.active = active;
-  tab.cwd = std::move(cwd);
-  return tab;
-}
-
-struct PortsWindow {
-  PortsWindow() : view(f.open_window()) {
-    run([](KorvoView& v, korvo_ui::Context&) {
-      v.layout_motion.open = true;
-      v.right_sidebar.tab = RightSidebarTab::Ports;
-    });
-  }
-  // A listing still running reads the environment, which the next test's fixture sets.
-  ~PortsWindow() {
-    for (int i = 0; i < 1000 && view->pages.ports.listing_in_flight; ++i) {
-      run([](KorvoView& v, korvo_ui::Context& cx) { ports_upkeep(v, cx); });
-      std::this_thread::sleep_for(5ms);
-    }
-  }
-  template <class F>
-  void run(F step) {
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
-  }
-  void tick() { f.tick(view); }
-  template <class Done>
-  void tick_until(Done done) {
-    for (int i = 0; i < 1000; ++i) {
-      tick();
-      if (done(view->pages.ports)) return;
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "the window never got there";
-  }
-  std::vector<std::string> toasts() {
-    std::vector<std::string> out;
-    for (const auto& toast : view->toasts.entries()) out.push_back(toast.message);
-    return out;
-  }
-  void post(jobs::PortsMessage message) { jobs::post(view->results->ports.tx, std::move(message)); }
-
-  ShellFixture f;
-  korvo_ui::Entity<KorvoView> view;
-};
-
-bool listing_done(const PortsTab& tab) {
-  return !tab.listing_in_flight && (tab.listing.ports || tab.listing.error);
-}
-
-// Whether `pid` is a child of this process that has ended but was not waited for. Only the one
-// child counts: the window's other jobs end their own children on threads of their own, and one
-// of them may be between its exit and its wait at any moment.
-bool unreaped_child(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  const auto close = text.rfind(')');
-  if (close == std::string::npos) return false;  // gone: reaped
-  std::istringstream rest(text.substr(close + 2));
-  char state = 0;
-  int ppid = 0;
-  rest >> state >> ppid;
-  return state == 'Z' && ppid == ::getpid();
-}
+using testing::ssh_machine;
+using testing::stand_in_ssh;
+using testing::tab_in;
+using testing::unreaped_child;
 
 TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
   korvo_testing::TempDir dir;
@@ -138,7 +59,7 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
       {.destination = "box", .binary = "dasko", .session = {}}, *port, "localhost", 3000);
   ASSERT_TRUE(forward) << forward.error();
 
-  PortsWindow w;
+  PortsTabWindow w;
   w.post(jobs::Forwarded{"box", 3000, jobs::RunningForward{std::move(*forward), *port}});
   w.tick();
   EXPECT_EQ(w.toasts(),
@@ -160,7 +81,7 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
 }
 
 TEST(PortsUpkeep, OnePortOnTwoMachinesIsTwoEntriesAndAFailedStartClosesQuietly) {
-  PortsWindow w;
+  PortsTabWindow w;
   w.post(jobs::Forwarded{"box", 3000, std::unexpected("ssh exited (exit status: 255)")});
   w.post(jobs::Forwarded{"lab", 3000, std::unexpected("refused")});
   w.post(jobs::Abandoned{"lab", 3000});  // too late: the entry is no longer starting
@@ -174,7 +95,7 @@ TEST(PortsUpkeep, OnePortOnTwoMachinesIsTwoEntriesAndAFailedStartClosesQuietly) 
 }
 
 TEST(PortsUpkeep, AStopToastsDropsTheForwardAndListsAgainAtOnce) {
-  PortsWindow w;
+  PortsTabWindow w;
   w.tick_until(listing_done);
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.pages.ports.forwards.emplace(ForwardKey{"box", 3000}, ports_tab::ForwardStarting{});
@@ -192,7 +113,7 @@ TEST(PortsUpkeep, AStopToastsDropsTheForwardAndListsAgainAtOnce) {
 }
 
 TEST(PortsUpkeep, AMachineWithoutSshIsNotListedAndASwitchListsAtOnce) {
-  PortsWindow w;
+  PortsTabWindow w;
   w.tick_until(listing_done);
   MachineInfo plain;
   plain.id = "plain";
@@ -213,7 +134,7 @@ TEST(PortsUpkeep, AMachineWithoutSshIsNotListedAndASwitchListsAtOnce) {
 }
 
 TEST(PortsUpkeep, TheListingIsReadEvery3sActiveAnd15sInactive) {
-  PortsWindow w;
+  PortsTabWindow w;
   w.tick_until(listing_done);
   const struct {
     int activity;

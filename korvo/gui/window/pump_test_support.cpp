@@ -17,4 +17,14 @@ void deliver(const korvo_ui::Entity<KorvoView>& view, korvo_client::ServerMessag
   });
 }
 
+void deliver(const korvo_ui::Entity<KorvoView>& view,
+             korvo_client::server_message::FrameData frame) {
+  deliver(view, korvo_client::ServerMessage{std::move(frame)});
+}
+
+void deliver(const korvo_ui::Entity<KorvoView>& view,
+             korvo_client::server_message::FrameDiff diff) {
+  deliver(view, korvo_client::ServerMessage{std::move(diff)});
+}
+
 }  // namespace korvo::gui::testing

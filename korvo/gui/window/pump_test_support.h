@@ -10,5 +10,11 @@
 namespace korvo::gui::testing {
 
 void deliver(const korvo_ui::Entity<KorvoView>& view, korvo_client::ServerMessage message);
+// The same for a whole screen and for a diff of it: a caller that names the message's own type
+// does not build, move and destroy the daemon's message variant in its own file.
+void deliver(const korvo_ui::Entity<KorvoView>& view,
+             korvo_client::server_message::FrameData frame);
+void deliver(const korvo_ui::Entity<KorvoView>& view,
+             korvo_client::server_message::FrameDiff diff);
 
 }  // namespace korvo::gui::testing

@@ -22,6 +22,7 @@
 #include "korvo/gui/window/palette_open.h"
 #include "korvo/gui/window/palette_state.h"
 #include "korvo/gui/window/palette_test_support.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/search_keys.h"
 #include "korvo_client/discovery.h"

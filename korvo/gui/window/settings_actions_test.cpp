@@ -4,8 +4,6 @@
 #include "korvo/gui/window/settings_actions.h"
 
 #include <cstdio>
-#include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 #include <QtGui/QClipboard>
@@ -17,9 +15,10 @@
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/settings_page_test_support.h"
 #include "korvo/gui/window/window_test_support.h"
-#include "korvo/gui/window/window_tick.h"
 #include "testing/captured_log.h"
 #include "testing/scoped_env.h"
 #include "testing/shell_output.h"
@@ -28,65 +27,11 @@
 namespace korvo::gui {
 namespace {
 
-using testing::RootWindow;
-using testing::ShellFixture;
+using testing::SettingsPageWindow;
 namespace fs = std::filesystem;
 
-// Records the jobs asked for; its record says Running once turned on.
-class RecordingRemoteAccess final : public RemoteAccess {
- public:
-  void start_poll(bool) override {}
-  RemoteAccessSnapshot poll() override { return snapshot; }
-  void turn_on(bool) override {
-    jobs.push_back("start");
-    snapshot.phase = remote_access::ConnectorPhase::Running;
-  }
-  void turn_off() override {
-    jobs.push_back("stop");
-    snapshot.phase = remote_access::ConnectorPhase::Off;
-  }
-  void restart() override { jobs.push_back("restart"); }
-  void retry() override {}
-  void lower_level(std::string, Level) override {}
-  void revoke(std::string) override {}
-  void new_code(Level) override {}
-  void clear_code() override {}
-  std::vector<std::string> jobs;
-  RemoteAccessSnapshot snapshot;
-};
-
-struct SettingsWindow {
-  SettingsWindow()
-      : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
-    w.view->save_settings();  // a settings.json to compare against
-  }
-  // The window's own machine refresh reads the environment, which the next fixture sets.
-  ~SettingsWindow() {
-    for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
-      w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  fs::path file() const { return f.config_dir() / "settings.json"; }
-  std::string jq(const std::string& filter) const {
-    return korvo_testing::shell_output("jq -c '" + filter + "' " + file().string());
-  }
-  void act(void (*action)(KorvoView&, korvo_ui::Context&)) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { action(v, cx); });
-  }
-  void edit(RelayField field) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { edit_relay_field(v, cx, field); });
-  }
-  void type(TextField& field, const std::string& text) {
-    field.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
-  }
-  std::shared_ptr<RecordingRemoteAccess> access = std::make_shared<RecordingRemoteAccess>();
-  ShellFixture f;
-  RootWindow w;
-};
-
 TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
-  SettingsWindow s;
+  SettingsPageWindow s;
   const fs::path before = s.f.config_dir() / "before.json";
   fs::copy_file(s.file(), before);
   s.edit(RelayField::Urls);
@@ -116,7 +61,7 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.running);
-    SettingsWindow s;
+    SettingsPageWindow s;
     if (c.running) {
       s.access->snapshot.phase = remote_access::ConnectorPhase::Running;
       s.w.view->remote_access = s.access->snapshot;
@@ -169,7 +114,7 @@ TEST(RelaySettings, TheSecretStaysOutOfTheClipboardTheDebugTreeAndTheLog) {
   EXPECT_FALSE(dump.empty()) << "frames were written";
   EXPECT_EQ(dump.find(secret), std::string::npos);
 
-  SettingsWindow s;
+  SettingsPageWindow s;
   s.edit(RelayField::Secret);
   s.type(s.w.view->fields.relay_secret, secret);
   s.act(save_relay_urls);
@@ -186,7 +131,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
     korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", std::nullopt},
                                   {"DASKO_BIN", std::nullopt},
                                   {"PATH", "/usr/bin:/bin"}});
-    SettingsWindow s;
+    SettingsPageWindow s;
     s.act(toggle_remote_access);
     EXPECT_EQ(s.w.view->editing.remote_access_message,
               "korvo-agent is not installed next to korvo.");
@@ -197,7 +142,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
   korvo_testing::shell_output("printf '#!/bin/sh\\n' > " + agent.string() + " && chmod +x " +
                               agent.string());
   korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", agent.string()}});
-  SettingsWindow s;
+  SettingsPageWindow s;
   s.act(toggle_remote_access);
   EXPECT_EQ(s.access->jobs, std::vector<std::string>{"start"});
   EXPECT_EQ(s.jq(".connector"), "true");
@@ -210,7 +155,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
 }
 
 TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
-  SettingsWindow s;
+  SettingsPageWindow s;
   auto& updater = *s.f.recording->updaters.back();
   s.type(s.w.view->fields.feed_url, " http://127.0.0.1:1/m.json ");
   s.w.view->editing.feed_url = true;

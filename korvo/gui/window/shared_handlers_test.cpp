@@ -16,6 +16,7 @@
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
 #include "korvo/gui/window/pane_state.h"
+#include "korvo/gui/window/ports.h"
 #include "korvo/gui/window/root_services.h"
 #include "korvo/gui/window/tab_strip.h"
 #include "korvo_client/machines.h"

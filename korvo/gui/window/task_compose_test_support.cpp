@@ -15,6 +15,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/shell_workspace_test_support.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/surface.h"
@@ -24,15 +25,6 @@ namespace korvo::gui::testing {
 
 using namespace std::chrono_literals;
 using tasks::TaskField;
-
-korvo_client::ShellWorkspace workspace(std::string id, std::string cwd, bool active) {
-  korvo_client::ShellWorkspace w;
-  w.id = id;
-  w.name = "ws-" + id;
-  w.cwd = std::move(cwd);
-  w.active = active;
-  return w;
-}
 
 std::vector<korvo_client::tasks::Task> numbered_tasks(std::size_t n) {
   std::vector<korvo_client::tasks::Task> out;

@@ -1,7 +1,7 @@
 // korvo/gui/window/task_compose_test_support.h — the tasks page of this computer in a window on
 // the test shell, with its compose form's state and inputs at hand, for the tests of the form and
-// its pickers; and the builders of its session's workspaces and tasks. Its members are compiled
-// once, in task_compose_test_support.cpp.
+// its pickers; and the builders of its session's tasks and of input method commits. Its members
+// are compiled once, in task_compose_test_support.cpp.
 //   ComposePage p;  p.click("korvo-tasks-new");  EXPECT_EQ(p.state().focused, TaskField::Title);
 #pragma once
 
@@ -16,7 +16,6 @@
 
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/window/root_test_support.h"
-#include "korvo_client/messages.h"
 #include "korvo_client/tasks.h"
 #include "korvo_ui/events.h"
 #include "testing/scoped_env.h"
@@ -24,7 +23,6 @@
 
 namespace korvo::gui::testing {
 
-korvo_client::ShellWorkspace workspace(std::string id, std::string cwd, bool active = false);
 // Tasks t0, t1, ... titled "Task".
 std::vector<korvo_client::tasks::Task> numbered_tasks(std::size_t n);
 // The input method's commit of `text`.

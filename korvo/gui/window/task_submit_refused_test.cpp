@@ -8,7 +8,7 @@
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/attach_test_support.h"
 #include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/task_compose_test_support.h"
+#include "korvo/gui/window/shell_workspace_test_support.h"
 #include "korvo/gui/window/tasks_test_support.h"
 #include "korvo/gui/window/tasks_view.h"
 #include "korvo_client/json.h"

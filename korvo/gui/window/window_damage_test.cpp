@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"
-#include "korvo/gui/window/pump_test_support.h"
-#include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/feed_lists.h"
 #include "korvo/gui/window/inline_dialog.h"
+#include "korvo/gui/window/pump_test_support.h"
+#include "korvo/gui/window/root_test_support.h"
+#include "korvo/gui/window/worktree_prompt_test_support.h"
 
 namespace korvo::gui {
 namespace {
@@ -63,9 +64,8 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
     testing::ShellFixture f;
     testing::RootWindow w(f, QSizeF(960, 620));
     korvo_ui::TestWindow& t = w.window;
-    const auto arrive = [&](korvo_client::ServerMessage m) {
-      testing::deliver(w.view, std::move(m));
-    };
+    // A whole screen or a diff, each handed over as itself (see pump_test_support.h).
+    const auto arrive = [&](auto m) { testing::deliver(w.view, std::move(m)); };
     const auto advance = [&](korvo_ui::Duration d) {
       f.clock.advance(d);  // the start-up probes stay due: the window keeps its session
     };
@@ -94,11 +94,7 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         [&] { advance(80ms); },
         [&] { advance(400ms); },
         [&] {
-          change([](KorvoView& v) {
-            v.menu_prompt = InlineDialog{
-                DeleteWorktree{"/home/ana/work/korvo-wt", "local", "2", "korvo-wt", "pi", true},
-                "Delete Worktree", "", ""};
-          });
+          change([](KorvoView& v) { testing::show_delete_worktree_prompt(v); });
         },
         [&] { t.hover("korvo-menu-prompt-card"); },
         [&] { arrive(sm::FrameDiff{one_cell(8, 12, "Z", {13, 8})}); },

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/palette_open.h"
 #include "korvo/gui/window/popover_listeners.h"
 #include "korvo/gui/window/recording_menus_test_support.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/right_sidebar_nav.h"
 #include "korvo/gui/window/root_test_support.h"
 #include "korvo/gui/window/pane_state.h"

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/energy_mode.h"
 #include "korvo/gui/window/event_pump.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/session_list.h"
 #include "korvo/gui/window/startup_tasks.h"
 #include "korvo/gui/window/window_test_support.h"

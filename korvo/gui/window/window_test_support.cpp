@@ -4,49 +4,13 @@
 #include "korvo/gui/window/app_actions.h"
 #include "korvo/gui/window/app_shell.h"
 #include "korvo/gui/window/korvo_view.h"
+#include "korvo/gui/window/ports.h"
+#include "korvo/gui/window/recording_ports_test_support.h"
 #include "korvo/gui/window/run.h"
 #include "korvo/gui/window/window_bounds.h"
 #include "korvo/gui/window/window_tick.h"
 
 namespace korvo::gui::testing {
-
-ScriptedUpdater::~ScriptedUpdater() = default;
-UpdaterState ScriptedUpdater::state() const { return state_; }
-void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
-  ++reloads;
-  last_feed = feed;
-}
-void ScriptedUpdater::check() { ++checks; }
-
-RecordingPorts::~RecordingPorts() = default;
-std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
-  auto u = std::make_shared<ScriptedUpdater>();
-  updaters.push_back(u);
-  return u;
-}
-bool RecordingPorts::update_window_open() { return update_window_is_open; }
-void RecordingPorts::open_update_window(std::shared_ptr<Updater>) { ++update_window_opens; }
-void RecordingPorts::open_about() {}
-void RecordingPorts::machine_action_done(const machines::MachineActionResult&) {
-  ++machine_actions_done;
-}
-void RecordingPorts::open_appearances(const std::filesystem::path&) {}
-void RecordingPorts::stop_stale(const std::filesystem::path&) {}
-void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
-
-RecordingFilesNeighbours::~RecordingFilesNeighbours() = default;
-void RecordingFilesNeighbours::show_document(KorvoView&, korvo_ui::Context&,
-                                             const std::string& path) {
-  calls.push_back("show " + path);
-}
-void RecordingFilesNeighbours::load_document(KorvoView&, korvo_ui::Context&,
-                                             const std::string& path) {
-  calls.push_back("load " + path);
-}
-void RecordingFilesNeighbours::diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t layer,
-                                            const std::string& path) {
-  calls.push_back("diff " + std::to_string(layer) + " " + path);
-}
 
 ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
     : env_({{"DASKO_HOME", (root_.path() / "dasko").string()},
@@ -54,8 +18,9 @@ ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
             {"DASKO_SESSION", std::nullopt},
             {"KORVO_UPDATE_FEED_URL", std::nullopt},
             {"KORVO_UPDATE_CHANNEL", std::nullopt}}),
-      ui_(&clock) {
-  recording = std::make_shared<RecordingPorts>();
+      ui_(&clock),
+      recording(std::make_shared<RecordingPorts>()),
+      files(std::make_shared<RecordingFilesNeighbours>()) {
   AppPorts ports = AppPorts::inert();
   ports.updaters = recording;
   ports.aux_windows = recording;
