@@ -59,9 +59,9 @@ sleep 1
 read -r cols ch < <(grep -o 'Resize columns=[0-9]* rows=[0-9]* second_columns=[0-9]* second_rows=[0-9]*' "$FAKE_DASKO_LOG" |
   tail -1 | sed 's/Resize columns=\([0-9]*\) .*second_rows=\([0-9]*\)/\1 \2/')
 cw=$(grep -o 'second_columns=[0-9]*' "$FAKE_DASKO_LOG" | tail -1 | cut -d= -f2)
-read -r gx gy gw < <(tail -1 "$KORVO_DEBUG_TREE" |
+read -r gx gy gw < <(last_tree |
   jq -r '.elements[] | select(.id == "korvo-pane-grid") | "\(.x) \(.y) \(.w)"' | head -1)
-content_h=$(tail -1 "$KORVO_DEBUG_TREE" | jq .height)
+content_h=$(last_tree | jq .height)
 window_h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
 bar=$((window_h - content_h))
 # The middle of cell (c, r) in window pixels; the grid's first row is the daemon's row 1.

@@ -18,15 +18,13 @@ homes() {
   mkdir -p "$DASKO_HOME" "$HOME"
 }
 
-
-
 # The ids of the last frame in tree order, one per line.
-last_ids() { tail -1 "$KORVO_DEBUG_TREE" | jq -r '.elements[] | select(.id) | .id'; }
+last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
 has_id() { last_ids | grep -qx "$1"; }
-texts() { tail -1 "$KORVO_DEBUG_TREE" | jq -r '.elements[] | select(.text) | .text'; }
+texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
 # The window-relative centre of element $1 in the last frame, as "x y".
 centre() {
-  tail -1 "$KORVO_DEBUG_TREE" |
+  last_tree |
     jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
     head -1
 }
