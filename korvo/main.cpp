@@ -6,7 +6,7 @@
 
 #include "korvo/cli.h"
 #include "korvo/gui/browser_web/web_engine_host.h"
-#include "korvo/gui/window/run.h"
+#include "korvo/gui/window/shell/run.h"
 #include "korvo_client/discovery.h"
 
 int main(int argc, char** argv) {

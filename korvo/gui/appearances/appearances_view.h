@@ -21,7 +21,7 @@
 #include "korvo/gui/jobs/job_target.h"
 #include "korvo/gui/jobs/topic.h"
 #include "korvo/gui/style/theme.h"
-#include "korvo/gui/window/start_context.h"
+#include "korvo/gui/window/shell/start_context.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_ui/clock.h"
 #include "korvo_ui/handles.h"

@@ -8,7 +8,7 @@
 probe=$1
 pages=$2
 shift 2
-source "$(dirname "$0")/../window/x11_test_lib.sh"
+source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
 python3 -u "$(dirname "$0")/page_server.py" "$pages" >"$work/server.log" 2>&1 &
 port=""

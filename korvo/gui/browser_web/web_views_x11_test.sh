@@ -6,7 +6,7 @@
 probe=$1
 pages=$2
 shift 2
-source "$(dirname "$0")/../window/x11_test_lib.sh"
+source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$pages" >"$work/server.log" 2>&1 &
 port=""

@@ -1,6 +1,6 @@
 // korvo/gui/diff/view_inputs.h — what the Changes view's row, note and send-panel renders read
 // of the window, and the commands their listeners hand back. The renders never see the window:
-// it fills the inputs each frame and runs the commands (korvo/gui/window/changes_rows.cpp), so
+// it fills the inputs each frame and runs the commands (korvo/gui/diff/changes_rows.cpp), so
 // the element trees are tested here with a state the test owns.
 //   DiffViewInputs in{state, &shown, look, &field, agents, order, active_id, sink};
 //   list.child(render_display_row(in, index));

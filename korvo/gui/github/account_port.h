@@ -1,5 +1,5 @@
 // korvo/gui/github/account_port.h — what the window asks of the GitHub account that `gh` is
-// signed in to (korvo_client/github/account.h behind korvo/gui/window/github_account_port.h), in
+// signed in to (korvo_client/github/account.h behind korvo/gui/github/github_account_port.h), in
 // the GUI's own records, and the messages its workers post on the window's GitHub topic.
 //   auto probed = account.probe();  // the login, or the advice for gh's state
 #pragma once

@@ -3,7 +3,7 @@
 // the install, and the pin. There is no install that skips verification: a release is put in
 // place only once its archive matches the pin's SHA-256. Each call blocks (downloads, the daemon
 // binary) and is made on worker threads only, so implementations are safe from any thread.
-// korvo/gui/window/daemon_installer.h has the one on the update engine.
+// korvo/gui/daemon_setup/daemon_installer.h has the one on the update engine.
 #pragma once
 
 #include <expected>

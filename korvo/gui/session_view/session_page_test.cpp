@@ -13,13 +13,13 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/session_view/session_page_slot.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
-#include "korvo/gui/window/korvo_view.h"
-#include "korvo/gui/window/page_router.h"
-#include "korvo/gui/window/root_test_support.h"
-#include "korvo/gui/window/session_page_slot.h"
+#include "korvo/gui/window/testing/root_test_support.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_router.h"
 #include "testing/instrumented.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

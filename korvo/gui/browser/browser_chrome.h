@@ -1,0 +1,34 @@
+// korvo/gui/browser/browser_chrome.h — the window's side of the browser's own controls: the
+// address field's Enter and Escape, its focus, selecting and closing tabs, running a script in
+// the active page, and copy, paste and select-all forwarded into the page. Each applies the
+// browser model's rule (korvo/gui/browser/tab_chrome.h) to the window's state and its address
+// field. UI thread.
+//   if (!browser_forward_edit_action(view, browser::EditAction::Copy)) copy_selection(view);
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "korvo/gui/browser/web_view.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo::gui {
+
+class KorvoView;
+
+// The right sidebar shows, at its Browser tab.
+bool browser_on_show(const KorvoView& view);
+
+// Enter and Escape of the address field (`key` as the key's name); other keys do nothing.
+void browser_address_key(KorvoView& view, std::string_view key, korvo_ui::Context& cx);
+// True when the action went into the page; the caller's own copy or paste runs otherwise.
+bool browser_forward_edit_action(KorvoView& view, browser::EditAction action);
+void browser_focus_address(KorvoView& view, korvo_ui::Context& cx);
+// The address field shows the active tab's location.
+void browser_show_address(KorvoView& view);
+void browser_select_tab(KorvoView& view, std::size_t index, korvo_ui::Context& cx);
+void browser_close_tab(KorvoView& view, std::size_t index, korvo_ui::Context& cx);
+// Runs `script` in the active page without waiting; nothing without a web view.
+void browser_run_script(KorvoView& view, std::string_view script);
+
+}  // namespace korvo::gui

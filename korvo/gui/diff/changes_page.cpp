@@ -1,0 +1,191 @@
+#include "korvo/gui/diff/changes_page.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "korvo/gui/diff/changes_header.h"
+#include "korvo/gui/diff/changes_rows.h"
+#include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/file_body.h"
+#include "korvo/gui/diff/file_list.h"
+#include "korvo/gui/diff/list_clicks.h"
+#include "korvo/gui/diff/page_layout.h"
+#include "korvo/gui/diff/page_upkeep.h"
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/derived_size.h"
+#include "korvo/gui/style/fill.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/inline_dialog.h"
+#include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/splitter_state.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui {
+namespace {
+
+using diff_model::DiffState;
+using korvo_ui::Element;
+using korvo_ui::px;
+using korvo_ui::rem;
+
+constexpr float kDividerThickness = 7;
+// The divider's hover tint, over the corner class with no rounding.
+constexpr std::uint8_t kSquareCorners = 0;
+
+Element divider(KorvoView& v, bool side_by_side, float list_width) {
+  const style::Theme& theme = v.theme;
+  const auto line = style::to_hsla(theme.border);
+  Element d = korvo_ui::div().flex().flex_shrink_0().items_center().justify_center();
+  if (side_by_side) {
+    d.id("korvo-diff-side-divider")
+        .w(px(kDividerThickness))
+        .h_full()
+        .cursor(korvo_ui::CursorStyle::ResizeLeftRight)
+        .child(korvo_ui::div().w(px(1)).h_full().bg(line));
+  } else {
+    d.id("korvo-diff-divider")
+        .w_full()
+        .h(px(kDividerThickness))
+        .cursor(korvo_ui::CursorStyle::ResizeUpDown)
+        .child(korvo_ui::div().w_full().h(px(1)).bg(line));
+  }
+  d = style::tinted_child(std::move(d), theme.panel_dim.with_alpha_scaled(0), theme.panel_dim,
+                          kSquareCorners);
+  return std::move(d).on_mouse_down(
+      korvo_ui::MouseButton::Left,
+      [self = v.self, side_by_side, list_width](const korvo_ui::MouseDownEvent& down,
+                                                korvo_ui::EventContext& ecx) {
+        ecx.stop_propagation();
+        self.update_if_alive([&](KorvoView& view, korvo_ui::Context&) {
+          SplitterState& s = view.splitters;
+          if (side_by_side) {
+            s.diff_list_width_drag = ListDrag{static_cast<float>(down.position.x()), list_width};
+          } else {
+            s.diff_list_drag =
+                ListDrag{static_cast<float>(down.position.y()), s.diff_list_height};
+          }
+        });
+      });
+}
+
+Element status_bar(const KorvoView& v) {
+  const float s = v.settings.ui_font_size;
+  return korvo_ui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .h(px(style::sized(s, 15)))
+      .flex_shrink_0()
+      .px(rem(1))
+      .border_t(1)
+      .border_color(style::to_hsla(v.theme.border))
+      .text_size(px(style::sized(s, -1)))
+      .text_color(style::to_hsla(v.theme.muted))
+      .child(korvo_ui::text(v.pages.changes.diff.status));
+}
+
+// The note field and the search field in this frame's theme and interface font.
+void style_changes_fields(KorvoView& v) {
+  const style::Appearance appearance = changes_appearance(v);
+  const std::string family = style::system_font_name(appearance).family;
+  const float size = style::sized(v.settings.ui_font_size, 0);
+  for (text_input::TextInput* field : {&*v.fields.change_note, &*v.fields.changes_filter}) {
+    field->theme = v.theme;
+    field->font.family = family;
+    field->font_size = size;
+    field->line_height = size * text_input::kLineHeightFactor;
+  }
+}
+
+// The frame's upkeep of the rows and the review before any element is built: the rows' list
+// follows a rebuilt display list and brings in what the state asks to reveal.
+void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
+  const diff::DisplayUpkeep rows = diff::keep_display_list(page.diff, split);
+  // Also when the state was replaced by one built elsewhere: the list never holds more items
+  // than the display list has entries.
+  const std::size_t entries = page.diff.display_list->rows.size();
+  if (rows.rebuilt || page.rows.item_count() != entries) {
+    page.rows.reset(entries);
+    if (rows.to_top) page.rows.scroll_to_item(0);
+  }
+  if (rows.reveal) page.rows.scroll_to_reveal_item(*rows.reveal);
+  const bool review_again = diff::keep_preview_rows(page.diff, page.review_rows);
+  if (rows.again || review_again) window.request_frame();
+}
+
+}  // namespace
+
+Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
+  ChangesView& page = v.pages.changes;
+  DiffState& state = page.diff;
+  const float s = v.settings.ui_font_size;
+  v.splitters.changes_panel_width = width;
+  const diff::PageArrangement arrangement =
+      diff::arrange_page(width, s, v.splitters.diff_list_width, state.layout);
+  style_changes_fields(v);
+  state.search = v.fields.changes_filter->shared_text->text();
+  keep_page_rows(page, window, arrangement.split);
+
+  auto rows = changes_rows(v, window);
+  const diff::DiffViewInputs& in = rows->inputs();
+  diff::BodyParts parts{
+      [rows, list = page.rows] {
+        return korvo_ui::list(list, [rows](std::size_t i, korvo_ui::Window&) {
+                 return rows->display_row(i);
+               })
+            .size_full();
+      },
+      {},  // the Markdown review's own render draws here once it exists
+  };
+
+  Element area = korvo_ui::div().flex().flex_1().min_h_0().min_w_0();
+  if (arrangement.side_by_side) {
+    area.flex_row();
+  } else {
+    area.flex_col();
+  }
+  area.child(diff::render_file_list(in, page.files, arrangement.side_by_side,
+                                    arrangement.list_width, v.splitters.diff_list_height))
+      .child(divider(v, arrangement.side_by_side, arrangement.list_width))
+      .child(korvo_ui::div().flex().flex_col().flex_1().min_w_0().min_h_0().child(
+          diff::render_file_body(in, parts)));
+
+  Element root = korvo_ui::div()
+                     .id("korvo-diff-page")
+                     .relative()
+                     .flex()
+                     .flex_col()
+                     .size_full()
+                     .child(changes_page_header(v));
+  if (state.changes && !state.changes->files.empty()) root.child(changes_search_row(v, window));
+  root.child(std::move(area));
+  if (!state.status.empty()) root.child(status_bar(v));
+  return std::move(root).child(rows->send_panel());
+}
+
+void diff_toggle_folder(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& folder) {
+  diff::toggle_folder(v.pages.changes.diff, folder);
+  cx.notify();
+}
+
+void diff_ask_discard(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& file) {
+  const DiffState& state = v.pages.changes.diff;
+  if (!state.changes) return;
+  const auto& files = state.changes->files;
+  const auto it = std::ranges::find_if(files, [&](const diff_model::ChangedFile& f) {
+    return f.layer == file.first && f.path == file.second;
+  });
+  if (it == files.end()) return;
+  if (it->layer != diff_model::Layer::Worktree && it->layer != diff_model::Layer::Untracked) return;
+  open_dialog(v, cx,
+              DiscardChanges{state.changes->repo, it->path,
+                             it->layer == diff_model::Layer::Worktree,
+                             v.endpoint.value_or("local")},
+              "Discard changes", "", "");
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,36 @@
+// korvo/gui/files/files_document.h — the Files tab's document view: the header (tree toggle,
+// title, the unsaved mark, change counts, the buttons), the cut-short banner, the prompt about a
+// change on disk, the find bar while the source is edited, and the body (a notice, the Markdown
+// review, the editor, both side by side, or the picture), under the "FilesDoc" key context.
+// Rebuilt every frame; it changes only its two caches (the find matches, the line diff). UI thread.
+//   zone.child(render_files_document(view, window));
+#pragma once
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
+
+namespace korvo::gui {
+
+class KorvoView;
+
+// An empty element while no document is open.
+korvo_ui::Element render_files_document(KorvoView& view, korvo_ui::Window& window);
+
+// The find bar over the document being edited (files_find_bar_view.cpp).
+korvo_ui::Element render_files_find_bar(KorvoView& view, korvo_ui::Window& window);
+
+// The split button: into editing, then the editor alone or beside the preview; going beside
+// the preview without room for it widens the sidebar to its wide state.
+void files_toggle_split(KorvoView& view, korvo_ui::Context& cx);
+// The tree toggle: the file tree hidden or shown, saved with the settings.
+void files_toggle_tree(KorvoView& view, korvo_ui::Context& cx);
+// The tab's layout flags from the right sidebar's width at `now`, written before the tab is built.
+void update_files_layout_flags(KorvoView& view, korvo_ui::Instant now);
+// "Keep Mine": the newer stamp on disk becomes the known one; the text stays.
+void files_keep_mine(KorvoView& view, korvo_ui::Context& cx);
+
+}  // namespace korvo::gui

@@ -1,0 +1,46 @@
+// korvo/gui/files/files_tab_view.h — the Files tab's tree panel (machine, folder, the New,
+// Upload and Refresh buttons, the body: skeleton, notice, error line and rows), the wrapper of its
+// document view, both drop zones for files dragged in from outside, and the file panels the tab
+// opens (files to upload, where to save a download). The right sidebar places the two panels.
+//   column.child(render_files_tab(view, window));
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
+
+namespace korvo::gui {
+
+class KorvoView;
+struct FileEntryTarget;
+
+// The tree panel, filling what it is given.
+korvo_ui::Element render_files_tab(KorvoView& view, korvo_ui::Window& window);
+// The drop zone around the document view ("korvo-files-doc-drop").
+korvo_ui::Element render_files_document_area(KorvoView& view, korvo_ui::Window& window);
+// Item `index` of the tree's list: an entry row, a loading row, or an empty element.
+korvo_ui::Element render_files_row(KorvoView& view, std::size_t index, korvo_ui::Window& window);
+
+// Opens the panel for files to upload ("Upload"; several files, no folders) and returns; the
+// chosen files go to `destination`, else the tree's root. A cancelled panel does nothing.
+void files_pick_upload(KorvoView& view, korvo_ui::Context& cx,
+                       std::optional<std::string> destination);
+// The entry menu's download: the save panel in the download folder with the entry's name
+// ("{}.tar.gz" for a folder); the chosen place gets the copy on a worker, whose outcome the tab's
+// drain shows.
+void files_download(KorvoView& view, korvo_ui::Context& cx, const FileEntryTarget& entry);
+// Where the save panel opens: the XDG download folder when it is a folder, else the temporary
+// folder.
+std::filesystem::path files_download_folder();
+// The name the save panel suggests for `path`.
+std::string files_download_name(const std::string& path, bool folder);
+
+}  // namespace korvo::gui

@@ -1,0 +1,40 @@
+// korvo/gui/github/github_account_port_test.cpp — the window's GitHub probe on the real account
+// port: a fake gh first on PATH signs in as "octo", and the login arrives on the GitHub topic.
+#include "korvo/gui/github/github_account_port.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "korvo/gui/github/account_port.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/session/command_workers.h"
+#include "korvo/gui/window/testing/root_test_support.h"
+#include "korvo/gui/window/view/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::RootWindow;
+using testing::ShellFixture;
+
+TEST(GithubAccountPort, ProbePostsTheLoginGhGave) {
+  korvo_testing::TempDir bin;
+  korvo_testing::write_file(
+      bin.path() / "gh", "#!/bin/sh\nprintf 'HTTP/2.0 200 OK\\r\\n\\r\\n{\"login\":\"octo\"}'\n");
+  ::chmod((bin.path() / "gh").c_str(), 0755);
+  korvo_testing::ScopedEnv env({{"PATH", bin.path().string() + ":/usr/bin:/bin"}});
+  ShellFixture f(
+      [&](AppPorts& ports) { ports.github = github_account_port(bin.path() / "config"); });
+  RootWindow w(f, QSizeF(1200, 800));
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_github_probe(v, cx); });
+  const auto message = w.view->results->github.rx.recv_timeout(20s);
+  ASSERT_TRUE(message) << "the probe's outcome";
+  const auto* probed = std::get_if<github::AccountProbed>(&*message);
+  ASSERT_NE(probed, nullptr);
+  ASSERT_TRUE(probed->login) << probed->login.error().text;
+  EXPECT_EQ(*probed->login, "octo");
+}
+
+}  // namespace
+}  // namespace korvo::gui

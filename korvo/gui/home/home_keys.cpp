@@ -1,0 +1,165 @@
+// The home page's keys: the session over the page, the reply box, the chips, the open dropdown.
+
+#include <utility>
+
+#include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_prompt.h"
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/window/view/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::KeyDownEvent;
+
+// The chips in the order Tab walks them; the agent list has none and counts as the first.
+std::optional<DropdownKind> previous_chip(DropdownKind chip) {
+  switch (chip) {
+    case DropdownKind::Model:
+      return DropdownKind::Workspace;
+    case DropdownKind::Effort:
+      return DropdownKind::Model;
+    case DropdownKind::Agent:
+    case DropdownKind::Workspace:
+      break;
+  }
+  return std::nullopt;
+}
+std::optional<DropdownKind> next_chip(DropdownKind chip) {
+  switch (chip) {
+    case DropdownKind::Agent:
+    case DropdownKind::Workspace:
+      return DropdownKind::Model;
+    case DropdownKind::Model:
+      return DropdownKind::Effort;
+    case DropdownKind::Effort:
+      break;
+  }
+  return std::nullopt;
+}
+
+bool is_escape(const std::string& key) { return key == "escape" || key == "esc"; }
+
+// Escape on the page without an open dropdown: the page closes with what it showed over it.
+void leave_home(KorvoView& v, HomeNeighbours& neighbours) {
+  HomeState& home = v.pages.home;
+  home.active = false;
+  home.notice.clear();
+  home::close_dropdown(home);
+  home.open = false;
+  neighbours.leave_page();
+  neighbours.close_session();
+}
+
+bool chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
+  HomeState& home = v.pages.home;
+  const std::string& key = e.keystroke.key;
+  const bool shift = e.keystroke.modifiers.shift;
+  if (!home.focused) {
+    if (key == "tab") {
+      home.focused = shift ? DropdownKind::Effort : DropdownKind::Workspace;
+    } else if (key == "enter") {
+      send_home_prompt(v, cx);
+    }
+    return true;
+  }
+  if (key == "up" || key == "left" || (key == "tab" && shift)) {
+    home.focused = previous_chip(*home.focused);
+  } else if (key == "down" || key == "right" || key == "tab") {
+    home.focused = next_chip(*home.focused);
+  } else if (key == "enter" || key == "space") {
+    home.open_dropdown = home.focused;
+    home.query.clear();
+    home::filtered_count(home);
+  }
+  return true;
+}
+
+bool dropdown_key(HomeState& home, const KeyDownEvent& e) {
+  const std::string& key = e.keystroke.key;
+  if (key == "up" || key == "down") {
+    home::move_selection(home, key == "up" ? -1 : 1);
+  } else if (key == "tab" || key == "enter" || is_escape(key)) {
+    home::close_dropdown(home);
+  } else if (key == "backspace" || key == "delete" || key == "del") {
+    home::erase_query_char(home);
+  } else {
+    // Ctrl or Super chords are the window's, not text for the filter.
+    if (e.keystroke.modifiers.control || e.keystroke.modifiers.super_key) return false;
+    if (!e.text.empty()) {
+      home::type_into_query(home, e.text);
+    } else if (key.size() == 1) {
+      home::type_into_query(home, key);
+    }
+  }
+  return true;
+}
+
+// The window's own neighbours: the agent session page opened over Home. The overview's reply
+// box has no state of its own yet, so it never takes the keys.
+class WindowHomeNeighbours final : public HomeNeighbours {
+ public:
+  explicit WindowHomeNeighbours(KorvoView& v) : v_(v) {}
+  bool session_over_page() override {
+    return v_.pages.session.is_open() && !v_.page_flags.agent_session_open;
+  }
+  void close_session() override { v_.pages.session.close(); }
+  bool reply_active() override { return false; }
+  void deactivate_reply() override {}
+  void send_reply() override {}
+  void escape_reply() override {}
+  void leave_page() override {}
+
+ private:
+  KorvoView& v_;
+};
+
+}  // namespace
+
+std::unique_ptr<HomeNeighbours> home_neighbours(KorvoView& v) {
+  return std::make_unique<WindowHomeNeighbours>(v);
+}
+
+bool home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
+                   HomeNeighbours& neighbours) {
+  const std::string& key = e.keystroke.key;
+  const korvo_ui::Modifiers& mods = e.keystroke.modifiers;
+  // 1. The session over the page takes only Escape.
+  if (neighbours.session_over_page()) {
+    if (!is_escape(key)) return false;
+    neighbours.close_session();
+    return true;
+  }
+  // 2. The reply box.
+  if (v.pages.home.open && neighbours.reply_active()) {
+    if (key == "tab") {
+      neighbours.deactivate_reply();
+      return true;
+    }
+    if (key == "enter") {
+      if (!mods.shift) neighbours.send_reply();
+      return false;
+    }
+    if (!is_escape(key)) return false;
+    neighbours.escape_reply();
+    return true;
+  }
+  // 3. No dropdown open.
+  if (!v.pages.home.open_dropdown) {
+    if (is_escape(key)) {
+      leave_home(v, neighbours);
+      return true;
+    }
+    // Cmd+Enter is Ctrl+Shift+Enter on Linux; the send redraws itself.
+    if (key == "enter" && mods.control && mods.shift) {
+      send_home_prompt(v, cx);
+      return false;
+    }
+    return chip_key(v, e, cx);
+  }
+  // 4. The open dropdown.
+  return dropdown_key(v.pages.home, e);
+}
+
+}  // namespace korvo::gui

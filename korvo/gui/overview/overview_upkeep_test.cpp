@@ -1,0 +1,239 @@
+// korvo/gui/overview/overview_upkeep_test.cpp — the overview's and the process page's timers in the
+// event pump on the shell fixture's clock, the reply box's repeated lookups and which answers it
+// takes, the transcript index update's 30 s gap, and the end of a Continue or Fork.
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/window/session/feed_lists.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/testing/attach_test_support.h"
+#include "korvo/gui/window/testing/window_test_support.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_router.h"
+#include "korvo_client/agent_feed.h"
+
+namespace korvo::gui {
+namespace {
+
+using namespace std::chrono_literals;
+using overview::ReplyStatus;
+using testing::has_toast;
+using testing::ShellFixture;
+
+struct UpkeepWindow {
+  UpkeepWindow() : view(f.open_window()) {}
+  template <class F>
+  void run(F step) {
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+  }
+  // Advances the clock by `d` and ticks once.
+  void tick_after(std::chrono::milliseconds d) {
+    f.clock.advance(d);
+    f.tick(view);
+  }
+  // Ticks until `done` holds (the clock stands still meanwhile).
+  template <class P>
+  void tick_until(P done, const char* what) {
+    for (int i = 0; i < 1000; ++i) {
+      f.tick(view);
+      if (done(*view)) return;
+      std::this_thread::sleep_for(5ms);
+    }
+    ADD_FAILURE() << what;
+  }
+  Instant now() { return f.ui().now(); }
+
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+};
+
+TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { show_overview(v, cx); });
+  const Instant opened = w.now();
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened);
+  EXPECT_EQ(w.view->pages.overview.opened_at, opened);
+  w.tick_after(119s);
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened);
+  w.tick_after(1s);
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 120s);
+  w.f.activity = 0;
+  w.f.tick(w.view);  // the tick takes the application's activity after its pump
+  w.tick_after(599s);
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 120s);
+  w.tick_after(1s);
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 720s);
+  // Closed, the overview's timers stop.
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.page_flags.overview_open = false; });
+  w.tick_after(600s);
+  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 720s);
+}
+
+TEST(OverviewUpkeep, TheProcessPageSamplesEverySecondOrFiveWhileInactive) {
+  UpkeepWindow w;
+  w.f.tick(w.view);
+  EXPECT_FALSE(w.view->pages.process.sampled_at) << "closed, it does not sample";
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.page_flags.process_open = true; });
+  w.f.tick(w.view);
+  const Instant first = w.now();
+  EXPECT_EQ(w.view->pages.process.sampled_at, first);
+  const std::size_t samples = w.view->pages.process.history.samples().size();
+  w.tick_after(900ms);
+  EXPECT_EQ(w.view->pages.process.sampled_at, first);
+  w.tick_after(100ms);
+  EXPECT_EQ(w.view->pages.process.sampled_at, first + 1s);
+  EXPECT_EQ(w.view->pages.process.history.samples().size(), samples + 1);
+  w.f.activity = 0;
+  w.f.tick(w.view);
+  w.tick_after(4s);
+  EXPECT_EQ(w.view->pages.process.sampled_at, first + 1s);
+  w.tick_after(1s);
+  EXPECT_EQ(w.view->pages.process.sampled_at, first + 6s);
+}
+
+// The overview open on this computer's agent on pane "7", whose reply box is open.
+void pick_agent(KorvoView& v, std::string status) {
+  v.page_flags.overview_open = true;
+  v.pages.overview.refreshed_at = v.shell.ui().now();
+  korvo_client::control::AgentInfo agent;
+  agent.pane = "7";
+  agent.status = std::move(status);
+  v.lists.agents = {agent};
+  v.pages.overview.reply.target =
+      overview::OverviewReply{"claude", "7", std::nullopt, std::nullopt, {}};
+}
+
+TEST(OverviewUpkeep, TheReplyWaitLooksUpEveryThreeSecondsAndEndsWhenTheAgentWorks) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) { pick_agent(v, "idle"); });
+  w.f.tick(w.view);
+  const Instant first = w.now();
+  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first);
+  // No daemon answers on this computer's socket: the box shows why.
+  w.tick_until([](const KorvoView& v) { return !v.pages.overview.reply.lookup_pending; },
+               "the lookup never answered");
+  ASSERT_TRUE(w.view->pages.overview.reply.target);
+  EXPECT_EQ(w.view->pages.overview.reply.target->status.kind, ReplyStatus::Kind::Failed);
+  w.tick_after(2900ms);
+  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first);
+  w.tick_after(100ms);
+  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first + 3s);
+  w.tick_until([](const KorvoView& v) { return !v.pages.overview.reply.lookup_pending; },
+               "the second lookup never answered");
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.lists.agents[0].status = "working"; });
+  w.tick_after(3s);
+  EXPECT_FALSE(w.view->pages.overview.reply.target) << "a working agent ends the wait";
+}
+
+TEST(OverviewUpkeep, AnAnswerForAnotherPaneOrMachineLeavesTheBoxAsItIs) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    pick_agent(v, "idle");
+    v.pages.overview.reply.lookup_started = v.shell.ui().now();  // no lookup of its own now
+    auto post = [&](std::string pane, std::optional<std::string> endpoint) {
+      v.results->overview.tx.send(jobs::OverviewMessage(jobs::ReplyLookup{
+          std::move(pane), std::move(endpoint), ReplyStatus{ReplyStatus::Kind::OnScreen, "x"}}));
+    };
+    post("8", std::nullopt);
+    post("7", "box");
+  });
+  w.f.tick(w.view);
+  EXPECT_EQ(w.view->pages.overview.reply.target->status, ReplyStatus{});
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.results->overview.tx.send(jobs::OverviewMessage(jobs::ReplyLookup{
+        "7", std::nullopt, ReplyStatus{ReplyStatus::Kind::LatestMessage, "All done."}}));
+  });
+  w.f.tick(w.view);
+  EXPECT_EQ(w.view->pages.overview.reply.target->status,
+            (ReplyStatus{ReplyStatus::Kind::LatestMessage, "All done."}));
+}
+
+TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.index_agents = true;
+    v.settings.index_machines.clear();  // an update of nothing ends at once
+    v.push_settings();
+    v.page_flags.stats_open = true;
+  });
+  w.f.tick(w.view);
+  EXPECT_TRUE(w.view->pages.search.index_update_running);
+  w.tick_until([](const KorvoView& v) { return !v.pages.search.index_update_running; },
+               "the update never ended");
+  const Instant ended = w.now();
+  EXPECT_EQ(w.view->pages.search.index_updated_at, ended);
+  w.tick_after(29900ms);
+  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  w.tick_after(100ms);
+  EXPECT_TRUE(w.view->pages.search.index_update_running);
+  w.tick_until([](const KorvoView& v) { return !v.pages.search.index_update_running; },
+               "the second update never ended");
+  // Without indexing, or with no page that shows indexed data, no update runs.
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.index_agents = false;
+    v.push_settings();
+  });
+  w.tick_after(60s);
+  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.index_agents = true;
+    v.push_settings();
+    v.page_flags.stats_open = false;
+  });
+  w.tick_after(60s);
+  EXPECT_FALSE(w.view->pages.search.index_update_running);
+}
+
+TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.settings.index_agents = true;
+    v.push_settings();
+    v.page_flags.search_open = true;
+  });
+  {
+    jobs::RefuseThreadsForTesting refuse;
+    w.f.tick(w.view);
+  }
+  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  EXPECT_EQ(w.view->pages.search.index_updated_at, w.now());
+  w.tick_after(1s);
+  EXPECT_FALSE(w.view->pages.search.index_update_running) << "no retry on every tick";
+}
+
+TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy) {
+  UpkeepWindow w;
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.resume_busy = true;
+    v.page_flags.overview_open = true;
+    v.pages.overview.reply.target = overview::OverviewReply{"claude", "7", {}, {}, {}};
+    v.results->index.tx.send(
+        jobs::IndexMessage(jobs::ResumeOutcome{"work-2", std::nullopt, false, std::nullopt}));
+  });
+  w.f.tick(w.view);
+  EXPECT_TRUE(has_toast(*w.view, "Resumed work-2"));
+  EXPECT_FALSE(w.view->resume_busy);
+  EXPECT_FALSE(w.view->page_flags.overview_open);
+  EXPECT_FALSE(w.view->pages.overview.reply.target);
+
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.resume_busy = true;
+    v.page_flags.search_open = true;
+    v.results->index.tx.send(
+        jobs::IndexMessage(jobs::ResumeOutcome{"work-3", std::nullopt, true, "no such folder"}));
+  });
+  w.f.tick(w.view);
+  EXPECT_TRUE(has_toast(*w.view, "Couldn't fork: no such folder"));
+  EXPECT_FALSE(w.view->resume_busy);
+  EXPECT_TRUE(w.view->page_flags.search_open) << "a failure leaves the page open";
+}
+
+}  // namespace
+}  // namespace korvo::gui

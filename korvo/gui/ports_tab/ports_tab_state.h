@@ -1,0 +1,27 @@
+// korvo/gui/ports_tab/ports_tab_state.h — the right sidebar's Ports tool as the window keeps it: the
+// last listing and whose it is, and the forwards.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "korvo/gui/ports_tab/forwards.h"
+#include "korvo/gui/ports_tab/ports_state.h"
+
+namespace korvo::gui {
+
+struct PortsTab {
+  // Of the last listing asked for; none: list at once.
+  std::optional<std::chrono::steady_clock::time_point> loaded_at;
+  ports_tab::PortsState listing;  // the last listing or error the tab shows
+  // Whose ports the listing holds: none until the tab is first on show; an absent endpoint is
+  // this computer.
+  std::optional<std::optional<std::string>> endpoint;
+  bool listing_in_flight = false;
+  ports_tab::Forwards forwards;
+  std::uint64_t tunnel_generation = 0;  // the control tunnel's, as the tab last showed it
+};
+
+}  // namespace korvo::gui

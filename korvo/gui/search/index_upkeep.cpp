@@ -1,0 +1,128 @@
+#include "korvo/gui/search/index_upkeep.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "korvo/gui/home/choices.h"
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/jobs/overview_jobs.h"
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/session_view/index_scope.h"
+#include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/window/session/session_switch.h"
+#include "korvo/gui/window/session/worker_start.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_slots.h"
+#include "korvo_client/machines.h"
+#include "korvo_client/overloaded.h"
+
+namespace korvo::gui {
+namespace {
+
+// The machines the settings index, as the index's sources; names no longer saved are skipped.
+std::vector<jobs::IndexSource> index_sources(const KorvoView& v) {
+  const auto scope = session_view::index_scope(v.machines);
+  std::vector<jobs::IndexSource> sources;
+  for (const std::string& name : v.settings.index_machines) {
+    const session_view::ScopeEntry* entry = session_view::find_scope(scope, name);
+    if (entry == nullptr) continue;
+    jobs::IndexSource source{entry->name, entry->target, std::nullopt};
+    if (!entry->target) {
+      if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        source.home = std::filesystem::path(home);
+      }
+    }
+    sources.push_back(std::move(source));
+  }
+  return sources;
+}
+
+// What reads the index reads it again.
+void reread_index(KorvoView& v) {
+  run_search(v);
+  open_index(v);
+  read_session_index(v);
+}
+
+void resume_ended(KorvoView& v, korvo_ui::Context& cx, jobs::ResumeOutcome& outcome) {
+  v.resume_busy = false;
+  const Instant now = cx.app().now();
+  if (outcome.error) {
+    v.toasts.push(ToastLevel::Error, std::nullopt,
+                  fmt::format("Couldn't {}: {}", outcome.fork ? "fork" : "resume", *outcome.error),
+                  now);
+    return;
+  }
+  v.toasts.push(ToastLevel::Info, std::nullopt,
+                fmt::format("{} {}", outcome.fork ? "Forked" : "Resumed", outcome.session), now);
+  // The window moves to the new session: what led there closes.
+  HomeState& home = v.pages.home;
+  home.focused.reset();
+  home::close_dropdown(home);
+  home.notice.clear();
+  v.page_flags.overview_open = false;
+  v.page_flags.search_open = false;
+  v.page_flags.agent_session_open = false;
+  v.page_flags.agent_session_id.reset();
+  v.pages.session.close();
+  v.pages.overview.reply.drop();
+  select_session(v, cx, std::move(outcome.endpoint), std::move(outcome.session), std::nullopt);
+}
+
+}  // namespace
+
+void spawn_index_update(KorvoView& v) {
+  SearchPage& search = v.pages.search;
+  if (search.index_update_running) return;
+  auto job = [tx = v.results->index.tx, index = v.config_dir / "index.db",
+              sources = index_sources(v)]() mutable {
+    jobs::index_transcripts(tx, std::move(index), std::move(sources));
+  };
+  search.index_update_running = jobs::spawn_job(std::move(job)).has_value();
+  // A refused thread counts as an update that ended now, so the next try waits its gap.
+  if (!search.index_update_running) search.index_updated_at = v.shell.ui().now();
+}
+
+bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
+  bool changed = false;
+  while (auto message = v.results->index.rx.try_recv()) {
+    changed = true;
+    std::visit(korvo_client::Overloaded{
+                   [](jobs::MachineIndexed&) {},
+                   [&](jobs::IndexFinished&) {
+                     v.pages.search.index_update_running = false;
+                     v.pages.search.index_updated_at = cx.app().now();
+                     reread_index(v);
+                   },
+                   [&](jobs::ActionOutcome& notice) {
+                     v.toasts.push(notice.error ? ToastLevel::Error : ToastLevel::Info,
+                                   std::nullopt, std::move(notice.text), cx.app().now());
+                   },
+                   [&](jobs::ResumeOutcome& outcome) { resume_ended(v, cx, outcome); },
+               },
+               *message);
+  }
+  return changed;
+}
+
+bool keep_index_fresh(KorvoView& v, korvo_ui::Context& cx) {
+  const PageFlags& flags = v.page_flags;
+  const SearchPage& search = v.pages.search;
+  if (!(flags.search_open || flags.stats_open || flags.overview_open)) return false;
+  if (!v.settings.index_agents || search.index_update_running) return false;
+  if (search.index_updated_at) {
+    const auto since = cx.app().now() - *search.index_updated_at;
+    if (std::chrono::duration_cast<std::chrono::seconds>(since) <= kIndexUpdateGap) return false;
+  }
+  spawn_index_update(v);
+  return false;
+}
+
+}  // namespace korvo::gui

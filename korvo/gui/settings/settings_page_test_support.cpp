@@ -1,0 +1,63 @@
+#include "korvo/gui/settings/settings_page_test_support.h"
+
+#include <chrono>
+#include <thread>
+
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/pump/window_tick.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "testing/shell_output.h"
+
+namespace korvo::gui::testing {
+
+RecordingRemoteAccess::~RecordingRemoteAccess() = default;
+void RecordingRemoteAccess::start_poll(bool) {}
+RemoteAccessSnapshot RecordingRemoteAccess::poll() { return snapshot; }
+void RecordingRemoteAccess::turn_on(bool) {
+  jobs.push_back("start");
+  snapshot.phase = remote_access::ConnectorPhase::Running;
+}
+void RecordingRemoteAccess::turn_off() {
+  jobs.push_back("stop");
+  snapshot.phase = remote_access::ConnectorPhase::Off;
+}
+void RecordingRemoteAccess::restart() { jobs.push_back("restart"); }
+void RecordingRemoteAccess::retry() {}
+void RecordingRemoteAccess::lower_level(std::string, Level) {}
+void RecordingRemoteAccess::revoke(std::string) {}
+void RecordingRemoteAccess::new_code(Level) {}
+void RecordingRemoteAccess::clear_code() {}
+
+SettingsPageWindow::SettingsPageWindow()
+    : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
+  w.view->save_settings();  // a settings.json to compare against
+}
+
+SettingsPageWindow::~SettingsPageWindow() {
+  for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::filesystem::path SettingsPageWindow::file() const {
+  return f.config_dir() / "settings.json";
+}
+
+std::string SettingsPageWindow::jq(const std::string& filter) const {
+  return korvo_testing::shell_output("jq -c '" + filter + "' " + file().string());
+}
+
+void SettingsPageWindow::act(void (*action)(KorvoView&, korvo_ui::Context&)) {
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { action(v, cx); });
+}
+
+void SettingsPageWindow::edit(RelayField field) {
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { edit_relay_field(v, cx, field); });
+}
+
+void SettingsPageWindow::type(TextField& field, const std::string& text) {
+  field.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
+}
+
+}  // namespace korvo::gui::testing

@@ -1,0 +1,111 @@
+#include "korvo/gui/tolka_chat/chat_notices.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "korvo/gui/chat_events.h"
+#include "korvo/gui/chat_social.h"
+#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/view/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+constexpr std::size_t kPreviewCharacters = 160;
+constexpr std::size_t kDeviceIdCharacters = 8;
+constexpr std::uint64_t kBadgeMax = std::numeric_limits<std::uint32_t>::max();
+
+// Whether `key` names the conversation the chat page shows: "#name" a channel (the page keeps
+// a channel by its id, so the name is looked up), any other key a person.
+bool in_open_thread(const KorvoView& v, const std::string& key) {
+  const auto& thread = v.pages.chat.thread;
+  if (!thread) return false;
+  if (!key.starts_with('#')) return thread->kind == ChatThread::Kind::Contact && thread->name == key;
+  if (thread->kind != ChatThread::Kind::Channel) return false;
+  const std::string_view name = std::string_view(key).substr(1);
+  if (thread->name == name) return true;
+  if (!v.chat_social) return false;
+  return std::ranges::any_of(v.chat_social->channels, [&](const auto& c) {
+    return c.id == thread->name && c.name == name;
+  });
+}
+
+// Whether the chat still has the conversation the chat page shows.
+bool thread_exists(const ChatSocial& social, const ChatThread& thread) {
+  switch (thread.kind) {
+    case ChatThread::Kind::Channel:
+      return std::ranges::any_of(social.channels, [&](const auto& c) { return c.id == thread.name; });
+    case ChatThread::Kind::Contact:
+      return std::ranges::any_of(social.people, [&](const auto& p) { return p.id == thread.name; });
+    case ChatThread::Kind::Agent:
+      return std::ranges::any_of(social.daemons, [&](const auto& d) {
+        return d.id == thread.name &&
+               std::ranges::any_of(d.agents, [&](const auto& a) { return a.id == thread.agent; });
+      });
+  }
+  return false;
+}
+
+bool announce(KorvoView& v, korvo_ui::Context& cx, const ChatMessage& message) {
+  if (v.window_active && in_open_thread(v, message.conversation_key)) return false;
+  std::string preview = first_characters(message.text, kPreviewCharacters);
+  std::string title = message.channel ? fmt::format("#{}: {}", *message.channel, message.sender)
+                                      : message.sender;
+  v.toasts.push(ToastLevel::Info, title, preview, cx.app().now());
+  if (!v.window_active) {
+    v.chat_badge_pending = true;
+    const std::uint64_t badge =
+        std::min<std::uint64_t>(std::uint64_t{chat_unread_total(v.chat_social.get())} + 1, kBadgeMax);
+    v.shell.ports().notifications->post(NotificationRequest{
+        .identifier = fmt::format("tolka-{}", message.conversation_key),
+        .title = std::move(title),
+        .body = std::move(preview),
+        .target_scope = "tolka",
+        .target_id = message.conversation_key,
+        .badge = static_cast<std::uint32_t>(badge),
+    });
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint32_t chat_unread_total(const ChatSocial* social) {
+  if (social == nullptr) return 0;
+  std::uint64_t total = 0;
+  auto add = [&](std::uint64_t n) { total = std::min(kBadgeMax, total + std::min(n, kBadgeMax)); };
+  for (const auto& person : social->people) add(person.unread);
+  for (const auto& channel : social->channels) add(channel.unread);
+  return static_cast<std::uint32_t>(total);
+}
+
+bool show_chat_events(KorvoView& v, korvo_ui::Context& cx) {
+  bool changed = false;
+  for (const ChatEvent& event : take_chat_events()) {
+    if (const auto* request = std::get_if<ChatContactRequest>(&event)) {
+      v.toasts.push(ToastLevel::Info, std::string("Someone wants to talk"),
+                    fmt::format("Device {}… asked to message you. Open tolka to add them.",
+                                first_characters(request->device_id, kDeviceIdCharacters)),
+                    cx.app().now());
+      changed = true;
+    } else if (const auto* message = std::get_if<ChatMessage>(&event)) {
+      if (announce(v, cx, *message)) changed = true;
+    }
+  }
+  if (v.chat_badge_pending && v.window_active && chat_unread_total(v.chat_social.get()) == 0) {
+    v.chat_badge_pending = false;
+    v.shell.ports().notifications->set_badge(0);
+  }
+  const auto& thread = v.pages.chat.thread;
+  // Without a chat state (the chat has not started) there is nothing to hold the thread against.
+  if (thread && v.chat_social && !thread_exists(*v.chat_social, *thread)) {
+    v.pages.chat.thread.reset();
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace korvo::gui

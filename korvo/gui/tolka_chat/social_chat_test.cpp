@@ -1,0 +1,56 @@
+// The window's Chat port on the shared chat state, and the chat's side of becoming active.
+#include "korvo/gui/tolka_chat/social_chat.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/tolka_social/publishers.h"
+#include "korvo/gui/tolka_social/signals.h"
+#include "korvo/gui/window/shell/process_values.h"
+#include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/stores.h"
+#include "testing/temp_dir.h"
+
+namespace korvo::gui {
+namespace {
+
+namespace social = tolka_social;
+
+TEST(SocialChat, ItsSnapshotIsTheSharedOneAndBecomingActiveWakesTheChatPoller) {
+  korvo_testing::TempDir dir;
+  auto chat = social_chat(dir.path());
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
+  const auto before = chat->snapshot();
+  ASSERT_NE(before, nullptr);
+  social::begin_send(social::social_state());
+  EXPECT_NE(chat->snapshot(), before);
+  EXPECT_TRUE(chat->snapshot()->sending);
+  EXPECT_TRUE(chat->chat_summaries().empty());
+
+  set_app_active(false);
+  social::take_wake();
+  const auto activations = social::activations().load();
+  set_app_active(true);
+  EXPECT_EQ(social::activations().load(), activations + 1);
+  EXPECT_TRUE(social::take_wake());
+  set_app_active(true);
+  EXPECT_EQ(social::activations().load(), activations + 1);
+  EXPECT_FALSE(social::take_wake());
+}
+
+TEST(SocialChat, RemovingAContactForgetsItAndClosesItsOpenThread) {
+  korvo_testing::TempDir dir;
+  auto chat = social_chat(dir.path());
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
+  const auto& stores = korvo_client::tolka::tolka_stores(dir.path());
+  const std::string id(64, 'b');
+  ASSERT_TRUE(stores.contacts->add(id, "B", std::nullopt));
+  social::publish(social::social_state(), [&](auto& s) { s.open = chat_rows::PersonThread{id}; });
+  chat->remove_contact(id);
+  EXPECT_FALSE(stores.contacts->contact(id));
+  EXPECT_EQ(chat->snapshot()->open, chat_rows::OpenThread(chat_rows::NoThread{}));
+}
+
+}  // namespace
+}  // namespace korvo::gui

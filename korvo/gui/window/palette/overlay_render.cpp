@@ -1,0 +1,210 @@
+#include "korvo/gui/window/palette/overlay_render.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "korvo/gui/quick_open/score.h"
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/motion.h"
+#include "korvo/gui/text_input/field_render.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/dialogs/confirm_prompt.h"
+#include "korvo/gui/window/palette/palette_commands.h"
+#include "korvo/gui/window/palette/palette_open.h"
+#include "korvo/gui/window/palette/palette_state.h"
+#include "korvo/gui/window/palette/quick_open.h"
+#include "korvo/gui/window/root/view_listener.h"
+#include "korvo/gui/window/root/window_text_style.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/walk.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::div;
+using korvo_ui::Element;
+using korvo_ui::px;
+using style::to_hsla;
+
+constexpr float kBoxWidth = 560;
+constexpr float kBoxMaxHeight = 440;
+constexpr float kListMaxHeight = 360;
+
+// The box over a backdrop whose press closes the overlay.
+Element overlay_box_frame(KorvoView& v, std::string id, Element box, void (*close)(KorvoView&)) {
+  box.id(std::move(id))
+      .w(px(kBoxWidth))
+      .max_h(px(kBoxMaxHeight))
+      .flex()
+      .flex_col()
+      .overflow_hidden()
+      .rounded(px(style::corner_radius() * 4 / 3))
+      .border_1()
+      .border_color(to_hsla(v.theme.border))
+      .bg(to_hsla(v.theme.sidebar_bg))
+      .on_mouse_down(korvo_ui::MouseButton::Left,
+                     [](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext& cx) {
+                       cx.stop_propagation();
+                     });
+  Element backdrop =
+      div()
+          .size_full()
+          .flex()
+          .justify_center()
+          .pt(px(80))
+          .on_mouse_down(korvo_ui::MouseButton::Left,
+                         view_listener(v.self, [close](KorvoView& view, korvo_ui::Context& cx,
+                                                       auto&&...) {
+                           close(view);
+                           cx.notify();
+                         }))
+          .child(std::move(box));
+  return korvo_ui::deferred(std::move(backdrop), kPromptLayer).absolute().inset(px(0));
+}
+
+Element overlay_query_row(KorvoView& v, korvo_ui::Window& window, const TextField& field) {
+  apply_text_style(*field, v.settings, v.theme);
+  return div()
+      .h(px(44))
+      .flex()
+      .items_center()
+      .px(px(12))
+      .border_b()
+      .border_color(to_hsla(v.theme.border))
+      .child(text_input::render_text_input(field, window));
+}
+
+Element overlay_message(const KorvoView& v, std::string text) {
+  return palette_message_row(v.settings.ui_font_size, to_hsla(v.theme.muted), std::move(text));
+}
+
+Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
+  Element box = div().child(overlay_query_row(v, window, v.fields.quick_open));
+  const auto& list = v.pages.palette.quick_open;
+  const auto listing = current_workspace_listing(v);
+  if (!listing && list.failed) {
+    box.child(overlay_message(v, fmt::format("Could not list files: {}", *list.failed)));
+  } else if (!listing) {
+    box.child(overlay_message(v, "Reading files…"));
+  } else if (list.shown == 0) {
+    box.child(overlay_message(v, "No matching files"));
+  } else {
+    if (list.truncated) {
+      box.child(palette_message_row(
+          std::max(v.settings.ui_font_size - 2, 8.0f), to_hsla(v.theme.muted),
+          fmt::format("Showing the first {} files", korvo_client::walk::kFileLimit)));
+    }
+    Element rows = div()
+                       .id("korvo-quick-open-list")
+                       .p(px(4))
+                       .max_h(px(kListMaxHeight))
+                       .overflow_y_scroll()
+                       .track_scroll(v.pages.palette.quick_open_scroll);
+    const std::size_t highlighted = std::min(list.picker.selected, list.shown - 1);
+    for (std::size_t row = 0; row < list.shown; ++row) {
+      const std::size_t index = list.results[row];
+      if (index >= listing->files->size()) continue;
+      rows.child(render_quick_open_row(v, row, index, (*listing->files)[index], row == highlighted));
+    }
+    box.child(std::move(rows));
+  }
+  return overlay_box_frame(v, "korvo-quick-open-enter", std::move(box), close_quick_open);
+}
+
+// The entries of the palette's list, and the rows matching its query (best first).
+struct PaletteRows {
+  std::vector<PaletteEntry> entries;
+  std::vector<std::size_t> rows;
+};
+PaletteRows palette_rows(KorvoView& v) {
+  auto& picker = v.pages.palette.palette;
+  text_input::sync_query(picker);
+  PaletteRows out;
+  switch (static_cast<PaletteMode>(picker.mode)) {
+    case PaletteMode::Commands: out.entries = command_entries(v); break;
+    case PaletteMode::Pinned: out.entries = pinned_entries(v); break;
+    case PaletteMode::Sessions: out.entries = session_entries(v); break;
+  }
+  const std::string q = quick_open::normalize_query(picker.query->text());
+  out.rows = text_input::palette_matches(
+      picker, out.entries.size(), [&](std::string_view, std::size_t i) -> text_input::Score {
+        if (auto s = quick_open::score(q, out.entries[i].label)) return *s;
+        return std::nullopt;
+      });
+  return out;
+}
+
+Element palette_box(KorvoView& v, korvo_ui::Window& window) {
+  Element box = div().child(overlay_query_row(v, window, v.fields.palette));
+  auto& picker = v.pages.palette.palette;
+  const auto [entries, rows] = palette_rows(v);
+  if (rows.empty()) {
+    box.child(overlay_message(v, "No matching commands"));
+  } else {
+    Element list = div().id("korvo-palette-list").p(px(4)).max_h(px(kListMaxHeight))
+                       .overflow_y_scroll();
+    const std::size_t highlighted = std::min(picker.selected, rows.size() - 1);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const PaletteEntry& e = entries[rows[r]];
+      const bool selected = r == highlighted;
+      Element row = div()
+                        .id(fmt::format("korvo-palette-row-{}", r))
+                        .flex()
+                        .flex_row()
+                        .items_center()
+                        .gap(px(8))
+                        .h(px(30))
+                        .px(px(12))
+                        .rounded(px(style::corner_radius()))
+                        .cursor_pointer()
+                        .text_color(to_hsla(selected ? v.theme.selection_fg : v.theme.panel_fg))
+                        .on_click(view_click(v.self, [command = e.command](KorvoView& view,
+                                                                           korvo_ui::Context& cx) {
+                          close_palette(view);
+                          run_palette_command(view, command, cx);
+                        }))
+                        .child(div().flex_1().min_w_0().truncate().child(korvo_ui::text(e.label)))
+                        .child(div().text_color(to_hsla(v.theme.muted)).child(korvo_ui::text(e.shortcut)));
+      if (selected) row.bg(to_hsla(v.theme.selection_bg));
+      list.child(std::move(row));
+    }
+    box.child(std::move(list));
+  }
+  return overlay_box_frame(v, "korvo-palette-enter", std::move(box), close_palette);
+}
+
+}  // namespace
+
+void palette_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
+  const std::string& key = e.keystroke.key;
+  const korvo_ui::Modifiers& m = e.keystroke.modifiers;
+  const bool ctrl_only = m.control && !m.alt && !m.shift && !m.super_key;
+  auto& picker = v.pages.palette.palette;
+  const auto [entries, rows] = palette_rows(v);
+  const std::size_t n = rows.size();
+  const std::size_t s = n == 0 ? 0 : std::min(picker.selected, n - 1);
+  if (key == "up" || (ctrl_only && (key == "k" || key == "p"))) {
+    picker.selected = s == 0 ? 0 : s - 1;
+  } else if (key == "down" || (ctrl_only && (key == "j" || key == "n"))) {
+    picker.selected = n == 0 ? 0 : std::min(s + 1, n - 1);
+  } else if (key == "enter") {
+    if (n > 0) {
+      close_palette(v);
+      run_palette_command(v, entries[rows[s]].command, cx);
+    }
+  } else if (key == "esc" || key == "escape") {
+    close_palette(v);
+  }
+  cx.notify();
+}
+
+std::optional<Element> render_keyboard_overlays(KorvoView& v, korvo_ui::Window& window) {
+  if (quick_open_is_open(v)) return quick_open_box(v, window);
+  if (palette_is_open(v)) return palette_box(v, window);
+  return std::nullopt;
+}
+
+}  // namespace korvo::gui

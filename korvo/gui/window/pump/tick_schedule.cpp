@@ -1,0 +1,58 @@
+#include "korvo/gui/window/pump/tick_schedule.h"
+
+#include <algorithm>
+
+#include "korvo/gui/remote_access/snapshot.h"
+#include "korvo/gui/tasks/task_scope.h"
+#include "korvo/gui/terminal/blink.h"
+#include "korvo/gui/window/pump/daemon_theme.h"
+#include "korvo/gui/window/pump/window_tick.h"
+#include "korvo/gui/window/session/endpoint_links.h"
+#include "korvo/gui/window/session/machine_list.h"
+#include "korvo/gui/window/session/reconnect.h"
+#include "korvo/gui/window/session/session_list.h"
+#include "korvo/gui/window/session/session_switch.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/predict.h"
+
+namespace korvo::gui {
+namespace {
+
+// The next whole second of the wall clock, as an instant of the window's clock.
+Instant next_wall_second(Instant now) {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return now + (std::chrono::seconds(1) - since_epoch % std::chrono::seconds(1));
+}
+
+}  // namespace
+
+std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allowed) {
+  std::optional<Instant> due;
+  const auto consider = [&due](std::optional<Instant> at) {
+    if (at && (!due || *at < *due)) due = at;
+  };
+  if (v.settings_dirty) consider(v.settings_changed_at + kSettingsSaveDelay);
+  consider(terminal::blink_changes_at(v.caret_blink, now, blink_allowed));
+  if (v.motion_fade.value != v.motion_fade.target) consider(now);
+  consider(v.resize_batch.due_at());
+  // Only a machine's session is predicted; the flag waits for that pass otherwise.
+  if (v.current_machine) {
+    if (v.interrupt_predictions) consider(now);
+    consider(v.predictor.expires_at());
+  }
+  // An attempt in flight reports through its job; the next one waits for that.
+  if (!v.local_connecting()) consider(v.local_retry_at);
+  for (const auto& [name, schedule] : v.reconnects.machines) {
+    if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
+  }
+  if (v.settings_open && v.remote_access.pairing_code) consider(next_wall_second(now));
+  consider(v.links->next_probe_due());
+  if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
+  if (v.session_lists_running == 0) consider(session_rescan_due(v));
+  consider(machine_refresh_due(v, now));
+  consider(daemon_theme_poll_due(v));
+  consider(scope_tasks_refresh_due(v, now));
+  return due;
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,128 @@
+// The root render of a main window: the upkeep that must see this frame's size and state, then
+// one element tree with every region in painting order, the prompt and the toasts on top.
+#include <algorithm>
+#include <cmath>
+
+#include "korvo/gui/perf.h"
+#include "korvo/gui/right_sidebar/splitter_tracker.h"
+#include "korvo/gui/window/dialogs/confirm_prompt.h"
+#include "korvo/gui/window/panes/pane_hit.h"
+#include "korvo/gui/window/pump/window_tick.h"
+#include "korvo/gui/window/root/header_strip.h"
+#include "korvo/gui/window/root/toast_stack.h"
+#include "korvo/gui/window/root/window_background.h"
+#include "korvo/gui/window/root/window_text_style.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/window_slots.h"
+#include "korvo_client/idle_counters.h"
+#include "korvo_client/surface.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::div;
+using korvo_ui::Element;
+using korvo_ui::px;
+
+float finite_or_zero(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+
+// The left sidebar's spring, from where a toggle found it to where the flag now says.
+float sidebar_progress_at(const KorvoView& v, Instant now) {
+  const float rest = v.left_sidebar_open ? 1.0f : 0.0f;
+  return LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+      rest, now);
+}
+
+// A pending prompt keeps the keys: its input for a name, the root for a confirmation's answer
+// keys. Focus moves only when it is elsewhere, so a click inside the target keeps its caret.
+void keep_focus(KorvoView& v, korvo_ui::Window& window) {
+  if (!v.window_active) return;
+  korvo_ui::FocusHandle target = v.menu_prompt ? (v.menu_prompt->confirms()
+                                                      ? v.focus_handle
+                                                      : v.fields.dialog->focus)
+                                               : focus_area_target(v);
+  if (!target.contains_focused(window)) window.focus(target);
+}
+
+}  // namespace
+
+Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
+  const Instant now = w.frame_time();
+  const bool missing = daemon_missing && !session_attached && !endpoint;
+
+  window_active = w.is_active();
+  // Whatever made the window draw (an input, a change of focus or size) may have left the tick
+  // work: a resize batch, a toast, an animation, the application's activity.
+  wake_tick(*this);
+  korvo_client::idle::add(korvo_client::idle::Counter::Renders);
+  korvo_client::idle::set_active(window_active);
+  if (perf::enabled()) perf::count_render();
+  if (screen && screen->sidebars) last_shell_layout = screen->sidebars;
+  sidebar_progress = sidebar_progress_at(*this, now);
+  if (split_axis != SplitAxis::None && !work_page_open(*this)) split_axis = SplitAxis::None;
+  const float content_width = static_cast<float>(w.size().width());
+  const float left_width =
+      missing ? 0.0f
+              : finite_or_zero(cell_width_cache.value_or(0) * shell_sidebar_columns(*this) *
+                               sidebar_progress);
+  layout_motion.expanded_width = finite_or_zero(content_width - left_width);
+  layout_motion.window_width = finite_or_zero(content_width);
+
+  refresh_pane_frames(*this);
+  sync_terminal_grid(*this, w);
+  refresh_home_choices(*this);
+  host_browser_views(*this, w);
+  keep_focus(*this, w);
+  const WindowBackground background = window_background(theme, settings, composited);
+  Element pane_area = render_pane_area(*this, w);
+
+  Element root = div()
+                     .id("korvo-root")
+                     .flex()
+                     .flex_col()
+                     .size_full()
+                     .text_color(style::to_hsla(theme.fg))
+                     .track_focus(focus_handle);
+  attach_key_dispatch(*this, root);
+  add_background_layers(root, background);
+  root.child(splitter_tracker(self, w.size()));
+  // The title-bar band before the strip: an element takes the presses over it that are drawn
+  // after it, and the band must not take the strip's.
+  root.child(div().id("korvo-title-spacer").h(px(kHeaderHeight)).flex_shrink_0());
+  root.child(header_strip(*this));
+
+  const float right_width = missing ? 0.0f : finite_or_zero(layout_motion.occupied_width(now));
+  const float main_width = finite_or_zero(content_width - left_width - right_width);
+  const float main_height =
+      finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
+  const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width};
+  root.child(div().id("korvo-main").flex_1().min_h_0().child(
+      div()
+          .id("korvo-main-area")
+          .absolute()
+          .top(px(0))
+          .bottom(px(0))
+          .left(px(left_width))
+          .right(px(right_width))
+          .overflow_hidden()
+          .bg(style::to_hsla(background.pane_bg))
+          .child(render_page(*this, w, std::move(pane_area), layout, background))));
+
+  if (!missing) {
+    root.child(render_sidebar(*this, w));
+    root.child(render_tab_bar(*this, w, left_width, right_width));
+    if (layout_motion.open_progress(now) > 0) root.child(render_right_sidebar(*this, w));
+    if (auto palette = render_palette(*this, w)) root.child(std::move(*palette));
+    attach_window_actions(*this, root);
+  }
+  if (menu_prompt) {
+    apply_text_style(*fields.dialog, settings, theme);
+    root.child(render_confirm_prompt(*this, w));
+  }
+  if (auto stack = render_toast_stack(*this, now)) root.child(std::move(*stack));
+  return with_ui_font(std::move(root), settings);
+}
+
+}  // namespace korvo::gui

@@ -1,0 +1,139 @@
+#include "korvo/gui/window/root/shared_handlers.h"
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "korvo/gui/database/db_browser.h"
+#include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/panes/pane_toolbar.h"
+#include "korvo/gui/window/session/endpoints.h"
+#include "korvo/gui/window/session/session_switch.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
+#include "korvo/gui/window/view/korvo_view.h"
+
+namespace korvo::gui {
+namespace {
+
+using korvo_ui::Context;
+using korvo_ui::WeakEntity;
+
+enum class Propagation { Continue, Stop };
+
+// The shape every handler shares: propagation stopped first when asked, then the body on the
+// live view, then a redraw.
+template <class F>
+ClickHandler handler(WeakEntity<KorvoView> self, F body,
+                     Propagation propagation = Propagation::Continue) {
+  return [self = std::move(self), body = std::move(body), propagation](
+             const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
+    if (propagation == Propagation::Stop) ecx.stop_propagation();
+    auto view = self.upgrade();
+    if (!view) return;
+    view->update([&](KorvoView& v, Context& cx) {
+      body(v, cx);
+      cx.notify();
+    });
+  };
+}
+
+}  // namespace
+
+ClickHandler on_kill_process(WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
+                             std::string command) {
+  return handler(
+      std::move(self),
+      [port, pid, command = std::move(command)](KorvoView& v, Context& cx) {
+        open_dialog(v, cx, KillProcess{v.endpoint, pid, port, fmt::format("pid {} · {}", pid, command)},
+                    "Kill process", "", "");
+      },
+      Propagation::Stop);
+}
+
+ClickHandler on_toggle_github(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context&) {
+    v.settings.github = !v.settings.github;
+    v.save_settings();
+  });
+}
+
+ClickHandler on_zoom_focused_pane(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context& cx) { request_pane_zoom(v, cx); });
+}
+
+ClickHandler on_sort_pinned(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context&) {
+    v.settings.sort_pinned_workspaces(v.session_name);
+    v.save_settings();
+  });
+}
+
+ClickHandler on_picker_toggle(WeakEntity<KorvoView> self, std::function<bool&(KorvoView&)> flag) {
+  return handler(std::move(self), [flag = std::move(flag)](KorvoView& v, Context&) {
+    bool& open = flag(v);
+    open = !open;
+  });
+}
+
+ClickHandler on_picker_pick(WeakEntity<KorvoView> self, std::function<bool&(KorvoView&)> flag,
+                            std::string endpoint) {
+  return handler(std::move(self),
+                 [flag = std::move(flag), endpoint = std::move(endpoint)](KorvoView& v, Context& cx) {
+                   flag(v) = false;
+                   select_session(v, cx, endpoint_from_key(endpoint), std::nullopt, std::nullopt);
+                 });
+}
+
+ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context& cx) { toggle_left_sidebar(v, cx); });
+}
+
+ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context&) { v.page_flags.process_open = false; });
+}
+
+ClickHandler on_database_table(WeakEntity<KorvoView> self, std::size_t index) {
+  return handler(std::move(self), [index](KorvoView& v, Context& cx) {
+    DbBrowser& db = *v.database;
+    if (db.tables.empty() || index >= db.tables.size() || index == db.selected) return;
+    db.selected = index;
+    db.offset = 0;
+    load_database(v, cx);
+  });
+}
+
+ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string contact) {
+  return handler(std::move(self), [contact = std::move(contact)](KorvoView& v, Context&) {
+    auto& armed = v.pages.chat.armed_contact;
+    if (armed && *armed == contact) {
+      armed.reset();
+      v.shell.ports().chat->remove_contact(contact);
+    } else {
+      armed = contact;
+    }
+  });
+}
+
+ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
+  return handler(std::move(self), [](KorvoView& v, Context&) {
+    v.pages.stats.machine_menu_open = !v.pages.stats.machine_menu_open;
+  });
+}
+
+void on_focus_tab_2(KorvoView& v, Context& cx) {
+  focus_tab(v, cx, 2);
+  cx.notify();
+}
+
+void on_process_page_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
+  const auto& key = e.keystroke;
+  if (key.modifiers.control || key.modifiers.super_key) return;
+  if (key.key != "q" && key.key != "escape") return;
+  v.page_flags.process_open = false;
+  cx.notify();
+}
+
+}  // namespace korvo::gui

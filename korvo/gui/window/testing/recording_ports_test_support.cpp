@@ -1,0 +1,43 @@
+#include "korvo/gui/window/testing/recording_ports_test_support.h"
+
+namespace korvo::gui::testing {
+
+ScriptedUpdater::~ScriptedUpdater() = default;
+UpdaterState ScriptedUpdater::state() const { return state_; }
+void ScriptedUpdater::reload(const updater::FeedConfig& feed) {
+  ++reloads;
+  last_feed = feed;
+}
+void ScriptedUpdater::check() { ++checks; }
+
+RecordingPorts::~RecordingPorts() = default;
+std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
+  auto u = std::make_shared<ScriptedUpdater>();
+  updaters.push_back(u);
+  return u;
+}
+bool RecordingPorts::update_window_open() { return update_window_is_open; }
+void RecordingPorts::open_update_window(std::shared_ptr<Updater>) { ++update_window_opens; }
+void RecordingPorts::open_about() {}
+void RecordingPorts::machine_action_done(const machines::MachineActionResult&) {
+  ++machine_actions_done;
+}
+void RecordingPorts::open_appearances(const std::filesystem::path&) {}
+void RecordingPorts::stop_stale(const std::filesystem::path&) {}
+void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
+
+RecordingFilesNeighbours::~RecordingFilesNeighbours() = default;
+void RecordingFilesNeighbours::show_document(KorvoView&, korvo_ui::Context&,
+                                             const std::string& path) {
+  calls.push_back("show " + path);
+}
+void RecordingFilesNeighbours::load_document(KorvoView&, korvo_ui::Context&,
+                                             const std::string& path) {
+  calls.push_back("load " + path);
+}
+void RecordingFilesNeighbours::diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t layer,
+                                            const std::string& path) {
+  calls.push_back("diff " + std::to_string(layer) + " " + path);
+}
+
+}  // namespace korvo::gui::testing

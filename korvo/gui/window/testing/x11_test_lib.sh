@@ -1,0 +1,57 @@
+# korvo/gui/window/testing/x11_test_lib.sh — what the program's X server checks share: a work folder
+# removed at exit with every fake daemon started under it, the ok/FAIL tally, waiting for the
+# program's main window, stopping a process or a fake daemon, and the final verdict. Sourced by
+# the *_x11_test.sh scripts.
+#   source "$(dirname "$0")/x11_test_lib.sh"; check "it runs" true; finish
+work=$(mktemp -d)
+# Ends the fake daemon of session $1 (the default session without one) under $DASKO_HOME.
+stop_fake() {
+  local dir=${1:+$DASKO_HOME/sessions/$1}
+  dir=${dir:-$DASKO_HOME}
+  [ -f "$dir/fake-dasko.pid" ] || return 0
+  kill -9 "$(cat "$dir/fake-dasko.pid")" 2>/dev/null
+  sleep 0.2
+  rm -f "$dir/dasko-client.sock" "$dir/dasko.sock" "$dir/fake-dasko.pid"
+}
+# Every fake daemon still running from a home under the work folder: they outlive this shell.
+stop_all_fakes() {
+  local pid_file
+  while IFS= read -r pid_file; do
+    kill -9 "$(cat "$pid_file")" 2>/dev/null
+  done < <(find "$work" -name fake-dasko.pid 2>/dev/null)
+}
+cleanup() { stop_all_fakes; kill $(jobs -p) 2>/dev/null; wait 2>/dev/null; rm -rf "$work"; }
+trap 'cleanup' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
+
+# The id of the program's visible main window (process $1), waiting up to 10 s for it.
+main_window() {
+  for _ in $(seq 100); do
+    local id
+    id=$(xdotool search --onlyvisible --pid "$1" --name '^korvo$' 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+
+# The newest whole line of the debug tree ($KORVO_DEBUG_TREE): the program may be writing the
+# next one, which a plain `tail -1` would hand to jq half written.
+last_tree() {
+  local lines=$work/.last-tree
+  tail -n 2 "$KORVO_DEBUG_TREE" 2>/dev/null >"$lines"
+  if [ -z "$(tail -c 1 "$lines")" ]; then
+    tail -n 1 "$lines"
+  elif [ "$(wc -l <"$lines")" -ge 1 ]; then
+    head -n 1 "$lines"  # ends with a line feed: whole
+  fi
+}
+
+finish() {
+  [ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
+  exit $((failures > 0))
+}

@@ -1,0 +1,103 @@
+#include "korvo/gui/window/view/korvo_view.h"
+
+#include <atomic>
+
+#include "korvo/gui/style/theme.h"
+#include "korvo/gui/window/session/endpoints.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/launch_target.h"
+#include "korvo/gui/window/shell/ports.h"
+#include "korvo/gui/window/view/view_records.h"
+#include "korvo_ui/app.h"
+
+namespace korvo::gui {
+namespace {
+
+menubar::WindowKey next_window_key() {
+  static std::atomic<menubar::WindowKey> last{0};
+  return ++last;
+}
+
+}  // namespace
+
+KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const LaunchTarget& target,
+                     korvo_ui::App& app)
+    : records_(std::make_unique<ViewRecords>()),
+      shell(shell_in),
+      window(window_in),
+      window_key(next_window_key()),
+      shared_settings(shell_in.start().settings),
+      shared_theme(shell_in.start().theme),
+      window_slot(shell_in.start().window_slot),
+      config_dir(shell_in.start().config_dir),
+      settings_changed_at(app.now()),
+      daemon_theme(records_->daemon_theme),
+      updater(records_->updater),
+      desktop(records_->desktop),
+      connection(records_->connection),
+      agent_feed(records_->agent_feed),
+      session_infos(records_->session_infos),
+      daemon_setup(records_->daemon_setup),
+      daemon_status(records_->daemon_status),
+      reconnects(records_->reconnects),
+      results(records_->results),
+      attaches(records_->attaches),
+      current_machine(records_->current_machine),
+      machines(records_->machines),
+      links(records_->links),
+      pending_connect(records_->pending_connect),
+      pending_focus(records_->pending_focus),
+      focus_request(records_->focus_request),
+      optimistic_workspace(records_->optimistic_workspace),
+      session_rows(records_->session_rows),
+      sidebar_layout(records_->sidebar_layout),
+      lists(records_->lists),
+      tab_strip(records_->tab_strip),
+      screen(records_->screen),
+      last_shell_layout(records_->last_shell_layout),
+      sidebar(records_->sidebar),
+      splitters(records_->splitters),
+      predictor(records_->predictor),
+      echo_frame(records_->echo_frame),
+      window_size(records_->window_size),
+      resize_batch(records_->resize_batch),
+      pane_frames(records_->pane_frames),
+      pane_frames_inputs(records_->pane_frames_inputs),
+      pointer(records_->pointer),
+      overlays(records_->overlays),
+      pane_surface(records_->pane_surface),
+      github(records_->github),
+      database(records_->database),
+      fields([&] {
+        // The fields read the settings before the members below are filled.
+        return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
+      }()),
+      editing(records_->editing),
+      toasts(app.now()),
+      menu_prompt(records_->menu_prompt),
+      open_menu(records_->open_menu),
+      folder_picker(records_->folder_picker),
+      agent_notices(records_->agent_notices),
+      agent_events(records_->agent_events),
+      layout_motion(records_->layout_motion),
+      right_sidebar(records_->right_sidebar),
+      frozen_screen(records_->frozen_screen),
+      caret_blink(records_->caret_blink),
+      motion_fade(records_->motion_fade),
+      updater_state(records_->updater_state),
+      remote_access(records_->remote_access),
+      chat_social(records_->chat_social) {
+  start(target, app);
+}
+
+KorvoView::~KorvoView() { shell.ports().status_item->release_status_owner(window_key); }
+
+bool KorvoView::reduced() const { return daemon_missing && !session_attached && !connection; }
+
+bool KorvoView::local_connecting() const { return connecting_endpoints.contains(kLocalEndpoint); }
+
+std::filesystem::path KorvoView::api_socket() const {
+  return TargetHome{daemon_home, session_name}.api_socket();
+}
+
+}  // namespace korvo::gui
