@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "korvo/gui/automations/automations_view.h"
+#include "korvo/gui/automations/automations_window_state.h"
 #include "korvo/gui/automations/page_state.h"
 #include "korvo/gui/jobs/automation_jobs.h"
 #include "korvo/gui/jobs/automation_messages.h"
@@ -15,7 +16,7 @@
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::automations {
 namespace {
 
 using automations::AutomationsPage;
@@ -34,7 +35,7 @@ void apply_detail(AutomationsPage& page, jobs::AutomationDetailReply reply) {
 
 bool apply_automation_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  AutomationsPage& page = v.pages.automations;
+  AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
   while (auto message = v.results->automations.rx.try_recv()) {
     if (auto* reply = std::get_if<jobs::AutomationDetailReply>(&*message)) {
       apply_detail(page, std::move(*reply));
@@ -57,8 +58,8 @@ bool apply_automation_results(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool keep_automations_fresh(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.page_flags.automations_open) return false;
-  AutomationsPage& page = v.pages.automations;
+  if (!v.pages.get<automations::AutomationsWindow>().open) return false;
+  AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
   const std::uint64_t generation = page.generation;
   automations::set_machine(page, endpoint_key(v.endpoint));
   const bool switched = page.generation != generation;
@@ -81,4 +82,4 @@ bool keep_automations_fresh(KorvoView& v, korvo_ui::Context& cx) {
   return true;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::automations

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <utility>
 
+#include "korvo/gui/automations/automations_window_state.h"
 #include "korvo/gui/automations/page_keys.h"
 #include "korvo/gui/automations/page_render.h"
 #include "korvo/gui/automations/page_state.h"
@@ -18,10 +19,10 @@
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::automations {
 namespace {
 
 using automations::AutomationsPage;
@@ -67,10 +68,10 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
                                    .energy = v.settings.energy_mode};
   bool animating = false;
   korvo_ui::Element page = automations::render_page(
-      v.pages.automations, in, listeners(v.self),
+      v.pages.get<automations::AutomationsPage>(), in, listeners(v.self),
       render_machine_picker(
-          v, "automations", v.pages.automations.machine_menu_open,
-          [](KorvoView& v) -> bool& { return v.pages.automations.machine_menu_open; }),
+          v, "automations", v.pages.get<automations::AutomationsPage>().machine_menu_open,
+          [](KorvoView& v) -> bool& { return v.pages.get<automations::AutomationsPage>().machine_menu_open; }),
       animating);
   if (animating) window.request_animation_frame();
   return page;
@@ -79,7 +80,7 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
 void automations_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = KeyCommand::Kind;
   KeyCommand command =
-      automations::page_key(v.pages.automations, e.keystroke.key, e.keystroke.modifiers.control);
+      automations::page_key(v.pages.get<automations::AutomationsPage>(), e.keystroke.key, e.keystroke.modifiers.control);
   switch (command.kind) {
     case Kind::Ignored:
       return;
@@ -107,17 +108,17 @@ void automations_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Co
 
 void open_automations_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
-  v.page_flags.automations_open = true;
+  v.pages.get<automations::AutomationsWindow>().open = true;
   cx.notify();
 }
 
 void close_automations_page(KorvoView& v) {
-  v.page_flags.automations_open = false;
-  automations::reset(v.pages.automations);
+  v.pages.get<automations::AutomationsWindow>().open = false;
+  automations::reset(v.pages.get<automations::AutomationsPage>());
 }
 
 void select_automation(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> id) {
-  AutomationsPage& page = v.pages.automations;
+  AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
   if (id == page.selected) return;
   page.selected = id;
   if (id) {
@@ -131,7 +132,7 @@ void select_automation(KorvoView& v, korvo_ui::Context& cx, std::optional<std::s
 
 void automation_action(KorvoView& v, korvo_ui::Context& cx, const std::string& id, bool run,
                        bool enable) {
-  AutomationsPage& page = v.pages.automations;
+  AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
   std::string name = automations::display_name(page, id);
   page.action_message = run      ? fmt::format("Requesting a run of {}…", name)
                         : enable ? fmt::format("Enabling {}…", name)
@@ -152,11 +153,11 @@ void automation_action(KorvoView& v, korvo_ui::Context& cx, const std::string& i
 }
 
 void refresh_automations(KorvoView& v, korvo_ui::Context& cx) {
-  AutomationsPage& page = v.pages.automations;
+  AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
   page.last_refresh.reset();
   page.action_message.clear();
   if (page.selected) spawn_automation_detail(v, cx, *page.selected);
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::automations

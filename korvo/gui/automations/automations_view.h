@@ -1,7 +1,7 @@
 // korvo/gui/automations/automations_view.h — the automations page inside a main window: its element
 // tree with the clicks wired to the window, its keys, and what the page asks of the window
 // (selecting with the detail's load, running, pausing and enabling, refreshing, opening and
-// closing). The page's state is `view.pages.automations`; answers come back on the automations
+// closing). The page's state is `view.pages.get<automations::AutomationsPage>()`; answers come back on the automations
 // topic and apply_automation_results stores them.
 //   if (key_focus == KeyFocus::Automations) automations_key(view, event, cx);
 #pragma once
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "korvo/gui/automations/page_state.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -18,8 +19,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::automations {
 
 // The page's content for the page router.
 korvo_ui::Element automations_page_content(KorvoView& view, korvo_ui::Window& window);
@@ -50,4 +53,4 @@ bool apply_automation_results(KorvoView& view, korvo_ui::Context& cx);
 // (15 s while the application is inactive), or says "No control connection to this machine".
 bool keep_automations_fresh(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::automations

@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/automations/automations_window_state.h"
 #include "korvo/gui/automations/automations_window_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 
 namespace korvo::gui {
 namespace {
@@ -60,11 +61,11 @@ TEST(AutomationsView, SelectionLoadsTheDetailOnceAndItsToggleFollowsIt) {
 
 TEST(AutomationsView, RunNowUsesTheNameElseTheId) {
   AutomationsWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { automation_action(v, cx, "a", true, false); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::automation_action(v, cx, "a", true, false); });
   EXPECT_EQ(w.page().action_message, "Requesting a run of Nightly…");
   w.tick_until([](const auto& p) { return p.action_message == "Run requested for Nightly"; });
   EXPECT_FALSE(w.page().selected) << "a run does not select";
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { automation_action(v, cx, "b", false, false); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::automation_action(v, cx, "b", false, false); });
   EXPECT_EQ(w.page().action_message, "Pausing b…");
   w.tick_until([](const auto& p) { return p.action_message == "Paused b"; });
   const auto log = w.daemon.log();
@@ -77,8 +78,8 @@ TEST(AutomationsView, WithoutATargetTheDetailCannotReachTheDaemon) {
   AutomationsWindow w;
   w.run([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "unsaved-machine";
-    v.pages.automations.machine_key = endpoint_key(v.endpoint);  // no switch: the rows stay
-    select_automation(v, cx, "a");
+    v.pages.get<automations::AutomationsPage>().machine_key = endpoint_key(v.endpoint);  // no switch: the rows stay
+    automations::select_automation(v, cx, "a");
   });
   w.tick_until(detail_settled);
   EXPECT_EQ(std::get<DetailError>(*w.page().detail).text, "Could not reach the daemon");
@@ -89,7 +90,7 @@ TEST(AutomationsView, ARefusedThreadPutsTheDetailSlotBack) {
   AutomationsWindow w;
   {
     jobs::RefuseThreadsForTesting refuse;
-    w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+    w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::select_automation(v, cx, "a"); });
   }
   EXPECT_EQ(w.page().selected, "a");
   EXPECT_FALSE(w.page().detail_id);
@@ -99,7 +100,7 @@ TEST(AutomationsView, ARefusedThreadPutsTheDetailSlotBack) {
 
 TEST(AutomationsView, RefreshReloadsTheDetailAndBringsTheHintBack) {
   AutomationsWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::select_automation(v, cx, "a"); });
   w.tick_until(detail_settled);
   w.page().action_message = "Paused Nightly";
   w.page().last_refresh = std::chrono::steady_clock::now();
@@ -112,24 +113,24 @@ TEST(AutomationsView, RefreshReloadsTheDetailAndBringsTheHintBack) {
 
 TEST(AutomationsView, EscapeStepsBackThenClosesAndReopeningKeepsTheRows) {
   AutomationsWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "a"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::select_automation(v, cx, "a"); });
   w.page().machine_menu_open = true;
   w.key("escape");
   EXPECT_FALSE(w.page().machine_menu_open);
   EXPECT_EQ(w.page().selected, "a");
   w.key("escape");
   EXPECT_FALSE(w.page().selected);
-  EXPECT_TRUE(w.view->page_flags.automations_open);
+  EXPECT_TRUE(w.view->pages.get<automations::AutomationsWindow>().open);
   w.key("escape");
-  EXPECT_FALSE(w.view->page_flags.automations_open);
-  EXPECT_EQ(select_page(*w.view), Page::Panes);
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_automations_page(v, cx); });
-  EXPECT_EQ(select_page(*w.view), Page::Automations);
+  EXPECT_FALSE(w.view->pages.get<automations::AutomationsWindow>().open);
+  EXPECT_EQ(shown_page_id(*w.view), "");
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::open_automations_page(v, cx); });
+  EXPECT_EQ(shown_page_id(*w.view), "korvo-page-automations");
   ASSERT_TRUE(w.page().rows);
   EXPECT_EQ(w.page().rows->size(), 2u);
 
   // Another page's navigation resets the page as well.
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { select_automation(v, cx, "b"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::select_automation(v, cx, "b"); });
   w.page().action_message = "Run requested for b";
   w.run([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
   EXPECT_FALSE(w.page().selected || w.page().detail_id || w.page().panel_id);
@@ -142,8 +143,8 @@ TEST(AutomationsView, TheRouterShowsThePageAndItsClicksAndKeysReachIt) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1400, 900));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    open_automations_page(v, cx);
-    v.pages.automations.rows = std::vector{
+    automations::open_automations_page(v, cx);
+    v.pages.get<automations::AutomationsPage>().rows = std::vector{
         AutomationRow{.state = "scheduled", .id = "a", .name = "Nightly", .active = true},
         AutomationRow{.state = "failed", .id = "b", .name = "Backup", .active = true},
     };
@@ -153,13 +154,13 @@ TEST(AutomationsView, TheRouterShowsThePageAndItsClicksAndKeysReachIt) {
   ASSERT_TRUE(w.window.bounds("korvo-automations-row-a"));
   w.window.click("korvo-automations-row-a");
   w.redraw();
-  EXPECT_EQ(w.view->pages.automations.selected, "a");
+  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().selected, "a");
   EXPECT_TRUE(w.window.bounds("korvo-automations-side"));
   w.window.click("korvo-automations-run-b");
-  EXPECT_EQ(w.view->pages.automations.selected, "a");
-  EXPECT_EQ(w.view->pages.automations.action_message, "Requesting a run of Backup…");
+  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().selected, "a");
+  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().action_message, "Requesting a run of Backup…");
   w.window.key("k");
-  EXPECT_EQ(w.view->pages.automations.selected, "b");
+  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().selected, "b");
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);

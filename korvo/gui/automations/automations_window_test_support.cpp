@@ -14,9 +14,9 @@ namespace korvo::gui::testing {
 
 AutomationsWindow::AutomationsWindow() : view(f.open_window()), daemon(view->api_socket()) {
   run([](KorvoView& v, korvo_ui::Context& cx) {
-    open_automations_page(v, cx);
-    v.pages.automations.machine_key = endpoint_key(v.endpoint);
-    v.pages.automations.rows = std::vector{
+    automations::open_automations_page(v, cx);
+    v.pages.get<automations::AutomationsPage>().machine_key = endpoint_key(v.endpoint);
+    v.pages.get<automations::AutomationsPage>().rows = std::vector{
         automations::AutomationRow{
             .state = "scheduled", .id = "a", .name = "Nightly", .active = true},
         automations::AutomationRow{.state = "failed", .id = "b", .name = "", .active = true},
@@ -39,7 +39,7 @@ void AutomationsWindow::key(std::string name) {
   run([&](KorvoView& v, korvo_ui::Context& cx) {
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = name;
-    automations_key(v, e, cx);
+    automations::automations_key(v, e, cx);
   });
 }
 
@@ -53,6 +53,6 @@ void AutomationsWindow::tick_until(
   ADD_FAILURE() << "the page never got there";
 }
 
-automations::AutomationsPage& AutomationsWindow::page() { return view->pages.automations; }
+automations::AutomationsPage& AutomationsWindow::page() { return view->pages.get<automations::AutomationsPage>(); }
 
 }  // namespace korvo::gui::testing

@@ -5,6 +5,7 @@
 #include "korvo/gui/browser/browser_body_pages.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -34,7 +35,7 @@ BrowserBodyWindow::BrowserBodyWindow()
     v.right_sidebar.tab = RightSidebarTab::Browser;
   });
   shown.set_root_render([this](korvo_ui::Window& w) {
-    return korvo_ui::div().size_full().child(render_browser(*view, w));
+    return korvo_ui::div().size_full().child(browser::render_browser(*view, w));
   });
 }
 
@@ -44,7 +45,7 @@ KorvoView& BrowserBodyWindow::v() {
   return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
 }
 
-browser::BrowserTabs& BrowserBodyWindow::tabs() { return v().pages.browser; }
+browser::BrowserTabs& BrowserBodyWindow::tabs() { return v().pages.get<browser::BrowserTabs>(); }
 
 std::shared_ptr<browser::testing::RecordingWebView> BrowserBodyWindow::give_page(
     std::size_t i, std::string location) {
@@ -62,7 +63,7 @@ std::string BrowserBodyWindow::text(std::string_view id) {
 }
 
 void BrowserBodyWindow::type_note(std::string_view words) {
-  v().fields.browser_note.update(
+  v().pages.get<browser::BrowserWindow>().browser_note.update(
       [&](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(words, cx); });
 }
 

@@ -13,8 +13,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 // The right sidebar shows, at its Browser tab.
 bool browser_on_show(const KorvoView& view);
@@ -31,4 +33,4 @@ void browser_close_tab(KorvoView& view, std::size_t index, korvo_ui::Context& cx
 // Runs `script` in the active page without waiting; nothing without a web view.
 void browser_run_script(KorvoView& view, std::string_view script);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/browser/browser_test_support.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
@@ -40,15 +41,15 @@ struct BrowserWindow {
   }
   KorvoView& view() { return *w->view; }
   void type_address(std::string_view text) {
-    view().fields.address.update(
+    view().pages.get<browser::BrowserWindow>().address.update(
         [&](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(text, cx); });
   }
-  std::string address() { return view().fields.address->shared_text->text(); }
+  std::string address() { return view().pages.get<browser::BrowserWindow>().address->shared_text->text(); }
 };
 
 TEST(BrowserChrome, EnterAndEscapeOfTheAddressFieldReachTheActiveTab) {
   BrowserWindow b;
-  browser::BrowserTabs& tabs = b.view().pages.browser;
+  browser::BrowserTabs& tabs = b.view().pages.get<browser::BrowserTabs>();
   tabs.active_tab_mut().location = "https://a.b/";
 
   tabs.editing_address = tabs.chrome_focused = true;
@@ -69,7 +70,7 @@ TEST(BrowserChrome, CopyGoesIntoAFocusedPageOnShowElseThePanesCopyRuns) {
   BrowserWindow b;
   auto page = std::make_shared<browser::testing::RecordingWebView>();
   page->keyboard = true;
-  b.view().pages.browser.active_tab_mut().view = page;
+  b.view().pages.get<browser::BrowserTabs>().active_tab_mut().view = page;
   b.view().pointer.selection = text_input::Selection::start(0, 0, std::nullopt);
   b.view().pointer.selection->extend(4, 0);
 

@@ -15,12 +15,13 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 constexpr double kHostedZoomStep = 0.0001;  // smaller changes are not sent
@@ -63,7 +64,7 @@ bool browser_tab_visible(const KorvoView& v, Instant now) {
 
 void host_browser_tabs(KorvoView& v, korvo_ui::Window& window) {
   browser::WebViewHost& host = *v.shell.ports().web_views;
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   const bool visible = browser_tab_visible(v, window.frame_time());
   const std::size_t active = tabs.active_index();
 
@@ -109,4 +110,4 @@ void host_browser_tabs(KorvoView& v, korvo_ui::Window& window) {
   tabs.rendered_stage = area;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -13,8 +13,11 @@ class Window;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
+
 using Instant = std::chrono::steady_clock::time_point;
 
 // QtWebEngine's smallest page zoom; a preset that fits smaller is sent at this.
@@ -26,4 +29,4 @@ bool browser_tab_visible(const KorvoView& view, Instant now);
 
 void host_browser_tabs(KorvoView& view, korvo_ui::Window& window);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -81,14 +81,14 @@ TEST(BrowserHosting, TheBrowserCountsAsHiddenWhileAnythingCoversOrMovesIt) {
   for (const Case& c : cases) {
     HostedBrowser b;
     const Instant now = b.window.window().frame_time();
-    ASSERT_TRUE(browser_tab_visible(b.v(), now));
+    ASSERT_TRUE(browser::browser_tab_visible(b.v(), now));
     c.cover(b.v(), now);
-    EXPECT_FALSE(browser_tab_visible(b.v(), now)) << c.what;
+    EXPECT_FALSE(browser::browser_tab_visible(b.v(), now)) << c.what;
   }
   HostedBrowser b;
   const Instant now = b.window.window().frame_time();
   b.v().layout_motion.open_spring = LayoutSpring{now - kLayoutSpringTime, 0, 1};
-  EXPECT_TRUE(browser_tab_visible(b.v(), now)) << "a spring past its time is at rest";
+  EXPECT_TRUE(browser::browser_tab_visible(b.v(), now)) << "a spring past its time is at rest";
 }
 
 TEST(BrowserHosting, APresetFitsItsZoomIntoThePageAreaAndSendsOnlyChanges) {
@@ -102,7 +102,7 @@ TEST(BrowserHosting, APresetFitsItsZoomIntoThePageAreaAndSendsOnlyChanges) {
       {301.5, 900, 301.0 / 390, 301.0 / 390},
       {500, 1000, std::nullopt, 1},  // a preset never enlarges the page
       {0, 900, std::nullopt, 1},
-      {90, 844, kMinPageZoom, 90.0 / 390},  // the engine's limit; the computed zoom is kept
+      {90, 844, browser::kMinPageZoom, 90.0 / 390},  // the engine's limit; the computed zoom is kept
   };
   for (const Case& c : cases) {
     HostedBrowser b;

@@ -52,13 +52,13 @@ KorvoView& HostedBrowser::v() {
   return *view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
 }
 
-browser::BrowserTabs& HostedBrowser::tabs() { return v().pages.browser; }
+browser::BrowserTabs& HostedBrowser::tabs() { return v().pages.get<browser::BrowserTabs>(); }
 
-void HostedBrowser::render() { host_browser_tabs(v(), window.window()); }
+void HostedBrowser::render() { browser::host_browser_tabs(v(), window.window()); }
 
 bool HostedBrowser::tick() {
   return view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
+      [](KorvoView& v, korvo_ui::Context& cx) { return browser::browser_tab_upkeep(v, cx); });
 }
 
 HostedView& HostedBrowser::hosted(std::size_t i) {

@@ -12,8 +12,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 void browser_annotate_toggle(KorvoView& view, korvo_ui::Context& cx);
 // For tab `index` with a web view that is picking or has notes: injects the picker, badges the
@@ -32,4 +34,4 @@ void browser_copy_notes(KorvoView& view, korvo_ui::Context& cx);
 // Badges the active tab's notes for its current address again (no injection).
 void browser_notes_mark_again(KorvoView& view);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

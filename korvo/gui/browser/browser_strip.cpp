@@ -5,9 +5,10 @@
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/tab_strip.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/icons.h"
@@ -16,7 +17,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 using korvo_ui::div;
@@ -40,7 +41,7 @@ style::Appearance strip_appearance(const KorvoView& v) {
 Element render_strip_tab(KorvoView& v, const browser::TabStripEntry& entry) {
   const style::Theme& t = v.theme;
   const float f = sized(v.settings.ui_font_size, 0);
-  const bool active = entry.index == v.pages.browser.active;
+  const bool active = entry.index == v.pages.get<browser::BrowserTabs>().active;
   const std::string group = "korvo-browser-tab-group-" + std::to_string(entry.index);
   const std::size_t index = entry.index;
 
@@ -99,7 +100,7 @@ Element render_strip_tab(KorvoView& v, const browser::TabStripEntry& entry) {
 }
 
 Element render_browser_strip(KorvoView& v) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   Element strip = div()
                       .id("korvo-browser-strip")
                       .flex()
@@ -123,12 +124,12 @@ Element render_browser_strip(KorvoView& v) {
 Element render_badge(const KorvoView& v, bool selected) {
   const style::Theme& t = v.theme;
   const style::Rgba colour =
-      browser::agent_at_work(v.pages.browser) ? t.accent : (selected ? t.panel_fg : t.muted);
+      browser::agent_at_work(v.pages.get<browser::BrowserTabs>()) ? t.accent : (selected ? t.panel_fg : t.muted);
   return style::icon("globe").size(px(14)).text_color(to_hsla(colour));
 }
 
 void browser_new_tab(KorvoView& v, korvo_ui::Context& cx) {
-  switch (browser::new_tab(v.pages.browser)) {
+  switch (browser::new_tab(v.pages.get<browser::BrowserTabs>())) {
     case browser::NewTabOutcome::FocusAddress:
       browser_focus_address(v, cx);
       break;
@@ -137,7 +138,7 @@ void browser_new_tab(KorvoView& v, korvo_ui::Context& cx) {
                     cx.app().now());
       break;
     case browser::NewTabOutcome::Added:
-      v.fields.address.update(
+      v.pages.get<browser::BrowserWindow>().address.update(
           [](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text("", fcx); });
       browser_focus_address(v, cx);
       break;
@@ -152,7 +153,7 @@ void toggle_browser_sidebar(KorvoView& v, korvo_ui::Context& cx) {
   }
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   show_right_sidebar_tab(v, cx, RightSidebarTab::Browser);
-  if (!v.pages.browser.active_has_view()) browser_focus_address(v, cx);
+  if (!v.pages.get<browser::BrowserTabs>().active_has_view()) browser_focus_address(v, cx);
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -10,6 +10,7 @@
 #include "korvo/gui/browser/browser_hosting_test_support.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_test_support.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/tab_events.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -33,13 +34,13 @@ TEST(BrowserHosting, AHeldTabThatThePersonTouchesIsTakenBack) {
 
   EXPECT_TRUE(b.tick());
   EXPECT_FALSE(held.access.held || held.access.lent);
-  EXPECT_EQ(held.access.refusal, kTakenBack);
+  EXPECT_EQ(held.access.refusal, browser::kTakenBack);
   EXPECT_EQ(held.access.quiet_until, b.shell.clock.now() + std::chrono::seconds(15));
   EXPECT_FALSE(held.access.agent_may_use(b.shell.clock.now()));
-  EXPECT_NE(probe.answer().find(kTookOver), std::string::npos) << probe.answer();
+  EXPECT_NE(probe.answer().find(browser::kTookOver), std::string::npos) << probe.answer();
   EXPECT_FALSE(b.tabs().tabs[1].inspect->touched.load());
   ASSERT_EQ(b.v().toasts.entries().size(), 1u);
-  EXPECT_EQ(b.v().toasts.entries()[0].message, kYouHaveTheTab);
+  EXPECT_EQ(b.v().toasts.entries()[0].message, browser::kYouHaveTheTab);
 
   held.inspect->touched = true;
   EXPECT_FALSE(b.tick()) << "a tab no agent holds is not taken twice";
@@ -60,7 +61,7 @@ TEST(BrowserHosting, TabEventsRenameTheTabAndPutTheLastAddressInTheField) {
   EXPECT_EQ(b.tabs().tabs[0].location, "http://127.0.0.1/two");
   EXPECT_EQ(b.tabs().tabs[0].label(), "Two");
   EXPECT_EQ(b.tabs().tabs[1].title, "Other");
-  EXPECT_EQ(b.v().fields.address->shared_text->text(), "http://127.0.0.1/two");
+  EXPECT_EQ(b.v().pages.get<browser::BrowserWindow>().address->shared_text->text(), "http://127.0.0.1/two");
 
   b.tabs().tabs[0].events->push(browser::tab_event::Title{"Two"});
   EXPECT_FALSE(b.tick()) << "the same title again";
@@ -100,13 +101,13 @@ TEST(BrowserHosting, AClickIntoThePageTakesTheKeyboardFromAnAddressBeingEdited) 
     if (c.picked) tabs.active_tab_mut().picked = browser::PickedElement{"#go"};
     b.hosted(0).keyboard = c.page_has_keyboard;
     b.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      v.fields.address.update(
+      v.pages.get<browser::BrowserWindow>().address.update(
           [](text_input::TextInput& f, korvo_ui::Context& fcx) { f.set_text("half typ", fcx); });
       (void)cx;
     });
     EXPECT_EQ(b.tick(), c.handed) << c.what;
     EXPECT_EQ(tabs.chrome_focused, !c.handed) << c.what;
-    EXPECT_EQ(b.v().fields.address->shared_text->text(),
+    EXPECT_EQ(b.v().pages.get<browser::BrowserWindow>().address->shared_text->text(),
               c.handed ? "http://127.0.0.1/page" : "half typ")
         << c.what;
   }

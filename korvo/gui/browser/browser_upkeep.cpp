@@ -17,7 +17,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 constexpr std::chrono::seconds kTakenBackQuiet{15};
@@ -40,7 +40,7 @@ struct TabNews {
 // The person clicked or typed into a tab: an agent that held it lets go of it.
 bool take_back_touched_tabs(KorvoView& v, korvo_ui::Context& cx) {
   bool any = false;
-  for (browser::BrowserTab& tab : v.pages.browser.tabs) {
+  for (browser::BrowserTab& tab : v.pages.get<browser::BrowserTabs>().tabs) {
     // Both flags are cleared whether or not an agent holds the tab.
     const bool shield_used = tab.shield.take_over->exchange(false, std::memory_order_relaxed);
     const bool page_used =
@@ -64,7 +64,7 @@ bool take_back_touched_tabs(KorvoView& v, korvo_ui::Context& cx) {
 // address field drops what was typed and shows the page's address again. The note composer of a
 // tab with a pick gives way the same way; otherwise only an address being edited does.
 bool hand_address_to_page(KorvoView& v, korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   if (!browser_on_show(v) || !tabs.chrome_focused) return false;
   const browser::BrowserTab& tab = tabs.active_tab();
   if (!tabs.editing_address && !tab.picked) return false;
@@ -156,7 +156,7 @@ void open_requested_tabs(browser::BrowserTabs& tabs, std::vector<OpenRequest>& o
 bool browser_tab_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = take_back_touched_tabs(v, cx);
   if (hand_address_to_page(v, cx)) changed = true;
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   TabNews news = collect_tab_news(tabs);
   apply_picks(tabs, news);
   if (news.active_picked) browser_focus_note(v, cx);
@@ -181,4 +181,4 @@ bool browser_tab_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -12,8 +12,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 // What agents hear about a tab that the person took back, while its quiet period runs.
 inline constexpr std::string_view kTakenBack =
@@ -26,4 +28,4 @@ inline constexpr std::string_view kYouHaveTheTab = "You have the tab";
 // True when anything the window shows changed.
 bool browser_tab_upkeep(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

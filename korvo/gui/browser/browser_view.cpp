@@ -10,6 +10,7 @@
 #include "korvo/gui/browser/browser_hosting.h"
 #include "korvo/gui/browser/browser_notes.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/ctl_browser.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/style/buttons.h"
@@ -26,7 +27,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 using korvo_ui::div;
@@ -93,7 +94,7 @@ Element section(const KorvoView& v, std::string id) {
 Element button_row() { return div().flex().flex_row().justify_end().gap(px(6)); }
 
 std::optional<Element> ask_banner(KorvoView& v) {
-  const auto& tabs = v.pages.browser.tabs;
+  const auto& tabs = v.pages.get<browser::BrowserTabs>().tabs;
   const auto asking =
       std::ranges::find_if(tabs, [](const auto& tab) { return tab.ask.has_value(); });
   if (asking == tabs.end()) return std::nullopt;
@@ -122,11 +123,11 @@ std::optional<Element> ask_banner(KorvoView& v) {
 }
 
 Element address_field(KorvoView& v, korvo_ui::Window& window) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   const Sizes s = sizes_of(v);
   Element child = div();
   if (tabs.editing_address) {
-    child = text_input::render_text_input(v.fields.address, window);
+    child = text_input::render_text_input(v.pages.get<browser::BrowserWindow>().address, window);
   } else {
     const std::string& location = tabs.active_tab().location;
     child = one_line(location.empty() ? "Search or enter address" : location, s.f,
@@ -141,7 +142,7 @@ Element address_field(KorvoView& v, korvo_ui::Window& window) {
 }
 
 Element toolbar(KorvoView& v, korvo_ui::Window& window) {
-  const browser::BrowserTab& tab = v.pages.browser.active_tab();
+  const browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab();
   const style::Appearance a = appearance_of(v);
   const bool page_lit = tab.view && !tab.access.held;
   const bool annotating = tab.picking || tab.picked;
@@ -211,7 +212,7 @@ Element render_note_row(KorvoView& v, const browser::PageNote& note) {
 }
 
 Element notes_area(KorvoView& v, korvo_ui::Window& window) {
-  const browser::BrowserTab& tab = v.pages.browser.active_tab();
+  const browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab();
   const Sizes s = sizes_of(v);
   Element area = section(v, "korvo-browser-notes");
   if (tab.picking)
@@ -224,7 +225,7 @@ Element notes_area(KorvoView& v, korvo_ui::Window& window) {
         style::field_frame(browser_note_composer_open(v), v.theme, s.field)
             .id("korvo-browser-note-field")
             .items_center()
-            .child(text_input::render_text_input(v.fields.browser_note, window))
+            .child(text_input::render_text_input(v.pages.get<browser::BrowserWindow>().browser_note, window))
             .on_mouse_down(korvo_ui::MouseButton::Left, view_click(v.self, &browser_focus_note)));
     area.child(
         button_row()
@@ -274,7 +275,7 @@ PageBox page_box(const browser::Viewport& viewport, browser::StageSize area) {
 }  // namespace
 
 Element render_browser_stage(KorvoView& v, bool with_page) {
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   const browser::BrowserTab& tab = tabs.active_tab();
   tabs.rendered_stage = *tabs.stage_size;
   const PageBox box = page_box(tab.viewport, tabs.rendered_stage);
@@ -324,9 +325,9 @@ Element render_browser_stage(KorvoView& v, bool with_page) {
 }
 
 Element render_browser(KorvoView& v, korvo_ui::Window& window) {
-  apply_text_style(*v.fields.address, v.settings, v.theme);
-  apply_text_style(*v.fields.browser_note, v.settings, v.theme);
-  const browser::BrowserTab& tab = v.pages.browser.active_tab();
+  apply_text_style(*v.pages.get<browser::BrowserWindow>().address, v.settings, v.theme);
+  apply_text_style(*v.pages.get<browser::BrowserWindow>().browser_note, v.settings, v.theme);
+  const browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab();
   Element body = div().id("korvo-browser").flex().flex_col().size_full().min_h(px(0));
   if (auto banner = ask_banner(v)) body.child(std::move(*banner));
   body.child(render_browser_strip(v));
@@ -342,14 +343,14 @@ Element render_browser(KorvoView& v, korvo_ui::Window& window) {
 }
 
 void browser_reload(KorvoView& v) {
-  browser::BrowserTab& tab = v.pages.browser.active_tab_mut();
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab_mut();
   if (tab.view) v.shell.ports().web_views->reload(tab);
 }
 
 void browser_open_more_menu(KorvoView& v, korvo_ui::Context& cx) {
   // The default browser's name is looked up by the web-view side, which this window does not
   // link; the menu then offers no "Open in" entry.
-  open_workspace_menu(v, cx, BrowserTabTarget{v.pages.browser.active_tab().location, std::nullopt});
+  open_workspace_menu(v, cx, BrowserTabTarget{v.pages.get<browser::BrowserTabs>().active_tab().location, std::nullopt});
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

@@ -17,8 +17,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 korvo_ui::Element render_browser(KorvoView& view, korvo_ui::Window& window);
 // The active tab's page area; the page is placed in it only when `with_page` (the page may show).
@@ -37,4 +39,4 @@ void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void browser_reload(KorvoView& view);
 void browser_open_more_menu(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

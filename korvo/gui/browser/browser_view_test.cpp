@@ -12,10 +12,11 @@
 #include "korvo/gui/browser/browser_notes.h"
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_upkeep.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -161,13 +162,13 @@ TEST(BrowserView, StripNewTabAndCloseBoxes) {
   BrowserBodyWindow b;
   b.tabs().tabs.resize(7);
   b.give_page(0);
-  b.v().fields.address.update(
+  b.v().pages.get<browser::BrowserWindow>().address.update(
       [](text_input::TextInput& field, Context& cx) { field.set_text("typed", cx); });
   b.shown.draw();
   b.shown.click("korvo-browser-new-tab");
   EXPECT_EQ(b.tabs().tabs.size(), 8u);
   EXPECT_EQ(b.tabs().active, 7u);
-  EXPECT_EQ(b.v().fields.address->shared_text->text(), "");
+  EXPECT_EQ(b.v().pages.get<browser::BrowserWindow>().address->shared_text->text(), "");
   EXPECT_TRUE(b.tabs().editing_address);
 
   // At 8 with a page: the toast, nothing added.

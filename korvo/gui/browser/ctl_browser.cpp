@@ -11,6 +11,7 @@
 #include "korvo/gui/browser/address.h"
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/ctl_browser_parts.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/web_view.h"
@@ -19,21 +20,21 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/json.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 using korvo_client::Json;
 using Clock = std::chrono::steady_clock;
 
 void set_address_field(KorvoView& v, std::string_view text) {
-  v.fields.address.update(
+  v.pages.get<browser::BrowserWindow>().address.update(
       [&](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text(text, fcx); });
 }
 
 // Makes tab `i` active the way an agent does: both keyboard flags cleared, its address shown, the
 // address field focused when the tab has nothing to show.
 void activate_for_agent(KorvoView& v, std::size_t i, korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   if (tabs.active_index() == i) return;
   tabs.active = i;
   tabs.editing_address = false;
@@ -44,16 +45,16 @@ void activate_for_agent(KorvoView& v, std::size_t i, korvo_ui::Context& cx) {
 }
 
 ctl::Reply active_tab_reply(const KorvoView& v, Clock::time_point now) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   return ctl_success(tab_json(tabs, tabs.active_index(), now));
 }
 
 ctl::HandlerOutcome browser_reply_when_loaded(KorvoView& v, bool wait, Slot slot,
                                               Clock::time_point now) {
-  browser::BrowserTab& tab = v.pages.browser.active_tab_mut();
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab_mut();
   if (!wait) return active_tab_reply(v, now);
   tab.inspect->wait_for_load(std::move(slot),
-                             static_cast<std::uint32_t>(v.pages.browser.active_index() + 1));
+                             static_cast<std::uint32_t>(v.pages.get<browser::BrowserTabs>().active_index() + 1));
   return std::nullopt;
 }
 
@@ -64,7 +65,7 @@ std::expected<void, std::string> browser_open_url(KorvoView& v, std::string_view
                                                   korvo_ui::Context& cx) {
   auto address = browser::web_url(text);
   if (!address) return std::unexpected(address.error());
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   std::optional<std::size_t> target;
   if (!new_tab) {
     auto i = browser_agent_tab(v, number, cx.app().now());
@@ -114,7 +115,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, S
     return browser_reply_when_loaded(v, c.wait, std::move(slot), cx.app().now());
   }
   reveal_browser(v, cx);
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   if (tabs.tabs.size() >= browser::kMaxTabs) {
     return ctl_failure(
         fmt::format("the Browser holds {} tabs; close one first", browser::kMaxTabs));
@@ -131,14 +132,14 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserNew& c, S
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserTabs&, Slot,
                                   korvo_ui::Context& cx) {
-  return ctl_success(tabs_json(v.pages.browser, cx.app()));
+  return ctl_success(tabs_json(v.pages.get<browser::BrowserTabs>(), cx.app()));
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserClose& c, Slot slot,
                                   korvo_ui::Context& cx) {
   auto i = browser_agent_tab(v, c.tab, cx.app().now());
   if (!i) return ctl_failure(i.error());
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   if (*i == tabs.active_index()) {
     tabs.editing_address = false;
     tabs.chrome_focused = false;
@@ -154,7 +155,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserFocus& c,
   auto i = browser_hold_tab(v, c.tab, cx);
   if (!i) return ctl_failure(i.error());
   activate_for_agent(v, *i, cx);
-  const browser::BrowserTab& tab = v.pages.browser.tabs[*i];
+  const browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().tabs[*i];
   const bool settled = !tab.url && (!tab.view || !tab.inspect->is_loading());
   return browser_reply_when_loaded(v, !settled, std::move(slot), cx.app().now());
 }
@@ -172,13 +173,13 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
     i = browser_agent_tab(v, c.tab, cx.app().now());
   }
   if (!i) return ctl_failure(i.error());
-  browser::BrowserTab& tab = v.pages.browser.tabs[*i];
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().tabs[*i];
   if (shape) {
     tab.viewport = *shape;
     cx.notify();
   }
   const browser::Viewport& vp = tab.viewport;
-  const browser::StageSize area = *v.pages.browser.stage_size;
+  const browser::StageSize area = *v.pages.get<browser::BrowserTabs>().stage_size;
   return ctl_success(viewport_json(*i, vp, area));
 }
 
@@ -186,7 +187,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, 
                                   korvo_ui::Context& cx) {
   auto i = browser_hold_tab(v, c.tab, cx);
   if (!i) return ctl_failure(i.error());
-  browser::BrowserTab& tab = v.pages.browser.tabs[*i];
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().tabs[*i];
   if (auto read = tab.inspect->read_capture(c.op)) return *read;
   const std::size_t n = *i + 1;
   if (!tab.view) {
@@ -197,7 +198,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, 
       std::holds_alternative<ctl::op::Forward>(c.op)) {
     tab.view->run_script(std::holds_alternative<ctl::op::Back>(c.op) ? "history.back()"
                                                                      : "history.forward()");
-    return ctl_success(tab_json(v.pages.browser, *i, cx.app().now()));
+    return ctl_success(tab_json(v.pages.get<browser::BrowserTabs>(), *i, cx.app().now()));
   }
   if (std::holds_alternative<ctl::op::Reload>(c.op)) {
     tab.inspect->wait_for_load(std::move(slot), static_cast<std::uint32_t>(n));
@@ -208,4 +209,4 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, 
   return std::nullopt;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

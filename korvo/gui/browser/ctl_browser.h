@@ -21,11 +21,13 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
 namespace browser {
 struct BrowserTabs;
 }
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 inline constexpr std::string_view kDeclined =
     "the person declined; do not ask for this tab again for a minute";
@@ -82,4 +84,4 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserPage& c, Slot slot,
                                   korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

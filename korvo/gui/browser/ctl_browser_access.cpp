@@ -12,12 +12,12 @@
 #include "korvo/gui/browser/ctl_browser_parts.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/json.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 using korvo_client::Json;
@@ -59,7 +59,7 @@ bool browser_tab_is_empty(const browser::BrowserTab& tab) { return !tab.view && 
 void reveal_browser(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   show_right_sidebar_tab(v, cx, RightSidebarTab::Browser);
-  if (browser_tab_is_empty(v.pages.browser.active_tab())) browser_focus_address(v, cx);
+  if (browser_tab_is_empty(v.pages.get<browser::BrowserTabs>().active_tab())) browser_focus_address(v, cx);
   cx.notify();
 }
 
@@ -68,7 +68,7 @@ browser::WebViewHost& web_view_host_of(KorvoView& v) { return *v.shell.ports().w
 std::expected<std::size_t, std::string> browser_agent_tab(const KorvoView& v,
                                                           std::optional<std::uint16_t> number,
                                                           Clock::time_point now) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   std::size_t i = tabs.active_index();
   if (number) {
     auto found = existing_browser_tab(tabs, *number);
@@ -92,7 +92,7 @@ std::expected<std::size_t, std::string> browser_hold_tab(KorvoView& v,
                                                          korvo_ui::Context& cx) {
   auto i = browser_agent_tab(v, number, cx.app().now());
   if (!i) return i;
-  v.pages.browser.tabs[*i].access.held = true;
+  v.pages.get<browser::BrowserTabs>().tabs[*i].access.held = true;
   cx.notify();
   return i;
 }
@@ -102,4 +102,4 @@ ctl::HandlerOutcome serve_browser(KorvoView&, const ctl::cmd::BrowserControl&, S
   return ctl_success(Json{{"granted", true}, {"note", std::string(kControlNote)}});
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

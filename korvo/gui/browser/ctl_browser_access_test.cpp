@@ -63,7 +63,7 @@ TEST(CtlBrowser, AfterDenyEveryRequestOnTheTabIsRefusedForAMinute) {
   SlotProbe asker = SlotProbe::make();
   ASSERT_EQ(w.send(cmd::BrowserBorrow{.tab = 1}, asker), "later");
   w.answer(0, false);
-  const std::string declined = std::string(kDeclined);
+  const std::string declined = std::string(browser::kDeclined);
   EXPECT_EQ(asker.answer(), R"({"ok":false,"error":")" + declined + R"("})");
 
   const std::string wrapped = R"({"ok":false,"error":"Browser tab 1: )" + declined + R"("})";
@@ -97,7 +97,7 @@ TEST(CtlBrowser, ReasonsAreCleanedBeforeThePersonSeesThem) {
       {"", ""},
       {"cut \xE2\x80", "cut \xE2\x80"},  // a sequence the text ends inside is not read past
   };
-  for (const auto& c : cases) EXPECT_EQ(clean_reason(c.given), c.shown) << c.given;
+  for (const auto& c : cases) EXPECT_EQ(browser::clean_reason(c.given), c.shown) << c.given;
 }
 
 TEST(CtlBrowser, TakingALentTabBackOrReleasingItStopsTheAgentScript) {

@@ -14,7 +14,7 @@
 #include "korvo_client/json.h"
 #include "korvo_ui/app.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 
 korvo_client::Json tab_json(const browser::BrowserTabs& tabs, std::size_t i,
                             std::chrono::steady_clock::time_point now) {
@@ -71,4 +71,4 @@ korvo_client::Json viewport_json(std::size_t i, const browser::Viewport& vp,
   return j;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

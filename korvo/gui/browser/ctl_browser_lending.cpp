@@ -14,7 +14,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/json.h"
 
-namespace korvo::gui {
+namespace korvo::gui::browser {
 namespace {
 
 using korvo_client::Json;
@@ -58,7 +58,7 @@ std::string clean_reason(std::string_view reason) {
 }
 
 void browser_answer_agent(KorvoView& v, std::size_t index, bool allow, korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   if (index >= tabs.tabs.size() || !tabs.tabs[index].ask) return;
   browser::BrowserTab& tab = tabs.tabs[index];
   browser::PermissionAsk ask = std::move(*tab.ask);
@@ -78,14 +78,14 @@ void browser_answer_agent(KorvoView& v, std::size_t index, bool allow, korvo_ui:
 }
 
 void browser_end_lending(KorvoView& v, std::size_t index) {
-  browser::BrowserTab& tab = v.pages.browser.tabs[index];
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().tabs[index];
   if (tab.view) web_view_host_of(v).set_lent(tab, false);
 }
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserBorrow& c, Slot slot,
                                   korvo_ui::Context& cx) {
   reveal_browser(v, cx);
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   auto i = existing_browser_tab(tabs, c.tab);
   if (!i) return ctl_failure(i.error());
   browser::BrowserTab& tab = tabs.tabs[*i];
@@ -109,7 +109,7 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserBorrow& c
 
 ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserRelease& c, Slot,
                                   korvo_ui::Context& cx) {
-  browser::BrowserTabs& tabs = v.pages.browser;
+  browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   std::size_t first = 0;
   std::size_t end = tabs.tabs.size();
   if (c.tab) {
@@ -139,4 +139,4 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserRelease& 
   return ctl_success(Json{{"released", released}});
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

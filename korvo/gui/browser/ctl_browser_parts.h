@@ -20,7 +20,6 @@ class App;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
 namespace browser {
 struct AgentAccess;
@@ -30,6 +29,9 @@ struct StageSize;
 struct Viewport;
 class WebViewHost;
 }  // namespace browser
+}  // namespace korvo::gui
+
+namespace korvo::gui::browser {
 
 ctl::Reply ctl_failure(std::string text);
 ctl::Reply ctl_success(korvo_client::Json data);
@@ -58,4 +60,4 @@ korvo_client::Json tabs_json(const browser::BrowserTabs& tabs, const korvo_ui::A
 korvo_client::Json viewport_json(std::size_t i, const browser::Viewport& viewport,
                                  browser::StageSize area);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::browser

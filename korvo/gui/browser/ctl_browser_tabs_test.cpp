@@ -9,6 +9,7 @@
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_test_support.h"
+#include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/ctl_test_support.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -42,7 +43,7 @@ TEST(CtlBrowser, TabsNumbersLimitsAndRelease) {
   ASSERT_TRUE(json);
   EXPECT_EQ((*json)["data"]["state"], "pending");
   EXPECT_EQ((*json)["data"]["opened_by"], "agent");
-  EXPECT_EQ(w.v().fields.address->shared_text->text(), "http://127.0.0.1/b");
+  EXPECT_EQ(w.v().pages.get<browser::BrowserWindow>().address->shared_text->text(), "http://127.0.0.1/b");
 
   auto tabs = korvo_client::parse_json(w.send(cmd::BrowserTabs{}));
   ASSERT_TRUE(tabs);

@@ -50,7 +50,7 @@ KorvoView& AgentWindow::v() {
   return *shell_->view.update([](KorvoView& v, korvo_ui::Context&) { return &v; });
 }
 
-browser::BrowserTabs& AgentWindow::tabs() { return v().pages.browser; }
+browser::BrowserTabs& AgentWindow::tabs() { return v().pages.get<browser::BrowserTabs>(); }
 
 korvo_ui::FakeClock& AgentWindow::clock() { return shell_->fixture.clock; }
 
@@ -76,12 +76,12 @@ browser::BrowserTab& AgentWindow::person_page(std::size_t i, std::string locatio
 
 void AgentWindow::answer(std::size_t i, bool allow) {
   shell_->view.update(
-      [&](KorvoView& v, korvo_ui::Context& cx) { browser_answer_agent(v, i, allow, cx); });
+      [&](KorvoView& v, korvo_ui::Context& cx) { browser::browser_answer_agent(v, i, allow, cx); });
 }
 
 bool AgentWindow::tick() {
   return shell_->view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { return browser_tab_upkeep(v, cx); });
+      [](KorvoView& v, korvo_ui::Context& cx) { return browser::browser_tab_upkeep(v, cx); });
 }
 
 }  // namespace korvo::gui::testing

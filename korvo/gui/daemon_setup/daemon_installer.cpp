@@ -8,7 +8,7 @@
 #include "korvo/gui/updater/dasko_release.h"
 #include "korvo/gui/updater/engine.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 namespace {
 
 // The daemon binary is found by discovery (DASKO_BIN, PATH, ~/.local/bin, ...), not under the
@@ -49,4 +49,4 @@ std::shared_ptr<DaemonInstaller> updater_daemon_installer() {
   return std::make_shared<EngineDaemonInstaller>();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

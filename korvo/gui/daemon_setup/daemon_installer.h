@@ -8,9 +8,9 @@
 
 #include "korvo/gui/jobs/daemon_installer_port.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 
 // Every call blocks (the daemon binary, downloads): worker threads only.
 std::shared_ptr<DaemonInstaller> updater_daemon_installer();
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

@@ -10,7 +10,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 namespace {
 
 // A version read alone checks no release.
@@ -84,4 +84,4 @@ bool apply_daemon_results(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

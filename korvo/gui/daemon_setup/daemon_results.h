@@ -6,10 +6,12 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::daemon_setup {
 
 // Drains the daemon topic; true when anything arrived.
 bool apply_daemon_results(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

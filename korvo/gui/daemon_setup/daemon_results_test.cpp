@@ -37,7 +37,7 @@ void let_refresh_end(const korvo_ui::Entity<KorvoView>& view) {
 
 bool pump(const korvo_ui::Entity<KorvoView>& view) {
   return view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { return apply_daemon_results(v, cx); });
+      [](KorvoView& v, korvo_ui::Context& cx) { return daemon_setup::apply_daemon_results(v, cx); });
 }
 
 void post(KorvoView& v, jobs::DaemonMessage message) {

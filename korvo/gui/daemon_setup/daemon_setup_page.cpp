@@ -11,7 +11,7 @@
 #include "korvo/gui/window/session/window_workers.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 namespace {
 
 using korvo_ui::div;
@@ -137,4 +137,4 @@ Element render_daemon_setup_page(const KorvoView& v) {
   return page;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

@@ -7,8 +7,10 @@
 #include "korvo_ui/element.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::daemon_setup {
 
 // Where "Install manually" leads: the daemon's public download page, opened in the browser.
 inline constexpr char kDaskoDownloadPage[] = "https://dasko.dev/download";
@@ -18,4 +20,4 @@ inline constexpr char kDaskoDownloadPage[] = "https://dasko.dev/download";
 // against a second run, so repeated clicks start nothing more.
 korvo_ui::Element render_daemon_setup_page(const KorvoView& view);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

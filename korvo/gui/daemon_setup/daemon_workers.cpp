@@ -11,7 +11,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 
 jobs::DaemonMessage daemon_command_done(DaskoCommandResult result) {
   return jobs::DaemonCommandDone{jobs::ActionOutcome{result.failed, std::move(result.text)}};
@@ -57,4 +57,4 @@ void spawn_session_command(KorvoView& v, korvo_ui::Context& cx, const std::strin
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

@@ -10,9 +10,11 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
 struct DaskoCommandResult;
+}  // namespace korvo::gui
+
+namespace korvo::gui::daemon_setup {
 
 // The installed version and the engine's check; the section shows it is checking.
 void spawn_daemon_release_check(KorvoView& view, korvo_ui::Context& cx);
@@ -28,4 +30,4 @@ void spawn_session_command(KorvoView& view, korvo_ui::Context& cx, const std::st
 // The restart's message: what the command printed, marked as an error when it failed.
 jobs::DaemonMessage daemon_command_done(DaskoCommandResult result);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

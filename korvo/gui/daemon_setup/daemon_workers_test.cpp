@@ -43,14 +43,14 @@ TEST(DaemonWorkers, TheEnginePortReadsTheInstalledVersionOrNone) {
   TempDir dir;
   {
     ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo 'dasko v1.4.2 (abc)'").string()}});
-    const auto installed = updater_daemon_installer()->installed_version();
+    const auto installed = daemon_setup::updater_daemon_installer()->installed_version();
     ASSERT_TRUE(installed);
     EXPECT_EQ(installed->to_string(), "1.4.2");
   }
   ScopedEnv none(
       {{"DASKO_BIN", std::nullopt}, {"PATH", dir.path().string()}, {"HOME", dir.path().string()}});
   std::filesystem::remove(dir.path() / "dasko");
-  EXPECT_EQ(updater_daemon_installer()->installed_version(), std::nullopt);
+  EXPECT_EQ(daemon_setup::updater_daemon_installer()->installed_version(), std::nullopt);
 }
 
 TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
@@ -61,7 +61,7 @@ TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   RootWindow w(f, QSizeF(1200, 800));
   w.view->daemon_home = "/h";
   w.view->session_name = "work";
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_restart(v, cx); });
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { daemon_setup::spawn_daemon_restart(v, cx); });
   EXPECT_EQ(w.view->daemon_status.restart.state, DaemonRestart::State::Restarting);
   auto message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message);
@@ -119,8 +119,8 @@ TEST(DaemonWorkers, SessionStopReportsOnTheSessionCommandsTopic) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    spawn_session_command(v, cx, "../x", false);
-    spawn_session_command(v, cx, "work", true);
+    daemon_setup::spawn_session_command(v, cx, "../x", false);
+    daemon_setup::spawn_session_command(v, cx, "work", true);
   });
   std::vector<jobs::SessionCommandMessage> got;
   for (int i = 0; i < 2; ++i) {

@@ -1,14 +1,14 @@
-// korvo/gui/daemon_setup/first_run_defaults.cpp — the daemon's first-run configuration and the request
-// that sends it, apart from the tasks that run it (startup_tasks.cpp): the JSON and the control
-// client are most of what the launch's tasks cost to compile.
+// The daemon's first-run configuration and the request that sends it, apart from the task that
+// runs it: the JSON and the control client are most of what the launch's tasks cost to compile.
+#include "korvo/gui/daemon_setup/first_run_defaults.h"
+
 #include <filesystem>
 #include <utility>
 
-#include "korvo/gui/window/shell/startup_tasks.h"
 #include "korvo_client/control.h"
 #include "korvo_client/json.h"
 
-namespace korvo::gui {
+namespace korvo::gui::daemon_setup {
 
 korvo_client::Json first_run_patch() {
   korvo_client::Json layout = korvo_client::Json::object();
@@ -28,4 +28,4 @@ bool apply_first_run_defaults(const std::filesystem::path& api_socket) {
   return client.request("config.patch", first_run_patch()).has_value();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::daemon_setup

@@ -5,6 +5,7 @@
 
 #include "korvo/gui/jobs/machine_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
@@ -26,21 +27,21 @@ TEST(InstallResults, TheTextIsAToastOrWithSettingsOpenTheNotice) {
   ShellFixture f;
   auto view = f.open_window();
   view.update([](KorvoView& v, korvo_ui::Context&) {
-    v.pending_install = "build";
+    v.pages.get<settings_page::SettingsWindow>().pending_install = "build";
     post_install(v, MachineActionResult{MachineActionResult::Done{"Installed `build`."}});
   });
   f.tick(view);
   EXPECT_EQ(f.recording->machine_actions_done, 1);
-  EXPECT_FALSE(view->pending_install);
+  EXPECT_FALSE(view->pages.get<settings_page::SettingsWindow>().pending_install);
   EXPECT_TRUE(has_toast(*view, "Installed `build`."));
-  EXPECT_FALSE(view->settings_notice);
+  EXPECT_FALSE(view->pages.get<settings_page::SettingsWindow>().notice);
 
   view.update([](KorvoView& v, korvo_ui::Context&) {
-    v.settings_open = true;
+    v.pages.get<settings_page::SettingsWindow>().open = true;
     post_install(v, MachineActionResult{MachineActionResult::Failed{""}});
   });
   f.tick(view);
-  EXPECT_EQ(view->settings_notice, "The command failed.");
+  EXPECT_EQ(view->pages.get<settings_page::SettingsWindow>().notice, "The command failed.");
   EXPECT_FALSE(has_toast(*view, "The command failed."));
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo/gui/database/database_window_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::database {
 
 DbLoadResult DbLoad::run() const {
   DbLoadResult out;
@@ -55,7 +56,7 @@ void DbBrowser::reset() {
 }
 
 void load_database(KorvoView& view, korvo_ui::Context& cx) {
-  auto load = view.database->begin_load();
+  auto load = view.pages.get<database::DbBrowser>().begin_load();
   if (!load) return;
   cx.notify();  // the page shows that it reads
   cx.app().spawn([load = std::move(*load)] { return load.run(); },
@@ -63,7 +64,7 @@ void load_database(KorvoView& view, korvo_ui::Context& cx) {
                    auto entity = weak.upgrade();
                    if (!entity) return;
                    entity->update([&](KorvoView& v, korvo_ui::Context& ucx) {
-                     v.database->finish_load(std::move(result));
+                     v.pages.get<database::DbBrowser>().finish_load(std::move(result));
                      ucx.notify();
                    });
                  });
@@ -72,11 +73,11 @@ void load_database(KorvoView& view, korvo_ui::Context& cx) {
 void database_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   // Command is Control and Shift here, so no Control covers both.
   if (e.keystroke.modifiers.control) return;
-  DbBrowser& b = *view.database;
+  DbBrowser& b = view.pages.get<database::DbBrowser>();
   const std::string& key = e.keystroke.key;
   if (key == "q" || key == "escape") {
     b.reset();
-    view.page_flags.database_open = false;
+    view.pages.get<database::DatabaseWindow>().open = false;
     cx.notify();
     return;
   }
@@ -96,4 +97,4 @@ void database_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Co
   load_database(view, cx);
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::database

@@ -17,8 +17,10 @@
 #include "korvo_ui/events.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::database {
 
 // A page of the browser holds this many rows; the arrow keys page by it.
 inline constexpr std::uint64_t kDbPageRows = 50;
@@ -53,8 +55,7 @@ struct DbBrowser {
   std::size_t selected = 0;
   std::uint64_t offset = 0;
   DbRows rows;
-  // The page's open flag is the router's (PageFlags::database_open); these two are the page's
-  // own.
+  // The page's open flag is DatabaseWindow's; these two are the page's own.
   bool menu_open = false;
   bool loading = false;
   // Counts loads and resets, so that a result that a newer load or a reset overtook is dropped.
@@ -76,4 +77,4 @@ void load_database(KorvoView& view, korvo_ui::Context& cx);
 // reloads, "up" and "down" step through the tables, "left" and "right" page through the rows.
 void database_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::database

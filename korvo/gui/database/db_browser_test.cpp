@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/database/database_window_state.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "testing/temp_dir.h"
@@ -31,7 +32,7 @@ korvo_db::Db database_with_rows(const std::filesystem::path& dir) {
   return *db;
 }
 
-std::size_t index_of(const DbBrowser& b, std::string_view name) {
+std::size_t index_of(const database::DbBrowser& b, std::string_view name) {
   auto it = std::find_if(b.tables.begin(), b.tables.end(),
                          [&](const auto& t) { return t.name == name; });
   return static_cast<std::size_t>(it - b.tables.begin());
@@ -39,7 +40,7 @@ std::size_t index_of(const DbBrowser& b, std::string_view name) {
 
 TEST(DbBrowser, LoadsTheSelectionClampedAndDropsAnOvertakenResult) {
   korvo_testing::TempDir dir;
-  DbBrowser b;
+  database::DbBrowser b;
   EXPECT_FALSE(b.begin_load()) << "nothing open";
   b.database = database_with_rows(dir.path());
   b.selected = 10'000;
@@ -71,14 +72,14 @@ TEST(DbBrowser, LoadsTheSelectionClampedAndDropsAnOvertakenResult) {
 class DatabaseKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    w.view->database->database = database_with_rows(dir.path());
+    w.view->pages.get<database::DbBrowser>().database = database_with_rows(dir.path());
     w.view->daemon_missing = false;  // the install page would take the keys
-    w.view->page_flags.database_open = true;
+    w.view->pages.get<database::DatabaseWindow>().open = true;
     w.redraw();
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { load_database(v, cx); });
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { database::load_database(v, cx); });
     settle();
-    w.view->database->selected = index_of(*w.view->database, "big");
-    ASSERT_LT(w.view->database->selected, w.view->database->tables.size());
+    w.view->pages.get<database::DbBrowser>().selected = index_of(w.view->pages.get<database::DbBrowser>(), "big");
+    ASSERT_LT(w.view->pages.get<database::DbBrowser>().selected, w.view->pages.get<database::DbBrowser>().tables.size());
     press("r");
   }
   void settle() {
@@ -90,7 +91,7 @@ class DatabaseKeys : public ::testing::Test {
     settle();
   }
   std::uint64_t first_row() const {
-    const auto& page = std::get<RowPage>(w.view->database->rows);
+    const auto& page = std::get<RowPage>(w.view->pages.get<database::DbBrowser>().rows);
     return page.offset;
   }
 
@@ -105,7 +106,7 @@ TEST_F(DatabaseKeys, PageThroughTheRowsAndStopAtTheLastPage) {
   press("right");
   EXPECT_EQ(first_row(), 100u);
   press("right");
-  EXPECT_EQ(w.view->database->offset, 100u) << "past the last page nothing moves";
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().offset, 100u) << "past the last page nothing moves";
   press("left");
   EXPECT_EQ(first_row(), 50u);
   press("ctrl-left");
@@ -116,18 +117,18 @@ TEST_F(DatabaseKeys, PageThroughTheRowsAndStopAtTheLastPage) {
 }
 
 TEST_F(DatabaseKeys, TablesStepWithinTheListAndQuitCloses) {
-  const std::size_t big = w.view->database->selected;
+  const std::size_t big = w.view->pages.get<database::DbBrowser>().selected;
   press("right");
   press("up");
-  EXPECT_EQ(w.view->database->selected, big == 0 ? 0 : big - 1);
-  EXPECT_EQ(w.view->database->offset, 0u);
-  for (std::size_t i = 0; i <= w.view->database->tables.size(); ++i) press("down");
-  EXPECT_EQ(w.view->database->selected, w.view->database->tables.size() - 1);
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().selected, big == 0 ? 0 : big - 1);
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().offset, 0u);
+  for (std::size_t i = 0; i <= w.view->pages.get<database::DbBrowser>().tables.size(); ++i) press("down");
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().selected, w.view->pages.get<database::DbBrowser>().tables.size() - 1);
 
   press("q");
-  EXPECT_FALSE(w.view->page_flags.database_open);
-  EXPECT_FALSE(w.view->database->database);
-  EXPECT_TRUE(w.view->database->tables.empty());
+  EXPECT_FALSE(w.view->pages.get<database::DatabaseWindow>().open);
+  EXPECT_FALSE(w.view->pages.get<database::DbBrowser>().database);
+  EXPECT_TRUE(w.view->pages.get<database::DbBrowser>().tables.empty());
 }
 
 }  // namespace

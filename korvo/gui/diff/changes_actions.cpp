@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/diff_keys.h"
 #include "korvo/gui/diff/preview.h"
@@ -14,7 +15,7 @@
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_state.h"
@@ -23,7 +24,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
@@ -32,7 +33,7 @@ using korvo_ui::Context;
 // The split layout needs this much width in the Auto layout.
 constexpr float kSplitMinimumWidth = 640;
 
-DiffState& changes_of(KorvoView& v) { return v.pages.changes.diff; }
+DiffState& changes_of(KorvoView& v) { return v.pages.get<diff::ChangesView>().diff; }
 
 void changes_info(KorvoView& v, Context& cx, ToastLevel level, std::string text) {
   v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
@@ -40,7 +41,7 @@ void changes_info(KorvoView& v, Context& cx, ToastLevel level, std::string text)
 }
 
 void fill_note_editor(KorvoView& v, Context& cx, const std::string& text) {
-  v.fields.change_note.update(
+  v.pages.get<diff::ChangesWindow>().change_note.update(
       [&](text_input::TextInput& field, Context& fcx) { field.set_text(text, fcx); });
   cx.notify();
 }
@@ -62,7 +63,7 @@ void run_key_action(KorvoView& v, Context& cx, diff::KeyAction& action) {
                  [&](diff::ToggleResolved& t) { diff_toggle_resolved(v, cx, t.id, t.resolve); },
                  [&](diff::FocusSearch&) {},  // the root render moves the focus to the field
                  [&](diff::ClearSearch&) {
-                   v.fields.changes_filter.update(
+                   v.pages.get<diff::ChangesWindow>().changes_filter.update(
                        [](text_input::TextInput& field, Context& fcx) { field.set_text("", fcx); });
                  },
                  [&](diff::ReleaseKeys&) { v.overlays.right_sidebar_focused = false; },
@@ -163,4 +164,4 @@ void diff_handle_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx)
   if (outcome.redraw) cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -17,8 +17,10 @@
 #include "korvo_ui/events.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::diff {
 
 // Selects `file` (nothing when it is the selection): the diff, the preview and the composer of
 // the previous one go, and the new one's diff is asked for.
@@ -64,4 +66,4 @@ void diff_begin_note_lines(KorvoView& view, korvo_ui::Context& cx, std::uint32_t
 // The key dispatcher's handler while the Changes view has the keyboard.
 void diff_handle_key(KorvoView& view, const korvo_ui::KeyDownEvent& event, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -13,6 +13,7 @@
 #include "korvo/gui/diff/changes_page_test_support.h"
 #include "korvo/gui/diff/changes_rows.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/test_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -41,7 +42,7 @@ diff::testing::Hunk long_hunk(std::uint32_t lines) {
 }
 
 bool on_screen(ChangesPageWindow& w, std::size_t entry) {
-  const auto [first, last] = w.view().pages.changes.rows.visible_range();
+  const auto [first, last] = w.view().pages.get<diff::ChangesView>().rows.visible_range();
   return entry >= first && entry < last;
 }
 
@@ -51,7 +52,7 @@ TEST(ChangesPage, SteadyFramesBuildTheDisplayListOnlyWhenANoteArrives) {
                            {diff::testing::note("A", 3, 3)});
   w.page.draw();
   const auto built = w.changes().display_generation;
-  EXPECT_EQ(w.view().pages.changes.rows.item_count(), 42u) << "header, 40 lines, the note";
+  EXPECT_EQ(w.view().pages.get<diff::ChangesView>().rows.item_count(), 42u) << "header, 40 lines, the note";
   for (int frame = 0; frame < 100; ++frame) w.page.draw();
   EXPECT_EQ(w.changes().display_generation, built) << "100 steady frames build nothing";
 
@@ -61,7 +62,7 @@ TEST(ChangesPage, SteadyFramesBuildTheDisplayListOnlyWhenANoteArrives) {
                                 {diff::testing::note("A", 3, 3), diff::testing::note("B", 9, 9)});
   for (int frame = 0; frame < 10; ++frame) w.page.draw();
   EXPECT_EQ(w.changes().display_generation, built + 1) << "one build for the arrival";
-  EXPECT_EQ(w.view().pages.changes.rows.item_count(), 43u);
+  EXPECT_EQ(w.view().pages.get<diff::ChangesView>().rows.item_count(), 43u);
 }
 
 TEST(ChangesPage, TheCursorAndTheNoteEditorAreScrolledIntoView) {
@@ -93,7 +94,7 @@ TEST(ChangesPage, TheFieldsTakeTheWindowsThemeAndInterfaceSize) {
   w.view().settings.ui_font_size = 17;
   w.view().theme.panel_fg = style::Rgba{0.1f, 0.2f, 0.3f, 1};
   w.page.draw();
-  for (const auto* field : {&*w.view().fields.change_note, &*w.view().fields.changes_filter}) {
+  for (const auto* field : {&*w.view().pages.get<diff::ChangesWindow>().change_note, &*w.view().pages.get<diff::ChangesWindow>().changes_filter}) {
     EXPECT_FLOAT_EQ(field->font_size, 17);
     EXPECT_FLOAT_EQ(field->line_height, 17 * text_input::kLineHeightFactor);
     EXPECT_EQ(field->theme.panel_fg, w.view().theme.panel_fg);

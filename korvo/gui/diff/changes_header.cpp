@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/style/appearance.h"
@@ -29,7 +30,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
@@ -135,11 +136,11 @@ std::vector<MenuChoice> menu_choices(const DiffState& state, diff_model::HeaderM
 
 // The trigger with its toggle, and the open menu's panel under it.
 Element render_view_menu(KorvoView& v, diff_model::HeaderMenu menu, Element trigger) {
-  const DiffState& state = v.pages.changes.diff;
+  const DiffState& state = v.pages.get<diff::ChangesView>().diff;
   const float s = v.settings.ui_font_size;
   Element wrapper = korvo_ui::div().relative().flex_shrink_0().child(
       std::move(trigger).on_click(on_view(v.self, [menu](KorvoView& view, korvo_ui::Context& cx) {
-        diff::toggle_menu(view.pages.changes.diff, menu, cx.app().now());
+        diff::toggle_menu(view.pages.get<diff::ChangesView>().diff, menu, cx.app().now());
       })));
   if (state.header_menu != menu) return wrapper;
   const char* prefix =
@@ -167,13 +168,13 @@ Element render_view_menu(KorvoView& v, diff_model::HeaderMenu menu, Element trig
                                v.theme.panel_dim, kMenuItemCorners);
     panel.child(std::move(item).on_click(
         on_view(v.self, [choose = std::move(choice.choose)](KorvoView& view, korvo_ui::Context&) {
-          choose(view.pages.changes.diff);
-          view.pages.changes.diff.header_menu.reset();
+          choose(view.pages.get<diff::ChangesView>().diff);
+          view.pages.get<diff::ChangesView>().diff.header_menu.reset();
         })));
   }
   panel.on_mouse_down_out([self = v.self](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
     self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
-      diff::dismiss_menu(view.pages.changes.diff, cx.app().now());
+      diff::dismiss_menu(view.pages.get<diff::ChangesView>().diff, cx.app().now());
       cx.notify();
     });
   });
@@ -199,7 +200,7 @@ style::Appearance changes_appearance(const KorvoView& v) {
 }
 
 Element changes_page_header(KorvoView& v) {
-  const DiffState& state = v.pages.changes.diff;
+  const DiffState& state = v.pages.get<diff::ChangesView>().diff;
   const style::Theme& theme = v.theme;
   const float s = v.settings.ui_font_size;
   const style::Appearance appearance = changes_appearance(v);
@@ -218,14 +219,14 @@ Element changes_page_header(KorvoView& v) {
   header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-refresh",
                                           style::icon_bytes("refresh-cw"), "Refresh", true, false)
                    .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
-                     diff::request_refresh(view.pages.changes.diff);
+                     diff::request_refresh(view.pages.get<diff::ChangesView>().diff);
                    })));
   const bool tree = state.display == diff_model::FileDisplay::Tree;
   header.child(style::toolbar_icon_button(theme, appearance, "korvo-diff-view",
                                           style::icon_bytes(tree ? "list" : "list-tree"),
                                           tree ? "View as list" : "View as tree", true, false)
                    .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
-                     DiffState& st = view.pages.changes.diff;
+                     DiffState& st = view.pages.get<diff::ChangesView>().diff;
                      diff::toggle_tree(st);
                      st.header_menu.reset();
                    })));
@@ -245,10 +246,10 @@ Element changes_page_header(KorvoView& v) {
 }
 
 Element changes_search_row(KorvoView& v, korvo_ui::Window& window) {
-  const DiffState& state = v.pages.changes.diff;
+  const DiffState& state = v.pages.get<diff::ChangesView>().diff;
   const style::Theme& theme = v.theme;
   const float s = v.settings.ui_font_size;
-  text_input::FieldView field(v.fields.changes_filter, window);
+  text_input::FieldView field(v.pages.get<diff::ChangesWindow>().changes_filter, window);
   Element row = header_row(theme).child(
       style::search_field("korvo-diff-search", state.search_focused, theme, field,
                           style::sized(s, 11), style::sized(s, -1))
@@ -258,8 +259,8 @@ Element changes_search_row(KorvoView& v, korvo_ui::Window& window) {
                          [self = v.self](const korvo_ui::MouseDownEvent&,
                                          korvo_ui::EventContext&) {
                            self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
-                             view.pages.changes.diff.search_focused = true;
-                             view.pages.changes.diff.header_menu.reset();
+                             view.pages.get<diff::ChangesView>().diff.search_focused = true;
+                             view.pages.get<diff::ChangesView>().diff.header_menu.reset();
                              view.overlays.right_sidebar_focused = true;
                              cx.notify();
                            });
@@ -269,15 +270,15 @@ Element changes_search_row(KorvoView& v, korvo_ui::Window& window) {
                                         style::ButtonKind::Ghost, theme, style::sized(s, 11))
                   .tooltip(style::text_tooltip(theme, "Clear search", style::sized(s, -1)))
                   .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
-                    view.fields.changes_filter.update(
+                    view.pages.get<diff::ChangesWindow>().changes_filter.update(
                         [](text_input::TextInput& f, korvo_ui::Context& fcx) {
                           f.set_text("", fcx);
                         });
-                    view.pages.changes.diff.search.clear();
-                    view.pages.changes.diff.search_focused = false;
+                    view.pages.get<diff::ChangesView>().diff.search.clear();
+                    view.pages.get<diff::ChangesView>().diff.search_focused = false;
                   })));
   }
   return row;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

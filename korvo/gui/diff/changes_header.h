@@ -10,12 +10,13 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
-
 namespace style {
 struct Appearance;
 }  // namespace style
+}  // namespace korvo::gui
+
+namespace korvo::gui::diff {
 
 // The window's interface font for the page's controls and fields.
 style::Appearance changes_appearance(const KorvoView& view);
@@ -24,4 +25,4 @@ korvo_ui::Element changes_page_header(KorvoView& view);
 // The search field over the file list, with its clear button once it holds text.
 korvo_ui::Element changes_search_row(KorvoView& view, korvo_ui::Window& window);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

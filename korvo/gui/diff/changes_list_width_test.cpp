@@ -66,14 +66,14 @@ TEST(ChangesPage, TheSideDividersDragStopsAtItsBoundsAndIsKeptOnRelease) {
   ShellFixture f;
   testing::RootWindow root(f, QSizeF(1200, 800));
   KorvoView& v = *root.view;
-  v.pages.changes.diff = state_with({listed(Layer::Worktree, "a.txt")}, {});
+  v.pages.get<diff::ChangesView>().diff = state_with({listed(Layer::Worktree, "a.txt")}, {});
   // The page as the right sidebar holds it, with the window's tracker of drags.
   korvo_ui::TestWindow page(f.ui(), QSizeF(1000, 600));
   page.set_root_render([&](korvo_ui::Window& window) {
     return korvo_ui::div()
         .size_full()
-        .child(render_diff(v, window, static_cast<float>(window.size().width())))
-        .child(splitter_tracker(v.self, window.size()));
+        .child(diff::render_diff(v, window, static_cast<float>(window.size().width())))
+        .child(right_sidebar::splitter_tracker(v.self, window.size()));
   });
   page.draw();
   const auto before = stored_list_width(f.config_dir());

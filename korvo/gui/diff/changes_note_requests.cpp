@@ -10,6 +10,7 @@
 
 #include "korvo/gui/diff/changes_actions.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/note_requests.h"
 #include "korvo/gui/jobs/changes_jobs.h"
 #include "korvo/gui/jobs/changes_messages.h"
@@ -21,13 +22,13 @@
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
 using korvo_ui::Context;
 
-DiffState& note_page_of(KorvoView& v) { return v.pages.changes.diff; }
+DiffState& note_page_of(KorvoView& v) { return v.pages.get<diff::ChangesView>().diff; }
 
 void note_toast(KorvoView& v, Context& cx, ToastLevel level, std::string text) {
   v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
@@ -50,7 +51,7 @@ bool start_changes_command(KorvoView& v, Context& cx, std::string status,
 }
 
 void diff_save_note(KorvoView& v, Context& cx) {
-  auto plan = diff::plan_save(note_page_of(v), v.fields.change_note->shared_text->text());
+  auto plan = diff::plan_save(note_page_of(v), v.pages.get<diff::ChangesWindow>().change_note->shared_text->text());
   if (!plan) return show_refusal(v, cx, std::move(plan.error()));
   cx.notify();
   if (!*plan) return;
@@ -103,4 +104,4 @@ void diff_send_notes(KorvoView& v, Context& cx) {
                         });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -11,12 +11,14 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::diff {
 
 // Shows `status` and starts `job` on the window's Changes topic; a refused thread takes the
 // status back, shows the error toast and returns false.
 bool start_changes_command(KorvoView& view, korvo_ui::Context& cx, std::string status,
                            std::function<jobs::ChangesMessage()> job);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

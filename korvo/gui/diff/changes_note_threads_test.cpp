@@ -57,15 +57,15 @@ TEST(ChangesActions, NotesAreSentToTheChosenAgent) {
 
   // A thread's Send: that note, wherever the cursor stands.
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.changes.diff.pending_send =
+    v.pages.get<diff::ChangesView>().diff.pending_send =
         diff_model::PendingSend{diff_model::SendScope::ThisNote, 0, "A"};
   });
   w.key("enter");
   w.settle();
   // This file's open notes when all are resolved: nothing goes.
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    for (auto& note : v.pages.changes.diff.file_notes) note.state = diff_model::NoteState::Resolved;
-    v.pages.changes.diff.pending_send =
+    for (auto& note : v.pages.get<diff::ChangesView>().diff.file_notes) note.state = diff_model::NoteState::Resolved;
+    v.pages.get<diff::ChangesView>().diff.pending_send =
         diff_model::PendingSend{diff_model::SendScope::FileOpenNotes, 0, {}};
   });
   w.key("enter");

@@ -8,6 +8,7 @@
 #include "korvo/gui/diff/changes_header.h"
 #include "korvo/gui/diff/changes_rows.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/file_body.h"
 #include "korvo/gui/diff/file_list.h"
 #include "korvo/gui/diff/list_clicks.h"
@@ -24,7 +25,7 @@
 #include "korvo/gui/window/view/splitter_state.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
@@ -85,7 +86,7 @@ Element status_bar(const KorvoView& v) {
       .border_color(style::to_hsla(v.theme.border))
       .text_size(px(style::sized(s, -1)))
       .text_color(style::to_hsla(v.theme.muted))
-      .child(korvo_ui::text(v.pages.changes.diff.status));
+      .child(korvo_ui::text(v.pages.get<diff::ChangesView>().diff.status));
 }
 
 // The note field and the search field in this frame's theme and interface font.
@@ -93,7 +94,7 @@ void style_changes_fields(KorvoView& v) {
   const style::Appearance appearance = changes_appearance(v);
   const std::string family = style::system_font_name(appearance).family;
   const float size = style::sized(v.settings.ui_font_size, 0);
-  for (text_input::TextInput* field : {&*v.fields.change_note, &*v.fields.changes_filter}) {
+  for (text_input::TextInput* field : {&*v.pages.get<diff::ChangesWindow>().change_note, &*v.pages.get<diff::ChangesWindow>().changes_filter}) {
     field->theme = v.theme;
     field->font.family = family;
     field->font_size = size;
@@ -120,14 +121,14 @@ void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
 }  // namespace
 
 Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
-  ChangesView& page = v.pages.changes;
+  ChangesView& page = v.pages.get<diff::ChangesView>();
   DiffState& state = page.diff;
   const float s = v.settings.ui_font_size;
   v.splitters.changes_panel_width = width;
   const diff::PageArrangement arrangement =
       diff::arrange_page(width, s, v.splitters.diff_list_width, state.layout);
   style_changes_fields(v);
-  state.search = v.fields.changes_filter->shared_text->text();
+  state.search = v.pages.get<diff::ChangesWindow>().changes_filter->shared_text->text();
   keep_page_rows(page, window, arrangement.split);
 
   auto rows = changes_rows(v, window);
@@ -168,12 +169,12 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
 }
 
 void diff_toggle_folder(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& folder) {
-  diff::toggle_folder(v.pages.changes.diff, folder);
+  diff::toggle_folder(v.pages.get<diff::ChangesView>().diff, folder);
   cx.notify();
 }
 
 void diff_ask_discard(KorvoView& v, korvo_ui::Context& cx, const diff_model::LayerPath& file) {
-  const DiffState& state = v.pages.changes.diff;
+  const DiffState& state = v.pages.get<diff::ChangesView>().diff;
   if (!state.changes) return;
   const auto& files = state.changes->files;
   const auto it = std::ranges::find_if(files, [&](const diff_model::ChangedFile& f) {
@@ -188,4 +189,4 @@ void diff_ask_discard(KorvoView& v, korvo_ui::Context& cx, const diff_model::Lay
               "Discard changes", "", "");
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -14,8 +14,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::diff {
 
 // The page at `width` px: runs the frame's upkeep (the page width for the dividers, the two
 // fields' look, the search text from its field, the display list and the reveals of its rows,
@@ -31,4 +33,4 @@ void diff_toggle_folder(KorvoView& view, korvo_ui::Context& cx,
 // untracked change.
 void diff_ask_discard(KorvoView& view, korvo_ui::Context& cx, const diff_model::LayerPath& file);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

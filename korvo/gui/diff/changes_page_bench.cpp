@@ -51,7 +51,7 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   testing::ShellFixture f;
   testing::RootWindow root(f, QSizeF(1600, 1000));
   KorvoView& v = *root.view;
-  v.pages.changes.diff = review_state(static_cast<int>(state.range(0)));
+  v.pages.get<diff::ChangesView>().diff = review_state(static_cast<int>(state.range(0)));
   korvo_ui::TestWindow page(f.ui(), QSizeF(kPageWidth, 1200));
   page.set_root_render([&](korvo_ui::Window& w) {
     return render_diff(v, w, static_cast<float>(w.size().width()));
@@ -59,7 +59,7 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   // A height at which the body's list shows 60 rows.
   page.draw();
   page.draw();
-  const auto& rows = v.pages.changes.rows.state();
+  const auto& rows = v.pages.get<diff::ChangesView>().rows.state();
   const float row_height = rows.last_viewport_height /
                            static_cast<float>(rows.visible.second - rows.visible.first);
   page.window().resize(
@@ -70,16 +70,16 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   QPainter painter(&image);
   korvo_ui::Window& window = page.window();
   window.draw(&painter);
-  const auto builds_before = v.pages.changes.diff.display_generation;
+  const auto builds_before = v.pages.get<diff::ChangesView>().diff.display_generation;
   for (auto _ : state) {
     window.request_frame();
     window.draw(&painter);
     benchmark::DoNotOptimize(image.constBits());
   }
-  const auto [first, last] = v.pages.changes.rows.visible_range();
+  const auto [first, last] = v.pages.get<diff::ChangesView>().rows.visible_range();
   state.counters["visible_rows"] = static_cast<double>(last - first);
   state.counters["display_builds"] =
-      static_cast<double>(v.pages.changes.diff.display_generation - builds_before);
+      static_cast<double>(v.pages.get<diff::ChangesView>().diff.display_generation - builds_before);
 }
 BENCHMARK(BM_WarmChangesPageFrame)->Arg(500)->Arg(1)->Unit(benchmark::kMicrosecond);
 

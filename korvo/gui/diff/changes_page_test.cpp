@@ -10,6 +10,7 @@
 #include "korvo/gui/diff/changes_page_test_support.h"
 #include "korvo/gui/diff/changes_rows.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/test_state.h"
 #include "korvo/gui/diff_refresh.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -89,7 +90,7 @@ TEST(ChangesPage, HeaderSearchRowAndStatusBar) {
   w.page.click("korvo-diff-view");
   EXPECT_EQ(w.changes().display, diff_model::FileDisplay::Tree);
 
-  w.view().fields.changes_filter.update(
+  w.view().pages.get<diff::ChangesWindow>().changes_filter.update(
       [](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(" zz ", cx); });
   EXPECT_TRUE(w.shows("No files match \u201czz\u201d")) << "typing filters the list";
   ASSERT_TRUE(w.has("korvo-diff-search-clear"));

@@ -13,13 +13,13 @@ namespace korvo::gui::testing {
 ChangesPageWindow::ChangesPageWindow(float width)
     : root(f, QSizeF(1200, 800)), page(f.ui(), QSizeF(width, 600)) {
   page.set_root_render([this](korvo_ui::Window& w) {
-    return render_diff(*root.view, w, static_cast<float>(w.size().width()));
+    return diff::render_diff(*root.view, w, static_cast<float>(w.size().width()));
   });
 }
 
 KorvoView& ChangesPageWindow::view() { return *root.view; }
 
-diff_model::DiffState& ChangesPageWindow::changes() { return view().pages.changes.diff; }
+diff_model::DiffState& ChangesPageWindow::changes() { return view().pages.get<diff::ChangesView>().diff; }
 
 bool ChangesPageWindow::shows(const std::string& text) {
   page.draw();

@@ -6,6 +6,7 @@
 #include "korvo/gui/diff/changes_actions.h"
 #include "korvo/gui/diff/changes_page.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/code_style.h"
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/diff_rows.h"
@@ -18,7 +19,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using korvo_ui::Context;
@@ -38,10 +39,10 @@ std::optional<std::string> active_workspace_id(const KorvoView& v) {
 }  // namespace
 
 ChangesRows::ChangesRows(KorvoView& v, korvo_ui::Window& window)
-    : shown_(v.pages.changes.diff.display_list),
+    : shown_(v.pages.get<diff::ChangesView>().diff.display_list),
       order_(diff_agent_choices(v)),
-      field_(std::make_unique<text_input::FieldView>(v.fields.change_note, window)),
-      in_{v.pages.changes.diff,
+      field_(std::make_unique<text_input::FieldView>(v.pages.get<diff::ChangesWindow>().change_note, window)),
+      in_{v.pages.get<diff::ChangesView>().diff,
           shown_.get(),
           {v.theme, v.settings.ui_font_size,
            diff::code_font(terminal_font_family(v.settings), v.settings.ui_font_size).family},
@@ -62,7 +63,7 @@ std::shared_ptr<const ChangesRows> changes_rows(KorvoView& view, korvo_ui::Windo
 }
 
 void run_diff_command(KorvoView& v, Context& cx, const diff::DiffCommand& command) {
-  diff_model::DiffState& state = v.pages.changes.diff;
+  diff_model::DiffState& state = v.pages.get<diff::ChangesView>().diff;
   std::visit(korvo_client::Overloaded{
                  [&](const diff::LineClicked& c) { diff::press_line(state, c.press); },
                  [&](const diff::NoteStarted& c) {
@@ -97,4 +98,4 @@ void run_diff_command(KorvoView& v, Context& cx, const diff::DiffCommand& comman
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

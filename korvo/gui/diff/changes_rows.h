@@ -18,8 +18,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::diff {
 
 // One frame's inputs over the display list the page's upkeep keeps. Holds that list and the
 // agents' order; the listeners it hands out outlive it and reach the view only while it lives.
@@ -48,4 +50,4 @@ std::shared_ptr<const ChangesRows> changes_rows(KorvoView& view, korvo_ui::Windo
 // Runs one command of the rows, notes or send panel on the view, then redraws.
 void run_diff_command(KorvoView& view, korvo_ui::Context& cx, const diff::DiffCommand& command);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

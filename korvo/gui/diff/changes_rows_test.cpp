@@ -27,8 +27,8 @@ TEST(ChangesRows, TheRowsCommandsReachTheWindow) {
                Json::array({a_note("A", 1)}), two_hunks());
   w.load();
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    diff::keep_display_list(v.pages.changes.diff, false);
-    auto rows = changes_rows(v, v.window);
+    diff::keep_display_list(v.pages.get<diff::ChangesView>().diff, false);
+    auto rows = diff::changes_rows(v, v.window);
     EXPECT_EQ(rows->count(), 12u) << "two headers, nine lines and the note";
   });
   const auto run_command = [&](diff::DiffCommand command) {

@@ -14,7 +14,7 @@
 #include "korvo/gui/window/panes/pane_commands.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
@@ -23,7 +23,7 @@ using korvo_ui::Context;
 }  // namespace
 
 void diff_stage(KorvoView& v, Context& cx, const diff_model::LayerPath& file, bool unstage) {
-  DiffState& state = v.pages.changes.diff;
+  DiffState& state = v.pages.get<diff::ChangesView>().diff;
   auto plan = diff::plan_stage(state, file, unstage);
   if (!plan) return;
   auto host = remote_read_target(v, v.endpoint);
@@ -38,4 +38,4 @@ void diff_stage(KorvoView& v, Context& cx, const diff_model::LayerPath& file, bo
   if (!started && follow) state.pending_selection.reset();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -64,7 +64,7 @@ TEST(ChangesActions, StagingRunsGitOnExactlyTheFilesPaths) {
   w.daemon.set_list(files_list(
       repo.string(), Json::array({listed("-n *.md", "staged"), listed("b.md", "worktree")})));
   w.tick_until([](KorvoView& v) {
-    return v.pages.changes.diff.selection == diff_model::LayerPath{Layer::Staged, "-n *.md"};
+    return v.pages.get<diff::ChangesView>().diff.selection == diff_model::LayerPath{Layer::Staged, "-n *.md"};
   });
   EXPECT_EQ(cached_names(repo), "-n *.md\n");
 
@@ -77,7 +77,7 @@ TEST(ChangesActions, StagingRunsGitOnExactlyTheFilesPaths) {
   w.settle();
   w.refetch();
   w.tick_until([](KorvoView& v) {
-    return v.pages.changes.diff.selection == diff_model::LayerPath{Layer::Staged, "new.txt"};
+    return v.pages.get<diff::ChangesView>().diff.selection == diff_model::LayerPath{Layer::Staged, "new.txt"};
   });
   w.key("S", "S");
   w.settle();
@@ -88,7 +88,7 @@ TEST(ChangesActions, StagingRunsGitOnExactlyTheFilesPaths) {
   const std::string staged = cached_names(repo);
   w.run([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "box";
-    diff_stage(v, cx, {Layer::Staged, "new.txt"}, true);
+    diff::diff_stage(v, cx, {Layer::Staged, "new.txt"}, true);
     v.endpoint.reset();
   });
   EXPECT_TRUE(w.toasted("This machine has no SSH profile to read files over"));

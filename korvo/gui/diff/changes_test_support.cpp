@@ -9,6 +9,7 @@
 
 #include "korvo/gui/diff/changes_actions.h"
 #include "korvo/gui/diff/changes_view_state.h"
+#include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -60,7 +61,7 @@ void ChangesWindow::key(std::string name, std::string text, korvo_ui::Modifiers 
     e.keystroke.key = std::move(name);
     e.keystroke.modifiers = held;
     e.text = std::move(text);
-    diff_handle_key(v, e, cx);
+    diff::diff_handle_key(v, e, cx);
   });
 }
 
@@ -70,7 +71,7 @@ void ChangesWindow::keys(const std::vector<std::string_view>& names) {
 
 void ChangesWindow::type_note(std::string_view text) {
   run([&](KorvoView& v, korvo_ui::Context&) {
-    v.fields.change_note.update(
+    v.pages.get<diff::ChangesWindow>().change_note.update(
         [&](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text(text, fcx); });
   });
 }
@@ -86,23 +87,23 @@ void ChangesWindow::tick_until(const std::function<bool(KorvoView&)>& done) {
 
 void ChangesWindow::settle() {
   tick_until([](KorvoView& v) {
-    const auto& s = v.pages.changes.diff;
+    const auto& s = v.pages.get<diff::ChangesView>().diff;
     return !s.refresh_pending && !s.fetching && !s.preview_fetching && s.status.empty();
   });
 }
 
 void ChangesWindow::refetch() {
-  run([](KorvoView& v, korvo_ui::Context&) { v.pages.changes.diff.last_fetch.reset(); });
+  run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<diff::ChangesView>().diff.last_fetch.reset(); });
 }
 
 void ChangesWindow::load() {
   tick_until([](KorvoView& v) {
-    const auto& s = v.pages.changes.diff;
+    const auto& s = v.pages.get<diff::ChangesView>().diff;
     return s.changes && s.loaded && !s.refresh_pending;
   });
 }
 
-diff_model::DiffState& ChangesWindow::changes() { return view->pages.changes.diff; }
+diff_model::DiffState& ChangesWindow::changes() { return view->pages.get<diff::ChangesView>().diff; }
 
 std::vector<std::string> ChangesWindow::toasts() {
   std::vector<std::string> out;

@@ -22,8 +22,9 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/overloaded.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 namespace {
 
 using diff_model::DiffState;
@@ -38,7 +39,7 @@ void changes_toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::s
 }
 
 bool apply_listed(KorvoView& v, korvo_ui::Context& cx, jobs::ChangeListed& listed) {
-  DiffState& state = v.pages.changes.diff;
+  DiffState& state = v.pages.get<diff::ChangesView>().diff;
   state.refresh_pending = false;
   if (!changes_accepts(state, listed.endpoint)) return false;
   if (!listed.list) {
@@ -53,7 +54,7 @@ bool apply_listed(KorvoView& v, korvo_ui::Context& cx, jobs::ChangeListed& liste
 }
 
 bool apply_hunks(KorvoView& v, korvo_ui::Context& cx, jobs::HunksLoaded& hunks) {
-  auto error = diff_model::apply_file_diff(v.pages.changes.diff, hunks.layer, hunks.path,
+  auto error = diff_model::apply_file_diff(v.pages.get<diff::ChangesView>().diff, hunks.layer, hunks.path,
                                            std::move(hunks.diff));
   if (error) changes_toast(v, cx, ToastLevel::Error, std::move(*error));
   return true;
@@ -69,7 +70,7 @@ bool apply_text(KorvoView& v, jobs::TextLoaded& text) {
     content = std::unexpected(std::move(text.text.error()));
   }
   const diff_model::FileKey key{text.layer, std::move(text.path), std::move(text.fingerprint)};
-  return diff::apply_preview(v.pages.changes.diff, key, std::move(content), truncated);
+  return diff::apply_preview(v.pages.get<diff::ChangesView>().diff, key, std::move(content), truncated);
 }
 
 // A command ended: the next upkeep refreshes at once, asking the daemon to recompute first.
@@ -80,7 +81,7 @@ void after_command(DiffState& state, bool rescan) {
 }
 
 void start_refresh(KorvoView& v, korvo_ui::Context& cx, Instant now) {
-  DiffState& state = v.pages.changes.diff;
+  DiffState& state = v.pages.get<diff::ChangesView>().diff;
   state.refresh_pending = true;
   state.last_fetch = now;
   const bool first = std::exchange(state.refresh_first, false);
@@ -94,12 +95,15 @@ void start_refresh(KorvoView& v, korvo_ui::Context& cx, Instant now) {
   }
 }
 
+
+}  // namespace
+
 bool keep_changes(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open || v.right_sidebar.tab != RightSidebarTab::Changes ||
       !current_tab_has_folder(v)) {
     return false;
   }
-  DiffState& state = v.pages.changes.diff;
+  DiffState& state = v.pages.get<diff::ChangesView>().diff;
   bool changed = false;
   if (!holds_endpoint(state.endpoint, v.endpoint)) {
     diff_model::reset_for_endpoint(state);
@@ -120,17 +124,10 @@ bool keep_changes(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace
-
-bool current_tab_has_folder(const KorvoView& view) {
-  return std::ranges::any_of(view.lists.tabs,
-                             [](const auto& tab) { return tab.active && !tab.cwd.empty(); });
-}
-
 bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->changes.rx.try_recv()) {
-    DiffState& state = v.pages.changes.diff;
+    DiffState& state = v.pages.get<diff::ChangesView>().diff;
     const bool applied =
         std::visit(korvo_client::Overloaded{
                        [&](jobs::ChangeListed& listed) { return apply_listed(v, cx, listed); },
@@ -154,14 +151,9 @@ bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
                    *message);
     changed = changed || applied;
   }
-  if (diff::ensure_changed_lines(v.pages.changes.diff)) changed = true;
+  if (diff::ensure_changed_lines(v.pages.get<diff::ChangesView>().diff)) changed = true;
   return changed;
 }
 
-bool changes_and_history_upkeep(KorvoView& v, korvo_ui::Context& cx) {
-  bool changed = keep_changes(v, cx);
-  if (history_results_and_upkeep(v, cx)) changed = true;
-  return changed;
-}
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -10,7 +10,7 @@
 #include "korvo/gui/diff_model.h"
 #include "korvo_ui/list_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::diff {
 
 struct ChangesView {
   bool reload = false;
@@ -22,4 +22,4 @@ struct ChangesView {
   diff::PreviewRowBuilder review_rows;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::diff

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo/gui/window/pump/event_pump.h"
 
 namespace korvo::gui::testing {
 
@@ -33,7 +34,7 @@ RightSidebarWindow::~RightSidebarWindow() {
   daemon.release();
   for (int i = 0; i < 1000 && (changes().refresh_pending || history().list_in_flight); ++i) {
     view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      changes_results(v, cx);
+      diff::changes_results(v, cx);
       changes_and_history_upkeep(v, cx);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -51,9 +52,9 @@ void RightSidebarWindow::tick_until(const std::function<bool(KorvoView&)>& done)
   ADD_FAILURE() << "the window never got there";
 }
 
-diff_model::DiffState& RightSidebarWindow::changes() { return view->pages.changes.diff; }
+diff_model::DiffState& RightSidebarWindow::changes() { return view->pages.get<diff::ChangesView>().diff; }
 
-history::HistoryState& RightSidebarWindow::history() { return view->pages.history.state; }
+history::HistoryState& RightSidebarWindow::history() { return view->pages.get<history::HistoryTab>().state; }
 
 std::vector<std::string> RightSidebarWindow::toasts() {
   std::vector<std::string> out;

@@ -19,7 +19,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using files::OpenDoc;
@@ -29,9 +29,9 @@ using korvo_ui::Context;
 
 void files_load_document_from(KorvoView& v, Context& cx, const std::string& path, bool svg_source,
                               const files::Machine& machine) {
-  FilesTab& files = v.pages.files;
+  FilesView& files = v.pages.get<files::FilesView>();
   files::FilesTab& tab = files.tab;
-  text_input::remember_recent(v.pages.palette.quick_open, path);
+  text_input::remember_recent(v.palette.quick_open, path);
   files.document = path;
   ++files.document_generation;
   auto host = remote_read_target(v, machine.endpoint());
@@ -82,4 +82,4 @@ void files_load_document_from(KorvoView& v, Context& cx, const std::string& path
   }
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

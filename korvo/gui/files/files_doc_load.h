@@ -9,12 +9,13 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
-
 namespace files {
 struct Machine;
 }  // namespace files
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // Loads `path` from `machine` (the window's, or the document's own for a reload) and makes it the
 // open document, remembered among the quick-open picker's recent paths. The open document of the
@@ -24,4 +25,4 @@ struct Machine;
 void files_load_document_from(KorvoView& view, korvo_ui::Context& cx, const std::string& path,
                               bool svg_source, const files::Machine& machine);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

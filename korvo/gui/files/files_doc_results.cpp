@@ -6,6 +6,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/files/tree_texts.h"
 #include "korvo/gui/jobs/files_jobs.h"
@@ -18,7 +19,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/log.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
@@ -27,14 +28,14 @@ constexpr std::string_view kDocLogTarget = "korvo::gui::files_doc_results";
 constexpr std::chrono::seconds kStampEveryActive{3};
 constexpr std::chrono::seconds kStampEveryInactive{15};
 
-void doc_toast(KorvoView& v, Context& cx, ToastLevel level, std::string text) {
+void doc_toast(KorvoView& v, Context& cx, gui::ToastLevel level, std::string text) {
   v.toasts.push(level, std::nullopt, std::move(text), cx.app().now());
 }
 
 // The open document with `path`, read from `machine`; null otherwise. The document's own machine
 // counts, not the tab's: a dirty document stays open on the machine it came from.
 files::OpenDoc* doc_for(KorvoView& v, std::string_view path, const files::Machine& machine) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->path != path || doc->machine != machine) return nullptr;
   return &*doc;
 }
@@ -47,12 +48,12 @@ std::string file_name_of(std::string_view path) {
 }  // namespace
 
 bool files_text_loaded(KorvoView& v, Context& cx, jobs::Document& loaded) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (doc && doc->machine == loaded.machine && doc->generation == loaded.generation) {
     if (loaded.text) {
       korvo_client::read::TextFile& file = *loaded.text;
       doc->content = files::DocText::make(std::move(file.text), file.truncated, file.replaced,
-                                          doc->path, v.pages.files.markdown_renderer);
+                                          doc->path, v.pages.get<files::FilesView>().markdown_renderer);
     } else {
       doc->content = files::DocFailed{std::move(loaded.text.error())};
     }
@@ -65,7 +66,7 @@ bool files_text_loaded(KorvoView& v, Context& cx, jobs::Document& loaded) {
 }
 
 bool files_stamp_checked(KorvoView& v, Context& cx, jobs::Stamp& checked) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->path != checked.path) return false;
   doc->stamp_check_running = false;
   if (doc->machine != checked.machine || doc->revision != checked.revision) return false;
@@ -79,7 +80,7 @@ bool files_stamp_checked(KorvoView& v, Context& cx, jobs::Stamp& checked) {
   if (!files_doc_dirty(v)) {
     const std::string name = file_name_of(doc->path);
     files_reload(v, cx);
-    doc_toast(v, cx, ToastLevel::Info, "Reloaded " + name + ": it changed on disk");
+    doc_toast(v, cx, gui::ToastLevel::Info, "Reloaded " + name + ": it changed on disk");
   } else {
     doc->newer_stamp = stamp;
   }
@@ -87,7 +88,7 @@ bool files_stamp_checked(KorvoView& v, Context& cx, jobs::Stamp& checked) {
 }
 
 bool files_saved(KorvoView& v, Context& cx, jobs::Saved& saved) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   files::OpenDoc* doc = doc_for(v, saved.path, saved.machine);
   // A save for no open document still reports, for the machine the tab shows.
   if (doc == nullptr && !files::machine_matches(tab.machine, saved.machine)) return false;
@@ -106,18 +107,18 @@ bool files_saved(KorvoView& v, Context& cx, jobs::Saved& saved) {
   std::optional<files::PendingAction> action = std::exchange(tab.after_save, std::nullopt);
   const std::string name = file_name_of(saved.path);
   if (!ok) {
-    doc_toast(v, cx, ToastLevel::Error, "Could not save " + name + ": " + *saved.error);
+    doc_toast(v, cx, gui::ToastLevel::Error, "Could not save " + name + ": " + *saved.error);
     return true;
   }
   tab.last_refresh.reset();
-  doc_toast(v, cx, ToastLevel::Success, "Saved " + name);
+  doc_toast(v, cx, gui::ToastLevel::Success, "Saved " + name);
   // Typing after the question was answered keeps the document: the action is dropped.
   if (action && !files_doc_dirty(v)) files_resume_action(v, cx, std::move(*action));
   return true;
 }
 
 bool files_preview_loaded(KorvoView& v, jobs::PreviewLoaded& loaded) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->machine != loaded.machine || doc->generation != loaded.generation) {
     return false;
   }
@@ -142,7 +143,7 @@ bool files_index_copy_loaded(KorvoView& v, Context&, jobs::IndexCopyLoaded& load
   }
   if (files::DocText* text = doc->text()) text->diff.reset();
   if (doc->session() != nullptr) {
-    v.fields.editor.update(
+    v.pages.get<files::FilesWindow>().editor.update(
         [&](text_input::TextInput& editor, Context& ecx) { editor.set_diff_base(copy, ecx); });
   }
   doc->index_copy = std::move(copy);
@@ -150,7 +151,7 @@ bool files_index_copy_loaded(KorvoView& v, Context&, jobs::IndexCopyLoaded& load
 }
 
 void files_narrow_sidebar(KorvoView& v, Context& cx) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   if (tab.doc || !tab.sidebar_widened) return;
   tab.sidebar_widened = false;
   v.layout_motion.widen_right_sidebar(false, 0, cx.app().now());
@@ -158,7 +159,7 @@ void files_narrow_sidebar(KorvoView& v, Context& cx) {
 }
 
 void files_request_index_copy(KorvoView& v, Context& cx) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   if (!tab.doc || tab.doc->text() == nullptr) return;
   files::OpenDoc& doc = *tab.doc;
   std::optional<std::string> key;
@@ -181,7 +182,7 @@ void files_request_index_copy(KorvoView& v, Context& cx) {
 }
 
 void files_check_stamp(KorvoView& v, Context& cx, bool app_active) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->text() == nullptr || !doc->disk_stamp || doc->stamp_check_running) return;
   if (doc->session() != nullptr && doc->saving) return;
   const Instant now = cx.app().now();
@@ -198,4 +199,4 @@ void files_check_stamp(KorvoView& v, Context& cx, bool app_active) {
   if (!started_or_toast(v, cx, started)) doc->stamp_check_running = false;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -8,8 +8,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // Each returns true when the window must be redrawn.
 bool files_text_loaded(KorvoView& view, korvo_ui::Context& cx, jobs::Document& loaded);
@@ -25,4 +27,4 @@ void files_request_index_copy(KorvoView& view, korvo_ui::Context& cx);
 // Starts a stamp check when one is due: every 3 s while the application is active, else 15 s.
 void files_check_stamp(KorvoView& view, korvo_ui::Context& cx, bool app_active);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -12,6 +12,7 @@
 #include "korvo/gui/files/files_editor.h"
 #include "korvo/gui/files/files_tab_parts.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/files/image_kind.h"
 #include "korvo/gui/files/image_preview.h"
@@ -27,7 +28,7 @@
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
@@ -52,14 +53,14 @@ void refresh_doc_diff(files::OpenDoc& doc) {
 
 // The find bar's matches as the editor's marks; none while the bar is closed.
 void refresh_find_marks(KorvoView& v) {
-  const file_find::FindState& find = v.pages.files.find;
+  const file_find::FindState& find = v.pages.get<files::FilesView>().find;
   std::vector<text_input::ByteRange> marks;
   if (find.open) {
     marks.reserve(find.matches.size());
     for (const file_find::Match& m : find.matches) marks.push_back({m.start, m.end});
   }
-  if (v.fields.editor->find_marks == marks) return;
-  v.fields.editor.update([&](text_input::TextInput& t, Context& cx) {
+  if (v.pages.get<files::FilesWindow>().editor->find_marks == marks) return;
+  v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& t, Context& cx) {
     t.find_marks = std::move(marks);
     cx.notify();
   });
@@ -68,7 +69,7 @@ void refresh_find_marks(KorvoView& v) {
 const line_diff::LineChanges* counts_of(KorvoView& v, const files::OpenDoc& doc) {
   if (!doc.index_copy) return nullptr;
   if (doc.session()) {
-    if (const line_diff::LineChanges* marks = v.fields.editor.update(
+    if (const line_diff::LineChanges* marks = v.pages.get<files::FilesWindow>().editor.update(
             [](text_input::TextInput& t, Context&) { return t.diff_hunks(); })) {
       return marks;
     }
@@ -78,11 +79,11 @@ const line_diff::LineChanges* counts_of(KorvoView& v, const files::OpenDoc& doc)
 }
 
 void focus_editor(KorvoView& v) {
-  if (v.window_active) v.fields.editor->focus.focus(v.window);
+  if (v.window_active) v.pages.get<files::FilesWindow>().editor->focus.focus(v.window);
 }
 
 void on_edit(KorvoView& v, Context& cx) {
-  const auto& doc = v.pages.files.tab.doc;
+  const auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return;
   if (doc->session() && doc->mode != files::ViewMode::Preview) {
     files_stop_editing(v, cx);
@@ -93,7 +94,7 @@ void on_edit(KorvoView& v, Context& cx) {
 }
 
 void on_close(KorvoView& v, Context& cx) {
-  const auto& doc = v.pages.files.tab.doc;
+  const auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return;
   if (!doc->session() || doc->mode == files::ViewMode::Preview) {
     files_close_doc(v, cx);
@@ -188,7 +189,7 @@ ClickFn click_of(std::string_view id) {
 Element header(KorvoView& v, const files::OpenDoc& doc, const files::DocFlags& flags) {
   const style::Theme& t = v.theme;
   const style::Appearance a = files_appearance(v);
-  const files::FilesTab& tab = v.pages.files.tab;
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   const files::HeaderContext context{tab.wide_layout, v.settings.files_tree_hidden,
                                      files::image_kind(doc.path) == files::ImageKind::Svg};
   Element row = div()
@@ -301,12 +302,12 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
 
 void files_toggle_split(KorvoView& v, Context& cx) {
   files_start_editing(v, cx);
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || !doc->session()) return;
   const bool to_split = doc->mode != files::ViewMode::SideBySide;
   doc->mode = to_split ? files::ViewMode::SideBySide : files::ViewMode::SourceOnly;
   LayoutMotion& motion = v.layout_motion;
-  if (to_split && !v.pages.files.tab.room_for_split && !motion.expanded) {
+  if (to_split && !v.pages.get<files::FilesView>().tab.room_for_split && !motion.expanded) {
     const Instant now = cx.app().now();
     motion.expand_spring = LayoutSpring{now, motion.expand_progress(now), 1};
     motion.expanded = true;
@@ -323,7 +324,7 @@ void files_toggle_tree(KorvoView& v, Context& cx) {
 }
 
 void update_files_layout_flags(KorvoView& v, Instant now) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   const files::DocLayoutFlags flags =
       files::doc_layout_flags(v.layout_motion.right_sidebar_width(now), v.settings.ui_font_size,
                               v.settings.files_tree_hidden, tab.doc.has_value());
@@ -333,7 +334,7 @@ void update_files_layout_flags(KorvoView& v, Instant now) {
 }
 
 void files_keep_mine(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || !doc->newer_stamp) return;
   doc->disk_stamp = std::move(doc->newer_stamp);
   doc->newer_stamp.reset();
@@ -343,16 +344,16 @@ void files_keep_mine(KorvoView& v, Context& cx) {
 Element render_files_document(KorvoView& v, korvo_ui::Window& window) {
   update_find_matches(v);
   refresh_find_marks(v);
-  auto& doc_slot = v.pages.files.tab.doc;
+  auto& doc_slot = v.pages.get<files::FilesView>().tab.doc;
   if (!doc_slot) return div();
   files::OpenDoc& doc = *doc_slot;
   refresh_doc_diff(doc);
 
   const files::DocFlags flags =
-      files::doc_flags(doc, files_doc_dirty(v), v.pages.files.tab.room_for_split);
+      files::doc_flags(doc, files_doc_dirty(v), v.pages.get<files::FilesView>().tab.room_for_split);
   const files::DocBody kind = files::doc_body(doc, flags);
   if (kind == files::DocBody::SideBySide) sync_files_preview(v);
-  auto& focus = v.pages.files.doc_focus;
+  auto& focus = v.pages.get<files::FilesView>().doc_focus;
   if (!focus) focus.emplace();
 
   Element root = div()
@@ -366,7 +367,7 @@ Element render_files_document(KorvoView& v, korvo_ui::Window& window) {
   root.child(header(v, doc, flags));
   if (const files::DocText* text = doc.text(); text && text->cut) root.child(banner(v.theme));
   if (doc.newer_stamp) root.child(disk_prompt(v, files_appearance(v).ui_font_size));
-  if (doc.session() && doc.mode != files::ViewMode::Preview && v.pages.files.find.open) {
+  if (doc.session() && doc.mode != files::ViewMode::Preview && v.pages.get<files::FilesView>().find.open) {
     root.child(render_files_find_bar(v, window));
   }
   root.child(div()
@@ -379,4 +380,4 @@ Element render_files_document(KorvoView& v, korvo_ui::Window& window) {
   return root;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

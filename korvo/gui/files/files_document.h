@@ -14,8 +14,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // An empty element while no document is open.
 korvo_ui::Element render_files_document(KorvoView& view, korvo_ui::Window& window);
@@ -33,4 +35,4 @@ void update_files_layout_flags(KorvoView& view, korvo_ui::Instant now);
 // "Keep Mine": the newer stamp on disk becomes the known one; the text stays.
 void files_keep_mine(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -26,7 +26,7 @@ using DocView = testing::FilesDocView;
 
 TEST_F(DocView, SideBySideWithoutRoomStartsTheWidthSpringAndShowsTheEditorAlone) {
   open("a.md", "# a\n");
-  w.act([](KorvoView& v, Context& cx) { files_start_editing(v, cx); });
+  w.act([](KorvoView& v, Context& cx) { files::files_start_editing(v, cx); });
   const bool widened = w.tab().sidebar_widened;
   w.tab().room_for_split = false;
   click("korvo-files-doc-split");
@@ -72,7 +72,7 @@ TEST_F(DocView, TheAreaWritesTheLayoutFlagsFromTheSidebarsWidth) {
     });
     korvo_ui::TestWindow area{w.f.ui(), QSizeF(900, 500)};
     area.set_root_render([this](korvo_ui::Window& win) {
-      return korvo_ui::div().size_full().child(render_files_document_area(*w.view, win));
+      return korvo_ui::div().size_full().child(files::render_files_document_area(*w.view, win));
     });
     area.draw();
     EXPECT_EQ(w.tab().wide_layout, c.wide);

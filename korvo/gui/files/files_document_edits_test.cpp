@@ -12,6 +12,7 @@
 #include "korvo/gui/files/files_documents_test_support.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_test_support.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/spawn.h"
@@ -40,11 +41,11 @@ TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched
   ASSERT_TRUE(open(latin));
   ASSERT_TRUE(doc()->session());
   EXPECT_EQ(doc()->mode, files::ViewMode::Preview);
-  w.view->fields.editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
+  w.view->pages.get<files::FilesWindow>().editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
     t.commit_text(std::nullopt, "typed", cx);
   });
   EXPECT_FALSE(save());
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_close_doc(v, cx); });
   EXPECT_FALSE(w.view->menu_prompt);
   EXPECT_EQ(read_file(latin), "caf\xE9\n");
 
@@ -109,9 +110,9 @@ TEST_F(Docs, ARefusedThreadShowsItsToastAndClearsTheGuards) {
   EXPECT_EQ(read_file(a), "two\n");
   {
     jobs::RefuseThreadsForTesting refuse;
-    w.act([](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); });
+    w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_close_doc(v, cx); });
     const std::string b = put("b.txt", "b\n");
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_show_doc(v, cx, b); });
+    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_show_doc(v, cx, b); });
     ASSERT_TRUE(doc());
     ASSERT_TRUE(std::holds_alternative<files::DocFailed>(doc()->content));
     EXPECT_EQ(std::get<files::DocFailed>(doc()->content).message, jobs::kSpawnFailed);

@@ -10,6 +10,7 @@
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_test_support.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
@@ -36,7 +37,7 @@ TEST_F(DocView, GoToLineSwitchesAMarkdownPreviewToEditing) {
   });
   ASSERT_TRUE(doc().session());
   EXPECT_EQ(doc().mode, files::ViewMode::SourceOnly);
-  EXPECT_EQ(w.view->fields.editor->shared_text->head(), 7u) << "three letters into line 2";
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 7u) << "three letters into line 2";
 }
 
 
@@ -45,7 +46,7 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   ASSERT_TRUE(doc().session());
   w.act([](KorvoView& v, Context& cx) {
     v.window_active = true;
-    open_find_bar(v, cx, false);
+    files::open_find_bar(v, cx, false);
   });
   shown.draw();
   ASSERT_TRUE(has("korvo-files-find-bar"));
@@ -53,33 +54,33 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   EXPECT_FALSE(has("korvo-files-replace-row"));
 
   click("korvo-files-find-replace-toggle");
-  EXPECT_TRUE(w.view->fields.replace->focus.is_focused(w.view->window));
+  EXPECT_TRUE(w.view->pages.get<files::FilesWindow>().replace->focus.is_focused(w.view->window));
   auto set = [&](const TextField& field, const char* text) {
     field.update([&](TextInput& t, Context& cx) { t.set_text(text, cx); });
     shown.draw();
   };
-  set(w.view->fields.find, "gamma");
-  set(w.view->fields.replace, "x");
+  set(w.view->pages.get<files::FilesWindow>().find, "gamma");
+  set(w.view->pages.get<files::FilesWindow>().replace, "x");
   EXPECT_EQ(text_of("korvo-files-find-count"), "No results");
   EXPECT_EQ(shown.window().painted_style_of("korvo-files-find-count")->text.color,
             style::to_hsla(w.view->theme.alert));
   EXPECT_FLOAT_EQ(shown.window().painted_style_of("korvo-files-replace-all")->opacity_factor, 0.5f);
   click("korvo-files-replace-one");
   click("korvo-files-replace-all");
-  EXPECT_EQ(w.view->fields.editor->shared_text->text(), "alpha beta alpha\n");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->text(), "alpha beta alpha\n");
 
-  set(w.view->fields.find, "alpha");
-  EXPECT_EQ(w.view->fields.editor->find_marks.size(), 2u) << "the matches are the field's marks";
+  set(w.view->pages.get<files::FilesWindow>().find, "alpha");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->find_marks.size(), 2u) << "the matches are the field's marks";
   click("korvo-files-find-next");
   EXPECT_TRUE(text_of("korvo-files-find-count").ends_with(" of 2"));
   click("korvo-files-replace-all");
-  EXPECT_EQ(w.view->fields.editor->shared_text->text(), "x beta x\n");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->text(), "x beta x\n");
 
   click("korvo-files-find-replace-toggle");
-  EXPECT_TRUE(w.view->fields.find->focus.is_focused(w.view->window));
+  EXPECT_TRUE(w.view->pages.get<files::FilesWindow>().find->focus.is_focused(w.view->window));
   click("korvo-files-find-close");
   EXPECT_FALSE(has("korvo-files-find-bar"));
-  EXPECT_TRUE(w.view->fields.editor->find_marks.empty());
+  EXPECT_TRUE(w.view->pages.get<files::FilesWindow>().editor->find_marks.empty());
 }
 
 
@@ -88,17 +89,17 @@ TEST_F(DocView, EscapeClosesTheBarThenLeavesTheSourceThenGivesTheKeyboardBack) {
   ASSERT_TRUE(doc().session());
   w.act([](KorvoView& v, Context& cx) {
     v.window_active = true;
-    open_find_bar(v, cx, false);
+    files::open_find_bar(v, cx, false);
   });
   ASSERT_TRUE(w.view->overlays.right_sidebar_focused);
   auto escape = [&](bool pane_has_diff) {
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = "escape";
     return w.act(
-        [&](KorvoView& v, Context& cx) { return files_document_key(v, e, cx, pane_has_diff); });
+        [&](KorvoView& v, Context& cx) { return files::files_document_key(v, e, cx, pane_has_diff); });
   };
   ASSERT_TRUE(escape(false));
-  EXPECT_FALSE(w.view->pages.files.find.open);
+  EXPECT_FALSE(w.view->pages.get<files::FilesView>().find.open);
   ASSERT_TRUE(escape(false));
   EXPECT_EQ(doc().mode, files::ViewMode::Preview);
   EXPECT_TRUE(w.view->overlays.right_sidebar_focused);

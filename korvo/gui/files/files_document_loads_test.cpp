@@ -12,6 +12,7 @@
 #include "korvo/gui/files/files_documents_test_support.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_test_support.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/jobs/git_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
@@ -53,17 +54,17 @@ TEST_F(Docs, AReloadKeepsTheOldTextAndIndexCopyAndRestoresTheEditorsPlace) {
   const auto scroll = doc()->session()->scroll;
   doc()->index_copy = "base\n";
   doc()->mode = files::ViewMode::SideBySide;
-  w.act([](KorvoView& v, korvo_ui::Context&) { place_editor_caret(v, 2); });  // inside "é"
-  EXPECT_EQ(w.view->fields.editor->shared_text->head(), 1u);
-  w.act([](KorvoView& v, korvo_ui::Context&) { place_editor_caret(v, 8); });
+  w.act([](KorvoView& v, korvo_ui::Context&) { files::place_editor_caret(v, 2); });  // inside "é"
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 1u);
+  w.act([](KorvoView& v, korvo_ui::Context&) { files::place_editor_caret(v, 8); });
   write_file(a, "héllo\nworld, again\n");
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_reload(v, cx); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_reload(v, cx); });
   ASSERT_TRUE(doc()->text());
   EXPECT_EQ(doc()->text()->text, "héllo\nworld\n");  // until the new text arrives
   EXPECT_EQ(doc()->index_copy, "base\n");
   ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->session() != nullptr; }));
   EXPECT_EQ(editor_text(), "héllo\nworld, again\n");
-  EXPECT_EQ(w.view->fields.editor->shared_text->head(), 8u);
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 8u);
   EXPECT_EQ(doc()->session()->caret, 8u);
   EXPECT_EQ(doc()->session()->scroll, scroll);
   EXPECT_EQ(doc()->mode, files::ViewMode::SideBySide);
@@ -89,7 +90,7 @@ TEST_F(Docs, TheIndexCopyIsReadOncePerFingerprintAndIsNoneOutsideARepository) {
   w.view->layout_motion.open = false;
   ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->index_copy.has_value(); }));
   EXPECT_EQ(doc()->index_copy, "staged one\n");
-  EXPECT_EQ(w.view->fields.editor->diff_base, "staged one\n");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->diff_base, "staged one\n");
 
   // Staged again under the same fingerprint: not read again.
   write_file(a, "staged two\n");

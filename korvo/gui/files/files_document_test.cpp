@@ -14,6 +14,7 @@
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_test_support.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -127,7 +128,7 @@ TEST_F(DocView, CountsFromTheIndexCopyWhileViewingAndFromTheFieldsMarksWhileEdit
             style::to_hsla(w.view->theme.ok));
 
   click("korvo-files-doc-edit");
-  w.view->fields.editor.update(
+  w.view->pages.get<files::FilesWindow>().editor.update(
       [](TextInput& t, Context& cx) { t.set_diff_base(std::string("one\n"), cx); });
   shown.draw();
   EXPECT_EQ(text_of("korvo-files-doc-added"), "+4") << "the field's marks while editing";
@@ -143,7 +144,7 @@ TEST_F(DocView, KeepMineDropsThePromptAndReloadLoadsAgainWithoutAsking) {
   click("korvo-files-disk-keep");
   EXPECT_FALSE(has("korvo-files-disk-prompt"));
   EXPECT_EQ(doc().disk_stamp, "later");
-  EXPECT_EQ(w.view->fields.editor->shared_text->text(), "mine\n");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->text(), "mine\n");
 
   doc().newer_stamp = "latest";
   korvo_testing::write_file(root_ + "/a.txt", "newer on disk\n");

@@ -8,6 +8,7 @@
 #include "korvo/gui/files/files_document.h"
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -34,7 +35,7 @@ void FilesDocView::SetUp() {
     v.layout_motion.expanded_width = 1500;
   });
   shown.set_root_render([this](korvo_ui::Window& win) {
-    return korvo_ui::div().size_full().child(render_files_document(*w.view, win));
+    return korvo_ui::div().size_full().child(files::render_files_document(*w.view, win));
   });
 }
 
@@ -45,7 +46,7 @@ void FilesDocView::open(const std::string& name, const std::string& bytes) {
 }
 
 void FilesDocView::open_path(const std::string& path) {
-  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_show_doc(v, cx, path); });
+  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_show_doc(v, cx, path); });
   ASSERT_TRUE(w.drain_until([](FilesWindow& w) {
     return w.tab().doc && !std::holds_alternative<files::DocLoading>(w.tab().doc->content);
   }));
@@ -53,7 +54,7 @@ void FilesDocView::open_path(const std::string& path) {
 }
 
 void FilesDocView::type_text(const std::string& text) {
-  w.view->fields.editor.update(
+  w.view->pages.get<files::FilesWindow>().editor.update(
       [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
   shown.draw();
 }

@@ -9,21 +9,22 @@
 #include "korvo/gui/files/files_doc_load.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_tree_ops.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
 
 void toggle_svg_source(KorvoView& v, Context& cx) {
   if (files_confirm_discard(v, cx, files::ToggleSvgSourceAction{})) return;
-  const auto& doc = v.pages.files.tab.doc;
+  const auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (doc) {
     const std::string path = doc->path;
     const bool svg_source = !doc->svg_source;
@@ -54,11 +55,11 @@ void files_load_document(KorvoView& v, Context& cx, const std::string& path, boo
 
 void files_reload(KorvoView& v, Context& cx) {
   if (files_confirm_discard(v, cx, files::ReloadAction{})) return;
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return;
   std::optional<files::KeptEditor> kept;
   if (const files::Editing* session = doc->session()) {
-    kept = files::KeptEditor{session->scroll, v.fields.editor->shared_text->head(), doc->mode};
+    kept = files::KeptEditor{session->scroll, v.pages.get<files::FilesWindow>().editor->shared_text->head(), doc->mode};
   }
   const std::string path = doc->path;
   const bool svg_source = doc->svg_source;
@@ -71,8 +72,8 @@ void files_reload(KorvoView& v, Context& cx) {
 void files_close_doc(KorvoView& v, Context& cx) {
   if (files_confirm_discard(v, cx, files::CloseAction{})) return;
   right_sidebar::Location before = right_sidebar_tab_key(v);
-  v.pages.files.tab.doc.reset();
-  v.pages.files.document.reset();
+  v.pages.get<files::FilesView>().tab.doc.reset();
+  v.pages.get<files::FilesView>().document.reset();
   v.right_sidebar.history.push(std::move(before), right_sidebar_tab_key(v));
   cx.notify();
 }
@@ -92,4 +93,4 @@ void files_discard_and_resume(KorvoView& v, Context& cx, files::PendingAction ac
   files_resume_action(v, cx, std::move(action));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -13,8 +13,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // An editor session exists and its text differs from the text last loaded or saved.
 bool files_doc_dirty(const KorvoView& view);
@@ -57,4 +59,4 @@ void sync_files_preview(KorvoView& view);
 // the offset used.
 std::size_t place_editor_caret(KorvoView& view, std::size_t offset);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

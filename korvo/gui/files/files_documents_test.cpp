@@ -45,7 +45,7 @@ TEST_F(Docs, APlainTextEditsAndSavesAMarkdownFileOpensInThePreview) {
   ASSERT_TRUE(doc()->session());
   EXPECT_EQ(editor_text(), "one\n");
   EXPECT_EQ(doc()->mode, files::ViewMode::SourceOnly);
-  EXPECT_EQ(w.view->pages.palette.quick_open.recent, Strings{a});
+  EXPECT_EQ(w.view->palette.quick_open.recent, Strings{a});
   // Editing widens the sidebar; the chosen width stays.
   const float chosen = w.view->layout_motion.width;
   EXPECT_EQ(w.view->layout_motion.width_override, 760.0f);
@@ -58,10 +58,10 @@ TEST_F(Docs, APlainTextEditsAndSavesAMarkdownFileOpensInThePreview) {
   EXPECT_EQ(read_file(a), "one\ntwo\n");
   EXPECT_FALSE(doc()->saving);
   EXPECT_EQ(doc()->session()->saved_text, "one\ntwo\n");
-  EXPECT_FALSE(files_doc_dirty(*w.view));
+  EXPECT_FALSE(files::files_doc_dirty(*w.view));
 
   // Closing springs the sidebar back to the chosen width.
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_close_doc(v, cx); });
   w.drain();
   EXPECT_FALSE(w.view->layout_motion.widened());
   EXPECT_TRUE(w.view->layout_motion.width_spring.start);
@@ -105,7 +105,7 @@ TEST_F(Docs, AChangeOnDiskReloadsAViewedFileAndOnlyMarksAnEditedOne) {
 TEST_F(Docs, SaveChangesAsksBeforeDroppingEdits) {
   const std::string a = put("a.txt", "one\n");
   const std::string svg = put("p.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>\n");
-  const auto close = [](KorvoView& v, korvo_ui::Context& cx) { files_close_doc(v, cx); };
+  const auto close = [](KorvoView& v, korvo_ui::Context& cx) { files::files_close_doc(v, cx); };
   const auto submit = [](KorvoView& v, korvo_ui::Context& cx) { submit_dialog(v, cx); };
 
   // Enter saves; the close runs once "Saved" arrives.
@@ -156,8 +156,8 @@ TEST_F(Docs, SaveChangesAsksBeforeDroppingEdits) {
   // Switching an SVG from its source with edits asks first.
   fs::create_directories(root_);
   write_file(svg, "<svg xmlns='http://www.w3.org/2000/svg'/>\n");
-  w.act([](KorvoView& v, korvo_ui::Context&) { v.pages.files.tab.doc.reset(); });
-  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_load_document(v, cx, svg, true); });
+  w.act([](KorvoView& v, korvo_ui::Context&) { v.pages.get<files::FilesView>().tab.doc.reset(); });
+  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_load_document(v, cx, svg, true); });
   ASSERT_TRUE(w.drain_until([&](FilesWindow&) { return doc()->session() != nullptr; }));
   type("<svg/>\n");
   w.view->menu_prompt.reset();

@@ -7,6 +7,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/root/key_routing.h"
@@ -48,21 +49,21 @@ std::string FilesDocs::put(const std::string& name, const std::string& bytes) {
 files::OpenDoc* FilesDocs::doc() { return w.tab().doc ? &*w.tab().doc : nullptr; }
 
 bool FilesDocs::open(const std::string& path) {
-  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_show_doc(v, cx, path); });
+  w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_show_doc(v, cx, path); });
   return w.drain_until([](FilesWindow& w) {
     return w.tab().doc && !std::holds_alternative<files::DocLoading>(w.tab().doc->content);
   });
 }
 
-std::string FilesDocs::editor_text() { return w.view->fields.editor->shared_text->text(); }
+std::string FilesDocs::editor_text() { return w.view->pages.get<files::FilesWindow>().editor->shared_text->text(); }
 
 void FilesDocs::type(const std::string& text) {
-  w.view->fields.editor.update(
+  w.view->pages.get<files::FilesWindow>().editor.update(
       [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
 }
 
 bool FilesDocs::save() {
-  return w.act([](KorvoView& v, korvo_ui::Context& cx) { return files_save(v, cx); });
+  return w.act([](KorvoView& v, korvo_ui::Context& cx) { return files::files_save(v, cx); });
 }
 
 bool FilesDocs::has_toast(const std::string& text) {

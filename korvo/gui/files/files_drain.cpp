@@ -24,7 +24,7 @@
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
@@ -55,15 +55,15 @@ bool files_on_show(const KorvoView& v) {
 }
 
 void toast(KorvoView& v, Context& cx, files::ToastLevel level, std::string text) {
-  v.toasts.push(static_cast<ToastLevel>(level), std::nullopt, std::move(text), cx.app().now());
+  v.toasts.push(static_cast<gui::ToastLevel>(level), std::nullopt, std::move(text), cx.app().now());
 }
 
 bool matches(const KorvoView& v, const files::Machine& made_for) {
-  return files::machine_matches(v.pages.files.tab.machine, made_for);
+  return files::machine_matches(v.pages.get<files::FilesView>().tab.machine, made_for);
 }
 
 bool refreshed(KorvoView& v, jobs::RefreshRows& r, Now now) {
-  FilesTab& files = v.pages.files;
+  FilesView& files = v.pages.get<files::FilesView>();
   files::end_refresh(files.tab);  // counted even when the answer is then dropped
   if (!matches(v, r.machine)) return false;
   return keeping_dirty_document(v, [&] {
@@ -77,7 +77,7 @@ bool refreshed(KorvoView& v, jobs::RefreshRows& r, Now now) {
 // The daemon could not open a file: the tree shows why until the next good refresh.
 bool opened_externally(KorvoView& v, jobs::FilesOpenOutcome& o) {
   if (!o.error || !matches(v, o.machine)) return false;
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   if (tab.tree_error == o.error) return false;
   tab.tree_error = std::move(o.error);
   return true;
@@ -150,7 +150,7 @@ bool entry_changed(KorvoView& v, Context& cx, jobs::EntryOperation& op) {
   }
   toast(v, cx, files::ToastLevel::Success, files::entry_done_text(*change, op.text));
   if (!matches(v, op.machine)) return true;
-  FilesTab& files = v.pages.files;
+  FilesView& files = v.pages.get<files::FilesView>();
   const bool had_doc = files.tab.doc.has_value();
   files::EntryFollowUp follow = files::entry_follow_up(files.tab, *change, op.text, op.old_path);
   forget_closed_document(files, had_doc);  // a deleted document closes without a question
@@ -190,7 +190,7 @@ bool apply_files_message(KorvoView& v, Context& cx, jobs::FilesMessage message, 
 }  // namespace
 
 bool files_refresh(KorvoView& v, Context& cx, files::RefreshKind kind) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   const auto* expand = std::get_if<files::RefreshExpand>(&kind);
   const std::optional<std::string> folder =
       expand != nullptr ? std::optional(expand->folder) : std::nullopt;
@@ -212,7 +212,7 @@ bool files_refresh(KorvoView& v, Context& cx, files::RefreshKind kind) {
 }
 
 void files_persist_folded(KorvoView& v) {
-  auto changed = files::folded_to_save(v.pages.files.tab, v.settings.files_folded);
+  auto changed = files::folded_to_save(v.pages.get<files::FilesView>().tab, v.settings.files_folded);
   if (!changed) return;
   v.settings.files_folded = std::move(*changed);
   v.save_settings();
@@ -230,10 +230,10 @@ bool files_drain_results(KorvoView& v, Context& cx) {
   if (!files_on_show(v)) return changed;
   if (files_sync_machine(v)) changed = true;
   files_check_stamp(v, cx, app_active());
-  if (files::tree_poll_due(v.pages.files.tab, now, app_active())) {
+  if (files::tree_poll_due(v.pages.get<files::FilesView>().tab, now, app_active())) {
     files_refresh(v, cx, files::RefreshPlain{});
   }
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -12,8 +12,10 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // Pump ("files, ports and browser", first): true when the window must be redrawn.
 bool files_drain_results(KorvoView& view, korvo_ui::Context& cx);
@@ -24,4 +26,4 @@ bool files_refresh(KorvoView& view, korvo_ui::Context& cx, files::RefreshKind ki
 // reaches the copy the windows share.
 void files_persist_folded(KorvoView& view);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -8,6 +8,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
@@ -18,7 +19,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/handles.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using files::OpenDoc;
@@ -28,7 +29,7 @@ using korvo_ui::Context;
 constexpr float kEditingSidebarWidth = 760;
 
 const std::string& editor_text_of(const KorvoView& v) {
-  return v.fields.editor->shared_text->text();
+  return v.pages.get<files::FilesWindow>().editor->shared_text->text();
 }
 
 // Fills the editor for a new session: the index copy as the base of its change marks, the path
@@ -36,7 +37,7 @@ const std::string& editor_text_of(const KorvoView& v) {
 // takes no typing.
 void load_editor_session(KorvoView& v, const OpenDoc& doc) {
   const std::string& text = doc.text()->text;
-  v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
+  v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& editor, Context& ecx) {
     editor.read_only = doc.text()->replaced;
     editor.set_diff_base(doc.index_copy, ecx);
     editor.set_path(doc.path, ecx);
@@ -47,7 +48,7 @@ void load_editor_session(KorvoView& v, const OpenDoc& doc) {
 void widen_for_editing(KorvoView& v, Context& cx) {
   LayoutMotion& motion = v.layout_motion;
   if (motion.expanded) return;
-  v.pages.files.tab.sidebar_widened = true;
+  v.pages.get<files::FilesView>().tab.sidebar_widened = true;
   motion.widen_right_sidebar(true, kEditingSidebarWidth, cx.app().now());
   if (cx.app().reduced_motion()) motion.stop();
 }
@@ -55,7 +56,7 @@ void widen_for_editing(KorvoView& v, Context& cx) {
 }  // namespace
 
 bool files_doc_dirty(const KorvoView& v) {
-  const auto& doc = v.pages.files.tab.doc;
+  const auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return false;
   const files::Editing* session = doc->session();
   return session != nullptr && editor_text_of(v) != session->saved_text;
@@ -63,13 +64,13 @@ bool files_doc_dirty(const KorvoView& v) {
 
 bool files_confirm_discard(KorvoView& v, Context& cx, files::PendingAction action) {
   if (!files_doc_dirty(v)) return false;
-  open_dialog(v, cx, SaveChanges{v.pages.files.tab.doc->path, std::move(action)}, "Save Changes?",
+  open_dialog(v, cx, SaveChanges{v.pages.get<files::FilesView>().tab.doc->path, std::move(action)}, "Save Changes?",
               "", "");
   return true;
 }
 
 void files_resume_editing(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return;
   std::optional<files::KeptEditor> kept = std::exchange(doc->kept_editor, std::nullopt);
   if (!kept) {
@@ -88,7 +89,7 @@ void files_resume_editing(KorvoView& v, Context& cx) {
 }
 
 void files_start_editing(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->text() == nullptr) return;
   const files::DocText& text = *doc->text();
   if (text.cut || text.text.size() > files::kEditableLimit) return;
@@ -110,7 +111,7 @@ void files_start_editing(KorvoView& v, Context& cx) {
 }
 
 void files_stop_editing(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->session() == nullptr) return;
   doc->mode = files::ViewMode::Preview;
   sync_files_preview(v);
@@ -118,17 +119,17 @@ void files_stop_editing(KorvoView& v, Context& cx) {
 }
 
 void files_revert(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->session() == nullptr) return;
   const std::string saved = doc->session()->saved_text;
-  v.fields.editor.update(
+  v.pages.get<files::FilesWindow>().editor.update(
       [&](text_input::TextInput& editor, Context& ecx) { editor.set_text(saved, ecx); });
   doc->session()->caret = 0;
   cx.notify();
 }
 
 bool files_save(KorvoView& v, Context& cx) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->session() == nullptr || doc->saving) return false;
   if (doc->text() != nullptr && doc->text()->replaced) return false;
   std::string text = editor_text_of(v);
@@ -149,15 +150,15 @@ bool files_save(KorvoView& v, Context& cx) {
   cx.notify();
   if (started_or_toast(v, cx, started)) return true;
   doc->saving = false;
-  v.pages.files.tab.after_save.reset();
+  v.pages.get<files::FilesView>().tab.after_save.reset();
   return false;
 }
 
 void sync_files_preview(KorvoView& v) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->text() == nullptr) return;
   const std::string& typed = editor_text_of(v);
-  if (typed != doc->text()->text) doc->text()->set_text(typed, v.pages.files.markdown_renderer);
+  if (typed != doc->text()->text) doc->text()->set_text(typed, v.pages.get<files::FilesView>().markdown_renderer);
   files::DocText* text = doc->text();
   if (!doc->index_copy) {
     text->diff.reset();
@@ -167,7 +168,7 @@ void sync_files_preview(KorvoView& v) {
 }
 
 std::size_t place_editor_caret(KorvoView& v, std::size_t offset) {
-  return v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
+  return v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& editor, Context& ecx) {
     const std::string& text = editor.shared_text->text();
     std::size_t at = std::min(offset, text.size());
     while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
@@ -179,4 +180,4 @@ std::size_t place_editor_caret(KorvoView& v, std::size_t offset) {
   });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -6,13 +6,14 @@
 #include <cmath>
 
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/handles.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
@@ -82,11 +83,11 @@ float caret_scroll_offset(float offset, float viewport, float top, float height)
 }
 
 korvo_ui::Element render_files_editor(KorvoView& v, korvo_ui::Window& window) {
-  auto& doc = v.pages.files.tab.doc;
+  auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return korvo_ui::div();
   files::Editing* session = doc->session();
   const bool read_only = session == nullptr || doc->mode == files::ViewMode::Preview;
-  const korvo_ui::Entity<TextInput>& field = v.fields.editor;
+  const korvo_ui::Entity<TextInput>& field = v.pages.get<files::FilesWindow>().editor;
   field.update([&](TextInput& t, Context& cx) { configure_editor(v, t, cx, read_only); });
 
   const TextInput& t = *field;
@@ -123,4 +124,4 @@ korvo_ui::Element render_files_editor(KorvoView& v, korvo_ui::Window& window) {
   return e;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

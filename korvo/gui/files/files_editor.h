@@ -15,8 +15,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // Room above and below the text inside the editor's scroll container.
 inline constexpr float kEditorPaddingY = 8.0f;
@@ -32,4 +34,4 @@ korvo_ui::Element render_files_editor(KorvoView& view, korvo_ui::Window& window)
 // (when above) or its bottom at the viewport's bottom (when below).
 float caret_scroll_offset(float offset, float viewport, float top, float height);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -15,6 +15,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_test_support.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/keys/keymap.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
@@ -70,7 +71,7 @@ class Editor : public ::testing::Test {
     });
     for (auto& binding : keys::bind_keys()) w.f.ui().keymap().add(std::move(binding));
     shown.set_root_render([this](korvo_ui::Window& win) {
-      return korvo_ui::div().size_full().child(render_files_editor(*w.view, win));
+      return korvo_ui::div().size_full().child(files::render_files_editor(*w.view, win));
     });
   }
 
@@ -78,10 +79,10 @@ class Editor : public ::testing::Test {
   void open(const std::string& name, const std::string& bytes) {
     const std::string path = root_ + "/" + name;
     korvo_testing::write_file(path, bytes);
-    w.act([&](KorvoView& v, Context& cx) { files_show_doc(v, cx, path); });
+    w.act([&](KorvoView& v, Context& cx) { files::files_show_doc(v, cx, path); });
     ASSERT_TRUE(w.drain_until(
         [](FilesWindow& w) { return w.tab().doc && w.tab().doc->text() != nullptr; }));
-    if (!doc().session()) w.act([](KorvoView& v, Context& cx) { files_start_editing(v, cx); });
+    if (!doc().session()) w.act([](KorvoView& v, Context& cx) { files::files_start_editing(v, cx); });
     ASSERT_TRUE(doc().session());
     focus();
   }
@@ -99,20 +100,20 @@ class Editor : public ::testing::Test {
     draw();
   }
   void select(std::size_t anchor, std::size_t head) {
-    w.view->fields.editor.update([&](TextInput& t, Context& cx) {
+    w.view->pages.get<files::FilesWindow>().editor.update([&](TextInput& t, Context& cx) {
       t.shared_text->set_selection(anchor, head);
       cx.notify();
     });
     draw();
   }
   void set_base(std::optional<std::string> base) {
-    w.view->fields.editor.update(
+    w.view->pages.get<files::FilesWindow>().editor.update(
         [&](TextInput& t, Context& cx) { t.set_diff_base(std::move(base), cx); });
     draw();
   }
 
   files::OpenDoc& doc() { return *w.tab().doc; }
-  TextInput& field() { return *w.view->fields.editor; }
+  TextInput& field() { return *w.view->pages.get<files::FilesWindow>().editor; }
   const std::string& text() { return field().shared_text->text(); }
   text_input::ShapeFont shape_font() {
     const float size = field().font_size;
@@ -257,30 +258,30 @@ TEST_F(Editor, TheCaretIsScrolledIntoViewOncePerMove) {
   const float lh = line_height();
   const float viewport = static_cast<float>(shown.bounds("korvo-files-editor")->height());
   EXPECT_EQ(field().visible_height, viewport) << "the container's viewport, not the window's";
-  const int last_shown = static_cast<int>(std::floor((viewport - kEditorPaddingY) / lh)) - 1;
+  const int last_shown = static_cast<int>(std::floor((viewport - files::kEditorPaddingY) / lh)) - 1;
 
   for (int i = 0; i < last_shown; ++i) ASSERT_TRUE(shown.key("down"));
   draw();
   EXPECT_EQ(scroll_y(), 0);
   ASSERT_TRUE(shown.key("down"));  // onto the first row below the view
   draw();
-  EXPECT_NEAR(scroll_y(), kEditorPaddingY + lh * (last_shown + 2) - viewport, 0.01)
+  EXPECT_NEAR(scroll_y(), files::kEditorPaddingY + lh * (last_shown + 2) - viewport, 0.01)
       << "the caret line's bottom meets the container's bottom";
 
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(shown.key("down"));
   draw();
   const int caret_row = last_shown + 6;
   const float low = scroll_y();
-  EXPECT_NEAR(low, kEditorPaddingY + lh * (caret_row + 1) - viewport, 0.01);
+  EXPECT_NEAR(low, files::kEditorPaddingY + lh * (caret_row + 1) - viewport, 0.01);
   // Up inside the view leaves the offset; above its first row the row's top meets the top.
-  const int first_shown = static_cast<int>(std::ceil((low - kEditorPaddingY) / lh));
+  const int first_shown = static_cast<int>(std::ceil((low - files::kEditorPaddingY) / lh));
   const int ups = caret_row - first_shown + 1;
   for (int i = 0; i < ups - 1; ++i) ASSERT_TRUE(shown.key("up"));
   draw();
   EXPECT_EQ(scroll_y(), low);
   ASSERT_TRUE(shown.key("up"));
   draw();
-  EXPECT_NEAR(scroll_y(), lh * (first_shown - 1) + kEditorPaddingY, 0.01);
+  EXPECT_NEAR(scroll_y(), lh * (first_shown - 1) + files::kEditorPaddingY, 0.01);
 
   // The wheel moves away; the next frames leave it there, the next caret move comes back.
   const float before_wheel = scroll_y();
@@ -316,7 +317,7 @@ TEST_F(Editor, TheLineActionsAnswerTheirLinuxChordsAndNotInThePreview) {
       {"ctrl-shift-alt-enter", "x = 1\ny = 2\n", 6, "x = 1\n\ny = 2\n"},
   };
   auto run = [&](const auto& c) {
-    w.view->fields.editor.update([&](TextInput& t, Context& cx) {
+    w.view->pages.get<files::FilesWindow>().editor.update([&](TextInput& t, Context& cx) {
       t.replace_text(c.before, cx);
       t.shared_text->set_selection(c.caret, c.caret);
     });
@@ -347,7 +348,7 @@ TEST_F(Editor, SwitchingToThePreviewEndsAComposition) {
   shown.ime(preedit);
   draw();
   ASSERT_TRUE(field().marked_range.has_value());
-  w.act([](KorvoView& v, Context& cx) { files_stop_editing(v, cx); });
+  w.act([](KorvoView& v, Context& cx) { files::files_stop_editing(v, cx); });
   draw();
   EXPECT_TRUE(field().read_only);
   EXPECT_FALSE(field().marked_range.has_value());
@@ -360,7 +361,7 @@ TEST_F(Editor, TypedTextReachesTheDocumentAndItsCountsFollowTheFieldsMarks) {
   ASSERT_TRUE(shown.key("ctrl-end"));
   w.f.clock.advance(std::chrono::seconds(1));  // typing right after a Ctrl chord is dropped
   shown.key("x");
-  w.act([](KorvoView& v, Context&) { sync_files_preview(v); });
+  w.act([](KorvoView& v, Context&) { files::sync_files_preview(v); });
   draw();
   EXPECT_EQ(doc().text()->text, text());
   EXPECT_EQ(text(), "# One\nx");

@@ -19,10 +19,10 @@ using testing::FilesWindow;
 TEST(FilesEntryMenu, AsksTheWindowForTheEntrysMenuOnTheWindowsMachine) {
   auto menus = std::make_shared<testing::RecordingMenus>();
   FilesWindow w([&](AppPorts& ports) { ports.context_menus = menus; });
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_entry_menu(v, cx, "/w", true, true); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_entry_menu(v, cx, "/w", true, true); });
   w.act([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "box";
-    files_entry_menu(v, cx, "/w/a.txt", false, false);
+    files::files_entry_menu(v, cx, "/w/a.txt", false, false);
   });
   ASSERT_EQ(menus->requests.size(), 2u);
   EXPECT_EQ(menus->requests[0].target, MenuTarget(FileEntryTarget{"local", "/w", true, true}));

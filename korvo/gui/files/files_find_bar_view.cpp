@@ -8,6 +8,7 @@
 #include "korvo/gui/files/files_document.h"
 #include "korvo/gui/files/files_tab_parts.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
@@ -19,7 +20,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::Context;
@@ -31,9 +32,9 @@ using style::sized;
 
 // Opening the replace row puts the keys in the replace field; closing it, back in the find field.
 void toggle_replace_row(KorvoView& v, Context& cx) {
-  file_find::FindState& find = v.pages.files.find;
+  file_find::FindState& find = v.pages.get<files::FilesView>().find;
   find.replace_open = !find.replace_open;
-  const TextField& field = find.replace_open ? v.fields.replace : v.fields.find;
+  const TextField& field = find.replace_open ? v.pages.get<files::FilesWindow>().replace : v.pages.get<files::FilesWindow>().find;
   if (v.window_active) field->focus.focus(v.window);
   cx.notify();
 }
@@ -62,18 +63,18 @@ Element find_row(KorvoView& v, korvo_ui::Window& window, float f, const std::str
     return style::toolbar_icon_button(t, a, std::move(id), style::icon_bytes(icon),
                                       std::move(tooltip), false, false);
   };
-  const bool focused = v.fields.find->focus.is_focused(window);
+  const bool focused = v.pages.get<files::FilesWindow>().find->focus.is_focused(window);
   return div()
       .flex()
       .items_center()
       .gap(rem(0.25))
-      .child(replace_toggle(v, f, v.pages.files.find.replace_open))
+      .child(replace_toggle(v, f, v.pages.get<files::FilesView>().find.replace_open))
       .child(div()
                  .flex_grow()
                  .min_w_0()
                  .text_size(px(sized(f, -1)))
                  .child(style::search_field("korvo-files-find", focused, t,
-                                            text_input::render_text_input(v.fields.find, window),
+                                            text_input::render_text_input(v.pages.get<files::FilesWindow>().find, window),
                                             height, sized(f, -1))))
       .child(korvo_ui::text(label)
                  .id("korvo-files-find-count")
@@ -104,7 +105,7 @@ Element replace_row(KorvoView& v, korvo_ui::Window& window, float f, bool any) {
     }
     return b;
   };
-  const bool focused = v.fields.replace->focus.is_focused(window);
+  const bool focused = v.pages.get<files::FilesWindow>().replace->focus.is_focused(window);
   return div()
       .id("korvo-files-replace-row")
       .flex()
@@ -121,7 +122,7 @@ Element replace_row(KorvoView& v, korvo_ui::Window& window, float f, bool any) {
                             .id("korvo-files-replace")
                             .flex_grow()
                             .items_center()
-                            .child(text_input::render_text_input(v.fields.replace, window))))
+                            .child(text_input::render_text_input(v.pages.get<files::FilesWindow>().replace, window))))
       .child(text_button("korvo-files-replace-one", "Replace", &replace_current_match))
       .child(text_button("korvo-files-replace-all", "All", &replace_all_matches));
 }
@@ -130,8 +131,8 @@ Element replace_row(KorvoView& v, korvo_ui::Window& window, float f, bool any) {
 
 Element render_files_find_bar(KorvoView& v, korvo_ui::Window& window) {
   const float f = files_appearance(v).ui_font_size;
-  const file_find::FindState& find = v.pages.files.find;
-  const std::string query = v.fields.find->shared_text->text();
+  const file_find::FindState& find = v.pages.get<files::FilesView>().find;
+  const std::string query = v.pages.get<files::FilesWindow>().find->shared_text->text();
   const bool any = !find.matches.empty();
   Element bar = div()
                     .id("korvo-files-find-bar")
@@ -148,4 +149,4 @@ Element render_files_find_bar(KorvoView& v, korvo_ui::Window& window) {
   return bar;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -19,7 +19,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 
 void files_pick_upload(KorvoView& v, korvo_ui::Context&, std::optional<std::string> destination) {
   v.desktop->choose_upload_paths([self = v.self, destination = std::move(destination)](
@@ -71,4 +71,4 @@ void files_download(KorvoView& v, korvo_ui::Context& cx, const FileEntryTarget& 
       });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -18,7 +18,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_client::files::OpenTarget;
@@ -66,7 +66,7 @@ style::TreeBadge badge_of(const files::RowMark& mark, const style::Theme& t) {
 
 // A single click on a folder: fold or unfold it, or ask for its children once.
 void fold_on_click(KorvoView& v, korvo_ui::Context& cx, const TreeRow& row) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   const std::uint8_t state = files::fold_state(row, tab.folded);
   tab.selected = row.path;
   if (state != 2) {
@@ -128,7 +128,7 @@ void attach_row_listeners(Element& e, const korvo_ui::WeakEntity<KorvoView>& sel
 
 Element entry_row(KorvoView& v, const TreeRow& row, const style::Appearance& a,
                   korvo_ui::Window& window) {
-  const files::FilesTab& tab = v.pages.files.tab;
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   style::TreeItem item;
   item.badge = badge_of(files::row_mark(tab.changes, row), v.theme);
   item.label = row.name;
@@ -156,7 +156,7 @@ Element entry_row(KorvoView& v, const TreeRow& row, const style::Appearance& a,
 
 Element render_files_row(KorvoView& v, std::size_t index, korvo_ui::Window& window) {
   const style::Appearance a = files_appearance(v);
-  const files::TreeListItem item = v.pages.files.tab.list_item(index);
+  const files::TreeListItem item = v.pages.get<files::FilesView>().tab.list_item(index);
   if (const auto* row = std::get_if<TreeRow>(&item)) return entry_row(v, *row, a, window);
   if (const auto* loading = std::get_if<files::SkeletonItem>(&item)) {
     return loading_row(*loading, v.theme, a);
@@ -164,4 +164,4 @@ Element render_files_row(KorvoView& v, std::size_t index, korvo_ui::Window& wind
   return div();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -13,8 +13,10 @@
 #include "korvo_ui/element.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // The settings' interface font as the kit takes it.
 style::Appearance files_appearance(const KorvoView& view);
@@ -27,4 +29,4 @@ void files_drag_move(KorvoView& view, korvo_ui::Context& cx, QRectF bounds, QPoi
 void files_drop(KorvoView& view, korvo_ui::Context& cx, const korvo_ui::ExternalPaths& dropped,
                 std::optional<std::string> destination);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

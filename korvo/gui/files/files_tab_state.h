@@ -13,9 +13,9 @@
 #include "korvo_ui/handles.h"
 #include "korvo_ui/list_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 
-struct FilesTab {
+struct FilesView {
   files::FilesTab tab;  // the folder, its tree and folded folders, and the refresh counters
   korvo_ui::ListState list;  // the tree's rows on screen; follows `tab.list_items`
   std::optional<std::string> document;  // the path of the open document
@@ -29,4 +29,4 @@ struct FilesTab {
   std::optional<korvo_ui::FocusHandle> doc_focus;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -19,7 +19,7 @@ TabHost::TabHost(float width, float height)
       column(w.f.ui(), QSizeF(width, height)) {
   w.act([this](KorvoView& v, korvo_ui::Context&) { v.desktop = desktop; });
   column.set_root_render([this](korvo_ui::Window& win) {
-    return korvo_ui::div().size_full().child(render_files_tab(*w.view, win));
+    return korvo_ui::div().size_full().child(files::render_files_tab(*w.view, win));
   });
 }
 

@@ -65,7 +65,7 @@ TEST(FilesTabView, ADocumentAreaDropAlsoUploadsIntoTheRoot) {
   ASSERT_TRUE(h.w.drain_until_loaded());
   korvo_ui::TestWindow doc(h.w.f.ui(), QSizeF(300, 300));
   doc.set_root_render([&](korvo_ui::Window& win) {
-    return korvo_ui::div().size_full().child(render_files_document_area(*h.w.view, win));
+    return korvo_ui::div().size_full().child(files::render_files_document_area(*h.w.view, win));
   });
   doc.draw();
   doc.window().external_drag_move(korvo_ui::ExternalPaths{{h.in("one.txt")}}, QPointF(150, 150));
@@ -80,7 +80,7 @@ TEST(FilesTabView, ADocumentAreaDropAlsoUploadsIntoTheRoot) {
 TEST(FilesPanels, TheUploadPanelsAnswerUploadsOnceInItsOrderACancelOrAClosedWindowDoNothing) {
   RealRoot h;
   ASSERT_TRUE(h.w.drain_until_loaded());
-  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files_pick_upload(v, cx, std::nullopt); });
+  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
   ASSERT_EQ(h.desktop->upload_panels.size(), 1u);
   const auto toasts = h.w.toasts().size();
   h.desktop->upload_panels[0]({h.in("three.txt"), h.in("one.txt"), h.in("two.txt")});
@@ -90,7 +90,7 @@ TEST(FilesPanels, TheUploadPanelsAnswerUploadsOnceInItsOrderACancelOrAClosedWind
   EXPECT_TRUE(fs::exists(h.root / "three.txt"));
 
   // A cancelled panel never answers; a window closed before the answer takes nothing.
-  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files_pick_upload(v, cx, std::nullopt); });
+  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
   auto late = h.desktop->upload_panels.back();
   h.w.f.close_windows();
   late({h.in("one.txt")});
@@ -116,11 +116,11 @@ TEST(FilesPanels, AFolderDownloadsAsATarballWhereThePanelSaysAFailureToastsItsEr
   std::ofstream(h.root / "src" / "a.txt") << "a";
   const fs::path src = h.root / "src";
   h.w.act([&](KorvoView& v, korvo_ui::Context& cx) {
-    files_download(v, cx, FileEntryTarget{"local", src.string(), true, false});
+    files::files_download(v, cx, FileEntryTarget{"local", src.string(), true, false});
   });
   ASSERT_EQ(h.desktop->save_panels.size(), 1u);
   EXPECT_EQ(h.desktop->save_panels[0].suggested_name, "src.tar.gz");
-  EXPECT_EQ(h.desktop->save_panels[0].folder, files_download_folder());
+  EXPECT_EQ(h.desktop->save_panels[0].folder, files::files_download_folder());
   const fs::path archive = h.dir.path() / "out" / "src.tar.gz";
   fs::create_directories(archive.parent_path());
   h.desktop->save_panels[0].on_chosen(archive);
@@ -130,7 +130,7 @@ TEST(FilesPanels, AFolderDownloadsAsATarballWhereThePanelSaysAFailureToastsItsEr
   EXPECT_NE(tar_listing(archive).find("a.txt"), std::string::npos) << tar_listing(archive);
 
   h.w.act([&](KorvoView& v, korvo_ui::Context& cx) {
-    files_download(v, cx, FileEntryTarget{"local", (src / "a.txt").string(), false, false});
+    files::files_download(v, cx, FileEntryTarget{"local", (src / "a.txt").string(), false, false});
   });
   ASSERT_EQ(h.desktop->save_panels.size(), 2u);
   EXPECT_EQ(h.desktop->save_panels[1].suggested_name, "a.txt");
@@ -142,10 +142,10 @@ TEST(FilesPanels, AFolderDownloadsAsATarballWhereThePanelSaysAFailureToastsItsEr
 }
 
 TEST(FilesPanels, TheSavePanelSuggestsTheEntrysNameAndAFolderAsATarball) {
-  EXPECT_EQ(files_download_name("/w/src", true), "src.tar.gz");
-  EXPECT_EQ(files_download_name("/w/src//", true), "src.tar.gz");
-  EXPECT_EQ(files_download_name("a/b.txt", false), "b.txt");
-  const fs::path folder = files_download_folder();
+  EXPECT_EQ(files::files_download_name("/w/src", true), "src.tar.gz");
+  EXPECT_EQ(files::files_download_name("/w/src//", true), "src.tar.gz");
+  EXPECT_EQ(files::files_download_name("a/b.txt", false), "b.txt");
+  const fs::path folder = files::files_download_folder();
   EXPECT_TRUE(fs::is_directory(folder)) << folder;
 }
 

@@ -23,7 +23,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_ui::div;
@@ -39,7 +39,7 @@ constexpr std::array<float, 3> kSkeletonWidths{0.70f, 0.55f, 0.80f};
 
 // New, and a right press on the tab: the root's entry menu, once there is a root.
 void ask_root_menu(KorvoView& v, korvo_ui::Context& cx) {
-  const auto& tree = v.pages.files.tab.tree;
+  const auto& tree = v.pages.get<files::FilesView>().tab.tree;
   if (!tree) return;
   files_entry_menu(v, cx, tree->root, true, true);
 }
@@ -91,7 +91,7 @@ Element header_row(KorvoView& v, const style::Appearance& a) {
 Element folder_row(KorvoView& v, const style::Appearance& a, korvo_ui::Window& window) {
   const style::Theme& t = v.theme;
   const float u = a.ui_font_size;
-  const files::FilesTab& tab = v.pages.files.tab;
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   const auto hint = files::drop_hint(tab, window.has_active_drag(), window.app().now());
   std::string label;
   if (hint) {
@@ -148,7 +148,7 @@ Element error_line(const std::string& error, const style::Theme& t, float u) {
 }
 
 // The list follows the tab's item count, and goes back to the top when the tab asks.
-void sync_list(FilesTab& files) {
+void sync_list(FilesView& files) {
   if (files.list.item_count() != files.tab.list_items) files.list.reset(files.tab.list_items);
   if (files.tab.list_to_top) {
     files.list.scroll_to_item(0);
@@ -157,7 +157,7 @@ void sync_list(FilesTab& files) {
 }
 
 Element rows_region(KorvoView& v, const style::Appearance& a) {
-  FilesTab& files = v.pages.files;
+  FilesView& files = v.pages.get<files::FilesView>();
   sync_list(files);
   Element region = div().flex().flex_col().flex_grow().flex_shrink().flex_basis(px(0)).min_h(px(0));
   if (files.tab.tree_error)
@@ -179,7 +179,7 @@ Element rows_region(KorvoView& v, const style::Appearance& a) {
 }
 
 Element body(KorvoView& v, const style::Appearance& a) {
-  const files::FilesTab& tab = v.pages.files.tab;
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   if (!tab.tree) {
     if (tab.tree_error) {
       return style::centered_notice(*tab.tree_error, v.theme, a).id("korvo-files-notice");
@@ -225,7 +225,7 @@ style::Appearance files_appearance(const KorvoView& v) {
 void files_drag_move(KorvoView& v, korvo_ui::Context& cx, QRectF bounds, QPointF pos,
                      std::optional<std::string> folder) {
   const files::RowBox row{bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
-  if (files::drag_move_over_row(v.pages.files.tab, row, pos.x(), pos.y(), std::move(folder),
+  if (files::drag_move_over_row(v.pages.get<files::FilesView>().tab, row, pos.x(), pos.y(), std::move(folder),
                                 cx.app().now())) {
     cx.notify();
   }
@@ -233,7 +233,7 @@ void files_drag_move(KorvoView& v, korvo_ui::Context& cx, QRectF bounds, QPointF
 
 void files_drop(KorvoView& v, korvo_ui::Context& cx, const ExternalPaths& dropped,
                 std::optional<std::string> destination) {
-  v.pages.files.tab.drop_target.reset();
+  v.pages.get<files::FilesView>().tab.drop_target.reset();
   std::vector<std::string> paths;
   paths.reserve(dropped.paths.size());
   for (const auto& path : dropped.paths) paths.push_back(path.string());
@@ -268,4 +268,4 @@ Element render_files_document_area(KorvoView& v, korvo_ui::Window& window) {
           .child(render_files_document(v, window)));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

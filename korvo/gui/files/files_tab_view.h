@@ -18,9 +18,11 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
 struct FileEntryTarget;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // The tree panel, filling what it is given.
 korvo_ui::Element render_files_tab(KorvoView& view, korvo_ui::Window& window);
@@ -43,4 +45,4 @@ std::filesystem::path files_download_folder();
 // The name the save panel suggests for `path`.
 std::string files_download_name(const std::string& path, bool folder);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

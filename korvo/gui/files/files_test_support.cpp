@@ -27,7 +27,7 @@ void FilesWindow::post(jobs::FilesMessage message) {
 }
 
 bool FilesWindow::drain() {
-  return act([](KorvoView& v, korvo_ui::Context& cx) { return files_drain_results(v, cx); });
+  return act([](KorvoView& v, korvo_ui::Context& cx) { return files::files_drain_results(v, cx); });
 }
 
 bool FilesWindow::drain_until(const std::function<bool(FilesWindow&)>& done) {

@@ -25,7 +25,7 @@ class FilesWindow {
   FilesWindow(const FilesWindow&) = delete;
   FilesWindow& operator=(const FilesWindow&) = delete;
 
-  files::FilesTab& tab() { return view->pages.files.tab; }
+  files::FilesTab& tab() { return view->pages.get<files::FilesView>().tab; }
   template <class F>
   auto act(F fn) {
     return view.update([&](KorvoView& v, korvo_ui::Context& cx) { return fn(v, cx); });

@@ -14,7 +14,7 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_commands.h"
@@ -25,7 +25,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::files {
 namespace {
 
 using korvo_client::files::OpenTarget;
@@ -64,7 +64,7 @@ void files_open_file(KorvoView& v, korvo_ui::Context& cx, std::string path, Open
     v.shell.ports().files_neighbours->show_document(v, cx, path);
     return;
   }
-  const auto& changed = v.pages.files.tab.changes.files;
+  const auto& changed = v.pages.get<files::FilesView>().tab.changes.files;
   if (auto change = changed.find(path); change != changed.end()) {
     show_change(v, cx, path, change->second);
     return;
@@ -86,7 +86,7 @@ void files_entry_menu(KorvoView& v, korvo_ui::Context& cx, std::string path, boo
 
 void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> paths,
                   std::optional<std::string> destination) {
-  const files::FilesTab& tab = v.pages.files.tab;
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   if (!destination && tab.tree) destination = tab.tree->root;
   if (!destination) return show_error(v, cx, "The file tree has not loaded yet");
   auto host = remote_read_target(v, v.endpoint);
@@ -104,7 +104,7 @@ void files_upload(KorvoView& v, korvo_ui::Context& cx, std::vector<std::string> 
 }
 
 bool keeping_dirty_document(KorvoView& v, const std::function<bool()>& step) {
-  files::FilesTab& tab = v.pages.files.tab;
+  files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   std::optional<files::OpenDoc> kept;
   if (files_doc_dirty(v)) kept = std::exchange(tab.doc, std::nullopt);
   const bool changed = step();
@@ -112,13 +112,13 @@ bool keeping_dirty_document(KorvoView& v, const std::function<bool()>& step) {
   return changed;
 }
 
-void forget_closed_document(FilesTab& files, bool had_doc) {
+void forget_closed_document(FilesView& files, bool had_doc) {
   if (had_doc && !files.tab.doc) files.document.reset();
 }
 
 bool files_sync_machine(KorvoView& v) {
   return keeping_dirty_document(v, [&] {
-    FilesTab& files = v.pages.files;
+    FilesView& files = v.pages.get<files::FilesView>();
     const bool had_doc = files.tab.doc.has_value();
     if (!files::sync_machine(files.tab, files::Machine::of(v.endpoint))) return false;
     forget_closed_document(files, had_doc);
@@ -126,4 +126,4 @@ bool files_sync_machine(KorvoView& v) {
   });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

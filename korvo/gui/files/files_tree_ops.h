@@ -17,9 +17,12 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
-struct FilesTab;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
+
+struct FilesView;
 
 // A click on a file of the tree: trailing "/" off, then opened for the preview.
 void files_open_entry(KorvoView& view, korvo_ui::Context& cx, std::string_view path);
@@ -39,9 +42,9 @@ void files_upload(KorvoView& view, korvo_ui::Context& cx, std::vector<std::strin
 bool files_sync_machine(KorvoView& view);
 // When the tab's step closed the document it had (`had_doc`), the window's record of the open
 // document goes too, so that the sidebar's history and a save no longer name it.
-void forget_closed_document(FilesTab& files, bool had_doc);
+void forget_closed_document(FilesView& files, bool had_doc);
 // Runs a tree step that may close the open document (a new root, another machine) so that a
 // document with unsaved edits stays open, on the machine it was read from.
 bool keeping_dirty_document(KorvoView& view, const std::function<bool()>& step);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

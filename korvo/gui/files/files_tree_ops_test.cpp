@@ -36,11 +36,11 @@ TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestG
   w.tab().changes.files["/w/blob.bin"] = {"M", "blob.bin", "f1",
                                           korvo_client::diff::DiffLayer::Worktree};
   auto open = [&](std::string path, OpenTarget target) {
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files_open_file(v, cx, path, target); });
+    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_open_file(v, cx, path, target); });
   };
 
   open("/w/notes.md", OpenTarget::Pane);
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files_open_entry(v, cx, "/w/Cargo.toml/"); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_open_entry(v, cx, "/w/Cargo.toml/"); });
   EXPECT_EQ(w.f.files->calls, (Strings{"show /w/notes.md", "show /w/Cargo.toml"}));
 
   open("/w/blob.bin", OpenTarget::Preview);
@@ -88,12 +88,12 @@ TEST(FilesEntries, CreatedRenamedAndDeletedEntriesToastAndFollowUp) {
 
   // Deleting the folder that holds the open document closes it without a question.
   w.tab().doc = files::OpenDoc{root + "/code/a.txt"};
-  w.view->pages.files.document = root + "/code/a.txt";
+  w.view->pages.get<files::FilesView>().document = root + "/code/a.txt";
   w.post(jobs::delete_entry(std::nullopt, here, root + "/code"));
   ASSERT_TRUE(w.settle());
   EXPECT_EQ(w.toasts().back(), "Deleted code");
   EXPECT_FALSE(w.tab().doc);
-  EXPECT_FALSE(w.view->pages.files.document);
+  EXPECT_FALSE(w.view->pages.get<files::FilesView>().document);
   EXPECT_FALSE(fs::exists(dir.path() / "code"));
 
   // A failure only toasts; another machine's entry toasts without a follow-up.

@@ -27,7 +27,7 @@ TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyT
     // A worker would toast that its thread was refused.
     jobs::RefuseThreadsForTesting refuse;
     w.act(
-        [](KorvoView& v, korvo_ui::Context& cx) { files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
+        [](KorvoView& v, korvo_ui::Context& cx) { files::files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
   }
   EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
 

@@ -50,8 +50,8 @@ class FilesUpload : public files::HereOrOverSsh {
         box.remote_binary = "dasko";
         v.machines.push_back(box);
       }
-      v.pages.files.tab.machine = files::Machine::of(v.endpoint);
-      v.pages.files.tab.tree = korvo_client::files::FilesTree{root_, {}};
+      v.pages.get<files::FilesView>().tab.machine = files::Machine::of(v.endpoint);
+      v.pages.get<files::FilesView>().tab.tree = korvo_client::files::FilesTree{root_, {}};
     });
   }
   std::string put(const std::string& name) {
@@ -61,7 +61,7 @@ class FilesUpload : public files::HereOrOverSsh {
   }
   void upload(Strings paths, std::optional<std::string> destination) {
     w_->act([&](KorvoView& v, korvo_ui::Context& cx) {
-      files_upload(v, cx, std::move(paths), std::move(destination));
+      files::files_upload(v, cx, std::move(paths), std::move(destination));
     });
   }
 

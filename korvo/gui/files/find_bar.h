@@ -9,8 +9,10 @@
 #include "korvo_ui/events.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::files {
 
 // The Files tab's open document is a loaded text that the editor takes (files::editable).
 bool editable_text_document(const KorvoView& view);
@@ -40,4 +42,4 @@ bool find_bar_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Co
 bool files_document_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx,
                         bool pane_has_diff);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::files

@@ -5,7 +5,7 @@
 #include "korvo/gui/github/account_port.h"
 #include "korvo_client/github/account.h"
 
-namespace korvo::gui {
+namespace korvo::gui::github {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::shared_ptr<GithubAccount> github_account_port(const std::filesystem::path& 
   return std::make_shared<AccountPort>(config_dir);
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::github

@@ -9,11 +9,11 @@
 
 #include "korvo/gui/window/shell/ports.h"
 
-namespace korvo::gui {
+namespace korvo::gui::github {
 
 // The account in the records the window shows: probe gives the login or the advice for gh's
 // state (with whether gh is missing); repos and repo_summary map the client's summaries onto
 // the sidebar's RepoSummary.
 std::shared_ptr<GithubAccount> github_account_port(const std::filesystem::path& config_dir);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::github

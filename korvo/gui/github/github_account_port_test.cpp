@@ -25,7 +25,7 @@ TEST(GithubAccountPort, ProbePostsTheLoginGhGave) {
   ::chmod((bin.path() / "gh").c_str(), 0755);
   korvo_testing::ScopedEnv env({{"PATH", bin.path().string() + ":/usr/bin:/bin"}});
   ShellFixture f(
-      [&](AppPorts& ports) { ports.github = github_account_port(bin.path() / "config"); });
+      [&](AppPorts& ports) { ports.github = github::github_account_port(bin.path() / "config"); });
   RootWindow w(f, QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_github_probe(v, cx); });
   const auto message = w.view->results->github.rx.recv_timeout(20s);

@@ -11,7 +11,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::github {
 namespace {
 
 bool apply_github_results(KorvoView& v, korvo_ui::Context& cx) {
@@ -76,4 +76,4 @@ bool github_upkeep(KorvoView& view, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::github

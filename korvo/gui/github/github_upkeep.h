@@ -12,8 +12,10 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::github {
 
 // How often the account is checked again.
 inline constexpr std::chrono::seconds kGithubCycle{120};
@@ -21,4 +23,4 @@ inline constexpr std::chrono::seconds kGithubCycle{120};
 // Pump ("github upkeep"): true when the window must be redrawn.
 bool github_upkeep(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::github

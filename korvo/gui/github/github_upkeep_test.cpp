@@ -137,7 +137,7 @@ TEST(GithubUpkeep, EveryTwoMinutesASignedInAccountRefreshesAndAdviceIsProbedAgai
   });
   w.tick_until(listed);
   ASSERT_EQ(w.calls("repos alice"), 1u);
-  w.f.clock.advance(kGithubCycle - 1ms);
+  w.f.clock.advance(github::kGithubCycle - 1ms);
   w.tick();
   EXPECT_EQ(w.calls("repos alice"), 1u);
   w.f.clock.advance(1ms);
@@ -151,7 +151,7 @@ TEST(GithubUpkeep, EveryTwoMinutesASignedInAccountRefreshesAndAdviceIsProbedAgai
   w.account->set_advice(github::GhAdvice{"GitHub CLI is not signed in", false});
   w.view.update(
       [](KorvoView& v, korvo_ui::Context&) { v.github.status = GithubAccountStatus::Advice; });
-  w.f.clock.advance(kGithubCycle);
+  w.f.clock.advance(github::kGithubCycle);
   w.tick_until([](const GithubState& s) {
     return s.status == GithubAccountStatus::Advice && !s.advice.empty();
   });

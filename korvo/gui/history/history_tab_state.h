@@ -7,11 +7,11 @@
 
 #include "korvo/gui/history/history_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::history {
 
 struct HistoryTab {
   std::optional<std::chrono::steady_clock::time_point> loaded_at;
   history::HistoryState state;  // the commit list and detail the event pump keeps
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::history

@@ -21,8 +21,9 @@
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 
-namespace korvo::gui {
+namespace korvo::gui::history {
 namespace {
 
 using history::HistoryState;
@@ -42,7 +43,7 @@ struct HistoryDrain {
 
 HistoryDrain apply_history_results(KorvoView& v, korvo_ui::Context& cx) {
   HistoryDrain drain;
-  HistoryState& state = v.pages.history.state;
+  HistoryState& state = v.pages.get<history::HistoryTab>().state;
   while (auto message = v.results->history.rx.try_recv()) {
     std::visit(korvo_client::Overloaded{
                    [&](jobs::HistoryStatus& listed) {
@@ -80,7 +81,7 @@ HistoryDrain apply_history_results(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void start_list(KorvoView& v, korvo_ui::Context& cx, Instant now) {
-  HistoryState& state = v.pages.history.state;
+  HistoryState& state = v.pages.get<history::HistoryTab>().state;
   state.list_in_flight = true;
   state.last_refresh = now;
   auto job = [target = control_target(v, v.endpoint), endpoint = v.endpoint,
@@ -101,7 +102,7 @@ bool keep_history(KorvoView& v, korvo_ui::Context& cx, bool list_applied) {
       !current_tab_has_folder(v)) {
     return false;
   }
-  HistoryState& state = v.pages.history.state;
+  HistoryState& state = v.pages.get<history::HistoryTab>().state;
   bool changed = false;
   if (!holds_endpoint(state.endpoint, v.endpoint)) {
     history::reset_for_endpoint(state);
@@ -131,7 +132,7 @@ bool keep_history(KorvoView& v, korvo_ui::Context& cx, bool list_applied) {
 }  // namespace
 
 bool history_load_commit(KorvoView& v, korvo_ui::Context& cx, std::string id) {
-  HistoryState& state = v.pages.history.state;
+  HistoryState& state = v.pages.get<history::HistoryTab>().state;
   if (state.selected == id && !std::holds_alternative<std::monostate>(state.detail)) return false;
   state.selected = id;
   state.detail = history::DetailLoading{};
@@ -165,4 +166,4 @@ bool history_results_and_upkeep(KorvoView& v, korvo_ui::Context& cx) {
   return drain.changed || kept;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::history

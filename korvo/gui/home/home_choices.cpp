@@ -20,7 +20,7 @@
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::home {
 namespace {
 
 // The homes a path of `endpoint` is shown against. Without the endpoint's workspaces: rewriting
@@ -87,16 +87,16 @@ std::vector<WorkspaceChoice> workspace_choices(const KorvoView& v) {
 }
 
 std::optional<WorkspaceChoice> selected_workspace(const KorvoView& v) {
-  if (v.pages.home.workspaces.items.empty()) return std::nullopt;
+  if (v.pages.get<HomeState>().workspaces.items.empty()) return std::nullopt;
   std::vector<WorkspaceChoice> choices = workspace_choices(v);
-  const std::size_t at = v.pages.home.workspaces.selected;
+  const std::size_t at = v.pages.get<HomeState>().workspaces.selected;
   if (at >= choices.size()) return std::nullopt;
   return std::move(choices[at]);
 }
 
 // Walks the choices without copying them: it runs every frame.
 std::string selected_machine_key(const KorvoView& v) {
-  const ChoiceList& list = v.pages.home.workspaces;
+  const ChoiceList& list = v.pages.get<HomeState>().workspaces;
   std::string key = kLocalEndpoint;
   if (list.items.empty()) return key;
   std::size_t index = 0;
@@ -108,7 +108,7 @@ std::string selected_machine_key(const KorvoView& v) {
 }
 
 void refresh_agent_choices(KorvoView& v) {
-  AgentChoices& agents = v.pages.home.agent_choices;
+  AgentChoices& agents = v.pages.get<HomeState>().agent_choices;
   const std::string key = selected_machine_key(v);
   if (agents.configs.empty() || agents.configs_key != key) {
     auto cached = agents.cache.find(key);
@@ -116,14 +116,14 @@ void refresh_agent_choices(KorvoView& v) {
                          ? cached->second
                          : std::vector<korvo_client::agents::AgentConfig>{};
     agents.configs_key = key;
-    v.pages.home.applied_default_model.reset();
-    v.pages.home.effort_default_model.reset();
+    v.pages.get<HomeState>().applied_default_model.reset();
+    v.pages.get<HomeState>().effort_default_model.reset();
   }
   load_agent_choices(v, key);
 }
 
 void load_agent_choices(KorvoView& v, const std::string& key) {
-  AgentChoices& agents = v.pages.home.agent_choices;
+  AgentChoices& agents = v.pages.get<HomeState>().agent_choices;
   if (agents.cache.contains(key) || agents.loading.contains(key)) return;
   jobs::HostTarget host;
   std::optional<std::filesystem::path> home;
@@ -144,7 +144,7 @@ void load_agent_choices(KorvoView& v, const std::string& key) {
 }
 
 std::vector<std::string> agent_launch_args(const KorvoView& v) {
-  return home::launch_args(v.pages.home);
+  return home::launch_args(v.pages.get<HomeState>());
 }
 
 void open_agent_picker(KorvoView& v, korvo_ui::Context& cx) {
@@ -154,7 +154,7 @@ void open_agent_picker(KorvoView& v, korvo_ui::Context& cx) {
     v.folder_picker->places_shown = false;
   }
   v.overlays.folder_picker_open = false;
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.query.clear();
   home.notice.clear();
   home.open = true;
@@ -176,7 +176,7 @@ void open_agent_picker(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void refresh_home_choices(KorvoView& v) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   if (!home.active) return;
   refresh_agent_choices(v);
   const std::vector<std::string> labels = workspace_labels(v);
@@ -185,7 +185,7 @@ void refresh_home_choices(KorvoView& v) {
 }
 
 void default_agent_target(KorvoView& v) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   if (!home.pending_target) return;
   const PendingTarget target = *home.pending_target;
   const std::string target_canonical = cached_canonical(home, target.machine, target.path);
@@ -209,14 +209,14 @@ void default_agent_target(KorvoView& v) {
 }
 
 void take_agent_models(KorvoView& v, jobs::AgentModels models) {
-  AgentChoices& agents = v.pages.home.agent_choices;
+  AgentChoices& agents = v.pages.get<HomeState>().agent_choices;
   agents.loading.erase(models.machine);
   agents.cache.insert_or_assign(std::move(models.machine), std::move(models.agents));
-  v.pages.home.choices_stale = true;
+  v.pages.get<HomeState>().choices_stale = true;
 }
 
 bool refresh_stale_home_choices(KorvoView& v, korvo_ui::Context&) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   if (!home.choices_stale) return false;
   home.choices_stale = false;
   if (!home.active) return false;
@@ -225,4 +225,4 @@ bool refresh_stale_home_choices(KorvoView& v, korvo_ui::Context&) {
   return true;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::home

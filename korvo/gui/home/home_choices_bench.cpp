@@ -25,7 +25,7 @@ void open_composer(KorvoView& v) {
   korvo_client::agents::AgentConfig pi;
   pi.kind = "pi";
   pi.label = "Pi";
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.open = home.active = true;
   home.agent_choices.cache["local"] = {pi};
   home.agent_choices.configs = {pi};
@@ -38,7 +38,7 @@ void BM_HomeChoicesSteadyFrame(benchmark::State& state) {
   auto view = f.open_window();
   open_composer(*view);
   const bool pending = state.range(0) != 0;
-  if (pending) view->pages.home.pending_target = PendingTarget{"local", "/srv/not-listed"};
+  if (pending) view->pages.get<HomeState>().pending_target = PendingTarget{"local", "/srv/not-listed"};
   for (auto _ : state) refresh_home_choices(*view);
   state.SetLabel(pending ? "pending target" : "signature unchanged");
 }

@@ -11,6 +11,7 @@
 #include "korvo/gui/home/choices.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
@@ -22,7 +23,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::home {
 namespace {
 
 using korvo_ui::div;
@@ -65,7 +66,7 @@ float tertiary_size(const KorvoView& v) {
 
 // A chip click: open, close, or nothing when the press of this click just closed this dropdown.
 void chip_clicked(KorvoView& v, korvo_ui::Context& cx, DropdownKind kind) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.focused = kind;
   const std::optional<DropdownKind> just_closed =
       std::exchange(home.dismissed_dropdown, std::nullopt);
@@ -107,7 +108,7 @@ Element option_row(KorvoView& v, const ChoiceList& list, std::size_t index) {
                                .text_ellipsis()
                                .child(text(list.items[index])))
                     .on_click(view_click(v.self, [index](KorvoView& v, korvo_ui::Context& cx) {
-                      HomeState& home = v.pages.home;
+                      HomeState& home = v.pages.get<HomeState>();
                       if (home.open_dropdown) {
                         ChoiceList& open = home.list(*home.open_dropdown);
                         if (index < open.items.size()) open.selected = index;
@@ -134,7 +135,7 @@ Element open_workspace_row(KorvoView& v) {
                     .child(style::icon("plus").size(px(13)).text_color(to_hsla(v.theme.muted)))
                     .child(text("Open Workspace…"))
                     .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                      home::close_dropdown(v.pages.home);
+                      home::close_dropdown(v.pages.get<HomeState>());
                       open_folder_picker(v, cx);
                     }));
   return style::tinted_child(std::move(row), v.theme.panel.with_alpha(0), v.theme.panel,
@@ -142,14 +143,14 @@ Element open_workspace_row(KorvoView& v) {
 }
 
 Element dropdown(KorvoView& v, DropdownKind kind) {
-  const HomeState& home = v.pages.home;
+  const HomeState& home = v.pages.get<HomeState>();
   const ChoiceList& list = home.list(kind);
   const std::vector<std::size_t> matches = home::matching_indices(home);
   Element panel = style::dropdown_panel("korvo-home-dropdown", v.theme)
                       .max_h(px(kDropdownMaxHeight))
                       .on_mouse_down_out(
                           view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                            HomeState& home = v.pages.home;
+                            HomeState& home = v.pages.get<HomeState>();
                             home.dismissed_dropdown =
                                 std::exchange(home.open_dropdown, std::nullopt);
                             home.query.clear();
@@ -187,7 +188,7 @@ Element dropdown(KorvoView& v, DropdownKind kind) {
 }
 
 Element render_home_picker(KorvoView& v, const PickerSpec& spec) {
-  const HomeState& home = v.pages.home;
+  const HomeState& home = v.pages.get<HomeState>();
   const bool open = home.open_dropdown == spec.kind;
   const style::Rgba color = open ? v.theme.panel_fg : v.theme.muted;
   const std::string* selected = home.list(spec.kind).selected_text();
@@ -234,7 +235,7 @@ Element render_home_picker(KorvoView& v, const PickerSpec& spec) {
 }  // namespace
 
 Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
-  text_input::TextInput& field = *v.fields.home_prompt;
+  text_input::TextInput& field = *v.pages.get<home::HomeWindow>().home_prompt;
   field.theme = v.theme;
   style::Appearance appearance;
   appearance.ui_font_family = v.settings.ui_font;
@@ -271,9 +272,9 @@ Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
       .border_color(to_hsla(v.theme.border))
       .bg(to_hsla(v.theme.panel))
       .child(div().p(px(12)).min_h(px(72)).child(
-          text_input::render_text_input(v.fields.home_prompt, window)
+          text_input::render_text_input(v.pages.get<home::HomeWindow>().home_prompt, window)
               .id("korvo-home-prompt-field")))
       .child(std::move(row));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::home

@@ -6,9 +6,10 @@
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::home {
 namespace {
 
 using korvo_ui::KeyDownEvent;
@@ -43,7 +44,7 @@ bool is_escape(const std::string& key) { return key == "escape" || key == "esc";
 
 // Escape on the page without an open dropdown: the page closes with what it showed over it.
 void leave_home(KorvoView& v, HomeNeighbours& neighbours) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.active = false;
   home.notice.clear();
   home::close_dropdown(home);
@@ -53,7 +54,7 @@ void leave_home(KorvoView& v, HomeNeighbours& neighbours) {
 }
 
 bool chip_key(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   const std::string& key = e.keystroke.key;
   const bool shift = e.keystroke.modifiers.shift;
   if (!home.focused) {
@@ -102,9 +103,9 @@ class WindowHomeNeighbours final : public HomeNeighbours {
  public:
   explicit WindowHomeNeighbours(KorvoView& v) : v_(v) {}
   bool session_over_page() override {
-    return v_.pages.session.is_open() && !v_.page_flags.agent_session_open;
+    return v_.pages.get<session_view::SessionView>().is_open() && !v_.pages.get<session_view::SessionWindow>().open;
   }
-  void close_session() override { v_.pages.session.close(); }
+  void close_session() override { v_.pages.get<session_view::SessionView>().close(); }
   bool reply_active() override { return false; }
   void deactivate_reply() override {}
   void send_reply() override {}
@@ -132,7 +133,7 @@ bool home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
     return true;
   }
   // 2. The reply box.
-  if (v.pages.home.open && neighbours.reply_active()) {
+  if (v.pages.get<HomeState>().open && neighbours.reply_active()) {
     if (key == "tab") {
       neighbours.deactivate_reply();
       return true;
@@ -146,7 +147,7 @@ bool home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
     return true;
   }
   // 3. No dropdown open.
-  if (!v.pages.home.open_dropdown) {
+  if (!v.pages.get<HomeState>().open_dropdown) {
     if (is_escape(key)) {
       leave_home(v, neighbours);
       return true;
@@ -159,7 +160,7 @@ bool home_key_down(KorvoView& v, const KeyDownEvent& e, korvo_ui::Context& cx,
     return chip_key(v, e, cx);
   }
   // 4. The open dropdown.
-  return dropdown_key(v.pages.home, e);
+  return dropdown_key(v.pages.get<HomeState>(), e);
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::home

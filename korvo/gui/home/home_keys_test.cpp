@@ -13,17 +13,20 @@
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/home/home_test_support.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/home/home_window_test_support.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/settings.h"
 #include "korvo_client/surface.h"
+#include "korvo/gui/window/view/page_openers.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -139,7 +142,7 @@ TEST(HomeKeys, ChipsDropdownsAndTheFilterFollowTheKeys) {
 
 TEST(HomeKeys, CtrlShiftEnterInThePromptFieldSends) {
   HomePage page({pi_with_models(1)});
-  page.w.view->fields.home_prompt->focus.focus(page.w.window.window());
+  page.w.view->pages.get<home::HomeWindow>().home_prompt->focus.focus(page.w.window.window());
   page.w.redraw();
   EXPECT_TRUE(page.w.window.key("ctrl-shift-enter"));
   EXPECT_EQ(page.home().notice, "Write a prompt to send.");
@@ -150,7 +153,7 @@ TEST(HomeKeys, CtrlKeysInAnOpenDropdownTypeNothingAndDoNotRedraw) {
   page.home().open_dropdown = DropdownKind::Model;
   auto redraws = [&](const korvo_ui::KeyDownEvent& e) {
     return page.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      return home_key_down(v, e, cx, *home_neighbours(v));
+      return home::home_key_down(v, e, cx, *home::home_neighbours(v));
     });
   };
   EXPECT_FALSE(redraws(home_key("a", "a", true)));
@@ -235,16 +238,16 @@ TEST(HomeChoices, TheAgentListWaitsForTheMachinesFetch) {
   ScopedEnv home_env({{"HOME", home_dir.path().string()}});
   ShellFixture f;
   auto view = f.open_window();
-  view.update([](KorvoView& v, korvo_ui::Context& cx) { open_agent_picker(v, cx); });
-  EXPECT_EQ(view->pages.home.agents.items, Items{"Loading…"});
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { home::open_agent_picker(v, cx); });
+  EXPECT_EQ(view->pages.get<HomeState>().agents.items, Items{"Loading…"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (view->pages.home.agents.items != Items{"No agent found"} &&
+  while (view->pages.get<HomeState>().agents.items != Items{"No agent found"} &&
          std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents();
     f.tick(view);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  EXPECT_EQ(view->pages.home.agents.items, Items{"No agent found"});
+  EXPECT_EQ(view->pages.get<HomeState>().agents.items, Items{"No agent found"});
 }
 
 TEST(HomeChoices, OffersNestedHomeWorkspacesOnlyAndFindsAPendingTargetThroughALink) {
@@ -258,19 +261,19 @@ TEST(HomeChoices, OffersNestedHomeWorkspacesOnlyAndFindsAPendingTargetThroughALi
                                      home_workspace("other", "/srv/other"),
                                      home_workspace("real", (dir.path() / "real").string())};
   std::vector<std::string> names;
-  for (const auto& c : workspace_choices(*page.w.view)) names.push_back(c.workspace.name);
+  for (const auto& c : home::workspace_choices(*page.w.view)) names.push_back(c.workspace.name);
   EXPECT_EQ(names, (Items{"nested", "other", "real"}));
 
   page.home().pending_target = PendingTarget{"other-machine", (dir.path() / "link").string()};
-  refresh_home_choices(*page.w.view);
-  refresh_home_choices(*page.w.view);
+  home::refresh_home_choices(*page.w.view);
+  home::refresh_home_choices(*page.w.view);
   EXPECT_TRUE(page.home().pending_target) << "another machine's target waits";
   const std::size_t cached = page.home().canonical_paths.size();
-  refresh_home_choices(*page.w.view);
+  home::refresh_home_choices(*page.w.view);
   EXPECT_EQ(page.home().canonical_paths.size(), cached) << "a steady frame reads nothing anew";
 
   page.home().pending_target = PendingTarget{"local", (dir.path() / "link").string()};
-  refresh_home_choices(*page.w.view);
+  home::refresh_home_choices(*page.w.view);
   EXPECT_FALSE(page.home().pending_target);
   EXPECT_EQ(*page.home().workspaces.selected_text(), "real");
 }
@@ -281,8 +284,8 @@ TEST(HomeChoices, TheOverviewOpensTheComposerWithFreshChoices) {
   page.home().agent_choices.cache.clear();
   page.home().agent_choices.configs.clear();
   page.home().query = "old";
-  page.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_overview(v, cx); });
-  EXPECT_TRUE(page.w.view->page_flags.overview_open);
+  page.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_overview_page(v, cx); });
+  EXPECT_TRUE(page.w.view->pages.get<overview::OverviewWindow>().open);
   EXPECT_TRUE(page.home().open);
   EXPECT_EQ(page.home().query, "");
   EXPECT_EQ(page.home().agents.items, Items{"Loading…"});

@@ -18,11 +18,13 @@
 #include "korvo_ui/events.h"
 
 namespace korvo::gui {
-
 class KorvoView;
 namespace jobs {
 struct AgentModels;
 }
+}  // namespace korvo::gui
+
+namespace korvo::gui::home {
 
 // A workspace the composer offers: its machine (none: this computer) and the daemon's record.
 struct WorkspaceChoice {
@@ -96,8 +98,4 @@ std::unique_ptr<HomeNeighbours> home_neighbours(KorvoView& view);
 bool home_key_down(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx,
                    HomeNeighbours& neighbours);
 
-// Pump step 39: the workspace actions' results (folder listings, workspaces opened, worktrees,
-// terminals, agents started), then the pane and worktree actions'.
-bool apply_workspace_results(KorvoView& view, korvo_ui::Context& cx);
-
-}  // namespace korvo::gui
+}  // namespace korvo::gui::home

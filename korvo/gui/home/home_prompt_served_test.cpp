@@ -23,7 +23,7 @@
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/surface.h"
 #include "testing/temp_dir.h"
 
@@ -40,7 +40,7 @@ using testing::set_home_prompt;
 
 void press(korvo_ui::Entity<KorvoView>& view, const korvo_ui::KeyDownEvent& e) {
   view.update(
-      [&](KorvoView& v, korvo_ui::Context& cx) { home_key_down(v, e, cx, *home_neighbours(v)); });
+      [&](KorvoView& v, korvo_ui::Context& cx) { home::home_key_down(v, e, cx, *home::home_neighbours(v)); });
 }
 
 // Whether `wanted` occurs in `methods` in its order (the window's own reads come between).
@@ -61,9 +61,9 @@ TEST(SendHomePrompt, WithoutAWorkspaceANewRepositoryUnderSessionsRunsThePreferre
   v.lists.agents = {korvo_client::control::AgentInfo{.pane = "%1", .name = "busy-agent"}};
   open_home_with(v, {home_agent("claude", "Claude", {"Opus"}), home_agent("pi", "Pi", {"sol"})});
   set_home_prompt(v, "  write the tests  ");
-  const std::vector<std::string> args = agent_launch_args(v);
+  const std::vector<std::string> args = home::agent_launch_args(v);
   press(s.w.view, home_key("enter", "", true, true));  // Ctrl+Shift+Enter
-  EXPECT_EQ(v.pages.home.notice, "starting pi…");
+  EXPECT_EQ(v.pages.get<HomeState>().notice, "starting pi…");
   press(s.w.view, home_key("enter", "", true, true));  // while it runs: nothing more starts
   ASSERT_TRUE(s.sent());
 
@@ -89,7 +89,7 @@ TEST(SendHomePrompt, WithoutAWorkspaceANewRepositoryUnderSessionsRunsThePreferre
                             .c_str()),
             0);
   EXPECT_TRUE(has_toast(v, fmt::format("started pi as {}", name)));
-  EXPECT_EQ(v.pages.home.notice, "");
+  EXPECT_EQ(v.pages.get<HomeState>().notice, "");
 }
 
 }  // namespace

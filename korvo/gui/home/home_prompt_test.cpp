@@ -7,6 +7,7 @@
 
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/home/home_test_support.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/home/home_window_test_support.h"
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/spawn.h"
@@ -54,9 +55,9 @@ TEST(SendHomePrompt, RefusalsOnlySetTheStatusLine) {
     if (c.on_box) v.screen->workspaces = {home_workspace("w", "/srv/w")};
     open_home_with(v, c.configs);
     set_home_prompt(v, c.prompt);
-    h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
-    EXPECT_EQ(v.pages.home.notice, c.notice);
-    EXPECT_FALSE(v.pages.home.sending);
+    h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { home::send_home_prompt(v, cx); });
+    EXPECT_EQ(v.pages.get<HomeState>().notice, c.notice);
+    EXPECT_FALSE(v.pages.get<HomeState>().sending);
     EXPECT_FALSE(v.results->workspace_start.rx.try_recv()) << "nothing started";
   }
 }
@@ -66,9 +67,9 @@ TEST(SendHomePrompt, AWorkerThatCannotStartLeavesTheFlagClear) {
   open_home_with(*h.w.view, {home_agent("claude", "Claude")});
   set_home_prompt(*h.w.view, "go");
   jobs::RefuseThreadsForTesting refuse;
-  h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
-  EXPECT_FALSE(h.w.view->pages.home.sending);
-  EXPECT_EQ(h.w.view->pages.home.notice, "couldn't start the agent: failed to spawn thread");
+  h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { home::send_home_prompt(v, cx); });
+  EXPECT_FALSE(h.w.view->pages.get<HomeState>().sending);
+  EXPECT_EQ(h.w.view->pages.get<HomeState>().notice, "couldn't start the agent: failed to spawn thread");
 }
 
 TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
@@ -76,14 +77,14 @@ TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
   ASSERT_TRUE(s.attached);
   KorvoView& v = *s.w.view;
   open_home_with(v, {home_agent("claude", "Claude", {"Opus", "Sonnet"})});
-  v.pages.home.models.selected = 1;
+  v.pages.get<HomeState>().models.selected = 1;
   set_home_prompt(v, "go");
-  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { send_home_prompt(v, cx); });
+  s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { home::send_home_prompt(v, cx); });
   ASSERT_TRUE(s.sent());
-  EXPECT_EQ(v.pages.home.notice.rfind("couldn't start the agent: ", 0), 0u) << v.pages.home.notice;
-  EXPECT_NE(v.pages.home.notice.find("no room"), std::string::npos);
-  EXPECT_EQ(v.fields.home_prompt->shared_text->text(), "go");
-  EXPECT_EQ(*v.pages.home.models.selected_text(), "Sonnet");
+  EXPECT_EQ(v.pages.get<HomeState>().notice.rfind("couldn't start the agent: ", 0), 0u) << v.pages.get<HomeState>().notice;
+  EXPECT_NE(v.pages.get<HomeState>().notice.find("no room"), std::string::npos);
+  EXPECT_EQ(v.pages.get<home::HomeWindow>().home_prompt->shared_text->text(), "go");
+  EXPECT_EQ(*v.pages.get<HomeState>().models.selected_text(), "Sonnet");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "korvo/gui/home/choices.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -26,7 +27,7 @@
 #include "korvo_client/git.h"
 #include "korvo_client/unicode.h"
 
-namespace korvo::gui {
+namespace korvo::gui::home {
 namespace {
 
 // What one send's worker takes along: copies only, it never touches the view.
@@ -84,17 +85,17 @@ std::string fresh_agent_name(const KorvoView& v, const std::filesystem::path& se
 }
 
 void set_notice(KorvoView& v, korvo_ui::Context& cx, std::string text) {
-  v.pages.home.notice = std::move(text);
+  v.pages.get<HomeState>().notice = std::move(text);
   cx.notify();
 }
 
 }  // namespace
 
 void send_home_prompt(KorvoView& v, korvo_ui::Context& cx) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   if (home.sending) return;
   const std::string prompt(
-      korvo_client::unicode::trim_white_space(v.fields.home_prompt->shared_text->text()));
+      korvo_client::unicode::trim_white_space(v.pages.get<home::HomeWindow>().home_prompt->shared_text->text()));
   if (prompt.empty()) return set_notice(v, cx, "Write a prompt to send.");
   const std::optional<std::string> agent = agent_kind(home);
   if (!agent) return set_notice(v, cx, "Pick an installed agent.");
@@ -135,4 +136,4 @@ void send_home_prompt(KorvoView& v, korvo_ui::Context& cx) {
   set_notice(v, cx, fmt::format("starting {}…", *agent));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::home

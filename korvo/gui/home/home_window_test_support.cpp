@@ -7,6 +7,7 @@
 #include "korvo/gui/home/choices.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo_client/surface.h"
 
@@ -27,17 +28,17 @@ korvo_client::agents::AgentConfig home_agent(std::string kind, std::string label
 }
 
 void open_home_with(KorvoView& v, std::vector<korvo_client::agents::AgentConfig> configs) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.open = home.active = true;
   home.agent_choices.cache["local"] = configs;
   home.agent_choices.configs = std::move(configs);
   home.agent_choices.configs_key = "local";
   home.signature.clear();
-  refresh_home_choices(v);
+  home::refresh_home_choices(v);
 }
 
 void set_home_prompt(KorvoView& v, std::string_view text) {
-  v.fields.home_prompt.update(
+  v.pages.get<home::HomeWindow>().home_prompt.update(
       [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
 }
 
@@ -53,7 +54,7 @@ HomePage::HomePage(std::vector<korvo_client::agents::AgentConfig> configs,
   v.daemon_missing = false;
   v.screen.emplace();
   v.screen->workspaces = std::move(workspaces);
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.open = home.active = true;
   home.agent_choices.cache["local"] = configs;
   home.agent_choices.configs = std::move(configs);
@@ -65,7 +66,7 @@ HomePage::~HomePage() = default;
 
 void HomePage::press(const korvo_ui::KeyDownEvent& e, bool redraw) {
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    if (home_key_down(v, e, cx, *home_neighbours(v))) cx.notify();
+    if (home::home_key_down(v, e, cx, *home::home_neighbours(v))) cx.notify();
   });
   if (redraw) w.redraw();
 }
@@ -75,7 +76,7 @@ void HomePage::click(std::string_view id) {
   w.redraw();
 }
 
-HomeState& HomePage::home() { return w.view->pages.home; }
+HomeState& HomePage::home() { return w.view->pages.get<HomeState>(); }
 
 bool HomePage::shown(const std::string& id) { return w.window.bounds(id).has_value(); }
 
@@ -104,7 +105,7 @@ std::vector<std::string> ServedWindow::methods() const {
 }
 
 bool ServedWindow::sent() {
-  return f.tick_until(w.view, [](const KorvoView& v) { return !v.pages.home.sending; });
+  return f.tick_until(w.view, [](const KorvoView& v) { return !v.pages.get<HomeState>().sending; });
 }
 
 }  // namespace korvo::gui::testing

@@ -15,6 +15,7 @@
 #include "korvo/gui/tab_text.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_hit.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -22,13 +23,13 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
-#include "korvo/gui/window/view/window_slots.h"
 #include "korvo_client/surface.h"
 #include "korvo_client/unicode.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 namespace {
 
 using korvo_client::control::AgentInfo;
@@ -217,4 +218,4 @@ Element render_agents_section(KorvoView& v, const SidebarCells& cells) {
   return std::move(section).child(style::animated_fade("korvo-agents-rows", std::move(rows)));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

@@ -93,24 +93,24 @@ TEST(SidebarAgents, APickedAgentOnAnotherMachineStaysHighlightedForFourSeconds) 
 
   const SidebarAgentEntry local{std::nullopt, sidebar_agent("%1", "working", true)};
   const SidebarAgentEntry remote{"m1", sidebar_agent("%7", "working")};
-  EXPECT_TRUE(agent_entry_highlighted(*s.w.view, local)) << "the daemon's focus on the shown one";
-  EXPECT_FALSE(agent_entry_highlighted(*s.w.view, remote));
+  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, local)) << "the daemon's focus on the shown one";
+  EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, remote));
 
   s.w.view->focus_request = FocusRequest{"m1", "%7", f.clock.now()};
   s.w.redraw();
-  EXPECT_TRUE(agent_entry_highlighted(*s.w.view, remote));
-  EXPECT_FALSE(agent_entry_highlighted(*s.w.view, local));
-  EXPECT_TRUE(sidebar_has_highlighted_agent(*s.w.view));
+  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, remote));
+  EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, local));
+  EXPECT_TRUE(left_sidebar::sidebar_has_highlighted_agent(*s.w.view));
   f.clock.advance(3999ms);
   s.w.redraw();
-  EXPECT_TRUE(agent_entry_highlighted(*s.w.view, remote));
+  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, remote));
   f.clock.advance(1ms);
   s.w.redraw();
-  EXPECT_FALSE(agent_entry_highlighted(*s.w.view, remote)) << "from 4 s on the daemon decides";
-  EXPECT_TRUE(agent_entry_highlighted(*s.w.view, local));
+  EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, remote)) << "from 4 s on the daemon decides";
+  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, local));
 
   s.w.view->sidebar.agents_collapsed = true;
-  EXPECT_FALSE(sidebar_has_highlighted_agent(*s.w.view)) << "a folded list highlights nothing";
+  EXPECT_FALSE(left_sidebar::sidebar_has_highlighted_agent(*s.w.view)) << "a folded list highlights nothing";
 }
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_background.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 
 using korvo_ui::div;
 using korvo_ui::Element;
@@ -201,4 +201,4 @@ style::Rgba sidebar_tint(const KorvoView& v) {
   return mix_toward(base, v.theme.muted, 0.5f);
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

@@ -18,8 +18,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::left_sidebar {
 
 // A section header's chevron turns when its header was clicked less than this long ago.
 inline constexpr std::chrono::milliseconds kFoldTurnWindow{400};
@@ -101,4 +103,4 @@ bool sidebar_tinted(const KorvoView& view);
 // max(ui_font_size − by, 8): the sidebar's smaller text sizes.
 float sidebar_text_size(const KorvoView& view, float by);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

@@ -9,17 +9,18 @@
 #include "korvo/gui/left_sidebar/sidebar_sections.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/window/panes/pane_hit.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_background.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/tab_bar/tab_bar.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
-#include "korvo/gui/window/view/page_router.h"
 #include "korvo/gui/window/view/sidebar_state.h"
-#include "korvo/gui/window/view/window_slots.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 namespace {
 
 using korvo_ui::div;
@@ -122,9 +123,9 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
                                         v.theme.border, 4, false));
   const bool links = v.settings.quick_links;
   if (links) {
-    column.child(quick_link(v, cells, "korvo-overview", "house", "Home", show_overview))
-        .child(quick_link(v, cells, "korvo-search", "search", "Search", open_search))
-        .child(quick_link(v, cells, "korvo-stats", "activity", "Insights", open_insights));
+    column.child(quick_link(v, cells, "korvo-overview", "house", "Home", calls::show_overview))
+        .child(quick_link(v, cells, "korvo-search", "search", "Search", calls::open_search))
+        .child(quick_link(v, cells, "korvo-stats", "activity", "Insights", calls::open_insights));
   }
   auto tolka = render_tolka_section(v, cells, links);
   const bool above_github = links || tolka.has_value();
@@ -164,4 +165,4 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
   return frame;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

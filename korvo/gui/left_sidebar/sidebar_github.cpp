@@ -12,14 +12,15 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/relative_time.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
-#include "korvo/gui/window/view/window_slots.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 namespace {
 
 using korvo_ui::div;
@@ -59,7 +60,7 @@ Element repository_row(KorvoView& v, const RepoSummary& repo, const SidebarCells
                                                         const korvo_ui::MouseDownEvent&,
                                                         korvo_ui::EventContext&) {
             close_transient_ui(v);
-            github_navigate(v, cx, name);
+            calls::github_navigate(v, cx, name);
           }));
 }
 
@@ -112,4 +113,4 @@ std::optional<Element> render_github_section(KorvoView& v, const SidebarCells& c
                                                       .child(korvo_ui::text(g.advice))));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

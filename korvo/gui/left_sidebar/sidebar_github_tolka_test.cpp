@@ -13,6 +13,7 @@
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/left_sidebar/sidebar_test_support.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui {
@@ -93,8 +94,8 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
             (std::vector<std::string>{"korvo-tolka-person-p1", "korvo-tolka-agent-d1-a1"}));
 
   s.w.window.click("korvo-tolka-person-p1");
-  EXPECT_TRUE(s.w.view->page_flags.chat_page_open);
-  EXPECT_EQ(s.w.view->pages.chat.thread, (ChatThread{ChatThread::Kind::Contact, "p1", {}}));
+  EXPECT_TRUE(s.w.view->pages.get<tolka_chat::ChatWindow>().open);
+  EXPECT_EQ(s.w.view->pages.get<tolka_chat::ChatPageState>().thread, (tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, "p1", {}}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // korvo/gui/left_sidebar/sidebar_sections.h — the sections of the left sidebar below the quick links,
 // in their order (TOLKA, GITHUB or REPOSITORIES, WORKSPACES, AGENTS), the rows they are made of,
 // and what the rows ask of the view: which agents are listed and which one is highlighted. The
-// frame (render_sidebar, window_slots.h) places them; each returns none when it draws nothing.
+// frame (render_sidebar, sidebar_frame.h) places them; each returns none when it draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +20,10 @@
 #include "korvo_ui/element.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::left_sidebar {
 
 // The AGENTS section's entries: the visible endpoints' agents, kept by the workspace scope and
 // the status filter, most urgent first, then the latest status change.
@@ -37,7 +39,7 @@ bool sidebar_has_highlighted_agent(const KorvoView& view);
 struct SidebarRowSpec {
   std::string id;
   std::optional<std::string> order_key;  // a draggable row's key in `tolka_order`
-  std::optional<ChatThread> target;      // the conversation a click opens
+  std::optional<tolka_chat::ChatThread> target;      // the conversation a click opens
   style::SvgDocument icon;
   std::string title;
   std::optional<std::string> attention;  // marks the row; shown in its tooltip
@@ -80,4 +82,4 @@ korvo_ui::Element render_workspaces_section(KorvoView& view, const SidebarCells&
                                             bool top_gap);
 korvo_ui::Element render_agents_section(KorvoView& view, const SidebarCells& cells);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

@@ -10,6 +10,9 @@
 #include <QtGui/QRegion>
 
 #include "korvo/gui/left_sidebar/sidebar_test_support.h"
+#include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/search/search_window_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/sidebar_state.h"
@@ -62,15 +65,15 @@ TEST(SidebarFrame, QuickLinksOpenTheirPagesAndSearchIndexesThisComputerOnce) {
   s.w.view->settings.index_agents = false;
   s.w.view->settings.index_machines.clear();
   s.w.window.click("korvo-search");
-  EXPECT_TRUE(s.w.view->page_flags.search_open);
+  EXPECT_TRUE(s.w.view->pages.get<search::SearchWindow>().open);
   EXPECT_EQ(s.w.view->settings.index_machines, std::vector<std::string>{"local"});
   s.w.view->settings.index_machines = {"box"};
   s.w.window.click("korvo-stats");
-  EXPECT_TRUE(s.w.view->page_flags.stats_open);
-  EXPECT_FALSE(s.w.view->page_flags.search_open) << "one page at a time";
+  EXPECT_TRUE(s.w.view->pages.get<search::StatsWindow>().open);
+  EXPECT_FALSE(s.w.view->pages.get<search::SearchWindow>().open) << "one page at a time";
   EXPECT_EQ(s.w.view->settings.index_machines, std::vector<std::string>{"box"});
   s.w.window.click("korvo-overview");
-  EXPECT_TRUE(s.w.view->page_flags.overview_open);
+  EXPECT_TRUE(s.w.view->pages.get<overview::OverviewWindow>().open);
 
   s.w.view->settings.quick_links = false;
   s.w.redraw();
@@ -169,9 +172,9 @@ TEST(SidebarTint, MixesTheBackgroundHalfwayToMuted) {
     SCOPED_TRACE(c.name);
     v.theme.window_bg = c.window_bg;
     v.settings.pane_gaps = c.gaps;
-    v.page_flags.tasks_open = c.tasks;
+    v.pages.get<tasks::TasksWindow>().open = c.tasks;
     v.split_axis = c.split;
-    const style::Rgba tint = sidebar_tint(v);
+    const style::Rgba tint = left_sidebar::sidebar_tint(v);
     EXPECT_NEAR(tint.r, c.expected.r, 1e-5);
     EXPECT_NEAR(tint.g, c.expected.g, 1e-5);
     EXPECT_NEAR(tint.b, c.expected.b, 1e-5);

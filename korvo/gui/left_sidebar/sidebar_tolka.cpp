@@ -7,22 +7,23 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/left_sidebar/sidebar_sections.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/highlights.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/tolka_rows.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 namespace {
 
 using korvo_ui::div;
@@ -31,21 +32,21 @@ using korvo_ui::px;
 using style::to_hsla;
 
 // Opens `thread` on the chat page, leaving every other page.
-void select_thread(KorvoView& v, korvo_ui::Context& cx, const ChatThread& thread) {
+void select_thread(KorvoView& v, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread) {
   close_transient_ui(v);
-  v.pages.chat.thread = thread;
-  v.page_flags.chat_page_open = true;
+  v.pages.get<tolka_chat::ChatPageState>().thread = thread;
+  v.pages.get<tolka_chat::ChatWindow>().open = true;
   cx.notify();
 }
 
-std::optional<ChatThread> thread_of(const TolkaRow& row) {
+std::optional<tolka_chat::ChatThread> thread_of(const TolkaRow& row) {
   switch (row.kind) {
     case TolkaRowKind::DaemonAgent:
-      return ChatThread{ChatThread::Kind::Agent, row.daemon_id, row.agent_id};
+      return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Agent, row.daemon_id, row.agent_id};
     case TolkaRowKind::Channel:
-      return ChatThread{ChatThread::Kind::Channel, row.entry_id, {}};
+      return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, row.entry_id, {}};
     case TolkaRowKind::Person:
-      return ChatThread{ChatThread::Kind::Contact, row.entry_id, {}};
+      return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, row.entry_id, {}};
     case TolkaRowKind::Request:
     case TolkaRowKind::Daemon:
       return std::nullopt;
@@ -74,7 +75,7 @@ SidebarRowSpec row_spec(const KorvoView& v, TolkaRow row) {
 Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
                                  const SidebarCells& cells) {
   const bool selected =
-      v.page_flags.chat_page_open && spec.target && v.pages.chat.thread == spec.target;
+      v.pages.get<tolka_chat::ChatWindow>().open && spec.target && v.pages.get<tolka_chat::ChatPageState>().thread == spec.target;
   Element row = sidebar_row(spec.id, v)
                     .pl(px(spec.indent ? 22 : 8))
                     .text_color(to_hsla(v.theme.panel_fg));
@@ -146,4 +147,4 @@ std::optional<Element> render_tolka_section(KorvoView& v, const SidebarCells& ce
   return std::move(section).child(style::animated_fade("korvo-tolka-agent-rows", std::move(rows)));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

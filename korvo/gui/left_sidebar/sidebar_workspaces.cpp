@@ -15,17 +15,18 @@
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/root/root_services.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
-#include "korvo/gui/window/view/window_slots.h"
 
-namespace korvo::gui {
+namespace korvo::gui::left_sidebar {
 namespace {
 
 using korvo_client::ShellWorkspace;
@@ -321,4 +322,4 @@ Element render_workspaces_section(KorvoView& v, const SidebarCells& cells, bool 
   return std::move(section).child(style::animated_fade("korvo-workspaces-rows", std::move(rows)));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::left_sidebar

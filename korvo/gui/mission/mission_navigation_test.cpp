@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/mission/mission_test_support.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/session/feed_lists.h"
@@ -22,7 +23,7 @@
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/messages.h"
 #include "korvo_client/mission.h"
 #include "korvo_client/surface.h"
@@ -60,7 +61,7 @@ TEST(MissionView, ResumingPicksTheSessionByItsNumberAmongTheClosedOnes) {
   EXPECT_TRUE(has_toast(*w.view, "Resumed claude"));
   ASSERT_EQ(w.daemon.log().size(), 2u);
   EXPECT_EQ(w.daemon.log()[1], R"(agent.resume {"session_id":"s2"})");
-  EXPECT_TRUE(w.view->page_flags.mission_open) << "resuming stays on the page";
+  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().open) << "resuming stays on the page";
 
   // A third one does not exist: s-open is open, s1 and s2 are the only closed ones.
   w.page().snapshot->rows.push_back(
@@ -85,16 +86,16 @@ TEST(MissionView, EscapeStepsBackThenClosesAndOtherPagesCloseItToo) {
   EXPECT_FALSE(w.page().pending_close);
   w.key("escape");
   EXPECT_FALSE(w.page().selection);
-  EXPECT_TRUE(w.view->page_flags.mission_open);
+  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().open);
   w.key("escape");
-  EXPECT_FALSE(w.view->page_flags.mission_open);
-  EXPECT_EQ(select_page(*w.view), Page::Panes);
+  EXPECT_FALSE(w.view->pages.get<mission::MissionWindow>().open);
+  EXPECT_EQ(shown_page_id(*w.view), "");
 
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_mission_page(v, cx); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { mission::open_mission_page(v, cx); });
   w.select("pane:7");
   w.page().answer_mode = true;
   w.run([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
-  EXPECT_FALSE(w.view->page_flags.mission_open);
+  EXPECT_FALSE(w.view->pages.get<mission::MissionWindow>().open);
   EXPECT_FALSE(w.page().selection || w.page().answer_mode);
   EXPECT_TRUE(w.page().snapshot) << "the rows stay for the next opening";
 }
@@ -107,35 +108,35 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   RootWindow w(f, QSizeF(1400, 900));
   AgentsDaemon daemon(w.view->api_socket());
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    open_mission_page(v, cx);
-    v.pages.mission.snapshot = agents_snapshot();
+    mission::open_mission_page(v, cx);
+    v.pages.get<mission::MissionPageState>().snapshot = agents_snapshot();
   });
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-page-mission"));
   ASSERT_TRUE(w.window.bounds("korvo-mission-row-pane:7"));
   w.window.click("korvo-mission-approve-pane:7");
-  EXPECT_EQ(w.view->pages.mission.selection, "pane:7");
-  EXPECT_TRUE(w.view->pages.mission.details_open);
-  EXPECT_EQ(w.view->pages.mission.status_text, "Approve claude…");
+  EXPECT_EQ(w.view->pages.get<mission::MissionPageState>().selection, "pane:7");
+  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().details_open);
+  EXPECT_EQ(w.view->pages.get<mission::MissionPageState>().status_text, "Approve claude…");
 
   // The keys reach the page until the window's first ticks find no daemon installed here.
   w.window.key("a");
-  EXPECT_TRUE(w.view->pages.mission.answer_mode);
+  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().answer_mode);
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-mission-answer-field"));
-  EXPECT_TRUE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
+  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(w.window.window()));
   for (const char* key : {"y", "e", "s"}) w.window.key(key);
-  EXPECT_EQ(w.view->fields.mission_answer->shared_text->text(), "yes") << "the field has the keys";
+  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "yes") << "the field has the keys";
   f.clock.advance(std::chrono::seconds(1));  // the pane slides in
   w.redraw();
   w.window.click("korvo-mission-side-close");
-  EXPECT_FALSE(w.view->pages.mission.details_open);
-  EXPECT_TRUE(w.view->pages.mission.answer_mode) << "the header's Close keeps answer mode";
+  EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().details_open);
+  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().answer_mode) << "the header's Close keeps answer mode";
   w.redraw();
   w.window.key("escape");
-  EXPECT_FALSE(w.view->pages.mission.answer_mode);
+  EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().answer_mode);
   w.redraw();
-  EXPECT_FALSE(w.view->fields.mission_answer->focus.is_focused(w.window.window()));
+  EXPECT_FALSE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(w.window.window()));
 
   // The pane's Close asks first, then closes the agent's pane.
   w.window.key("o");
@@ -144,16 +145,16 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   w.view.update([](KorvoView&, korvo_ui::Context& cx) { cx.notify(); });
   w.redraw();
   w.window.click("korvo-mission-close-pane");
-  EXPECT_EQ(w.view->pages.mission.pending_close, "pane:7");
+  EXPECT_EQ(w.view->pages.get<mission::MissionPageState>().pending_close, "pane:7");
   w.redraw();
   EXPECT_EQ(w.window.text("korvo-mission-close-pane"), "Confirm close");
   w.window.click("korvo-mission-close-pane");
-  EXPECT_FALSE(w.view->pages.mission.pending_close);
-  EXPECT_EQ(w.view->pages.mission.status_text, "Close claude…");
+  EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().pending_close);
+  EXPECT_EQ(w.view->pages.get<mission::MissionPageState>().status_text, "Close claude…");
 
   // Both workers run at once; their requests may arrive in either order.
   for (int i = 0;
-       i < 500 && (daemon.log().size() < 2 || !w.view->pages.mission.status_text.empty()); ++i) {
+       i < 500 && (daemon.log().size() < 2 || !w.view->pages.get<mission::MissionPageState>().status_text.empty()); ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);
   }
@@ -175,15 +176,15 @@ TEST(MissionView, GoOnALiveRowClosesThePageAndFocusesThePane) {
   auto view = f.open_window();
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
   view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    open_mission_page(v, cx);
-    v.pages.mission.snapshot = agents_snapshot();
-    v.pages.mission.selection = "pane:9";
+    mission::open_mission_page(v, cx);
+    v.pages.get<mission::MissionPageState>().snapshot = agents_snapshot();
+    v.pages.get<mission::MissionPageState>().selection = "pane:9";
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = "enter";
-    mission_key_down(v, e, cx);
+    mission::mission_key_down(v, e, cx);
   });
-  EXPECT_FALSE(view->page_flags.mission_open);
-  EXPECT_FALSE(view->pages.mission.selection);
+  EXPECT_FALSE(view->pages.get<mission::MissionWindow>().open);
+  EXPECT_FALSE(view->pages.get<mission::MissionPageState>().selection);
   ASSERT_TRUE(view->focus_request);
   EXPECT_EQ(view->focus_request->pane, "9");
   // The pane's focus goes over the control socket, the workspace's over the session: either may

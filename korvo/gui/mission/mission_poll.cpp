@@ -4,6 +4,7 @@
 #include "korvo/gui/jobs/mission_fetch_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/mission/mission_view.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
@@ -12,7 +13,7 @@
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::mission {
 namespace {
 
 using mission::MissionPageState;
@@ -30,7 +31,7 @@ void start_budget_read(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void start_fetch(KorvoView& v, korvo_ui::Context& cx) {
-  MissionPageState& page = v.pages.mission;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   auto target = control_target(v, v.endpoint);
   if (!target) {
     page.error = std::string(kNoControl);
@@ -54,7 +55,7 @@ void start_fetch(KorvoView& v, korvo_ui::Context& cx) {
 
 bool apply_mission_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  MissionPageState& page = v.pages.mission;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   while (auto message = v.results->mission.rx.try_recv()) {
     std::visit(korvo_client::Overloaded{
                    [&](jobs::MissionFetched& fetched) {
@@ -82,8 +83,8 @@ bool apply_mission_results(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool keep_mission_fresh(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.page_flags.mission_open) return false;
-  MissionPageState& page = v.pages.mission;
+  if (!v.pages.get<mission::MissionWindow>().open) return false;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   bool changed = false;
   if (!holds_endpoint(page.machine_key, v.endpoint)) {
     page.reset_for_machine(v.endpoint);
@@ -97,4 +98,4 @@ bool keep_mission_fresh(KorvoView& v, korvo_ui::Context& cx) {
   return true;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::mission

@@ -11,6 +11,7 @@
 #include "korvo/gui/jobs/mission_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/mission/mission_view.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/session/endpoint_view.h"
@@ -19,7 +20,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::mission {
 namespace {
 
 using mission::AgentAction;
@@ -34,7 +35,7 @@ void mission_toast(KorvoView& v, korvo_ui::Context& cx, ToastLevel level, std::s
 void start_mission_job(KorvoView& v, korvo_ui::Context& cx,
                        std::function<jobs::MissionMessage()> job) {
   if (!started_or_toast(v, cx, jobs::start_job(v.results->mission.tx, std::move(job)))) {
-    v.pages.mission.status_text.clear();
+    v.pages.get<mission::MissionPageState>().status_text.clear();
   }
   cx.notify();
 }
@@ -58,7 +59,7 @@ void resume_mission_session(KorvoView& v, korvo_ui::Context& cx,
       if (agent.session) open_ids.push_back(*agent.session);
     }
   }
-  v.pages.mission.status_text = fmt::format("Resuming {}…", selected.row.agent);
+  v.pages.get<mission::MissionPageState>().status_text = fmt::format("Resuming {}…", selected.row.agent);
   start_mission_job(
       v, cx,
       [target = control_target(v, v.endpoint), agent = selected.row.agent, folder = workspace->cwd,
@@ -71,7 +72,7 @@ void resume_mission_session(KorvoView& v, korvo_ui::Context& cx,
 }  // namespace
 
 void mission_go(KorvoView& v, korvo_ui::Context& cx) {
-  const auto selected = mission::selected_row(v.pages.mission);
+  const auto selected = mission::selected_row(v.pages.get<mission::MissionPageState>());
   if (!selected) return;
   const auto& row = selected->row;
   if (!row.pane) {
@@ -86,7 +87,7 @@ void mission_go(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_mission_action(KorvoView& v, korvo_ui::Context& cx, AgentAction action) {
-  MissionPageState& page = v.pages.mission;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   const auto selected = mission::selected_row(page);
   if (!selected) return;
   const auto& row = selected->row;
@@ -113,8 +114,8 @@ void spawn_mission_action(KorvoView& v, korvo_ui::Context& cx, AgentAction actio
 }
 
 void spawn_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
-  MissionPageState& page = v.pages.mission;
-  std::string text = trim_answer(v.fields.mission_answer->shared_text->text());
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
+  std::string text = trim_answer(v.pages.get<mission::MissionWindow>().mission_answer->shared_text->text());
   const auto selected = mission::selected_row(page);
   if (!selected || !selected->row.pane) return;
   page.answer_mode = false;
@@ -129,4 +130,4 @@ void spawn_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
                     });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::mission

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "korvo/gui/mission/mission_view.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -33,10 +34,10 @@ MissionSnapshot agents_snapshot() {
 
 MissionWindow::MissionWindow() : view(f.open_window()), daemon(view->api_socket()) {
   run([](KorvoView& v, korvo_ui::Context& cx) {
-    open_mission_page(v, cx);
-    v.pages.mission.machine_key = v.endpoint;
-    v.pages.mission.snapshot = agents_snapshot();
-    v.pages.mission.last_fetch = std::chrono::steady_clock::now();
+    mission::open_mission_page(v, cx);
+    v.pages.get<mission::MissionPageState>().machine_key = v.endpoint;
+    v.pages.get<mission::MissionPageState>().snapshot = agents_snapshot();
+    v.pages.get<mission::MissionPageState>().last_fetch = std::chrono::steady_clock::now();
   });
 }
 
@@ -52,14 +53,14 @@ void MissionWindow::key(std::string name, bool shift) {
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = name;
     e.keystroke.modifiers.shift = shift;
-    mission_key_down(v, e, cx);
+    mission::mission_key_down(v, e, cx);
   });
 }
 
 void MissionWindow::select(std::string id) { page().selection = std::move(id); }
 
 void MissionWindow::set_answer(std::string_view text) {
-  view->fields.mission_answer.update(
+  view->pages.get<mission::MissionWindow>().mission_answer.update(
       [&](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(text, cx); });
 }
 
@@ -78,6 +79,6 @@ std::size_t MissionWindow::logged(std::string_view method) const {
   return n;
 }
 
-mission::MissionPageState& MissionWindow::page() { return view->pages.mission; }
+mission::MissionPageState& MissionWindow::page() { return view->pages.get<mission::MissionPageState>(); }
 
 }  // namespace korvo::gui::testing

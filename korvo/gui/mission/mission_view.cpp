@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_keys.h"
 #include "korvo/gui/mission/page_render.h"
 #include "korvo/gui/mission/page_state.h"
@@ -12,10 +13,10 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/menus/machine_picker.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::mission {
 namespace {
 
 using mission::AgentAction;
@@ -23,7 +24,7 @@ using mission::MissionPageState;
 using mission::PageButton;
 
 void press_mission_button(KorvoView& v, korvo_ui::Context& cx, PageButton button) {
-  MissionPageState& page = v.pages.mission;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   switch (button) {
     case PageButton::Go:
       mission_go(v, cx);
@@ -64,7 +65,7 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
       .click_row =
           [self](const std::string& id, int clicks) {
             self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
-              MissionPageState& page = v.pages.mission;
+              MissionPageState& page = v.pages.get<mission::MissionPageState>();
               if (clicks > 1) {
                 page.selection = id;
                 mission_go(v, cx);
@@ -79,8 +80,8 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
           [self](const std::string& id, PageButton button) {
             self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
               // The button's row becomes the selection as it is, without the selection rules.
-              v.pages.mission.selection = id;
-              v.pages.mission.details_open = true;
+              v.pages.get<mission::MissionPageState>().selection = id;
+              v.pages.get<mission::MissionPageState>().details_open = true;
               press_mission_button(v, cx, button);
             });
           },
@@ -95,7 +96,7 @@ mission::PageListeners mission_listeners(const korvo_ui::WeakEntity<KorvoView>& 
 }  // namespace
 
 korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, float width) {
-  text_input::FieldView answer(v.fields.mission_answer, window);
+  text_input::FieldView answer(v.pages.get<mission::MissionWindow>().mission_answer, window);
   const mission::PageInputs in{.theme = v.theme,
                                .ui_size = v.settings.ui_font_size,
                                .now = window.app().now(),
@@ -104,9 +105,9 @@ korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, f
   bool animating = false;
   // The machine picker comes with the window's picker of the work pages.
   auto picker = render_machine_picker(
-      v, "mission", v.pages.mission.machine_menu_open,
-      [](KorvoView& v) -> bool& { return v.pages.mission.machine_menu_open; });
-  korvo_ui::Element page = mission::render_page(v.pages.mission, in, mission_listeners(v.self),
+      v, "mission", v.pages.get<mission::MissionPageState>().machine_menu_open,
+      [](KorvoView& v) -> bool& { return v.pages.get<mission::MissionPageState>().machine_menu_open; });
+  korvo_ui::Element page = mission::render_page(v.pages.get<mission::MissionPageState>(), in, mission_listeners(v.self),
                                                 std::move(picker), width, animating);
   if (animating) window.request_animation_frame();
   return page;
@@ -116,7 +117,7 @@ void mission_key_down(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::C
   using Kind = mission::KeyCommand::Kind;
   const auto& mods = e.keystroke.modifiers;
   const mission::KeyCommand command =
-      mission::page_key(v.pages.mission, e.keystroke.key, mods.shift, mods.control);
+      mission::page_key(v.pages.get<mission::MissionPageState>(), e.keystroke.key, mods.shift, mods.control);
   switch (command.kind) {
     case Kind::Ignored:
       return;
@@ -146,31 +147,31 @@ void mission_key_down(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::C
 }
 
 std::optional<korvo_ui::FocusHandle> mission_focus_target(KorvoView& v) {
-  if (!v.page_flags.mission_open || !v.pages.mission.answer_mode) return std::nullopt;
-  return v.fields.mission_answer->focus;
+  if (!v.pages.get<mission::MissionWindow>().open || !v.pages.get<mission::MissionPageState>().answer_mode) return std::nullopt;
+  return v.pages.get<mission::MissionWindow>().mission_answer->focus;
 }
 
 void open_mission_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
-  v.page_flags.mission_open = true;
+  v.pages.get<mission::MissionWindow>().open = true;
   cx.notify();
 }
 
 void close_mission_page(KorvoView& v) {
-  v.page_flags.mission_open = false;
-  v.pages.mission.close();
+  v.pages.get<mission::MissionWindow>().open = false;
+  v.pages.get<mission::MissionPageState>().close();
 }
 
 void mission_refresh(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.mission.refresh();
+  v.pages.get<mission::MissionPageState>().refresh();
   cx.notify();
 }
 
 void focus_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
-  MissionPageState& page = v.pages.mission;
+  MissionPageState& page = v.pages.get<mission::MissionPageState>();
   const auto selected = mission::selected_row(page);
   if (!selected || !selected->row.pane) return;
-  v.fields.mission_answer.update(
+  v.pages.get<mission::MissionWindow>().mission_answer.update(
       [](text_input::TextInput& field, korvo_ui::Context& fcx) { field.set_text("", fcx); });
   page.pending_close.reset();  // any other action disarms a close
   page.details_open = true;
@@ -178,4 +179,4 @@ void focus_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::mission

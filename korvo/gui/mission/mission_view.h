@@ -1,7 +1,7 @@
 // korvo/gui/mission/mission_view.h — Mission Control inside a main window: its element tree with
 // the clicks wired to the window, its keys, and what the page asks of the window (going to an
 // agent or resuming its session, the row actions, the answer, the refresh, opening and closing).
-// The page's state is `view.pages.mission`; its open flag is `page_flags.mission_open`. Workers
+// The page's state is the view's MissionPageState record, its open flag MissionWindow's. Workers
 // answer on the mission topic, and apply_mission_results turns their outcomes into toasts.
 //   if (key_focus == KeyFocus::Mission) mission_key_down(view, event, cx);
 #pragma once
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "korvo/gui/mission/agent_action.h"
+#include "korvo/gui/mission/page_state.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -19,8 +20,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::mission {
 
 // The page's content for the page router, laid out for `width` px.
 korvo_ui::Element mission_page_content(KorvoView& view, korvo_ui::Window& window, float width);
@@ -58,4 +61,4 @@ bool apply_mission_results(KorvoView& view, korvo_ui::Context& cx);
 // refreshes), or without a control connection the page says so and tries an interval later.
 bool keep_mission_fresh(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::mission

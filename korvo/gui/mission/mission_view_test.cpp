@@ -11,6 +11,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/mission/mission_test_support.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/mission/page_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
@@ -87,7 +88,7 @@ TEST(MissionView, ARefusedThreadShowsTheToastAndEmptiesTheBusyLine) {
   }
   EXPECT_TRUE(w.page().status_text.empty());
   EXPECT_TRUE(has_toast(*w.view, "failed to spawn thread"));
-  EXPECT_TRUE(w.view->page_flags.mission_open) << "the window goes on";
+  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().open) << "the window goes on";
 }
 
 TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
@@ -97,7 +98,7 @@ TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
   w.key("a");
   EXPECT_TRUE(w.page().answer_mode);
   EXPECT_TRUE(w.page().details_open);
-  EXPECT_EQ(w.view->fields.mission_answer->shared_text->text(), "") << "a empties the field";
+  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "") << "a empties the field";
 
   w.set_answer("   ");
   w.key("enter");
@@ -108,7 +109,7 @@ TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
   w.set_answer("  yes ");
   w.key("enter", true);
   EXPECT_TRUE(w.page().answer_mode) << "Shift+Enter belongs to the field";
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.mission.details_open = false; });
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<mission::MissionPageState>().details_open = false; });
   w.key("enter");
   EXPECT_FALSE(w.page().answer_mode);
   EXPECT_EQ(w.page().status_text, "Answering claude…");

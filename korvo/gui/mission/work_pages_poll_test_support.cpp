@@ -80,7 +80,7 @@ void SnapshotDaemon::set_refreshing(bool refreshing) {
 }
 
 PollWindow::PollWindow() : view(f.open_window()), daemon(view->api_socket()) {
-  run([](KorvoView& v, korvo_ui::Context& cx) { open_mission_page(v, cx); });
+  run([](KorvoView& v, korvo_ui::Context& cx) { mission::open_mission_page(v, cx); });
 }
 
 PollWindow::~PollWindow() { wait_for_machine_refresh(f, view); }
@@ -106,10 +106,10 @@ bool PollWindow::fetches_after(std::chrono::milliseconds d) {
   return std::ranges::count(log, std::string("mission.snapshot")) > 0;
 }
 
-mission::MissionPageState& PollWindow::page() { return view->pages.mission; }
+mission::MissionPageState& PollWindow::page() { return view->pages.get<mission::MissionPageState>(); }
 
 AutomationsPollWindow::AutomationsPollWindow() : view(f.open_window()), daemon(view->api_socket()) {
-  run([](KorvoView& v, korvo_ui::Context& cx) { open_automations_page(v, cx); });
+  run([](KorvoView& v, korvo_ui::Context& cx) { automations::open_automations_page(v, cx); });
 }
 
 AutomationsPollWindow::~AutomationsPollWindow() { wait_for_machine_refresh(f, view); }
@@ -135,6 +135,6 @@ bool AutomationsPollWindow::refreshes_after(std::chrono::milliseconds d) {
   return std::ranges::count(log, std::string("mission.snapshot")) > 0;
 }
 
-automations::AutomationsPage& AutomationsPollWindow::page() { return view->pages.automations; }
+automations::AutomationsPage& AutomationsPollWindow::page() { return view->pages.get<automations::AutomationsPage>(); }
 
 }  // namespace korvo::gui::testing

@@ -9,7 +9,7 @@
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 namespace {
 
 constexpr std::string_view kBlockedPrefix = "korvo-blocked-";
@@ -111,4 +111,4 @@ bool show_agent_notices(KorvoView& v, korvo_ui::Context& cx) {
   return toasted;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

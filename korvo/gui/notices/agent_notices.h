@@ -19,10 +19,12 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class AgentStatusTrackers;
 class KorvoView;
 class Notifications;
+}  // namespace korvo::gui
+
+namespace korvo::gui::notices {
 
 // Trackers whose reset hands back the delivered "korvo-blocked-…" identifiers (and forgets them).
 std::shared_ptr<AgentStatusTrackers> notice_trackers();
@@ -42,4 +44,4 @@ bool withdraw_agent_notice(Notifications& notifications, const std::string& noti
 // with a badge bump; cleared as a withdrawal. Reports a change when a toast was shown.
 bool show_agent_notices(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

@@ -34,7 +34,7 @@ struct NoticeWindow {
   NoticeWindow()
       : shell([this](AppPorts& ports) {
           ports.notifications = notices;
-          ports.agent_trackers = notice_trackers();
+          ports.agent_trackers = notices::notice_trackers();
         }),
         view(shell.open_window()) {
     (void)view->agent_notices->reset();  // the delivered set is the process's
@@ -47,7 +47,7 @@ struct NoticeWindow {
   }
   bool show() {
     return view.update(
-        [](KorvoView& v, korvo_ui::Context& cx) { return show_agent_notices(v, cx); });
+        [](KorvoView& v, korvo_ui::Context& cx) { return notices::show_agent_notices(v, cx); });
   }
 
   std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();

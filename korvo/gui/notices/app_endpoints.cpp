@@ -6,7 +6,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 namespace {
 
 namespace control = korvo_client::control;
@@ -108,4 +108,4 @@ std::vector<AgentStatusEvent> AppEndpoints::take_status_events() {
   return events;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

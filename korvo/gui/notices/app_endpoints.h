@@ -22,7 +22,7 @@
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 
 struct AppEndpoint {
   korvo_client::control::AgentFeed feed;
@@ -76,4 +76,4 @@ class AppEndpoints {
   std::set<std::pair<std::string, std::string>> attention_;  // (endpoint id, pane)
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

@@ -30,8 +30,8 @@ struct Endpoints {
   Endpoints() {
     local.set({{"%1", "idle"}});
     remote.set({{"%1", "idle"}});
-    slot = std::make_shared<MachineListSlot>();
-    endpoints = std::make_unique<AppEndpoints>(AppEndpoint{local.feed(), "local", "Local", {}},
+    slot = std::make_shared<notices::MachineListSlot>();
+    endpoints = std::make_unique<notices::AppEndpoints>(notices::AppEndpoint{local.feed(), "local", "Local", {}},
                                                slot, [this](control::Endpoint) {
                                                  ++remote_feeds;
                                                  return remote.feed();
@@ -55,9 +55,9 @@ struct Endpoints {
 
   AgentDaemon local;
   AgentDaemon remote;
-  std::shared_ptr<MachineListSlot> slot;
+  std::shared_ptr<notices::MachineListSlot> slot;
   int remote_feeds = 0;
-  std::unique_ptr<AppEndpoints> endpoints;
+  std::unique_ptr<notices::AppEndpoints> endpoints;
   std::vector<AgentStatusEvent> events;
 };
 

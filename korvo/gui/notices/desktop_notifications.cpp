@@ -5,14 +5,14 @@
 #include <limits>
 #include <utility>
 
-#include "korvo/gui/notices/dock_badge.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo/platform/notification_client.h"
 #include "korvo_ui/main_window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 namespace {
 
 constexpr char kNotificationAppName[] = "korvo";
@@ -119,4 +119,4 @@ void DesktopNotifications::on_closed(std::uint32_t server_id) {
   std::erase_if(server_ids_, [server_id](const auto& entry) { return entry.second == server_id; });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

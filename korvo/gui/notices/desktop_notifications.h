@@ -2,7 +2,7 @@
 // notices go to the freedesktop notification server (korvo/platform/notification_client.h), each
 // of our identifiers mapped to the server's id so that a repost replaces and a withdrawal closes
 // it; a click hands the identifier to the response handler. The badge is the process-wide number
-// of korvo/gui/notices/dock_badge.h, counted only while the application is inactive, with an
+// of korvo/gui/window/shell/dock_badge.h, counted only while the application is inactive, with an
 // attention request per count. One per process, on the UI thread.
 //   auto notifications = std::make_shared<DesktopNotifications>();
 //   ports.notifications = notifications;  AppShell shell(...);  notifications->attach(shell);
@@ -22,8 +22,10 @@ class NotificationClient;
 }  // namespace korvo::platform
 
 namespace korvo::gui {
-
 class AppShell;
+}  // namespace korvo::gui
+
+namespace korvo::gui::notices {
 
 class DesktopNotifications final : public Notifications {
  public:
@@ -68,4 +70,4 @@ class DesktopNotifications final : public Notifications {
   std::uint64_t title_listener_ = 0;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

@@ -17,9 +17,10 @@
 
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/recording_tray.h"
-#include "korvo/gui/notices/dock_badge.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/notices/notification_response.h"
 #include "korvo/gui/notices/tray_ports.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/run.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
@@ -27,6 +28,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo_ui/window.h"
+#include "korvo/gui/window/root/window_pages.h"
 #include "testing/notification_log_server.h"
 
 namespace korvo::gui {
@@ -55,10 +57,10 @@ class DesktopNotificationsTest : public ::testing::Test {
 TEST_F(DesktopNotificationsTest, PostsRepostsWithdrawsAndAnswersAClickOnce) {
   NotificationLogServer server;
   ASSERT_TRUE(server.serving());
-  auto notifications = std::make_shared<DesktopNotifications>([] {});
+  auto notifications = std::make_shared<notices::DesktopNotifications>([] {});
   testing::ShellFixture f([&](AppPorts& ports) { ports.notifications = notifications; });
   notifications->attach(*f.shell);
-  register_notification_response_handler(*f.shell);
+  notices::register_notification_response_handler(*f.shell);
   EXPECT_TRUE(QTest::qWaitFor([&] { return notifications->available(); }, kBusWaitMs));
 
   notifications->post(request_of("A"));
@@ -103,7 +105,7 @@ TEST_F(DesktopNotificationsTest, PostsRepostsWithdrawsAndAnswersAClickOnce) {
 
   server.invoke_action(b, "default");
   server.invoke_action(c, "default");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->page_flags.chat_page_open; }, kBusWaitMs));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view->pages.get<tolka_chat::ChatWindow>().open; }, kBusWaitMs));
   korvo_ui::App::wait_for_background();
   QCoreApplication::processEvents();
   EXPECT_EQ(f.shell->main_views().size(), 1u) << "the second click on B opened nothing";
@@ -111,7 +113,7 @@ TEST_F(DesktopNotificationsTest, PostsRepostsWithdrawsAndAnswersAClickOnce) {
 
 TEST_F(DesktopNotificationsTest, ADismissedNoticeIsNotReplacedButKeepsItsTarget) {
   NotificationLogServer server;
-  DesktopNotifications notifications([] {});
+  notices::DesktopNotifications notifications([] {});
   notifications.post(request_of("A"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.is_shown("A"); }, kBusWaitMs));
   server.dismiss(server.calls_of("Notify")[0].returned_id);
@@ -132,7 +134,7 @@ TEST_F(DesktopNotificationsTest, BodiesAreEscapedOnlyForServersThatReadMarkup) {
   };
   for (const auto& c : cases) {
     NotificationLogServer server({.body_markup = c.markup});
-    DesktopNotifications notifications([] {});
+    notices::DesktopNotifications notifications([] {});
     notifications.post(request_of("A", "a & <b>x</b>"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.calls_of("Notify").size() == 1; }, kBusWaitMs));
     EXPECT_EQ(server.calls_of("Notify")[0].body.toStdString(), c.body) << "markup " << c.markup;
@@ -140,7 +142,7 @@ TEST_F(DesktopNotificationsTest, BodiesAreEscapedOnlyForServersThatReadMarkup) {
 }
 
 TEST_F(DesktopNotificationsTest, ASecondNoticeWithTheSameIdentifierReplacesTheTarget) {
-  DesktopNotifications notifications([] {});
+  notices::DesktopNotifications notifications([] {});
   notifications.remember_notification_target("A", {"local", "one"});
   notifications.remember_notification_target("A", {"local", "two"});
   EXPECT_EQ(notifications.take_notification_target("A"), (NotificationTarget{"local", "two"}));
@@ -151,7 +153,7 @@ TEST_F(DesktopNotificationsTest, ASecondNoticeWithTheSameIdentifierReplacesTheTa
 // Run with a bus address that leads nowhere (the ctest entry sets it).
 TEST(NotificationsNowhere, APostReturnsAtOnceAndSilently) {
   if (on_private_bus()) GTEST_SKIP() << "needs DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/…";
-  DesktopNotifications notifications([] {});
+  notices::DesktopNotifications notifications([] {});
   ::testing::internal::CaptureStderr();
   const auto start = std::chrono::steady_clock::now();
   notifications.post(request_of("A"));
@@ -170,7 +172,7 @@ TEST(RealNotificationServer, ShowsAMarkupBodyAsWritten) {
   if (std::getenv("KORVO_TEST_REAL_NOTIFICATION_SERVER") == nullptr) {
     GTEST_SKIP() << "run by the dunst entry";
   }
-  DesktopNotifications notifications([] {});
+  notices::DesktopNotifications notifications([] {});
   ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.available(); }, kBusWaitMs));
   notifications.post(request_of("A", "a & <b>x</b>"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return notifications.is_shown("A"); }, kBusWaitMs));
@@ -203,11 +205,11 @@ QImage tray_icon_with(std::uint32_t n) {
 TEST(DockBadge, CountsWhileInactiveClearsOnceOnActivationAndFollowsTheAppBadge) {
   dock_badge::set(0);
   int alerts = 0;
-  auto notifications = std::make_shared<DesktopNotifications>([&] { ++alerts; });
+  auto notifications = std::make_shared<notices::DesktopNotifications>([&] { ++alerts; });
   auto tray = std::make_shared<menubar::testing::RecordingTray>();
   testing::ShellFixture f([&](AppPorts& ports) {
     ports.notifications = notifications;
-    ports.status_item = tray_status_item(tray);
+    ports.status_item = notices::tray_status_item(tray);
   });
   notifications->attach(*f.shell);
   std::vector<std::uint32_t> heard;  // what the badge's listeners heard
@@ -266,7 +268,7 @@ TEST(AppActivity, IsUnknownOffTheUiThread) {
   // A shell that asks the platform, as the program's does.
   AppShell plain(f.ui(),
                  prepare_start({}, false, f.daemon_home(), f.config_dir(), *f.recording).start,
-                 AppPorts::inert());
+                 AppPorts::inert(), window_parts());
   EXPECT_NE(plain.app_is_active(), 2);
   int off_thread = -1;
   std::thread([&] { off_thread = plain.app_is_active(); }).join();

@@ -1,11 +1,12 @@
 #include "korvo/gui/notices/notification_response.h"
 
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 
 void register_notification_response_handler(AppShell& shell) {
   shell.ports().notifications->set_response_handler([&shell](const std::string& identifier) {
@@ -30,7 +31,7 @@ void notification_response_handler(AppShell& shell, const std::string& identifie
   view->window.activate();
   view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     if (chat) {
-      open_chat_from_notification(v, cx, target->target_id);
+      calls::open_chat_from_notification(v, cx, target->target_id);
       return;
     }
     v.pending_pick.emplace(EndpointPick{target->target_scope, target->target_id}, cx.app().now());
@@ -38,4 +39,4 @@ void notification_response_handler(AppShell& shell, const std::string& identifie
   });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

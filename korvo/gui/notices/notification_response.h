@@ -7,12 +7,14 @@
 #include <string>
 
 namespace korvo::gui {
-
 class AppShell;
+}  // namespace korvo::gui
+
+namespace korvo::gui::notices {
 
 void register_notification_response_handler(AppShell& shell);
 
 // Takes the notification's target; without one (unknown, or already taken) nothing happens.
 void notification_response_handler(AppShell& shell, const std::string& identifier);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

@@ -18,8 +18,9 @@
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
+#include "korvo/gui/window/shell/update_check.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +122,4 @@ bool sync_status_picks(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

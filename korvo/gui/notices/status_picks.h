@@ -12,8 +12,10 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::notices {
 
 // The agents of the visible endpoints in the window's order (the window's own list for the
 // endpoint on show, a link's list for the others), the pinned workspaces of the window's session
@@ -25,4 +27,4 @@ menubar::StatusModel window_status_model(const KorvoView& view);
 // a machine of the window's list, else once 20 s have passed. Reports a change when a pick acted.
 bool sync_status_picks(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

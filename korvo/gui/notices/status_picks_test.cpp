@@ -63,7 +63,7 @@ struct PickWindow {
   bool tick(std::vector<menubar::StatusPick> picks = {}) {
     item->picks = std::move(picks);
     return view.update(
-        [](KorvoView& v, korvo_ui::Context& cx) { return sync_status_picks(v, cx); });
+        [](KorvoView& v, korvo_ui::Context& cx) { return notices::sync_status_picks(v, cx); });
   }
   std::shared_ptr<ScriptedStatusItem> item = std::make_shared<ScriptedStatusItem>();
   ShellFixture shell;

@@ -2,12 +2,12 @@
 
 #include "korvo/gui/menubar/helper_process.h"
 #include "korvo/gui/menubar/status_item.h"
-#include "korvo/gui/notices/dock_badge.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::notices {
 namespace {
 
 class TrayStatusItem final : public StatusItem {
@@ -79,4 +79,4 @@ void reopen_on_tray_click(AppShell& shell) {
   shell.ports().status_item->on_click([&shell] { reopen_main_window(shell); });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

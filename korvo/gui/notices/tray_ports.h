@@ -12,12 +12,13 @@
 #include "korvo/gui/window/shell/ports.h"
 
 namespace korvo::gui {
-
 namespace menubar {
 class Tray;
 }  // namespace menubar
-
 class AppShell;
+}  // namespace korvo::gui
+
+namespace korvo::gui::notices {
 
 std::shared_ptr<StatusItem> tray_status_item(std::shared_ptr<menubar::Tray> tray);
 
@@ -28,4 +29,4 @@ std::shared_ptr<MenubarHelper> menubar_helper_process(std::filesystem::path conf
 // front. Registered once, before the application runs.
 void reopen_on_tray_click(AppShell& shell);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::notices

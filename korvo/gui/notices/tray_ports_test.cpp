@@ -24,7 +24,7 @@ menubar::StatusModel model_with(std::string title) {
 
 class TrayFixture {
  public:
-  TrayFixture() : shell([this](AppPorts& ports) { ports.status_item = tray_status_item(tray); }) {}
+  TrayFixture() : shell([this](AppPorts& ports) { ports.status_item = notices::tray_status_item(tray); }) {}
   StatusItem& item() { return *shell.shell->ports().status_item; }
   std::string first_row() const {
     const auto texts = menu_texts(tray->log.menu);
@@ -57,7 +57,7 @@ TEST(TrayPorts, EachWindowHasItsOwnKeyAndAClosingOwnerGivesTheItemUp) {
 
 TEST(TrayPorts, AClickOnTheItemOpensAWindowOnlyWhenNoneIsOpen) {
   TrayFixture f;
-  reopen_on_tray_click(*f.shell.shell);
+  notices::reopen_on_tray_click(*f.shell.shell);
   f.item().update_status_item(true, {});
   ASSERT_TRUE(f.tray->log.click);
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "korvo/gui/home/home_prompt.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/orchestration/board_geometry.h"
 #include "korvo/gui/orchestration/board_links.h"
 #include "korvo/gui/orchestration/board_view.h"
@@ -15,10 +15,11 @@
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/tasks/task_scope.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::orchestration {
 namespace {
 
 using korvo_client::tasks::Task;
@@ -29,16 +30,16 @@ using orchestration::CardMenuKind;
 constexpr float kCardDragMargin = 24;
 
 // The board's store keeps one canvas per machine: the tasks page's.
-std::string canvas_machine(const KorvoView& v) { return endpoint_key(task_scope_endpoint(v)); }
+std::string canvas_machine(const KorvoView& v) { return endpoint_key(tasks::task_scope_endpoint(v)); }
 
 void save_board(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.tasks.board_store.save(v.config_dir, cx.app().now());
+  v.pages.get<tasks::TasksPageState>().board_store.save(v.config_dir, cx.app().now());
 }
 
 }  // namespace
 
 void drag_board_card(KorvoView& v, korvo_ui::Context& cx, const std::string& id, float x, float y) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   orchestration::BoardState& board = page.board;
   if (board.dragged_card != id) {
     board.dragged_card = id;
@@ -64,7 +65,7 @@ void drag_board_card(KorvoView& v, korvo_ui::Context& cx, const std::string& id,
 }
 
 void end_board_drag(KorvoView& v, korvo_ui::Context& cx) {
-  orchestration::BoardState& board = v.pages.tasks.board;
+  orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
   board.dragged_card.reset();
   board.last_pointer.reset();
   board.link_source.reset();
@@ -74,12 +75,12 @@ void end_board_drag(KorvoView& v, korvo_ui::Context& cx) {
 
 void cut_board_link(KorvoView& v, korvo_ui::Context& cx, const std::string& from,
                     const std::string& to) {
-  orchestration::BoardStore& store = v.pages.tasks.board_store;
+  orchestration::BoardStore& store = v.pages.get<tasks::TasksPageState>().board_store;
   store.canvas_for_machine(canvas_machine(v)).remove_link(from, to);
   store.mark_dirty();
   save_board(v, cx);
   cx.notify();
-  const std::span<const Task> tasks = scope_task_list(v);
+  const std::span<const Task> tasks = tasks::scope_task_list(v);
   auto head = std::ranges::find(tasks, to, &Task::id);
   if (head == tasks.end() || std::ranges::find(head->deps, from) == head->deps.end()) return;
   std::vector<std::string> deps;
@@ -89,7 +90,7 @@ void cut_board_link(KorvoView& v, korvo_ui::Context& cx, const std::string& from
 }
 
 void open_card_menu(KorvoView& v, korvo_ui::Context& cx, const std::string& id, CardMenuKind kind) {
-  orchestration::BoardState& board = v.pages.tasks.board;
+  orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
   const CardMenu menu{id, kind};
   const std::optional<CardMenu> just_closed = std::exchange(board.dismissed_menu, std::nullopt);
   if (just_closed == menu) {
@@ -100,14 +101,14 @@ void open_card_menu(KorvoView& v, korvo_ui::Context& cx, const std::string& id, 
     board.open_menu.reset();
   } else {
     board.open_menu = menu;
-    if (kind == CardMenuKind::Agent) load_agent_choices(v, canvas_machine(v));
+    if (kind == CardMenuKind::Agent) calls::load_agent_choices(v, canvas_machine(v));
   }
   cx.notify();
 }
 
 void pick_card_option(KorvoView& v, korvo_ui::Context& cx, const std::string& id, CardMenuKind kind,
                       std::optional<std::string> value) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   page.board.open_menu.reset();
   orchestration::apply_pick(page.board_store.canvas_for_machine(canvas_machine(v)), id, kind,
                             std::move(value));
@@ -117,15 +118,15 @@ void pick_card_option(KorvoView& v, korvo_ui::Context& cx, const std::string& id
 }
 
 void toggle_card_fold(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
-  tasks::toggle_board_selection(v.pages.tasks, id, cx.app().now());
+  tasks::toggle_board_selection(v.pages.get<tasks::TasksPageState>(), id, cx.app().now());
   cx.notify();
 }
 
 bool board_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   const auto& mods = e.keystroke.modifiers;
-  if (!v.page_flags.tasks_board || page.compose_open || mods.control || mods.super_key ||
-      v.pages.task_compose.open_picker != tasks::TaskField::Title) {
+  if (!v.pages.get<tasks::TasksWindow>().board || page.compose_open || mods.control || mods.super_key ||
+      v.pages.get<tasks::ComposeState>().open_picker != tasks::TaskField::Title) {
     return false;
   }
   const std::string& key = e.keystroke.key;
@@ -148,4 +149,4 @@ bool board_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context&
   return true;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

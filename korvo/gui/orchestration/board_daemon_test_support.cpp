@@ -27,7 +27,7 @@ DaemonBoard::DaemonBoard() : w(started_board(f), QSizeF(1400, 900)) {
   EXPECT_TRUE(f.tick_until(w.view, [](const KorvoView& v) {
     return v.session_attached && v.lists.tasks.size() == 3;
   }));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { tasks::open_tasks_page(v, cx, true); });
   w.redraw();
 }
 

@@ -25,7 +25,7 @@ TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
     b.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
       korvo_ui::KeyDownEvent e;
       e.keystroke.key = key;
-      EXPECT_TRUE(board_key(v, e, cx)) << key;
+      EXPECT_TRUE(orchestration::board_key(v, e, cx)) << key;
     });
     b.w.redraw();
   };
@@ -51,7 +51,7 @@ TEST(BoardView, ArrowKeysWalkTheCardsAndSpaceFoldsTheSelectedOne) {
   b.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = "up";
-    EXPECT_FALSE(board_key(v, e, cx)) << "the form has the keys";
+    EXPECT_FALSE(orchestration::board_key(v, e, cx)) << "the form has the keys";
   });
 }
 

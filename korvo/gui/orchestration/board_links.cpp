@@ -16,7 +16,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::orchestration {
 namespace {
 
 using korvo_client::tasks::Task;
@@ -33,9 +33,9 @@ void toast_already_waits(KorvoView& v, korvo_ui::Context& cx, const std::string&
 void add_board_link(KorvoView& v, korvo_ui::Context& cx, const std::string& from,
                     const std::string& to) {
   if (from == to) return;
-  const std::string machine = endpoint_key(task_scope_endpoint(v));
-  const std::span<const Task> tasks = scope_task_list(v);
-  orchestration::BoardStore& store = v.pages.tasks.board_store;
+  const std::string machine = endpoint_key(tasks::task_scope_endpoint(v));
+  const std::span<const Task> tasks = tasks::scope_task_list(v);
+  orchestration::BoardStore& store = v.pages.get<tasks::TasksPageState>().board_store;
   store.load(v.config_dir);
   orchestration::MachineCanvas& canvas = store.canvas_for_machine(machine);
   const auto edges = orchestration::board_edges(tasks, canvas.links);
@@ -65,11 +65,11 @@ void add_board_link(KorvoView& v, korvo_ui::Context& cx, const std::string& from
 
 void spawn_board_request(KorvoView& v, korvo_ui::Context& cx, std::string task,
                          std::vector<std::string> deps) {
-  auto job = [target = control_target(v, task_scope_endpoint(v)), task = std::move(task),
+  auto job = [target = control_target(v, tasks::task_scope_endpoint(v)), task = std::move(task),
               deps = std::move(deps)]() mutable {
     return jobs::set_task_deps(std::move(target), std::move(task), std::move(deps));
   };
   started_or_toast(v, cx, jobs::start_job(v.results->tasks.tx, std::move(job)));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

@@ -11,8 +11,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::orchestration {
 
 // A drop of an arrow from `from` onto `to` on the page machine's board. A self-drop does
 // nothing; an arrow already there, or one whose head already leads back to its tail, gives the
@@ -26,4 +28,4 @@ void add_board_link(KorvoView& view, korvo_ui::Context& cx, const std::string& f
 void spawn_board_request(KorvoView& view, korvo_ui::Context& cx, std::string task,
                          std::vector<std::string> deps);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

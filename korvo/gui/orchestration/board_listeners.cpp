@@ -12,7 +12,7 @@
 #include "korvo/gui/tasks/tasks_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::orchestration {
 namespace {
 
 using orchestration::CardMenu;
@@ -30,7 +30,7 @@ auto board_listener(const korvo_ui::WeakEntity<KorvoView>& self, F f) {
 orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
   return {
       .card_click = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
-                                            const std::string& id) { click_task_row(v, cx, id); }),
+                                            const std::string& id) { tasks::click_task_row(v, cx, id); }),
       .fold_click =
           board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
                                   const std::string& id) { toggle_card_fold(v, cx, id); }),
@@ -44,7 +44,7 @@ orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoVi
                              }),
       .menu_press_out = board_listener(self,
                                        [](KorvoView& v, korvo_ui::Context& cx, bool on_opener) {
-                                         orchestration::BoardState& board = v.pages.tasks.board;
+                                         orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
                                          const std::optional<CardMenu> closed =
                                              std::exchange(board.open_menu, std::nullopt);
                                          board.dismissed_menu = on_opener ? closed : std::nullopt;
@@ -67,7 +67,7 @@ orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoVi
       .link_move = board_listener(self,
                                   [](KorvoView& v, korvo_ui::Context& cx,
                                      const orchestration::LinkDrag& drag, float x, float y) {
-                                    orchestration::BoardState& board = v.pages.tasks.board;
+                                    orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
                                     board.link_source = drag.task;
                                     board.link_pointer = {x, y};
                                     board.link_from_out = drag.from_out;
@@ -78,4 +78,4 @@ orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoVi
   };
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

@@ -9,9 +9,11 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::orchestration {
 
 orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoView>& self);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

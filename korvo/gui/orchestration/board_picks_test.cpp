@@ -32,7 +32,7 @@ TEST(BoardView, PickMenusStoreTheChoiceAndCloseOnAPressOutside) {
   EXPECT_TRUE(b.w.window.bounds("korvo-canvas-option-T-0"));
   EXPECT_FALSE(b.w.window.bounds("korvo-canvas-option-T-1")) << "\"Any agent\" until choices come";
   EXPECT_FALSE(b.page().selected) << "the row does not select the card";
-  const auto& agents = b.w.view->pages.home.agent_choices;
+  const auto& agents = b.w.view->pages.get<HomeState>().agent_choices;
   EXPECT_TRUE(agents.loading.contains("local") || agents.cache.contains("local"))
       << "the machine's agent choices are asked for";
 
@@ -41,7 +41,7 @@ TEST(BoardView, PickMenusStoreTheChoiceAndCloseOnAPressOutside) {
     korvo_client::agents::AgentConfig codex;
     codex.kind = "codex";
     codex.label = "Codex";
-    v.pages.home.agent_choices.cache["local"] = {codex};
+    v.pages.get<HomeState>().agent_choices.cache["local"] = {codex};
     cx.notify();
   });
   b.w.redraw();

@@ -27,13 +27,13 @@ korvo_ui::Entity<KorvoView> board_started(AttachFixture& f, std::string_view upd
 BoardWindow::BoardWindow(std::string_view update_reply) : view(board_started(f, update_reply)) {
   EXPECT_TRUE(f.tick_until(
       view, [](const KorvoView& v) { return v.session_attached && v.lists.tasks.size() == 3; }));
-  run([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, true); });
+  run([](KorvoView& v, korvo_ui::Context& cx) { tasks::open_tasks_page(v, cx, true); });
 }
 
 BoardWindow::~BoardWindow() { f.settle_machine_lists(view); }
 
 void BoardWindow::link(std::string from, std::string to) {
-  run([&](KorvoView& v, korvo_ui::Context& cx) { add_board_link(v, cx, from, to); });
+  run([&](KorvoView& v, korvo_ui::Context& cx) { orchestration::add_board_link(v, cx, from, to); });
 }
 
 std::vector<std::pair<std::string, std::string>> BoardWindow::saved_links() {

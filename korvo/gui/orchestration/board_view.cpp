@@ -19,16 +19,16 @@
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/work_page_ops.h"
+#include "korvo/gui/orchestration/board_ops.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::orchestration {
 namespace {
 
 using korvo_client::tasks::Task;
 using orchestration::CardMenuKind;
 
-std::string board_machine(const KorvoView& v) { return endpoint_key(task_scope_endpoint(v)); }
+std::string board_machine(const KorvoView& v) { return endpoint_key(tasks::task_scope_endpoint(v)); }
 
 // Seconds since the epoch for the cards' ages; 0 when the clock reads earlier.
 std::uint64_t board_unix_now() {
@@ -41,7 +41,7 @@ std::uint64_t board_unix_now() {
 std::vector<orchestration::AgentChoice> machine_agent_choices(const KorvoView& v,
                                                               const std::string& machine) {
   std::vector<orchestration::AgentChoice> out;
-  const auto& cache = v.pages.home.agent_choices.cache;
+  const auto& cache = v.pages.get<HomeState>().agent_choices.cache;
   if (auto it = cache.find(machine); it != cache.end()) {
     for (const auto& config : it->second) out.push_back({config.label, config.kind});
   }
@@ -50,7 +50,7 @@ std::vector<orchestration::AgentChoice> machine_agent_choices(const KorvoView& v
 
 std::vector<orchestration::WorkspaceChoice> machine_workspaces(const KorvoView& v) {
   std::vector<orchestration::WorkspaceChoice> out;
-  const EndpointLists lists = endpoint_lists(v, task_scope_endpoint(v));
+  const EndpointLists lists = endpoint_lists(v, tasks::task_scope_endpoint(v));
   if (lists.workspaces != nullptr) {
     for (const auto& w : *lists.workspaces) out.push_back({w.id, w.name});
   }
@@ -60,7 +60,7 @@ std::vector<orchestration::WorkspaceChoice> machine_workspaces(const KorvoView& 
 }  // namespace
 
 void board_upkeep(KorvoView& v, std::span<const Task> shown, bool dragging, korvo_ui::Instant now) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   orchestration::BoardStore& store = page.board_store;
   std::vector<const Task*> refs;
   refs.reserve(shown.size());
@@ -79,14 +79,14 @@ void board_upkeep(KorvoView& v, std::span<const Task> shown, bool dragging, korv
     if (task == shown.end() || !orchestration::is_queued(*task)) page.board.open_menu.reset();
   }
   const std::string machine = board_machine(v);
-  store.prune(machine, scope_task_list(v));
+  store.prune(machine, tasks::scope_task_list(v));
   page.board.positions = tasks::board_positions(refs, automatic, store.canvas_for_machine(machine));
   if (!dragging) store.save(v.config_dir, now);
 }
 
 korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& window,
                                              std::span<const Task> tasks) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   const std::string machine = board_machine(v);
   const orchestration::BoardStore& store = page.board_store;
   const std::vector<orchestration::AgentChoice> choices = machine_agent_choices(v, machine);
@@ -98,7 +98,7 @@ korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& win
     const std::optional<orchestration::Pick> pick = store.pick(machine, task.id);
     std::optional<orchestration::AssignedAgent> agent;
     if (!orchestration::is_queued(task)) {
-      if (auto info = assigned_agent(v, task.assignee)) agent = {{info->agent, info->name}};
+      if (auto info = tasks::assigned_agent(v, task.assignee)) agent = {{info->agent, info->name}};
     }
     shown.push_back(
         {orchestration::agent_row(task, pick, choices, agent),
@@ -130,7 +130,7 @@ korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& win
       .now = window.app().now(),
       .reduced_motion = v.settings.energy_mode,
       .tasks = tasks,
-      .machine_tasks = scope_task_list(v),
+      .machine_tasks = tasks::scope_task_list(v),
       .links = links_from.links,
       .shown = shown,
       .selected = page.selected,
@@ -145,4 +145,4 @@ korvo_ui::Element render_orchestration_board(KorvoView& v, korvo_ui::Window& win
   return board;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

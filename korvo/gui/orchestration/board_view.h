@@ -2,7 +2,7 @@
 // upkeep of the tasks page (automatic layout, the store kept in step, the card places), the board
 // element with its listeners wired to the window, and what those listeners do: card drags, the
 // pick menus, cuts, the fold, and the board's keys. UI thread; the state is
-// `view.pages.tasks.board`, its store `view.pages.tasks.board_store`.
+// `view.pages.get<tasks::TasksPageState>().board`, its store `view.pages.get<tasks::TasksPageState>().board_store`.
 //   fills.board = render_orchestration_board(view, window, shown);
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "korvo/gui/orchestration/board_state.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo_client/tasks.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
@@ -21,8 +22,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::orchestration {
 
 // The page's board-mode steps, every frame: lays out `shown`, loads the store once, clears the
 // drag state and saves when no drag is in progress, prunes the machine's canvas against its whole
@@ -62,4 +65,4 @@ void toggle_card_fold(KorvoView& view, korvo_ui::Context& cx, const std::string&
 // selected card. True when the key was the board's.
 bool board_key(KorvoView& view, const korvo_ui::KeyDownEvent& event, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::orchestration

@@ -26,7 +26,7 @@ BoardViewPage::BoardViewPage(std::vector<korvo_client::tasks::Task> tasks)
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     v.lists.tasks = std::move(tasks);
     v.lists.tasks_received = true;
-    open_tasks_page(v, cx, true);
+    tasks::open_tasks_page(v, cx, true);
   });
   w.redraw();
 }
@@ -68,7 +68,7 @@ void BoardViewPage::up(QPointF p) {
   w.redraw();
 }
 
-tasks::TasksPageState& BoardViewPage::page() { return w.view->pages.tasks; }
+tasks::TasksPageState& BoardViewPage::page() { return w.view->pages.get<tasks::TasksPageState>(); }
 
 bool BoardViewPage::shows(const std::string& text) {
   return style::internal::text_node(w.window.window(), text) != nullptr;

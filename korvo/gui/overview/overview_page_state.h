@@ -10,7 +10,7 @@
 #include "korvo/gui/overview_reply.h"
 #include "korvo/gui/session_view/chat_summary.h"
 
-namespace korvo::gui {
+namespace korvo::gui::overview {
 
 struct OverviewPage {
   std::vector<session_view::ChatSummary> chats;
@@ -21,4 +21,4 @@ struct OverviewPage {
   overview::ReplyWait reply;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::overview

@@ -8,9 +8,12 @@
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/palette/palette_commands.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/session/session_attach.h"
@@ -18,9 +21,9 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 
-namespace korvo::gui {
+namespace korvo::gui::overview {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,8 +48,8 @@ bool timer_due(const std::optional<Instant>& last, Intervals every, Instant now)
 
 // While an item is open on it, the overview shows that item instead of its lists.
 bool overview_lists_on_show(const KorvoView& v) {
-  if (!v.page_flags.overview_open) return false;
-  const auto& session = v.pages.session;
+  if (!v.pages.get<overview::OverviewWindow>().open) return false;
+  const auto& session = v.pages.get<session_view::SessionView>();
   return !(session.is_open() && session.origin == session_view::PageOrigin::Home);
 }
 
@@ -59,7 +62,7 @@ std::vector<overview::ListedAgent> listed_agents(const KorvoView& v) {
 }
 
 bool keep_reply_wait(KorvoView& v, korvo_ui::Context& cx) {
-  auto& wait = v.pages.overview.reply;
+  auto& wait = v.pages.get<overview::OverviewPage>().reply;
   switch (overview::repeat_lookup(wait, listed_agents(v), app_active(), cx.app().now())) {
     case overview::RepeatStep::Wait:
       return false;
@@ -73,7 +76,7 @@ bool keep_reply_wait(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool refresh_chat_summaries(KorvoView& v, korvo_ui::Context& cx) {
-  auto& page = v.pages.overview;
+  auto& page = v.pages.get<overview::OverviewPage>();
   const Instant now = cx.app().now();
   if (!timer_due(page.chats_refreshed_at, kChatSummaries, now)) return false;
   page.chats_refreshed_at = now;
@@ -84,10 +87,10 @@ bool refresh_chat_summaries(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool sample_process(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.page_flags.process_open) return false;
+  if (!v.pages.get<process::ProcessWindow>().open) return false;
   const Instant now = cx.app().now();
-  if (!timer_due(v.pages.process.sampled_at, kProcessSample, now)) return false;
-  v.pages.process.sampled_at = now;
+  if (!timer_due(v.pages.get<process::ProcessPage>().sampled_at, kProcessSample, now)) return false;
+  v.pages.get<process::ProcessPage>().sampled_at = now;
   sample_self(v);
   return true;
 }
@@ -103,12 +106,12 @@ bool reads_transcript(const KorvoView& v, const overview::OverviewReply& target,
 }  // namespace
 
 void refresh_overview_now(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.overview.refreshed_at = cx.app().now();
-  spawn_overview_refresh(v);
+  v.pages.get<overview::OverviewPage>().refreshed_at = cx.app().now();
+  calls::spawn_overview_refresh(v);
 }
 
 void spawn_reply_lookup(KorvoView& v, korvo_ui::Context& cx) {
-  auto& wait = v.pages.overview.reply;
+  auto& wait = v.pages.get<overview::OverviewPage>().reply;
   if (!wait.target) return;
   wait.lookup_started = cx.app().now();
   if (wait.lookup_pending) return;
@@ -132,14 +135,14 @@ void spawn_reply_lookup(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool apply_reply_lookup(KorvoView& v, jobs::ReplyLookup&& answer) {
-  return overview::apply_lookup(v.pages.overview.reply, answer.pane, answer.endpoint,
+  return overview::apply_lookup(v.pages.get<overview::OverviewPage>().reply, answer.pane, answer.endpoint,
                                 std::move(answer.reply));
 }
 
 bool keep_overview_fresh(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   if (overview_lists_on_show(v)) {
-    if (timer_due(v.pages.overview.refreshed_at, kOverviewRefresh, cx.app().now())) {
+    if (timer_due(v.pages.get<overview::OverviewPage>().refreshed_at, kOverviewRefresh, cx.app().now())) {
       refresh_overview_now(v, cx);
       changed = true;
     }
@@ -150,4 +153,4 @@ bool keep_overview_fresh(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::overview

@@ -9,11 +9,13 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
 namespace jobs {
 struct ReplyLookup;
 }
+}  // namespace korvo::gui
+
+namespace korvo::gui::overview {
 
 // The pump step: the overview's three timers while it is open and shows no item, and the process
 // sample while the process page is open. True when something the pages show changed.
@@ -32,4 +34,4 @@ void spawn_reply_lookup(KorvoView& view, korvo_ui::Context& cx);
 // agent. True when the box changed.
 bool apply_reply_lookup(KorvoView& view, jobs::ReplyLookup&& answer);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::overview

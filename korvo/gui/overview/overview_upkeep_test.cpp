@@ -9,15 +9,20 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_window_state.h"
+#include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo/gui/window/view/page_openers.h"
 
 namespace korvo::gui {
 namespace {
@@ -56,57 +61,57 @@ struct UpkeepWindow {
 
 TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive) {
   UpkeepWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { show_overview(v, cx); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_overview_page(v, cx); });
   const Instant opened = w.now();
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened);
-  EXPECT_EQ(w.view->pages.overview.opened_at, opened);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().opened_at, opened);
   w.tick_after(119s);
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened);
   w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 120s);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 120s);
   w.f.activity = 0;
   w.f.tick(w.view);  // the tick takes the application's activity after its pump
   w.tick_after(599s);
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 120s);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 120s);
   w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 720s);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
   // Closed, the overview's timers stop.
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.page_flags.overview_open = false; });
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<overview::OverviewWindow>().open = false; });
   w.tick_after(600s);
-  EXPECT_EQ(w.view->pages.overview.refreshed_at, opened + 720s);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
 }
 
 TEST(OverviewUpkeep, TheProcessPageSamplesEverySecondOrFiveWhileInactive) {
   UpkeepWindow w;
   w.f.tick(w.view);
-  EXPECT_FALSE(w.view->pages.process.sampled_at) << "closed, it does not sample";
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.page_flags.process_open = true; });
+  EXPECT_FALSE(w.view->pages.get<process::ProcessPage>().sampled_at) << "closed, it does not sample";
+  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<process::ProcessWindow>().open = true; });
   w.f.tick(w.view);
   const Instant first = w.now();
-  EXPECT_EQ(w.view->pages.process.sampled_at, first);
-  const std::size_t samples = w.view->pages.process.history.samples().size();
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first);
+  const std::size_t samples = w.view->pages.get<process::ProcessPage>().history.samples().size();
   w.tick_after(900ms);
-  EXPECT_EQ(w.view->pages.process.sampled_at, first);
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first);
   w.tick_after(100ms);
-  EXPECT_EQ(w.view->pages.process.sampled_at, first + 1s);
-  EXPECT_EQ(w.view->pages.process.history.samples().size(), samples + 1);
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 1s);
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().history.samples().size(), samples + 1);
   w.f.activity = 0;
   w.f.tick(w.view);
   w.tick_after(4s);
-  EXPECT_EQ(w.view->pages.process.sampled_at, first + 1s);
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 1s);
   w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.process.sampled_at, first + 6s);
+  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 6s);
 }
 
 // The overview open on this computer's agent on pane "7", whose reply box is open.
 void pick_agent(KorvoView& v, std::string status) {
-  v.page_flags.overview_open = true;
-  v.pages.overview.refreshed_at = v.shell.ui().now();
+  v.pages.get<overview::OverviewWindow>().open = true;
+  v.pages.get<overview::OverviewPage>().refreshed_at = v.shell.ui().now();
   korvo_client::control::AgentInfo agent;
   agent.pane = "7";
   agent.status = std::move(status);
   v.lists.agents = {agent};
-  v.pages.overview.reply.target =
+  v.pages.get<overview::OverviewPage>().reply.target =
       overview::OverviewReply{"claude", "7", std::nullopt, std::nullopt, {}};
 }
 
@@ -115,28 +120,28 @@ TEST(OverviewUpkeep, TheReplyWaitLooksUpEveryThreeSecondsAndEndsWhenTheAgentWork
   w.run([](KorvoView& v, korvo_ui::Context&) { pick_agent(v, "idle"); });
   w.f.tick(w.view);
   const Instant first = w.now();
-  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first);
   // No daemon answers on this computer's socket: the box shows why.
-  w.tick_until([](const KorvoView& v) { return !v.pages.overview.reply.lookup_pending; },
+  w.tick_until([](const KorvoView& v) { return !v.pages.get<overview::OverviewPage>().reply.lookup_pending; },
                "the lookup never answered");
-  ASSERT_TRUE(w.view->pages.overview.reply.target);
-  EXPECT_EQ(w.view->pages.overview.reply.target->status.kind, ReplyStatus::Kind::Failed);
+  ASSERT_TRUE(w.view->pages.get<overview::OverviewPage>().reply.target);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.target->status.kind, ReplyStatus::Kind::Failed);
   w.tick_after(2900ms);
-  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first);
   w.tick_after(100ms);
-  EXPECT_EQ(w.view->pages.overview.reply.lookup_started, first + 3s);
-  w.tick_until([](const KorvoView& v) { return !v.pages.overview.reply.lookup_pending; },
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first + 3s);
+  w.tick_until([](const KorvoView& v) { return !v.pages.get<overview::OverviewPage>().reply.lookup_pending; },
                "the second lookup never answered");
   w.run([](KorvoView& v, korvo_ui::Context&) { v.lists.agents[0].status = "working"; });
   w.tick_after(3s);
-  EXPECT_FALSE(w.view->pages.overview.reply.target) << "a working agent ends the wait";
+  EXPECT_FALSE(w.view->pages.get<overview::OverviewPage>().reply.target) << "a working agent ends the wait";
 }
 
 TEST(OverviewUpkeep, AnAnswerForAnotherPaneOrMachineLeavesTheBoxAsItIs) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
     pick_agent(v, "idle");
-    v.pages.overview.reply.lookup_started = v.shell.ui().now();  // no lookup of its own now
+    v.pages.get<overview::OverviewPage>().reply.lookup_started = v.shell.ui().now();  // no lookup of its own now
     auto post = [&](std::string pane, std::optional<std::string> endpoint) {
       v.results->overview.tx.send(jobs::OverviewMessage(jobs::ReplyLookup{
           std::move(pane), std::move(endpoint), ReplyStatus{ReplyStatus::Kind::OnScreen, "x"}}));
@@ -145,13 +150,13 @@ TEST(OverviewUpkeep, AnAnswerForAnotherPaneOrMachineLeavesTheBoxAsItIs) {
     post("7", "box");
   });
   w.f.tick(w.view);
-  EXPECT_EQ(w.view->pages.overview.reply.target->status, ReplyStatus{});
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.target->status, ReplyStatus{});
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.results->overview.tx.send(jobs::OverviewMessage(jobs::ReplyLookup{
         "7", std::nullopt, ReplyStatus{ReplyStatus::Kind::LatestMessage, "All done."}}));
   });
   w.f.tick(w.view);
-  EXPECT_EQ(w.view->pages.overview.reply.target->status,
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.target->status,
             (ReplyStatus{ReplyStatus::Kind::LatestMessage, "All done."}));
 }
 
@@ -161,19 +166,19 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
     v.settings.index_agents = true;
     v.settings.index_machines.clear();  // an update of nothing ends at once
     v.push_settings();
-    v.page_flags.stats_open = true;
+    v.pages.get<search::StatsWindow>().open = true;
   });
   w.f.tick(w.view);
-  EXPECT_TRUE(w.view->pages.search.index_update_running);
-  w.tick_until([](const KorvoView& v) { return !v.pages.search.index_update_running; },
+  EXPECT_TRUE(w.view->pages.get<search::SearchPage>().index_update_running);
+  w.tick_until([](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
                "the update never ended");
   const Instant ended = w.now();
-  EXPECT_EQ(w.view->pages.search.index_updated_at, ended);
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().index_updated_at, ended);
   w.tick_after(29900ms);
-  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
   w.tick_after(100ms);
-  EXPECT_TRUE(w.view->pages.search.index_update_running);
-  w.tick_until([](const KorvoView& v) { return !v.pages.search.index_update_running; },
+  EXPECT_TRUE(w.view->pages.get<search::SearchPage>().index_update_running);
+  w.tick_until([](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
                "the second update never ended");
   // Without indexing, or with no page that shows indexed data, no update runs.
   w.run([](KorvoView& v, korvo_ui::Context&) {
@@ -181,14 +186,14 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
     v.push_settings();
   });
   w.tick_after(60s);
-  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = true;
     v.push_settings();
-    v.page_flags.stats_open = false;
+    v.pages.get<search::StatsWindow>().open = false;
   });
   w.tick_after(60s);
-  EXPECT_FALSE(w.view->pages.search.index_update_running);
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
 }
 
 TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
@@ -196,43 +201,43 @@ TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = true;
     v.push_settings();
-    v.page_flags.search_open = true;
+    v.pages.get<search::SearchWindow>().open = true;
   });
   {
     jobs::RefuseThreadsForTesting refuse;
     w.f.tick(w.view);
   }
-  EXPECT_FALSE(w.view->pages.search.index_update_running);
-  EXPECT_EQ(w.view->pages.search.index_updated_at, w.now());
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().index_updated_at, w.now());
   w.tick_after(1s);
-  EXPECT_FALSE(w.view->pages.search.index_update_running) << "no retry on every tick";
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running) << "no retry on every tick";
 }
 
 TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.resume_busy = true;
-    v.page_flags.overview_open = true;
-    v.pages.overview.reply.target = overview::OverviewReply{"claude", "7", {}, {}, {}};
+    v.pages.get<session_view::SessionWindow>().resume_busy = true;
+    v.pages.get<overview::OverviewWindow>().open = true;
+    v.pages.get<overview::OverviewPage>().reply.target = overview::OverviewReply{"claude", "7", {}, {}, {}};
     v.results->index.tx.send(
         jobs::IndexMessage(jobs::ResumeOutcome{"work-2", std::nullopt, false, std::nullopt}));
   });
   w.f.tick(w.view);
   EXPECT_TRUE(has_toast(*w.view, "Resumed work-2"));
-  EXPECT_FALSE(w.view->resume_busy);
-  EXPECT_FALSE(w.view->page_flags.overview_open);
-  EXPECT_FALSE(w.view->pages.overview.reply.target);
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_busy);
+  EXPECT_FALSE(w.view->pages.get<overview::OverviewWindow>().open);
+  EXPECT_FALSE(w.view->pages.get<overview::OverviewPage>().reply.target);
 
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.resume_busy = true;
-    v.page_flags.search_open = true;
+    v.pages.get<session_view::SessionWindow>().resume_busy = true;
+    v.pages.get<search::SearchWindow>().open = true;
     v.results->index.tx.send(
         jobs::IndexMessage(jobs::ResumeOutcome{"work-3", std::nullopt, true, "no such folder"}));
   });
   w.f.tick(w.view);
   EXPECT_TRUE(has_toast(*w.view, "Couldn't fork: no such folder"));
-  EXPECT_FALSE(w.view->resume_busy);
-  EXPECT_TRUE(w.view->page_flags.search_open) << "a failure leaves the page open";
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_busy);
+  EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "a failure leaves the page open";
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 namespace {
 
 using Slot = std::shared_ptr<ctl::ReplySlot>;
@@ -57,7 +57,7 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsList&, Slot s
     if (machine != nullptr) host = machine->ssh_target();
     if (!host) return ports_failure(std::string(kPortsNeedSsh));
     label = machine->display_name();
-    forwards = running_forwards(v.pages.ports.forwards, *v.endpoint);
+    forwards = running_forwards(v.pages.get<ports_tab::PortsTab>().forwards, *v.endpoint);
   }
   auto started = jobs::spawn_job([host = std::move(host), label = std::move(label),
                                   forwards = std::move(forwards),
@@ -75,7 +75,7 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsForward& c, S
   const auto* machine = window_machine(v);
   auto target = machine != nullptr ? machine->ssh_target() : std::nullopt;
   if (!target) return ports_failure("This machine has no SSH profile to forward through");
-  ports_tab::Forwards& forwards = v.pages.ports.forwards;
+  ports_tab::Forwards& forwards = v.pages.get<ports_tab::PortsTab>().forwards;
   const ForwardKey key{*v.endpoint, p};
   if (auto entry = forwards.find(key); entry != forwards.end()) {
     if (std::holds_alternative<ports_tab::ForwardStarting>(entry->second)) {
@@ -105,11 +105,11 @@ ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsStop& c, Slot
         fmt::format("{} has no forwards; its ports are already on localhost", jobs::kThisComputer));
   }
   // Dropping the entry ends its ssh child; a starting one ends when its worker reports.
-  if (v.pages.ports.forwards.erase(ForwardKey{*v.endpoint, c.port}) == 0) {
+  if (v.pages.get<ports_tab::PortsTab>().forwards.erase(ForwardKey{*v.endpoint, c.port}) == 0) {
     return ports_failure(fmt::format("port {} is not forwarded", c.port));
   }
   cx.notify();
   return ctl::Reply{.ok = true};
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

@@ -15,8 +15,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::ports_tab {
 
 ctl::HandlerOutcome serve_ports(KorvoView& v, const ctl::cmd::PortsList& c,
                                 std::shared_ptr<ctl::ReplySlot> slot, korvo_ui::Context& cx);
@@ -35,4 +37,4 @@ korvo_client::Json local_forward_reply(std::uint16_t port);
 ctl::Reply local_forward_answer(std::uint16_t port);
 ctl::Reply running_forward_answer(std::uint16_t port, std::uint16_t local_port);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

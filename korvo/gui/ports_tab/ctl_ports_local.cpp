@@ -7,7 +7,7 @@
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo_client/json.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 
 korvo_client::Json local_forward_reply(std::uint16_t port) {
   korvo_client::Json data = korvo_client::Json::object();
@@ -18,4 +18,4 @@ korvo_client::Json local_forward_reply(std::uint16_t port) {
   return data;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

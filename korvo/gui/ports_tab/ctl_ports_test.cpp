@@ -27,7 +27,7 @@ TEST(CtlPorts, ThisComputersPortsAreAlreadyLocal) {
   EXPECT_EQ(
       w.send(cmd::PortsStop{.port = 5173}),
       R"({"ok":false,"error":"this computer has no forwards; its ports are already on localhost"})");
-  EXPECT_TRUE(w.v().pages.ports.forwards.empty());
+  EXPECT_TRUE(w.v().pages.get<ports_tab::PortsTab>().forwards.empty());
 }
 
 TEST(CtlPorts, AMachineWithoutSshCanNeitherListNorForward) {
@@ -43,12 +43,12 @@ TEST(CtlPorts, AMachineWithoutSshCanNeitherListNorForward) {
 TEST(CtlPorts, AStartingForwardIsNotStartedTwiceAndAStopEndsIt) {
   PortsWindow w;
   w.on_machine(true);
-  w.v().pages.ports.forwards.emplace(ForwardKey{"m1", 3000}, ports_tab::ForwardStarting{});
+  w.v().pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"m1", 3000}, ports_tab::ForwardStarting{});
   EXPECT_EQ(
       w.send(cmd::PortsForward{.port = 3000}),
       R"({"ok":false,"error":"the forward of port 3000 is still starting; try again in a moment"})");
   EXPECT_EQ(w.send(cmd::PortsStop{.port = 3000}), R"({"ok":true})");
-  EXPECT_TRUE(w.v().pages.ports.forwards.empty());
+  EXPECT_TRUE(w.v().pages.get<ports_tab::PortsTab>().forwards.empty());
   EXPECT_EQ(w.send(cmd::PortsStop{.port = 3000}),
             R"({"ok":false,"error":"port 3000 is not forwarded"})");
 }
@@ -59,7 +59,7 @@ TEST(CtlPorts, ARefusedWorkerAnswersAndLeavesNoStartingEntry) {
   jobs::RefuseThreadsForTesting refuse;
   EXPECT_EQ(w.send(cmd::PortsForward{.port = 3000}),
             R"({"ok":false,"error":"failed to spawn thread"})");
-  EXPECT_TRUE(w.v().pages.ports.forwards.empty());
+  EXPECT_TRUE(w.v().pages.get<ports_tab::PortsTab>().forwards.empty());
   EXPECT_EQ(w.send(cmd::PortsList{}), R"({"ok":false,"error":"failed to spawn thread"})");
 }
 

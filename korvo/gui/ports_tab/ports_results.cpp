@@ -23,7 +23,7 @@
 #include "korvo_client/json.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 namespace {
 
 using ports_tab::ForwardKey;
@@ -53,7 +53,7 @@ bool answer_agent_forward(const ports_tab::Forwards& forwards, const ForwardKey&
 }  // namespace
 
 bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
-  PortsTab& tab = v.pages.ports;
+  PortsTab& tab = v.pages.get<ports_tab::PortsTab>();
   bool changed = false;
   while (auto message = v.results->ports.rx.try_recv()) {
     std::visit(
@@ -111,4 +111,4 @@ bool apply_ports_results(KorvoView& v, korvo_ui::Context& cx) {
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

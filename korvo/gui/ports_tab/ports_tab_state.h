@@ -10,7 +10,7 @@
 #include "korvo/gui/ports_tab/forwards.h"
 #include "korvo/gui/ports_tab/ports_state.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 
 struct PortsTab {
   // Of the last listing asked for; none: list at once.
@@ -24,4 +24,4 @@ struct PortsTab {
   std::uint64_t tunnel_generation = 0;  // the control tunnel's, as the tab last showed it
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

@@ -18,12 +18,12 @@
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 namespace {
 
 bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open || v.right_sidebar.tab != RightSidebarTab::Ports) return false;
-  PortsTab& tab = v.pages.ports;
+  PortsTab& tab = v.pages.get<ports_tab::PortsTab>();
   bool changed = false;
   if (!holds_endpoint(tab.endpoint, v.endpoint)) {
     tab.listing = {};
@@ -63,19 +63,10 @@ bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
 
 bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx) {
   bool changed = apply_ports_results(view, cx);
-  if (ports_tab::reap_forwards(view.pages.ports.forwards)) changed = true;
+  if (ports_tab::reap_forwards(view.pages.get<ports_tab::PortsTab>().forwards)) changed = true;
   if (keep_listing(view, cx)) changed = true;
   return changed;
 }
 
-bool files_ports_and_browser(KorvoView& view, korvo_ui::Context& cx) {
-  bool changed = files_drain_results(view, cx);
-  if (ports_upkeep(view, cx)) changed = true;
-  // Quick open lists a folder that changed, and its rows follow the query.
-  spawn_quick_open_listing(view, cx, false);
-  refresh_quick_open_rows(view);
-  if (browser_tab_upkeep(view, cx)) changed = true;
-  return changed;
-}
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

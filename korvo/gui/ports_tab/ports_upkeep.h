@@ -12,8 +12,10 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::ports_tab {
 
 // How often the listing is read again while the application is active and while it is not.
 inline constexpr std::chrono::seconds kPortsActiveInterval{3};
@@ -31,7 +33,4 @@ bool apply_ports_results(KorvoView& view, korvo_ui::Context& cx);
 // redrawn.
 bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx);
 
-// Pump ("files, ports and browser"): the Files tab's drain, then the Ports steps.
-bool files_ports_and_browser(KorvoView& view, korvo_ui::Context& cx);
-
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab

@@ -64,7 +64,7 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
   w.tick();
   EXPECT_EQ(w.toasts(),
             std::vector<std::string>{fmt::format("Forwarded port 3000 to localhost:{}", *port)});
-  auto& forwards = w.view->pages.ports.forwards;
+  auto& forwards = w.view->pages.get<ports_tab::PortsTab>().forwards;
   ASSERT_TRUE(std::holds_alternative<ForwardRunning>(forwards.at({"box", 3000})));
 
   std::ifstream pid_in(pid_file);
@@ -72,7 +72,7 @@ TEST(PortsUpkeep, AForwardWhoseSshChildIsKilledClosesWithoutAZombie) {
   pid_in >> pid;
   ASSERT_GT(pid, 0);
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  w.tick_until([](const PortsTab& tab) {
+  w.tick_until([](const ports_tab::PortsTab& tab) {
     return std::holds_alternative<ForwardClosed>(tab.forwards.at({"box", 3000}));
   });
   EXPECT_EQ(std::get<ForwardClosed>(forwards.at({"box", 3000})).message, "The connection closed");
@@ -86,7 +86,7 @@ TEST(PortsUpkeep, OnePortOnTwoMachinesIsTwoEntriesAndAFailedStartClosesQuietly) 
   w.post(jobs::Forwarded{"lab", 3000, std::unexpected("refused")});
   w.post(jobs::Abandoned{"lab", 3000});  // too late: the entry is no longer starting
   w.tick();
-  const auto& forwards = w.view->pages.ports.forwards;
+  const auto& forwards = w.view->pages.get<ports_tab::PortsTab>().forwards;
   ASSERT_EQ(forwards.size(), 2u);
   EXPECT_EQ(std::get<ForwardClosed>(forwards.at({"box", 3000})).message,
             "ssh exited (exit status: 255)");
@@ -98,13 +98,13 @@ TEST(PortsUpkeep, AStopToastsDropsTheForwardAndListsAgainAtOnce) {
   PortsTabWindow w;
   w.tick_until(listing_done);
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.ports.forwards.emplace(ForwardKey{"box", 3000}, ports_tab::ForwardStarting{});
+    v.pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"box", 3000}, ports_tab::ForwardStarting{});
   });
   w.post(jobs::Killed{"node", "box", 3000, {}});
   w.tick();
   EXPECT_EQ(w.toasts(), std::vector<std::string>{"Asked node on port 3000 to stop"});
-  EXPECT_TRUE(w.view->pages.ports.forwards.empty());
-  EXPECT_TRUE(w.view->pages.ports.listing_in_flight) << "listed again in the same tick";
+  EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().forwards.empty());
+  EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight) << "listed again in the same tick";
 
   w.tick_until(listing_done);
   w.post(jobs::Killed{"node", std::nullopt, 3000, std::unexpected("Operation not permitted")});
@@ -122,14 +122,14 @@ TEST(PortsUpkeep, AMachineWithoutSshIsNotListedAndASwitchListsAtOnce) {
     v.endpoint = "plain";
   });
   w.tick();
-  EXPECT_EQ(w.view->pages.ports.listing.error, std::string(kPortsNeedSsh));
-  EXPECT_FALSE(w.view->pages.ports.listing_in_flight) << "no worker";
+  EXPECT_EQ(w.view->pages.get<ports_tab::PortsTab>().listing.error, std::string(ports_tab::kPortsNeedSsh));
+  EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight) << "no worker";
 
   korvo_testing::ScopedEnv env({{"DASKO_SSH", FAKE_SSH_PATH}});
   w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "box"; });
   w.tick();
-  EXPECT_FALSE(w.view->pages.ports.listing.error) << "the switch cleared the listing";
-  EXPECT_TRUE(w.view->pages.ports.listing_in_flight);
+  EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing.error) << "the switch cleared the listing";
+  EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight);
   w.tick_until(listing_done);
 }
 
@@ -139,17 +139,17 @@ TEST(PortsUpkeep, TheListingIsReadEvery3sActiveAnd15sInactive) {
   const struct {
     int activity;
     std::chrono::seconds interval;
-  } kCadences[] = {{1, kPortsActiveInterval}, {0, kPortsIdleInterval}};
+  } kCadences[] = {{1, ports_tab::kPortsActiveInterval}, {0, ports_tab::kPortsIdleInterval}};
   for (const auto& c : kCadences) {
     SCOPED_TRACE(c.activity);
     w.f.activity = c.activity;
     w.tick();
     w.f.clock.advance(c.interval - 1ms);
     w.tick();
-    EXPECT_FALSE(w.view->pages.ports.listing_in_flight);
+    EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight);
     w.f.clock.advance(1ms);
     w.tick();
-    EXPECT_TRUE(w.view->pages.ports.listing_in_flight);
+    EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight);
     w.tick_until(listing_done);
   }
 }

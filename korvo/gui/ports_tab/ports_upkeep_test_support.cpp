@@ -46,7 +46,7 @@ korvo_client::control::Tab tab_in(std::string cwd, bool active) {
   return tab;
 }
 
-bool listing_done(const PortsTab& tab) {
+bool listing_done(const ports_tab::PortsTab& tab) {
   return !tab.listing_in_flight && (tab.listing.ports || tab.listing.error);
 }
 
@@ -70,18 +70,18 @@ PortsTabWindow::PortsTabWindow() : view(f.open_window()) {
 }
 
 PortsTabWindow::~PortsTabWindow() {
-  for (int i = 0; i < 1000 && view->pages.ports.listing_in_flight; ++i) {
-    run([](KorvoView& v, korvo_ui::Context& cx) { ports_upkeep(v, cx); });
+  for (int i = 0; i < 1000 && view->pages.get<ports_tab::PortsTab>().listing_in_flight; ++i) {
+    run([](KorvoView& v, korvo_ui::Context& cx) { ports_tab::ports_upkeep(v, cx); });
     std::this_thread::sleep_for(5ms);
   }
 }
 
 void PortsTabWindow::tick() { f.tick(view); }
 
-void PortsTabWindow::tick_until(const std::function<bool(const PortsTab&)>& done) {
+void PortsTabWindow::tick_until(const std::function<bool(const ports_tab::PortsTab&)>& done) {
   for (int i = 0; i < 1000; ++i) {
     tick();
-    if (done(view->pages.ports)) return;
+    if (done(view->pages.get<ports_tab::PortsTab>())) return;
     std::this_thread::sleep_for(5ms);
   }
   ADD_FAILURE() << "the window never got there";

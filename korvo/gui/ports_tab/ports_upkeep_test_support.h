@@ -17,9 +17,9 @@
 #include "korvo_client/control_layout.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui {
+namespace korvo::gui::ports_tab {
 struct PortsTab;
-}  // namespace korvo::gui
+}  // namespace korvo::gui::ports_tab
 
 namespace korvo::gui::testing {
 
@@ -29,7 +29,7 @@ std::filesystem::path stand_in_ssh(const std::filesystem::path& dir, const std::
 korvo_client::machines::MachineInfo ssh_machine(std::string id);
 korvo_client::control::Tab tab_in(std::string cwd, bool active = true);
 
-bool listing_done(const PortsTab& tab);
+bool listing_done(const ports_tab::PortsTab& tab);
 // Whether `pid` is a child of this process that has ended but was not waited for. Only the one
 // child counts: the window's other jobs end their own children on threads of their own, and one
 // of them may be between its exit and its wait at any moment.
@@ -45,7 +45,7 @@ struct PortsTabWindow {
   }
   void tick();
   // Ticks until `done` holds of the tab; a test failure when it never does.
-  void tick_until(const std::function<bool(const PortsTab&)>& done);
+  void tick_until(const std::function<bool(const ports_tab::PortsTab&)>& done);
   std::vector<std::string> toasts();
   void post(jobs::PortsMessage message);
 

@@ -6,7 +6,7 @@
 
 #include "korvo/gui/process_samples.h"
 
-namespace korvo::gui {
+namespace korvo::gui::process {
 
 struct ProcessPage {
   ProcessHistory history;
@@ -14,4 +14,4 @@ struct ProcessPage {
   std::optional<std::chrono::steady_clock::time_point> sampled_at;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::process

@@ -15,6 +15,7 @@
 namespace korvo::gui {
 
 enum class RightSidebarTab : std::uint8_t { Changes, History, Files, Ports, Browser, Tolka };
+inline constexpr std::size_t kRightSidebarTabCount = 6;
 
 // The name the settings keep: "diff", "git", "files", "ports", "browser", "tolka".
 std::string_view right_sidebar_tab_name(RightSidebarTab tab);

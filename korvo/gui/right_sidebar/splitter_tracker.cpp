@@ -5,7 +5,7 @@
 
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::right_sidebar {
 namespace {
 
 float clamp_with_floor(float value, float low, float high) {
@@ -104,4 +104,4 @@ korvo_ui::Element splitter_tracker(korvo_ui::WeakEntity<KorvoView> view, QSizeF 
       });
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::right_sidebar

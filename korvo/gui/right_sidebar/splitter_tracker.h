@@ -19,8 +19,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::right_sidebar {
 
 // Applies one pointer move at `pointer` in a window of `window` size to every drag that runs;
 // true when the window must redraw.
@@ -36,4 +38,4 @@ bool end_splitter_drags(LayoutMotion& motion, SplitterState& splitters,
 // and left releases to the view (a release that ends a drag saves through save_settings).
 korvo_ui::Element splitter_tracker(korvo_ui::WeakEntity<KorvoView> view, QSizeF window);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::right_sidebar

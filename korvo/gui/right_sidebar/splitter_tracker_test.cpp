@@ -79,19 +79,19 @@ TEST(FollowSplitters, SmallMovesOfAListStoreNothingButASidebarMoveIsKeptWithoutA
   SplitterState s;
   s.diff_list_height = 200;
   s.diff_list_drag = ListDrag{100, 200};
-  EXPECT_FALSE(follow_splitters(motion, s, QPointF(0, 100.3), QSizeF(1200, 800)));
+  EXPECT_FALSE(right_sidebar::follow_splitters(motion, s, QPointF(0, 100.3), QSizeF(1200, 800)));
   EXPECT_FLOAT_EQ(s.diff_list_height, 200);
   settings::Settings saved;
-  EXPECT_TRUE(end_splitter_drags(motion, s, saved));
+  EXPECT_TRUE(right_sidebar::end_splitter_drags(motion, s, saved));
   EXPECT_FLOAT_EQ(saved.diff_list_height, 200) << "the unchanged height is saved";
 
   motion.width = 400;
   motion.resize_drag = std::make_pair(800.0f, 400.0f);
-  EXPECT_FALSE(follow_splitters(motion, s, QPointF(799.7, 0), QSizeF(1200, 800)));
+  EXPECT_FALSE(right_sidebar::follow_splitters(motion, s, QPointF(799.7, 0), QSizeF(1200, 800)));
   EXPECT_FLOAT_EQ(motion.width, 400.3f);
-  EXPECT_TRUE(end_splitter_drags(motion, s, saved));
+  EXPECT_TRUE(right_sidebar::end_splitter_drags(motion, s, saved));
   EXPECT_FLOAT_EQ(saved.right_sidebar_width, 400.3f);
-  EXPECT_FALSE(end_splitter_drags(motion, s, saved)) << "nothing left to end";
+  EXPECT_FALSE(right_sidebar::end_splitter_drags(motion, s, saved)) << "nothing left to end";
 }
 
 TEST(FollowSplitters, ListSizesKeepToTheirRanges) {
@@ -101,13 +101,13 @@ TEST(FollowSplitters, ListSizesKeepToTheirRanges) {
   s.diff_list_width_drag = ListDrag{300, 240};
   s.git_list_height = 100;
   s.git_list_drag = ListDrag{50, 100};
-  EXPECT_TRUE(follow_splitters(motion, s, QPointF(900, 2000), QSizeF(1200, 800)));
+  EXPECT_TRUE(right_sidebar::follow_splitters(motion, s, QPointF(900, 2000), QSizeF(1200, 800)));
   EXPECT_EQ(s.diff_list_width, 180) << "a 500 px panel leaves the list 180 to 180";
   EXPECT_FLOAT_EQ(s.git_list_height, 480) << "60 % of 800";
-  follow_splitters(motion, s, QPointF(0, -2000), QSizeF(1200, 800));
+  right_sidebar::follow_splitters(motion, s, QPointF(0, -2000), QSizeF(1200, 800));
   EXPECT_FLOAT_EQ(s.git_list_height, 64);
   settings::Settings saved;
-  end_splitter_drags(motion, s, saved);
+  right_sidebar::end_splitter_drags(motion, s, saved);
   EXPECT_FLOAT_EQ(saved.diff_list_width, 180);
   EXPECT_FLOAT_EQ(saved.git_list_height, 64);
 }

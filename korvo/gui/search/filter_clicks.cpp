@@ -3,11 +3,12 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/window/root/root_services.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_ui/entity.h"
 
-namespace korvo::gui {
+namespace korvo::gui::search {
 namespace {
 
 // The window's own pages behind the clicks.
@@ -15,8 +16,8 @@ class WindowFilterCalls final : public FilterCalls {
  public:
   WindowFilterCalls(KorvoView& view, korvo_ui::Context& cx) : view_(view), cx_(cx) {}
   void open_folder_picker() override { gui::open_folder_picker(view_, cx_); }
-  void run_search() override { gui::run_search(view_); }
-  void reload_statistics() override { open_index(view_); }
+  void run_search() override { calls::run_search(view_); }
+  void reload_statistics() override { calls::open_index(view_); }
 
  private:
   KorvoView& view_;
@@ -46,21 +47,21 @@ void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& mach
 
 void on_home_open_workspace(KorvoView& view, korvo_ui::Context& cx) {
   WindowFilterCalls calls(view, cx);
-  open_workspace_from_home(view.pages.home, calls);
+  open_workspace_from_home(view.pages.get<HomeState>(), calls);
   cx.notify();
 }
 
 void on_search_all_machines(KorvoView& view, korvo_ui::Context& cx) {
   WindowFilterCalls calls(view, cx);
-  show_all_search_machines(view.pages.search, calls);
+  show_all_search_machines(view.pages.get<search::SearchPage>(), calls);
   cx.notify();
 }
 
 void on_stats_machine_option(KorvoView& view, korvo_ui::Context& cx,
                              const std::optional<std::string>& machine) {
   WindowFilterCalls calls(view, cx);
-  pick_stats_machine(view.pages.stats, machine, calls);
+  pick_stats_machine(view.pages.get<search::StatsPage>(), machine, calls);
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

@@ -16,9 +16,11 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
 struct HomeState;
+}  // namespace korvo::gui
+
+namespace korvo::gui::search {
 
 // What the clicks hand over to once their page's filter is set.
 class FilterCalls {
@@ -46,4 +48,4 @@ void on_search_all_machines(KorvoView& view, korvo_ui::Context& cx);
 void on_stats_machine_option(KorvoView& view, korvo_ui::Context& cx,
                              const std::optional<std::string>& machine);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

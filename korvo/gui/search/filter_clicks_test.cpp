@@ -11,7 +11,7 @@
 namespace korvo::gui {
 namespace {
 
-struct CountedCalls final : FilterCalls {
+struct CountedCalls final : search::FilterCalls {
   int pickers = 0, searches = 0, reloads = 0;
   void open_folder_picker() override { ++pickers; }
   void run_search() override { ++searches; }
@@ -25,7 +25,7 @@ TEST(FilterClicks, OpenWorkspaceClosesTheDropdownsBeforeThePicker) {
   home.dismissed_dropdown = DropdownKind::Agent;
   home.query = "proj";
   CountedCalls calls;
-  open_workspace_from_home(home, calls);
+  search::open_workspace_from_home(home, calls);
   EXPECT_FALSE(home.open_dropdown);
   EXPECT_FALSE(home.dismissed_dropdown);
   EXPECT_EQ(home.query, "");
@@ -35,9 +35,9 @@ TEST(FilterClicks, OpenWorkspaceClosesTheDropdownsBeforeThePicker) {
 }
 
 TEST(FilterClicks, AllMachinesClearsTheSearchFilterAndSearchesOnce) {
-  SearchPage search{.machine = "box"};
+  search::SearchPage search{.machine = "box"};
   CountedCalls calls;
-  show_all_search_machines(search, calls);
+  search::show_all_search_machines(search, calls);
   EXPECT_FALSE(search.machine);
   EXPECT_EQ(calls.searches, 1);
   EXPECT_EQ(calls.pickers + calls.reloads, 0);
@@ -57,11 +57,11 @@ TEST(FilterClicks, EveryStatisticsPickReloadsAndKeepsTheOtherFilters) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    StatsPage stats{.utc_offset_seconds = 3600, .machine_menu_open = true, .machine = c.before};
+    search::StatsPage stats{.utc_offset_seconds = 3600, .machine_menu_open = true, .machine = c.before};
     CountedCalls calls;
     for (const auto& pick : c.picks) {
       stats.machine_menu_open = true;
-      pick_stats_machine(stats, pick, calls);
+      search::pick_stats_machine(stats, pick, calls);
       EXPECT_FALSE(stats.machine_menu_open);
     }
     EXPECT_EQ(stats.machine, c.after);
@@ -75,21 +75,21 @@ TEST(FilterClicks, EveryStatisticsPickReloadsAndKeepsTheOtherFilters) {
 TEST(FilterClicks, OnAWindowTheyChangeItsPages) {
   testing::ShellFixture f;
   testing::RootWindow w(f, QSizeF(800, 600));
-  w.view->pages.home.open_dropdown = DropdownKind::Model;
-  w.view->pages.home.query = "so";
-  w.view->pages.search.machine = "box";
-  w.view->pages.stats.machine_menu_open = true;
+  w.view->pages.get<HomeState>().open_dropdown = DropdownKind::Model;
+  w.view->pages.get<HomeState>().query = "so";
+  w.view->pages.get<search::SearchPage>().machine = "box";
+  w.view->pages.get<search::StatsPage>().machine_menu_open = true;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    on_home_open_workspace(v, cx);
-    on_search_all_machines(v, cx);
-    on_stats_machine_option(v, cx, std::string("mini"));
+    search::on_home_open_workspace(v, cx);
+    search::on_search_all_machines(v, cx);
+    search::on_stats_machine_option(v, cx, std::string("mini"));
   });
-  EXPECT_FALSE(w.view->pages.home.open_dropdown);
-  EXPECT_EQ(w.view->pages.home.query, "");
+  EXPECT_FALSE(w.view->pages.get<HomeState>().open_dropdown);
+  EXPECT_EQ(w.view->pages.get<HomeState>().query, "");
   EXPECT_TRUE(w.view->overlays.folder_picker_open);
-  EXPECT_FALSE(w.view->pages.search.machine);
-  EXPECT_EQ(w.view->pages.stats.machine, "mini");
-  EXPECT_FALSE(w.view->pages.stats.machine_menu_open);
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().machine);
+  EXPECT_EQ(w.view->pages.get<search::StatsPage>().machine, "mini");
+  EXPECT_FALSE(w.view->pages.get<search::StatsPage>().machine_menu_open);
 }
 
 }  // namespace

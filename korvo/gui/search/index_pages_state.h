@@ -13,7 +13,7 @@
 #include "korvo_index/model.h"
 #include "korvo_ui/handles.h"
 
-namespace korvo::gui {
+namespace korvo::gui::search {
 
 struct SearchPage {
   std::optional<std::string> machine;
@@ -31,4 +31,4 @@ struct StatsPage {
   std::optional<std::string> machine;
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

@@ -12,18 +12,22 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/session_view/session_window_state.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
-namespace korvo::gui {
+namespace korvo::gui::search {
 namespace {
 
 // The machines the settings index, as the index's sources; names no longer saved are skipped.
@@ -46,13 +50,13 @@ std::vector<jobs::IndexSource> index_sources(const KorvoView& v) {
 
 // What reads the index reads it again.
 void reread_index(KorvoView& v) {
-  run_search(v);
-  open_index(v);
-  read_session_index(v);
+  calls::run_search(v);
+  calls::open_index(v);
+  calls::read_session_index(v);
 }
 
 void resume_ended(KorvoView& v, korvo_ui::Context& cx, jobs::ResumeOutcome& outcome) {
-  v.resume_busy = false;
+  v.pages.get<session_view::SessionWindow>().resume_busy = false;
   const Instant now = cx.app().now();
   if (outcome.error) {
     v.toasts.push(ToastLevel::Error, std::nullopt,
@@ -63,23 +67,23 @@ void resume_ended(KorvoView& v, korvo_ui::Context& cx, jobs::ResumeOutcome& outc
   v.toasts.push(ToastLevel::Info, std::nullopt,
                 fmt::format("{} {}", outcome.fork ? "Forked" : "Resumed", outcome.session), now);
   // The window moves to the new session: what led there closes.
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.focused.reset();
   home::close_dropdown(home);
   home.notice.clear();
-  v.page_flags.overview_open = false;
-  v.page_flags.search_open = false;
-  v.page_flags.agent_session_open = false;
-  v.page_flags.agent_session_id.reset();
-  v.pages.session.close();
-  v.pages.overview.reply.drop();
+  v.pages.get<overview::OverviewWindow>().open = false;
+  v.pages.get<search::SearchWindow>().open = false;
+  v.pages.get<session_view::SessionWindow>().open = false;
+  v.pages.get<session_view::SessionWindow>().id.reset();
+  v.pages.get<session_view::SessionView>().close();
+  v.pages.get<overview::OverviewPage>().reply.drop();
   select_session(v, cx, std::move(outcome.endpoint), std::move(outcome.session), std::nullopt);
 }
 
 }  // namespace
 
 void spawn_index_update(KorvoView& v) {
-  SearchPage& search = v.pages.search;
+  SearchPage& search = v.pages.get<search::SearchPage>();
   if (search.index_update_running) return;
   auto job = [tx = v.results->index.tx, index = v.config_dir / "index.db",
               sources = index_sources(v)]() mutable {
@@ -97,8 +101,8 @@ bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
     std::visit(korvo_client::Overloaded{
                    [](jobs::MachineIndexed&) {},
                    [&](jobs::IndexFinished&) {
-                     v.pages.search.index_update_running = false;
-                     v.pages.search.index_updated_at = cx.app().now();
+                     v.pages.get<search::SearchPage>().index_update_running = false;
+                     v.pages.get<search::SearchPage>().index_updated_at = cx.app().now();
                      reread_index(v);
                    },
                    [&](jobs::ActionOutcome& notice) {
@@ -113,9 +117,11 @@ bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool keep_index_fresh(KorvoView& v, korvo_ui::Context& cx) {
-  const PageFlags& flags = v.page_flags;
-  const SearchPage& search = v.pages.search;
-  if (!(flags.search_open || flags.stats_open || flags.overview_open)) return false;
+  const SearchPage& search = v.pages.get<search::SearchPage>();
+  if (!(v.pages.get<SearchWindow>().open || v.pages.get<StatsWindow>().open ||
+        v.pages.get<overview::OverviewWindow>().open)) {
+    return false;
+  }
   if (!v.settings.index_agents || search.index_update_running) return false;
   if (search.index_updated_at) {
     const auto since = cx.app().now() - *search.index_updated_at;
@@ -125,4 +131,4 @@ bool keep_index_fresh(KorvoView& v, korvo_ui::Context& cx) {
   return false;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

@@ -11,8 +11,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::search {
 
 // An update runs again only once more than this many whole seconds have passed since the last.
 inline constexpr std::chrono::seconds kIndexUpdateGap{29};
@@ -25,4 +27,7 @@ bool apply_index_results(KorvoView& view, korvo_ui::Context& cx);
 // runs, and none has run yet or the last ended more than 29 whole seconds ago.
 bool keep_index_fresh(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+// Starts the window's transcript index update, unless one runs.
+void spawn_index_update(KorvoView& view);
+
+}  // namespace korvo::gui::search

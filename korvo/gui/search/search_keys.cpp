@@ -3,16 +3,17 @@
 #include <algorithm>
 
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_page_slot.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::search {
 namespace {
 
 void close_search_page_and_marks(KorvoView& v) {
-  v.page_flags.search_open = false;
-  v.pages.search.refresh_running = false;
+  v.pages.get<search::SearchWindow>().open = false;
+  v.pages.get<search::SearchPage>().refresh_running = false;
 }
 
 }  // namespace
@@ -22,14 +23,14 @@ void search_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context
   // Command is Ctrl+Shift on Linux; its keys are the window's bindings.
   if (m.super_key || (m.control && m.shift)) return;
   const std::string& key = e.keystroke.key;
-  if (v.pages.session.is_open()) {
+  if (v.pages.get<session_view::SessionView>().is_open()) {
     if (key == "escape") {
-      session_page::close(v);
+      session_view::close(v);
       cx.notify();
     }
     return;
   }
-  SearchPage& page = v.pages.search;
+  SearchPage& page = v.pages.get<search::SearchPage>();
   const bool browsing = v.settings.index_agents && !page.refresh_running;
   if (key == "up" || key == "down") {
     if (!browsing) return;
@@ -45,7 +46,7 @@ void search_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context
   } else if (key == "enter") {
     if (!browsing) return;
     if (page.selected < page.results.size()) {
-      session_page::load_transcript(v, page.results[page.selected],
+      session_view::load_transcript(v, page.results[page.selected],
                                     session_view::PageOrigin::Search, cx);
     }
     cx.notify();
@@ -59,4 +60,4 @@ void search_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context
   }
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

@@ -8,9 +8,11 @@
 #include "korvo_ui/events.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::search {
 
 void search_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::search

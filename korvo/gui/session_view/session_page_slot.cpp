@@ -7,18 +7,21 @@
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_upkeep.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_page.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/session_view/transcript_loader.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui::session_page {
+namespace korvo::gui::session_view {
 namespace {
 
 std::int64_t now_seconds() {
@@ -42,28 +45,28 @@ auto on_view(korvo_ui::WeakEntity<KorvoView> self, F f) {
 void load_transcript(KorvoView& v, korvo_index::IndexedSession session,
                      session_view::PageOrigin origin, korvo_ui::Context& cx) {
   const auto scope = session_view::index_scope(v.machines);
-  v.page_flags.agent_session_open = true;
-  v.page_flags.agent_session_id = session.session_id;
-  v.pages.session = session_view::SessionView::opened(
-      std::move(session), origin, v.session_reading_consent, v.settings.index_machines, scope,
+  v.pages.get<session_view::SessionWindow>().open = true;
+  v.pages.get<session_view::SessionWindow>().id = session.session_id;
+  v.pages.get<session_view::SessionView>() = session_view::SessionView::opened(
+      std::move(session), origin, v.pages.get<search::SearchWindow>().session_reading_consent, v.settings.index_machines, scope,
       session_view::transcript_loader(v.results->overview.tx));
   cx.notify();
 }
 
 void close(KorvoView& v) {
-  v.page_flags.agent_session_open = false;
-  v.page_flags.agent_session_id.reset();
-  v.pages.session.close();
+  v.pages.get<session_view::SessionWindow>().open = false;
+  v.pages.get<session_view::SessionWindow>().id.reset();
+  v.pages.get<session_view::SessionView>().close();
 }
 
 korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
-  const auto& state = v.pages.session;
+  const auto& state = v.pages.get<session_view::SessionView>();
   if (!state.is_open()) return korvo_ui::div();
-  PageInputs in;
+  session_page::PageInputs in;
   in.theme = v.theme;
   in.ui_size = v.settings.ui_font_size;
   in.terminal_font = v.settings.terminal_font;
-  in.resume_busy = v.resume_busy;
+  in.resume_busy = v.pages.get<session_view::SessionWindow>().resume_busy;
   in.scope = session_view::index_scope(v.machines);
   const auto& session = *state.session;
   if (!session.cwd.empty()) {
@@ -74,25 +77,25 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
   in.now = now_seconds();
   in.on_back = on_view(v.self, [](KorvoView& view) { close(view); });
   in.on_resume = on_view(v.self, [](KorvoView& view, bool fork) {
-    if (view.resume_busy || !view.pages.session.session) return;
-    spawn_session_resume(view, *view.pages.session.session, fork);
+    if (view.pages.get<session_view::SessionWindow>().resume_busy || !view.pages.get<session_view::SessionView>().session) return;
+    calls::spawn_session_resume(view, *view.pages.get<session_view::SessionView>().session, fork);
   });
   in.on_toggle_tool = on_view(
-      v.self, [](KorvoView& view, std::uint64_t item) { view.pages.session.toggle_tool(item); });
-  return render(state, in);
+      v.self, [](KorvoView& view, std::uint64_t item) { view.pages.get<session_view::SessionView>().toggle_tool(item); });
+  return session_page::render(state, in);
 }
 
-}  // namespace korvo::gui::session_page
+}  // namespace korvo::gui::session_view
 
-namespace korvo::gui {
+namespace korvo::gui::session_view {
 
 bool take_transcripts(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto message = v.results->overview.rx.try_recv()) {
     if (auto* lookup = std::get_if<jobs::ReplyLookup>(&*message)) {
-      if (apply_reply_lookup(v, std::move(*lookup))) changed = true;
+      if (overview::apply_reply_lookup(v, std::move(*lookup))) changed = true;
     } else if (auto* loaded = std::get_if<jobs::TranscriptLoaded>(&*message)) {
-      v.pages.session.on_transcript(std::move(*loaded));
+      v.pages.get<session_view::SessionView>().on_transcript(std::move(*loaded));
       changed = true;
     } else if (auto* notice = std::get_if<jobs::ActionOutcome>(&*message)) {
       v.toasts.push(notice->error ? ToastLevel::Error : ToastLevel::Info, std::nullopt,
@@ -100,12 +103,12 @@ bool take_transcripts(KorvoView& v, korvo_ui::Context& cx) {
       changed = true;
     }
   }
-  const bool was_loading = v.pages.session.loading_more;
+  const bool was_loading = v.pages.get<session_view::SessionView>().loading_more;
   // Called at once inside poll_earlier, so the sender need not be cloned on every tick.
   const auto& tx = v.results->overview.tx;
-  v.pages.session.poll_earlier(
+  v.pages.get<session_view::SessionView>().poll_earlier(
       [&tx](session_view::LoadRequest r) { return session_view::spawn_loader(std::move(r), tx); });
-  return changed || was_loading != v.pages.session.loading_more;
+  return changed || was_loading != v.pages.get<session_view::SessionView>().loading_more;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::session_view

@@ -13,13 +13,16 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/jobs/overview_messages.h"
+#include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_page_slot.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "testing/instrumented.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -61,15 +64,15 @@ struct PageWindow {
   void open(korvo_index::IndexedSession session, PageOrigin origin = PageOrigin::Search) {
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
       close_transient_ui(v);
-      (origin == PageOrigin::Search ? v.page_flags.search_open : v.page_flags.overview_open) = true;
-      v.session_reading_consent = true;
+      (origin == PageOrigin::Search ? v.pages.get<search::SearchWindow>().open : v.pages.get<overview::OverviewWindow>().open) = true;
+      v.pages.get<search::SearchWindow>().session_reading_consent = true;
       v.settings.index_machines = {"local"};
-      session_page::load_transcript(v, std::move(session), origin, cx);
+      session_view::load_transcript(v, std::move(session), origin, cx);
     });
     w.redraw();
   }
   void show(std::vector<Item> items) {
-    v().pages.session.reset_list(SessionTranscript{std::move(items), false});
+    v().pages.get<session_view::SessionView>().reset_list(SessionTranscript{std::move(items), false});
     w.redraw();
   }
   korvo_ui::Hsla text_color(std::string_view id) { return w.style_of(id)->text.color.value(); }
@@ -84,18 +87,18 @@ TEST(SessionPageWindow, BackNamesTheOriginAndClosingTransientUiClosesThePage) {
     ASSERT_TRUE(p.w.window.bounds("korvo-session-page").has_value());
     EXPECT_EQ(p.w.window.text("korvo-session-back"),
               origin == PageOrigin::Search ? "Search" : "Home");
-    EXPECT_EQ(p.v().page_flags.agent_session_id, "s-1");
+    EXPECT_EQ(p.v().pages.get<session_view::SessionWindow>().id, "s-1");
   }
   close_transient_ui(p.v());
   p.w.redraw();
-  EXPECT_FALSE(p.v().pages.session.is_open());
+  EXPECT_FALSE(p.v().pages.get<session_view::SessionView>().is_open());
   EXPECT_FALSE(p.w.window.bounds("korvo-session-page").has_value());
 
   p.open(indexed("local"));
   p.w.window.click("korvo-session-back");
   p.w.redraw();
-  EXPECT_FALSE(p.v().pages.session.is_open());
-  EXPECT_FALSE(p.v().page_flags.agent_session_open);
+  EXPECT_FALSE(p.v().pages.get<session_view::SessionView>().is_open());
+  EXPECT_FALSE(p.v().pages.get<session_view::SessionWindow>().open);
 }
 
 TEST(SessionPageWindow, TheDetailsLineNamesAgentMachineFolderBranchAndAge) {
@@ -112,7 +115,7 @@ TEST(SessionPageWindow, TheDetailsLineNamesAgentMachineFolderBranchAndAge) {
   gone.updated = now_seconds() - 10;
   p.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     v.settings.index_machines = {"local", "old-box"};
-    session_page::load_transcript(v, gone, PageOrigin::Search, cx);
+    session_view::load_transcript(v, gone, PageOrigin::Search, cx);
   });
   p.w.redraw();
   EXPECT_EQ(p.w.window.text("korvo-session-details"), "Claude · old-box · updated just now");
@@ -212,7 +215,7 @@ TEST(SessionPageWindow, WhileAResumeRunsForkAndContinueAreDisabledButBackIsNot) 
   p.open(indexed("local"));
   for (const bool busy : {false, true}) {
     SCOPED_TRACE(busy);
-    p.v().resume_busy = busy;
+    p.v().pages.get<session_view::SessionWindow>().resume_busy = busy;
     p.w.redraw();
     const float off = style::kDisabledButtonOpacity;
     EXPECT_EQ(p.w.style_of("korvo-session-fork")->opacity_factor, busy ? off : 1.0f);
@@ -242,8 +245,8 @@ std::filesystem::path write_transcript(const std::filesystem::path& dir, std::si
 template <class Done>
 bool pump_until(PageWindow& p, Done done) {
   for (int i = 0; i < 1000 * korvo_testing::kInstrumentedSlowdown; ++i) {
-    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { take_transcripts(v, cx); });
-    if (done(p.v().pages.session)) return true;
+    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
+    if (done(p.v().pages.get<session_view::SessionView>())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -259,7 +262,7 @@ TEST(SessionPageWindow, ScrollingToTheTopOfALongTranscriptLoadsEarlierHistoryInP
   ASSERT_TRUE(pump_until(
       p, [](const auto& s) { return s.status.kind == session_view::PageStatus::Kind::Loaded; }));
   p.w.redraw();
-  auto& state = p.v().pages.session;
+  auto& state = p.v().pages.get<session_view::SessionView>();
   ASSERT_TRUE(state.truncated);
   const std::size_t first_count = state.items.size();
 
@@ -268,7 +271,7 @@ TEST(SessionPageWindow, ScrollingToTheTopOfALongTranscriptLoadsEarlierHistoryInP
     p.w.redraw();
   }
   ASSERT_EQ(state.list.scroll_top().item, 0u);
-  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { take_transcripts(v, cx); });
+  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
   ASSERT_TRUE(state.loading_more);
   p.w.redraw();
   EXPECT_NE(p.w.window.text("korvo-session-body")->find("Loading earlier messages…"),

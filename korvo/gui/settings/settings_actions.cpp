@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "korvo/gui/remote_access/snapshot.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/shell/app_shell.h"
@@ -11,7 +12,7 @@
 #include "korvo_client/connector.h"
 #include "korvo_client/relay.h"
 
-namespace korvo::gui {
+namespace korvo::gui::settings_page {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\n\r\f\v";
@@ -45,9 +46,9 @@ void toggle_remote_access(KorvoView& v, korvo_ui::Context& cx) {
   if (remote_access_running(v)) {
     access.turn_off();
     set_connector(v.shared_settings, v.config_dir, false);
-    v.editing.remote_access_message = "Remote access off.";
+    v.pages.get<settings_page::SettingsEditing>().remote_access_message = "Remote access off.";
   } else if (!korvo_client::connector::agent_binary()) {
-    v.editing.remote_access_message = "korvo-agent is not installed next to korvo.";
+    v.pages.get<settings_page::SettingsEditing>().remote_access_message = "korvo-agent is not installed next to korvo.";
   } else {
     access.turn_on(false);
     set_connector(v.shared_settings, v.config_dir, true);
@@ -57,35 +58,35 @@ void toggle_remote_access(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
-  if (v.editing.relay == field) return;
-  if (v.editing.relay != RelayField::None) {
+  if (v.pages.get<settings_page::SettingsEditing>().relay == field) return;
+  if (v.pages.get<settings_page::SettingsEditing>().relay != RelayField::None) {
     save_relay_urls(v, cx);
-    if (v.editing.relay != RelayField::None) return;
+    if (v.pages.get<settings_page::SettingsEditing>().relay != RelayField::None) return;
   }
   const auto& relay = v.settings.relay;
-  TextField& input = field == RelayField::Secret ? v.fields.relay_secret : v.fields.relay_urls;
+  TextField& input = field == RelayField::Secret ? v.pages.get<settings_page::SettingsWindow>().relay_secret : v.pages.get<settings_page::SettingsWindow>().relay_urls;
   const std::string text =
       field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
   input.update([&](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text(text, fcx); });
-  v.editing.relay_message.clear();
-  v.editing.relay = field;
+  v.pages.get<settings_page::SettingsEditing>().relay_message.clear();
+  v.pages.get<settings_page::SettingsEditing>().relay = field;
   cx.notify();
 }
 
 void save_relay_urls(KorvoView& v, korvo_ui::Context& cx) {
-  switch (v.editing.relay) {
+  switch (v.pages.get<settings_page::SettingsEditing>().relay) {
     case RelayField::None:
       return;
     case RelayField::Secret: {
-      std::string secret = trimmed(text_of(v.fields.relay_secret));
+      std::string secret = trimmed(text_of(v.pages.get<settings_page::SettingsWindow>().relay_secret));
       v.settings.relay.secret =
           secret.empty() ? std::nullopt : std::optional<std::string>(std::move(secret));
       break;
     }
     case RelayField::Urls: {
-      auto urls = korvo_client::relay::parse_urls(text_of(v.fields.relay_urls));
+      auto urls = korvo_client::relay::parse_urls(text_of(v.pages.get<settings_page::SettingsWindow>().relay_urls));
       if (!urls) {
-        v.editing.relay_message = "Not saved: " + urls.error();
+        v.pages.get<settings_page::SettingsEditing>().relay_message = "Not saved: " + urls.error();
         cx.notify();
         return;
       }
@@ -93,7 +94,7 @@ void save_relay_urls(KorvoView& v, korvo_ui::Context& cx) {
       break;
     }
   }
-  v.editing.relay = RelayField::None;
+  v.pages.get<settings_page::SettingsEditing>().relay = RelayField::None;
   save_relay_settings(v, cx);
 }
 
@@ -101,23 +102,23 @@ void save_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
   v.save_settings();
   if (remote_access_running(v)) {
     v.shell.ports().remote_access->restart();
-    v.editing.relay_message = "Saved. Remote access is restarting to use it.";
+    v.pages.get<settings_page::SettingsEditing>().relay_message = "Saved. Remote access is restarting to use it.";
   } else {
-    v.editing.relay_message = "Saved. Remote access will use it the next time it starts.";
+    v.pages.get<settings_page::SettingsEditing>().relay_message = "Saved. Remote access will use it the next time it starts.";
   }
   cx.notify();
 }
 
 void apply_feed_url_input(KorvoView& v, korvo_ui::Context& cx) {
-  std::string url = trimmed(text_of(v.fields.feed_url));
+  std::string url = trimmed(text_of(v.pages.get<settings_page::SettingsWindow>().feed_url));
   v.settings.update_feed_url =
       url.empty() ? std::nullopt : std::optional<std::string>(std::move(url));
-  v.editing.feed_url = false;
+  v.pages.get<settings_page::SettingsEditing>().feed_url = false;
   set_update_channel(v, cx);
 }
 
 void reset_feed_url(KorvoView& v, korvo_ui::Context& cx) {
-  v.editing.feed_url = false;
+  v.pages.get<settings_page::SettingsEditing>().feed_url = false;
   v.settings.update_feed_url.reset();
   set_update_channel(v, cx);
 }
@@ -131,4 +132,4 @@ void set_update_channel(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::settings_page

@@ -10,8 +10,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::settings_page {
 
 enum class RelayField : std::uint8_t { Urls = 0, Secret = 1, None = 2 };
 
@@ -41,4 +43,4 @@ void reset_feed_url(KorvoView& view, korvo_ui::Context& cx);
 // still wins).
 void set_update_channel(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::settings_page

@@ -11,6 +11,7 @@
 
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/settings_page_test_support.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/field_test_support.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
@@ -34,15 +35,15 @@ TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
   SettingsPageWindow s;
   const fs::path before = s.f.config_dir() / "before.json";
   fs::copy_file(s.file(), before);
-  s.edit(RelayField::Urls);
-  s.type(s.w.view->fields.relay_urls, "https://ok.example, ftp://bad");
-  s.act(save_relay_urls);
-  EXPECT_EQ(s.w.view->editing.relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
-  EXPECT_EQ(s.w.view->editing.relay, RelayField::Urls);
+  s.edit(settings_page::RelayField::Urls);
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls, "https://ok.example, ftp://bad");
+  s.act(settings_page::save_relay_urls);
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Urls);
   // Moving to the secret commits the URLs first, and fails the same way.
-  s.edit(RelayField::Secret);
-  EXPECT_EQ(s.w.view->editing.relay, RelayField::Urls);
-  EXPECT_EQ(s.w.view->editing.relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
+  s.edit(settings_page::RelayField::Secret);
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Urls);
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
   EXPECT_EQ(
       korvo_testing::shell_output("cmp " + before.string() + " " + s.file().string() + "; echo $?"),
       "0")
@@ -66,22 +67,22 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
       s.access->snapshot.phase = remote_access::ConnectorPhase::Running;
       s.w.view->remote_access = s.access->snapshot;
     }
-    s.edit(RelayField::Urls);
-    s.type(s.w.view->fields.relay_urls, " https://r1.example,http://r2.example ");
-    s.edit(RelayField::Secret);  // commits the URLs, opens the secret
-    EXPECT_EQ(s.w.view->editing.relay, RelayField::Secret);
+    s.edit(settings_page::RelayField::Urls);
+    s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls, " https://r1.example,http://r2.example ");
+    s.edit(settings_page::RelayField::Secret);  // commits the URLs, opens the secret
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Secret);
     EXPECT_EQ(s.jq(".relay.url"), R"(["https://r1.example","http://r2.example"])");
-    EXPECT_EQ(s.w.view->editing.relay_message, "") << "opening a field clears the message";
-    s.type(s.w.view->fields.relay_secret, "  s3cret ");
-    s.act(save_relay_urls);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "") << "opening a field clears the message";
+    s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "  s3cret ");
+    s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay.secret"), R"("s3cret")");
-    EXPECT_EQ(s.w.view->editing.relay_message, c.message);
-    EXPECT_EQ(s.w.view->editing.relay, RelayField::None);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, c.message);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::None);
 
-    s.edit(RelayField::Secret);
-    EXPECT_EQ(s.w.view->fields.relay_secret->shared_text->text(), "s3cret");
-    s.type(s.w.view->fields.relay_secret, "    ");
-    s.act(save_relay_urls);
+    s.edit(settings_page::RelayField::Secret);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret->shared_text->text(), "s3cret");
+    s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "    ");
+    s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
     EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while running";
   }
@@ -115,10 +116,10 @@ TEST(RelaySettings, TheSecretStaysOutOfTheClipboardTheDebugTreeAndTheLog) {
   EXPECT_EQ(dump.find(secret), std::string::npos);
 
   SettingsPageWindow s;
-  s.edit(RelayField::Secret);
-  s.type(s.w.view->fields.relay_secret, secret);
-  s.act(save_relay_urls);
-  s.edit(RelayField::Secret);
+  s.edit(settings_page::RelayField::Secret);
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, secret);
+  s.act(settings_page::save_relay_urls);
+  s.edit(settings_page::RelayField::Secret);
   s.w.redraw();
   EXPECT_EQ(s.jq(".relay.secret"), "\"" + secret + "\"") << "stored, as the connector reads it";
   EXPECT_EQ(log.count(secret), 0u);
@@ -132,8 +133,8 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
                                   {"DASKO_BIN", std::nullopt},
                                   {"PATH", "/usr/bin:/bin"}});
     SettingsPageWindow s;
-    s.act(toggle_remote_access);
-    EXPECT_EQ(s.w.view->editing.remote_access_message,
+    s.act(settings_page::toggle_remote_access);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
               "korvo-agent is not installed next to korvo.");
     EXPECT_EQ(s.jq(".connector // false"), "false");
     EXPECT_TRUE(s.access->jobs.empty());
@@ -143,24 +144,24 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
                               agent.string());
   korvo_testing::ScopedEnv env({{"KORVO_AGENT_BIN", agent.string()}});
   SettingsPageWindow s;
-  s.act(toggle_remote_access);
+  s.act(settings_page::toggle_remote_access);
   EXPECT_EQ(s.access->jobs, std::vector<std::string>{"start"});
   EXPECT_EQ(s.jq(".connector"), "true");
   EXPECT_EQ(s.w.view->remote_access.phase, remote_access::ConnectorPhase::Running);
 
-  s.act(toggle_remote_access);
+  s.act(settings_page::toggle_remote_access);
   EXPECT_EQ(s.access->jobs, (std::vector<std::string>{"start", "stop"}));
-  EXPECT_EQ(s.w.view->editing.remote_access_message, "Remote access off.");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message, "Remote access off.");
   EXPECT_EQ(s.jq(".connector // false"), "false");
 }
 
 TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
   SettingsPageWindow s;
   auto& updater = *s.f.recording->updaters.back();
-  s.type(s.w.view->fields.feed_url, " http://127.0.0.1:1/m.json ");
-  s.w.view->editing.feed_url = true;
-  s.act(apply_feed_url_input);
-  EXPECT_FALSE(s.w.view->editing.feed_url);
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url, " http://127.0.0.1:1/m.json ");
+  s.w.view->pages.get<settings_page::SettingsEditing>().feed_url = true;
+  s.act(settings_page::apply_feed_url_input);
+  EXPECT_FALSE(s.w.view->pages.get<settings_page::SettingsEditing>().feed_url);
   EXPECT_EQ(s.jq(".update_feed_url"), R"("http://127.0.0.1:1/m.json")");
   ASSERT_TRUE(updater.last_feed);
   EXPECT_EQ(*updater.last_feed, updater::FeedConfig::resolve(s.w.view->settings.update_channel,
@@ -168,21 +169,21 @@ TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
 
   {
     korvo_testing::ScopedEnv env({{"KORVO_UPDATE_FEED_URL", "http://127.0.0.1:2/env.json"}});
-    s.act(set_update_channel);
+    s.act(settings_page::set_update_channel);
     EXPECT_EQ(updater.last_feed->feed_url,
               std::optional<std::string>("http://127.0.0.1:2/env.json"));
   }
 
-  s.type(s.w.view->fields.feed_url, "   ");
-  s.act(apply_feed_url_input);
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url, "   ");
+  s.act(settings_page::apply_feed_url_input);
   EXPECT_EQ(s.jq(".update_feed_url"), "null") << "the file writes an absent URL as null";
   EXPECT_EQ(*updater.last_feed,
             updater::FeedConfig::resolve(s.w.view->settings.update_channel, std::nullopt));
 
-  s.act(set_update_channel);
-  s.type(s.w.view->fields.feed_url, "http://127.0.0.1:3/x.json");
-  s.act(apply_feed_url_input);
-  s.act(reset_feed_url);
+  s.act(settings_page::set_update_channel);
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url, "http://127.0.0.1:3/x.json");
+  s.act(settings_page::apply_feed_url_input);
+  s.act(settings_page::reset_feed_url);
   EXPECT_EQ(s.jq(".update_feed_url"), "null") << "the file writes an absent URL as null";
 }
 

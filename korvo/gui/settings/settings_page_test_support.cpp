@@ -52,7 +52,7 @@ void SettingsPageWindow::act(void (*action)(KorvoView&, korvo_ui::Context&)) {
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { action(v, cx); });
 }
 
-void SettingsPageWindow::edit(RelayField field) {
+void SettingsPageWindow::edit(settings_page::RelayField field) {
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { edit_relay_field(v, cx, field); });
 }
 

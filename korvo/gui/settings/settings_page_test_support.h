@@ -44,7 +44,7 @@ struct SettingsPageWindow {
   std::filesystem::path file() const;
   std::string jq(const std::string& filter) const;
   void act(void (*action)(KorvoView&, korvo_ui::Context&));
-  void edit(RelayField field);
+  void edit(settings_page::RelayField field);
   void type(TextField& field, const std::string& text);
 
   std::shared_ptr<RecordingRemoteAccess> access = std::make_shared<RecordingRemoteAccess>();

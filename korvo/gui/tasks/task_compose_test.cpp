@@ -25,7 +25,7 @@ using testing::has_toast;
 
 TEST(TaskCompose, NewTaskOpensAFreshFormOnThePagesMachineAndWorkspace) {
   ComposePage p;
-  p.w.view->pages.tasks.scope_workspace = "w2";
+  p.w.view->pages.get<tasks::TasksPageState>().scope_workspace = "w2";
   p.click("korvo-tasks-new");
   ASSERT_TRUE(p.shown("korvo-task-compose-pane"));
   EXPECT_TRUE(p.focused_input(TaskField::Title));
@@ -39,7 +39,7 @@ TEST(TaskCompose, NewTaskOpensAFreshFormOnThePagesMachineAndWorkspace) {
   p.state().focused = TaskField::Gate;
   EXPECT_EQ(p.text_of(TaskField::Title), "Fix it");
   p.click("korvo-task-compose-close");
-  p.w.view->pages.tasks.scope_workspace.reset();
+  p.w.view->pages.get<tasks::TasksPageState>().scope_workspace.reset();
   p.click("korvo-tasks-new");
   EXPECT_EQ(p.text_of(TaskField::Title), "");
   EXPECT_TRUE(p.state().deps.empty());
@@ -63,7 +63,7 @@ TEST(TaskCompose, KeysWalkTheFormAndTheFocusFollows) {
   EXPECT_TRUE(p.shown("korvo-task-dropdown"));
   p.key("escape");
   EXPECT_EQ(p.state().open_picker, TaskField::Title);
-  EXPECT_TRUE(p.w.view->pages.tasks.compose_open) << "Escape closed only the list";
+  EXPECT_TRUE(p.w.view->pages.get<tasks::TasksPageState>().compose_open) << "Escape closed only the list";
   p.key("shift-tab");
   p.key("shift-tab");
   EXPECT_EQ(p.state().focused, TaskField::Title);
@@ -83,29 +83,29 @@ TEST(TaskCompose, KeysWalkTheFormAndTheFocusFollows) {
 
   // Command-Enter submits from anywhere; this title is blank after trimming.
   p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.pages.task_compose.inputs->title->set_text("  ", cx);
+    v.pages.get<tasks::ComposeState>().inputs->title->set_text("  ", cx);
   });
   p.key("shift-tab");
   p.key("shift-tab");
   EXPECT_EQ(p.state().focused, TaskField::Paths);
   p.key("ctrl-shift-enter");
   EXPECT_TRUE(has_toast(*p.w.view, "A task needs a title"));
-  EXPECT_TRUE(p.w.view->pages.tasks.compose_open);
+  EXPECT_TRUE(p.w.view->pages.get<tasks::TasksPageState>().compose_open);
   p.key("escape");
-  EXPECT_FALSE(p.w.view->pages.tasks.compose_open);
+  EXPECT_FALSE(p.w.view->pages.get<tasks::TasksPageState>().compose_open);
 }
 
 TEST(TaskCompose, HeaderPickersChooseThePagesScope) {
   ComposePage p;
-  p.w.view->pages.tasks.selected = "t1";
+  p.w.view->pages.get<tasks::TasksPageState>().selected = "t1";
   p.click("korvo-task-picker-ScopeWorkspace");
   p.click("korvo-task-option-2");
-  EXPECT_EQ(p.w.view->pages.tasks.scope_workspace, "w2");
-  EXPECT_FALSE(p.w.view->pages.tasks.selected);
+  EXPECT_EQ(p.w.view->pages.get<tasks::TasksPageState>().scope_workspace, "w2");
+  EXPECT_FALSE(p.w.view->pages.get<tasks::TasksPageState>().selected);
   EXPECT_EQ(p.w.window.text("korvo-task-picker-ScopeWorkspace"), "ws-w2");
   p.click("korvo-task-picker-ScopeWorkspace");
   p.click("korvo-task-option-0");
-  EXPECT_FALSE(p.w.view->pages.tasks.scope_workspace) << "All workspaces";
+  EXPECT_FALSE(p.w.view->pages.get<tasks::TasksPageState>().scope_workspace) << "All workspaces";
   EXPECT_EQ(p.w.window.text("korvo-task-picker-ScopeWorkspace"), "All workspaces");
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/tasks_view.h"
 #include "korvo/gui/text_input/form_glue.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -68,7 +69,7 @@ ComposePage::ComposePage(std::size_t task_count, QSizeF size, bool over_ssh) : w
                             workspace("w2", "/nonexistent-korvo-folder")};
     v.lists.tasks = numbered_tasks(task_count);
     v.lists.tasks_received = true;
-    open_tasks_page(v, cx, false);
+    tasks::open_tasks_page(v, cx, false);
   });
   w.redraw();
 }
@@ -85,7 +86,7 @@ void ComposePage::key(std::string_view chord) {
   w.redraw();
 }
 
-tasks::ComposeState& ComposePage::state() { return w.view->pages.task_compose; }
+tasks::ComposeState& ComposePage::state() { return w.view->pages.get<tasks::ComposeState>(); }
 
 std::string ComposePage::text_of(TaskField field) {
   const auto& in = *state().inputs;
@@ -108,7 +109,7 @@ bool pump_until(ComposePage& p, const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (std::chrono::steady_clock::now() < deadline) {
     QCoreApplication::processEvents();
-    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_task_results(v, cx); });
+    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { tasks::apply_task_results(v, cx); });
     if (done()) {
       p.w.redraw();
       return true;

@@ -18,6 +18,7 @@
 #include "korvo/gui/tasks/task_pickers.h"
 #include "korvo/gui/tasks/task_scope.h"
 #include "korvo/gui/tasks/tasks_view.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/form_glue.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -27,7 +28,7 @@
 #include "korvo/settings.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 using korvo_ui::div;
@@ -48,7 +49,7 @@ float sized_text(const KorvoView& v, float delta) {
 }
 
 const korvo_ui::Entity<TextInput>* input_of(const KorvoView& v, TaskField field) {
-  const auto& inputs = v.pages.task_compose.inputs;
+  const auto& inputs = v.pages.get<tasks::ComposeState>().inputs;
   if (!inputs) return nullptr;
   switch (field) {
     case TaskField::Title:
@@ -68,8 +69,8 @@ void focus_root_view(KorvoView& v) {
 }
 
 void close_compose(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.tasks.compose_open = false;
-  tasks::close_picker(v.pages.task_compose);
+  v.pages.get<tasks::TasksPageState>().compose_open = false;
+  tasks::close_picker(v.pages.get<tasks::ComposeState>());
   cx.notify();
 }
 
@@ -87,12 +88,12 @@ std::optional<Element> compose_field(KorvoView& v, korvo_ui::Window& window, Tas
   t.font_size = sized_text(v, 0);
   t.line_height = t.font_size * text_input::kLineHeightFactor;
   text_input::FieldView view(*input, window);
-  const bool focused = v.pages.task_compose.focused == field;
+  const bool focused = v.pages.get<tasks::ComposeState>().focused == field;
   return style::framed_field(fmt::format("korvo-task-field-{}", label), label, focused, v.theme,
                              view, height, sized_text(v, -2))
       .on_mouse_down(korvo_ui::MouseButton::Left,
                      view_listener(v.self, [field](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                       tasks::ComposeState& s = v.pages.task_compose;
+                       tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
                        s.focused = field;
                        tasks::close_picker(s);
                        cx.notify();
@@ -139,13 +140,13 @@ std::shared_ptr<const tasks::ComposeInputs> make_compose_inputs(korvo_ui::App& a
 }
 
 void start_task_compose(KorvoView& v, korvo_ui::Context& cx) {
-  tasks::ComposeState& s = v.pages.task_compose;
+  tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   if (s.inputs) {
     for (const auto* input : {&s.inputs->title, &s.inputs->prompt, &s.inputs->gate}) {
       input->update([](TextInput& t, korvo_ui::Context& icx) { t.set_text("", icx); });
     }
   }
-  v.pages.tasks.compose_open = true;
+  v.pages.get<tasks::TasksPageState>().compose_open = true;
   s.clear();
   s.focused = TaskField::Title;
   s.machine_choice = task_scope_endpoint(v);
@@ -155,7 +156,7 @@ void start_task_compose(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
-  if (v.pages.tasks.compose_open) {
+  if (v.pages.get<tasks::TasksPageState>().compose_open) {
     if (auto self = v.self.upgrade()) {
       korvo_ui::Context cx(window.app(), self->id());
       load_task_folders(v, cx);
@@ -234,7 +235,7 @@ Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
 
 bool task_compose_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = ComposeKey::Kind;
-  tasks::ComposeState& s = v.pages.task_compose;
+  tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   if (s.open_picker != TaskField::Title) {
     const TaskField kind = s.open_picker;
     const std::vector<tasks::OptionRow> options = task_picker_options(v, kind);
@@ -246,7 +247,7 @@ bool task_compose_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::C
     }
     return true;
   }
-  if (!v.pages.tasks.compose_open) return false;
+  if (!v.pages.get<tasks::TasksPageState>().compose_open) return false;
   switch (tasks::form_key(s, e.keystroke).kind) {
     case Kind::Redraw:
       if (!tasks::is_text_field(s.focused)) focus_root_view(v);
@@ -266,16 +267,16 @@ bool task_compose_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::C
 }
 
 std::optional<korvo_ui::FocusHandle> task_compose_focus_target(const KorvoView& v) {
-  if (!v.page_flags.tasks_open) return std::nullopt;
-  const tasks::ComposeState& s = v.pages.task_compose;
+  if (!v.pages.get<tasks::TasksWindow>().open) return std::nullopt;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   if (s.open_picker != TaskField::Title) return v.focus_handle;
-  if (!v.pages.tasks.compose_open) return std::nullopt;
+  if (!v.pages.get<tasks::TasksPageState>().compose_open) return std::nullopt;
   if (const auto* input = input_of(v, s.focused)) return (*input)->focus;
   return v.focus_handle;
 }
 
 void submit_task_compose(KorvoView& v, korvo_ui::Context& cx) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   if (!s.inputs) return;
   TaskSubmission submission{
       .title = text_input::read_field(s.inputs->title),
@@ -289,4 +290,4 @@ void submit_task_compose(KorvoView& v, korvo_ui::Context& cx) {
   add_task(v, cx, std::move(submission));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -25,8 +25,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::tasks {
 
 // "Short summary", "What should the agent do?" (several lines), "Command that must pass", in
 // the interface font.
@@ -52,4 +54,4 @@ std::optional<korvo_ui::FocusHandle> task_compose_focus_target(const KorvoView& 
 // "Create task": hands the inputs and choices to add_task.
 void submit_task_compose(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -19,7 +19,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/machines.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 // How often the form fetches another machine's tasks for its Runs-after list.
@@ -28,7 +28,7 @@ constexpr std::chrono::seconds kComposeTaskRefresh{60};
 }  // namespace
 
 void load_task_folders(KorvoView& v, korvo_ui::Context& cx) {
-  tasks::ComposeState& s = v.pages.task_compose;
+  tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   const std::optional<std::string> machine = compose_machine(v);
   const std::optional<korvo_client::ShellWorkspace> workspace = compose_workspace(v);
   const std::string folder = workspace ? workspace->cwd : std::string();
@@ -61,7 +61,7 @@ void load_task_folders(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void apply_folder_patterns(KorvoView& v, jobs::FolderPatterns answer) {
-  auto& folders = v.pages.task_compose.folders;
+  auto& folders = v.pages.get<tasks::ComposeState>().folders;
   if (!folders || folders->machine != answer.machine || folders->workspace != answer.folder) return;
   folders->loading = false;
   if (answer.patterns) {
@@ -72,4 +72,4 @@ void apply_folder_patterns(KorvoView& v, jobs::FolderPatterns answer) {
   }
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

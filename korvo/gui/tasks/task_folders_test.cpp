@@ -66,7 +66,7 @@ TEST_P(ComposeFolders, PathsListTheWorkspacesFoldersOnceAndTakeATypedGlob) {
 TEST(TaskCompose, TheComposeMachinesTasksAreFetchedAtMostEveryMinute) {
   ComposePage p;
   auto fetched = [&]() -> std::optional<Instant> {
-    const auto& cache = p.w.view->pages.tasks.endpoint_tasks;
+    const auto& cache = p.w.view->pages.get<tasks::TasksPageState>().endpoint_tasks;
     auto it = cache.find("m1");
     return it == cache.end() ? std::nullopt : it->second.last_fetch;
   };
@@ -78,7 +78,7 @@ TEST(TaskCompose, TheComposeMachinesTasksAreFetchedAtMostEveryMinute) {
   const std::optional<Instant> first = fetched();
   ASSERT_TRUE(first);
   // No daemon answers for m1: its worker says so, which ends the fetch.
-  ASSERT_TRUE(pump_until(p, [&] { return !p.w.view->pages.tasks.endpoint_tasks["m1"].in_flight; }));
+  ASSERT_TRUE(pump_until(p, [&] { return !p.w.view->pages.get<tasks::TasksPageState>().endpoint_tasks["m1"].in_flight; }));
   p.click("korvo-task-picker-Deps");
   EXPECT_EQ(p.w.window.text("korvo-task-empty"), "Loading tasks…") << "m1's list never came";
   p.key("escape");
@@ -92,7 +92,7 @@ TEST(TaskCompose, TheComposeMachinesTasksAreFetchedAtMostEveryMinute) {
 
 TEST(TaskCompose, AFolderThatCannotBeListedStillTakesGlobs) {
   ComposePage p;
-  p.w.view->pages.tasks.scope_workspace = "w2";  // its folder does not exist
+  p.w.view->pages.get<tasks::TasksPageState>().scope_workspace = "w2";  // its folder does not exist
   p.click("korvo-tasks-new");
   ASSERT_TRUE(pump_until(p, [&] { return !p.state().folders->loading; }));
   EXPECT_TRUE(p.state().folders->error);

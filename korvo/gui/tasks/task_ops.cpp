@@ -11,6 +11,7 @@
 #include "korvo/gui/tasks/task_pickers.h"
 #include "korvo/gui/tasks/task_scope.h"
 #include "korvo/gui/tasks/tasks_view.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_attach.h"
@@ -19,7 +20,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/unicode.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 using korvo_client::ShellWorkspace;
@@ -58,22 +59,22 @@ std::optional<std::string> queue_workspace(const KorvoView& v,
 }
 
 void apply_task_rows(KorvoView& v, jobs::TaskRows rows) {
-  tasks::EndpointTasks& entry = v.pages.tasks.endpoint_tasks[rows.endpoint];
+  tasks::EndpointTasks& entry = v.pages.get<tasks::TasksPageState>().endpoint_tasks[rows.endpoint];
   entry.in_flight = false;
   if (!rows.rows) {
     // The old list stays; the status strip says why it is not fresh.
-    v.pages.tasks.status_line = fmt::format("Tasks: {}", rows.rows.error());
+    v.pages.get<tasks::TasksPageState>().status_line = fmt::format("Tasks: {}", rows.rows.error());
     return;
   }
   entry.tasks = std::move(rows.rows->tasks);
   entry.loaded = true;
-  if (v.pages.tasks.status_line.starts_with("Tasks: ")) v.pages.tasks.status_line.clear();
+  if (v.pages.get<tasks::TasksPageState>().status_line.starts_with("Tasks: ")) v.pages.get<tasks::TasksPageState>().status_line.clear();
 }
 
 }  // namespace
 
 void run_task_op(KorvoView& v, korvo_ui::Context& cx, const std::string& id, jobs::TaskOp op) {
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   page.pending_delete.reset();
   const std::optional<std::string> machine = task_scope_endpoint(v);
   std::optional<std::string> workspace;
@@ -118,7 +119,7 @@ void add_task(KorvoView& v, korvo_ui::Context& cx, TaskSubmission submission) {
       .deps = std::move(submission.deps),
       .gate = std::string(korvo_client::unicode::trim_white_space(submission.gate)),
   };
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   page.compose_open = false;
   page.status_line = "Adding task…";
   auto job = [target = control_target(v, machine), draft = std::move(draft),
@@ -136,7 +137,7 @@ bool apply_task_results(KorvoView& v, korvo_ui::Context& cx) {
   while (auto message = v.results->tasks.rx.try_recv()) {
     changed = true;
     if (auto* outcome = std::get_if<jobs::ActionOutcome>(&*message)) {
-      v.pages.tasks.status_line.clear();
+      v.pages.get<tasks::TasksPageState>().status_line.clear();
       v.toasts.push(outcome->error ? ToastLevel::Error : ToastLevel::Success, std::nullopt,
                     std::move(outcome->text), cx.app().now());
       mark_scope_tasks_stale(v);
@@ -146,10 +147,10 @@ bool apply_task_results(KorvoView& v, korvo_ui::Context& cx) {
       apply_folder_patterns(v, std::move(*patterns));
     }
   }
-  if (v.page_flags.tasks_open) {
+  if (v.pages.get<tasks::TasksWindow>().open) {
     refresh_endpoint_tasks(v, cx, task_scope_endpoint(v), kScopeTaskRefresh);
   }
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

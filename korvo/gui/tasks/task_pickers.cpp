@@ -22,7 +22,7 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 using korvo_client::ShellWorkspace;
@@ -92,7 +92,7 @@ std::vector<tasks::WorkspaceChoice> workspace_choices(const KorvoView& v,
 std::span<const Task> compose_tasks(const KorvoView& v) {
   const std::optional<std::string> machine = compose_machine(v);
   if (machine == v.endpoint) return v.lists.tasks;
-  const auto& cache = v.pages.tasks.endpoint_tasks;
+  const auto& cache = v.pages.get<tasks::TasksPageState>().endpoint_tasks;
   auto it = cache.find(endpoint_key(machine));
   if (it == cache.end()) return {};
   return it->second.tasks;
@@ -101,13 +101,13 @@ std::span<const Task> compose_tasks(const KorvoView& v) {
 bool compose_tasks_loading(const KorvoView& v) {
   const std::optional<std::string> machine = compose_machine(v);
   if (machine == v.endpoint) return false;
-  const auto& cache = v.pages.tasks.endpoint_tasks;
+  const auto& cache = v.pages.get<tasks::TasksPageState>().endpoint_tasks;
   auto it = cache.find(endpoint_key(machine));
   return it == cache.end() || !it->second.loaded;
 }
 
 std::vector<OptionRow> unfiltered_rows(const KorvoView& v, TaskField kind) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   auto label = [&](const tasks::Machine& m) { return endpoint_label(v.machines, m); };
   switch (kind) {
     case TaskField::Machine:
@@ -142,7 +142,7 @@ std::vector<OptionRow> unfiltered_rows(const KorvoView& v, TaskField kind) {
 }
 
 std::string trigger_caption(const KorvoView& v, TaskField kind) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   switch (kind) {
     case TaskField::Machine:
       return endpoint_label(v.machines, compose_machine(v));
@@ -169,7 +169,7 @@ std::string trigger_caption(const KorvoView& v, TaskField kind) {
 }
 
 std::string empty_line(const KorvoView& v, TaskField kind) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   switch (kind) {
     case TaskField::Machine:
     case TaskField::PageMachine:
@@ -242,13 +242,13 @@ Element option_row(const KorvoView& v, const OptionRow& option, std::size_t inde
 }
 
 Element picker_list(const KorvoView& v, TaskField kind) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   const std::vector<OptionRow> options = task_picker_options(v, kind);
   Element panel = style::dropdown_panel("korvo-task-dropdown", v.theme)
                       .max_h(px(kPickerListMaxHeight))
                       .on_mouse_down_out(
                           view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                            tasks::dismiss_picker(v.pages.task_compose);
+                            tasks::dismiss_picker(v.pages.get<tasks::ComposeState>());
                             cx.notify();
                           }));
   if (!s.picker_query.empty()) {
@@ -277,14 +277,14 @@ void focus_root(KorvoView& v) {
 }  // namespace
 
 std::optional<std::string> compose_machine(const KorvoView& v) {
-  return v.pages.task_compose.machine_choice.value_or(v.endpoint);
+  return v.pages.get<tasks::ComposeState>().machine_choice.value_or(v.endpoint);
 }
 
 std::optional<ShellWorkspace> compose_workspace(const KorvoView& v) {
   const EndpointLists lists = endpoint_lists(v, compose_machine(v));
   if (lists.workspaces == nullptr || lists.workspaces->empty()) return std::nullopt;
   const auto& spaces = *lists.workspaces;
-  if (const auto& chosen = v.pages.task_compose.workspace_choice) {
+  if (const auto& chosen = v.pages.get<tasks::ComposeState>().workspace_choice) {
     auto it = std::ranges::find(spaces, *chosen, &ShellWorkspace::id);
     if (it != spaces.end()) return *it;
   }
@@ -293,13 +293,13 @@ std::optional<ShellWorkspace> compose_workspace(const KorvoView& v) {
 }
 
 std::vector<OptionRow> task_picker_options(const KorvoView& v, TaskField kind) {
-  return tasks::picker_options(unfiltered_rows(v, kind), v.pages.task_compose.picker_query, kind);
+  return tasks::picker_options(unfiltered_rows(v, kind), v.pages.get<tasks::ComposeState>().picker_query, kind);
 }
 
 Element render_task_picker(KorvoView& v, TaskField kind, float width) {
-  const tasks::ComposeState& s = v.pages.task_compose;
+  const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   const bool open = s.open_picker == kind;
-  const bool emphasised = open || (v.pages.tasks.compose_open && s.focused == kind);
+  const bool emphasised = open || (v.pages.get<tasks::TasksPageState>().compose_open && s.focused == kind);
   const style::Rgba caption = emphasised ? v.theme.panel_fg : v.theme.muted;
   Element trigger =
       div()
@@ -321,7 +321,7 @@ Element render_task_picker(KorvoView& v, TaskField kind, float width) {
                      .child(text(trigger_caption(v, kind))))
           .child(style::icon("chevron-down").size(px(12)).text_color(to_hsla(v.theme.muted)))
           .on_click(view_click(v.self, [kind](KorvoView& v, korvo_ui::Context& cx) {
-            tasks::toggle_picker(v.pages.task_compose, kind);
+            tasks::toggle_picker(v.pages.get<tasks::ComposeState>(), kind);
             focus_root(v);
             cx.notify();
           }));
@@ -344,8 +344,8 @@ Element render_task_picker(KorvoView& v, TaskField kind, float width) {
 
 void set_task_machine(KorvoView& v, korvo_ui::Context& cx, TaskField kind,
                       const std::string& value) {
-  tasks::ComposeState& s = v.pages.task_compose;
-  tasks::TasksPageState& page = v.pages.tasks;
+  tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
+  tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   if (kind == TaskField::PageMachine) {
     const std::optional<std::string> picked = endpoint_from_key(value);
     if (picked != task_scope_endpoint(v)) {
@@ -369,4 +369,4 @@ void set_task_machine(KorvoView& v, korvo_ui::Context& cx, TaskField kind,
   cx.notify();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -21,8 +21,10 @@ struct FolderPatterns;
 }  // namespace korvo::gui::jobs
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::tasks {
 
 // The form's machine: its choice, else the window's endpoint (none: this computer).
 std::optional<std::string> compose_machine(const KorvoView& view);
@@ -51,4 +53,4 @@ void load_task_folders(KorvoView& view, korvo_ui::Context& cx);
 // A listing's answer, dropped unless it is for the current target.
 void apply_folder_patterns(KorvoView& view, jobs::FolderPatterns answer);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -7,6 +7,7 @@
 #include "korvo/gui/jobs/task_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/feed_lists.h"
@@ -16,14 +17,14 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/agent_feed.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 using korvo_client::tasks::Task;
 
 const tasks::EndpointTasks* scope_entry(const KorvoView& v,
                                         const std::optional<std::string>& endpoint) {
-  const auto& cache = v.pages.tasks.endpoint_tasks;
+  const auto& cache = v.pages.get<tasks::TasksPageState>().endpoint_tasks;
   auto it = cache.find(endpoint_key(endpoint));
   return it == cache.end() ? nullptr : &it->second;
 }
@@ -31,7 +32,7 @@ const tasks::EndpointTasks* scope_entry(const KorvoView& v,
 }  // namespace
 
 std::optional<std::string> task_scope_endpoint(const KorvoView& v) {
-  const auto& picked = v.pages.tasks.scope_machine;
+  const auto& picked = v.pages.get<tasks::TasksPageState>().scope_machine;
   if (picked) {
     const auto visible = visible_endpoints(v);
     if (std::ranges::find(visible, *picked) != visible.end()) return *picked;
@@ -40,7 +41,7 @@ std::optional<std::string> task_scope_endpoint(const KorvoView& v) {
 }
 
 std::optional<std::string> task_scope_workspace(const KorvoView& v) {
-  const auto& wanted = v.pages.tasks.scope_workspace;
+  const auto& wanted = v.pages.get<tasks::TasksPageState>().scope_workspace;
   if (!wanted) return std::nullopt;
   const EndpointLists lists = endpoint_lists(v, task_scope_endpoint(v));
   if (lists.workspaces == nullptr) return std::nullopt;
@@ -83,7 +84,7 @@ void refresh_endpoint_tasks(KorvoView& v, korvo_ui::Context& cx,
                             std::chrono::seconds interval) {
   if (endpoint == v.endpoint) return;
   const std::string key = endpoint_key(endpoint);
-  tasks::EndpointTasks& entry = v.pages.tasks.endpoint_tasks[key];
+  tasks::EndpointTasks& entry = v.pages.get<tasks::TasksPageState>().endpoint_tasks[key];
   if (entry.in_flight) return;
   const Instant now = cx.app().now();
   if (entry.last_fetch && (now < *entry.last_fetch || now - *entry.last_fetch < interval)) return;
@@ -100,7 +101,7 @@ void refresh_endpoint_tasks(KorvoView& v, korvo_ui::Context& cx,
 }
 
 std::optional<Instant> scope_tasks_refresh_due(const KorvoView& v, Instant now) {
-  if (!v.page_flags.tasks_open) return std::nullopt;
+  if (!v.pages.get<tasks::TasksWindow>().open) return std::nullopt;
   const std::optional<std::string> scope = task_scope_endpoint(v);
   if (scope == v.endpoint) return std::nullopt;
   const tasks::EndpointTasks* entry = scope_entry(v, scope);
@@ -116,7 +117,7 @@ void mark_scope_tasks_stale(KorvoView& v) {
     if (v.agent_feed) v.agent_feed->queue(korvo_client::control::feed_command::Refresh{});
     return;
   }
-  auto& cache = v.pages.tasks.endpoint_tasks;
+  auto& cache = v.pages.get<tasks::TasksPageState>().endpoint_tasks;
   if (auto it = cache.find(endpoint_key(scope)); it != cache.end()) it->second.last_fetch.reset();
 }
 
@@ -131,4 +132,4 @@ std::optional<korvo_client::control::AgentInfo> assigned_agent(
   return *it;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

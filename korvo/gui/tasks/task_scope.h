@@ -15,8 +15,10 @@
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::tasks {
 
 // How often the pump fetches the scope machine's tasks while the page shows.
 inline constexpr std::chrono::seconds kScopeTaskRefresh{4};
@@ -53,4 +55,4 @@ void mark_scope_tasks_stale(KorvoView& view);
 std::optional<korvo_client::control::AgentInfo> assigned_agent(
     const KorvoView& view, std::optional<std::uint32_t> assignee);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

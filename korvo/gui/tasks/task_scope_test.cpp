@@ -42,8 +42,8 @@ struct RemoteScope {
       v.machines.push_back(m1);
       // Shown as the window's machine, so it counts as visible; the endpoint stays this one.
       v.current_machine = m1;
-      v.pages.tasks.scope_machine = std::optional<std::string>("m1");
-      open_tasks_page(v, cx, false);
+      v.pages.get<tasks::TasksPageState>().scope_machine = std::optional<std::string>("m1");
+      tasks::open_tasks_page(v, cx, false);
     });
   }
   static korvo_ui::Entity<KorvoView> start(AttachFixture& f, std::string_view m1_task_list) {
@@ -83,15 +83,15 @@ struct RemoteScope {
 
 TEST(TasksView, TheScopeMachinesListComesAtMostEveryFourSeconds) {
   RemoteScope s(R"({"result": {"tasks": [{"id": "m7", "status": "running"}]}})");
-  EXPECT_EQ(task_scope_endpoint(*s.view), "m1");
-  EXPECT_TRUE(task_list_pending(*s.view)) << "the skeleton shows until m1 answers";
-  ASSERT_TRUE(s.f.tick_until(s.view, [](const KorvoView& v) { return !task_list_pending(v); }));
-  ASSERT_EQ(scope_task_list(*s.view).size(), 1u);
-  EXPECT_EQ(scope_task_list(*s.view)[0].id, "m7");
+  EXPECT_EQ(tasks::task_scope_endpoint(*s.view), "m1");
+  EXPECT_TRUE(tasks::task_list_pending(*s.view)) << "the skeleton shows until m1 answers";
+  ASSERT_TRUE(s.f.tick_until(s.view, [](const KorvoView& v) { return !tasks::task_list_pending(v); }));
+  ASSERT_EQ(tasks::scope_task_list(*s.view).size(), 1u);
+  EXPECT_EQ(tasks::scope_task_list(*s.view)[0].id, "m7");
   EXPECT_EQ(s.m1_lists(), 1u);
   s.f.tick_for(s.view, 100ms);
-  const Instant fetched = *s.view->pages.tasks.endpoint_tasks.at("m1").last_fetch;
-  EXPECT_EQ(scope_tasks_refresh_due(*s.view, fetched), fetched + 4s) << "the resting tick's wake";
+  const Instant fetched = *s.view->pages.get<tasks::TasksPageState>().endpoint_tasks.at("m1").last_fetch;
+  EXPECT_EQ(tasks::scope_tasks_refresh_due(*s.view, fetched), fetched + 4s) << "the resting tick's wake";
   s.advance(3900ms);
   s.f.tick_for(s.view, 100ms);
   EXPECT_EQ(s.m1_lists(), 1u) << "not before 4 s";
@@ -100,9 +100,9 @@ TEST(TasksView, TheScopeMachinesListComesAtMostEveryFourSeconds) {
 
   // m1 goes: the page shows this computer's list again.
   s.view.update([](KorvoView& v, korvo_ui::Context&) { v.current_machine.reset(); });
-  EXPECT_EQ(task_scope_endpoint(*s.view), std::nullopt);
-  ASSERT_EQ(scope_task_list(*s.view).size(), 1u);
-  EXPECT_EQ(scope_task_list(*s.view)[0].id, "here");
+  EXPECT_EQ(tasks::task_scope_endpoint(*s.view), std::nullopt);
+  ASSERT_EQ(tasks::scope_task_list(*s.view).size(), 1u);
+  EXPECT_EQ(tasks::scope_task_list(*s.view)[0].id, "here");
 }
 
 TEST(TasksView, NoSecondListWhileOneIsInFlight) {
@@ -111,7 +111,7 @@ TEST(TasksView, NoSecondListWhileOneIsInFlight) {
   s.advance(10s);
   s.f.tick_for(s.view, 200ms);
   EXPECT_EQ(s.m1_lists(), 1u);
-  EXPECT_TRUE(task_list_pending(*s.view));
+  EXPECT_TRUE(tasks::task_list_pending(*s.view));
 }
 
 }  // namespace

@@ -27,19 +27,19 @@ TEST(TaskCompose, ABlankTitleOrNoWorkspaceToastsAndSendsNothing) {
   s.run([](KorvoView& v, korvo_ui::Context& cx) {
     if (!v.screen) v.screen.emplace();
     v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
-    open_tasks_page(v, cx, false);
-    start_task_compose(v, cx);
+    tasks::open_tasks_page(v, cx, false);
+    tasks::start_task_compose(v, cx);
   });
   s.type_title("   ");
-  s.run([](KorvoView& v, korvo_ui::Context& cx) { submit_task_compose(v, cx); });
+  s.run([](KorvoView& v, korvo_ui::Context& cx) { tasks::submit_task_compose(v, cx); });
   EXPECT_TRUE(has_toast(*s.view, "A task needs a title"));
   s.type_title("Real");
   s.run([](KorvoView& v, korvo_ui::Context& cx) {
     v.screen->workspaces.clear();
-    submit_task_compose(v, cx);
+    tasks::submit_task_compose(v, cx);
   });
   EXPECT_TRUE(has_toast(*s.view, "Open a workspace to queue a task"));
-  EXPECT_TRUE(s.view->pages.tasks.compose_open);
+  EXPECT_TRUE(s.view->pages.get<tasks::TasksPageState>().compose_open);
   s.f.tick_for(s.view, 100ms);
   EXPECT_TRUE(s.adds().empty());
 }

@@ -33,17 +33,17 @@ TEST(TaskCompose, SubmitSendsOnlyWhatWasGivenAndClosesBeforeTheReply) {
   s.run([](KorvoView& v, korvo_ui::Context& cx) {
     if (!v.screen) v.screen.emplace();
     v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
-    open_tasks_page(v, cx, false);
-    start_task_compose(v, cx);
+    tasks::open_tasks_page(v, cx, false);
+    tasks::start_task_compose(v, cx);
   });
   s.type_title("  Ship it  ");
   s.run([](KorvoView& v, korvo_ui::Context& cx) {
     set_task_machine(v, cx, TaskField::RunsAfter, "t1");
     set_task_machine(v, cx, TaskField::RunsAfter, "t2");
-    submit_task_compose(v, cx);
+    tasks::submit_task_compose(v, cx);
   });
-  EXPECT_FALSE(s.view->pages.tasks.compose_open);
-  EXPECT_EQ(s.view->pages.tasks.status_line, "Adding task…");
+  EXPECT_FALSE(s.view->pages.get<tasks::TasksPageState>().compose_open);
+  EXPECT_EQ(s.view->pages.get<tasks::TasksPageState>().status_line, "Adding task…");
   ASSERT_TRUE(s.f.tick_until(s.view, [&](const KorvoView&) { return s.adds().size() == 1; }));
   const Json sent = s.adds()[0];
   EXPECT_EQ(sent.at("title"), "Ship it");

@@ -25,13 +25,13 @@ using testing::TasksWindow;
 TEST(TasksView, DeleteNeedsTwoClicksInARowAndClosesThePaneAtOnce) {
   TasksWindow w;
   auto click_delete = [&](const std::string& id) {
-    w.run([&](KorvoView& v, korvo_ui::Context& cx) { click_task_delete(v, cx, id); });
+    w.run([&](KorvoView& v, korvo_ui::Context& cx) { tasks::click_task_delete(v, cx, id); });
   };
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t1"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { tasks::click_task_row(v, cx, "t1"); });
   // Delete, then Close: nothing is deleted.
   click_delete("t1");
   EXPECT_EQ(w.page().pending_delete, "t1");
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t1"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { tasks::click_task_row(v, cx, "t1"); });
   EXPECT_FALSE(w.page().pending_delete) << "a row click drops it";
   // Delete, then Merge: the merge cancels the delete.
   click_delete("t1");
@@ -40,7 +40,7 @@ TEST(TasksView, DeleteNeedsTwoClicksInARowAndClosesThePaneAtOnce) {
   click_delete("t1");
   EXPECT_EQ(w.page().pending_delete, "t1") << "armed again, not deleted";
   // Delete, Delete: sent, and the pane closes before the reply.
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { click_task_row(v, cx, "t2"); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { tasks::click_task_row(v, cx, "t2"); });
   click_delete("t2");
   click_delete("t2");
   EXPECT_FALSE(w.page().selected);

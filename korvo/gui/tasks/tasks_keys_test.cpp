@@ -11,10 +11,11 @@
 #include <thread>
 
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 
 namespace korvo::gui {
 namespace {
@@ -31,7 +32,7 @@ struct KeysWindow {
                        Task{.id = "q1", .status = TaskStatus::Queued},
                        Task{.id = "q2", .status = std::nullopt}};
       v.lists.tasks_received = true;
-      open_tasks_page(v, cx, false);
+      tasks::open_tasks_page(v, cx, false);
     });
   }
   ~KeysWindow() {
@@ -44,10 +45,10 @@ struct KeysWindow {
     view.update([&](KorvoView& v, korvo_ui::Context& cx) {
       korvo_ui::KeyDownEvent e;
       e.keystroke.key = name;
-      tasks_key(v, e, cx);
+      tasks::tasks_key(v, e, cx);
     });
   }
-  tasks::TasksPageState& page() { return view->pages.tasks; }
+  tasks::TasksPageState& page() { return view->pages.get<tasks::TasksPageState>(); }
   testing::ShellFixture f;
   korvo_ui::Entity<KorvoView> view;
 };
@@ -59,9 +60,9 @@ TEST(TasksView, ListKeysStopAtTheEndsSkipFoldedGroupsAndEscapeStepsBack) {
   w.key("down");
   EXPECT_EQ(w.page().selected, "q2") << "Down on the last row stays";
   // Folding the group through its header keeps its selected task; the keys then skip its rows.
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { (void)tasks_page_content(v, v.window); });
+  w.view.update([](KorvoView& v, korvo_ui::Context&) { (void)tasks::tasks_page_content(v, v.window); });
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.pages.tasks.collapsed.insert(TaskStatus::Queued);
+    v.pages.get<tasks::TasksPageState>().collapsed.insert(TaskStatus::Queued);
     cx.notify();
   });
   EXPECT_EQ(w.page().selected, "q2");
@@ -77,10 +78,10 @@ TEST(TasksView, ListKeysStopAtTheEndsSkipFoldedGroupsAndEscapeStepsBack) {
   EXPECT_EQ(w.page().selected, "r1");
   w.key("escape");
   EXPECT_FALSE(w.page().selected);
-  EXPECT_TRUE(w.view->page_flags.tasks_open);
+  EXPECT_TRUE(w.view->pages.get<tasks::TasksWindow>().open);
   w.key("escape");
-  EXPECT_FALSE(w.view->page_flags.tasks_open);
-  EXPECT_EQ(select_page(*w.view), Page::Panes);
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksWindow>().open);
+  EXPECT_EQ(shown_page_id(*w.view), "");
   EXPECT_EQ(w.page().filter, tasks::TaskFilter::Active) << "the filter stays";
 }
 
@@ -92,24 +93,24 @@ TEST(TasksView, TheRouterShowsThePageAndARowClickOpensTheDetail) {
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     v.lists.tasks = {Task{.id = "t1", .title = "One", .status = TaskStatus::Queued}};
     v.lists.tasks_received = true;
-    open_tasks_page(v, cx, true);
+    tasks::open_tasks_page(v, cx, true);
   });
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-page-orchestration"));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, false); });
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { tasks::open_tasks_page(v, cx, false); });
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-page-tasks"));
   w.window.click("korvo-task-t1");
   w.redraw();
-  EXPECT_EQ(w.view->pages.tasks.selected, "t1");
+  EXPECT_EQ(w.view->pages.get<tasks::TasksPageState>().selected, "t1");
   EXPECT_TRUE(w.window.bounds("korvo-task-detail-t1"));
   w.window.click("korvo-tasks-new");
-  EXPECT_TRUE(w.view->pages.tasks.compose_open);
+  EXPECT_TRUE(w.view->pages.get<tasks::TasksPageState>().compose_open);
   w.window.click("korvo-task-t1");
-  EXPECT_FALSE(w.view->pages.tasks.compose_open) << "a row click closes the form";
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksPageState>().compose_open) << "a row click closes the form";
   w.view.update([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
-  EXPECT_FALSE(w.view->pages.tasks.selected);
-  EXPECT_FALSE(w.view->page_flags.tasks_open || w.view->page_flags.tasks_board);
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksPageState>().selected);
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksWindow>().open || w.view->pages.get<tasks::TasksWindow>().board);
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);

@@ -42,24 +42,24 @@ TasksWindow::TasksWindow(std::string_view replies, bool board) : view(started(f,
   EXPECT_TRUE(f.tick_until(view, [](const KorvoView& v) {
     return v.session_attached && v.lists.tasks.size() == 4;
   })) << "the feed's task list";
-  run([board](KorvoView& v, korvo_ui::Context& cx) { open_tasks_page(v, cx, board); });
+  run([board](KorvoView& v, korvo_ui::Context& cx) { tasks::open_tasks_page(v, cx, board); });
 }
 
 TasksWindow::~TasksWindow() { f.settle_machine_lists(view); }
 
 void TasksWindow::op(const std::string& id, jobs::TaskOp op) {
-  run([&](KorvoView& v, korvo_ui::Context& cx) { run_task_op(v, cx, id, op); });
+  run([&](KorvoView& v, korvo_ui::Context& cx) { tasks::run_task_op(v, cx, id, op); });
 }
 
 void TasksWindow::draw_page() {
-  run([](KorvoView& v, korvo_ui::Context&) { (void)tasks_page_content(v, v.window); });
+  run([](KorvoView& v, korvo_ui::Context&) { (void)tasks::tasks_page_content(v, v.window); });
 }
 
 bool TasksWindow::wait_for(std::string_view method, std::size_t count) {
   return f.tick_until(view, [&](const KorvoView&) { return requests_logged(f, method) >= count; });
 }
 
-tasks::TasksPageState& TasksWindow::page() { return view->pages.tasks; }
+tasks::TasksPageState& TasksWindow::page() { return view->pages.get<tasks::TasksPageState>(); }
 
 SubmitWindow::SubmitWindow() : view(submit_started(f)) {
   EXPECT_TRUE(f.tick_until(
@@ -69,7 +69,7 @@ SubmitWindow::SubmitWindow() : view(submit_started(f)) {
 SubmitWindow::~SubmitWindow() { f.settle_machine_lists(view); }
 
 void SubmitWindow::type_title(std::string_view title) {
-  const auto& input = view->pages.task_compose.inputs->title;
+  const auto& input = view->pages.get<tasks::ComposeState>().inputs->title;
   input.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(title, cx); });
 }
 

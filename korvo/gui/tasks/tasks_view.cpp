@@ -11,12 +11,13 @@
 #include "korvo/gui/tasks/task_compose_view.h"
 #include "korvo/gui/tasks/task_pickers.h"
 #include "korvo/gui/tasks/task_scope.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_ui/window.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tasks {
 namespace {
 
 using korvo_client::tasks::Task;
@@ -30,14 +31,14 @@ tasks::PageListeners tasks_listeners(const korvo_ui::WeakEntity<KorvoView>& self
       .set_filter =
           [self](tasks::TaskFilter filter) {
             self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
-              v.pages.tasks.filter = filter;
+              v.pages.get<tasks::TasksPageState>().filter = filter;
               cx.notify();
             });
           },
       .toggle_group =
           [self](tasks::TaskStatus status) {
             self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
-              TasksPageState& page = v.pages.tasks;
+              TasksPageState& page = v.pages.get<tasks::TasksPageState>();
               if (!page.collapsed.erase(status)) page.collapsed.insert(status);
               page.focused_group = status;
               cx.notify();
@@ -66,8 +67,8 @@ tasks::PageListeners tasks_listeners(const korvo_ui::WeakEntity<KorvoView>& self
       .close_detail =
           [self] {
             self.update_if_alive([](KorvoView& v, korvo_ui::Context& cx) {
-              v.pages.tasks.pending_delete.reset();
-              v.pages.tasks.selected.reset();
+              v.pages.get<tasks::TasksPageState>().pending_delete.reset();
+              v.pages.get<tasks::TasksPageState>().selected.reset();
               cx.notify();
             });
           },
@@ -83,7 +84,7 @@ std::uint64_t tasks_unix_now() {
 
 // The ids the list keys walk, in display order, without the collapsed groups' rows.
 std::vector<std::string> walkable_ids(const KorvoView& v) {
-  const TasksPageState& page = v.pages.tasks;
+  const TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   const std::vector<Task> shown = scoped_tasks(v);
   return tasks::visible_task_ids(tasks::collect_task_rows(shown, page.filter), page.collapsed);
 }
@@ -91,8 +92,8 @@ std::vector<std::string> walkable_ids(const KorvoView& v) {
 }  // namespace
 
 korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
-  TasksPageState& page = v.pages.tasks;
-  const bool board = v.page_flags.tasks_board;
+  TasksPageState& page = v.pages.get<tasks::TasksPageState>();
+  const bool board = v.pages.get<tasks::TasksWindow>().board;
   const std::optional<std::string> scope = task_scope_endpoint(v);
   const std::span<const Task> machine_tasks = scope_task_list(v);
   // Only a workspace filter needs a list of its own, kept until the frame's rows are built;
@@ -104,7 +105,7 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
     shown = *narrowed;
   }
   // The board's picks choose a start's workspace; the store is read once, when first shown.
-  if (board) board_upkeep(v, shown, window.has_active_drag(), window.app().now());
+  if (board) orchestration::board_upkeep(v, shown, window.has_active_drag(), window.app().now());
   const EndpointLists lists = endpoint_lists(v, scope);
   std::optional<korvo_client::control::AgentInfo> agent;
   if (const auto selected = tasks::selected_task(page, shown)) {
@@ -140,7 +141,7 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
   if (page.compose_open || std::holds_alternative<tasks::ComposePane>(page.side)) {
     fills.compose = render_task_compose(v, window);
   }
-  if (board) fills.board = render_orchestration_board(v, window, shown);
+  if (board) fills.board = orchestration::render_orchestration_board(v, window, shown);
   korvo_ui::Element content =
       tasks::render_page(page, in, tasks_listeners(v.self), std::move(fills), animating);
   if (animating) window.request_animation_frame();
@@ -151,7 +152,7 @@ void tasks_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context&
   using Kind = tasks::KeyCommand::Kind;
   const std::vector<std::string> ids = walkable_ids(v);
   const tasks::KeyCommand command = tasks::page_key(
-      v.pages.tasks, ids, e.keystroke.key, e.keystroke.modifiers.control, v.page_flags.tasks_board);
+      v.pages.get<tasks::TasksPageState>(), ids, e.keystroke.key, e.keystroke.modifiers.control, v.pages.get<tasks::TasksWindow>().board);
   switch (command.kind) {
     case Kind::Ignored:
       return;
@@ -170,21 +171,21 @@ void tasks_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context&
 
 void open_tasks_page(KorvoView& v, korvo_ui::Context& cx, bool board) {
   close_transient_ui(v);
-  v.page_flags.tasks_open = true;
-  v.page_flags.tasks_board = board;
+  v.pages.get<tasks::TasksWindow>().open = true;
+  v.pages.get<tasks::TasksWindow>().board = board;
   cx.notify();
 }
 
 void close_tasks_page(KorvoView& v) {
-  v.page_flags.tasks_open = false;
-  v.page_flags.tasks_board = false;
-  tasks::reset(v.pages.tasks);
+  v.pages.get<tasks::TasksWindow>().open = false;
+  v.pages.get<tasks::TasksWindow>().board = false;
+  tasks::reset(v.pages.get<tasks::TasksPageState>());
 }
 
 void open_task_compose(KorvoView& v, korvo_ui::Context& cx) { start_task_compose(v, cx); }
 
 void click_task_row(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
-  TasksPageState& page = v.pages.tasks;
+  TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   const bool again = page.selected == id;
   page.compose_open = false;
   page.pending_delete.reset();
@@ -197,7 +198,7 @@ void click_task_row(KorvoView& v, korvo_ui::Context& cx, const std::string& id) 
 }
 
 void click_task_delete(KorvoView& v, korvo_ui::Context& cx, const std::string& id) {
-  TasksPageState& page = v.pages.tasks;
+  TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   if (page.pending_delete != id) {
     page.pending_delete = id;
     cx.notify();
@@ -208,4 +209,4 @@ void click_task_delete(KorvoView& v, korvo_ui::Context& cx, const std::string& i
   page.selected.reset();
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -1,7 +1,7 @@
 // korvo/gui/tasks/tasks_view.h — the tasks page inside a main window: its element tree with the
 // clicks wired to the window, its keys, opening and closing it (in list or board mode), the task
 // operations and adding a task on workers, and the pump's step that applies their results and
-// keeps another machine's task list fresh. The page's state is `view.pages.tasks`.
+// keeps another machine's task list fresh. The page's state is `view.pages.get<tasks::TasksPageState>()`.
 //   if (key_focus == KeyFocus::Tasks) tasks_key(view, event, cx);
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "korvo/gui/jobs/task_jobs.h"
+#include "korvo/gui/tasks/page_state.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -19,8 +20,10 @@ class Window;
 }  // namespace korvo_ui
 
 namespace korvo::gui {
-
 class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::tasks {
 
 // The page's content for the page router, for the Tasks and the Orchestration page alike.
 korvo_ui::Element tasks_page_content(KorvoView& view, korvo_ui::Window& window);
@@ -67,4 +70,4 @@ void add_task(KorvoView& view, korvo_ui::Context& cx, TaskSubmission submission)
 // fetched again every 4 s.
 bool apply_task_results(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tasks

@@ -11,7 +11,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tolka_chat {
 namespace {
 
 constexpr std::size_t kPreviewCharacters = 160;
@@ -21,7 +21,7 @@ constexpr std::uint64_t kBadgeMax = std::numeric_limits<std::uint32_t>::max();
 // Whether `key` names the conversation the chat page shows: "#name" a channel (the page keeps
 // a channel by its id, so the name is looked up), any other key a person.
 bool in_open_thread(const KorvoView& v, const std::string& key) {
-  const auto& thread = v.pages.chat.thread;
+  const auto& thread = v.pages.get<tolka_chat::ChatPageState>().thread;
   if (!thread) return false;
   if (!key.starts_with('#')) return thread->kind == ChatThread::Kind::Contact && thread->name == key;
   if (thread->kind != ChatThread::Kind::Channel) return false;
@@ -99,13 +99,13 @@ bool show_chat_events(KorvoView& v, korvo_ui::Context& cx) {
     v.chat_badge_pending = false;
     v.shell.ports().notifications->set_badge(0);
   }
-  const auto& thread = v.pages.chat.thread;
+  const auto& thread = v.pages.get<tolka_chat::ChatPageState>().thread;
   // Without a chat state (the chat has not started) there is nothing to hold the thread against.
   if (thread && v.chat_social && !thread_exists(*v.chat_social, *thread)) {
-    v.pages.chat.thread.reset();
+    v.pages.get<tolka_chat::ChatPageState>().thread.reset();
     changed = true;
   }
   return changed;
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tolka_chat

@@ -12,9 +12,11 @@ class Context;
 }
 
 namespace korvo::gui {
-
 class KorvoView;
 struct ChatSocial;
+}  // namespace korvo::gui
+
+namespace korvo::gui::tolka_chat {
 
 // The unread counters of every person and channel, capped at the largest 32-bit number.
 std::uint32_t chat_unread_total(const ChatSocial* social);
@@ -23,4 +25,4 @@ std::uint32_t chat_unread_total(const ChatSocial* social);
 // for a thread it closed.
 bool show_chat_events(KorvoView& view, korvo_ui::Context& cx);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tolka_chat

@@ -34,7 +34,7 @@ struct ChatWindow {
   }
   bool step() {
     return view.update(
-        [](KorvoView& v, korvo_ui::Context& cx) { return show_chat_events(v, cx); });
+        [](KorvoView& v, korvo_ui::Context& cx) { return tolka_chat::show_chat_events(v, cx); });
   }
   std::shared_ptr<RecordingNotices> notices = std::make_shared<RecordingNotices>();
   ShellFixture shell;
@@ -79,7 +79,7 @@ TEST(ChatNotices, TheOpenThreadOfAFocusedWindowShowsNothingAndAnotherThreadAToas
     SCOPED_TRACE(c.name);
     ChatWindow w;
     w.view->window_active = true;
-    w.view->pages.chat.thread = ChatThread{ChatThread::Kind::Channel, "c1", {}};
+    w.view->pages.get<tolka_chat::ChatPageState>().thread = tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
     post_chat_event(c.message);
     EXPECT_EQ(w.step(), c.toast);
     EXPECT_EQ(w.view->toasts.entries().size(), c.toast ? 1u : 0u);
@@ -129,22 +129,22 @@ TEST(ChatNotices, TheBadgeIsResetOnlyByAFocusedPendingWindowWithNothingUnread) {
 
 TEST(ChatNotices, ADeletedChannelClosesItsThreadOnTheNextStep) {
   ChatWindow w;
-  w.view->pages.chat.thread = ChatThread{ChatThread::Kind::Channel, "c1", {}};
+  w.view->pages.get<tolka_chat::ChatPageState>().thread = tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
   EXPECT_FALSE(w.step());
-  EXPECT_TRUE(w.view->pages.chat.thread);
+  EXPECT_TRUE(w.view->pages.get<tolka_chat::ChatPageState>().thread);
   auto without = std::make_shared<ChatSocial>(*w.view->chat_social);
   without->channels.clear();
   w.view->chat_social = without;
   EXPECT_TRUE(w.step());
-  EXPECT_FALSE(w.view->pages.chat.thread);
+  EXPECT_FALSE(w.view->pages.get<tolka_chat::ChatPageState>().thread);
 }
 
 TEST(ChatNotices, TheUnreadTotalSaturates) {
   ChatSocial social;
   social.channels.push_back({"c1", "dev", std::nullopt, ~std::uint64_t{0}});
   social.people.push_back({"p1", "ana", std::nullopt, 5, true});
-  EXPECT_EQ(chat_unread_total(&social), 4294967295u);
-  EXPECT_EQ(chat_unread_total(nullptr), 0u);
+  EXPECT_EQ(tolka_chat::chat_unread_total(&social), 4294967295u);
+  EXPECT_EQ(tolka_chat::chat_unread_total(nullptr), 0u);
 }
 
 }  // namespace

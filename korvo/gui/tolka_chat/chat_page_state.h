@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace korvo::gui {
+namespace korvo::gui::tolka_chat {
 
 // A conversation of the chat page: a contact's, a channel's, or a daemon agent's (`name` is then
 // the daemon's id and `agent` the agent's).
@@ -22,4 +22,4 @@ struct ChatPageState {
   std::optional<std::string> armed_contact;  // pressed once for removal: a second press removes
 };
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tolka_chat

@@ -19,7 +19,7 @@
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo_client/tolka/stores.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tolka_chat {
 namespace {
 
 namespace social = tolka_social;
@@ -122,4 +122,4 @@ std::shared_ptr<Chat> social_chat(const std::filesystem::path& config_dir) {
   return std::make_shared<SocialChat>(std::move(opened));
 }
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tolka_chat

@@ -10,8 +10,8 @@
 
 #include "korvo/gui/window/shell/ports.h"
 
-namespace korvo::gui {
+namespace korvo::gui::tolka_chat {
 
 std::shared_ptr<Chat> social_chat(const std::filesystem::path& config_dir);
 
-}  // namespace korvo::gui
+}  // namespace korvo::gui::tolka_chat

@@ -19,7 +19,7 @@ namespace social = tolka_social;
 
 TEST(SocialChat, ItsSnapshotIsTheSharedOneAndBecomingActiveWakesTheChatPoller) {
   korvo_testing::TempDir dir;
-  auto chat = social_chat(dir.path());
+  auto chat = tolka_chat::social_chat(dir.path());
   ASSERT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
   const auto before = chat->snapshot();
   ASSERT_NE(before, nullptr);
@@ -41,7 +41,7 @@ TEST(SocialChat, ItsSnapshotIsTheSharedOneAndBecomingActiveWakesTheChatPoller) {
 
 TEST(SocialChat, RemovingAContactForgetsItAndClosesItsOpenThread) {
   korvo_testing::TempDir dir;
-  auto chat = social_chat(dir.path());
+  auto chat = tolka_chat::social_chat(dir.path());
   ASSERT_TRUE(jobs::wait_for_jobs_for_testing(std::chrono::seconds(60)));
   const auto& stores = korvo_client::tolka::tolka_stores(dir.path());
   const std::string id(64, 'b');

@@ -11,7 +11,7 @@
 #include "korvo/gui/browser/ctl_browser.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/ports_tab/ctl_ports.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -51,9 +51,9 @@ void show_sidebar_for_agent(KorvoView& v, std::optional<ctl::SidebarTab> tab,
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   if (!tab) return;
   show_right_sidebar_tab(v, cx, sidebar_tab_of(*tab));
-  const browser::BrowserTab& active = v.pages.browser.active_tab();
+  const browser::BrowserTab& active = v.pages.get<browser::BrowserTabs>().active_tab();
   if (*tab == ctl::SidebarTab::Browser && !active.view && !active.url) {
-    browser_focus_address(v, cx);
+    browser::browser_focus_address(v, cx);
   }
 }
 
@@ -65,7 +65,7 @@ struct RequestServer {
 
   template <class Cmd>
   ctl::HandlerOutcome operator()(const Cmd& c) {
-    return serve_browser(v, c, std::move(slot), cx);
+    return browser::serve_browser(v, c, std::move(slot), cx);
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::Ping&) { return ctl_done(); }
   ctl::HandlerOutcome operator()(const ctl::cmd::State&) {
@@ -91,13 +91,13 @@ struct RequestServer {
     return ctl_done();
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::PortsList& c) {
-    return serve_ports(v, c, std::move(slot), cx);
+    return ports_tab::serve_ports(v, c, std::move(slot), cx);
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::PortsForward& c) {
-    return serve_ports(v, c, std::move(slot), cx);
+    return ports_tab::serve_ports(v, c, std::move(slot), cx);
   }
   ctl::HandlerOutcome operator()(const ctl::cmd::PortsStop& c) {
-    return serve_ports(v, c, std::move(slot), cx);
+    return ports_tab::serve_ports(v, c, std::move(slot), cx);
   }
 };
 

@@ -35,7 +35,7 @@ ctl::SidebarTab ctl_tab_of(RightSidebarTab tab) {
 }  // namespace
 
 Json state_json(const KorvoView& v) {
-  const browser::BrowserTabs& tabs = v.pages.browser;
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
   std::size_t agent_tabs = 0;
   std::size_t held = 0;
   for (const browser::BrowserTab& tab : tabs.tabs) {

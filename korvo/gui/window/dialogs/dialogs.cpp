@@ -11,6 +11,7 @@
 #include "korvo/gui/dialog_answers.h"
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/highlight/language_words.h"
 #include "korvo/gui/session_labels.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -55,14 +56,14 @@ void answer(KorvoView& v, Context& cx, const GoToLine&, const std::string& text)
   const auto at = parse_line_column(text);
   if (!at) return show_error(v, cx, std::string(kLineNumberError));
   // A Markdown document shown as its preview goes to its source first.
-  if (const auto& doc = v.pages.files.tab.doc;
+  if (const auto& doc = v.pages.get<files::FilesView>().tab.doc;
       doc && highlight::is_markdown_path(doc->path) &&
       (!doc->session() || doc->mode == files::ViewMode::Preview)) {
-    files_start_editing(v, cx);
+    files::files_start_editing(v, cx);
   }
   // The document's editor lives in the right sidebar, which takes the keys with it.
   v.overlays.right_sidebar_focused = true;
-  v.fields.editor.update([&](text_input::TextInput& editor, Context& ecx) {
+  v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& editor, Context& ecx) {
     editor.go_to_line(static_cast<std::size_t>(at->line), static_cast<std::size_t>(at->column),
                       ecx);
   });

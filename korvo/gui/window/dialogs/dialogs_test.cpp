@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/menus/menu_commands.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
@@ -121,7 +122,7 @@ TEST(SubmitDialog, MoveToTabTakesOnlyTabNumbers) {
 
 TEST(SubmitDialog, GoToLineWantsALineNumber) {
   AttachedWindow a;
-  a.w.view->fields.editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
+  a.w.view->pages.get<files::FilesWindow>().editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
     t.set_text("one\ntwo\nthree\n", cx);
   });
   for (const char* bad : {"0", ":5", "x"}) {
@@ -132,7 +133,7 @@ TEST(SubmitDialog, GoToLineWantsALineNumber) {
   }
   a.run([](KorvoView& v, korvo_ui::Context& cx) { open_dialog(v, cx, GoToLine{}, "Go to Line", "", ""); });
   a.answer("2 : 2");
-  EXPECT_EQ(a.w.view->fields.editor->shared_text->head(), 6u) << "two letters into line 2";
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 6u) << "two letters into line 2";
   EXPECT_TRUE(a.w.view->overlays.right_sidebar_focused);
 }
 

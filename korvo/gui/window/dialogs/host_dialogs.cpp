@@ -64,8 +64,8 @@ void answer_on_host(KorvoView& v, Context& cx, const RenameEntry& k, const std::
 
 void answer_on_host(KorvoView& v, Context& cx, SaveChanges& k, const std::string&) {
   // The action waits for the save's answer; when no save starts it goes.
-  v.pages.files.tab.after_save = std::move(k.after_save);
-  if (!files_save(v, cx)) v.pages.files.tab.after_save.reset();
+  v.pages.get<files::FilesView>().tab.after_save = std::move(k.after_save);
+  if (!files::files_save(v, cx)) v.pages.get<files::FilesView>().tab.after_save.reset();
 }
 
 void answer_on_host(KorvoView& v, Context& cx, const DeleteEntry& k, const std::string&) {
@@ -92,7 +92,7 @@ void answer_on_host(KorvoView& v, Context& cx, const KillProcess& k, const std::
 void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const std::string&) {
   auto host = endpoint_read_target(v, k.endpoint);
   if (!host) return show_error(v, cx, std::move(host.error()));
-  v.pages.changes.diff.status = "Discarding changes…";
+  v.pages.get<diff::ChangesView>().diff.status = "Discarding changes…";
   started_or_toast(v, cx,
                    jobs::start_job(v.results->changes.tx,
                                    [host = *std::move(host), repo = k.repository.string(),

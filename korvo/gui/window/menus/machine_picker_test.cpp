@@ -27,7 +27,7 @@ MachineInfo machine(std::string id, bool enabled) {
 TEST(MachinePicker, OffersThisComputerAndTheEnabledMachinesAndAClickSelectsOne) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1400, 900));
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_mission_page(v, cx); });
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { mission::open_mission_page(v, cx); });
   w.redraw();
   ASSERT_TRUE(w.window.bounds("korvo-page-mission"));
   EXPECT_FALSE(w.window.bounds("korvo-mission-machine-picker")) << "only this computer";
@@ -40,13 +40,13 @@ TEST(MachinePicker, OffersThisComputerAndTheEnabledMachinesAndAClickSelectsOne) 
   ASSERT_TRUE(w.window.bounds("korvo-mission-machine-picker"));
   EXPECT_FALSE(w.window.bounds("korvo-mission-machine-menu"));
   w.window.click("korvo-mission-machine-picker");
-  EXPECT_TRUE(w.view->pages.mission.machine_menu_open);
+  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().machine_menu_open);
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-mission-machine-local"));
   EXPECT_TRUE(w.window.bounds("korvo-mission-machine-build"));
   EXPECT_FALSE(w.window.bounds("korvo-mission-machine-off"));
   w.window.click("korvo-mission-machine-build");
-  EXPECT_FALSE(w.view->pages.mission.machine_menu_open);
+  EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().machine_menu_open);
   EXPECT_EQ(w.view->selected_endpoint, std::optional<std::optional<std::string>>("build"));
 }
 

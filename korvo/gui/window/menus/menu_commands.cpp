@@ -25,7 +25,7 @@
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/entries.h"
@@ -239,9 +239,9 @@ void on(KorvoView& v, Context& cx, const FileEntryTarget& f, MenuPick pick) {
     }
     case MenuCommand::Download:
     case MenuCommand::DownloadArchive:
-      return files_download(v, cx, f);
+      return files::files_download(v, cx, f);
     case MenuCommand::UploadFiles:
-      return files_pick_upload(
+      return files::files_pick_upload(
           v, cx, f.folder ? f.path : korvo_client::entries::parent_of(f.path).value_or(f.path));
     case MenuCommand::Delete:
       return open_dialog(v, cx, DeleteEntry{f.endpoint, f.path, f.folder},

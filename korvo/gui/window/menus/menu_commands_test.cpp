@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/menus/pane_context_menu.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_state.h"
@@ -59,7 +60,7 @@ TEST(MenuCommands, APickedEntryRunsOnTheMenusTargetAndTheMenuClosesAfter) {
             std::string::npos);
 
   // With the tasks page open the split only rearranges the window.
-  a.w.view->page_flags.tasks_open = true;
+  a.w.view->pages.get<tasks::TasksWindow>().open = true;
   const struct {
     SplitAxis from;
     MenuCommand command;

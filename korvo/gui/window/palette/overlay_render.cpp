@@ -83,7 +83,7 @@ Element overlay_message(const KorvoView& v, std::string text) {
 
 Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
   Element box = div().child(overlay_query_row(v, window, v.fields.quick_open));
-  const auto& list = v.pages.palette.quick_open;
+  const auto& list = v.palette.quick_open;
   const auto listing = current_workspace_listing(v);
   if (!listing && list.failed) {
     box.child(overlay_message(v, fmt::format("Could not list files: {}", *list.failed)));
@@ -102,7 +102,7 @@ Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
                        .p(px(4))
                        .max_h(px(kListMaxHeight))
                        .overflow_y_scroll()
-                       .track_scroll(v.pages.palette.quick_open_scroll);
+                       .track_scroll(v.palette.quick_open_scroll);
     const std::size_t highlighted = std::min(list.picker.selected, list.shown - 1);
     for (std::size_t row = 0; row < list.shown; ++row) {
       const std::size_t index = list.results[row];
@@ -120,7 +120,7 @@ struct PaletteRows {
   std::vector<std::size_t> rows;
 };
 PaletteRows palette_rows(KorvoView& v) {
-  auto& picker = v.pages.palette.palette;
+  auto& picker = v.palette.palette;
   text_input::sync_query(picker);
   PaletteRows out;
   switch (static_cast<PaletteMode>(picker.mode)) {
@@ -139,7 +139,7 @@ PaletteRows palette_rows(KorvoView& v) {
 
 Element palette_box(KorvoView& v, korvo_ui::Window& window) {
   Element box = div().child(overlay_query_row(v, window, v.fields.palette));
-  auto& picker = v.pages.palette.palette;
+  auto& picker = v.palette.palette;
   const auto [entries, rows] = palette_rows(v);
   if (rows.empty()) {
     box.child(overlay_message(v, "No matching commands"));
@@ -182,7 +182,7 @@ void palette_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Contex
   const std::string& key = e.keystroke.key;
   const korvo_ui::Modifiers& m = e.keystroke.modifiers;
   const bool ctrl_only = m.control && !m.alt && !m.shift && !m.super_key;
-  auto& picker = v.pages.palette.palette;
+  auto& picker = v.palette.palette;
   const auto [entries, rows] = palette_rows(v);
   const std::size_t n = rows.size();
   const std::size_t s = n == 0 ? 0 : std::min(picker.selected, n - 1);

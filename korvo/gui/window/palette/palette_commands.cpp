@@ -5,12 +5,13 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/database/database_window_state.h"
 #include "korvo/gui/database/db_browser.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/process_samples.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/pump/energy_mode.h"
@@ -22,8 +23,9 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
@@ -52,7 +54,7 @@ void dispatch_action_later(KorvoView& v) {
 
 void open_database_page(KorvoView& v, Context& cx) {
   close_transient_ui(v);
-  DbBrowser& browser = *v.database;
+  database::DbBrowser& browser = v.pages.get<database::DbBrowser>();
   browser.reset();
   auto db = korvo_db::Db::open(v.config_dir / "korvo.db");
   if (db) {
@@ -62,8 +64,8 @@ void open_database_page(KorvoView& v, Context& cx) {
   }
   browser.selected = 0;
   browser.offset = 0;
-  v.page_flags.database_open = true;
-  load_database(v, cx);
+  v.pages.get<database::DatabaseWindow>().open = true;
+  database::load_database(v, cx);
   cx.notify();
 }
 
@@ -78,7 +80,7 @@ void open_workspace_by_id(KorvoView& v, Context& cx, const std::string& id) {
   close_transient_ui(v);
   cx.notify();
   WorkspaceRequest request{v.session_name, v.endpoint, id};
-  auto& last = v.pages.palette.last_workspace_request;
+  auto& last = v.palette.last_workspace_request;
   if (last == request) return;
   if (!v.connection) return;
   request_session(v, id);
@@ -119,14 +121,14 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
     case FixedCommand::OpenWorkspace: return open_folder_picker(v, cx);
     case FixedCommand::NewAgent:
       close_transient_ui(v);
-      return open_agent_picker(v, cx);
-    case FixedCommand::SearchSessions: return open_search(v, cx);
-    case FixedCommand::Home: return show_overview(v, cx);
-    case FixedCommand::Insights: return open_insights(v, cx);
+      return home::open_agent_picker(v, cx);
+    case FixedCommand::SearchSessions: return open_search_page(v, cx);
+    case FixedCommand::Home: return open_overview_page(v, cx);
+    case FixedCommand::Insights: return open_insights_page(v, cx);
     case FixedCommand::Settings: return open_settings_page(v, cx);
     case FixedCommand::Process:
       close_transient_ui(v);
-      v.page_flags.process_open = true;
+      v.pages.get<process::ProcessWindow>().open = true;
       sample_self(v);
       cx.notify();
       return;
@@ -181,7 +183,7 @@ std::expected<std::string, MachineLookup> machine_for_target(
 
 void sample_self(KorvoView& v) {
   if (auto sample = take_process_sample(v.shell.ui().now())) {
-    v.pages.process.history.push(std::move(*sample));
+    v.pages.get<process::ProcessPage>().history.push(std::move(*sample));
   }
 }
 

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/palette/overlay_render.h"
@@ -61,29 +64,29 @@ TEST(PaletteCommands, FixedCommands) {
   v->save_settings();
   p.run(FixedCommand::Insights);
   p.run(FixedCommand::Insights);
-  EXPECT_TRUE(v->page_flags.stats_open);
+  EXPECT_TRUE(v->pages.get<search::StatsWindow>().open);
   EXPECT_EQ(p.jq(".index_machines"), R"(["local"])");
 
   // Settings keeps an open search page open, its results reset.
   p.run(FixedCommand::SearchSessions);
-  v->pages.search.results.resize(3);
-  v->pages.search.selected = 2;
+  v->pages.get<search::SearchPage>().results.resize(3);
+  v->pages.get<search::SearchPage>().selected = 2;
   p.run(FixedCommand::Settings);
-  EXPECT_TRUE(v->settings_open);
-  EXPECT_TRUE(v->page_flags.search_open);
-  EXPECT_TRUE(v->pages.search.results.empty());
-  EXPECT_EQ(v->pages.search.selected, 0u);
+  EXPECT_TRUE(v->pages.get<settings_page::SettingsWindow>().open);
+  EXPECT_TRUE(v->pages.get<search::SearchWindow>().open);
+  EXPECT_TRUE(v->pages.get<search::SearchPage>().results.empty());
+  EXPECT_EQ(v->pages.get<search::SearchPage>().selected, 0u);
 
   // Go to Tab for a tab that has gone does nothing.
   v->tab_strip.pending_tab_focus.reset();
   p.run(GoToTab{9});
   EXPECT_FALSE(v->tab_strip.pending_tab_focus);
-  EXPECT_TRUE(v->settings_open) << "nothing closes";
+  EXPECT_TRUE(v->pages.get<settings_page::SettingsWindow>().open) << "nothing closes";
 
   // Process takes a sample at once.
   p.run(FixedCommand::Process);
-  EXPECT_TRUE(v->page_flags.process_open);
-  EXPECT_EQ(v->pages.process.history.samples().size(), 1u);
+  EXPECT_TRUE(v->pages.get<process::ProcessWindow>().open);
+  EXPECT_EQ(v->pages.get<process::ProcessPage>().history.samples().size(), 1u);
 }
 
 TEST(PaletteCommands, ShortcutsAreTheLinuxChordsOfTheKeyMap) {

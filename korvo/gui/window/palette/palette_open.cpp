@@ -8,8 +8,8 @@
 namespace korvo::gui {
 namespace {
 
-text_input::PickerQuery& palette_of(KorvoView& v) { return v.pages.palette.palette; }
-text_input::PickerQuery& quick_open_of(KorvoView& v) { return v.pages.palette.quick_open.picker; }
+text_input::PickerQuery& palette_of(KorvoView& v) { return v.palette.palette; }
+text_input::PickerQuery& quick_open_of(KorvoView& v) { return v.palette.quick_open.picker; }
 
 // The picker's query is the text its field edits, so that typing filters the rows.
 void share_picker_query(text_input::PickerQuery& picker, const TextField& field) {
@@ -22,8 +22,8 @@ void focus_picker_field(KorvoView& v, const TextField& field) {
 
 }  // namespace
 
-bool palette_is_open(const KorvoView& v) { return v.pages.palette.palette.open; }
-bool quick_open_is_open(const KorvoView& v) { return v.pages.palette.quick_open.picker.open; }
+bool palette_is_open(const KorvoView& v) { return v.palette.palette.open; }
+bool quick_open_is_open(const KorvoView& v) { return v.palette.quick_open.picker.open; }
 
 void open_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
   close_quick_open(v);

@@ -8,6 +8,7 @@
 
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/search/search_keys.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_open.h"
@@ -36,7 +37,7 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
   EXPECT_EQ(w.window.text("korvo-palette-row-0").value_or("").find("Insights"), 0u);
   w.window.click("korvo-palette-row-0");
   EXPECT_FALSE(palette_is_open(*w.view));
-  EXPECT_TRUE(w.view->page_flags.stats_open);
+  EXPECT_TRUE(w.view->pages.get<search::StatsWindow>().open);
 
   // The session list by keys: Up on the first row stays, Enter runs the highlighted row.
   w.view->session_infos = {{.name = "default", .running = true}};
@@ -46,7 +47,7 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
     palette_key(v, palette_press("down"), cx);
     palette_key(v, palette_press("down"), cx);
   });
-  EXPECT_EQ(w.view->pages.palette.palette.selected, 1u) << "stops at \"New session\"";
+  EXPECT_EQ(w.view->palette.palette.selected, 1u) << "stops at \"New session\"";
   w.view.update(
       [](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press("escape"), cx); });
   EXPECT_FALSE(palette_is_open(*w.view));
@@ -57,35 +58,35 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   RootWindow w(f, QSizeF(1200, 800));
   auto press = [&](std::string name) {
     w.view.update(
-        [&](KorvoView& v, korvo_ui::Context& cx) { search_key(v, palette_press(name), cx); });
+        [&](KorvoView& v, korvo_ui::Context& cx) { search::search_key(v, palette_press(name), cx); });
   };
-  w.view->page_flags.search_open = true;
-  w.view->pages.search.results.resize(3);
+  w.view->pages.get<search::SearchWindow>().open = true;
+  w.view->pages.get<search::SearchPage>().results.resize(3);
   w.view->settings.index_agents = false;
   press("down");
   press("enter");
-  EXPECT_EQ(w.view->pages.search.selected, 0u);
-  EXPECT_FALSE(w.view->pages.session.is_open());
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 0u);
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionView>().is_open());
   press("escape");
-  EXPECT_FALSE(w.view->page_flags.search_open);
+  EXPECT_FALSE(w.view->pages.get<search::SearchWindow>().open);
 
-  w.view->page_flags.search_open = true;
+  w.view->pages.get<search::SearchWindow>().open = true;
   w.view->settings.index_agents = true;
   press("down");
   press("down");
   press("down");
-  EXPECT_EQ(w.view->pages.search.selected, 2u) << "stops at the last entry";
-  w.view->pages.search.refresh_running = true;
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u) << "stops at the last entry";
+  w.view->pages.get<search::SearchPage>().refresh_running = true;
   press("up");
-  EXPECT_EQ(w.view->pages.search.selected, 2u) << "not while the index refreshes";
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u) << "not while the index refreshes";
   press("escape");
-  EXPECT_TRUE(w.view->page_flags.search_open) << "only the refresh marks clear";
-  EXPECT_FALSE(w.view->pages.search.refresh_running);
+  EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "only the refresh marks clear";
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().refresh_running);
 
-  w.view->pages.search.results.clear();
-  w.view->pages.search.selected = 0;
+  w.view->pages.get<search::SearchPage>().results.clear();
+  w.view->pages.get<search::SearchPage>().selected = 0;
   press("enter");
-  EXPECT_FALSE(w.view->pages.session.is_open()) << "an empty list opens nothing";
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionView>().is_open()) << "an empty list opens nothing";
 }
 
 }  // namespace

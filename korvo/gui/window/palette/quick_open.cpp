@@ -30,7 +30,7 @@ using text_input::QuickOpenScanKey;
 
 constexpr float kQuickOpenRowHeight = 30;
 
-text_input::QuickOpenList& quick_open_list_of(KorvoView& v) { return v.pages.palette.quick_open; }
+text_input::QuickOpenList& quick_open_list_of(KorvoView& v) { return v.palette.quick_open; }
 
 std::optional<QuickOpenScanKey> quick_open_key_now(const KorvoView& v) {
   auto root = quick_open_root(v);
@@ -41,7 +41,7 @@ std::optional<QuickOpenScanKey> quick_open_key_now(const KorvoView& v) {
 void set_quick_open_row(KorvoView& v, std::size_t s) {
   auto& list = quick_open_list_of(v);
   list.picker.selected = s;
-  if (list.shown > 0) v.pages.palette.quick_open_scroll.scroll_to_item(std::min(s, list.shown - 1));
+  if (list.shown > 0) v.palette.quick_open_scroll.scroll_to_item(std::min(s, list.shown - 1));
 }
 
 // Up or Down from the highlighted row; a row past those shown counts as the last one.
@@ -56,13 +56,13 @@ void step_quick_open_row(KorvoView& v, bool down) {
 }  // namespace
 
 std::optional<std::string> quick_open_root(const KorvoView& v) {
-  const auto& tree = v.pages.files.tab.tree;
+  const auto& tree = v.pages.get<files::FilesView>().tab.tree;
   if (!tree || tree->root.empty()) return std::nullopt;
   return tree->root;
 }
 
 std::optional<WorkspaceListing> current_workspace_listing(const KorvoView& v) {
-  const auto& list = v.pages.palette.quick_open;
+  const auto& list = v.palette.quick_open;
   const auto key = quick_open_key_now(v);
   if (!key || !list.scan_key || *list.scan_key != *key || !list.files) return std::nullopt;
   return WorkspaceListing{&*list.files, key->root};
@@ -164,7 +164,7 @@ void open_quick_open_entry(KorvoView& v, Context& cx, std::size_t index) {
   while (!root.empty() && root.back() == '/') root.pop_back();
   const std::string path = root + "/" + (*listing->files)[index];
   close_quick_open(v);
-  files_open_entry(v, cx, path);
+  files::files_open_entry(v, cx, path);
   cx.notify();
 }
 

@@ -39,14 +39,14 @@ using testing::RootWindow;
 void give_quick_open_files(KorvoView& v, std::string root, std::size_t count) {
   files::FilesTree tree;
   tree.root = root;
-  v.pages.files.tab.tree = tree;
+  v.pages.get<files::FilesView>().tab.tree = tree;
   jobs::FileListing listing{korvo_client::walk::FileList{}, root, v.endpoint};
   for (std::size_t i = 0; i < count; ++i) {
     listing.files->files.push_back(fmt::format("f{:03}.txt", i));
   }
   listing.files->files.push_back("a.txt");
   std::sort(listing.files->files.begin(), listing.files->files.end());
-  v.pages.palette.quick_open.scanning = true;
+  v.palette.quick_open.scanning = true;
   apply_quick_open_listing(v, listing);
 }
 
@@ -57,11 +57,11 @@ TEST(QuickOpenWindow, RowsKeysAndOpening) {
   RootWindow w(f.shell(), QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     give_quick_open_files(v, "/w//", 99);
-    v.pages.palette.quick_open.recent = {"/w/f042.txt"};
+    v.palette.quick_open.recent = {"/w/f042.txt"};
     open_quick_open(v, cx);
     refresh_quick_open_rows(v);
   });
-  const auto& list = w.view->pages.palette.quick_open;
+  const auto& list = w.view->palette.quick_open;
   ASSERT_EQ(list.shown, 50u);
   EXPECT_EQ((*list.files)[list.results[0]], "f042.txt") << "recent files first";
   EXPECT_EQ((*list.files)[list.results[1]], "a.txt");
@@ -74,11 +74,11 @@ TEST(QuickOpenWindow, RowsKeysAndOpening) {
   press(palette_press("j", true));
   press(palette_press("tab"));
   EXPECT_EQ(list.picker.selected, 2u);
-  w.view->pages.palette.quick_open.picker.selected = 70;  // past the rows shown
+  w.view->palette.quick_open.picker.selected = 70;  // past the rows shown
   press(palette_press("up"));
   EXPECT_EQ(list.picker.selected, 48u) << "a stale row counts as the last one first";
 
-  w.view->pages.palette.quick_open.picker.selected = 1;
+  w.view->palette.quick_open.picker.selected = 1;
   press(palette_press("enter"));
   EXPECT_FALSE(quick_open_is_open(*w.view));
   EXPECT_EQ((*list.files)[list.results[1]], "a.txt");
@@ -96,9 +96,9 @@ TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   RootWindow w(f, QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context&) { give_quick_open_files(v, "/w", 3); });
   ASSERT_TRUE(current_workspace_listing(*w.view));
-  w.view->pages.files.tab.tree->root = "/elsewhere";
+  w.view->pages.get<files::FilesView>().tab.tree->root = "/elsewhere";
   EXPECT_FALSE(current_workspace_listing(*w.view));
-  w.view->pages.files.tab.tree->root = "/w";
+  w.view->pages.get<files::FilesView>().tab.tree->root = "/w";
   w.view->endpoint = "box";
   EXPECT_FALSE(current_workspace_listing(*w.view));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_quick_open_entry(v, cx, 0); });
@@ -110,7 +110,7 @@ TEST(QuickOpenWindow, AListingOfAnotherFolderOrMachineIsNeverOpened) {
   w.view->machines = {box};
   w.view.update(
       [](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, false); });
-  const auto& list = w.view->pages.palette.quick_open;
+  const auto& list = w.view->palette.quick_open;
   EXPECT_FALSE(list.scanning);
   ASSERT_TRUE(list.scan_key);
   EXPECT_EQ(list.scan_key->machine, "box");
@@ -123,21 +123,21 @@ TEST(QuickOpenWindow, AListingThatCannotStartToastsAndCanStartAgain) {
   RootWindow w(f, QSizeF(1200, 800));
   files::FilesTree tree;
   tree.root = f.config_dir().string();
-  w.view->pages.files.tab.tree = tree;
+  w.view->pages.get<files::FilesView>().tab.tree = tree;
   {
     jobs::RefuseThreadsForTesting refuse;
     w.view.update(
         [](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
   }
   EXPECT_TRUE(testing::has_toast(*w.view, "failed to spawn thread"));
-  EXPECT_FALSE(w.view->pages.palette.quick_open.scanning);
+  EXPECT_FALSE(w.view->palette.quick_open.scanning);
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_quick_open_listing(v, cx, true); });
-  EXPECT_TRUE(w.view->pages.palette.quick_open.scanning);
-  for (int i = 0; i < 4000 && w.view->pages.palette.quick_open.scanning; ++i) {
+  EXPECT_TRUE(w.view->palette.quick_open.scanning);
+  for (int i = 0; i < 4000 && w.view->palette.quick_open.scanning; ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  ASSERT_TRUE(w.view->pages.palette.quick_open.files) << "the folder's files came back";
+  ASSERT_TRUE(w.view->palette.quick_open.files) << "the folder's files came back";
 }
 
 TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
@@ -159,7 +159,7 @@ TEST(QuickOpenWindow, TheOverlayShowsRowsOrWhyThereAreNone) {
   EXPECT_FALSE(w.window.bounds("korvo-quick-open-3"));
   EXPECT_EQ(w.window.text("korvo-quick-open-enter").value_or("").find("Showing the first"),
             std::string::npos);
-  w.view->pages.palette.quick_open.truncated = true;
+  w.view->palette.quick_open.truncated = true;
   w.redraw();
   EXPECT_NE(
       w.window.text("korvo-quick-open-enter").value_or("").find("Showing the first 50000 files"),

@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/pane_messages.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/pane_results.h"
@@ -111,7 +112,7 @@ TEST(PaneToolbar, SplitsBesideAWorkPageOnlyRearrangeTheWindow) {
   };
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  w.view->page_flags.tasks_open = true;
+  w.view->pages.get<tasks::TasksWindow>().open = true;
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << int(c.from) << " + " << int(c.pressed));
     w.view->split_axis = c.from;
@@ -131,7 +132,7 @@ TEST(PaneToolbar, SplitsBesideAWorkPageOnlyRearrangeTheWindow) {
   w.window.click("korvo-pane-split-right");
   EXPECT_EQ(w.view->split_axis, SplitAxis::None);
 
-  w.view->page_flags.tasks_open = false;
+  w.view->pages.get<tasks::TasksWindow>().open = false;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { split_pane(v, cx, SplitAxis::Stacked); });
   EXPECT_EQ(w.view->split_axis, SplitAxis::None) << "without a work page the daemon splits";
 }

@@ -16,7 +16,7 @@
 #include "korvo/gui/terminal/pane_frames.h"
 #include "korvo/gui/text_input/selection.h"
 #include "korvo/gui/window/panes/pane_frame_set.h"
-#include "korvo/gui/window/view/page_flags.h"
+#include "korvo/gui/window/view/split_axis.h"
 #include "korvo_protocol/frame.h"
 
 namespace korvo::gui {

@@ -16,7 +16,7 @@
 #include "korvo/gui/window/panes/pane_toolbar.h"
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
 

@@ -47,7 +47,7 @@ const frame::FrameHyperlink* hyperlink_at(const frame::FrameData& f, GridCell ce
 // The folder a relative path under the pointer joins: the Files tab's tree root while the tab
 // shows the window's machine; none lets the worker ask the daemon for its tree's root.
 std::optional<std::string> link_base_folder(const KorvoView& view) {
-  const files::FilesTab& tab = view.pages.files.tab;
+  const files::FilesTab& tab = view.pages.get<files::FilesView>().tab;
   if (!tab.tree || tab.machine != files::Machine::of(view.endpoint)) return std::nullopt;
   return tab.tree->root;
 }

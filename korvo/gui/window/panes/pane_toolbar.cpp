@@ -11,6 +11,7 @@
 #include "korvo/gui/window/panes/pane_commands.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {

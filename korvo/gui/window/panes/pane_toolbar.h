@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/split_axis.h"
 #include "korvo_protocol/frame.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "korvo/gui/remote_access/snapshot.h"
-#include "korvo/gui/tasks/task_scope.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/window_tick.h"
@@ -12,19 +10,12 @@
 #include "korvo/gui/window/session/reconnect.h"
 #include "korvo/gui/window/session/session_list.h"
 #include "korvo/gui/window/session/session_switch.h"
+#include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/predict.h"
 
 namespace korvo::gui {
-namespace {
-
-// The next whole second of the wall clock, as an instant of the window's clock.
-Instant next_wall_second(Instant now) {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  return now + (std::chrono::seconds(1) - since_epoch % std::chrono::seconds(1));
-}
-
-}  // namespace
 
 std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allowed) {
   std::optional<Instant> due;
@@ -45,13 +36,12 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
   for (const auto& [name, schedule] : v.reconnects.machines) {
     if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
   }
-  if (v.settings_open && v.remote_access.pairing_code) consider(next_wall_second(now));
   consider(v.links->next_probe_due());
   if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
   if (v.session_lists_running == 0) consider(session_rescan_due(v));
   consider(machine_refresh_due(v, now));
   consider(daemon_theme_poll_due(v));
-  consider(scope_tasks_refresh_due(v, now));
+  for (auto part_due : v.shell.parts().due) consider(part_due(v, now));
   return due;
 }
 

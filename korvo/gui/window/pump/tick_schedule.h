@@ -15,9 +15,9 @@ class KorvoView;
 
 // The earliest instant at which a pass has something to do without being woken: a geometry save
 // that waits, the caret's next blink change (`blink_allowed` as the pass decided it), a running
-// fade, a resize batch, an expiring prediction, a reconnect attempt, the settings page's seconds
-// countdown, the tasks page's next list of another machine. `now` when something is already due;
-// none when nothing waits.
+// fade, a resize batch, an expiring prediction, a reconnect attempt, and what the window's parts
+// wait for (the settings page's seconds countdown, the tasks page's next list of another machine).
+// `now` when something is already due; none when nothing waits.
 std::optional<std::chrono::steady_clock::time_point> next_due(
     const KorvoView& view, std::chrono::steady_clock::time_point now, bool blink_allowed);
 

@@ -6,12 +6,12 @@
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/panes/screen_copies.h"
-#include "korvo/gui/window/pump/event_pump.h"
 #include "korvo/gui/window/pump/settings_sync.h"
 #include "korvo/gui/window/pump/tick_schedule.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
 
@@ -130,12 +130,12 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   bool fast = false;
   if (caret_changed || keep_fast || frozen_dropped || fade_changed || !(reveal_done && settled) ||
       !v.toasts.entries().empty()) {
-    pump_events(v, cx);
+    v.shell.parts().pump(v, cx);
     fast = true;
     idle::add(idle::Counter::RepaintMotion);
     cx.notify();
   } else {
-    const bool pumped = pump_events(v, cx);
+    const bool pumped = v.shell.parts().pump(v, cx);
     fast = v.frozen_screen.has_value();
     if (pumped || settings_changed || v.frozen_screen) {
       idle::add(idle::Counter::RepaintState);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
@@ -58,8 +59,8 @@ void show_text_document(KorvoView& v, korvo_ui::Context& cx, const std::string& 
   files::DocText loaded;
   loaded.text = text;
   doc.content = std::move(loaded);
-  v.pages.files.tab.doc = doc;
-  v.fields.editor.update([&](text_input::TextInput& t, korvo_ui::Context& ecx) {
+  v.pages.get<files::FilesView>().tab.doc = doc;
+  v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& t, korvo_ui::Context& ecx) {
     t.read_only = true;
     t.set_text(text, ecx);
   });

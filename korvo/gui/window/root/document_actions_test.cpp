@@ -10,6 +10,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
@@ -40,7 +41,7 @@ TEST(WindowActions, GoToLineAsksForALineOfAnEditableDocumentOnly) {
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("7 : 2", fcx); });
     submit_dialog(v, cx);
   });
-  EXPECT_EQ(a.w.view->fields.editor->shared_text->head(), lines.find("line 7") + 2);
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), lines.find("line 7") + 2);
 
   a.w.view->menu_prompt.reset();
   a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
@@ -55,29 +56,29 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
   ASSERT_TRUE(a.attached);
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     show_text_document(v, cx, std::string(6000, 'x') + "\nnote\nNOTE");
-    v.fields.find.update(
+    v.pages.get<files::FilesWindow>().find.update(
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("old", fcx); });
-    v.fields.editor->shared_text->set_selection(6000, 6006);  // over a line break
+    v.pages.get<files::FilesWindow>().editor->shared_text->set_selection(6000, 6006);  // over a line break
   });
   a.act<keys::FindInFile>();
-  const auto& find = a.w.view->pages.files.find;
+  const auto& find = a.w.view->pages.get<files::FilesView>().find;
   ASSERT_TRUE(find.open);
-  EXPECT_TRUE(a.w.view->pages.files.tab.doc->session());
-  EXPECT_FALSE(a.w.view->fields.editor->read_only) << "the find bar edits the document";
-  EXPECT_EQ(a.w.view->fields.find->shared_text->text(), "old") << "two lines: the query stays";
+  EXPECT_TRUE(a.w.view->pages.get<files::FilesView>().tab.doc->session());
+  EXPECT_FALSE(a.w.view->pages.get<files::FilesWindow>().editor->read_only) << "the find bar edits the document";
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().find->shared_text->text(), "old") << "two lines: the query stays";
 
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    close_find_bar(v, cx);
-    v.fields.editor->shared_text->set_selection(0, 1);
+    files::close_find_bar(v, cx);
+    v.pages.get<files::FilesWindow>().editor->shared_text->set_selection(0, 1);
   });
   a.act<keys::ReplaceInFile>();
-  EXPECT_EQ(a.w.view->fields.find->shared_text->text(), "x");
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().find->shared_text->text(), "x");
   EXPECT_TRUE(find.replace_open);
   EXPECT_EQ(file_find::match_count_label(find, "x"), "2 of 5000+") << "the first after the caret";
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.fields.replace.update(
+    v.pages.get<files::FilesWindow>().replace.update(
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("y", fcx); });
-    replace_all_matches(v, cx);
+    files::replace_all_matches(v, cx);
   });
   EXPECT_TRUE(testing::has_toast(*a.w.view, "Replaced 5000, and more remain"));
 }
@@ -88,13 +89,13 @@ TEST(WindowActions, NoFindBarOutsideTheFilesTabOrInPreview) {
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_text_document(v, cx, "text"); });
   a.w.view->right_sidebar.tab = RightSidebarTab::Changes;
   a.act<keys::FindInFile>();
-  EXPECT_FALSE(a.w.view->pages.files.find.open);
+  EXPECT_FALSE(a.w.view->pages.get<files::FilesView>().find.open);
   // A text whose bytes were not all UTF-8 is only previewed: it may not be edited.
   a.w.view->right_sidebar.tab = RightSidebarTab::Files;
-  a.w.view->pages.files.tab.doc->text()->replaced = true;
-  a.w.view->pages.files.tab.doc->mode = files::ViewMode::Preview;
+  a.w.view->pages.get<files::FilesView>().tab.doc->text()->replaced = true;
+  a.w.view->pages.get<files::FilesView>().tab.doc->mode = files::ViewMode::Preview;
   a.act<keys::FindInFile>();
-  EXPECT_FALSE(a.w.view->pages.files.find.open);
+  EXPECT_FALSE(a.w.view->pages.get<files::FilesView>().find.open);
 }
 
 korvo_ui::KeyDownEvent find_bar_press(std::string name, bool command, bool alt = false) {
@@ -110,15 +111,15 @@ TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
   ASSERT_TRUE(a.attached);
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     show_text_document(v, cx, "ab ab ab");
-    files_start_editing(v, cx);  // which puts the caret at the start
-    v.fields.editor->shared_text->set_selection(0, 2);
+    files::files_start_editing(v, cx);  // which puts the caret at the start
+    v.pages.get<files::FilesWindow>().editor->shared_text->set_selection(0, 2);
   });
   a.act<keys::FindInFile>();
-  const auto& find = a.w.view->pages.files.find;
+  const auto& find = a.w.view->pages.get<files::FilesView>().find;
   ASSERT_EQ(find.current, 1u) << "the first match from the caret";
   auto press = [&](korvo_ui::KeyDownEvent e) {
     bool taken = false;
-    a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { taken = find_bar_key(v, e, cx); });
+    a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { taken = files::find_bar_key(v, e, cx); });
     return taken;
   };
   EXPECT_TRUE(press(find_bar_press("g", true)));

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "korvo/gui/window/dialogs/inline_dialog.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui {

@@ -1,14 +1,16 @@
 // korvo/gui/window/root/key_routing.h — where a key press goes once no text input and no binding of
 // the window took it: nowhere while the daemon's install page covers the window, the pending
-// inline dialog, else the area that has the keyboard (`key_focus`), whose handler interprets it.
-// The terminal's handler sends the key to the daemon as a key event and lets the local echo
-// predict it. UI thread.
+// inline dialog, else the area that has the keyboard (`key_focus`), whose handler interprets it:
+// the window's overlays, an open key area of the window's parts (the home page, the Settings
+// page), the right sidebar's tab, the page on show, else the terminal. The terminal's handler
+// sends the key to the daemon as a key event and lets the local echo predict it. UI thread.
 //   attach_key_listener(view, root);  // the root render's key dispatch
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 
-#include "korvo/gui/window/view/page_router.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -17,58 +19,46 @@ namespace korvo::gui {
 
 class KorvoView;
 
-// The area that has the keyboard, in the order of the precedence rules; the numbers are the
-// areas' own and index the handler table.
-enum class KeyFocus : std::uint8_t {
-  FolderPicker = 0,
-  Palette = 1,
-  QuickOpen = 2,
-  Home = 3,
-  Settings = 4,
-  Tasks = 5,
-  ChangesTab = 6,
-  BrowserTab = 7,
-  Mission = 8,
-  Automations = 9,
-  Search = 10,
-  Stats = 11,
-  Process = 12,
-  Database = 13,
-  Chat = 14,
-  SixthTab = 15,
-  Terminal = 16,
+// The area that has the keyboard, in the order of the precedence rules; a key area's index is its
+// place among the window's parts' key areas.
+struct KeyFocus {
+  enum class Kind : std::uint8_t {
+    FolderPicker,
+    Palette,
+    QuickOpen,
+    KeyArea,
+    SideTab,
+    Page,
+    Terminal
+  };
+  Kind kind = Kind::Terminal;
+  std::size_t key_area = 0;
+  friend bool operator==(const KeyFocus&, const KeyFocus&) = default;
 };
-inline constexpr std::size_t kKeyFocusCount = 17;
-
-// The right sidebar's tabs that can take the keyboard: its first (Changes), Browser and the one
-// after Browser; Other for the rest.
-enum class RightTab : std::uint8_t { Changes, Browser, Sixth, Other };
 
 // What `key_focus` reads of a window.
 struct KeyFocusInputs {
   bool folder_picker_open = false;
   bool palette_open = false;
   bool quick_open_open = false;
-  bool home_open = false;
-  bool settings_open = false;
-  Page shown_page = Page::Panes;  // the page the router shows
-  // A work page shares the main area with the panes and the panes hold the split's focus.
-  bool split_panes_focused = false;
-  // Right sidebar: visible on `right_tab` and holding the keyboard.
+  // The first of the window's key areas that is open.
+  std::optional<std::size_t> open_key_area;
+  // Right sidebar: visible, holding the keyboard, on a tab that takes the keys.
   bool right_sidebar_visible = false;
   bool right_sidebar_focused = false;
-  RightTab right_tab = RightTab::Changes;
-  bool focused_pane_has_diff = false;
-  bool browser_address_editing = false;
-  bool browser_tab_has_web_view = false;
-  bool sixth_tab_has_items = false;
+  bool side_tab_holds_keys = false;
+  // The page on show has keys of its own, shares the main area with the panes, and the panes
+  // hold the split's focus.
+  bool page_has_keys = false;
+  bool page_shares_main_area = false;
+  bool split_panes_focused = false;
 };
 
-// The overlays first (folder picker, palette, quick-open list, home, settings), then the right
-// sidebar's areas, then the pages in their numbered order, else the terminal.
+// The overlays first (folder picker, palette, quick-open list), then the open key area, then the
+// right sidebar's tab, then the page on show, else the terminal.
 KeyFocus key_focus(const KeyFocusInputs& in);
 
-// The inputs as the window now stands; what no code keeps yet reads as off.
+// The inputs as the window now stands.
 KeyFocusInputs key_focus_inputs(const KorvoView& view);
 
 // Puts the root's key listener on `root`: keys no input took reach on_key_down.

@@ -1,4 +1,3 @@
-#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/window/root/key_routing.h"
 
 #include <string>
@@ -6,14 +5,26 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/web_view.h"
+#include "korvo/gui/database/database_window_state.h"
+#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/mission/mission_window_state.h"
+#include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/process/process_window_state.h"
+#include "korvo/gui/search/search_window_state.h"
+#include "korvo/gui/settings/settings_window_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
+#include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/testing/terminal_test_support.h"
+#include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/predict.h"
 
 namespace korvo::gui {
@@ -22,6 +33,7 @@ namespace {
 using testing::AttachedRoot;
 using testing::AttachFixture;
 using testing::kOneFrame;
+using testing::ShellFixture;
 
 std::string hex(const std::vector<std::uint8_t>& bytes) {
   std::string out;
@@ -29,83 +41,178 @@ std::string hex(const std::vector<std::uint8_t>& bytes) {
   return out;
 }
 
-TEST(KeyFocus, FollowsThePrecedenceOfOverlaysSidebarAndPages) {
+TEST(KeyFocus, FollowsThePrecedenceOfOverlaysKeyAreasSidebarAndPages) {
   using I = KeyFocusInputs;
+  using K = KeyFocus::Kind;
   const struct {
     const char* name;
     I in;
     KeyFocus want;
   } kCases[] = {
-      {"nothing open", I{}, KeyFocus::Terminal},
+      {"nothing open", I{}, {K::Terminal}},
       {"folder picker over quick open",
        [] { I i; i.folder_picker_open = i.quick_open_open = true; return i; }(),
-       KeyFocus::FolderPicker},
-      {"palette over home",
-       [] { I i; i.palette_open = i.home_open = true; return i; }(), KeyFocus::Palette},
-      {"quick open over home",
-       [] { I i; i.quick_open_open = i.home_open = true; return i; }(), KeyFocus::QuickOpen},
-      {"settings over the right sidebar",
+       {K::FolderPicker}},
+      {"palette over a key area",
+       [] { I i; i.palette_open = true; i.open_key_area = 0; return i; }(), {K::Palette}},
+      {"quick open over a key area",
+       [] { I i; i.quick_open_open = true; i.open_key_area = 0; return i; }(), {K::QuickOpen}},
+      {"a key area over the right sidebar",
        [] {
          I i;
-         i.settings_open = i.right_sidebar_visible = i.right_sidebar_focused = true;
-         i.focused_pane_has_diff = true;
+         i.open_key_area = 1;
+         i.right_sidebar_visible = i.right_sidebar_focused = i.side_tab_holds_keys = true;
          return i;
        }(),
-       KeyFocus::Settings},
-      {"Changes tab with a diff over a page",
+       {K::KeyArea, 1}},
+      {"a sidebar tab that holds the keys over a page",
        [] {
          I i;
-         i.right_sidebar_visible = i.right_sidebar_focused = i.focused_pane_has_diff = true;
-         i.shown_page = Page::Search;
+         i.right_sidebar_visible = i.right_sidebar_focused = i.side_tab_holds_keys = true;
+         i.page_has_keys = true;
          return i;
        }(),
-       KeyFocus::ChangesTab},
-      {"Changes tab without a diff leaves the page",
+       {K::SideTab}},
+      {"a sidebar tab without keys leaves the page",
        [] {
          I i;
          i.right_sidebar_visible = i.right_sidebar_focused = true;
-         i.shown_page = Page::Search;
+         i.page_has_keys = true;
          return i;
        }(),
-       KeyFocus::Search},
-      {"Browser tab while the address is edited",
-       [] {
-         I i;
-         i.right_sidebar_visible = i.right_sidebar_focused = i.browser_address_editing = true;
-         i.right_tab = RightTab::Browser;
-         return i;
-       }(),
-       KeyFocus::BrowserTab},
-      {"sixth tab with items",
-       [] {
-         I i;
-         i.right_sidebar_visible = i.right_sidebar_focused = i.sixth_tab_has_items = true;
-         i.right_tab = RightTab::Sixth;
-         return i;
-       }(),
-       KeyFocus::SixthTab},
+       {K::Page}},
       {"an unfocused sidebar keeps nothing",
        [] {
          I i;
-         i.right_sidebar_visible = i.focused_pane_has_diff = true;
+         i.right_sidebar_visible = i.side_tab_holds_keys = true;
          return i;
        }(),
-       KeyFocus::Terminal},
-      {"board counts as the tasks page",
-       [] { I i; i.shown_page = Page::Orchestration; return i; }(), KeyFocus::Tasks},
+       {K::Terminal}},
       {"work page with the panes focused in a split",
-       [] { I i; i.shown_page = Page::Mission; i.split_panes_focused = true; return i; }(),
-       KeyFocus::Terminal},
+       [] {
+         I i;
+         i.page_has_keys = i.page_shares_main_area = i.split_panes_focused = true;
+         return i;
+       }(),
+       {K::Terminal}},
       {"the split rule is the work pages' only",
-       [] { I i; i.shown_page = Page::Database; i.split_panes_focused = true; return i; }(),
-       KeyFocus::Database},
-      {"overview has no keys of its own",
-       [] { I i; i.shown_page = Page::Overview; return i; }(), KeyFocus::Terminal},
-      {"process page", [] { I i; i.shown_page = Page::Process; return i; }(), KeyFocus::Process},
+       [] { I i; i.page_has_keys = i.split_panes_focused = true; return i; }(), {K::Page}},
+      {"a page without keys of its own leaves them to the terminal", I{}, {K::Terminal}},
+      {"a page with keys", [] { I i; i.page_has_keys = true; return i; }(), {K::Page}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(key_focus(c.in), c.want);
+  }
+}
+
+korvo_client::control::Tab tab_in_folder() {
+  korvo_client::control::Tab tab;
+  tab.index = 1;
+  tab.active = true;
+  tab.cwd = "/src";
+  return tab;
+}
+
+// The window's parts as registered: which area each page and tab puts first.
+TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
+  using K = KeyFocus::Kind;
+  ShellFixture f;
+  auto view = f.open_window();
+  const struct {
+    const char* name;
+    void (*set)(KorvoView&);
+    KeyFocus want;
+    std::string_view page;
+  } kCases[] = {
+      {"home", [](KorvoView& v) { v.pages.get<HomeState>().open = true; }, {K::KeyArea, 0}, ""},
+      {"settings over the Changes tab with a diff",
+       [](KorvoView& v) {
+         v.pages.get<settings_page::SettingsWindow>().open = true;
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Changes;
+         v.lists.tabs = {tab_in_folder()};
+       },
+       {K::KeyArea, 1},
+       ""},
+      {"Changes tab with a diff over a page",
+       [](KorvoView& v) {
+         v.pages.get<search::SearchWindow>().open = true;
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Changes;
+         v.lists.tabs = {tab_in_folder()};
+       },
+       {K::SideTab},
+       ""},
+      {"Changes tab without a diff leaves the page",
+       [](KorvoView& v) {
+         v.pages.get<search::SearchWindow>().open = true;
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Changes;
+       },
+       {K::Page},
+       "korvo-page-search"},
+      {"Browser tab while the address is edited",
+       [](KorvoView& v) {
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Browser;
+         v.pages.get<browser::BrowserTabs>().editing_address = true;
+       },
+       {K::SideTab},
+       ""},
+      {"the Tolka tab keeps no keys yet",
+       [](KorvoView& v) {
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Tolka;
+       },
+       {K::Terminal},
+       ""},
+      {"board counts as the tasks page",
+       [](KorvoView& v) {
+         v.pages.get<tasks::TasksWindow>().open = v.pages.get<tasks::TasksWindow>().board = true;
+       },
+       {K::Page},
+       "korvo-page-orchestration"},
+      {"mission with the panes focused in a split",
+       [](KorvoView& v) {
+         v.pages.get<mission::MissionWindow>().open = true;
+         v.split_axis = SplitAxis::SideBySide;
+         v.split_panes_focused = true;
+       },
+       {K::Terminal},
+       "korvo-page-mission"},
+      {"database with the panes focused in a split",
+       [](KorvoView& v) {
+         v.pages.get<database::DatabaseWindow>().open = true;
+         v.split_axis = SplitAxis::SideBySide;
+         v.split_panes_focused = true;
+       },
+       {K::Page},
+       "korvo-page-database"},
+      {"overview has no keys of its own",
+       [](KorvoView& v) { v.pages.get<overview::OverviewWindow>().open = true; },
+       {K::Terminal},
+       "korvo-page-overview"},
+      {"process page",
+       [](KorvoView& v) { v.pages.get<process::ProcessWindow>().open = true; },
+       {K::Page},
+       "korvo-page-process"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    view.update([&](KorvoView& v, korvo_ui::Context&) {
+      close_transient_ui(v);
+      v.layout_motion.open = v.overlays.right_sidebar_focused = false;
+      v.split_axis = SplitAxis::None;
+      v.split_panes_focused = false;
+      v.lists.tabs.clear();
+      v.pages.get<browser::BrowserTabs>().editing_address = false;
+      c.set(v);
+      EXPECT_EQ(key_focus(key_focus_inputs(v)), c.want);
+      if (!c.page.empty()) {
+        EXPECT_EQ(shown_page_id(v), c.page);
+      }
+    });
   }
 }
 
@@ -217,7 +324,7 @@ TEST(KeyRouting, APageWithTheKeyboardGetsEveryKeyButTheWindowsShortcuts) {
   AttachedRoot w(f);
   ASSERT_TRUE(w.wait_for_screen());
   auto page = std::make_shared<KeyboardPage>();
-  w.view->pages.browser.active_tab_mut().view = page;
+  w.view->pages.get<browser::BrowserTabs>().active_tab_mut().view = page;
   w.view->layout_motion.open = true;
   w.view->right_sidebar.tab = RightSidebarTab::Browser;
   w.window.draw();

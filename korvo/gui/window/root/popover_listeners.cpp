@@ -53,7 +53,7 @@ ReleaseListener browser_tab_middle_release(korvo_ui::WeakEntity<KorvoView> self,
                                            std::size_t index) {
   return view_listener(std::move(self), [index](KorvoView& v, Context& cx,
                                                 const korvo_ui::MouseUpEvent&, EventContext&) {
-    browser_close_tab(v, index, cx);
+    browser::browser_close_tab(v, index, cx);
   });
 }
 

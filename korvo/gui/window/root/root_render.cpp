@@ -3,18 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "korvo/gui/browser/browser_hosting.h"
+#include "korvo/gui/left_sidebar/sidebar_frame.h"
+#include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/perf.h"
+#include "korvo/gui/right_sidebar/right_sidebar_frame.h"
 #include "korvo/gui/right_sidebar/splitter_tracker.h"
+#include "korvo/gui/tasks/task_compose_view.h"
 #include "korvo/gui/window/dialogs/confirm_prompt.h"
+#include "korvo/gui/window/palette/overlay_render.h"
+#include "korvo/gui/window/panes/grid_sync.h"
+#include "korvo/gui/window/panes/pane_area.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/pump/window_tick.h"
 #include "korvo/gui/window/root/header_strip.h"
+#include "korvo/gui/window/root/key_routing.h"
 #include "korvo/gui/window/root/toast_stack.h"
+#include "korvo/gui/window/root/window_actions.h"
 #include "korvo/gui/window/root/window_background.h"
 #include "korvo/gui/window/root/window_text_style.h"
+#include "korvo/gui/window/tab_bar/tab_bar.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_router.h"
-#include "korvo/gui/window/view/window_slots.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
@@ -33,6 +45,13 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
   const float rest = v.left_sidebar_open ? 1.0f : 0.0f;
   return LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
       rest, now);
+}
+
+// Where the keys go when no prompt is pending: the answer field while Mission Control is in
+// answer mode, the task form's focused input while the form shows; else the root view.
+korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
+  if (auto compose = tasks::task_compose_focus_target(v)) return *compose;
+  return mission::mission_focus_target(v).value_or(v.focus_handle);
 }
 
 // A pending prompt keeps the keys: its input for a name, the root for a confirmation's answer
@@ -71,12 +90,12 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
   layout_motion.window_width = finite_or_zero(content_width);
 
   refresh_pane_frames(*this);
-  sync_terminal_grid(*this, w);
-  refresh_home_choices(*this);
-  host_browser_views(*this, w);
+  sync_grid_size(*this, w);
+  calls::refresh_home_choices(*this);
+  browser::host_browser_tabs(*this, w);
   keep_focus(*this, w);
   const WindowBackground background = window_background(theme, settings, composited);
-  Element pane_area = render_pane_area(*this, w);
+  Element pane_area = render_terminal_area(*this, w);
 
   Element root = div()
                      .id("korvo-root")
@@ -85,9 +104,9 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
                      .size_full()
                      .text_color(style::to_hsla(theme.fg))
                      .track_focus(focus_handle);
-  attach_key_dispatch(*this, root);
+  attach_key_listener(*this, root);
   add_background_layers(root, background);
-  root.child(splitter_tracker(self, w.size()));
+  root.child(right_sidebar::splitter_tracker(self, w.size()));
   // The title-bar band before the strip: an element takes the presses over it that are drawn
   // after it, and the band must not take the strip's.
   root.child(div().id("korvo-title-spacer").h(px(kHeaderHeight)).flex_shrink_0());
@@ -111,11 +130,13 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
           .child(render_page(*this, w, std::move(pane_area), layout, background))));
 
   if (!missing) {
-    root.child(render_sidebar(*this, w));
+    root.child(left_sidebar::render_sidebar(*this, w));
     root.child(render_tab_bar(*this, w, left_width, right_width));
-    if (layout_motion.open_progress(now) > 0) root.child(render_right_sidebar(*this, w));
-    if (auto palette = render_palette(*this, w)) root.child(std::move(*palette));
-    attach_window_actions(*this, root);
+    if (layout_motion.open_progress(now) > 0) {
+      root.child(right_sidebar::render_right_sidebar(*this, w));
+    }
+    if (auto overlays = render_keyboard_overlays(*this, w)) root.child(std::move(*overlays));
+    attach_window_handlers(*this, root);
   }
   if (menu_prompt) {
     apply_text_style(*fields.dialog, settings, theme);

@@ -8,6 +8,7 @@
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
+#include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/endpoint_view.h"
@@ -27,6 +28,16 @@ std::string home_or_root() {
 }
 
 }  // namespace
+
+bool popover_open(const KorvoView& view) {
+  const OverlayFlags& o = view.overlays;
+  return o.session_menu_open || (o.pinned_open && o.pinned_here) || o.palette_open ||
+         o.quick_open_open || o.folder_picker_open || o.context_menu_open;
+}
+
+AgentBrand agent_brand_icon(std::string_view agent) {
+  return {style::brand_mark(agent), style::is_pi_mark(agent)};
+}
 
 void open_folder_picker(KorvoView& v, korvo_ui::Context& cx) {
   text_input::Place place{std::nullopt, "This computer", std::nullopt, true};

@@ -1,18 +1,33 @@
 // korvo/gui/window/root/root_services.h — what many parts of a main window call: the folder picker
 // opened where the person most likely wants it and its listing started, the GitHub page's
-// repository list fetched, and the agents of every endpoint in one list. UI thread; the two
+// repository list fetched, the agents of every endpoint in one list, whether a popover is open
+// and an agent's brand mark. UI thread; the two
 // workers hold copies of what they need and post their one answer.
 //   open_folder_picker(view, cx);
 #pragma once
 
+#include <string_view>
 #include <vector>
 
+#include "korvo/gui/style/svg_document.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
 
 class KorvoView;
+
+// The session menu, the pinned-workspaces menu (while it lists a workspace of this endpoint),
+// the palette, quick open, the workspace picker or a popover menu is open: the header strip then
+// leaves the window where it is.
+bool popover_open(const KorvoView& view);
+
+// An agent's brand mark, with whether it is the omp mark, which sits on a black tile.
+struct AgentBrand {
+  style::SvgDocument icon;
+  bool omp = false;
+};
+AgentBrand agent_brand_icon(std::string_view agent);
 
 // On the current machine when it has an SSH profile, else on this computer; at the path of the
 // selected workspace when it has one, else at this computer's HOME ("/" without one) or the

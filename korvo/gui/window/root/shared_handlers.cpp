@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/database/db_browser.h"
+#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
@@ -92,22 +93,22 @@ ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
 }
 
 ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context&) { v.page_flags.process_open = false; });
+  return handler(std::move(self), [](KorvoView& v, Context&) { v.pages.get<process::ProcessWindow>().open = false; });
 }
 
 ClickHandler on_database_table(WeakEntity<KorvoView> self, std::size_t index) {
   return handler(std::move(self), [index](KorvoView& v, Context& cx) {
-    DbBrowser& db = *v.database;
+    database::DbBrowser& db = v.pages.get<database::DbBrowser>();
     if (db.tables.empty() || index >= db.tables.size() || index == db.selected) return;
     db.selected = index;
     db.offset = 0;
-    load_database(v, cx);
+    database::load_database(v, cx);
   });
 }
 
 ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string contact) {
   return handler(std::move(self), [contact = std::move(contact)](KorvoView& v, Context&) {
-    auto& armed = v.pages.chat.armed_contact;
+    auto& armed = v.pages.get<tolka_chat::ChatPageState>().armed_contact;
     if (armed && *armed == contact) {
       armed.reset();
       v.shell.ports().chat->remove_contact(contact);
@@ -119,7 +120,7 @@ ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string cont
 
 ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.pages.stats.machine_menu_open = !v.pages.stats.machine_menu_open;
+    v.pages.get<search::StatsPage>().machine_menu_open = !v.pages.get<search::StatsPage>().machine_menu_open;
   });
 }
 
@@ -132,7 +133,7 @@ void on_process_page_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context&
   const auto& key = e.keystroke;
   if (key.modifiers.control || key.modifiers.super_key) return;
   if (key.key != "q" && key.key != "escape") return;
-  v.page_flags.process_open = false;
+  v.pages.get<process::ProcessWindow>().open = false;
   cx.notify();
 }
 

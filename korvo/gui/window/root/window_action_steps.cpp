@@ -6,9 +6,9 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_open.h"
@@ -19,7 +19,8 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 
 namespace korvo::gui {
 
@@ -54,18 +55,18 @@ void close_active_tab(KorvoView& v, Context& cx) {
 }
 
 void close_files_document(KorvoView& v, Context& cx) {
-  const auto& doc = v.pages.files.tab.doc;
+  const auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc) return;
-  if (doc->session() && !v.fields.editor->read_only) {
-    files_stop_editing(v, cx);
-    close_find_bar(v, cx);
+  if (doc->session() && !v.pages.get<files::FilesWindow>().editor->read_only) {
+    files::files_stop_editing(v, cx);
+    files::close_find_bar(v, cx);
     return;
   }
-  files_close_doc(v, cx);
+  files::files_close_doc(v, cx);
 }
 
 void open_go_to_line(KorvoView& v, Context& cx) {
-  if (!editable_text_document(v)) return;
+  if (!files::editable_text_document(v)) return;
   open_dialog(v, cx, GoToLine{}, "Go to Line", "A line, or line:column", "");
 }
 

@@ -10,7 +10,6 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/panes/image_paste.h"
 #include "korvo/gui/window/panes/pane_mouse.h"
@@ -23,9 +22,11 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo/gui/window/shell/update_check.h"
 
 namespace korvo::gui {
 namespace {
@@ -63,13 +64,6 @@ void step_right_sidebar_history(KorvoView& v, Context& cx, bool forward) {
 
 }  // namespace
 
-void attach_check_for_updates(KorvoView& view, korvo_ui::Element& element) {
-  on_window_action<k::CheckForUpdates>(view, element, [](KorvoView& v, Context& cx) {
-    with_updater(v);
-    cx.notify();
-  });
-}
-
 void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   auto& r = root;
   on_window_action<k::CopySelection>(view, r, [](KorvoView& v, Context&) {
@@ -95,11 +89,11 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
   on_window_action<k::ToggleSidebar>(view, r, toggle_left_sidebar);
   on_window_action<k::GoToLine>(view, r, open_go_to_line);
   on_window_action<k::SaveDoc>(view, r, [](KorvoView& v, Context& cx) {
-    if (files_doc_dirty(v)) files_save(v, cx);
+    if (files::files_doc_dirty(v)) files::files_save(v, cx);
   });
   on_window_action<k::CloseDoc>(view, r, close_files_document);
   on_window_action<k::ReloadDoc>(view, r, [](KorvoView& v, Context& cx) {
-    if (v.pages.files.tab.doc) files_reload(v, cx);
+    if (v.pages.get<files::FilesView>().tab.doc) files::files_reload(v, cx);
   });
   on_window_action<k::ToggleRightSidebar>(view, r, toggle_right_sidebar);
   on_window_action<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, false); });
@@ -115,22 +109,22 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
     toggle_palette(v, cx, PaletteMode::Sessions);
   });
   on_window_action<k::OpenQuickOpen>(view, r, toggle_quick_open);
-  on_window_action<k::FindInFile>(view, r, [](KorvoView& v, Context& cx) { open_find_bar(v, cx, false); });
+  on_window_action<k::FindInFile>(view, r, [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, false); });
   on_window_action<k::ReplaceInFile>(view, r,
-                            [](KorvoView& v, Context& cx) { open_find_bar(v, cx, true); });
+                            [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, true); });
   on_window_action<k::OpenWorkspacePicker>(view, r, [](KorvoView& v, Context& cx) {
     close_transient_ui(v);
     open_folder_picker(v, cx);
   });
   on_window_action<k::OpenSettings>(view, r, open_settings_page);
   on_window_action<k::OpenHome>(view, r, [](KorvoView& v, Context& cx) {
-    if (v.pages.home.open) {
-      v.pages.home.open = false;
+    if (v.pages.get<HomeState>().open) {
+      v.pages.get<HomeState>().open = false;
       cx.notify();
       return;
     }
     close_transient_ui(v);
-    open_agent_picker(v, cx);
+    home::open_agent_picker(v, cx);
   });
   on_window_action<k::OpenAbout>(view, r,
                         [](KorvoView& v, Context&) { v.shell.ports().aux_windows->open_about(); });

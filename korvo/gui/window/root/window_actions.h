@@ -13,9 +13,6 @@ namespace korvo::gui {
 class KorvoView;
 
 void attach_window_handlers(KorvoView& view, korvo_ui::Element& root);
-// `CheckForUpdates` on `element`: a check on the window's own updater, whose window opens. The
-// root carries it, and so does the agent session page.
-void attach_check_for_updates(KorvoView& view, korvo_ui::Element& element);
 
 // The action handlers' own steps, for the palette commands that run the same ones.
 //

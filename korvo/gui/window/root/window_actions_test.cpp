@@ -8,6 +8,8 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/settings/settings_window_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
@@ -42,23 +44,23 @@ TEST(WindowActions, FocusTabTakesTheTabNumbersAndNineTheLastTab) {
 TEST(WindowActions, CloseTabRefusesTheLastTabAndLeavesThePagesOpen) {
   ActionWindow a({1});
   ASSERT_TRUE(a.attached);
-  a.w.view->settings_open = true;
+  a.w.view->pages.get<settings_page::SettingsWindow>().open = true;
   a.act<keys::CloseTab>();
   EXPECT_TRUE(testing::has_toast(*a.w.view, "Can't close the last tab"));
-  EXPECT_TRUE(a.w.view->settings_open);
+  EXPECT_TRUE(a.w.view->pages.get<settings_page::SettingsWindow>().open);
   EXPECT_TRUE(a.settled_requests("tab.close").empty());
 }
 
 TEST(WindowActions, SplitCyclesAWorkPagesSplitOrSplitsThePaneRight) {
   ActionWindow a;
   ASSERT_TRUE(a.attached);
-  a.w.view->page_flags.tasks_open = true;
+  a.w.view->pages.get<tasks::TasksWindow>().open = true;
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::SideBySide);
   EXPECT_TRUE(a.w.view->split_panes_focused);
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::None);
-  a.w.view->page_flags.tasks_open = false;
+  a.w.view->pages.get<tasks::TasksWindow>().open = false;
   a.act<keys::SplitVertical>();
   a.act<keys::SplitVertical>();
   ASSERT_TRUE(a.f.tick_until(a.w.view, [&](const KorvoView&) {
@@ -74,14 +76,14 @@ TEST(WindowActions, ThePaletteKeysCloseOrSwitchItsMode) {
   ASSERT_TRUE(a.attached);
   a.act<keys::OpenSessionSwitcher>();
   ASSERT_TRUE(palette_is_open(*a.w.view));
-  EXPECT_EQ(a.w.view->pages.palette.palette.mode, 2);
+  EXPECT_EQ(a.w.view->palette.palette.mode, 2);
   a.act<keys::OpenCommandPalette>();
   EXPECT_FALSE(palette_is_open(*a.w.view)) << "closes instead of switching";
   EXPECT_FALSE(a.w.view->overlays.palette_open);
   a.act<keys::OpenCommandPalette>();
   a.act<keys::OpenSessionSwitcher>();
   EXPECT_TRUE(palette_is_open(*a.w.view));
-  EXPECT_EQ(a.w.view->pages.palette.palette.mode, 2) << "from the command list: switches";
+  EXPECT_EQ(a.w.view->palette.palette.mode, 2) << "from the command list: switches";
   a.act<keys::OpenQuickOpen>();
   EXPECT_FALSE(palette_is_open(*a.w.view));
   EXPECT_TRUE(quick_open_is_open(*a.w.view));

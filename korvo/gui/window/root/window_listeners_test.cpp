@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/actions.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/menus/menu_target.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/panes/pane_state.h"

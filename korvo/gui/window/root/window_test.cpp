@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/energy_mode.h"
@@ -206,11 +208,11 @@ TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {
     shared->ui_font_size = 5;
   }
   auto view = f.open_window();
-  EXPECT_TRUE(view->fields.relay_secret->masked);
-  EXPECT_FALSE(view->fields.relay_urls->masked);
-  EXPECT_EQ(view->fields.home_prompt->font_size, 8);
-  EXPECT_TRUE(view->fields.home_prompt->multi_line);
-  EXPECT_TRUE(view->fields.home_prompt->submit_on_enter);
+  EXPECT_TRUE(view->pages.get<settings_page::SettingsWindow>().relay_secret->masked);
+  EXPECT_FALSE(view->pages.get<settings_page::SettingsWindow>().relay_urls->masked);
+  EXPECT_EQ(view->pages.get<home::HomeWindow>().home_prompt->font_size, 8);
+  EXPECT_TRUE(view->pages.get<home::HomeWindow>().home_prompt->multi_line);
+  EXPECT_TRUE(view->pages.get<home::HomeWindow>().home_prompt->submit_on_enter);
   EXPECT_EQ(view->fields.palette->placeholder, "Type a command…");
 }
 

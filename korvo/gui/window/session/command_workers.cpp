@@ -20,7 +20,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/autostart.h"
 
 namespace korvo::gui {
@@ -125,7 +125,7 @@ void spawn_automation_detail(KorvoView& v, korvo_ui::Context& cx, const std::str
   // The slot changes once the worker runs, so a refused thread leaves what it held untouched
   // (no copy of the detail to put back).
   if (started_or_toast(v, cx, jobs::start_job(v.results->automations.tx, std::move(job)))) {
-    automations::AutomationsPage& page = v.pages.automations;
+    automations::AutomationsPage& page = v.pages.get<automations::AutomationsPage>();
     page.detail_id = id;
     page.detail = automations::DetailLoading{};
   }

@@ -6,9 +6,9 @@
 
 #include "korvo/ctl/socket_file.h"
 #include "korvo/gui/ctl_tunnel.h"
-#include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -155,7 +155,7 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                      changed = true;
                    },
                    [&](jobs::AgentModels& models) {
-                     take_agent_models(v, std::move(models));
+                     calls::take_agent_models(v, std::move(models));
                      changed = true;
                    },
                    [&](jobs::ActionOutcome& outcome) {
@@ -167,12 +167,9 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                    // An install or update ended: every window rereads the machine list
                    // (this one too, through the revision), and the person reads the outcome.
                    [&](machines::MachineActionResult& result) {
-                     v.pending_install.reset();
                      v.shell.ports().aux_windows->machine_action_done(result);
                      v.shell.ports().stores->bump_machine_revision();
-                     if (v.settings_open) {
-                       v.settings_notice = result.message();
-                     } else {
+                     if (!calls::machine_action_done(v, result.message())) {
                        v.toasts.push(ToastLevel::Info, std::nullopt, result.message(),
                                      cx.app().now());
                      }

@@ -17,7 +17,7 @@
 #include "korvo/gui/window/session/session_sends.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/shell_sidebars.h"

@@ -1,6 +1,8 @@
 // Pump step 39: what the workspace actions' workers report (folder listings, workspaces opened,
 // worktrees created, terminals opened, agents started), then the pane and worktree actions'.
 
+#include "korvo/gui/window/session/workspace_results.h"
+
 #include <utility>
 #include <variant>
 
@@ -9,8 +11,10 @@
 #include "korvo/gui/home/choices.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/jobs/workspace_messages.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/session_labels.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/text_input/folder_picker.h"
@@ -19,7 +23,7 @@
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
@@ -59,7 +63,7 @@ void workspace_opened(KorvoView& v, korvo_ui::Context& cx, jobs::OpenWorkspaceOu
 }
 
 void agent_started(KorvoView& v, korvo_ui::Context& cx, jobs::AgentStartOutcome& started) {
-  HomeState& home = v.pages.home;
+  HomeState& home = v.pages.get<HomeState>();
   home.sending = false;
   if (!started.success) {
     home.notice = fmt::format("couldn't start the agent: {}", started.error.value_or(""));
@@ -69,10 +73,10 @@ void agent_started(KorvoView& v, korvo_ui::Context& cx, jobs::AgentStartOutcome&
   home::close_dropdown(home);
   home.notice.clear();
   // The prompt went to the agent; the next one starts empty.
-  v.fields.home_prompt.update(
+  v.pages.get<home::HomeWindow>().home_prompt.update(
       [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("", fcx); });
-  v.page_flags.overview_open = false;
-  v.pages.session.close();
+  v.pages.get<overview::OverviewWindow>().open = false;
+  v.pages.get<session_view::SessionView>().close();
   toast(v, cx, ToastLevel::Success, *std::move(started.success));
   select_session(v, cx, std::move(started.endpoint), std::move(started.session),
                  std::move(started.pane));

@@ -25,7 +25,7 @@ void on_app_launched(AppShell& shell, const LaunchContext& launch) {
   shell.ports().chat->start_worker(settings);
   start_first_run_task(shell, launch.api_socket);
   register_app_actions(shell, launch);
-  register_notification_response_handler(shell);
+  notices::register_notification_response_handler(shell);
   start_periodic_task(shell);
   keys::register_actions();
   for (auto& binding : keys::bind_keys()) shell.ui().keymap().add(std::move(binding));

@@ -79,7 +79,7 @@ void keep_status_item(AppShell& shell, AppPollState& state) {
   if (!state.menubar) {
     const TargetHome home = target_home(shell.start().launch, shell.start().daemon_home);
     state.menubar =
-        AppEndpoints::spawn_control_worker(home.api_socket(), shell.start().daemon_home,
+        notices::AppEndpoints::spawn_control_worker(home.api_socket(), shell.start().daemon_home,
                                            home.session);
   }
   const auto muted = shell.start().theme.get().muted;
@@ -87,9 +87,9 @@ void keep_status_item(AppShell& shell, AppPollState& state) {
   Notifications& notifications = *shell.ports().notifications;
   for (const AgentStatusEvent& event : state.menubar->take_status_events()) {
     if (event.kind == AgentStatusEvent::Kind::Blocked) {
-      notify_agent_event(notifications, event);
+      notices::notify_agent_event(notifications, event);
     } else {
-      (void)withdraw_agent_notice(notifications, event.notification_id);
+      (void)notices::withdraw_agent_notice(notifications, event.notification_id);
     }
   }
   if (notifications.available()) {
@@ -142,11 +142,6 @@ void start_updater(AppShell& shell) {
       updater::FeedConfig::resolve(settings.update_channel, settings.update_feed_url));
   updater->check();
   shell.ports().aux_windows->open_update_window(std::move(updater));
-}
-
-void with_updater(KorvoView& view) {
-  view.updater->check();
-  view.shell.ports().aux_windows->open_update_window(view.updater);
 }
 
 }  // namespace korvo::gui

@@ -17,14 +17,16 @@
 namespace korvo::gui {
 
 class AppShell;
+namespace notices {
 class AppEndpoints;
+}  // namespace notices
 class KorvoView;
 
 struct AppPollState {
   korvo_ui::Task task;
   std::shared_ptr<std::function<void()>> pass;
   // The application's feeds: only while no main window is open and `menu_bar` is on.
-  std::shared_ptr<AppEndpoints> menubar;
+  std::shared_ptr<notices::AppEndpoints> menubar;
   // A pinned workspace picked while no window was open, for the window opened for it.
   std::optional<settings::SavedWorkspace> workspace_for_window;
 };
@@ -37,9 +39,7 @@ struct AppPollState {
 void poll_app(AppShell& shell, AppPollState& state);
 
 // Resolves the feed from the shared settings, starts a check on a new updater and opens (or
-// focuses) the update window with it.
+// focuses) the update window with it (a window's own: update_check.h).
 void start_updater(AppShell& shell);
-// The same on the window's own updater.
-void with_updater(KorvoView& view);
 
 }  // namespace korvo::gui

@@ -28,10 +28,12 @@ int platform_app_activity() {
 
 }  // namespace
 
-AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports)
+AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports,
+                   const WindowParts& parts)
     : ui_(ui),
       start_(std::move(start)),
       ports_(std::move(ports)),
+      parts_(parts),
       app_activity_(&platform_app_activity),
       color_scheme_(std::make_unique<platform::ColorSchemePortal>([this] { wake_main_windows(); })) {
   // Every window takes over a change of the shared settings at its next pass: wake them all.

@@ -1,8 +1,8 @@
 // korvo/gui/window/shell/app_shell.h — the application beside its windows: the start context, the
-// ports to later subsystems, the open main windows in window order, the menus every window shows,
+// ports to later subsystems, the window's parts, the open main windows in window order, the menus every window shows,
 // the control socket's hand-off to the windows and the quit. One per process, on the UI thread;
 // handlers and windows keep a reference, since it outlives them all.
-//   AppShell shell(ui_app, start, AppPorts::inert());
+//   AppShell shell(ui_app, start, AppPorts::inert(), window_parts());
 //   shell.open_another_window(std::nullopt);
 #pragma once
 
@@ -37,6 +37,7 @@ namespace korvo::gui {
 
 class KorvoView;
 struct EndpointPick;
+struct WindowParts;
 
 // The launch routine's arguments beside the start context: the resolved target, the request
 // socket of its daemon and the endpoint the first window hands over to.
@@ -48,7 +49,8 @@ struct LaunchContext {
 
 class AppShell final {
  public:
-  AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports);
+  // `parts` outlives the shell (the assembly keeps one for the process).
+  AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports, const WindowParts& parts);
   ~AppShell();
   AppShell(const AppShell&) = delete;
   AppShell& operator=(const AppShell&) = delete;
@@ -56,6 +58,7 @@ class AppShell final {
   korvo_ui::App& ui() { return ui_; }
   const StartContext& start() const { return start_; }
   const AppPorts& ports() const { return ports_; }
+  const WindowParts& parts() const { return parts_; }
 
   // A main window at `bounds` attached to `target`, shown and drawn once.
   korvo_ui::Entity<KorvoView> open_main_window(const WindowBounds& bounds,
@@ -120,6 +123,7 @@ class AppShell final {
   korvo_ui::App& ui_;
   StartContext start_;
   AppPorts ports_;
+  const WindowParts& parts_;
   std::vector<MainEntry> main_windows_;
   std::uint64_t next_window_id_ = 1;
   std::unique_ptr<CtlHost> ctl_host_;

@@ -12,6 +12,7 @@
 #include "korvo/gui/notices/tray_ports.h"
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/tolka_chat/social_chat.h"
+#include "korvo/gui/window/root/window_pages.h"
 #include "korvo/gui/window/shell/app_launch.h"
 #include "korvo/gui/window/shell/config_setup.h"
 #include "korvo/gui/window/shell/launch_target.h"
@@ -44,17 +45,17 @@ int run(const LaunchTarget& launch, bool menubar_only,
   AppPorts ports = AppPorts::inert();
   if (web_views) ports.web_views = std::move(web_views);
   ports.context_menus = native_context_menus();
-  ports.daemon_installer = updater_daemon_installer();
+  ports.daemon_installer = daemon_setup::updater_daemon_installer();
   ports.remote_access = remote_access_control();
-  ports.github = github_account_port(korvo_client::discovery::korvo_config_dir());
-  ports.menubar_helper = menubar_helper_process(korvo_client::discovery::korvo_config_dir());
-  ports.status_item = tray_status_item(menubar::system_tray());
-  ports.agent_trackers = notice_trackers();
+  ports.github = github::github_account_port(korvo_client::discovery::korvo_config_dir());
+  ports.menubar_helper = notices::menubar_helper_process(korvo_client::discovery::korvo_config_dir());
+  ports.status_item = notices::tray_status_item(menubar::system_tray());
+  ports.agent_trackers = notices::notice_trackers();
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);
   // After the configuration folder is made: the chat's stores open there.
-  ports.chat = social_chat(korvo_client::discovery::korvo_config_dir());
+  ports.chat = tolka_chat::social_chat(korvo_client::discovery::korvo_config_dir());
 
   static int argc = 1;
   static char name[] = "korvo";
@@ -66,13 +67,13 @@ int run(const LaunchTarget& launch, bool menubar_only,
   platform::load_embedded_fonts();
   QApplication::setQuitOnLastWindowClosed(false);
   // The notification client needs the application; the badge needs the shell.
-  auto notifications = std::make_shared<DesktopNotifications>();
+  auto notifications = std::make_shared<notices::DesktopNotifications>();
   ports.notifications = notifications;
 
   korvo_ui::App ui;
   ui.set_reduced_motion(prepared.start.settings.get().energy_mode);
-  AppShell shell(ui, std::move(prepared.start), std::move(ports));
-  reopen_on_tray_click(shell);
+  AppShell shell(ui, std::move(prepared.start), std::move(ports), window_parts());
+  notices::reopen_on_tray_click(shell);
   notifications->attach(shell);
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [&shell] { shell.on_quit(); });
   QTimer::singleShot(0, [&shell, &prepared] { on_app_launched(shell, prepared.launch); });

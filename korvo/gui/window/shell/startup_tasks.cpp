@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "korvo/gui/daemon_setup/first_run_defaults.h"
 #include "korvo/gui/window/shell/app_poll.h"
 #include "korvo/gui/window/shell/app_shell.h"
 
@@ -10,7 +11,7 @@ namespace korvo::gui {
 
 void start_first_run_task(AppShell& shell, const std::filesystem::path& api_socket) {
   if (shell.start().settings.get().init == true) return;
-  shell.ui().spawn([api_socket] { return apply_first_run_defaults(api_socket); },
+  shell.ui().spawn([api_socket] { return daemon_setup::apply_first_run_defaults(api_socket); },
                    [&shell](bool accepted) {
                      if (!accepted) return;
                      auto shared = shell.start().settings.borrow_mut();

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "korvo_client/json_fwd.h"
-
 namespace korvo::gui {
 
 class AppShell;
@@ -18,14 +16,8 @@ struct AppPollState;
 
 inline constexpr std::chrono::milliseconds kAppPollInterval{250};
 
-// The parameters of the first-run "config.patch" request.
-korvo_client::Json first_run_patch();
-
-// Sends "config.patch" to the daemon's request socket; true when the reply carries a result.
-// Blocking: a background job.
-bool apply_first_run_defaults(const std::filesystem::path& api_socket);
-
-// While the shared settings' `init` is not true: runs apply_first_run_defaults in the background
+// While the shared settings' `init` is not true: runs the first-run defaults' request
+// (korvo/gui/daemon_setup/first_run_defaults.h) in the background
 // and, when the daemon accepted, sets `init` in the shared copy and saves it.
 void start_first_run_task(AppShell& shell, const std::filesystem::path& api_socket);
 

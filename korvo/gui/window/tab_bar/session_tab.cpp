@@ -17,6 +17,7 @@
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/menus/menu_target.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -28,7 +29,7 @@
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/connection.h"
 
 namespace korvo::gui {

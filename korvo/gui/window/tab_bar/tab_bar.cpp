@@ -10,7 +10,6 @@
 
 #include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
@@ -18,6 +17,7 @@
 #include "korvo/gui/style/tabs.h"
 #include "korvo/gui/tab_renumber.h"
 #include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_background.h"
 #include "korvo/gui/window/session/feed_lists.h"
@@ -26,8 +26,9 @@
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
@@ -137,7 +138,7 @@ Element right_cluster(KorvoView& v) {
   const RightSidebarTab tab = v.right_sidebar.tab;
   const bool on_browser = open && tab == RightSidebarTab::Browser;
   const bool on_ports = open && tab == RightSidebarTab::Ports;
-  const std::size_t forwarding = active_forwards(v);
+  const std::size_t forwarding = calls::active_forwards(v);
   const float tip = v.settings.ui_font_size;
   // Shows the sidebar on `target`, or hides it when it is already there.
   auto open_on = [](RightSidebarTab target) {
@@ -160,9 +161,9 @@ Element right_cluster(KorvoView& v) {
       .flex_none()
       .pointer_through()
       .child(style::icon_toggle_frame("korvo-right-browser-toggle", on_browser, true, v.theme)
-                 .child(render_browser_badge(v, on_browser))
+                 .child(calls::render_browser_badge(v, on_browser))
                  .tooltip(style::text_tooltip(v.theme, "Browser", tip))
-                 .on_click(view_click_action(v.self, &toggle_browser_sidebar)))
+                 .on_click(view_click_action(v.self, &browser::toggle_browser_sidebar)))
       .child(style::icon_toggle_frame("korvo-right-ports-toggle", on_ports, true, v.theme)
                  .child(ports_icon(v.theme, on_ports, forwarding))
                  .tooltip(style::text_tooltip(v.theme, right_sidebar::ports_title(forwarding), tip))

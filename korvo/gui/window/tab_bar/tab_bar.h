@@ -45,6 +45,10 @@ korvo_ui::Element bar_button(std::string id, float radius);
 // The left sidebar's toggle ("panel-left", 28 × 26): the tab bar's `korvo-sidebar-toggle-parked`
 // and the sidebar's own `korvo-sidebar-toggle`. A click closes the pinned popover too.
 korvo_ui::Element render_sidebar_toggle(KorvoView& view, std::string id);
+// The tab bar, between the left sidebar's and the right sidebar's edges (`left_inset`,
+// `right_inset`).
+korvo_ui::Element render_tab_bar(KorvoView& view, korvo_ui::Window& window, float left_inset,
+                                 float right_inset);
 
 // One session tab ("korvo-tab-{n}"): icon tile, title, close button on hover, tooltip; a click
 // focuses it, a double click renames it, a drag onto another tab moves it there. The highlighted

@@ -13,7 +13,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/surface.h"
 
@@ -70,6 +70,11 @@ void start_slide(KorvoView& v, const std::vector<std::string>& old_ids, Instant 
 }
 
 }  // namespace
+
+bool current_tab_has_folder(const KorvoView& view) {
+  return std::ranges::any_of(view.lists.tabs,
+                             [](const auto& tab) { return tab.active && !tab.cwd.empty(); });
+}
 
 const korvo_client::ShellWorkspace* active_workspace(const KorvoView& v) {
   if (!v.screen) return nullptr;

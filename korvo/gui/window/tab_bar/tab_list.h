@@ -31,6 +31,8 @@ inline constexpr std::chrono::seconds kHeldTabOrder{3};
 // The session's first active workspace: the one whose tabs the strip shows and whose agents
 // follow a tab move. None before the daemon named one.
 const korvo_client::ShellWorkspace* active_workspace(const KorvoView& view);
+// The window's current tab has a folder, which the Changes and History tabs show.
+bool current_tab_has_folder(const KorvoView& view);
 
 // Step 19: takes every snapshot waiting in the shown session's feed, in order: its agents and
 // bars replace the window's, and its tabs too, except a list that repeats the held order (same

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
@@ -328,16 +329,16 @@ TEST(TabList, ADifferentListEndsTheHoldAtOnce) {
 
 TEST(TabList, FocusingAKnownTabShowsItAtOnceAndAsksTheDaemon) {
   FeedWindow w("ab");
-  w.view->settings_open = true;
+  w.view->pages.get<settings_page::SettingsWindow>().open = true;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { focus_tab(v, cx, 7); });
   EXPECT_FALSE(w.view->tab_strip.pending_tab_focus) << "a tab the window does not have";
-  EXPECT_TRUE(w.view->settings_open) << "nothing closes for it";
+  EXPECT_TRUE(w.view->pages.get<settings_page::SettingsWindow>().open) << "nothing closes for it";
 
   w.f.shell().clock.advance(1s);
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { focus_tab(v, cx, 2); });
   EXPECT_EQ(w.view->tab_strip.pending_tab_focus, 2);
   EXPECT_EQ(w.view->tab_strip.pending_tab_focus_at, w.f.shell().clock.now());
-  EXPECT_FALSE(w.view->settings_open) << "the transient pages close";
+  EXPECT_FALSE(w.view->pages.get<settings_page::SettingsWindow>().open) << "the transient pages close";
   ASSERT_TRUE(w.f.tick_until(
       w.view, [&](const KorvoView&) { return !api_requests(w.f, "tab.focus").empty(); }));
   // Commands go out in order: had tab 7 been asked for, it would have come first.

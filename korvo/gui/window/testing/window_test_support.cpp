@@ -2,6 +2,7 @@
 
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/pump/window_tick.h"
+#include "korvo/gui/window/root/window_pages.h"
 #include "korvo/gui/window/shell/app_actions.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -28,7 +29,8 @@ ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
   ports.files_neighbours = files;
   if (adjust_ports) adjust_ports(ports);
   Prepared prepared = prepare_start({}, false, daemon_home(), config_dir(), *recording);
-  shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports));
+  shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports),
+                                     window_parts());
   shell->set_app_activity([this] { return activity; });
   register_app_actions(*shell, prepared.launch);
 }

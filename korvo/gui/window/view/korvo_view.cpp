@@ -8,6 +8,7 @@
 #include "korvo/gui/window/shell/launch_target.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/view_records.h"
+#include "korvo/gui/window/view/window_parts.h"
 #include "korvo_ui/app.h"
 
 namespace korvo::gui {
@@ -67,12 +68,11 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       overlays(records_->overlays),
       pane_surface(records_->pane_surface),
       github(records_->github),
-      database(records_->database),
+      palette(records_->palette),
       fields([&] {
         // The fields read the settings before the members below are filled.
         return TextFields::create(app, shell_in.start().settings.get(), style::default_theme());
       }()),
-      editing(records_->editing),
       toasts(app.now()),
       menu_prompt(records_->menu_prompt),
       open_menu(records_->open_menu),
@@ -87,7 +87,12 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       updater_state(records_->updater_state),
       remote_access(records_->remote_access),
       chat_social(records_->chat_social) {
-  start(target, app);
+  {
+    const settings::Settings first = shell_in.start().settings.get();
+    const RecordInputs inputs{app, first, style::default_theme()};
+    for (auto make : shell_in.parts().records) make(pages, inputs);
+  }
+  start(target);
 }
 
 KorvoView::~KorvoView() { shell.ports().status_item->release_status_owner(window_key); }

@@ -25,8 +25,8 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/toasts.h"
 #include "korvo/gui/window/shell/start_context.h"
-#include "korvo/gui/window/view/page_flags.h"
 #include "korvo/gui/window/view/page_states.h"
+#include "korvo/gui/window/view/split_axis.h"
 #include "korvo/gui/window/view/text_fields.h"
 #include "korvo/settings.h"
 #include "korvo_client/connect_target.h"
@@ -82,7 +82,6 @@ struct FolderPicker;
 }
 
 class AppShell;
-struct DbBrowser;
 struct AttachAttempts;
 struct MenuRequest;
 class EndpointLinks;
@@ -114,7 +113,7 @@ struct PaneFrameInputs;
 struct PanePointer;
 struct OverlayFlags;
 struct GithubState;
-struct SettingsEditing;
+struct PaletteState;
 struct InlineDialog;
 struct LayoutMotion;
 struct RightSidebarNav;
@@ -163,7 +162,7 @@ class KorvoView {
   // The constructor's body: the target's daemon home, the agent feed, the window's copy of the
   // settings and what starts from them (korvo_view_start.cpp, apart from the members'
   // construction, so that neither file includes what the other needs).
-  void start(const LaunchTarget& target, korvo_ui::App& app);
+  void start(const LaunchTarget& target);
 
   std::unique_ptr<ViewRecords> records_;
 
@@ -292,21 +291,13 @@ class KorvoView {
 
   // 6. Pages.
   GithubState& github;  // the account and its repositories, kept by the GitHub upkeep
-  bool settings_open = false;
-  // The Settings page's line about the last machine install, shown in place while it is open.
-  std::optional<std::string> settings_notice;
-  std::optional<std::string> pending_install;  // the machine being installed or updated
-  PageFlags page_flags;
-  PageStates pages;  // a file that reaches into a page includes that page's record header
-  std::unique_ptr<DbBrowser>& database;  // the database page
-  // The search page's switch that lets the session pages read transcripts.
-  bool session_reading_consent = false;
-  // A Continue or Fork of an indexed session runs: both are disabled until its outcome.
-  bool resume_busy = false;
+  // Each page's records, its flag and its fields among them (window_parts.h): a file that
+  // reaches into a page includes that page's record header.
+  PageStates pages;
+  PaletteState& palette;  // the command palette and quick open (its `recent`: the one list)
 
-  // 7. Text fields.
+  // 7. The window's own text fields.
   TextFields fields;
-  SettingsEditing& editing;  // the settings page's relay and feed editing and its messages
 
   // 8. Notices.
   Toasts toasts;

@@ -8,12 +8,9 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/ctl_tunnel.h"
-#include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/remote_access/snapshot.h"
-#include "korvo/gui/right_sidebar/right_sidebar_nav.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/style/theme.h"
-#include "korvo/gui/tasks/compose_state.h"
-#include "korvo/gui/tasks/task_compose_view.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/settings_sync.h"
@@ -41,7 +38,7 @@ settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
 
 }  // namespace
 
-void KorvoView::start(const LaunchTarget& target, korvo_ui::App& app) {
+void KorvoView::start(const LaunchTarget& target) {
   daemon_theme = std::make_unique<DaemonTheme>();
   daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);
@@ -59,8 +56,6 @@ void KorvoView::start(const LaunchTarget& target, korvo_ui::App& app) {
   // The Changes lists start at the sizes the layout kept; a width of 0 was never chosen.
   splitters.diff_list_height = settings.diff_list_height;
   if (settings.diff_list_width > 0) splitters.diff_list_width = settings.diff_list_width;
-  pages.files.tab.restore(settings.files_folded);
-  pages.task_compose.inputs = make_compose_inputs(app, settings, style::default_theme());
   restore_right_sidebar(*this);
 
   updater = shell.ports().updaters->make(

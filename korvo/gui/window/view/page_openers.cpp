@@ -3,16 +3,25 @@
 #include <cstdint>
 #include <ctime>
 
+#include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_upkeep.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/ports.h"
+#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/settings/settings_actions.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/window/session/command_workers.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/machine_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_router.h"
-#include "korvo/gui/window/view/window_slots.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 
 namespace korvo::gui {
 namespace {
@@ -34,48 +43,65 @@ void index_this_computer_once(KorvoView& v) {
 }
 
 void close_home_page_state(KorvoView& v) {
-  v.pages.home.open = false;
-  v.pages.home.open_dropdown.reset();
-  v.pages.home.query.clear();
+  v.pages.get<HomeState>().open = false;
+  v.pages.get<HomeState>().open_dropdown.reset();
+  v.pages.get<HomeState>().query.clear();
 }
 
 }  // namespace
 
-void open_search(KorvoView& v, korvo_ui::Context& cx) {
+void open_overview_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
-  v.page_flags.search_open = true;
+  // The agent picker opens the home prompt, which the overview embeds.
+  home::open_agent_picker(v, cx);
+  v.pages.get<overview::OverviewWindow>().open = true;
+  overview::OverviewPage& page = v.pages.get<overview::OverviewPage>();
+  page.refreshed_at.reset();
+  page.chats = v.shell.ports().chat->chat_summaries();
+  page.opened_at = cx.app().now();
   if (v.settings.index_agents) {
-    spawn_index_update(v);
-    run_search(v);
+    calls::spawn_index_update(v);
+    calls::read_session_index(v);
+  }
+  overview::refresh_overview_now(v, cx);
+  cx.notify();
+}
+
+void open_search_page(KorvoView& v, korvo_ui::Context& cx) {
+  close_transient_ui(v);
+  v.pages.get<search::SearchWindow>().open = true;
+  if (v.settings.index_agents) {
+    calls::spawn_index_update(v);
+    calls::run_search(v);
   } else {
     index_this_computer_once(v);
   }
   cx.notify();
 }
 
-void open_insights(KorvoView& v, korvo_ui::Context& cx) {
+void open_insights_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
-  v.page_flags.stats_open = true;
-  v.pages.stats.utc_offset_seconds = local_utc_offset();
+  v.pages.get<search::StatsWindow>().open = true;
+  v.pages.get<search::StatsPage>().utc_offset_seconds = local_utc_offset();
   if (!v.settings.index_agents) index_this_computer_once(v);
   if (v.settings.index_agents) {
-    spawn_index_update(v);
-    open_index(v);
+    calls::spawn_index_update(v);
+    calls::open_index(v);
   }
   cx.notify();
 }
 
 void open_settings_page(KorvoView& v, korvo_ui::Context& cx) {
   close_home_page_state(v);
-  v.page_flags.overview_open = false;
-  v.pages.search.results.clear();
-  v.pages.search.selected = 0;
-  v.pages.search.refresh_running = false;
-  v.pages.session.close();
-  v.page_flags.agent_session_open = false;
-  v.page_flags.agent_session_id.reset();
-  v.settings_open = true;
-  v.editing.remote_access_message.clear();
+  v.pages.get<overview::OverviewWindow>().open = false;
+  v.pages.get<search::SearchPage>().results.clear();
+  v.pages.get<search::SearchPage>().selected = 0;
+  v.pages.get<search::SearchPage>().refresh_running = false;
+  v.pages.get<session_view::SessionView>().close();
+  v.pages.get<session_view::SessionWindow>().open = false;
+  v.pages.get<session_view::SessionWindow>().id.reset();
+  v.pages.get<settings_page::SettingsWindow>().open = true;
+  v.pages.get<settings_page::SettingsEditing>().remote_access_message.clear();
   spawn_daemon_version(v, cx);
   spawn_machines_refresh(v, cx);
   cx.notify();

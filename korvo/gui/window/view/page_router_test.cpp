@@ -1,21 +1,30 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/session/endpoints.h"
-#include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/page_navigation.h"
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/database/database_window_state.h"
+#include "korvo/gui/github/github_window_state.h"
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/page_state.h"
+#include "korvo/gui/tasks/tasks_window_state.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/session/window_workers.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_openers.h"
 
 namespace korvo::gui {
 namespace {
@@ -31,59 +40,59 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
   const struct {
     const char* name;
     void (*set)(KorvoView&);
-    Page page;
+    std::string_view page;
   } kCases[] = {
-      {"nothing open", [](KorvoView&) {}, Page::Panes},
+      {"nothing open", [](KorvoView&) {}, ""},
       {"a missing daemon beats every flag",
        [](KorvoView& v) {
          v.daemon_missing = true;
-         v.page_flags.overview_open = v.page_flags.tasks_open = v.settings_open = true;
+         v.pages.get<overview::OverviewWindow>().open = v.pages.get<tasks::TasksWindow>().open = v.pages.get<settings_page::SettingsWindow>().open = true;
        },
-       Page::InstallDasko},
+       "korvo-page-install-dasko"},
       {"an attached session hides the install page",
        [](KorvoView& v) {
          v.daemon_missing = v.session_attached = true;
-         v.settings_open = true;
+         v.pages.get<settings_page::SettingsWindow>().open = true;
        },
-       Page::Settings},
+       "korvo-page-settings"},
       {"so does a remote endpoint",
        [](KorvoView& v) {
          v.daemon_missing = true;
          v.endpoint = "box";
        },
-       Page::Panes},
+       ""},
       {"overview with home draws the overview",
-       [](KorvoView& v) { v.page_flags.overview_open = v.pages.home.open = true; },
-       Page::Overview},
+       [](KorvoView& v) { v.pages.get<overview::OverviewWindow>().open = v.pages.get<HomeState>().open = true; },
+       "korvo-page-overview"},
       {"home before tasks",
-       [](KorvoView& v) { v.pages.home.open = v.page_flags.tasks_open = true; }, Page::Home},
+       [](KorvoView& v) { v.pages.get<HomeState>().open = v.pages.get<tasks::TasksWindow>().open = true; }, "korvo-page-home"},
       {"tasks with the board",
-       [](KorvoView& v) { v.page_flags.tasks_open = v.page_flags.tasks_board = true; },
-       Page::Orchestration},
+       [](KorvoView& v) { v.pages.get<tasks::TasksWindow>().open = v.pages.get<tasks::TasksWindow>().board = true; },
+       "korvo-page-orchestration"},
       {"mission before chat",
-       [](KorvoView& v) { v.page_flags.mission_open = v.page_flags.chat_page_open = true; },
-       Page::Mission},
+       [](KorvoView& v) { v.pages.get<mission::MissionWindow>().open = v.pages.get<tolka_chat::ChatWindow>().open = true; },
+       "korvo-page-mission"},
       {"github before search",
-       [](KorvoView& v) { v.page_flags.github_page_open = v.page_flags.search_open = true; },
-       Page::Github},
+       [](KorvoView& v) { v.pages.get<github::GithubWindow>().open = v.pages.get<search::SearchWindow>().open = true; },
+       "korvo-page-github"},
       {"database before settings",
-       [](KorvoView& v) { v.page_flags.database_open = v.settings_open = true; },
-       Page::Database},
+       [](KorvoView& v) { v.pages.get<database::DatabaseWindow>().open = v.pages.get<settings_page::SettingsWindow>().open = true; },
+       "korvo-page-database"},
   };
-  v.pages.tasks.compose_open = true;
-  v.pages.task_compose.deps = {"t1"};
+  v.pages.get<tasks::TasksPageState>().compose_open = true;
+  v.pages.get<tasks::ComposeState>().deps = {"t1"};
   close_transient_ui(v);
-  EXPECT_FALSE(v.pages.tasks.compose_open);
-  EXPECT_TRUE(v.pages.task_compose.deps.empty()) << "the composer is cleared with the pages";
+  EXPECT_FALSE(v.pages.get<tasks::TasksPageState>().compose_open);
+  EXPECT_TRUE(v.pages.get<tasks::ComposeState>().deps.empty()) << "the composer is cleared with the pages";
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     v.daemon_missing = v.session_attached = false;
     v.endpoint.reset();
     close_transient_ui(v);
     c.set(v);
-    EXPECT_EQ(select_page(v), c.page);
+    EXPECT_EQ(shown_page_id(v), c.page);
     w.redraw();
-    const std::string id = page_element_id(c.page);
+    const std::string id(c.page);
     if (!id.empty()) {
       EXPECT_TRUE(w.window.bounds(id)) << id;
     }
@@ -93,12 +102,12 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
 TEST(PageRouter, SwitchingTheBoardOffChangesThePageIdSoItFadesInAgain) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  w.view->page_flags.tasks_open = w.view->page_flags.tasks_board = true;
+  w.view->pages.get<tasks::TasksWindow>().open = w.view->pages.get<tasks::TasksWindow>().board = true;
   w.redraw();
   f.clock.advance(500ms);
   w.redraw();
   EXPECT_FLOAT_EQ(w.style_of("korvo-page-orchestration")->opacity_factor, 1);
-  w.view->page_flags.tasks_board = false;
+  w.view->pages.get<tasks::TasksWindow>().board = false;
   w.redraw();
   EXPECT_FALSE(w.window.bounds("korvo-page-orchestration"));
   EXPECT_FLOAT_EQ(w.style_of("korvo-page-tasks")->opacity_factor, 0) << "a new fade starts";
@@ -107,7 +116,7 @@ TEST(PageRouter, SwitchingTheBoardOffChangesThePageIdSoItFadesInAgain) {
 TEST(PageRouter, AStackedSplitPutsThePanesUnderTheWorkPageAndNoSplitDropsThem) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  w.view->page_flags.tasks_open = true;
+  w.view->pages.get<tasks::TasksWindow>().open = true;
   w.view->split_axis = SplitAxis::Stacked;
   w.redraw();
   const auto page = w.window.bounds("korvo-work-page");
@@ -227,12 +236,12 @@ TEST(ShowOverview, ReplacesTheShownChatSummariesWithTheSessionViewsFreshOnes) {
   auto chat = std::make_shared<SummariesChat>();
   ShellFixture f([&](AppPorts& ports) { ports.chat = chat; });
   RootWindow w(f, QSizeF(1200, 800));
-  w.view->pages.overview.chats = {
+  w.view->pages.get<overview::OverviewPage>().chats = {
       {session_view::ChatSummary::Kind::Person, "gone", {}, "Old", "", "stale", 1}};
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { show_overview(v, cx); });
-  EXPECT_EQ(w.view->pages.overview.chats, chat->summaries);
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_overview_page(v, cx); });
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().chats, chat->summaries);
   EXPECT_EQ(chat->asked, 1);
-  EXPECT_TRUE(w.view->page_flags.overview_open);
+  EXPECT_TRUE(w.view->pages.get<overview::OverviewWindow>().open);
 }
 
 }  // namespace

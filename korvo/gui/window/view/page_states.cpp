@@ -1,36 +1,24 @@
 #include "korvo/gui/window/view/page_states.h"
 
-#include "korvo/gui/window/view/page_record_groups.h"
+#include <atomic>
+#include <ranges>
 
 namespace korvo::gui {
 
-// Declared in this order so that the records are destroyed in the reverse of the order the
-// window names them.
-struct PageStates::Records {
-  MainPages main = make_main_pages();
-  SidePages side = make_side_pages();
-};
+std::size_t PageStates::next_slot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
-PageStates::PageStates()
-    : records_(std::make_unique<Records>()),
-      home(records_->main.home),
-      chat(records_->main.chat),
-      mission(records_->main.mission),
-      automations(records_->main.automations),
-      tasks(records_->main.tasks),
-      task_compose(records_->main.task_compose),
-      changes(records_->side.changes),
-      history(records_->side.history),
-      files(records_->side.files),
-      ports(records_->side.ports),
-      search(records_->side.search),
-      stats(records_->side.stats),
-      overview(records_->side.overview),
-      process(records_->side.process),
-      browser(records_->side.browser),
-      session(records_->side.session),
-      palette(records_->side.palette) {}
+void PageStates::adopt(std::size_t slot, void* record, void (*drop)(void*)) {
+  if (slot >= by_slot_.size()) by_slot_.resize(slot + 1, nullptr);
+  assert(by_slot_[slot] == nullptr);
+  by_slot_[slot] = record;
+  made_.push_back({record, drop});
+}
 
-PageStates::~PageStates() = default;
+PageStates::~PageStates() {
+  for (const Owned& owned : std::views::reverse(made_)) owned.drop(owned.record);
+}
 
 }  // namespace korvo::gui

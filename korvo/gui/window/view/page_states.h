@@ -1,13 +1,18 @@
-// korvo/gui/window/view/page_states.h — the records of the window's pages that the constructor
-// creates, in its order. Each page's own code gives its record its fields; until then a record is
-// empty and its page draws nothing. Each record is in its page's own header, and this one only
-// names them: a file that reaches into a page includes that page's header, so a change to one
-// page recompiles that page and its users, not the whole window.
+// korvo/gui/window/view/page_states.h — the records of a window's pages: one of each type, made in
+// the order the window's parts list them when the window opens (window_parts.h) and dropped in the
+// reverse when it closes. The store names no page: each record type lives in its page's own folder,
+// and a file that reaches into a page includes that page's header, so a change to one page
+// recompiles that page and its users, not the window.
+//   auto& tab = view.pages.get<files::FilesView>();
 #pragma once
 
+#include <cassert>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korvo::gui {
 
@@ -18,68 +23,54 @@ inline bool holds_endpoint(const std::optional<std::optional<std::string>>& held
   return held && *held == endpoint;
 }
 
-struct HomeState;                    // korvo/gui/home/home_state.h
-struct ChatPageState;                // korvo/gui/tolka_chat/chat_page_state.h
-struct ChangesView;                  // korvo/gui/diff/changes_view_state.h
-struct HistoryTab;                   // korvo/gui/history/history_tab_state.h
-struct FilesTab;                     // korvo/gui/files/files_tab_state.h
-struct PortsTab;                     // korvo/gui/ports_tab/ports_tab_state.h
-struct SearchPage;                   // korvo/gui/search/index_pages_state.h
-struct StatsPage;                    // korvo/gui/search/index_pages_state.h
-struct OverviewPage;                 // korvo/gui/overview/overview_page_state.h
-struct ProcessPage;                  // korvo/gui/process/process_page_state.h
-struct PaletteState;                 // korvo/gui/window/palette/palette_state.h
-namespace mission {
-struct MissionPageState;             // korvo/gui/mission/page_state.h
-}
-namespace automations {
-struct AutomationsPage;              // korvo/gui/automations/page_state.h
-}
-namespace tasks {
-struct TasksPageState;               // korvo/gui/tasks/page_state.h
-struct ComposeState;                 // korvo/gui/tasks/compose_state.h
-}  // namespace tasks
-namespace browser {
-struct BrowserTabs;                  // korvo/gui/browser/browser_tabs.h
-}
-namespace session_view {
-struct SessionView;                  // korvo/gui/session_view/session_view.h
-}
-
-struct NoteStore {};
-struct GithubPage {};
-
-// The records live in two allocations made by the constructor (page_record_groups.h); each
-// member names its record for the whole life of the window.
 class PageStates {
-  struct Records;
-  std::unique_ptr<Records> records_;
-
  public:
-  PageStates();
+  PageStates() = default;
   ~PageStates();
   PageStates(const PageStates&) = delete;
   PageStates& operator=(const PageStates&) = delete;
 
-  HomeState& home;
-  ChatPageState& chat;
-  mission::MissionPageState& mission;  // open while page_flags.mission_open
-  automations::AutomationsPage& automations;  // open while page_flags.automations_open
-  tasks::TasksPageState& tasks;  // shown while page_flags.tasks_open
-  tasks::ComposeState& task_compose;  // the compose form's choices (its inputs are the fields')
-  ChangesView& changes;
-  HistoryTab& history;
-  FilesTab& files;
-  PortsTab& ports;
-  SearchPage& search;
-  StatsPage& stats;
-  OverviewPage& overview;
-  ProcessPage& process;
-  NoteStore notes;
-  GithubPage github;
-  browser::BrowserTabs& browser;
-  session_view::SessionView& session;  // the agent session page
-  PaletteState& palette;  // the command palette and quick open (its `recent`: the one list)
+  // The record of type `Record`. Asking for a record no part made is a programming error.
+  template <class Record>
+  Record& get() {
+    return *static_cast<Record*>(find(slot_of<Record>()));
+  }
+  template <class Record>
+  const Record& get() const {
+    return *static_cast<const Record*>(find(slot_of<Record>()));
+  }
+
+  // Makes the record of type `Record` from `args` (none: value-initialised); each type is made
+  // once per window.
+  template <class Record, class... Args>
+  Record& make(Args&&... args) {
+    auto record = std::make_unique<Record>(std::forward<Args>(args)...);
+    Record& made = *record;
+    adopt(slot_of<Record>(), record.release(), [](void* r) { delete static_cast<Record*>(r); });
+    return made;
+  }
+
+ private:
+  // Each record type's index into by_slot_, the same in every window of the process.
+  static std::size_t next_slot();
+  template <class Record>
+  static std::size_t slot_of() {
+    static const std::size_t slot = next_slot();
+    return slot;
+  }
+
+  void* find(std::size_t slot) const {
+    assert(slot < by_slot_.size() && by_slot_[slot] != nullptr);
+    return by_slot_[slot];
+  }
+  void adopt(std::size_t slot, void* record, void (*drop)(void*));
+
+  struct Owned {
+    void* record;
+    void (*drop)(void*);
+  };
+  std::vector<void*> by_slot_;
+  std::vector<Owned> made_;  // in the order made
 };
 
 }  // namespace korvo::gui

@@ -1,8 +1,9 @@
-// korvo/gui/window/view/text_fields.h — the main window's own text fields, one per role, all created
-// by the constructor in one order with their placeholders, line mode and Enter rule. The fields of
-// the chat page and the task composer belong to those page states.
+// korvo/gui/window/view/text_fields.h — the text fields of a main window: how each is made (its
+// placeholder, line mode and Enter rule, in the interface font of the settings), and the window's
+// own fields, one per role, that the core's overlays and dialog use. A page's fields are in the
+// page's window record, made with the page's records (window_parts.h).
 //   auto fields = TextFields::create(app, settings, theme);
-//   fields.relay_secret->masked;  // true
+//   TextField prompt = make_text_field(app, settings, theme, {"Describe the work…", true, true});
 #pragma once
 
 #include "korvo_ui/entity.h"
@@ -25,29 +26,24 @@ namespace korvo::gui {
 
 using TextField = korvo_ui::Entity<text_input::TextInput>;
 
+struct FieldSpec {
+  const char* placeholder;
+  bool multi_line;
+  bool submit_on_enter;
+};
+
+// An empty field in the interface font of the settings (max(ui_font_size, 8) px, 8 for a NaN
+// size), coloured from the theme.
+TextField make_text_field(korvo_ui::App& app, const settings::Settings& settings,
+                          const style::Theme& theme, const FieldSpec& spec);
+
 struct TextFields {
-  TextField home_prompt;
-  TextField mission_answer;
-  TextField overview_reply;
-  TextField change_note;
-  TextField changes_filter;
   TextField note;
-  TextField editor;
-  TextField replace;
-  TextField find;
   TextField quick_open;
   TextField path;
   TextField dialog;
-  TextField feed_url;
-  TextField relay_urls;
-  TextField relay_secret;  // masked: it is a password
   TextField palette;
-  TextField search;
-  TextField address;
-  TextField browser_note;
 
-  // In the interface font of the settings (max(ui_font_size, 8) px, 8 for a NaN size), coloured
-  // from the theme.
   static TextFields create(korvo_ui::App& app, const settings::Settings& settings,
                            const style::Theme& theme);
 };

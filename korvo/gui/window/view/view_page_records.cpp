@@ -1,15 +1,13 @@
 #include "korvo/gui/window/view/view_page_records.h"
 
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/database/db_browser.h"
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/menus/menu_target.h"
 
 namespace korvo::gui {
 
 ViewPageRecords::ViewPageRecords()
-    : database(std::make_unique<DbBrowser>()),
-      folder_picker(std::make_unique<text_input::FolderPicker>()) {}
+    : folder_picker(std::make_unique<text_input::FolderPicker>()) {}
 
 ViewPageRecords::~ViewPageRecords() = default;
 

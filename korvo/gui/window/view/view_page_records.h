@@ -12,9 +12,9 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/right_sidebar/history.h"
-#include "korvo/gui/settings/settings_actions.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
+#include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/shell/ports.h"
 
@@ -23,12 +23,11 @@ namespace text_input {
 struct FolderPicker;
 }
 
-struct DbBrowser;
 struct MenuRequest;
 struct ChatSocial;
 
 struct ViewPageRecords {
-  // Makes the database page and the folder picker.
+  // Makes the folder picker.
   ViewPageRecords();
   ~ViewPageRecords();
   ViewPageRecords(const ViewPageRecords&) = delete;
@@ -36,10 +35,7 @@ struct ViewPageRecords {
 
   // Pages.
   GithubState github;
-  std::unique_ptr<DbBrowser> database;
-
-  // Text fields.
-  SettingsEditing editing;
+  PaletteState palette;
 
   // Notices.
   std::optional<InlineDialog> menu_prompt;

@@ -1,0 +1,17 @@
+// korvo/gui/history/history_window.h — the History tab as a part of the main window: its record and
+// its tab of the right sidebar (korvo/gui/window/view/window_parts.h).
+#pragma once
+
+namespace korvo::gui {
+class KorvoView;
+class PageStates;
+struct RecordInputs;
+struct SideTab;
+}  // namespace korvo::gui
+
+namespace korvo::gui::history {
+
+void make_window_records(PageStates& pages, const RecordInputs& in);
+SideTab side_tab();
+
+}  // namespace korvo::gui::history

@@ -1,0 +1,34 @@
+// korvo/gui/home/home_window.h — the home page as a part of the main window: its records (its state
+// and the composer's prompt), its page in the main area, the keys it keeps while open and what
+// closing the pages resets of it (korvo/gui/window/view/window_parts.h).
+#pragma once
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo::gui {
+class KorvoView;
+class PageStates;
+struct MainAreaPage;
+struct RecordInputs;
+}  // namespace korvo::gui
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
+
+namespace korvo::gui {
+struct KeyArea;
+}  // namespace korvo::gui
+
+namespace korvo::gui::home {
+
+void make_window_records(PageStates& pages, const RecordInputs& in);
+MainAreaPage main_area_page();
+KeyArea key_area();
+void reset_window(KorvoView& view);
+
+// The composer alone, as the overview embeds it.
+korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window);
+
+}  // namespace korvo::gui::home

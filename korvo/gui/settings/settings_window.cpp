@@ -1,0 +1,95 @@
+#include "korvo/gui/settings/settings_window.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "korvo/gui/remote_access/snapshot.h"
+#include "korvo/gui/settings/settings_actions.h"
+#include "korvo/gui/settings/settings_window_state.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
+
+namespace korvo::gui::settings_page {
+namespace {
+
+using Instant = std::chrono::steady_clock::time_point;
+
+std::string_view open_id(const KorvoView& v) {
+  return v.pages.get<SettingsWindow>().open ? "korvo-page-settings" : "";
+}
+
+korvo_ui::Element render(KorvoView&, korvo_ui::Window&, const PageLayout&) {
+  return korvo_ui::div();
+}
+
+bool keeps_keys(const KorvoView& v) { return v.pages.get<SettingsWindow>().open; }
+
+// The page's own inputs take its keys.
+void ignore_key(KorvoView&, const korvo_ui::KeyDownEvent&, korvo_ui::Context&) {}
+
+bool countdown_shown(const KorvoView& v) {
+  return v.pages.get<SettingsWindow>().open && v.remote_access.pairing_code.has_value();
+}
+
+// The next whole second of the wall clock, as an instant of the window's clock.
+Instant next_wall_second(Instant now) {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  return now + (std::chrono::seconds(1) - since_epoch % std::chrono::seconds(1));
+}
+
+}  // namespace
+
+void make_window_records(PageStates& pages, const RecordInputs& in) {
+  pages.make<SettingsEditing>();
+  // The examples in the relay placeholder are addresses a person would run a relay at, not
+  // relays that exist.
+  auto field = [&](const FieldSpec& spec) {
+    return make_text_field(in.app, in.settings, in.theme, spec);
+  };
+  SettingsWindow& page = pages.make<SettingsWindow>(SettingsWindow{
+      .notice = {},
+      .pending_install = {},
+      .feed_url = field({"Feed URL", false, false}),
+      .relay_urls = field({"https://relay.example.com, https://relay2.example.com", false, false}),
+      .relay_secret = field({"Project API secret", false, false})});
+  page.relay_secret->masked = true;
+}
+
+MainAreaPage main_area_page() {
+  return {.open_id = &open_id, .render = &render, .frame = PageFrame::Slide};
+}
+
+KeyArea key_area() { return {.open = &keeps_keys, .keys = &ignore_key}; }
+
+void reset_window(KorvoView& v) {
+  v.pages.get<SettingsWindow>().open = false;
+  SettingsEditing& editing = v.pages.get<SettingsEditing>();
+  editing.feed_url = false;
+  editing.relay = RelayField::None;
+}
+
+bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
+  if (!countdown_shown(v)) return false;
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const std::int64_t seconds = std::max<std::int64_t>(
+      0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
+  if (seconds == v.seconds_clock) return false;
+  v.seconds_clock = seconds;
+  return true;
+}
+
+std::optional<Instant> window_due(const KorvoView& v, Instant now) {
+  if (!countdown_shown(v)) return std::nullopt;
+  return next_wall_second(now);
+}
+
+bool machine_action_done(KorvoView& v, const std::string& message) {
+  SettingsWindow& page = v.pages.get<SettingsWindow>();
+  page.pending_install.reset();
+  if (!page.open) return false;
+  page.notice = message;
+  return true;
+}
+
+}  // namespace korvo::gui::settings_page

@@ -1,0 +1,42 @@
+// korvo/gui/settings/settings_window.h — the Settings page as a part of the main window: its
+// records, its page in the main area, the keys it keeps while open, its step in the event pump and
+// the instant it waits for, and what closing the pages resets of it
+// (korvo/gui/window/view/window_parts.h).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "korvo_ui/entity.h"
+
+namespace korvo::gui {
+class KorvoView;
+class PageStates;
+struct MainAreaPage;
+struct RecordInputs;
+}  // namespace korvo::gui
+
+namespace korvo::gui {
+struct KeyArea;
+}  // namespace korvo::gui
+
+namespace korvo::gui::settings_page {
+
+void make_window_records(PageStates& pages, const RecordInputs& in);
+// It slides in on its own and is not framed.
+MainAreaPage main_area_page();
+KeyArea key_area();
+void reset_window(KorvoView& view);
+
+// The pump step: the pairing code's countdown redraws once a second while the page shows it.
+bool tick_seconds_clock(KorvoView& view, korvo_ui::Context& cx);
+// The countdown's next second while it shows.
+std::optional<std::chrono::steady_clock::time_point> window_due(
+    const KorvoView& view, std::chrono::steady_clock::time_point now);
+
+// A machine install or update ended with `message`: the page forgets the machine it waited for
+// and shows the message in place while open; false while it is closed (the caller tells it then).
+bool machine_action_done(KorvoView& view, const std::string& message);
+
+}  // namespace korvo::gui::settings_page

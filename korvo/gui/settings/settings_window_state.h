@@ -1,0 +1,22 @@
+// korvo/gui/settings/settings_window_state.h — whether the Settings page is open, its line about
+// the last machine install (shown in place while it is open) with the machine being installed or
+// updated, and its text fields: the feed URL and the relay addresses and secret.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "korvo/gui/window/view/text_fields.h"
+
+namespace korvo::gui::settings_page {
+
+struct SettingsWindow {
+  bool open = false;
+  std::optional<std::string> notice;
+  std::optional<std::string> pending_install;
+  TextField feed_url;
+  TextField relay_urls;
+  TextField relay_secret;  // masked: it is a password
+};
+
+}  // namespace korvo::gui::settings_page

@@ -1,0 +1,168 @@
+// korvo/gui/window/root/window_pages.cpp — every part of the main window, in the orders the window
+// runs them: the records made when a window opens, the event pump's forty steps, the pages of the
+// main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the pages
+// and the calls the parts make of each other. A new page adds its lines here and nowhere else of
+// the window.
+#include "korvo/gui/window/root/window_pages.h"
+
+#include <array>
+
+#include "korvo/gui/automations/automations_window.h"
+#include "korvo/gui/browser/browser_window.h"
+#include "korvo/gui/daemon_setup/daemon_results.h"
+#include "korvo/gui/daemon_setup/daemon_setup_window.h"
+#include "korvo/gui/database/database_window.h"
+#include "korvo/gui/diff/changes_upkeep.h"
+#include "korvo/gui/diff/changes_window.h"
+#include "korvo/gui/files/files_window.h"
+#include "korvo/gui/github/github_upkeep.h"
+#include "korvo/gui/github/github_window.h"
+#include "korvo/gui/history/history_window.h"
+#include "korvo/gui/home/home_prompt.h"
+#include "korvo/gui/home/home_window.h"
+#include "korvo/gui/mission/mission_window.h"
+#include "korvo/gui/notices/agent_notices.h"
+#include "korvo/gui/notices/status_picks.h"
+#include "korvo/gui/overview/overview_upkeep.h"
+#include "korvo/gui/overview/overview_window.h"
+#include "korvo/gui/ports_tab/ports_window.h"
+#include "korvo/gui/process/process_window.h"
+#include "korvo/gui/search/index_upkeep.h"
+#include "korvo/gui/search/search_window.h"
+#include "korvo/gui/session_view/session_window.h"
+#include "korvo/gui/settings/settings_window.h"
+#include "korvo/gui/tasks/tasks_view.h"
+#include "korvo/gui/tasks/tasks_window.h"
+#include "korvo/gui/tolka_chat/chat_notices.h"
+#include "korvo/gui/tolka_chat/chat_window.h"
+#include "korvo/gui/window/pump/daemon_theme.h"
+#include "korvo/gui/window/pump/event_pump.h"
+#include "korvo/gui/window/session/home_folders.h"
+#include "korvo/gui/window/session/machine_list.h"
+#include "korvo/gui/window/session/reconnect.h"
+#include "korvo/gui/window/session/session_events.h"
+#include "korvo/gui/window/session/session_list.h"
+#include "korvo/gui/window/session/session_switch.h"
+#include "korvo/gui/window/session/workspace_results.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
+#include "korvo/gui/window/view/page_openers.h"
+#include "korvo/gui/window/view/window_parts.h"
+
+namespace korvo::gui {
+namespace {
+
+constexpr std::array<PumpStep, 40> kSteps{{
+    {"updater watch", &watch_updater},
+    {"diagram cache watch", &watch_diagram_cache},
+    {"machine store watch", &watch_machine_store},
+    {"remote-access state", &watch_remote_access},
+    {"chat social state", &watch_chat_social},
+    {"chat events", &tolka_chat::show_chat_events},
+    {"seconds clock", &settings_page::tick_seconds_clock},
+    {"session connection events", &drain_session_connection},
+    {"predictor upkeep", &keep_predictions},
+    {"batched resize", &send_batched_resize},
+    {"toast timers and badge", &age_toasts_and_badge},
+    {"endpoint connections", &drain_endpoint_links},
+    {"session switch completion", &complete_ready_switch},
+    {"menu-bar picks", &notices::sync_status_picks},
+    {"reconnect results", &apply_connect_results},
+    {"pending pane focus", &apply_pending_connect},
+    {"reconnect scheduling", &start_due_reconnects},
+    {"pending session switch", &drive_pending_switch},
+    {"agent-feed updates", &take_feed_snapshots},
+    {"agent status notices", &notices::show_agent_notices},
+    {"pending selections", &settle_pending_selections},
+    {"session operation results", &apply_session_commands},
+    {"session list rescan", &rescan_sessions},
+    {"pending start-up machine", &apply_handover},
+    {"machine list refresh timer", &refresh_machine_list},
+    {"machine list results", &apply_machine_results},
+    {"machine install results", nullptr},
+    {"task results", &tasks::apply_task_results},
+    {"changes results", &diff::changes_results},
+    {"changes and history upkeep", &changes_and_history_upkeep},
+    {"github upkeep", &github::github_upkeep},
+    {"files, ports and browser", &files_ports_and_browser},
+    {"mission and board upkeep", &mission_and_board_results},
+    {"search and transcripts", &search_and_transcripts},
+    {"overview upkeep", &overview::keep_overview_fresh},
+    {"machine home folders", &request_home_folders},
+    {"appearance and theme", &keep_daemon_theme},
+    {"daemon restart and version", &daemon_setup::apply_daemon_results},
+    {"workspace and worktree results", &apply_workspace_results},
+    {"agent choices", &home::refresh_stale_home_choices},
+}};
+
+bool pump(KorvoView& view, korvo_ui::Context& cx) { return pump_events(view, cx, kSteps); }
+
+void set_side_tab(WindowParts& parts, RightSidebarTab tab, SideTab part) {
+  parts.side_tabs[static_cast<std::size_t>(tab)] = part;
+}
+
+WindowParts make_window_parts() {
+  WindowParts p;
+  p.records = {
+      &database::make_window_records, &settings_page::make_window_records,
+      &home::make_window_records,     &tolka_chat::make_window_records,
+      &mission::make_window_records,  &automations::make_window_records,
+      &tasks::make_window_records,    &diff::make_window_records,
+      &history::make_window_records,  &files::make_window_records,
+      &ports_tab::make_window_records, &search::make_window_records,
+      &overview::make_window_records, &process::make_window_records,
+      &browser::make_window_records,  &session_view::make_window_records,
+      &github::make_window_records,
+  };
+  p.pump = &pump;
+  p.due = {&settings_page::window_due, &tasks::window_due};
+  p.pages = {
+      daemon_setup::main_area_page(), overview::main_area_page(),
+      home::main_area_page(),         tasks::main_area_page(),
+      mission::main_area_page(),      automations::main_area_page(),
+      tolka_chat::main_area_page(),   github::main_area_page(),
+      search::search_page(),          search::stats_page(),
+      process::main_area_page(),      database::main_area_page(),
+      settings_page::main_area_page(),
+  };
+  p.key_areas = {home::key_area(), settings_page::key_area()};
+  set_side_tab(p, RightSidebarTab::Changes, diff::side_tab());
+  set_side_tab(p, RightSidebarTab::History, history::side_tab());
+  set_side_tab(p, RightSidebarTab::Files, files::side_tab());
+  set_side_tab(p, RightSidebarTab::Ports, ports_tab::side_tab());
+  set_side_tab(p, RightSidebarTab::Browser, browser::side_tab());
+  p.resets = {
+      &overview::reset_window,    &tasks::reset_window,        &github::reset_window,
+      &tolka_chat::reset_window,  &search::reset_window,       &process::reset_window,
+      &session_view::reset_window, &settings_page::reset_window, &home::reset_window,
+      &database::reset_window,    &automations::reset_window,  &mission::reset_window,
+  };
+
+  PageCalls& c = p.calls;
+  c.refresh_home_choices = &home::refresh_home_choices;
+  c.take_agent_models = &home::take_agent_models;
+  c.load_agent_choices = &home::load_agent_choices;
+  c.render_home_composer = &home::render_home_composer;
+  c.files_tab = &files::files_tab_of;
+  c.open_in_files = &files::open_in_tab;
+  c.show_document = &files::show_document_in_tab;
+  c.load_document = &files::load_document_in_tab;
+  c.browser_badge = &browser::tab_badge;
+  c.spawn_index_update = &search::spawn_index_update;
+  c.show_overview = &open_overview_page;
+  c.open_search = &open_search_page;
+  c.open_insights = &open_insights_page;
+  c.machine_action_done = &settings_page::machine_action_done;
+  c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
+  return p;
+}
+
+}  // namespace
+
+std::span<const PumpStep> pump_steps() { return kSteps; }
+
+const WindowParts& window_parts() {
+  static const WindowParts parts = make_window_parts();
+  return parts;
+}
+
+}  // namespace korvo::gui

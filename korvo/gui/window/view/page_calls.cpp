@@ -1,0 +1,90 @@
+#include "korvo/gui/window/view/page_calls.h"
+
+#include <utility>
+
+#include "korvo/gui/jobs/machine_messages.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
+
+namespace korvo::gui::calls {
+namespace {
+
+const PageCalls& hooks(const KorvoView& v) { return v.shell.parts().calls; }
+
+// Runs the call when a part answers it.
+template <class Call, class... Args>
+void run(Call call, Args&&... args) {
+  if (call != nullptr) call(std::forward<Args>(args)...);
+}
+
+}  // namespace
+
+void refresh_home_choices(KorvoView& v) { run(hooks(v).refresh_home_choices, v); }
+
+void take_agent_models(KorvoView& v, jobs::AgentModels models) {
+  run(hooks(v).take_agent_models, v, std::move(models));
+}
+
+void load_agent_choices(KorvoView& v, const std::string& machine) {
+  run(hooks(v).load_agent_choices, v, machine);
+}
+
+const files::FilesTab* files_tab(const KorvoView& v) {
+  return hooks(v).files_tab != nullptr ? hooks(v).files_tab(v) : nullptr;
+}
+
+void open_in_files(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
+  run(hooks(v).open_in_files, v, cx, path);
+}
+
+void show_document(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
+  run(hooks(v).show_document, v, cx, path);
+}
+
+void load_document(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
+  run(hooks(v).load_document, v, cx, path);
+}
+
+korvo_ui::Element render_browser_badge(KorvoView& v, bool selected) {
+  return hooks(v).browser_badge != nullptr ? hooks(v).browser_badge(v, selected)
+                                           : korvo_ui::div();
+}
+
+std::size_t active_forwards(const KorvoView& v) {
+  return hooks(v).active_forwards != nullptr ? hooks(v).active_forwards(v) : 0;
+}
+
+void spawn_index_update(KorvoView& v) { run(hooks(v).spawn_index_update, v); }
+void run_search(KorvoView& v) { run(hooks(v).run_search, v); }
+void open_index(KorvoView& v) { run(hooks(v).open_index, v); }
+void read_session_index(KorvoView& v) { run(hooks(v).read_session_index, v); }
+void spawn_overview_refresh(KorvoView& v) { run(hooks(v).spawn_overview_refresh, v); }
+
+void github_navigate(KorvoView& v, korvo_ui::Context& cx, std::string full_name) {
+  run(hooks(v).github_navigate, v, cx, std::move(full_name));
+}
+
+void spawn_session_resume(KorvoView& v, const korvo_index::model::IndexedSession& session,
+                          bool fork) {
+  run(hooks(v).spawn_session_resume, v, session, fork);
+}
+
+void show_overview(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).show_overview, v, cx); }
+void open_search(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).open_search, v, cx); }
+void open_insights(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).open_insights, v, cx); }
+
+korvo_ui::Element render_home_composer(KorvoView& v, korvo_ui::Window& window) {
+  return hooks(v).render_home_composer != nullptr ? hooks(v).render_home_composer(v, window)
+                                                  : korvo_ui::div();
+}
+
+bool machine_action_done(KorvoView& v, const std::string& message) {
+  return hooks(v).machine_action_done != nullptr && hooks(v).machine_action_done(v, message);
+}
+
+void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::string_view name) {
+  run(hooks(v).open_chat_from_notification, v, cx, name);
+}
+
+}  // namespace korvo::gui::calls

@@ -1,0 +1,66 @@
+// korvo/gui/window/view/page_calls.h — what one part of the window asks of another: each call goes
+// to the part that answers it (window_parts.h, PageCalls) and does nothing when no part does, so a
+// caller never names the part that answers. They live in a namespace of their own, so that a
+// part's own function of the same name is never ambiguous with them. UI thread.
+//   calls::refresh_home_choices(view);  calls::open_in_files(view, cx, path);
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "korvo_ui/element.h"
+#include "korvo_ui/entity.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
+
+namespace korvo_index::model {
+struct IndexedSession;
+}  // namespace korvo_index::model
+
+namespace korvo::gui {
+namespace files {
+struct FilesTab;
+}  // namespace files
+namespace jobs {
+struct AgentModels;
+}  // namespace jobs
+
+class KorvoView;
+
+}  // namespace korvo::gui
+
+namespace korvo::gui::calls {
+
+void refresh_home_choices(KorvoView& view);
+void take_agent_models(KorvoView& view, jobs::AgentModels models);
+void load_agent_choices(KorvoView& view, const std::string& machine);
+// The Files tab's tree; none while no part keeps one.
+const files::FilesTab* files_tab(const KorvoView& view);
+void open_in_files(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
+void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
+void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
+// An empty element while no part draws one.
+korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
+// 0 while no part forwards ports.
+std::size_t active_forwards(const KorvoView& view);
+void spawn_index_update(KorvoView& view);
+void run_search(KorvoView& view);
+void open_index(KorvoView& view);
+void read_session_index(KorvoView& view);
+void spawn_overview_refresh(KorvoView& view);
+void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
+void spawn_session_resume(KorvoView& view, const korvo_index::model::IndexedSession& session,
+                          bool fork);
+void show_overview(KorvoView& view, korvo_ui::Context& cx);
+void open_search(KorvoView& view, korvo_ui::Context& cx);
+void open_insights(KorvoView& view, korvo_ui::Context& cx);
+// An empty element while no part draws one.
+korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window);
+// False while no part shows it.
+bool machine_action_done(KorvoView& view, const std::string& message);
+void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
+
+}  // namespace korvo::gui::calls
