@@ -15,13 +15,14 @@
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui::diff {

@@ -10,8 +10,9 @@
 #include "korvo/gui/diff/note_requests.h"
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/host_jobs.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/panes/pane_commands.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::diff {

@@ -8,7 +8,6 @@
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/preview.h"
 #include "korvo/gui/diff_refresh.h"
-#include "korvo/gui/history/history_upkeep.h"
 #include "korvo/gui/jobs/changes_jobs.h"
 #include "korvo/gui/jobs/changes_messages.h"
 #include "korvo/gui/jobs/topics.h"
@@ -19,10 +18,10 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/overloaded.h"
-#include "korvo/gui/window/tab_bar/tab_list.h"
 
 namespace korvo::gui::diff {
 namespace {

@@ -14,8 +14,9 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/text_input/picker_query.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/palette/palette_state.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 

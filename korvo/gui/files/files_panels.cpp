@@ -12,10 +12,11 @@
 #include "korvo/gui/files/tree_texts.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/menus/menu_target.h"
 #include "korvo/gui/window/panes/pane_commands.h"
 #include "korvo/gui/window/session/desktop_requests.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 

@@ -14,16 +14,17 @@
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_commands.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/endpoints.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 
 namespace korvo::gui::files {
 namespace {

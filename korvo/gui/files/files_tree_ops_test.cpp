@@ -15,6 +15,7 @@
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo_client/machines.h"
 

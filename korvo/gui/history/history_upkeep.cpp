@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/history/history_state.h"
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/jobs/history_jobs.h"
@@ -17,11 +16,11 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_states.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
-#include "korvo/gui/window/tab_bar/tab_list.h"
 
 namespace korvo::gui::history {
 namespace {

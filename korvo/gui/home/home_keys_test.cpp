@@ -20,13 +20,14 @@
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/root/home_neighbours.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/page_openers.h"
 #include "korvo/settings.h"
 #include "korvo_client/surface.h"
-#include "korvo/gui/window/view/page_openers.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -153,7 +154,7 @@ TEST(HomeKeys, CtrlKeysInAnOpenDropdownTypeNothingAndDoNotRedraw) {
   page.home().open_dropdown = DropdownKind::Model;
   auto redraws = [&](const korvo_ui::KeyDownEvent& e) {
     return page.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      return home::home_key_down(v, e, cx, *home::home_neighbours(v));
+      return home::home_key_down(v, e, cx, *home_neighbours(v));
     });
   };
   EXPECT_FALSE(redraws(home_key("a", "a", true)));

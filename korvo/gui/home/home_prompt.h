@@ -89,8 +89,7 @@ class HomeNeighbours {
   // Leaving the page: the overview's open item and the reply box go.
   virtual void leave_page() = 0;
 };
-// The window's neighbours of its home page.
-std::unique_ptr<HomeNeighbours> home_neighbours(KorvoView& view);
+// The window's neighbours of its home page: korvo/gui/window/root/home_neighbours.h.
 
 // The home page's keys, first rule that applies wins: the agent session over the page, the
 // reply box, then the chips without an open dropdown, else the open dropdown's selection and

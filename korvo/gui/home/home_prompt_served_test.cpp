@@ -21,6 +21,7 @@
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/root/home_neighbours.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
@@ -40,7 +41,7 @@ using testing::set_home_prompt;
 
 void press(korvo_ui::Entity<KorvoView>& view, const korvo_ui::KeyDownEvent& e) {
   view.update(
-      [&](KorvoView& v, korvo_ui::Context& cx) { home::home_key_down(v, e, cx, *home::home_neighbours(v)); });
+      [&](KorvoView& v, korvo_ui::Context& cx) { home::home_key_down(v, e, cx, *home_neighbours(v)); });
 }
 
 // Whether `wanted` occurs in `methods` in its order (the window's own reads come between).

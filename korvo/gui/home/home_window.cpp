@@ -53,12 +53,6 @@ Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
       });
 }
 
-bool keeps_keys(const KorvoView& v) { return v.pages.get<HomeState>().open; }
-
-void page_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
-  if (home_key_down(v, e, cx, *home_neighbours(v))) cx.notify();
-}
-
 }  // namespace
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
@@ -72,7 +66,7 @@ MainAreaPage main_area_page() {
   return {.open_id = &open_id, .render = &render, .frame = PageFrame::Plain};
 }
 
-KeyArea key_area() { return {.open = &keeps_keys, .keys = &page_key}; }
+bool keeps_keys(const KorvoView& v) { return v.pages.get<HomeState>().open; }
 
 void reset_window(KorvoView& v) {
   HomeState& home = v.pages.get<HomeState>();

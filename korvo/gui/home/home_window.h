@@ -1,5 +1,6 @@
 // korvo/gui/home/home_window.h — the home page as a part of the main window: its records (its state
-// and the composer's prompt), its page in the main area, the keys it keeps while open and what
+// and the composer's prompt), its page in the main area, whether it keeps the keys (its handler
+// needs the window's neighbours of the page: korvo/gui/window/root/home_neighbours.h) and what
 // closing the pages resets of it (korvo/gui/window/view/window_parts.h).
 #pragma once
 
@@ -17,15 +18,12 @@ namespace korvo_ui {
 class Window;
 }  // namespace korvo_ui
 
-namespace korvo::gui {
-struct KeyArea;
-}  // namespace korvo::gui
-
 namespace korvo::gui::home {
 
 void make_window_records(PageStates& pages, const RecordInputs& in);
 MainAreaPage main_area_page();
-KeyArea key_area();
+// While open it keeps the keys ahead of the right sidebar and the pages.
+bool keeps_keys(const KorvoView& view);
 void reset_window(KorvoView& view);
 
 // The composer alone, as the overview embeds it.

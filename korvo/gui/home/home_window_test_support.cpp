@@ -9,6 +9,7 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/root/home_neighbours.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui::testing {
@@ -66,7 +67,7 @@ HomePage::~HomePage() = default;
 
 void HomePage::press(const korvo_ui::KeyDownEvent& e, bool redraw) {
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    if (home::home_key_down(v, e, cx, *home::home_neighbours(v))) cx.notify();
+    if (home::home_key_down(v, e, cx, *home_neighbours(v))) cx.notify();
   });
   if (redraw) w.redraw();
 }

@@ -17,7 +17,6 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
-#include "korvo/gui/window/view/page_openers.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 
 namespace korvo::gui::left_sidebar {

@@ -13,7 +13,7 @@
 #include "korvo/gui/sort_orders.h"
 #include "korvo/gui/style/svg_document.h"
 #include "korvo/gui/style/theme.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_thread.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_client/messages.h"

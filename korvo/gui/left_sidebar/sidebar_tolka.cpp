@@ -12,13 +12,13 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/motion.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
-#include "korvo/gui/tolka_chat/chat_window_state.h"
+#include "korvo/gui/tolka_chat/chat_thread.h"
 #include "korvo/gui/tolka_rows.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/sidebar_state.h"
@@ -30,14 +30,6 @@ using korvo_ui::div;
 using korvo_ui::Element;
 using korvo_ui::px;
 using style::to_hsla;
-
-// Opens `thread` on the chat page, leaving every other page.
-void select_thread(KorvoView& v, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread) {
-  close_transient_ui(v);
-  v.pages.get<tolka_chat::ChatPageState>().thread = thread;
-  v.pages.get<tolka_chat::ChatWindow>().open = true;
-  cx.notify();
-}
 
 std::optional<tolka_chat::ChatThread> thread_of(const TolkaRow& row) {
   switch (row.kind) {
@@ -75,7 +67,7 @@ SidebarRowSpec row_spec(const KorvoView& v, TolkaRow row) {
 Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
                                  const SidebarCells& cells) {
   const bool selected =
-      v.pages.get<tolka_chat::ChatWindow>().open && spec.target && v.pages.get<tolka_chat::ChatPageState>().thread == spec.target;
+      spec.target && calls::chat_thread_shown(v, *spec.target);
   Element row = sidebar_row(spec.id, v)
                     .pl(px(spec.indent ? 22 : 8))
                     .text_color(to_hsla(v.theme.panel_fg));
@@ -116,7 +108,7 @@ Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
         if (reveal) {
           reveal_in_right_sidebar(v, cx);
         } else if (target) {
-          select_thread(v, cx, *target);
+          calls::open_chat_thread(v, cx, *target);
         }
       }));
 }

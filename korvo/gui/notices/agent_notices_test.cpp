@@ -1,6 +1,7 @@
 // Agent status notices of a window: toasts in front, notifications with a badge bump behind,
 // withdrawals, and the delivered set a reset takes back; and the status item's picks.
 #include "korvo/gui/notices/agent_notices.h"
+#include "korvo/gui/window/shell/agent_notice_record.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ struct NoticeWindow {
   NoticeWindow()
       : shell([this](AppPorts& ports) {
           ports.notifications = notices;
-          ports.agent_trackers = notices::notice_trackers();
+          ports.agent_trackers = notice_trackers();
         }),
         view(shell.open_window()) {
     (void)view->agent_notices->reset();  // the delivered set is the process's

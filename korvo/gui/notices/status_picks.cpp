@@ -13,7 +13,6 @@
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_switch.h"
-#include "korvo/gui/window/shell/app_poll.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"

@@ -12,7 +12,7 @@
 #include "korvo/gui/process/process_page_state.h"
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
-#include "korvo/gui/window/palette/palette_commands.h"
+#include "korvo/gui/process/process_window.h"
 #include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/feed_lists.h"
@@ -91,7 +91,7 @@ bool sample_process(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   if (!timer_due(v.pages.get<process::ProcessPage>().sampled_at, kProcessSample, now)) return false;
   v.pages.get<process::ProcessPage>().sampled_at = now;
-  sample_self(v);
+  process::sample_self(v);
   return true;
 }
 

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "korvo/gui/browser/browser_upkeep.h"
-#include "korvo/gui/files/files_drain.h"
 #include "korvo/gui/jobs/ports_jobs.h"
 #include "korvo/gui/jobs/ports_messages.h"
 #include "korvo/gui/jobs/topics.h"

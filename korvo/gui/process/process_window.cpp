@@ -4,6 +4,8 @@
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
+#include "korvo/gui/process_samples.h"
+#include "korvo/gui/window/shell/app_shell.h"
 
 namespace korvo::gui::process {
 namespace {
@@ -31,5 +33,11 @@ MainAreaPage main_area_page() {
 }
 
 void reset_window(KorvoView& v) { v.pages.get<ProcessWindow>().open = false; }
+
+void sample_self(KorvoView& v) {
+  if (auto sample = take_process_sample(v.shell.ui().now())) {
+    v.pages.get<ProcessPage>().history.push(std::move(*sample));
+  }
+}
 
 }  // namespace korvo::gui::process

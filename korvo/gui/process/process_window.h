@@ -16,4 +16,8 @@ void make_window_records(PageStates& pages, const RecordInputs& in);
 MainAreaPage main_area_page();
 void reset_window(KorvoView& view);
 
+// One sample of this process (CPU, memory, every thread by its full name, the network log's
+// counters) into the process monitor's history; nothing when the figures cannot be read.
+void sample_self(KorvoView& view);
+
 }  // namespace korvo::gui::process

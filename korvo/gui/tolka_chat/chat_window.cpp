@@ -8,6 +8,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::tolka_chat {
@@ -48,6 +49,17 @@ void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::strin
   v.pages.get<ChatPageState>().thread = std::move(thread);
   v.pages.get<ChatWindow>().open = true;
   cx.notify();
+}
+
+void open_chat_thread(KorvoView& v, korvo_ui::Context& cx, const ChatThread& thread) {
+  close_transient_ui(v);
+  v.pages.get<ChatPageState>().thread = thread;
+  v.pages.get<ChatWindow>().open = true;
+  cx.notify();
+}
+
+bool chat_thread_shown(const KorvoView& v, const ChatThread& thread) {
+  return v.pages.get<ChatWindow>().open && v.pages.get<ChatPageState>().thread == thread;
 }
 
 }  // namespace korvo::gui::tolka_chat

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "korvo/gui/tolka_chat/chat_thread.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
@@ -23,5 +24,9 @@ void reset_window(KorvoView& view);
 // A clicked chat notification: withdraws "tolka-{name}" and opens its thread, a channel for a
 // name beginning with "#", else a contact.
 void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
+
+// Opens `thread` on the chat page, leaving every other page; whether the page shows it.
+void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const ChatThread& thread);
+bool chat_thread_shown(const KorvoView& view, const ChatThread& thread);
 
 }  // namespace korvo::gui::tolka_chat

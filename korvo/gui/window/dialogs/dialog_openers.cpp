@@ -1,6 +1,6 @@
 // korvo/gui/window/dialogs/dialog_openers.cpp — the openers of the inline dialog: each fills the dialog's
 // field and picks its kind (dialogs.cpp answers them).
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 
 #include <algorithm>
 #include <utility>

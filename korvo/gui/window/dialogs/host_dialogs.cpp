@@ -24,7 +24,6 @@ namespace {
 using korvo_ui::Context;
 
 constexpr char kNoSshProfile[] = "This machine has no SSH profile to reach it through";
-constexpr char kNoFileTarget[] = "This machine has no SSH profile to read files over";
 
 // Host operations of the Files tab run on its topic; the tab shows their answers.
 // The job gets the host and the machine its answer names.
@@ -99,20 +98,6 @@ void answer_on_host(KorvoView& v, Context& cx, const DiscardChanges& k, const st
                                     path = k.path.string(), untracked = !k.tracked] {
                                      return jobs::discard_changes(host, repo, {path}, untracked);
                                    }));
-}
-
-std::expected<jobs::HostTarget, std::string> remote_read_target(
-    const KorvoView& v, const std::optional<std::string>& machine) {
-  if (!machine) return jobs::HostTarget{};
-  const auto* saved = find_machine(v.machines, *machine);
-  auto ssh = saved != nullptr ? saved->ssh_target() : std::nullopt;
-  if (!ssh) return std::unexpected(std::string(kNoFileTarget));
-  return jobs::HostTarget{std::move(ssh)};
-}
-
-std::expected<jobs::HostTarget, std::string> endpoint_read_target(const KorvoView& v,
-                                                                  std::string_view endpoint) {
-  return remote_read_target(v, endpoint_from_key(std::string(endpoint)));
 }
 
 }  // namespace korvo::gui

@@ -8,7 +8,6 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/dialogs/menu_prompt_drop.h"
 #include "korvo/gui/window/menus/menu_command.h"
-#include "korvo/gui/window/menus/menu_commands.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_attach.h"
@@ -17,6 +16,7 @@
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/sidebar_state.h"
+#include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui {
 namespace {
@@ -56,7 +56,7 @@ void show_menu(KorvoView& v, MenuRequest request) {
                   target = std::make_shared<const MenuTarget>(v.open_menu->target)](MenuPick pick) {
     if (auto view = self.upgrade()) {
       view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-        run_menu_command(v, cx, *target, pick);
+        v.shell.parts().run_menu_command(v, cx, *target, pick);
       });
     }
   };

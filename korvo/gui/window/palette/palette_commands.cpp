@@ -11,7 +11,6 @@
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/process/process_page_state.h"
 #include "korvo/gui/process/process_window_state.h"
-#include "korvo/gui/process_samples.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/pump/energy_mode.h"
@@ -30,6 +29,7 @@
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
+#include "korvo/gui/process/process_window.h"
 
 namespace korvo::gui {
 namespace {
@@ -129,7 +129,7 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
     case FixedCommand::Process:
       close_transient_ui(v);
       v.pages.get<process::ProcessWindow>().open = true;
-      sample_self(v);
+      process::sample_self(v);
       cx.notify();
       return;
     case FixedCommand::Database: return open_database_page(v, cx);
@@ -181,10 +181,5 @@ std::expected<std::string, MachineLookup> machine_for_target(
   return std::unexpected(MachineLookup::NoMatch);
 }
 
-void sample_self(KorvoView& v) {
-  if (auto sample = take_process_sample(v.shell.ui().now())) {
-    v.pages.get<process::ProcessPage>().history.push(std::move(*sample));
-  }
-}
 
 }  // namespace korvo::gui

@@ -49,8 +49,4 @@ std::expected<std::string, MachineLookup> machine_for_target(
     std::span<const korvo_client::machines::MachineInfo> machines,
     const std::optional<korvo_client::transport::SshTarget>& target);
 
-// One sample of this process (CPU, memory, every thread by its full name, the network log's
-// counters) into the process monitor's history; nothing when the figures cannot be read.
-void sample_self(KorvoView& view);
-
 }  // namespace korvo::gui

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <utility>
 
-#include "korvo/gui/files/files_tab_state.h"
-#include "korvo/gui/files/files_tree_ops.h"
+#include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/files_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/quick_open/score.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/icons.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/root/view_listener.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui {
 namespace {
@@ -56,7 +57,9 @@ void step_quick_open_row(KorvoView& v, bool down) {
 }  // namespace
 
 std::optional<std::string> quick_open_root(const KorvoView& v) {
-  const auto& tree = v.pages.get<files::FilesView>().tab.tree;
+  const files::FilesTab* tab = calls::files_tab(v);
+  if (tab == nullptr) return std::nullopt;
+  const auto& tree = tab->tree;
   if (!tree || tree->root.empty()) return std::nullopt;
   return tree->root;
 }
@@ -164,7 +167,7 @@ void open_quick_open_entry(KorvoView& v, Context& cx, std::size_t index) {
   while (!root.empty() && root.back() == '/') root.pop_back();
   const std::string path = root + "/" + (*listing->files)[index];
   close_quick_open(v);
-  files::files_open_entry(v, cx, path);
+  calls::open_in_files(v, cx, path);
   cx.notify();
 }
 

@@ -3,19 +3,21 @@
 #include <string>
 #include <string_view>
 
-#include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/jobs/files_jobs.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/window/dialogs/dialogs.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/pane_mouse.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/desktop_requests.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/surface.h"
 #include "korvo_client/unicode.h"
+#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui {
 namespace {
@@ -47,9 +49,11 @@ const frame::FrameHyperlink* hyperlink_at(const frame::FrameData& f, GridCell ce
 // The folder a relative path under the pointer joins: the Files tab's tree root while the tab
 // shows the window's machine; none lets the worker ask the daemon for its tree's root.
 std::optional<std::string> link_base_folder(const KorvoView& view) {
-  const files::FilesTab& tab = view.pages.get<files::FilesView>().tab;
-  if (!tab.tree || tab.machine != files::Machine::of(view.endpoint)) return std::nullopt;
-  return tab.tree->root;
+  const files::FilesTab* tab = calls::files_tab(view);
+  if (tab == nullptr || !tab->tree || tab->machine != files::Machine::of(view.endpoint)) {
+    return std::nullopt;
+  }
+  return tab->tree->root;
 }
 
 // The worker's copy of the click: shift 1, control 2 (always: only a Control or Super press gets

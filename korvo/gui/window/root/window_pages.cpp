@@ -8,6 +8,7 @@
 #include <array>
 
 #include "korvo/gui/automations/automations_window.h"
+#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/browser_window.h"
 #include "korvo/gui/daemon_setup/daemon_results.h"
 #include "korvo/gui/daemon_setup/daemon_setup_window.h"
@@ -35,8 +36,10 @@
 #include "korvo/gui/tasks/tasks_window.h"
 #include "korvo/gui/tolka_chat/chat_notices.h"
 #include "korvo/gui/tolka_chat/chat_window.h"
+#include "korvo/gui/window/menus/menu_commands.h"
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/event_pump.h"
+#include "korvo/gui/window/root/home_neighbours.h"
 #include "korvo/gui/window/session/home_folders.h"
 #include "korvo/gui/window/session/machine_list.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -124,7 +127,7 @@ WindowParts make_window_parts() {
       process::main_area_page(),      database::main_area_page(),
       settings_page::main_area_page(),
   };
-  p.key_areas = {home::key_area(), settings_page::key_area()};
+  p.key_areas = {{.open = &home::keeps_keys, .keys = &home_keys}, settings_page::key_area()};
   set_side_tab(p, RightSidebarTab::Changes, diff::side_tab());
   set_side_tab(p, RightSidebarTab::History, history::side_tab());
   set_side_tab(p, RightSidebarTab::Files, files::side_tab());
@@ -136,6 +139,8 @@ WindowParts make_window_parts() {
       &session_view::reset_window, &settings_page::reset_window, &home::reset_window,
       &database::reset_window,    &automations::reset_window,  &mission::reset_window,
   };
+
+  p.run_menu_command = &run_menu_command;
 
   PageCalls& c = p.calls;
   c.refresh_home_choices = &home::refresh_home_choices;
@@ -153,6 +158,9 @@ WindowParts make_window_parts() {
   c.open_insights = &open_insights_page;
   c.machine_action_done = &settings_page::machine_action_done;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
+  c.open_chat_thread = &tolka_chat::open_chat_thread;
+  c.chat_thread_shown = &tolka_chat::chat_thread_shown;
+  c.toggle_browser_sidebar = &browser::toggle_browser_sidebar;
   return p;
 }
 

@@ -7,11 +7,11 @@
 #include <type_traits>
 #include <variant>
 
-#include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/notices/app_endpoints.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/pump/energy_mode.h"
 #include "korvo/gui/window/session/endpoints.h"
+#include "korvo/gui/window/shell/agent_notice_record.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/launch_target.h"
 #include "korvo/gui/window/shell/process_values.h"
@@ -87,9 +87,9 @@ void keep_status_item(AppShell& shell, AppPollState& state) {
   Notifications& notifications = *shell.ports().notifications;
   for (const AgentStatusEvent& event : state.menubar->take_status_events()) {
     if (event.kind == AgentStatusEvent::Kind::Blocked) {
-      notices::notify_agent_event(notifications, event);
+      notify_agent_event(notifications, event);
     } else {
-      (void)notices::withdraw_agent_notice(notifications, event.notification_id);
+      (void)withdraw_agent_notice(notifications, event.notification_id);
     }
   }
   if (notifications.available()) {

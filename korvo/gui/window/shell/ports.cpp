@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "korvo/gui/browser/web_view_host.h"
-#include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/github/account_port.h"
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/jobs/daemon_installer_port.h"
-#include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo/gui/window/shell/agent_notice_record.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -40,10 +40,10 @@ class InertPorts final : public UpdaterFactory,
                          public FilesNeighbours {
  public:
   void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) override {
-    files::files_show_doc(view, cx, path);
+    calls::show_document(view, cx, path);
   }
   void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) override {
-    files::files_load_document(view, cx, path, false);
+    calls::load_document(view, cx, path);
   }
   void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t, const std::string&) override {}
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
@@ -94,7 +94,7 @@ class InertPorts final : public UpdaterFactory,
   std::uint64_t machine_revision() override { return machine_revision_; }
   void bump_machine_revision() override { ++machine_revision_; }
   // The window's own tracker: its notices go to this port's notifications, which drop them.
-  std::unique_ptr<AgentStatusTracker> make() override { return notices::notice_trackers()->make(); }
+  std::unique_ptr<AgentStatusTracker> make() override { return notice_trackers()->make(); }
   std::expected<std::string, github::GhAdvice> probe() override {
     return std::unexpected(github::GhAdvice{std::string(kNotBuiltIn), false});
   }

@@ -318,7 +318,8 @@ struct AppPorts {
   // deliver no notification, so a reset has none to withdraw),
   // a probe and an installer that report they are not built in, no status item and no menus
   // (a menu that never shows closes at once), and Files neighbours that show documents in the
-  // tab (korvo/gui/files/files_documents.h) and no diff, and a web-view host that builds none.
+  // tab (through the Files tab's calls, korvo/gui/window/view/page_calls.h) and no diff, and a
+  // web-view host that builds none.
   static AppPorts inert();
 };
 

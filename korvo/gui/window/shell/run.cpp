@@ -7,12 +7,12 @@
 #include "korvo/gui/github/github_account_port.h"
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/status_item.h"
-#include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/notices/desktop_notifications.h"
 #include "korvo/gui/notices/tray_ports.h"
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/tolka_chat/social_chat.h"
 #include "korvo/gui/window/root/window_pages.h"
+#include "korvo/gui/window/shell/agent_notice_record.h"
 #include "korvo/gui/window/shell/app_launch.h"
 #include "korvo/gui/window/shell/config_setup.h"
 #include "korvo/gui/window/shell/launch_target.h"
@@ -50,7 +50,7 @@ int run(const LaunchTarget& launch, bool menubar_only,
   ports.github = github::github_account_port(korvo_client::discovery::korvo_config_dir());
   ports.menubar_helper = notices::menubar_helper_process(korvo_client::discovery::korvo_config_dir());
   ports.status_item = notices::tray_status_item(menubar::system_tray());
-  ports.agent_trackers = notices::notice_trackers();
+  ports.agent_trackers = notice_trackers();
   Prepared prepared =
       prepare_start(launch, menubar_only, korvo_client::discovery::config_dir(),
                     korvo_client::discovery::korvo_config_dir(), *ports.menubar_helper);

@@ -8,7 +8,6 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
@@ -163,7 +162,7 @@ Element right_cluster(KorvoView& v) {
       .child(style::icon_toggle_frame("korvo-right-browser-toggle", on_browser, true, v.theme)
                  .child(calls::render_browser_badge(v, on_browser))
                  .tooltip(style::text_tooltip(v.theme, "Browser", tip))
-                 .on_click(view_click_action(v.self, &browser::toggle_browser_sidebar)))
+                 .on_click(view_click_action(v.self, &calls::toggle_browser_sidebar)))
       .child(style::icon_toggle_frame("korvo-right-ports-toggle", on_ports, true, v.theme)
                  .child(ports_icon(v.theme, on_ports, forwarding))
                  .tooltip(style::text_tooltip(v.theme, right_sidebar::ports_title(forwarding), tip))

@@ -87,4 +87,16 @@ void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::strin
   run(hooks(v).open_chat_from_notification, v, cx, name);
 }
 
+void open_chat_thread(KorvoView& v, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread) {
+  run(hooks(v).open_chat_thread, v, cx, thread);
+}
+
+bool chat_thread_shown(const KorvoView& v, const tolka_chat::ChatThread& thread) {
+  return hooks(v).chat_thread_shown != nullptr && hooks(v).chat_thread_shown(v, thread);
+}
+
+void toggle_browser_sidebar(KorvoView& v, korvo_ui::Context& cx) {
+  run(hooks(v).toggle_browser_sidebar, v, cx);
+}
+
 }  // namespace korvo::gui::calls

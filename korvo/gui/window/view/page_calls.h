@@ -27,6 +27,9 @@ struct FilesTab;
 namespace jobs {
 struct AgentModels;
 }  // namespace jobs
+namespace tolka_chat {
+struct ChatThread;
+}  // namespace tolka_chat
 
 class KorvoView;
 
@@ -62,5 +65,9 @@ korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window
 // False while no part shows it.
 bool machine_action_done(KorvoView& view, const std::string& message);
 void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
+void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread);
+// False while no part shows chats.
+bool chat_thread_shown(const KorvoView& view, const tolka_chat::ChatThread& thread);
+void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::calls

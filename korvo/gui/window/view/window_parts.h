@@ -1,7 +1,7 @@
 // korvo/gui/window/view/window_parts.h — what the window's parts (its pages, its sidebars, its
 // notices) give the window's core: their records, the event pump, the instants they wait for, the
-// pages of the main area with their keys, the tabs of the right sidebar, what closes them, and the
-// calls one part makes of another. The assembly fills one WindowParts for the process, in the
+// pages of the main area with their keys, the tabs of the right sidebar, what closes them, what a
+// native menu's entry does, and the calls one part makes of another. The assembly fills one WindowParts for the process, in the
 // orders the window runs them (korvo/gui/window/root/window_pages.cpp); the core runs what is
 // there and names no part, so a new page touches its own folder and that one file.
 //   AppShell shell(ui, start, ports, window_parts());
@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "korvo/gui/right_sidebar/history.h"
+#include "korvo/gui/tolka_chat/chat_thread.h"
+#include "korvo/gui/window/menus/menu_command.h"
+#include "korvo/gui/window/menus/menu_target.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -145,6 +148,12 @@ struct PageCalls {
   // A machine install or update ended: the Settings page shows `message` in place while it is
   // open (false: it is closed, and the caller tells it another way).
   bool (*machine_action_done)(KorvoView& view, const std::string& message) = nullptr;
+  // Opens `thread` on the chat page, leaving every other page; whether the page shows it.
+  void (*open_chat_thread)(KorvoView& view, korvo_ui::Context& cx,
+                           const tolka_chat::ChatThread& thread) = nullptr;
+  bool (*chat_thread_shown)(const KorvoView& view, const tolka_chat::ChatThread& thread) = nullptr;
+  // The tab bar's browser button: the right sidebar on the Browser tab, or away from it.
+  void (*toggle_browser_sidebar)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   // Opens the chat's conversation of a clicked notification.
   void (*open_chat_from_notification)(KorvoView& view, korvo_ui::Context& cx,
                                       std::string_view name) = nullptr;
@@ -165,6 +174,9 @@ struct WindowParts {
   std::array<SideTab, kRightSidebarTabCount> side_tabs{};
   // What closing the transient pages resets, in order (page_navigation.h).
   std::vector<void (*)(KorvoView& view)> resets;
+  // What a native menu's chosen entry does on its target.
+  void (*run_menu_command)(KorvoView& view, korvo_ui::Context& cx, const MenuTarget& target,
+                           MenuPick pick) = nullptr;
   PageCalls calls;
 };
 
