@@ -188,3 +188,21 @@ function(korvo_add_fuzzer name)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
   endif()
 endfunction()
+
+# korvo_add_window_page(NAME SOURCES ... [LIBS lib ...] [TEST_SUPPORT ...] [TESTS ...])
+# A page's window half: a library on the window's core that the window's assembly links. Its test
+# fixtures join the window's test support and its tests the window's test program, so that a
+# page's tests are batched with the others' instead of linking a program of their own.
+function(korvo_add_window_page name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;TEST_SUPPORT;TESTS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC korvo_window_core ${ARG_LIBS})
+  korvo_use_pch(${name} ui)
+  set_property(GLOBAL APPEND PROPERTY KORVO_WINDOW_PAGES ${name})
+  foreach(kind TEST_SUPPORT TESTS)
+    foreach(source ${ARG_${kind}})
+      get_filename_component(path ${source} ABSOLUTE)
+      set_property(GLOBAL APPEND PROPERTY KORVO_WINDOW_PAGE_${kind} ${path})
+    endforeach()
+  endforeach()
+endfunction()

@@ -13,6 +13,7 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_commands.h"
+#include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
