@@ -1,5 +1,5 @@
-// The root render of a main window: the upkeep that must see this frame's size and state, then
-// one element tree with every region in painting order, the prompt and the toasts on top.
+#include "korvo/gui/window/root/root_render.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -67,52 +67,52 @@ void keep_focus(KorvoView& v, korvo_ui::Window& window) {
 
 }  // namespace
 
-Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
+Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   const Instant now = w.frame_time();
-  const bool missing = daemon_missing && !session_attached && !endpoint;
+  const bool missing = v.daemon_missing && !v.session_attached && !v.endpoint;
 
-  window_active = w.is_active();
+  v.window_active = w.is_active();
   // Whatever made the window draw (an input, a change of focus or size) may have left the tick
   // work: a resize batch, a toast, an animation, the application's activity.
-  wake_tick(*this);
+  wake_tick(v);
   korvo_client::idle::add(korvo_client::idle::Counter::Renders);
-  korvo_client::idle::set_active(window_active);
+  korvo_client::idle::set_active(v.window_active);
   if (perf::enabled()) perf::count_render();
-  if (screen && screen->sidebars) last_shell_layout = screen->sidebars;
-  sidebar_progress = sidebar_progress_at(*this, now);
-  if (split_axis != SplitAxis::None && !work_page_open(*this)) split_axis = SplitAxis::None;
+  if (v.screen && v.screen->sidebars) v.last_shell_layout = v.screen->sidebars;
+  v.sidebar_progress = sidebar_progress_at(v, now);
+  if (v.split_axis != SplitAxis::None && !work_page_open(v)) v.split_axis = SplitAxis::None;
   const float content_width = static_cast<float>(w.size().width());
   const float left_width =
       missing ? 0.0f
-              : finite_or_zero(cell_width_cache.value_or(0) * shell_sidebar_columns(*this) *
-                               sidebar_progress);
-  layout_motion.expanded_width = finite_or_zero(content_width - left_width);
-  layout_motion.window_width = finite_or_zero(content_width);
+              : finite_or_zero(v.cell_width_cache.value_or(0) * shell_sidebar_columns(v) *
+                               v.sidebar_progress);
+  v.layout_motion.expanded_width = finite_or_zero(content_width - left_width);
+  v.layout_motion.window_width = finite_or_zero(content_width);
 
-  refresh_pane_frames(*this);
-  sync_grid_size(*this, w);
-  calls::refresh_home_choices(*this);
-  browser::host_browser_tabs(*this, w);
-  keep_focus(*this, w);
-  const WindowBackground background = window_background(theme, settings, composited);
-  Element pane_area = render_terminal_area(*this, w);
+  refresh_pane_frames(v);
+  sync_grid_size(v, w);
+  calls::refresh_home_choices(v);
+  browser::host_browser_tabs(v, w);
+  keep_focus(v, w);
+  const WindowBackground background = window_background(v.theme, v.settings, v.composited);
+  Element pane_area = render_terminal_area(v, w);
 
   Element root = div()
                      .id("korvo-root")
                      .flex()
                      .flex_col()
                      .size_full()
-                     .text_color(style::to_hsla(theme.fg))
-                     .track_focus(focus_handle);
-  attach_key_listener(*this, root);
+                     .text_color(style::to_hsla(v.theme.fg))
+                     .track_focus(v.focus_handle);
+  attach_key_listener(v, root);
   add_background_layers(root, background);
-  root.child(right_sidebar::splitter_tracker(self, w.size()));
+  root.child(right_sidebar::splitter_tracker(v.self, w.size()));
   // The title-bar band before the strip: an element takes the presses over it that are drawn
   // after it, and the band must not take the strip's.
   root.child(div().id("korvo-title-spacer").h(px(kHeaderHeight)).flex_shrink_0());
-  root.child(header_strip(*this));
+  root.child(header_strip(v));
 
-  const float right_width = missing ? 0.0f : finite_or_zero(layout_motion.occupied_width(now));
+  const float right_width = missing ? 0.0f : finite_or_zero(v.layout_motion.occupied_width(now));
   const float main_width = finite_or_zero(content_width - left_width - right_width);
   const float main_height =
       finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
@@ -127,23 +127,23 @@ Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context&) {
           .right(px(right_width))
           .overflow_hidden()
           .bg(style::to_hsla(background.pane_bg))
-          .child(render_page(*this, w, std::move(pane_area), layout, background))));
+          .child(render_page(v, w, std::move(pane_area), layout, background))));
 
   if (!missing) {
-    root.child(left_sidebar::render_sidebar(*this, w));
-    root.child(render_tab_bar(*this, w, left_width, right_width));
-    if (layout_motion.open_progress(now) > 0) {
-      root.child(right_sidebar::render_right_sidebar(*this, w));
+    root.child(left_sidebar::render_sidebar(v, w));
+    root.child(render_tab_bar(v, w, left_width, right_width));
+    if (v.layout_motion.open_progress(now) > 0) {
+      root.child(right_sidebar::render_right_sidebar(v, w));
     }
-    if (auto overlays = render_keyboard_overlays(*this, w)) root.child(std::move(*overlays));
-    attach_window_handlers(*this, root);
+    if (auto overlays = render_keyboard_overlays(v, w)) root.child(std::move(*overlays));
+    attach_window_handlers(v, root);
   }
-  if (menu_prompt) {
-    apply_text_style(*fields.dialog, settings, theme);
-    root.child(render_confirm_prompt(*this, w));
+  if (v.menu_prompt) {
+    apply_text_style(*v.fields.dialog, v.settings, v.theme);
+    root.child(render_confirm_prompt(v, w));
   }
-  if (auto stack = render_toast_stack(*this, now)) root.child(std::move(*stack));
-  return with_ui_font(std::move(root), settings);
+  if (auto stack = render_toast_stack(v, now)) root.child(std::move(*stack));
+  return with_ui_font(std::move(root), v.settings);
 }
 
 }  // namespace korvo::gui

@@ -40,6 +40,7 @@
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/event_pump.h"
 #include "korvo/gui/window/root/home_neighbours.h"
+#include "korvo/gui/window/root/root_render.h"
 #include "korvo/gui/window/session/home_folders.h"
 #include "korvo/gui/window/session/machine_list.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -116,6 +117,7 @@ WindowParts make_window_parts() {
       &browser::make_window_records,  &session_view::make_window_records,
       &github::make_window_records,
   };
+  p.render = &render_root;
   p.pump = &pump;
   p.due = {&settings_page::window_due, &tasks::window_due};
   p.pages = {

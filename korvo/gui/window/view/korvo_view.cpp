@@ -97,6 +97,10 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
 
 KorvoView::~KorvoView() { shell.ports().status_item->release_status_owner(window_key); }
 
+korvo_ui::Element KorvoView::render(korvo_ui::Window& w, korvo_ui::Context& cx) {
+  return shell.parts().render(*this, w, cx);
+}
+
 bool KorvoView::reduced() const { return daemon_missing && !session_attached && !connection; }
 
 bool KorvoView::local_connecting() const { return connecting_endpoints.contains(kLocalEndpoint); }

@@ -162,6 +162,9 @@ struct PageCalls {
 struct WindowParts {
   // Makes each part's records, in order, when a window opens.
   std::vector<void (*)(PageStates& pages, const RecordInputs& in)> records;
+  // The root render: the view's element tree for this frame.
+  korvo_ui::Element (*render)(KorvoView& view, korvo_ui::Window& window,
+                              korvo_ui::Context& cx) = nullptr;
   // The event pump: one pass over every step, true when a step changed what is drawn.
   bool (*pump)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   // The instants the parts wait for (none: nothing), beside the core's own (tick_schedule.h).
