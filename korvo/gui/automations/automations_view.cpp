@@ -1,5 +1,5 @@
-// korvo/gui/automations/automations_view.cpp — the automations page's element, its keys and its commands
-// (automations_upkeep.cpp holds its part of the pump).
+// korvo/gui/automations/automations_view.cpp — the automations page's element, its keys and its
+// commands (automations_upkeep.cpp holds its part of the pump).
 #include "korvo/gui/automations/automations_view.h"
 
 #include <fmt/format.h>
@@ -69,9 +69,11 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
   bool animating = false;
   korvo_ui::Element page = automations::render_page(
       v.pages.get<automations::AutomationsPage>(), in, listeners(v.self),
-      render_machine_picker(
-          v, "automations", v.pages.get<automations::AutomationsPage>().machine_menu_open,
-          [](KorvoView& v) -> bool& { return v.pages.get<automations::AutomationsPage>().machine_menu_open; }),
+      render_machine_picker(v, "automations",
+                            v.pages.get<automations::AutomationsPage>().machine_menu_open,
+                            [](KorvoView& v) -> bool& {
+                              return v.pages.get<automations::AutomationsPage>().machine_menu_open;
+                            }),
       animating);
   if (animating) window.request_animation_frame();
   return page;
@@ -79,8 +81,8 @@ korvo_ui::Element automations_page_content(KorvoView& v, korvo_ui::Window& windo
 
 void automations_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = KeyCommand::Kind;
-  KeyCommand command =
-      automations::page_key(v.pages.get<automations::AutomationsPage>(), e.keystroke.key, e.keystroke.modifiers.control);
+  KeyCommand command = automations::page_key(v.pages.get<automations::AutomationsPage>(),
+                                             e.keystroke.key, e.keystroke.modifiers.control);
   switch (command.kind) {
     case Kind::Ignored:
       return;

@@ -1,9 +1,9 @@
 // korvo/gui/automations/automations_view.h — the automations page inside a main window: its element
 // tree with the clicks wired to the window, its keys, and what the page asks of the window
 // (selecting with the detail's load, running, pausing and enabling, refreshing, opening and
-// closing). The page's state is `view.pages.get<automations::AutomationsPage>()`; answers come back on the automations
-// topic and apply_automation_results stores them.
-//   if (key_focus == KeyFocus::Automations) automations_key(view, event, cx);
+// closing). The page's state is the view's AutomationsPage record; answers come back on the
+// automations topic and apply_automation_results stores them.
+//   automations_key(view, event, cx);  // the page's key handler
 #pragma once
 
 #include <optional>

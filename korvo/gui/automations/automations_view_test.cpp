@@ -1,6 +1,6 @@
-// korvo/gui/automations/automations_view_test.cpp — the automations page inside a window: its detail
-// loads, runs, pauses and enables against a stand-in daemon on the window's own request socket,
-// its keys through the window's handler, and its closing with the window's other pages.
+// korvo/gui/automations/automations_view_test.cpp — the automations page inside a window: its
+// detail loads, runs, pauses and enables against a stand-in daemon on the window's own request
+// socket, its keys through the window's handler, and its closing with the window's other pages.
 #include "korvo/gui/automations/automations_view.h"
 #include "korvo/gui/automations/page_state.h"
 
@@ -61,11 +61,15 @@ TEST(AutomationsView, SelectionLoadsTheDetailOnceAndItsToggleFollowsIt) {
 
 TEST(AutomationsView, RunNowUsesTheNameElseTheId) {
   AutomationsWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::automation_action(v, cx, "a", true, false); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) {
+    automations::automation_action(v, cx, "a", true, false);
+  });
   EXPECT_EQ(w.page().action_message, "Requesting a run of Nightly…");
   w.tick_until([](const auto& p) { return p.action_message == "Run requested for Nightly"; });
   EXPECT_FALSE(w.page().selected) << "a run does not select";
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { automations::automation_action(v, cx, "b", false, false); });
+  w.run([](KorvoView& v, korvo_ui::Context& cx) {
+    automations::automation_action(v, cx, "b", false, false);
+  });
   EXPECT_EQ(w.page().action_message, "Pausing b…");
   w.tick_until([](const auto& p) { return p.action_message == "Paused b"; });
   const auto log = w.daemon.log();
@@ -78,7 +82,8 @@ TEST(AutomationsView, WithoutATargetTheDetailCannotReachTheDaemon) {
   AutomationsWindow w;
   w.run([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "unsaved-machine";
-    v.pages.get<automations::AutomationsPage>().machine_key = endpoint_key(v.endpoint);  // no switch: the rows stay
+    v.pages.get<automations::AutomationsPage>().machine_key =
+        endpoint_key(v.endpoint);  // no switch: the rows stay
     automations::select_automation(v, cx, "a");
   });
   w.tick_until(detail_settled);
@@ -158,7 +163,8 @@ TEST(AutomationsView, TheRouterShowsThePageAndItsClicksAndKeysReachIt) {
   EXPECT_TRUE(w.window.bounds("korvo-automations-side"));
   w.window.click("korvo-automations-run-b");
   EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().selected, "a");
-  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().action_message, "Requesting a run of Backup…");
+  EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().action_message,
+            "Requesting a run of Backup…");
   w.window.key("k");
   EXPECT_EQ(w.view->pages.get<automations::AutomationsPage>().selected, "b");
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {

@@ -53,6 +53,8 @@ void AutomationsWindow::tick_until(
   ADD_FAILURE() << "the page never got there";
 }
 
-automations::AutomationsPage& AutomationsWindow::page() { return view->pages.get<automations::AutomationsPage>(); }
+automations::AutomationsPage& AutomationsWindow::page() {
+  return view->pages.get<automations::AutomationsPage>();
+}
 
 }  // namespace korvo::gui::testing

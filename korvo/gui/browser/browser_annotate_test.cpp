@@ -18,13 +18,13 @@
 #include "korvo/gui/browser/page_notes.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_ui/harness.h"
 
 namespace korvo::gui {

@@ -33,8 +33,8 @@ bool browser_on_show(const KorvoView& view) {
 
 void browser_address_key(KorvoView& view, std::string_view key, Context& cx) {
   const std::string typed = view.pages.get<browser::BrowserWindow>().address->shared_text->text();
-  const browser::AddressKeyOutcome outcome =
-      browser::address_key(view.pages.get<browser::BrowserTabs>(), key, typed, browser_on_show(view));
+  const browser::AddressKeyOutcome outcome = browser::address_key(
+      view.pages.get<browser::BrowserTabs>(), key, typed, browser_on_show(view));
   switch (outcome.composer) {
     case browser::ComposerKey::None:
       apply(view, outcome.effect, cx);
@@ -49,7 +49,8 @@ void browser_address_key(KorvoView& view, std::string_view key, Context& cx) {
 }
 
 bool browser_forward_edit_action(KorvoView& view, browser::EditAction action) {
-  return browser::forward_edit_action(view.pages.get<browser::BrowserTabs>(), browser_on_show(view), action);
+  return browser::forward_edit_action(view.pages.get<browser::BrowserTabs>(), browser_on_show(view),
+                                      action);
 }
 
 void browser_focus_address(KorvoView& view, Context& cx) {
@@ -69,7 +70,8 @@ void browser_close_tab(KorvoView& view, std::size_t index, Context& cx) {
 }
 
 void browser_run_script(KorvoView& view, std::string_view script) {
-  if (const auto& web_view = view.pages.get<browser::BrowserTabs>().active_tab().view) web_view->run_script(script);
+  if (const auto& web_view = view.pages.get<browser::BrowserTabs>().active_tab().view)
+    web_view->run_script(script);
 }
 
 }  // namespace korvo::gui::browser

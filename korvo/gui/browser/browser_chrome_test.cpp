@@ -44,7 +44,9 @@ struct BrowserWindow {
     view().pages.get<browser::BrowserWindow>().address.update(
         [&](text_input::TextInput& field, korvo_ui::Context& cx) { field.set_text(text, cx); });
   }
-  std::string address() { return view().pages.get<browser::BrowserWindow>().address->shared_text->text(); }
+  std::string address() {
+    return view().pages.get<browser::BrowserWindow>().address->shared_text->text();
+  }
 };
 
 TEST(BrowserChrome, EnterAndEscapeOfTheAddressFieldReachTheActiveTab) {

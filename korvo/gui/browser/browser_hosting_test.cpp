@@ -102,7 +102,8 @@ TEST(BrowserHosting, APresetFitsItsZoomIntoThePageAreaAndSendsOnlyChanges) {
       {301.5, 900, 301.0 / 390, 301.0 / 390},
       {500, 1000, std::nullopt, 1},  // a preset never enlarges the page
       {0, 900, std::nullopt, 1},
-      {90, 844, browser::kMinPageZoom, 90.0 / 390},  // the engine's limit; the computed zoom is kept
+      {90, 844, browser::kMinPageZoom,
+       90.0 / 390},  // the engine's limit; the computed zoom is kept
   };
   for (const Case& c : cases) {
     HostedBrowser b;

@@ -8,7 +8,6 @@
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/tab_strip.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/icons.h"
@@ -16,6 +15,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 
 namespace korvo::gui::browser {
 namespace {
@@ -123,8 +123,9 @@ Element render_browser_strip(KorvoView& v) {
 
 Element render_badge(const KorvoView& v, bool selected) {
   const style::Theme& t = v.theme;
-  const style::Rgba colour =
-      browser::agent_at_work(v.pages.get<browser::BrowserTabs>()) ? t.accent : (selected ? t.panel_fg : t.muted);
+  const style::Rgba colour = browser::agent_at_work(v.pages.get<browser::BrowserTabs>())
+                                 ? t.accent
+                                 : (selected ? t.panel_fg : t.muted);
   return style::icon("globe").size(px(14)).text_color(to_hsla(colour));
 }
 

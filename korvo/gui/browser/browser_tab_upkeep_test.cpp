@@ -61,7 +61,8 @@ TEST(BrowserHosting, TabEventsRenameTheTabAndPutTheLastAddressInTheField) {
   EXPECT_EQ(b.tabs().tabs[0].location, "http://127.0.0.1/two");
   EXPECT_EQ(b.tabs().tabs[0].label(), "Two");
   EXPECT_EQ(b.tabs().tabs[1].title, "Other");
-  EXPECT_EQ(b.v().pages.get<browser::BrowserWindow>().address->shared_text->text(), "http://127.0.0.1/two");
+  EXPECT_EQ(b.v().pages.get<browser::BrowserWindow>().address->shared_text->text(),
+            "http://127.0.0.1/two");
 
   b.tabs().tabs[0].events->push(browser::tab_event::Title{"Two"});
   EXPECT_FALSE(b.tick()) << "the same title again";

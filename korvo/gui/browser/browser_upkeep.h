@@ -1,9 +1,9 @@
 // korvo/gui/browser/browser_upkeep.h — the tick's browser work: a tab that the person touched
 // while an agent held it is taken back; a click into the page hands the keyboard over from the
-// address field, which shows the page's address again; each tab's queued picks and web-view events (address,
-// finished load, title, new-window request) are applied; pages that ask for a new window get a
-// tab right after theirs, or load in their own tab once the browser holds its most tabs. Part of
-// the event pump's files, ports and browser step. UI thread.
+// address field, which shows the page's address again; each tab's queued picks and web-view events
+// (address, finished load, title, new-window request) are applied; pages that ask for a new window
+// get a tab right after theirs, or load in their own tab once the browser holds its most tabs. Part
+// of the event pump's files, ports and browser step. UI thread.
 //   if (browser_tab_upkeep(view, cx)) changed = true;
 #pragma once
 

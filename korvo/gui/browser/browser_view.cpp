@@ -225,7 +225,8 @@ Element notes_area(KorvoView& v, korvo_ui::Window& window) {
         style::field_frame(browser_note_composer_open(v), v.theme, s.field)
             .id("korvo-browser-note-field")
             .items_center()
-            .child(text_input::render_text_input(v.pages.get<browser::BrowserWindow>().browser_note, window))
+            .child(text_input::render_text_input(v.pages.get<browser::BrowserWindow>().browser_note,
+                                                 window))
             .on_mouse_down(korvo_ui::MouseButton::Left, view_click(v.self, &browser_focus_note)));
     area.child(
         button_row()
@@ -350,7 +351,9 @@ void browser_reload(KorvoView& v) {
 void browser_open_more_menu(KorvoView& v, korvo_ui::Context& cx) {
   // The default browser's name is looked up by the web-view side, which this window does not
   // link; the menu then offers no "Open in" entry.
-  open_workspace_menu(v, cx, BrowserTabTarget{v.pages.get<browser::BrowserTabs>().active_tab().location, std::nullopt});
+  open_workspace_menu(
+      v, cx,
+      BrowserTabTarget{v.pages.get<browser::BrowserTabs>().active_tab().location, std::nullopt});
 }
 
 }  // namespace korvo::gui::browser

@@ -53,8 +53,9 @@ ctl::HandlerOutcome browser_reply_when_loaded(KorvoView& v, bool wait, Slot slot
                                               Clock::time_point now) {
   browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab_mut();
   if (!wait) return active_tab_reply(v, now);
-  tab.inspect->wait_for_load(std::move(slot),
-                             static_cast<std::uint32_t>(v.pages.get<browser::BrowserTabs>().active_index() + 1));
+  tab.inspect->wait_for_load(
+      std::move(slot),
+      static_cast<std::uint32_t>(v.pages.get<browser::BrowserTabs>().active_index() + 1));
   return std::nullopt;
 }
 

@@ -12,9 +12,9 @@
 #include "korvo/gui/browser/ctl_browser_parts.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui::browser {
@@ -59,7 +59,8 @@ bool browser_tab_is_empty(const browser::BrowserTab& tab) { return !tab.view && 
 void reveal_browser(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   show_right_sidebar_tab(v, cx, RightSidebarTab::Browser);
-  if (browser_tab_is_empty(v.pages.get<browser::BrowserTabs>().active_tab())) browser_focus_address(v, cx);
+  if (browser_tab_is_empty(v.pages.get<browser::BrowserTabs>().active_tab()))
+    browser_focus_address(v, cx);
   cx.notify();
 }
 

@@ -43,7 +43,8 @@ TEST(CtlBrowser, TabsNumbersLimitsAndRelease) {
   ASSERT_TRUE(json);
   EXPECT_EQ((*json)["data"]["state"], "pending");
   EXPECT_EQ((*json)["data"]["opened_by"], "agent");
-  EXPECT_EQ(w.v().pages.get<browser::BrowserWindow>().address->shared_text->text(), "http://127.0.0.1/b");
+  EXPECT_EQ(w.v().pages.get<browser::BrowserWindow>().address->shared_text->text(),
+            "http://127.0.0.1/b");
 
   auto tabs = korvo_client::parse_json(w.send(cmd::BrowserTabs{}));
   ASSERT_TRUE(tabs);

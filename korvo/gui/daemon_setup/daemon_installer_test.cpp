@@ -39,7 +39,8 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
                                 {"DASKO_BIN", std::nullopt},
                                 {"PATH", "/usr/bin:/bin"},
                                 {"DASKO_UPDATE_RELEASE_BASE", server.url("")}});
-  ShellFixture f([](AppPorts& ports) { ports.daemon_installer = daemon_setup::updater_daemon_installer(); });
+  ShellFixture f(
+      [](AppPorts& ports) { ports.daemon_installer = daemon_setup::updater_daemon_installer(); });
   RootWindow w(f, QSizeF(1200, 800));
   w.view->daemon_missing = true;
   w.redraw();

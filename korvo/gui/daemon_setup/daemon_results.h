@@ -1,6 +1,6 @@
-// korvo/gui/daemon_setup/daemon_results.h — pump step 38: what the daemon's install, update and version
-// workers reported. An install or update that ends brings the window back to its daemon at once
-// (no back-off); a version read becomes the settings page's status line.
+// korvo/gui/daemon_setup/daemon_results.h — pump step 38: what the daemon's install, update and
+// version workers reported. An install or update that ends brings the window back to its daemon at
+// once (no back-off); a version read becomes the settings page's status line.
 #pragma once
 
 #include "korvo_ui/entity.h"

@@ -1,5 +1,5 @@
-// korvo/gui/daemon_setup/daemon_results_test.cpp — what the daemon's results do to the window: the end
-// of an install or restart connects at once, version reads become the status line, and the
+// korvo/gui/daemon_setup/daemon_results_test.cpp — what the daemon's results do to the window: the
+// end of an install or restart connects at once, version reads become the status line, and the
 // set-up page's "Installing Dasko…" ends.
 #include "korvo/gui/daemon_setup/daemon_results.h"
 
@@ -36,8 +36,9 @@ void let_refresh_end(const korvo_ui::Entity<KorvoView>& view) {
 }
 
 bool pump(const korvo_ui::Entity<KorvoView>& view) {
-  return view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { return daemon_setup::apply_daemon_results(v, cx); });
+  return view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    return daemon_setup::apply_daemon_results(v, cx);
+  });
 }
 
 void post(KorvoView& v, jobs::DaemonMessage message) {

@@ -1,7 +1,7 @@
-// korvo/gui/daemon_setup/daemon_workers.h — the window's starters of the daemon's jobs that the settings
-// page's Dasko section and the session menu ask for: a release check, update now, the server's
-// restart, and stopping or deleting a session. Each runs on a worker; the daemon topic (or the
-// session-commands topic) brings the answer to the event pump.
+// korvo/gui/daemon_setup/daemon_workers.h — the window's starters of the daemon's jobs that the
+// settings page's Dasko section and the session menu ask for: a release check, update now, the
+// server's restart, and stopping or deleting a session. Each runs on a worker; the daemon topic (or
+// the session-commands topic) brings the answer to the event pump.
 #pragma once
 
 #include <string>

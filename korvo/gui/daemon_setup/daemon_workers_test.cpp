@@ -61,7 +61,8 @@ TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   RootWindow w(f, QSizeF(1200, 800));
   w.view->daemon_home = "/h";
   w.view->session_name = "work";
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { daemon_setup::spawn_daemon_restart(v, cx); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { daemon_setup::spawn_daemon_restart(v, cx); });
   EXPECT_EQ(w.view->daemon_status.restart.state, DaemonRestart::State::Restarting);
   auto message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message);

@@ -78,8 +78,10 @@ class DatabaseKeys : public ::testing::Test {
     w.redraw();
     w.view.update([](KorvoView& v, korvo_ui::Context& cx) { database::load_database(v, cx); });
     settle();
-    w.view->pages.get<database::DbBrowser>().selected = index_of(w.view->pages.get<database::DbBrowser>(), "big");
-    ASSERT_LT(w.view->pages.get<database::DbBrowser>().selected, w.view->pages.get<database::DbBrowser>().tables.size());
+    w.view->pages.get<database::DbBrowser>().selected =
+        index_of(w.view->pages.get<database::DbBrowser>(), "big");
+    ASSERT_LT(w.view->pages.get<database::DbBrowser>().selected,
+              w.view->pages.get<database::DbBrowser>().tables.size());
     press("r");
   }
   void settle() {
@@ -106,7 +108,8 @@ TEST_F(DatabaseKeys, PageThroughTheRowsAndStopAtTheLastPage) {
   press("right");
   EXPECT_EQ(first_row(), 100u);
   press("right");
-  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().offset, 100u) << "past the last page nothing moves";
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().offset, 100u)
+      << "past the last page nothing moves";
   press("left");
   EXPECT_EQ(first_row(), 50u);
   press("ctrl-left");
@@ -122,8 +125,10 @@ TEST_F(DatabaseKeys, TablesStepWithinTheListAndQuitCloses) {
   press("up");
   EXPECT_EQ(w.view->pages.get<database::DbBrowser>().selected, big == 0 ? 0 : big - 1);
   EXPECT_EQ(w.view->pages.get<database::DbBrowser>().offset, 0u);
-  for (std::size_t i = 0; i <= w.view->pages.get<database::DbBrowser>().tables.size(); ++i) press("down");
-  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().selected, w.view->pages.get<database::DbBrowser>().tables.size() - 1);
+  for (std::size_t i = 0; i <= w.view->pages.get<database::DbBrowser>().tables.size(); ++i)
+    press("down");
+  EXPECT_EQ(w.view->pages.get<database::DbBrowser>().selected,
+            w.view->pages.get<database::DbBrowser>().tables.size() - 1);
 
   press("q");
   EXPECT_FALSE(w.view->pages.get<database::DatabaseWindow>().open);

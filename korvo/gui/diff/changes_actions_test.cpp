@@ -34,7 +34,8 @@ TEST(ChangesActions, TheKeysReachTheViewWhileItHasTheKeyboard) {
   w.run([](KorvoView& v, korvo_ui::Context&) {
     EXPECT_EQ(key_focus(key_focus_inputs(v)), KeyFocus{KeyFocus::Kind::SideTab});
     v.lists.tabs.clear();
-    EXPECT_NE(key_focus(key_focus_inputs(v)), KeyFocus{KeyFocus::Kind::SideTab}) << "no folder, no changes";
+    EXPECT_NE(key_focus(key_focus_inputs(v)), KeyFocus{KeyFocus::Kind::SideTab})
+        << "no folder, no changes";
   });
 }
 

@@ -52,7 +52,8 @@ TEST(ChangesPage, SteadyFramesBuildTheDisplayListOnlyWhenANoteArrives) {
                            {diff::testing::note("A", 3, 3)});
   w.page.draw();
   const auto built = w.changes().display_generation;
-  EXPECT_EQ(w.view().pages.get<diff::ChangesView>().rows.item_count(), 42u) << "header, 40 lines, the note";
+  EXPECT_EQ(w.view().pages.get<diff::ChangesView>().rows.item_count(), 42u)
+      << "header, 40 lines, the note";
   for (int frame = 0; frame < 100; ++frame) w.page.draw();
   EXPECT_EQ(w.changes().display_generation, built) << "100 steady frames build nothing";
 
@@ -94,7 +95,8 @@ TEST(ChangesPage, TheFieldsTakeTheWindowsThemeAndInterfaceSize) {
   w.view().settings.ui_font_size = 17;
   w.view().theme.panel_fg = style::Rgba{0.1f, 0.2f, 0.3f, 1};
   w.page.draw();
-  for (const auto* field : {&*w.view().pages.get<diff::ChangesWindow>().change_note, &*w.view().pages.get<diff::ChangesWindow>().changes_filter}) {
+  for (const auto* field : {&*w.view().pages.get<diff::ChangesWindow>().change_note,
+                            &*w.view().pages.get<diff::ChangesWindow>().changes_filter}) {
     EXPECT_FLOAT_EQ(field->font_size, 17);
     EXPECT_FLOAT_EQ(field->line_height, 17 * text_input::kLineHeightFactor);
     EXPECT_EQ(field->theme.panel_fg, w.view().theme.panel_fg);

@@ -172,12 +172,13 @@ Element render_view_menu(KorvoView& v, diff_model::HeaderMenu menu, Element trig
           view.pages.get<diff::ChangesView>().diff.header_menu.reset();
         })));
   }
-  panel.on_mouse_down_out([self = v.self](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
-    self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
-      diff::dismiss_menu(view.pages.get<diff::ChangesView>().diff, cx.app().now());
-      cx.notify();
-    });
-  });
+  panel.on_mouse_down_out(
+      [self = v.self](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
+        self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
+          diff::dismiss_menu(view.pages.get<diff::ChangesView>().diff, cx.app().now());
+          cx.notify();
+        });
+      });
   // Above the rest of the page, hit-tested first, kept inside the window.
   return std::move(wrapper).child(
       korvo_ui::div()
@@ -256,8 +257,7 @@ Element changes_search_row(KorvoView& v, korvo_ui::Window& window) {
           .flex_1()
           .text_size(px(s))
           .on_mouse_down(korvo_ui::MouseButton::Left,
-                         [self = v.self](const korvo_ui::MouseDownEvent&,
-                                         korvo_ui::EventContext&) {
+                         [self = v.self](const korvo_ui::MouseDownEvent&, korvo_ui::EventContext&) {
                            self.update_if_alive([](KorvoView& view, korvo_ui::Context& cx) {
                              view.pages.get<diff::ChangesView>().diff.search_focused = true;
                              view.pages.get<diff::ChangesView>().diff.header_menu.reset();
@@ -266,17 +266,16 @@ Element changes_search_row(KorvoView& v, korvo_ui::Window& window) {
                            });
                          }));
   if (!state.search.empty()) {
-    row.child(style::square_icon_button("korvo-diff-search-clear", style::icon_bytes("x"),
-                                        style::ButtonKind::Ghost, theme, style::sized(s, 11))
-                  .tooltip(style::text_tooltip(theme, "Clear search", style::sized(s, -1)))
-                  .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
-                    view.pages.get<diff::ChangesWindow>().changes_filter.update(
-                        [](text_input::TextInput& f, korvo_ui::Context& fcx) {
-                          f.set_text("", fcx);
-                        });
-                    view.pages.get<diff::ChangesView>().diff.search.clear();
-                    view.pages.get<diff::ChangesView>().diff.search_focused = false;
-                  })));
+    row.child(
+        style::square_icon_button("korvo-diff-search-clear", style::icon_bytes("x"),
+                                  style::ButtonKind::Ghost, theme, style::sized(s, 11))
+            .tooltip(style::text_tooltip(theme, "Clear search", style::sized(s, -1)))
+            .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context&) {
+              view.pages.get<diff::ChangesWindow>().changes_filter.update(
+                  [](text_input::TextInput& f, korvo_ui::Context& fcx) { f.set_text("", fcx); });
+              view.pages.get<diff::ChangesView>().diff.search.clear();
+              view.pages.get<diff::ChangesView>().diff.search_focused = false;
+            })));
   }
   return row;
 }

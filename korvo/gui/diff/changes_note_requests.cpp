@@ -51,7 +51,8 @@ bool start_changes_command(KorvoView& v, Context& cx, std::string status,
 }
 
 void diff_save_note(KorvoView& v, Context& cx) {
-  auto plan = diff::plan_save(note_page_of(v), v.pages.get<diff::ChangesWindow>().change_note->shared_text->text());
+  auto plan = diff::plan_save(note_page_of(v),
+                              v.pages.get<diff::ChangesWindow>().change_note->shared_text->text());
   if (!plan) return show_refusal(v, cx, std::move(plan.error()));
   cx.notify();
   if (!*plan) return;

@@ -64,7 +64,8 @@ TEST(ChangesActions, NotesAreSentToTheChosenAgent) {
   w.settle();
   // This file's open notes when all are resolved: nothing goes.
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    for (auto& note : v.pages.get<diff::ChangesView>().diff.file_notes) note.state = diff_model::NoteState::Resolved;
+    for (auto& note : v.pages.get<diff::ChangesView>().diff.file_notes)
+      note.state = diff_model::NoteState::Resolved;
     v.pages.get<diff::ChangesView>().diff.pending_send =
         diff_model::PendingSend{diff_model::SendScope::FileOpenNotes, 0, {}};
   });

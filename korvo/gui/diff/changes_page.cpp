@@ -95,7 +95,8 @@ void style_changes_fields(KorvoView& v) {
   const style::Appearance appearance = changes_appearance(v);
   const std::string family = style::system_font_name(appearance).family;
   const float size = style::sized(v.settings.ui_font_size, 0);
-  for (text_input::TextInput* field : {&*v.pages.get<diff::ChangesWindow>().change_note, &*v.pages.get<diff::ChangesWindow>().changes_filter}) {
+  for (text_input::TextInput* field : {&*v.pages.get<diff::ChangesWindow>().change_note,
+                                       &*v.pages.get<diff::ChangesWindow>().changes_filter}) {
     field->theme = v.theme;
     field->font.family = family;
     field->font_size = size;

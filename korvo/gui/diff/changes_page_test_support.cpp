@@ -19,7 +19,9 @@ ChangesPageWindow::ChangesPageWindow(float width)
 
 KorvoView& ChangesPageWindow::view() { return *root.view; }
 
-diff_model::DiffState& ChangesPageWindow::changes() { return view().pages.get<diff::ChangesView>().diff; }
+diff_model::DiffState& ChangesPageWindow::changes() {
+  return view().pages.get<diff::ChangesView>().diff;
+}
 
 bool ChangesPageWindow::shows(const std::string& text) {
   page.draw();

@@ -1,7 +1,8 @@
 // korvo/gui/diff/changes_page_test_support.h — the Changes page of a main window drawn alone in
 // a test window, for the page's tests: what it shows, and the page's commands run on the window.
 // Its members are compiled once, in changes_page_test_support.cpp.
-//   ChangesPageWindow w(600);  w.changes() = state_with(...);  EXPECT_TRUE(w.has("korvo-diff-files"));
+//   ChangesPageWindow w(600);  w.changes() = state_with(...);
+//   EXPECT_TRUE(w.has("korvo-diff-files"));
 #pragma once
 
 #include <string>

@@ -41,7 +41,8 @@ std::optional<std::string> active_workspace_id(const KorvoView& v) {
 ChangesRows::ChangesRows(KorvoView& v, korvo_ui::Window& window)
     : shown_(v.pages.get<diff::ChangesView>().diff.display_list),
       order_(diff_agent_choices(v)),
-      field_(std::make_unique<text_input::FieldView>(v.pages.get<diff::ChangesWindow>().change_note, window)),
+      field_(std::make_unique<text_input::FieldView>(v.pages.get<diff::ChangesWindow>().change_note,
+                                                     window)),
       in_{v.pages.get<diff::ChangesView>().diff,
           shown_.get(),
           {v.theme, v.settings.ui_font_size,

@@ -64,7 +64,8 @@ TEST(ChangesActions, StagingRunsGitOnExactlyTheFilesPaths) {
   w.daemon.set_list(files_list(
       repo.string(), Json::array({listed("-n *.md", "staged"), listed("b.md", "worktree")})));
   w.tick_until([](KorvoView& v) {
-    return v.pages.get<diff::ChangesView>().diff.selection == diff_model::LayerPath{Layer::Staged, "-n *.md"};
+    return v.pages.get<diff::ChangesView>().diff.selection ==
+           diff_model::LayerPath{Layer::Staged, "-n *.md"};
   });
   EXPECT_EQ(cached_names(repo), "-n *.md\n");
 
@@ -77,7 +78,8 @@ TEST(ChangesActions, StagingRunsGitOnExactlyTheFilesPaths) {
   w.settle();
   w.refetch();
   w.tick_until([](KorvoView& v) {
-    return v.pages.get<diff::ChangesView>().diff.selection == diff_model::LayerPath{Layer::Staged, "new.txt"};
+    return v.pages.get<diff::ChangesView>().diff.selection ==
+           diff_model::LayerPath{Layer::Staged, "new.txt"};
   });
   w.key("S", "S");
   w.settle();

@@ -93,7 +93,9 @@ void ChangesWindow::settle() {
 }
 
 void ChangesWindow::refetch() {
-  run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<diff::ChangesView>().diff.last_fetch.reset(); });
+  run([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<diff::ChangesView>().diff.last_fetch.reset();
+  });
 }
 
 void ChangesWindow::load() {
@@ -103,7 +105,9 @@ void ChangesWindow::load() {
   });
 }
 
-diff_model::DiffState& ChangesWindow::changes() { return view->pages.get<diff::ChangesView>().diff; }
+diff_model::DiffState& ChangesWindow::changes() {
+  return view->pages.get<diff::ChangesView>().diff;
+}
 
 std::vector<std::string> ChangesWindow::toasts() {
   std::vector<std::string> out;

@@ -53,8 +53,8 @@ bool apply_listed(KorvoView& v, korvo_ui::Context& cx, jobs::ChangeListed& liste
 }
 
 bool apply_hunks(KorvoView& v, korvo_ui::Context& cx, jobs::HunksLoaded& hunks) {
-  auto error = diff_model::apply_file_diff(v.pages.get<diff::ChangesView>().diff, hunks.layer, hunks.path,
-                                           std::move(hunks.diff));
+  auto error = diff_model::apply_file_diff(v.pages.get<diff::ChangesView>().diff, hunks.layer,
+                                           hunks.path, std::move(hunks.diff));
   if (error) changes_toast(v, cx, ToastLevel::Error, std::move(*error));
   return true;
 }
@@ -69,7 +69,8 @@ bool apply_text(KorvoView& v, jobs::TextLoaded& text) {
     content = std::unexpected(std::move(text.text.error()));
   }
   const diff_model::FileKey key{text.layer, std::move(text.path), std::move(text.fingerprint)};
-  return diff::apply_preview(v.pages.get<diff::ChangesView>().diff, key, std::move(content), truncated);
+  return diff::apply_preview(v.pages.get<diff::ChangesView>().diff, key, std::move(content),
+                             truncated);
 }
 
 // A command ended: the next upkeep refreshes at once, asking the daemon to recompute first.
@@ -93,7 +94,6 @@ void start_refresh(KorvoView& v, korvo_ui::Context& cx, Instant now) {
     state.refresh_pending = false;
   }
 }
-
 
 }  // namespace
 
@@ -153,6 +153,5 @@ bool changes_results(KorvoView& v, korvo_ui::Context& cx) {
   if (diff::ensure_changed_lines(v.pages.get<diff::ChangesView>().diff)) changed = true;
   return changed;
 }
-
 
 }  // namespace korvo::gui::diff

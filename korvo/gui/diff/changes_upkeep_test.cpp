@@ -23,7 +23,8 @@ using namespace std::chrono_literals;
 using testing::RightSidebarWindow;
 
 bool changes_idle(KorvoView& v) {
-  return !v.pages.get<diff::ChangesView>().diff.refresh_pending && !v.pages.get<diff::ChangesView>().diff.fetching;
+  return !v.pages.get<diff::ChangesView>().diff.refresh_pending &&
+         !v.pages.get<diff::ChangesView>().diff.fetching;
 }
 
 TEST(ChangesUpkeep, RefreshesEvery1500MsActiveAnd7500MsInactive) {
@@ -91,7 +92,8 @@ TEST(ChangesUpkeep, ACommandsResultRefreshesAtOnceWithARescanFirst) {
 
 TEST(ChangesUpkeep, TheSelectedFilesDiffIsFetchedAndAFailureToasted) {
   RightSidebarWindow w(RightSidebarTab::Changes);
-  w.tick_until([](KorvoView& v) { return changes_idle(v) && v.pages.get<diff::ChangesView>().diff.loaded; });
+  w.tick_until(
+      [](KorvoView& v) { return changes_idle(v) && v.pages.get<diff::ChangesView>().diff.loaded; });
   EXPECT_EQ(w.changes().selection, (diff_model::LayerPath{diff_model::Layer::Worktree, "a.txt"}));
   EXPECT_EQ(w.daemon.count("diff.get"), 1u);
 

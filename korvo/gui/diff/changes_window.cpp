@@ -7,9 +7,9 @@
 #include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/diff/changes_view_state.h"
 #include "korvo/gui/diff/changes_window_state.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
-#include "korvo/gui/window/tab_bar/tab_list.h"
 
 namespace korvo::gui::diff {
 namespace {

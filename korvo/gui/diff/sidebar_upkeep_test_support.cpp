@@ -10,10 +10,10 @@
 #include "korvo/gui/diff/changes_view_state.h"
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/window/pump/event_pump.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/agent_feed.h"
-#include "korvo/gui/window/pump/event_pump.h"
 
 namespace korvo::gui::testing {
 
@@ -52,9 +52,13 @@ void RightSidebarWindow::tick_until(const std::function<bool(KorvoView&)>& done)
   ADD_FAILURE() << "the window never got there";
 }
 
-diff_model::DiffState& RightSidebarWindow::changes() { return view->pages.get<diff::ChangesView>().diff; }
+diff_model::DiffState& RightSidebarWindow::changes() {
+  return view->pages.get<diff::ChangesView>().diff;
+}
 
-history::HistoryState& RightSidebarWindow::history() { return view->pages.get<history::HistoryTab>().state; }
+history::HistoryState& RightSidebarWindow::history() {
+  return view->pages.get<history::HistoryTab>().state;
+}
 
 std::vector<std::string> RightSidebarWindow::toasts() {
   std::vector<std::string> out;

@@ -53,8 +53,9 @@ bool files_text_loaded(KorvoView& v, Context& cx, jobs::Document& loaded) {
   if (doc && doc->machine == loaded.machine && doc->generation == loaded.generation) {
     if (loaded.text) {
       korvo_client::read::TextFile& file = *loaded.text;
-      doc->content = files::DocText::make(std::move(file.text), file.truncated, file.replaced,
-                                          doc->path, v.pages.get<files::FilesView>().markdown_renderer);
+      doc->content =
+          files::DocText::make(std::move(file.text), file.truncated, file.replaced, doc->path,
+                               v.pages.get<files::FilesView>().markdown_renderer);
     } else {
       doc->content = files::DocFailed{std::move(loaded.text.error())};
     }

@@ -367,7 +367,8 @@ Element render_files_document(KorvoView& v, korvo_ui::Window& window) {
   root.child(header(v, doc, flags));
   if (const files::DocText* text = doc.text(); text && text->cut) root.child(banner(v.theme));
   if (doc.newer_stamp) root.child(disk_prompt(v, files_appearance(v).ui_font_size));
-  if (doc.session() && doc.mode != files::ViewMode::Preview && v.pages.get<files::FilesView>().find.open) {
+  if (doc.session() && doc.mode != files::ViewMode::Preview &&
+      v.pages.get<files::FilesView>().find.open) {
     root.child(render_files_find_bar(v, window));
   }
   root.child(div()

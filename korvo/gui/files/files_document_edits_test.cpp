@@ -41,9 +41,10 @@ TEST_F(Docs, EditsSurviveRenamesRootAndMachineChangesAndLatin1BytesStayUntouched
   ASSERT_TRUE(open(latin));
   ASSERT_TRUE(doc()->session());
   EXPECT_EQ(doc()->mode, files::ViewMode::Preview);
-  w.view->pages.get<files::FilesWindow>().editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
-    t.commit_text(std::nullopt, "typed", cx);
-  });
+  w.view->pages.get<files::FilesWindow>().editor.update(
+      [](text_input::TextInput& t, korvo_ui::Context& cx) {
+        t.commit_text(std::nullopt, "typed", cx);
+      });
   EXPECT_FALSE(save());
   w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_close_doc(v, cx); });
   EXPECT_FALSE(w.view->menu_prompt);

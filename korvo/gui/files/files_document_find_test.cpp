@@ -37,7 +37,8 @@ TEST_F(DocView, GoToLineSwitchesAMarkdownPreviewToEditing) {
   });
   ASSERT_TRUE(doc().session());
   EXPECT_EQ(doc().mode, files::ViewMode::SourceOnly);
-  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 7u) << "three letters into line 2";
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 7u)
+      << "three letters into line 2";
 }
 
 
@@ -67,10 +68,12 @@ TEST_F(DocView, FindBarLabelDimmedButtonsAndTheReplaceToggle) {
   EXPECT_FLOAT_EQ(shown.window().painted_style_of("korvo-files-replace-all")->opacity_factor, 0.5f);
   click("korvo-files-replace-one");
   click("korvo-files-replace-all");
-  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->text(), "alpha beta alpha\n");
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->shared_text->text(),
+            "alpha beta alpha\n");
 
   set(w.view->pages.get<files::FilesWindow>().find, "alpha");
-  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->find_marks.size(), 2u) << "the matches are the field's marks";
+  EXPECT_EQ(w.view->pages.get<files::FilesWindow>().editor->find_marks.size(), 2u)
+      << "the matches are the field's marks";
   click("korvo-files-find-next");
   EXPECT_TRUE(text_of("korvo-files-find-count").ends_with(" of 2"));
   click("korvo-files-replace-all");
@@ -95,8 +98,9 @@ TEST_F(DocView, EscapeClosesTheBarThenLeavesTheSourceThenGivesTheKeyboardBack) {
   auto escape = [&](bool pane_has_diff) {
     korvo_ui::KeyDownEvent e;
     e.keystroke.key = "escape";
-    return w.act(
-        [&](KorvoView& v, Context& cx) { return files::files_document_key(v, e, cx, pane_has_diff); });
+    return w.act([&](KorvoView& v, Context& cx) {
+      return files::files_document_key(v, e, cx, pane_has_diff);
+    });
   };
   ASSERT_TRUE(escape(false));
   EXPECT_FALSE(w.view->pages.get<files::FilesView>().find.open);

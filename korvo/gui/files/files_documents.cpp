@@ -11,10 +11,10 @@
 #include "korvo/gui/files/files_tree_ops.h"
 #include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/layout_springs.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui::files {
@@ -59,7 +59,8 @@ void files_reload(KorvoView& v, Context& cx) {
   if (!doc) return;
   std::optional<files::KeptEditor> kept;
   if (const files::Editing* session = doc->session()) {
-    kept = files::KeptEditor{session->scroll, v.pages.get<files::FilesWindow>().editor->shared_text->head(), doc->mode};
+    kept = files::KeptEditor{
+        session->scroll, v.pages.get<files::FilesWindow>().editor->shared_text->head(), doc->mode};
   }
   const std::string path = doc->path;
   const bool svg_source = doc->svg_source;

@@ -55,7 +55,9 @@ bool FilesDocs::open(const std::string& path) {
   });
 }
 
-std::string FilesDocs::editor_text() { return w.view->pages.get<files::FilesWindow>().editor->shared_text->text(); }
+std::string FilesDocs::editor_text() {
+  return w.view->pages.get<files::FilesWindow>().editor->shared_text->text();
+}
 
 void FilesDocs::type(const std::string& text) {
   w.view->pages.get<files::FilesWindow>().editor.update(

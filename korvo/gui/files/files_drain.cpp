@@ -212,7 +212,8 @@ bool files_refresh(KorvoView& v, Context& cx, files::RefreshKind kind) {
 }
 
 void files_persist_folded(KorvoView& v) {
-  auto changed = files::folded_to_save(v.pages.get<files::FilesView>().tab, v.settings.files_folded);
+  auto changed =
+      files::folded_to_save(v.pages.get<files::FilesView>().tab, v.settings.files_folded);
   if (!changed) return;
   v.settings.files_folded = std::move(*changed);
   v.save_settings();

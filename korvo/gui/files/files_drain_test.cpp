@@ -12,8 +12,8 @@
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/shell/process_values.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 
 namespace korvo::gui {
 namespace {

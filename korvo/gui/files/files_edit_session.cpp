@@ -65,8 +65,8 @@ bool files_doc_dirty(const KorvoView& v) {
 
 bool files_confirm_discard(KorvoView& v, Context& cx, files::PendingAction action) {
   if (!files_doc_dirty(v)) return false;
-  open_dialog(v, cx, SaveChanges{v.pages.get<files::FilesView>().tab.doc->path, std::move(action)}, "Save Changes?",
-              "", "");
+  open_dialog(v, cx, SaveChanges{v.pages.get<files::FilesView>().tab.doc->path, std::move(action)},
+              "Save Changes?", "", "");
   return true;
 }
 
@@ -159,7 +159,8 @@ void sync_files_preview(KorvoView& v) {
   auto& doc = v.pages.get<files::FilesView>().tab.doc;
   if (!doc || doc->text() == nullptr) return;
   const std::string& typed = editor_text_of(v);
-  if (typed != doc->text()->text) doc->text()->set_text(typed, v.pages.get<files::FilesView>().markdown_renderer);
+  if (typed != doc->text()->text)
+    doc->text()->set_text(typed, v.pages.get<files::FilesView>().markdown_renderer);
   files::DocText* text = doc->text();
   if (!doc->index_copy) {
     text->diff.reset();
@@ -169,7 +170,8 @@ void sync_files_preview(KorvoView& v) {
 }
 
 std::size_t place_editor_caret(KorvoView& v, std::size_t offset) {
-  return v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& editor, Context& ecx) {
+  return v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& editor,
+                                                             Context& ecx) {
     const std::string& text = editor.shared_text->text();
     std::size_t at = std::min(offset, text.size());
     while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {

@@ -82,7 +82,8 @@ class Editor : public ::testing::Test {
     w.act([&](KorvoView& v, Context& cx) { files::files_show_doc(v, cx, path); });
     ASSERT_TRUE(w.drain_until(
         [](FilesWindow& w) { return w.tab().doc && w.tab().doc->text() != nullptr; }));
-    if (!doc().session()) w.act([](KorvoView& v, Context& cx) { files::files_start_editing(v, cx); });
+    if (!doc().session())
+      w.act([](KorvoView& v, Context& cx) { files::files_start_editing(v, cx); });
     ASSERT_TRUE(doc().session());
     focus();
   }

@@ -19,7 +19,9 @@ using testing::FilesWindow;
 TEST(FilesEntryMenu, AsksTheWindowForTheEntrysMenuOnTheWindowsMachine) {
   auto menus = std::make_shared<testing::RecordingMenus>();
   FilesWindow w([&](AppPorts& ports) { ports.context_menus = menus; });
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_entry_menu(v, cx, "/w", true, true); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) {
+    files::files_entry_menu(v, cx, "/w", true, true);
+  });
   w.act([](KorvoView& v, korvo_ui::Context& cx) {
     v.endpoint = "box";
     files::files_entry_menu(v, cx, "/w/a.txt", false, false);

@@ -34,7 +34,8 @@ using style::sized;
 void toggle_replace_row(KorvoView& v, Context& cx) {
   file_find::FindState& find = v.pages.get<files::FilesView>().find;
   find.replace_open = !find.replace_open;
-  const TextField& field = find.replace_open ? v.pages.get<files::FilesWindow>().replace : v.pages.get<files::FilesWindow>().find;
+  const TextField& field = find.replace_open ? v.pages.get<files::FilesWindow>().replace
+                                             : v.pages.get<files::FilesWindow>().find;
   if (v.window_active) field->focus.focus(v.window);
   cx.notify();
 }
@@ -73,9 +74,10 @@ Element find_row(KorvoView& v, korvo_ui::Window& window, float f, const std::str
                  .flex_grow()
                  .min_w_0()
                  .text_size(px(sized(f, -1)))
-                 .child(style::search_field("korvo-files-find", focused, t,
-                                            text_input::render_text_input(v.pages.get<files::FilesWindow>().find, window),
-                                            height, sized(f, -1))))
+                 .child(style::search_field(
+                     "korvo-files-find", focused, t,
+                     text_input::render_text_input(v.pages.get<files::FilesWindow>().find, window),
+                     height, sized(f, -1))))
       .child(korvo_ui::text(label)
                  .id("korvo-files-find-count")
                  .px(rem(0.25))
@@ -122,7 +124,8 @@ Element replace_row(KorvoView& v, korvo_ui::Window& window, float f, bool any) {
                             .id("korvo-files-replace")
                             .flex_grow()
                             .items_center()
-                            .child(text_input::render_text_input(v.pages.get<files::FilesWindow>().replace, window))))
+                            .child(text_input::render_text_input(
+                                v.pages.get<files::FilesWindow>().replace, window))))
       .child(text_button("korvo-files-replace-one", "Replace", &replace_current_match))
       .child(text_button("korvo-files-replace-all", "All", &replace_all_matches));
 }

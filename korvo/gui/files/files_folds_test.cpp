@@ -10,8 +10,8 @@
 #include "korvo/gui/files/files_test_support.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {

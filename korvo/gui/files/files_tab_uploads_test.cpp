@@ -80,7 +80,8 @@ TEST(FilesTabView, ADocumentAreaDropAlsoUploadsIntoTheRoot) {
 TEST(FilesPanels, TheUploadPanelsAnswerUploadsOnceInItsOrderACancelOrAClosedWindowDoNothing) {
   RealRoot h;
   ASSERT_TRUE(h.w.drain_until_loaded());
-  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
+  h.w.act(
+      [](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
   ASSERT_EQ(h.desktop->upload_panels.size(), 1u);
   const auto toasts = h.w.toasts().size();
   h.desktop->upload_panels[0]({h.in("three.txt"), h.in("one.txt"), h.in("two.txt")});
@@ -90,7 +91,8 @@ TEST(FilesPanels, TheUploadPanelsAnswerUploadsOnceInItsOrderACancelOrAClosedWind
   EXPECT_TRUE(fs::exists(h.root / "three.txt"));
 
   // A cancelled panel never answers; a window closed before the answer takes nothing.
-  h.w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
+  h.w.act(
+      [](KorvoView& v, korvo_ui::Context& cx) { files::files_pick_upload(v, cx, std::nullopt); });
   auto late = h.desktop->upload_panels.back();
   h.w.f.close_windows();
   late({h.in("one.txt")});

@@ -225,8 +225,8 @@ style::Appearance files_appearance(const KorvoView& v) {
 void files_drag_move(KorvoView& v, korvo_ui::Context& cx, QRectF bounds, QPointF pos,
                      std::optional<std::string> folder) {
   const files::RowBox row{bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
-  if (files::drag_move_over_row(v.pages.get<files::FilesView>().tab, row, pos.x(), pos.y(), std::move(folder),
-                                cx.app().now())) {
+  if (files::drag_move_over_row(v.pages.get<files::FilesView>().tab, row, pos.x(), pos.y(),
+                                std::move(folder), cx.app().now())) {
     cx.notify();
   }
 }

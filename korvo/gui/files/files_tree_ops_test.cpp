@@ -37,11 +37,14 @@ TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestG
   w.tab().changes.files["/w/blob.bin"] = {"M", "blob.bin", "f1",
                                           korvo_client::diff::DiffLayer::Worktree};
   auto open = [&](std::string path, OpenTarget target) {
-    w.act([&](KorvoView& v, korvo_ui::Context& cx) { files::files_open_file(v, cx, path, target); });
+    w.act(
+        [&](KorvoView& v, korvo_ui::Context& cx) { files::files_open_file(v, cx, path, target); });
   };
 
   open("/w/notes.md", OpenTarget::Pane);
-  w.act([](KorvoView& v, korvo_ui::Context& cx) { files::files_open_entry(v, cx, "/w/Cargo.toml/"); });
+  w.act([](KorvoView& v, korvo_ui::Context& cx) {
+    files::files_open_entry(v, cx, "/w/Cargo.toml/");
+  });
   EXPECT_EQ(w.f.files->calls, (Strings{"show /w/notes.md", "show /w/Cargo.toml"}));
 
   open("/w/blob.bin", OpenTarget::Preview);

@@ -26,8 +26,9 @@ TEST(FilesUploadRefused, WithoutATreeNoWorkerStartsAndAnotherMachinesReportOnlyT
   {
     // A worker would toast that its thread was refused.
     jobs::RefuseThreadsForTesting refuse;
-    w.act(
-        [](KorvoView& v, korvo_ui::Context& cx) { files::files_upload(v, cx, {"/tmp/x"}, std::nullopt); });
+    w.act([](KorvoView& v, korvo_ui::Context& cx) {
+      files::files_upload(v, cx, {"/tmp/x"}, std::nullopt);
+    });
   }
   EXPECT_EQ(w.toasts(), Strings{"The file tree has not loaded yet"});
 

@@ -16,8 +16,12 @@ namespace {
 using korvo_ui::Context;
 
 file_find::FindState& find_state_of(KorvoView& v) { return v.pages.get<files::FilesView>().find; }
-std::string find_query_of(const KorvoView& v) { return v.pages.get<files::FilesWindow>().find->shared_text->text(); }
-text_input::SharedText& find_doc_of(KorvoView& v) { return *v.pages.get<files::FilesWindow>().editor->shared_text; }
+std::string find_query_of(const KorvoView& v) {
+  return v.pages.get<files::FilesWindow>().find->shared_text->text();
+}
+text_input::SharedText& find_doc_of(KorvoView& v) {
+  return *v.pages.get<files::FilesWindow>().editor->shared_text;
+}
 
 bool files_tab_on_show(const KorvoView& v) {
   return v.layout_motion.open && v.right_sidebar.tab == RightSidebarTab::Files;
@@ -42,7 +46,8 @@ void select_all_of_field(const TextField& field) {
 }  // namespace
 
 bool editable_text_document(const KorvoView& v) {
-  return text_document_in_files_tab(v) && files::editable(*v.pages.get<files::FilesView>().tab.doc->text());
+  return text_document_in_files_tab(v) &&
+         files::editable(*v.pages.get<files::FilesView>().tab.doc->text());
 }
 
 void open_find_bar(KorvoView& v, Context& cx, bool replace) {
@@ -54,8 +59,10 @@ void open_find_bar(KorvoView& v, Context& cx, bool replace) {
     cx.notify();
     return;
   }
-  if (auto query = file_find::selection_query(v.pages.get<files::FilesWindow>().editor->selected_text())) {
-    v.pages.get<files::FilesWindow>().find.update([&](text_input::TextInput& t, Context& fcx) { t.set_text(*query, fcx); });
+  if (auto query =
+          file_find::selection_query(v.pages.get<files::FilesWindow>().editor->selected_text())) {
+    v.pages.get<files::FilesWindow>().find.update(
+        [&](text_input::TextInput& t, Context& fcx) { t.set_text(*query, fcx); });
   }
   select_all_of_field(v.pages.get<files::FilesWindow>().find);
   v.pages.get<files::FilesWindow>().find->focus.focus(v.window);
@@ -81,13 +88,15 @@ void step_find_match(KorvoView& v, Context& cx, bool forward) {
 
 void replace_current_match(KorvoView& v, Context& cx) {
   file_find::replace_current(find_state_of(v), find_query_of(v), find_doc_of(v),
-                             v.pages.get<files::FilesWindow>().replace->shared_text->text(), cx.app().now());
+                             v.pages.get<files::FilesWindow>().replace->shared_text->text(),
+                             cx.app().now());
   cx.notify();
 }
 
 void replace_all_matches(KorvoView& v, Context& cx) {
   auto done = file_find::replace_all(find_state_of(v), find_query_of(v), find_doc_of(v),
-                                     v.pages.get<files::FilesWindow>().replace->shared_text->text(), cx.app().now());
+                                     v.pages.get<files::FilesWindow>().replace->shared_text->text(),
+                                     cx.app().now());
   if (!done) return;
   v.toasts.push(ToastLevel::Success, std::nullopt, file_find::replaced_message(*done),
                 cx.app().now());

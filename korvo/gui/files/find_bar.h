@@ -1,7 +1,7 @@
 // korvo/gui/files/find_bar.h — the window's side of the Files tab's find bar: opening it over
 // the document being edited, the search kept current from the find field and the editor's text,
 // stepping, replacing and closing, and the keys the bar takes while it is open. The model is
-// korvo/gui/file_find.h; the Files tab draws the bar from `pages.files.find`. UI thread.
+// korvo/gui/file_find.h; the Files tab draws the bar from its FilesView's `find`. UI thread.
 //   open_find_bar(view, cx, /*replace=*/false);   // FindInFile
 #pragma once
 

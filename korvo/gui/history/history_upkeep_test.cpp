@@ -58,7 +58,8 @@ TEST(HistoryUpkeep, ASwitchWaitsForTheListInFlightBeforeAskingAgain) {
 
   w.daemon.release();
   w.tick_until([](KorvoView& v) {
-    return v.pages.get<history::HistoryTab>().state.error.has_value() && !v.pages.get<history::HistoryTab>().state.list_in_flight;
+    return v.pages.get<history::HistoryTab>().state.error.has_value() &&
+           !v.pages.get<history::HistoryTab>().state.list_in_flight;
   });
   EXPECT_EQ(w.history().error, "Could not reach the daemon");
   EXPECT_FALSE(w.history().list) << "the local answer was dropped";
@@ -66,7 +67,9 @@ TEST(HistoryUpkeep, ASwitchWaitsForTheListInFlightBeforeAskingAgain) {
 
 TEST(HistoryUpkeep, AListWithoutTheSelectedCommitLoadsTheFirstOnesDetail) {
   RightSidebarWindow w(RightSidebarTab::History, 3);
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { v.pages.get<history::HistoryTab>().state.selected = "gone"; });
+  w.view.update([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<history::HistoryTab>().state.selected = "gone";
+  });
   w.tick_until(history_idle);
   EXPECT_EQ(w.history().selected, "c0");
   EXPECT_FALSE(std::holds_alternative<std::monostate>(w.history().detail));

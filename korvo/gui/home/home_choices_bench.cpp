@@ -38,7 +38,8 @@ void BM_HomeChoicesSteadyFrame(benchmark::State& state) {
   auto view = f.open_window();
   open_composer(*view);
   const bool pending = state.range(0) != 0;
-  if (pending) view->pages.get<HomeState>().pending_target = PendingTarget{"local", "/srv/not-listed"};
+  if (pending)
+    view->pages.get<HomeState>().pending_target = PendingTarget{"local", "/srv/not-listed"};
   for (auto _ : state) refresh_home_choices(*view);
   state.SetLabel(pending ? "pending target" : "signature unchanged");
 }

@@ -40,8 +40,9 @@ using testing::ServedWindow;
 using testing::set_home_prompt;
 
 void press(korvo_ui::Entity<KorvoView>& view, const korvo_ui::KeyDownEvent& e) {
-  view.update(
-      [&](KorvoView& v, korvo_ui::Context& cx) { home::home_key_down(v, e, cx, *home_neighbours(v)); });
+  view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    home::home_key_down(v, e, cx, *home_neighbours(v));
+  });
 }
 
 // Whether `wanted` occurs in `methods` in its order (the window's own reads come between).

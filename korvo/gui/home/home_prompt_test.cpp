@@ -69,7 +69,8 @@ TEST(SendHomePrompt, AWorkerThatCannotStartLeavesTheFlagClear) {
   jobs::RefuseThreadsForTesting refuse;
   h.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { home::send_home_prompt(v, cx); });
   EXPECT_FALSE(h.w.view->pages.get<HomeState>().sending);
-  EXPECT_EQ(h.w.view->pages.get<HomeState>().notice, "couldn't start the agent: failed to spawn thread");
+  EXPECT_EQ(h.w.view->pages.get<HomeState>().notice,
+            "couldn't start the agent: failed to spawn thread");
 }
 
 TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
@@ -81,7 +82,8 @@ TEST(SendHomePrompt, AFailedStartKeepsTheTextAndPickersAndSaysWhy) {
   set_home_prompt(v, "go");
   s.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { home::send_home_prompt(v, cx); });
   ASSERT_TRUE(s.sent());
-  EXPECT_EQ(v.pages.get<HomeState>().notice.rfind("couldn't start the agent: ", 0), 0u) << v.pages.get<HomeState>().notice;
+  EXPECT_EQ(v.pages.get<HomeState>().notice.rfind("couldn't start the agent: ", 0), 0u)
+      << v.pages.get<HomeState>().notice;
   EXPECT_NE(v.pages.get<HomeState>().notice.find("no room"), std::string::npos);
   EXPECT_EQ(v.pages.get<home::HomeWindow>().home_prompt->shared_text->text(), "go");
   EXPECT_EQ(*v.pages.get<HomeState>().models.selected_text(), "Sonnet");

@@ -94,8 +94,8 @@ void set_notice(KorvoView& v, korvo_ui::Context& cx, std::string text) {
 void send_home_prompt(KorvoView& v, korvo_ui::Context& cx) {
   HomeState& home = v.pages.get<HomeState>();
   if (home.sending) return;
-  const std::string prompt(
-      korvo_client::unicode::trim_white_space(v.pages.get<home::HomeWindow>().home_prompt->shared_text->text()));
+  const std::string prompt(korvo_client::unicode::trim_white_space(
+      v.pages.get<home::HomeWindow>().home_prompt->shared_text->text()));
   if (prompt.empty()) return set_notice(v, cx, "Write a prompt to send.");
   const std::optional<std::string> agent = agent_kind(home);
   if (!agent) return set_notice(v, cx, "Pick an installed agent.");

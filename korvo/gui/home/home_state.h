@@ -3,7 +3,7 @@
 // chip that has the keyboard, the status line, the send in progress, and what the choices are
 // rebuilt from (the agent configurations of the selected workspace's machine, the signature of
 // the last rebuild, the workspace that should become selected once it is listed). One per window
-// (`KorvoView::pages.home`); the composer's code in korvo/gui/window/ and korvo/gui/home/ reads it.
+// (a record of the view's pages); the composer's code in korvo/gui/home/ reads it.
 #pragma once
 
 #include <cstddef>

@@ -57,9 +57,9 @@ Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
   pages.make<HomeState>();
-  pages.make<HomeWindow>(HomeWindow{.home_prompt = make_text_field(
-                                        in.app, in.settings, in.theme,
-                                        {"Describe the work…", true, true})});
+  pages.make<HomeWindow>(
+      HomeWindow{.home_prompt = make_text_field(in.app, in.settings, in.theme,
+                                                {"Describe the work…", true, true})});
 }
 
 MainAreaPage main_area_page() {

@@ -1,6 +1,6 @@
-// korvo/gui/left_sidebar/sidebar_agents.cpp — the AGENTS section: every agent the visible endpoints'
-// daemons report, those waiting for the person and those finished first; a press brings the
-// agent's pane forward, and the row lights up at once, before the daemon moves its focus.
+// korvo/gui/left_sidebar/sidebar_agents.cpp — the AGENTS section: every agent the visible
+// endpoints' daemons report, those waiting for the person and those finished first; a press brings
+// the agent's pane forward, and the row lights up at once, before the daemon moves its focus.
 #include <algorithm>
 #include <string>
 #include <utility>

@@ -93,7 +93,8 @@ TEST(SidebarAgents, APickedAgentOnAnotherMachineStaysHighlightedForFourSeconds) 
 
   const SidebarAgentEntry local{std::nullopt, sidebar_agent("%1", "working", true)};
   const SidebarAgentEntry remote{"m1", sidebar_agent("%7", "working")};
-  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, local)) << "the daemon's focus on the shown one";
+  EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, local))
+      << "the daemon's focus on the shown one";
   EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, remote));
 
   s.w.view->focus_request = FocusRequest{"m1", "%7", f.clock.now()};
@@ -106,11 +107,13 @@ TEST(SidebarAgents, APickedAgentOnAnotherMachineStaysHighlightedForFourSeconds) 
   EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, remote));
   f.clock.advance(1ms);
   s.w.redraw();
-  EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, remote)) << "from 4 s on the daemon decides";
+  EXPECT_FALSE(left_sidebar::agent_entry_highlighted(*s.w.view, remote))
+      << "from 4 s on the daemon decides";
   EXPECT_TRUE(left_sidebar::agent_entry_highlighted(*s.w.view, local));
 
   s.w.view->sidebar.agents_collapsed = true;
-  EXPECT_FALSE(left_sidebar::sidebar_has_highlighted_agent(*s.w.view)) << "a folded list highlights nothing";
+  EXPECT_FALSE(left_sidebar::sidebar_has_highlighted_agent(*s.w.view))
+      << "a folded list highlights nothing";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// korvo/gui/left_sidebar/sidebar_chrome.h — what every section of the left sidebar is built from: the
-// shared highlight cells the rows feed, the common row, the collapsible section header with its
+// korvo/gui/left_sidebar/sidebar_chrome.h — what every section of the left sidebar is built from:
+// the shared highlight cells the rows feed, the common row, the collapsible section header with its
 // chevron, rule and trailing button, the loading skeleton, the one-line notice, the icon-and-count
 // chip and the colour of the tree guides. Pure builders of the view's state for one frame.
 //   column.child(render_sidebar_section_header(v, SectionHeaderSpec{"korvo-agents-toggle", …}));

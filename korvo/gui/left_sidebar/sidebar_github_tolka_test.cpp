@@ -95,7 +95,8 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
 
   s.w.window.click("korvo-tolka-person-p1");
   EXPECT_TRUE(s.w.view->pages.get<tolka_chat::ChatWindow>().open);
-  EXPECT_EQ(s.w.view->pages.get<tolka_chat::ChatPageState>().thread, (tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, "p1", {}}));
+  EXPECT_EQ(s.w.view->pages.get<tolka_chat::ChatPageState>().thread,
+            (tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, "p1", {}}));
 }
 
 }  // namespace

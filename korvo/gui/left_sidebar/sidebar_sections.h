@@ -1,6 +1,6 @@
-// korvo/gui/left_sidebar/sidebar_sections.h — the sections of the left sidebar below the quick links,
-// in their order (TOLKA, GITHUB or REPOSITORIES, WORKSPACES, AGENTS), the rows they are made of,
-// and what the rows ask of the view: which agents are listed and which one is highlighted. The
+// korvo/gui/left_sidebar/sidebar_sections.h — the sections of the left sidebar below the quick
+// links, in their order (TOLKA, GITHUB or REPOSITORIES, WORKSPACES, AGENTS), the rows they are made
+// of, and what the rows ask of the view: which agents are listed and which one is highlighted. The
 // frame (render_sidebar, sidebar_frame.h) places them; each returns none when it draws nothing.
 #pragma once
 
@@ -39,7 +39,7 @@ bool sidebar_has_highlighted_agent(const KorvoView& view);
 struct SidebarRowSpec {
   std::string id;
   std::optional<std::string> order_key;  // a draggable row's key in `tolka_order`
-  std::optional<tolka_chat::ChatThread> target;      // the conversation a click opens
+  std::optional<tolka_chat::ChatThread> target;  // the conversation a click opens
   style::SvgDocument icon;
   std::string title;
   std::optional<std::string> attention;  // marks the row; shown in its tooltip

@@ -34,7 +34,8 @@ using style::to_hsla;
 std::optional<tolka_chat::ChatThread> thread_of(const TolkaRow& row) {
   switch (row.kind) {
     case TolkaRowKind::DaemonAgent:
-      return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Agent, row.daemon_id, row.agent_id};
+      return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Agent, row.daemon_id,
+                                    row.agent_id};
     case TolkaRowKind::Channel:
       return tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, row.entry_id, {}};
     case TolkaRowKind::Person:
@@ -66,8 +67,7 @@ SidebarRowSpec row_spec(const KorvoView& v, TolkaRow row) {
 
 Element render_sidebar_agent_row(KorvoView& v, const SidebarRowSpec& spec,
                                  const SidebarCells& cells) {
-  const bool selected =
-      spec.target && calls::chat_thread_shown(v, *spec.target);
+  const bool selected = spec.target && calls::chat_thread_shown(v, *spec.target);
   Element row = sidebar_row(spec.id, v)
                     .pl(px(spec.indent ? 22 : 8))
                     .text_color(to_hsla(v.theme.panel_fg));

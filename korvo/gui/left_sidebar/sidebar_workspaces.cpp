@@ -15,7 +15,6 @@
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/root/root_services.h"
-#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/tip_tooltip.h"
 #include "korvo/gui/window/root/view_listener.h"

@@ -124,19 +124,23 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().answer_mode);
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-mission-answer-field"));
-  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(w.window.window()));
+  EXPECT_TRUE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(
+      w.window.window()));
   for (const char* key : {"y", "e", "s"}) w.window.key(key);
-  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "yes") << "the field has the keys";
+  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "yes")
+      << "the field has the keys";
   f.clock.advance(std::chrono::seconds(1));  // the pane slides in
   w.redraw();
   w.window.click("korvo-mission-side-close");
   EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().details_open);
-  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().answer_mode) << "the header's Close keeps answer mode";
+  EXPECT_TRUE(w.view->pages.get<mission::MissionPageState>().answer_mode)
+      << "the header's Close keeps answer mode";
   w.redraw();
   w.window.key("escape");
   EXPECT_FALSE(w.view->pages.get<mission::MissionPageState>().answer_mode);
   w.redraw();
-  EXPECT_FALSE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(w.window.window()));
+  EXPECT_FALSE(w.view->pages.get<mission::MissionWindow>().mission_answer->focus.is_focused(
+      w.window.window()));
 
   // The pane's Close asks first, then closes the agent's pane.
   w.window.key("o");
@@ -153,8 +157,9 @@ TEST(MissionView, TheRouterShowsThePageAndTheAnswerFieldTakesTheFocus) {
   EXPECT_EQ(w.view->pages.get<mission::MissionPageState>().status_text, "Close claude…");
 
   // Both workers run at once; their requests may arrive in either order.
-  for (int i = 0;
-       i < 500 && (daemon.log().size() < 2 || !w.view->pages.get<mission::MissionPageState>().status_text.empty()); ++i) {
+  for (int i = 0; i < 500 && (daemon.log().size() < 2 ||
+                              !w.view->pages.get<mission::MissionPageState>().status_text.empty());
+       ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);
   }

@@ -59,7 +59,8 @@ void resume_mission_session(KorvoView& v, korvo_ui::Context& cx,
       if (agent.session) open_ids.push_back(*agent.session);
     }
   }
-  v.pages.get<mission::MissionPageState>().status_text = fmt::format("Resuming {}…", selected.row.agent);
+  v.pages.get<mission::MissionPageState>().status_text =
+      fmt::format("Resuming {}…", selected.row.agent);
   start_mission_job(
       v, cx,
       [target = control_target(v, v.endpoint), agent = selected.row.agent, folder = workspace->cwd,
@@ -115,7 +116,8 @@ void spawn_mission_action(KorvoView& v, korvo_ui::Context& cx, AgentAction actio
 
 void spawn_mission_answer(KorvoView& v, korvo_ui::Context& cx) {
   MissionPageState& page = v.pages.get<mission::MissionPageState>();
-  std::string text = trim_answer(v.pages.get<mission::MissionWindow>().mission_answer->shared_text->text());
+  std::string text =
+      trim_answer(v.pages.get<mission::MissionWindow>().mission_answer->shared_text->text());
   const auto selected = mission::selected_row(page);
   if (!selected || !selected->row.pane) return;
   page.answer_mode = false;

@@ -79,6 +79,8 @@ std::size_t MissionWindow::logged(std::string_view method) const {
   return n;
 }
 
-mission::MissionPageState& MissionWindow::page() { return view->pages.get<mission::MissionPageState>(); }
+mission::MissionPageState& MissionWindow::page() {
+  return view->pages.get<mission::MissionPageState>();
+}
 
 }  // namespace korvo::gui::testing

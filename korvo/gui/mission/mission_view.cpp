@@ -106,9 +106,12 @@ korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, f
   // The machine picker comes with the window's picker of the work pages.
   auto picker = render_machine_picker(
       v, "mission", v.pages.get<mission::MissionPageState>().machine_menu_open,
-      [](KorvoView& v) -> bool& { return v.pages.get<mission::MissionPageState>().machine_menu_open; });
-  korvo_ui::Element page = mission::render_page(v.pages.get<mission::MissionPageState>(), in, mission_listeners(v.self),
-                                                std::move(picker), width, animating);
+      [](KorvoView& v) -> bool& {
+        return v.pages.get<mission::MissionPageState>().machine_menu_open;
+      });
+  korvo_ui::Element page =
+      mission::render_page(v.pages.get<mission::MissionPageState>(), in, mission_listeners(v.self),
+                           std::move(picker), width, animating);
   if (animating) window.request_animation_frame();
   return page;
 }
@@ -116,8 +119,8 @@ korvo_ui::Element mission_page_content(KorvoView& v, korvo_ui::Window& window, f
 void mission_key_down(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = mission::KeyCommand::Kind;
   const auto& mods = e.keystroke.modifiers;
-  const mission::KeyCommand command =
-      mission::page_key(v.pages.get<mission::MissionPageState>(), e.keystroke.key, mods.shift, mods.control);
+  const mission::KeyCommand command = mission::page_key(v.pages.get<mission::MissionPageState>(),
+                                                        e.keystroke.key, mods.shift, mods.control);
   switch (command.kind) {
     case Kind::Ignored:
       return;
@@ -147,7 +150,9 @@ void mission_key_down(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::C
 }
 
 std::optional<korvo_ui::FocusHandle> mission_focus_target(KorvoView& v) {
-  if (!v.pages.get<mission::MissionWindow>().open || !v.pages.get<mission::MissionPageState>().answer_mode) return std::nullopt;
+  if (!v.pages.get<mission::MissionWindow>().open ||
+      !v.pages.get<mission::MissionPageState>().answer_mode)
+    return std::nullopt;
   return v.pages.get<mission::MissionWindow>().mission_answer->focus;
 }
 

@@ -3,7 +3,7 @@
 // agent or resuming its session, the row actions, the answer, the refresh, opening and closing).
 // The page's state is the view's MissionPageState record, its open flag MissionWindow's. Workers
 // answer on the mission topic, and apply_mission_results turns their outcomes into toasts.
-//   if (key_focus == KeyFocus::Mission) mission_key_down(view, event, cx);
+//   mission_key_down(view, event, cx);  // the page's key handler
 #pragma once
 
 #include <optional>

@@ -98,7 +98,8 @@ TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
   w.key("a");
   EXPECT_TRUE(w.page().answer_mode);
   EXPECT_TRUE(w.page().details_open);
-  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "") << "a empties the field";
+  EXPECT_EQ(w.view->pages.get<mission::MissionWindow>().mission_answer->shared_text->text(), "")
+      << "a empties the field";
 
   w.set_answer("   ");
   w.key("enter");
@@ -109,7 +110,9 @@ TEST(MissionView, TheAnswerIsTrimmedAndBlankAnswersSendNothing) {
   w.set_answer("  yes ");
   w.key("enter", true);
   EXPECT_TRUE(w.page().answer_mode) << "Shift+Enter belongs to the field";
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<mission::MissionPageState>().details_open = false; });
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<mission::MissionPageState>().details_open = false;
+  });
   w.key("enter");
   EXPECT_FALSE(w.page().answer_mode);
   EXPECT_EQ(w.page().status_text, "Answering claude…");

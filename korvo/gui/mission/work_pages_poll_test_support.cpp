@@ -106,7 +106,9 @@ bool PollWindow::fetches_after(std::chrono::milliseconds d) {
   return std::ranges::count(log, std::string("mission.snapshot")) > 0;
 }
 
-mission::MissionPageState& PollWindow::page() { return view->pages.get<mission::MissionPageState>(); }
+mission::MissionPageState& PollWindow::page() {
+  return view->pages.get<mission::MissionPageState>();
+}
 
 AutomationsPollWindow::AutomationsPollWindow() : view(f.open_window()), daemon(view->api_socket()) {
   run([](KorvoView& v, korvo_ui::Context& cx) { automations::open_automations_page(v, cx); });
@@ -135,6 +137,8 @@ bool AutomationsPollWindow::refreshes_after(std::chrono::milliseconds d) {
   return std::ranges::count(log, std::string("mission.snapshot")) > 0;
 }
 
-automations::AutomationsPage& AutomationsPollWindow::page() { return view->pages.get<automations::AutomationsPage>(); }
+automations::AutomationsPage& AutomationsPollWindow::page() {
+  return view->pages.get<automations::AutomationsPage>();
+}
 
 }  // namespace korvo::gui::testing

@@ -31,11 +31,11 @@ struct Endpoints {
     local.set({{"%1", "idle"}});
     remote.set({{"%1", "idle"}});
     slot = std::make_shared<notices::MachineListSlot>();
-    endpoints = std::make_unique<notices::AppEndpoints>(notices::AppEndpoint{local.feed(), "local", "Local", {}},
-                                               slot, [this](control::Endpoint) {
-                                                 ++remote_feeds;
-                                                 return remote.feed();
-                                               });
+    endpoints = std::make_unique<notices::AppEndpoints>(
+        notices::AppEndpoint{local.feed(), "local", "Local", {}}, slot, [this](control::Endpoint) {
+          ++remote_feeds;
+          return remote.feed();
+        });
   }
   // Polls until `done` holds for the rows, or 20 s (a loaded machine).
   template <class Done>

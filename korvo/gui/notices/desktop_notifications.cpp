@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo/platform/notification_client.h"

@@ -17,18 +17,18 @@
 
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/recording_tray.h"
-#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/notices/notification_response.h"
 #include "korvo/gui/notices/tray_ports.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
+#include "korvo/gui/window/root/window_pages.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/run.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo_ui/window.h"
-#include "korvo/gui/window/root/window_pages.h"
 #include "testing/notification_log_server.h"
 
 namespace korvo::gui {
@@ -105,7 +105,8 @@ TEST_F(DesktopNotificationsTest, PostsRepostsWithdrawsAndAnswersAClickOnce) {
 
   server.invoke_action(b, "default");
   server.invoke_action(c, "default");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return view->pages.get<tolka_chat::ChatWindow>().open; }, kBusWaitMs));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return view->pages.get<tolka_chat::ChatWindow>().open; }, kBusWaitMs));
   korvo_ui::App::wait_for_background();
   QCoreApplication::processEvents();
   EXPECT_EQ(f.shell->main_views().size(), 1u) << "the second click on B opened nothing";

@@ -15,9 +15,9 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
+#include "korvo/gui/window/shell/update_check.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
-#include "korvo/gui/window/shell/update_check.h"
 
 namespace korvo::gui::notices {
 namespace {

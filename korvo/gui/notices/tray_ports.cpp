@@ -2,8 +2,8 @@
 
 #include "korvo/gui/menubar/helper_process.h"
 #include "korvo/gui/menubar/status_item.h"
-#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/window.h"
 

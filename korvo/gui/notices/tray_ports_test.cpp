@@ -24,7 +24,8 @@ menubar::StatusModel model_with(std::string title) {
 
 class TrayFixture {
  public:
-  TrayFixture() : shell([this](AppPorts& ports) { ports.status_item = notices::tray_status_item(tray); }) {}
+  TrayFixture()
+      : shell([this](AppPorts& ports) { ports.status_item = notices::tray_status_item(tray); }) {}
   StatusItem& item() { return *shell.shell->ports().status_item; }
   std::string first_row() const {
     const auto texts = menu_texts(tray->log.menu);

@@ -40,7 +40,8 @@ TEST(BoardView, PortDragsAddArrowsAndCutsTakeThemAwayOnTheCanvasAndTheDaemon) {
   b.w.window.click("korvo-canvas-cut-A-B");
   b.w.redraw();
   EXPECT_EQ(b.links(), Json::parse("[]"));
-  EXPECT_EQ(b.w.view->pages.get<tasks::TasksPageState>().selected, "B") << "the cut keeps the selection";
+  EXPECT_EQ(b.w.view->pages.get<tasks::TasksPageState>().selected, "B")
+      << "the cut keeps the selection";
   b.w.redraw();
   b.w.window.click("korvo-canvas-cut-Z-B");
   ASSERT_TRUE(b.f.tick_until(

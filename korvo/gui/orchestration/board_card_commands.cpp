@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/orchestration/board_geometry.h"
 #include "korvo/gui/orchestration/board_links.h"
 #include "korvo/gui/orchestration/board_view.h"
@@ -18,6 +17,7 @@
 #include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui::orchestration {
 namespace {
@@ -30,7 +30,9 @@ using orchestration::CardMenuKind;
 constexpr float kCardDragMargin = 24;
 
 // The board's store keeps one canvas per machine: the tasks page's.
-std::string canvas_machine(const KorvoView& v) { return endpoint_key(tasks::task_scope_endpoint(v)); }
+std::string canvas_machine(const KorvoView& v) {
+  return endpoint_key(tasks::task_scope_endpoint(v));
+}
 
 void save_board(KorvoView& v, korvo_ui::Context& cx) {
   v.pages.get<tasks::TasksPageState>().board_store.save(v.config_dir, cx.app().now());
@@ -125,8 +127,8 @@ void toggle_card_fold(KorvoView& v, korvo_ui::Context& cx, const std::string& id
 bool board_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   tasks::TasksPageState& page = v.pages.get<tasks::TasksPageState>();
   const auto& mods = e.keystroke.modifiers;
-  if (!v.pages.get<tasks::TasksWindow>().board || page.compose_open || mods.control || mods.super_key ||
-      v.pages.get<tasks::ComposeState>().open_picker != tasks::TaskField::Title) {
+  if (!v.pages.get<tasks::TasksWindow>().board || page.compose_open || mods.control ||
+      mods.super_key || v.pages.get<tasks::ComposeState>().open_picker != tasks::TaskField::Title) {
     return false;
   }
   const std::string& key = e.keystroke.key;

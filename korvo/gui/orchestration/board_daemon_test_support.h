@@ -1,7 +1,7 @@
-// korvo/gui/orchestration/board_daemon_test_support.h — the orchestration board of the fake daemon's three
-// tasks (board_test_support.h) in a window, through the window's own tree, with a drag from one
-// element to another. Apart from board_view_test_support.h, whose daemon-free board most tests
-// use, so that those do not include the attach fixture. Compiled once, in
+// korvo/gui/orchestration/board_daemon_test_support.h — the orchestration board of the fake
+// daemon's three tasks (board_test_support.h) in a window, through the window's own tree, with a
+// drag from one element to another. Apart from board_view_test_support.h, whose daemon-free board
+// most tests use, so that those do not include the attach fixture. Compiled once, in
 // board_daemon_test_support.cpp.
 //   DaemonBoard b;  b.drag("korvo-canvas-port-out-A", "korvo-board-card-B");
 #pragma once

@@ -1,7 +1,7 @@
-// korvo/gui/orchestration/board_links.h — the orchestration board's new arrows inside a window: a link
-// from one card to another is kept on the board's canvas (orchestration.json) and, when its head
-// is a task, sent to the daemon as that task's new dependency list. UI thread; the request runs
-// on a worker and answers on the tasks topic.
+// korvo/gui/orchestration/board_links.h — the orchestration board's new arrows inside a window: a
+// link from one card to another is kept on the board's canvas (orchestration.json) and, when its
+// head is a task, sent to the daemon as that task's new dependency list. UI thread; the request
+// runs on a worker and answers on the tasks topic.
 //   add_board_link(view, cx, "t1", "t2");  // t2 now waits on t1
 #pragma once
 

@@ -1,5 +1,5 @@
-// korvo/gui/orchestration/board_links_test.cpp — new arrows on the orchestration board against the fake
-// daemon over real sockets: what the canvas file keeps, the dependency list the daemon is sent
+// korvo/gui/orchestration/board_links_test.cpp — new arrows on the orchestration board against the
+// fake daemon over real sockets: what the canvas file keeps, the dependency list the daemon is sent
 // (read back from its log), the refused arrows, and a change the daemon does not take.
 #include "korvo/gui/orchestration/board_links.h"
 

@@ -1,5 +1,5 @@
-// korvo/gui/orchestration/board_listeners.cpp — the board's listeners: each updates the window, when it
-// is still alive, with the command the board's event asks for.
+// korvo/gui/orchestration/board_listeners.cpp — the board's listeners: each updates the window,
+// when it is still alive, with the command the board's event asks for.
 #include "korvo/gui/orchestration/board_listeners.h"
 
 #include <optional>
@@ -29,8 +29,9 @@ auto board_listener(const korvo_ui::WeakEntity<KorvoView>& self, F f) {
 
 orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoView>& self) {
   return {
-      .card_click = board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
-                                            const std::string& id) { tasks::click_task_row(v, cx, id); }),
+      .card_click =
+          board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
+                                  const std::string& id) { tasks::click_task_row(v, cx, id); }),
       .fold_click =
           board_listener(self, [](KorvoView& v, korvo_ui::Context& cx,
                                   const std::string& id) { toggle_card_fold(v, cx, id); }),
@@ -44,7 +45,8 @@ orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoVi
                              }),
       .menu_press_out = board_listener(self,
                                        [](KorvoView& v, korvo_ui::Context& cx, bool on_opener) {
-                                         orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
+                                         orchestration::BoardState& board =
+                                             v.pages.get<tasks::TasksPageState>().board;
                                          const std::optional<CardMenu> closed =
                                              std::exchange(board.open_menu, std::nullopt);
                                          board.dismissed_menu = on_opener ? closed : std::nullopt;
@@ -67,7 +69,8 @@ orchestration::BoardListeners board_listeners(const korvo_ui::WeakEntity<KorvoVi
       .link_move = board_listener(self,
                                   [](KorvoView& v, korvo_ui::Context& cx,
                                      const orchestration::LinkDrag& drag, float x, float y) {
-                                    orchestration::BoardState& board = v.pages.get<tasks::TasksPageState>().board;
+                                    orchestration::BoardState& board =
+                                        v.pages.get<tasks::TasksPageState>().board;
                                     board.link_source = drag.task;
                                     board.link_pointer = {x, y};
                                     board.link_from_out = drag.from_out;

@@ -30,11 +30,12 @@ std::optional<std::string> task_workspace_of(const KorvoView& v,
 
 void select_board_machine(KorvoView& v, korvo_ui::Context& cx, std::string name,
                           bool for_tasks) {
-  if (tasks::select_board_machine(v.pages.get<tasks::TasksPageState>(), std::move(name), for_tasks) && for_tasks) {
+  if (tasks::select_board_machine(v.pages.get<tasks::TasksPageState>(), std::move(name),
+                                  for_tasks) &&
+      for_tasks) {
     calls::load_agent_choices(v, endpoint_key(tasks::task_scope_endpoint(v)));
   }
   cx.notify();
 }
-
 
 }  // namespace korvo::gui::orchestration

@@ -1,7 +1,7 @@
 // korvo/gui/window/view/work_page_ops_test.cpp — a task's workspace label, opening an overview
 // session, and the overview's notices, in a window of the shell fixture.
-#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/orchestration/board_ops.h"
+#include "korvo/gui/home/home_state.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/mission/mission_window_state.h"
+#include "korvo/gui/overview/overview_window.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/messages.h"
 #include "korvo_client/surface.h"
-#include "korvo/gui/overview/overview_window.h"
 
 namespace korvo::gui {
 namespace {
@@ -75,9 +75,13 @@ TEST(SelectBoardMachine, APickForTheTasksAsksTheirMachineForItsAgentsOnce) {
   });
   EXPECT_EQ(view->pages.get<tasks::TasksPageState>().board_machine, "build");
   EXPECT_FALSE(asked()) << "a pick for the board alone asks nothing";
-  view.update([](KorvoView& v, korvo_ui::Context& cx) { orchestration::select_board_machine(v, cx, "build", true); });
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    orchestration::select_board_machine(v, cx, "build", true);
+  });
   EXPECT_TRUE(asked()) << "this computer holds the task workspaces";
-  view.update([](KorvoView& v, korvo_ui::Context& cx) { orchestration::select_board_machine(v, cx, "build", true); });
+  view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    orchestration::select_board_machine(v, cx, "build", true);
+  });
   EXPECT_FALSE(view->pages.get<tasks::TasksPageState>().board_machine) << "a second pick closes it";
 }
 

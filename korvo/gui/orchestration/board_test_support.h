@@ -1,5 +1,5 @@
-// korvo/gui/orchestration/board_test_support.h — what the orchestration board's window tests share: the
-// fake daemon's three tasks (A and B queued, B waiting on Z, which is done), the parameters of
+// korvo/gui/orchestration/board_test_support.h — what the orchestration board's window tests share:
+// the fake daemon's three tasks (A and B queued, B waiting on Z, which is done), the parameters of
 // every `task.update` the daemon was sent, read back from its log, the canvas as saved, and a
 // window on that daemon with the board open.
 //   f.script(fmt::format(R"({{"api": {{"replies": {{{}}}}}}})", testing::kBoardTasks));

@@ -1,5 +1,5 @@
-// korvo/gui/orchestration/board_view.cpp — the board mode's upkeep and the board element (its listeners
-// are in board_listeners.cpp, what they do to the cards in board_card_commands.cpp).
+// korvo/gui/orchestration/board_view.cpp — the board mode's upkeep and the board element (its
+// listeners are in board_listeners.cpp, what they do to the cards in board_card_commands.cpp).
 #include "korvo/gui/orchestration/board_view.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/orchestration/board_listeners.h"
+#include "korvo/gui/orchestration/board_ops.h"
 #include "korvo/gui/orchestration/board_render.h"
 #include "korvo/gui/orchestration/card_look.h"
 #include "korvo/gui/style/appearance.h"
@@ -19,7 +20,6 @@
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/orchestration/board_ops.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::orchestration {
@@ -28,7 +28,9 @@ namespace {
 using korvo_client::tasks::Task;
 using orchestration::CardMenuKind;
 
-std::string board_machine(const KorvoView& v) { return endpoint_key(tasks::task_scope_endpoint(v)); }
+std::string board_machine(const KorvoView& v) {
+  return endpoint_key(tasks::task_scope_endpoint(v));
+}
 
 // Seconds since the epoch for the cards' ages; 0 when the clock reads earlier.
 std::uint64_t board_unix_now() {

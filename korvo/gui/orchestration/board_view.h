@@ -1,8 +1,8 @@
-// korvo/gui/orchestration/board_view.h — the orchestration board inside a main window: the board-mode
-// upkeep of the tasks page (automatic layout, the store kept in step, the card places), the board
-// element with its listeners wired to the window, and what those listeners do: card drags, the
-// pick menus, cuts, the fold, and the board's keys. UI thread; the state is
-// `view.pages.get<tasks::TasksPageState>().board`, its store `view.pages.get<tasks::TasksPageState>().board_store`.
+// korvo/gui/orchestration/board_view.h — the orchestration board inside a main window: the
+// board-mode upkeep of the tasks page (automatic layout, the store kept in step, the card places),
+// the board element with its listeners wired to the window, and what those listeners do: card
+// drags, the pick menus, cuts, the fold, and the board's keys. UI thread; the state is the
+// TasksPageState record's `board`, its store `board_store`.
 //   fills.board = render_orchestration_board(view, window, shown);
 #pragma once
 

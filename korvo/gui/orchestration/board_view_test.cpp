@@ -1,5 +1,5 @@
-// korvo/gui/orchestration/board_view_test.cpp — the orchestration board inside a window, through the
-// window's own tree: where the cards stand and which is drawn last, with nothing written. Card
+// korvo/gui/orchestration/board_view_test.cpp — the orchestration board inside a window, through
+// the window's own tree: where the cards stand and which is drawn last, with nothing written. Card
 // drags and the board's keys have files of their own.
 #include "korvo/gui/orchestration/board_view.h"
 

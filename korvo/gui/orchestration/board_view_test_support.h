@@ -1,6 +1,6 @@
-// korvo/gui/orchestration/board_view_test_support.h — the orchestration board in a window, for the tests
-// that go through the window's own tree: a board of the tasks the test sets (no daemon), with the
-// window's pointer events each followed by a frame. The board of the fake daemon's tasks is in
+// korvo/gui/orchestration/board_view_test_support.h — the orchestration board in a window, for the
+// tests that go through the window's own tree: a board of the tasks the test sets (no daemon), with
+// the window's pointer events each followed by a frame. The board of the fake daemon's tasks is in
 // board_daemon_test_support.h. Its members are compiled once, in board_view_test_support.cpp.
 //   BoardViewPage b({board_queued("A"), board_queued("B", {"A"})});  b.click("korvo-board-card-A");
 #pragma once

@@ -10,9 +10,9 @@
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window.h"
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
-#include "korvo/gui/process/process_window.h"
 #include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/feed_lists.h"
@@ -135,14 +135,15 @@ void spawn_reply_lookup(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool apply_reply_lookup(KorvoView& v, jobs::ReplyLookup&& answer) {
-  return overview::apply_lookup(v.pages.get<overview::OverviewPage>().reply, answer.pane, answer.endpoint,
-                                std::move(answer.reply));
+  return overview::apply_lookup(v.pages.get<overview::OverviewPage>().reply, answer.pane,
+                                answer.endpoint, std::move(answer.reply));
 }
 
 bool keep_overview_fresh(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   if (overview_lists_on_show(v)) {
-    if (timer_due(v.pages.get<overview::OverviewPage>().refreshed_at, kOverviewRefresh, cx.app().now())) {
+    if (timer_due(v.pages.get<overview::OverviewPage>().refreshed_at, kOverviewRefresh,
+                  cx.app().now())) {
       refresh_overview_now(v, cx);
       changed = true;
     }

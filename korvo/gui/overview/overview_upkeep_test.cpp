@@ -21,8 +21,8 @@
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
-#include "korvo_client/agent_feed.h"
 #include "korvo/gui/window/view/page_openers.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
 namespace {
@@ -76,7 +76,9 @@ TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive
   w.tick_after(1s);
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
   // Closed, the overview's timers stop.
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<overview::OverviewWindow>().open = false; });
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<overview::OverviewWindow>().open = false;
+  });
   w.tick_after(600s);
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
 }
@@ -84,8 +86,10 @@ TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive
 TEST(OverviewUpkeep, TheProcessPageSamplesEverySecondOrFiveWhileInactive) {
   UpkeepWindow w;
   w.f.tick(w.view);
-  EXPECT_FALSE(w.view->pages.get<process::ProcessPage>().sampled_at) << "closed, it does not sample";
-  w.run([](KorvoView& v, korvo_ui::Context&) { v.pages.get<process::ProcessWindow>().open = true; });
+  EXPECT_FALSE(w.view->pages.get<process::ProcessPage>().sampled_at)
+      << "closed, it does not sample";
+  w.run(
+      [](KorvoView& v, korvo_ui::Context&) { v.pages.get<process::ProcessWindow>().open = true; });
   w.f.tick(w.view);
   const Instant first = w.now();
   EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first);
@@ -122,26 +126,35 @@ TEST(OverviewUpkeep, TheReplyWaitLooksUpEveryThreeSecondsAndEndsWhenTheAgentWork
   const Instant first = w.now();
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first);
   // No daemon answers on this computer's socket: the box shows why.
-  w.tick_until([](const KorvoView& v) { return !v.pages.get<overview::OverviewPage>().reply.lookup_pending; },
-               "the lookup never answered");
+  w.tick_until(
+      [](const KorvoView& v) {
+        return !v.pages.get<overview::OverviewPage>().reply.lookup_pending;
+      },
+      "the lookup never answered");
   ASSERT_TRUE(w.view->pages.get<overview::OverviewPage>().reply.target);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.target->status.kind, ReplyStatus::Kind::Failed);
+  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.target->status.kind,
+            ReplyStatus::Kind::Failed);
   w.tick_after(2900ms);
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first);
   w.tick_after(100ms);
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().reply.lookup_started, first + 3s);
-  w.tick_until([](const KorvoView& v) { return !v.pages.get<overview::OverviewPage>().reply.lookup_pending; },
-               "the second lookup never answered");
+  w.tick_until(
+      [](const KorvoView& v) {
+        return !v.pages.get<overview::OverviewPage>().reply.lookup_pending;
+      },
+      "the second lookup never answered");
   w.run([](KorvoView& v, korvo_ui::Context&) { v.lists.agents[0].status = "working"; });
   w.tick_after(3s);
-  EXPECT_FALSE(w.view->pages.get<overview::OverviewPage>().reply.target) << "a working agent ends the wait";
+  EXPECT_FALSE(w.view->pages.get<overview::OverviewPage>().reply.target)
+      << "a working agent ends the wait";
 }
 
 TEST(OverviewUpkeep, AnAnswerForAnotherPaneOrMachineLeavesTheBoxAsItIs) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
     pick_agent(v, "idle");
-    v.pages.get<overview::OverviewPage>().reply.lookup_started = v.shell.ui().now();  // no lookup of its own now
+    v.pages.get<overview::OverviewPage>().reply.lookup_started =
+        v.shell.ui().now();  // no lookup of its own now
     auto post = [&](std::string pane, std::optional<std::string> endpoint) {
       v.results->overview.tx.send(jobs::OverviewMessage(jobs::ReplyLookup{
           std::move(pane), std::move(endpoint), ReplyStatus{ReplyStatus::Kind::OnScreen, "x"}}));
@@ -170,16 +183,18 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
   });
   w.f.tick(w.view);
   EXPECT_TRUE(w.view->pages.get<search::SearchPage>().index_update_running);
-  w.tick_until([](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
-               "the update never ended");
+  w.tick_until(
+      [](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
+      "the update never ended");
   const Instant ended = w.now();
   EXPECT_EQ(w.view->pages.get<search::SearchPage>().index_updated_at, ended);
   w.tick_after(29900ms);
   EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
   w.tick_after(100ms);
   EXPECT_TRUE(w.view->pages.get<search::SearchPage>().index_update_running);
-  w.tick_until([](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
-               "the second update never ended");
+  w.tick_until(
+      [](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; },
+      "the second update never ended");
   // Without indexing, or with no page that shows indexed data, no update runs.
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = false;
@@ -210,7 +225,8 @@ TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
   EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);
   EXPECT_EQ(w.view->pages.get<search::SearchPage>().index_updated_at, w.now());
   w.tick_after(1s);
-  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running) << "no retry on every tick";
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running)
+      << "no retry on every tick";
 }
 
 TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy) {
@@ -218,7 +234,8 @@ TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy)
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.pages.get<session_view::SessionWindow>().resume_busy = true;
     v.pages.get<overview::OverviewWindow>().open = true;
-    v.pages.get<overview::OverviewPage>().reply.target = overview::OverviewReply{"claude", "7", {}, {}, {}};
+    v.pages.get<overview::OverviewPage>().reply.target =
+        overview::OverviewReply{"claude", "7", {}, {}, {}};
     v.results->index.tx.send(
         jobs::IndexMessage(jobs::ResumeOutcome{"work-2", std::nullopt, false, std::nullopt}));
   });

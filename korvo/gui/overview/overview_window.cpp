@@ -7,8 +7,8 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::overview {
@@ -56,8 +56,8 @@ MainAreaPage main_area_page() {
 
 void reset_window(KorvoView& v) { v.pages.get<OverviewWindow>().open = false; }
 
-void open_overview_session(KorvoView& v, korvo_ui::Context& cx,
-                           std::optional<std::string> endpoint, std::string session) {
+void open_overview_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> endpoint,
+                           std::string session) {
   close_transient_ui(v);
   select_session(v, cx, std::move(endpoint), std::move(session), std::nullopt);
   cx.notify();

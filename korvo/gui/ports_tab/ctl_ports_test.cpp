@@ -43,7 +43,8 @@ TEST(CtlPorts, AMachineWithoutSshCanNeitherListNorForward) {
 TEST(CtlPorts, AStartingForwardIsNotStartedTwiceAndAStopEndsIt) {
   PortsWindow w;
   w.on_machine(true);
-  w.v().pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"m1", 3000}, ports_tab::ForwardStarting{});
+  w.v().pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"m1", 3000},
+                                                          ports_tab::ForwardStarting{});
   EXPECT_EQ(
       w.send(cmd::PortsForward{.port = 3000}),
       R"({"ok":false,"error":"the forward of port 3000 is still starting; try again in a moment"})");

@@ -1,5 +1,5 @@
-// korvo/gui/ports_tab/ports_tab_state.h — the right sidebar's Ports tool as the window keeps it: the
-// last listing and whose it is, and the forwards.
+// korvo/gui/ports_tab/ports_tab_state.h — the right sidebar's Ports tool as the window keeps it:
+// the last listing and whose it is, and the forwards.
 #pragma once
 
 #include <chrono>

@@ -66,5 +66,4 @@ bool ports_upkeep(KorvoView& view, korvo_ui::Context& cx) {
   return changed;
 }
 
-
 }  // namespace korvo::gui::ports_tab

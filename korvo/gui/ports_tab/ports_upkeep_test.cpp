@@ -98,13 +98,15 @@ TEST(PortsUpkeep, AStopToastsDropsTheForwardAndListsAgainAtOnce) {
   PortsTabWindow w;
   w.tick_until(listing_done);
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"box", 3000}, ports_tab::ForwardStarting{});
+    v.pages.get<ports_tab::PortsTab>().forwards.emplace(ForwardKey{"box", 3000},
+                                                        ports_tab::ForwardStarting{});
   });
   w.post(jobs::Killed{"node", "box", 3000, {}});
   w.tick();
   EXPECT_EQ(w.toasts(), std::vector<std::string>{"Asked node on port 3000 to stop"});
   EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().forwards.empty());
-  EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight) << "listed again in the same tick";
+  EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight)
+      << "listed again in the same tick";
 
   w.tick_until(listing_done);
   w.post(jobs::Killed{"node", std::nullopt, 3000, std::unexpected("Operation not permitted")});
@@ -122,13 +124,15 @@ TEST(PortsUpkeep, AMachineWithoutSshIsNotListedAndASwitchListsAtOnce) {
     v.endpoint = "plain";
   });
   w.tick();
-  EXPECT_EQ(w.view->pages.get<ports_tab::PortsTab>().listing.error, std::string(ports_tab::kPortsNeedSsh));
+  EXPECT_EQ(w.view->pages.get<ports_tab::PortsTab>().listing.error,
+            std::string(ports_tab::kPortsNeedSsh));
   EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight) << "no worker";
 
   korvo_testing::ScopedEnv env({{"DASKO_SSH", FAKE_SSH_PATH}});
   w.run([](KorvoView& v, korvo_ui::Context&) { v.endpoint = "box"; });
   w.tick();
-  EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing.error) << "the switch cleared the listing";
+  EXPECT_FALSE(w.view->pages.get<ports_tab::PortsTab>().listing.error)
+      << "the switch cleared the listing";
   EXPECT_TRUE(w.view->pages.get<ports_tab::PortsTab>().listing_in_flight);
   w.tick_until(listing_done);
 }

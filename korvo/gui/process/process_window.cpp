@@ -2,10 +2,10 @@
 
 #include "korvo/gui/process/process_page_state.h"
 #include "korvo/gui/process/process_window_state.h"
-#include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/window_parts.h"
 #include "korvo/gui/process_samples.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::process {
 namespace {

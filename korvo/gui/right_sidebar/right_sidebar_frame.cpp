@@ -7,8 +7,9 @@
 namespace korvo::gui::right_sidebar {
 
 korvo_ui::Element render_right_sidebar(KorvoView& view, korvo_ui::Window&) {
-  return korvo_ui::div().id("korvo-right-sidebar").on_mouse_down(
-      korvo_ui::MouseButton::Left, view_click(view.self, &on_right_sidebar_press));
+  return korvo_ui::div()
+      .id("korvo-right-sidebar")
+      .on_mouse_down(korvo_ui::MouseButton::Left, view_click(view.self, &on_right_sidebar_press));
 }
 
 }  // namespace korvo::gui::right_sidebar

@@ -3,7 +3,6 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/window/root/root_services.h"
-#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo_ui/entity.h"

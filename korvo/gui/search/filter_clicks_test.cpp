@@ -1,5 +1,5 @@
-#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/filter_clicks.h"
+#include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,8 @@ TEST(FilterClicks, EveryStatisticsPickReloadsAndKeepsTheOtherFilters) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    search::StatsPage stats{.utc_offset_seconds = 3600, .machine_menu_open = true, .machine = c.before};
+    search::StatsPage stats{
+        .utc_offset_seconds = 3600, .machine_menu_open = true, .machine = c.before};
     CountedCalls calls;
     for (const auto& pick : c.picks) {
       stats.machine_menu_open = true;

@@ -48,8 +48,8 @@ void load_transcript(KorvoView& v, korvo_index::IndexedSession session,
   v.pages.get<session_view::SessionWindow>().open = true;
   v.pages.get<session_view::SessionWindow>().id = session.session_id;
   v.pages.get<session_view::SessionView>() = session_view::SessionView::opened(
-      std::move(session), origin, v.pages.get<search::SearchWindow>().session_reading_consent, v.settings.index_machines, scope,
-      session_view::transcript_loader(v.results->overview.tx));
+      std::move(session), origin, v.pages.get<search::SearchWindow>().session_reading_consent,
+      v.settings.index_machines, scope, session_view::transcript_loader(v.results->overview.tx));
   cx.notify();
 }
 
@@ -77,11 +77,14 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
   in.now = now_seconds();
   in.on_back = on_view(v.self, [](KorvoView& view) { close(view); });
   in.on_resume = on_view(v.self, [](KorvoView& view, bool fork) {
-    if (view.pages.get<session_view::SessionWindow>().resume_busy || !view.pages.get<session_view::SessionView>().session) return;
+    if (view.pages.get<session_view::SessionWindow>().resume_busy ||
+        !view.pages.get<session_view::SessionView>().session)
+      return;
     calls::spawn_session_resume(view, *view.pages.get<session_view::SessionView>().session, fork);
   });
-  in.on_toggle_tool = on_view(
-      v.self, [](KorvoView& view, std::uint64_t item) { view.pages.get<session_view::SessionView>().toggle_tool(item); });
+  in.on_toggle_tool = on_view(v.self, [](KorvoView& view, std::uint64_t item) {
+    view.pages.get<session_view::SessionView>().toggle_tool(item);
+  });
   return session_page::render(state, in);
 }
 

@@ -1,5 +1,5 @@
-// korvo/gui/session_view/session_page_slot.h — the agent session page in the main window: opening it
-// for an indexed session (from the overview's recent sessions or the search results), closing
+// korvo/gui/session_view/session_page_slot.h — the agent session page in the main window: opening
+// it for an indexed session (from the overview's recent sessions or the search results), closing
 // it, and the tick's step that takes loader replies and starts loads of earlier history.
 //   session_view::load_transcript(view, session, session_view::PageOrigin::Search, cx);
 #pragma once

@@ -64,7 +64,8 @@ struct PageWindow {
   void open(korvo_index::IndexedSession session, PageOrigin origin = PageOrigin::Search) {
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
       close_transient_ui(v);
-      (origin == PageOrigin::Search ? v.pages.get<search::SearchWindow>().open : v.pages.get<overview::OverviewWindow>().open) = true;
+      (origin == PageOrigin::Search ? v.pages.get<search::SearchWindow>().open
+                                    : v.pages.get<overview::OverviewWindow>().open) = true;
       v.pages.get<search::SearchWindow>().session_reading_consent = true;
       v.settings.index_machines = {"local"};
       session_view::load_transcript(v, std::move(session), origin, cx);
@@ -72,7 +73,8 @@ struct PageWindow {
     w.redraw();
   }
   void show(std::vector<Item> items) {
-    v().pages.get<session_view::SessionView>().reset_list(SessionTranscript{std::move(items), false});
+    v().pages.get<session_view::SessionView>().reset_list(
+        SessionTranscript{std::move(items), false});
     w.redraw();
   }
   korvo_ui::Hsla text_color(std::string_view id) { return w.style_of(id)->text.color.value(); }
@@ -245,7 +247,8 @@ std::filesystem::path write_transcript(const std::filesystem::path& dir, std::si
 template <class Done>
 bool pump_until(PageWindow& p, Done done) {
   for (int i = 0; i < 1000 * korvo_testing::kInstrumentedSlowdown; ++i) {
-    p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
+    p.w.view.update(
+        [](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
     if (done(p.v().pages.get<session_view::SessionView>())) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -271,7 +274,8 @@ TEST(SessionPageWindow, ScrollingToTheTopOfALongTranscriptLoadsEarlierHistoryInP
     p.w.redraw();
   }
   ASSERT_EQ(state.list.scroll_top().item, 0u);
-  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
+  p.w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { session_view::take_transcripts(v, cx); });
   ASSERT_TRUE(state.loading_more);
   p.w.redraw();
   EXPECT_NE(p.w.window.text("korvo-session-body")->find("Loading earlier messages…"),

@@ -3,8 +3,8 @@
 // history runs, which tool calls are open, and the byte budget of the next read. Reads run on
 // loader threads; their replies come back through the window's overview topic and are taken
 // here on the UI thread, matched by transcript path.
-//   view.pages.get<session_view::SessionView>().on_transcript(std::move(reply));   // the tick, per reply
-//   view.pages.get<session_view::SessionView>().poll_earlier(start);               // the tick, once
+//   state.on_transcript(std::move(reply));   // the tick, per reply
+//   state.poll_earlier(start);               // the tick, once
 #pragma once
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // korvo/gui/session_view/transcript_loader.h — the window's loader start: one background job per
 // read (jobs::load_transcript) whose reply goes out on the overview topic, where the tick takes
 // it to the session page.
-//   view.pages.get<session_view::SessionView>().poll_earlier(transcript_loader(view.results->overview.tx));
+//   state.poll_earlier(transcript_loader(view.results->overview.tx));
 #pragma once
 
 #include <expected>

@@ -48,7 +48,8 @@ void toggle_remote_access(KorvoView& v, korvo_ui::Context& cx) {
     set_connector(v.shared_settings, v.config_dir, false);
     v.pages.get<settings_page::SettingsEditing>().remote_access_message = "Remote access off.";
   } else if (!korvo_client::connector::agent_binary()) {
-    v.pages.get<settings_page::SettingsEditing>().remote_access_message = "korvo-agent is not installed next to korvo.";
+    v.pages.get<settings_page::SettingsEditing>().remote_access_message =
+        "korvo-agent is not installed next to korvo.";
   } else {
     access.turn_on(false);
     set_connector(v.shared_settings, v.config_dir, true);
@@ -64,7 +65,9 @@ void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
     if (v.pages.get<settings_page::SettingsEditing>().relay != RelayField::None) return;
   }
   const auto& relay = v.settings.relay;
-  TextField& input = field == RelayField::Secret ? v.pages.get<settings_page::SettingsWindow>().relay_secret : v.pages.get<settings_page::SettingsWindow>().relay_urls;
+  TextField& input = field == RelayField::Secret
+                         ? v.pages.get<settings_page::SettingsWindow>().relay_secret
+                         : v.pages.get<settings_page::SettingsWindow>().relay_urls;
   const std::string text =
       field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
   input.update([&](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text(text, fcx); });
@@ -78,13 +81,15 @@ void save_relay_urls(KorvoView& v, korvo_ui::Context& cx) {
     case RelayField::None:
       return;
     case RelayField::Secret: {
-      std::string secret = trimmed(text_of(v.pages.get<settings_page::SettingsWindow>().relay_secret));
+      std::string secret =
+          trimmed(text_of(v.pages.get<settings_page::SettingsWindow>().relay_secret));
       v.settings.relay.secret =
           secret.empty() ? std::nullopt : std::optional<std::string>(std::move(secret));
       break;
     }
     case RelayField::Urls: {
-      auto urls = korvo_client::relay::parse_urls(text_of(v.pages.get<settings_page::SettingsWindow>().relay_urls));
+      auto urls = korvo_client::relay::parse_urls(
+          text_of(v.pages.get<settings_page::SettingsWindow>().relay_urls));
       if (!urls) {
         v.pages.get<settings_page::SettingsEditing>().relay_message = "Not saved: " + urls.error();
         cx.notify();
@@ -102,9 +107,11 @@ void save_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
   v.save_settings();
   if (remote_access_running(v)) {
     v.shell.ports().remote_access->restart();
-    v.pages.get<settings_page::SettingsEditing>().relay_message = "Saved. Remote access is restarting to use it.";
+    v.pages.get<settings_page::SettingsEditing>().relay_message =
+        "Saved. Remote access is restarting to use it.";
   } else {
-    v.pages.get<settings_page::SettingsEditing>().relay_message = "Saved. Remote access will use it the next time it starts.";
+    v.pages.get<settings_page::SettingsEditing>().relay_message =
+        "Saved. Remote access will use it the next time it starts.";
   }
   cx.notify();
 }

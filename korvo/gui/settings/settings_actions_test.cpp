@@ -36,14 +36,19 @@ TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
   const fs::path before = s.f.config_dir() / "before.json";
   fs::copy_file(s.file(), before);
   s.edit(settings_page::RelayField::Urls);
-  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls, "https://ok.example, ftp://bad");
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls,
+         "https://ok.example, ftp://bad");
   s.act(settings_page::save_relay_urls);
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Urls);
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message,
+            "Not saved: `ftp://bad` is not an http(s) URL");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay,
+            settings_page::RelayField::Urls);
   // Moving to the secret commits the URLs first, and fails the same way.
   s.edit(settings_page::RelayField::Secret);
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Urls);
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "Not saved: `ftp://bad` is not an http(s) URL");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay,
+            settings_page::RelayField::Urls);
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message,
+            "Not saved: `ftp://bad` is not an http(s) URL");
   EXPECT_EQ(
       korvo_testing::shell_output("cmp " + before.string() + " " + s.file().string() + "; echo $?"),
       "0")
@@ -68,19 +73,25 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
       s.w.view->remote_access = s.access->snapshot;
     }
     s.edit(settings_page::RelayField::Urls);
-    s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls, " https://r1.example,http://r2.example ");
+    s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls,
+           " https://r1.example,http://r2.example ");
     s.edit(settings_page::RelayField::Secret);  // commits the URLs, opens the secret
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::Secret);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay,
+              settings_page::RelayField::Secret);
     EXPECT_EQ(s.jq(".relay.url"), R"(["https://r1.example","http://r2.example"])");
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "") << "opening a field clears the message";
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, "")
+        << "opening a field clears the message";
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "  s3cret ");
     s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay.secret"), R"("s3cret")");
     EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay_message, c.message);
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay, settings_page::RelayField::None);
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().relay,
+              settings_page::RelayField::None);
 
     s.edit(settings_page::RelayField::Secret);
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret->shared_text->text(), "s3cret");
+    EXPECT_EQ(
+        s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret->shared_text->text(),
+        "s3cret");
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "    ");
     s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
@@ -151,14 +162,16 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
 
   s.act(settings_page::toggle_remote_access);
   EXPECT_EQ(s.access->jobs, (std::vector<std::string>{"start", "stop"}));
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message, "Remote access off.");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
+            "Remote access off.");
   EXPECT_EQ(s.jq(".connector // false"), "false");
 }
 
 TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
   SettingsPageWindow s;
   auto& updater = *s.f.recording->updaters.back();
-  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url, " http://127.0.0.1:1/m.json ");
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url,
+         " http://127.0.0.1:1/m.json ");
   s.w.view->pages.get<settings_page::SettingsEditing>().feed_url = true;
   s.act(settings_page::apply_feed_url_input);
   EXPECT_FALSE(s.w.view->pages.get<settings_page::SettingsEditing>().feed_url);
@@ -181,7 +194,8 @@ TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
             updater::FeedConfig::resolve(s.w.view->settings.update_channel, std::nullopt));
 
   s.act(settings_page::set_update_channel);
-  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url, "http://127.0.0.1:3/x.json");
+  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().feed_url,
+         "http://127.0.0.1:3/x.json");
   s.act(settings_page::apply_feed_url_input);
   s.act(settings_page::reset_feed_url);
   EXPECT_EQ(s.jq(".update_feed_url"), "null") << "the file writes an absent URL as null";

@@ -3,7 +3,7 @@
 // typed into the Paths picker, the folder listing of the compose workspace, the picker's query
 // and highlight, the machine and workspace chosen, and the three inputs, which live as long as
 // the window. The window owns it; UI thread only.
-//   view.pages.get<tasks::ComposeState>().clear();  // before a navigation, or when a composition is cancelled
+//   compose.clear();  // before a navigation, or when a composition is cancelled
 #pragma once
 
 #include <cstddef>

@@ -63,7 +63,8 @@ TEST(TaskCompose, KeysWalkTheFormAndTheFocusFollows) {
   EXPECT_TRUE(p.shown("korvo-task-dropdown"));
   p.key("escape");
   EXPECT_EQ(p.state().open_picker, TaskField::Title);
-  EXPECT_TRUE(p.w.view->pages.get<tasks::TasksPageState>().compose_open) << "Escape closed only the list";
+  EXPECT_TRUE(p.w.view->pages.get<tasks::TasksPageState>().compose_open)
+      << "Escape closed only the list";
   p.key("shift-tab");
   p.key("shift-tab");
   EXPECT_EQ(p.state().focused, TaskField::Title);

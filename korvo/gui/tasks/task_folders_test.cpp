@@ -78,7 +78,9 @@ TEST(TaskCompose, TheComposeMachinesTasksAreFetchedAtMostEveryMinute) {
   const std::optional<Instant> first = fetched();
   ASSERT_TRUE(first);
   // No daemon answers for m1: its worker says so, which ends the fetch.
-  ASSERT_TRUE(pump_until(p, [&] { return !p.w.view->pages.get<tasks::TasksPageState>().endpoint_tasks["m1"].in_flight; }));
+  ASSERT_TRUE(pump_until(p, [&] {
+    return !p.w.view->pages.get<tasks::TasksPageState>().endpoint_tasks["m1"].in_flight;
+  }));
   p.click("korvo-task-picker-Deps");
   EXPECT_EQ(p.w.window.text("korvo-task-empty"), "Loading tasks…") << "m1's list never came";
   p.key("escape");

@@ -68,7 +68,8 @@ void apply_task_rows(KorvoView& v, jobs::TaskRows rows) {
   }
   entry.tasks = std::move(rows.rows->tasks);
   entry.loaded = true;
-  if (v.pages.get<tasks::TasksPageState>().status_line.starts_with("Tasks: ")) v.pages.get<tasks::TasksPageState>().status_line.clear();
+  if (v.pages.get<tasks::TasksPageState>().status_line.starts_with("Tasks: "))
+    v.pages.get<tasks::TasksPageState>().status_line.clear();
 }
 
 }  // namespace

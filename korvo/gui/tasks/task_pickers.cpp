@@ -293,13 +293,15 @@ std::optional<ShellWorkspace> compose_workspace(const KorvoView& v) {
 }
 
 std::vector<OptionRow> task_picker_options(const KorvoView& v, TaskField kind) {
-  return tasks::picker_options(unfiltered_rows(v, kind), v.pages.get<tasks::ComposeState>().picker_query, kind);
+  return tasks::picker_options(unfiltered_rows(v, kind),
+                               v.pages.get<tasks::ComposeState>().picker_query, kind);
 }
 
 Element render_task_picker(KorvoView& v, TaskField kind, float width) {
   const tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
   const bool open = s.open_picker == kind;
-  const bool emphasised = open || (v.pages.get<tasks::TasksPageState>().compose_open && s.focused == kind);
+  const bool emphasised =
+      open || (v.pages.get<tasks::TasksPageState>().compose_open && s.focused == kind);
   const style::Rgba caption = emphasised ? v.theme.panel_fg : v.theme.muted;
   Element trigger =
       div()

@@ -85,13 +85,16 @@ TEST(TasksView, TheScopeMachinesListComesAtMostEveryFourSeconds) {
   RemoteScope s(R"({"result": {"tasks": [{"id": "m7", "status": "running"}]}})");
   EXPECT_EQ(tasks::task_scope_endpoint(*s.view), "m1");
   EXPECT_TRUE(tasks::task_list_pending(*s.view)) << "the skeleton shows until m1 answers";
-  ASSERT_TRUE(s.f.tick_until(s.view, [](const KorvoView& v) { return !tasks::task_list_pending(v); }));
+  ASSERT_TRUE(
+      s.f.tick_until(s.view, [](const KorvoView& v) { return !tasks::task_list_pending(v); }));
   ASSERT_EQ(tasks::scope_task_list(*s.view).size(), 1u);
   EXPECT_EQ(tasks::scope_task_list(*s.view)[0].id, "m7");
   EXPECT_EQ(s.m1_lists(), 1u);
   s.f.tick_for(s.view, 100ms);
-  const Instant fetched = *s.view->pages.get<tasks::TasksPageState>().endpoint_tasks.at("m1").last_fetch;
-  EXPECT_EQ(tasks::scope_tasks_refresh_due(*s.view, fetched), fetched + 4s) << "the resting tick's wake";
+  const Instant fetched =
+      *s.view->pages.get<tasks::TasksPageState>().endpoint_tasks.at("m1").last_fetch;
+  EXPECT_EQ(tasks::scope_tasks_refresh_due(*s.view, fetched), fetched + 4s)
+      << "the resting tick's wake";
   s.advance(3900ms);
   s.f.tick_for(s.view, 100ms);
   EXPECT_EQ(s.m1_lists(), 1u) << "not before 4 s";

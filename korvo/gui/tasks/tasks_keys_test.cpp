@@ -60,7 +60,8 @@ TEST(TasksView, ListKeysStopAtTheEndsSkipFoldedGroupsAndEscapeStepsBack) {
   w.key("down");
   EXPECT_EQ(w.page().selected, "q2") << "Down on the last row stays";
   // Folding the group through its header keeps its selected task; the keys then skip its rows.
-  w.view.update([](KorvoView& v, korvo_ui::Context&) { (void)tasks::tasks_page_content(v, v.window); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context&) { (void)tasks::tasks_page_content(v, v.window); });
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     v.pages.get<tasks::TasksPageState>().collapsed.insert(TaskStatus::Queued);
     cx.notify();
@@ -107,10 +108,12 @@ TEST(TasksView, TheRouterShowsThePageAndARowClickOpensTheDetail) {
   w.window.click("korvo-tasks-new");
   EXPECT_TRUE(w.view->pages.get<tasks::TasksPageState>().compose_open);
   w.window.click("korvo-task-t1");
-  EXPECT_FALSE(w.view->pages.get<tasks::TasksPageState>().compose_open) << "a row click closes the form";
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksPageState>().compose_open)
+      << "a row click closes the form";
   w.view.update([](KorvoView& v, korvo_ui::Context&) { close_transient_ui(v); });
   EXPECT_FALSE(w.view->pages.get<tasks::TasksPageState>().selected);
-  EXPECT_FALSE(w.view->pages.get<tasks::TasksWindow>().open || w.view->pages.get<tasks::TasksWindow>().board);
+  EXPECT_FALSE(w.view->pages.get<tasks::TasksWindow>().open ||
+               w.view->pages.get<tasks::TasksWindow>().board);
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {
     f.tick(w.view);
     std::this_thread::sleep_for(5ms);

@@ -151,8 +151,9 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
 void tasks_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   using Kind = tasks::KeyCommand::Kind;
   const std::vector<std::string> ids = walkable_ids(v);
-  const tasks::KeyCommand command = tasks::page_key(
-      v.pages.get<tasks::TasksPageState>(), ids, e.keystroke.key, e.keystroke.modifiers.control, v.pages.get<tasks::TasksWindow>().board);
+  const tasks::KeyCommand command =
+      tasks::page_key(v.pages.get<tasks::TasksPageState>(), ids, e.keystroke.key,
+                      e.keystroke.modifiers.control, v.pages.get<tasks::TasksWindow>().board);
   switch (command.kind) {
     case Kind::Ignored:
       return;

@@ -1,8 +1,8 @@
 // korvo/gui/tasks/tasks_view.h — the tasks page inside a main window: its element tree with the
 // clicks wired to the window, its keys, opening and closing it (in list or board mode), the task
 // operations and adding a task on workers, and the pump's step that applies their results and
-// keeps another machine's task list fresh. The page's state is `view.pages.get<tasks::TasksPageState>()`.
-//   if (key_focus == KeyFocus::Tasks) tasks_key(view, event, cx);
+// keeps another machine's task list fresh. The page's state is the view's TasksPageState record.
+//   tasks_key(view, event, cx);  // the page's key handler
 #pragma once
 
 #include <optional>

@@ -1,5 +1,5 @@
-// korvo/gui/tolka_chat/chat_notices.h — the chat's events in a window: a toast for each message that
-// is not in the open thread of a focused window, a desktop notification with the unread badge
+// korvo/gui/tolka_chat/chat_notices.h — the chat's events in a window: a toast for each message
+// that is not in the open thread of a focused window, a desktop notification with the unread badge
 // while the window is unfocused, a toast for a device that asks to talk; the badge reset once a
 // focused window has nothing unread; and an open thread that the chat no longer has is closed.
 //   show_chat_events(view, cx);  // the pump's chat step

@@ -79,7 +79,8 @@ TEST(ChatNotices, TheOpenThreadOfAFocusedWindowShowsNothingAndAnotherThreadAToas
     SCOPED_TRACE(c.name);
     ChatWindow w;
     w.view->window_active = true;
-    w.view->pages.get<tolka_chat::ChatPageState>().thread = tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
+    w.view->pages.get<tolka_chat::ChatPageState>().thread =
+        tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
     post_chat_event(c.message);
     EXPECT_EQ(w.step(), c.toast);
     EXPECT_EQ(w.view->toasts.entries().size(), c.toast ? 1u : 0u);
@@ -129,7 +130,8 @@ TEST(ChatNotices, TheBadgeIsResetOnlyByAFocusedPendingWindowWithNothingUnread) {
 
 TEST(ChatNotices, ADeletedChannelClosesItsThreadOnTheNextStep) {
   ChatWindow w;
-  w.view->pages.get<tolka_chat::ChatPageState>().thread = tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
+  w.view->pages.get<tolka_chat::ChatPageState>().thread =
+      tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
   EXPECT_FALSE(w.step());
   EXPECT_TRUE(w.view->pages.get<tolka_chat::ChatPageState>().thread);
   auto without = std::make_shared<ChatSocial>(*w.view->chat_social);

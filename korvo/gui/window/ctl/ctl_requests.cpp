@@ -11,10 +11,10 @@
 #include "korvo/gui/browser/ctl_browser.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/ports_tab/ctl_ports.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {

@@ -1,6 +1,7 @@
-// korvo/gui/window/dialogs/confirm_prompt.h — the pending inline dialog as a modal card over the whole
-// window: a text to type for kinds 0 to 9, or, for the confirmations (10 to 14), what is at stake
-// and the keys that answer. The view's key handling answers it; a press on the backdrop drops it.
+// korvo/gui/window/dialogs/confirm_prompt.h — the pending inline dialog as a modal card over the
+// whole window: a text to type for kinds 0 to 9, or, for the confirmations (10 to 14), what is at
+// stake and the keys that answer. The view's key handling answers it; a press on the backdrop drops
+// it.
 //   if (view.menu_prompt) root.child(render_confirm_prompt(view, window));
 #pragma once
 

@@ -1,7 +1,7 @@
-// korvo/gui/window/dialogs/daemon_dialogs.h — the answers of the inline dialogs whose work is a request to
-// the endpoint's daemon: renaming a workspace, an agent or the focused pane, moving the pane to a
-// tab, and making or deleting a Git worktree. Each checks the typed answer, then starts one pane
-// command whose result comes back with a notice. UI thread.
+// korvo/gui/window/dialogs/daemon_dialogs.h — the answers of the inline dialogs whose work is a
+// request to the endpoint's daemon: renaming a workspace, an agent or the focused pane, moving the
+// pane to a tab, and making or deleting a Git worktree. Each checks the typed answer, then starts
+// one pane command whose result comes back with a notice. UI thread.
 #pragma once
 
 #include <string>

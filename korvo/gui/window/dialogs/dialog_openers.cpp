@@ -1,5 +1,5 @@
-// korvo/gui/window/dialogs/dialog_openers.cpp — the openers of the inline dialog: each fills the dialog's
-// field and picks its kind (dialogs.cpp answers them).
+// korvo/gui/window/dialogs/dialog_openers.cpp — the openers of the inline dialog: each fills the
+// dialog's field and picks its kind (dialogs.cpp answers them).
 #include "korvo/gui/window/dialogs/dialog_openers.h"
 
 #include <algorithm>

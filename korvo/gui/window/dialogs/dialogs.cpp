@@ -1,6 +1,6 @@
-// korvo/gui/window/dialogs/dialogs.cpp — the answers of the inline dialog's kinds that change a setting or
-// the window itself (daemon_dialogs.cpp and host_dialogs.cpp answer the others; dialog_openers.cpp
-// opens the dialog).
+// korvo/gui/window/dialogs/dialogs.cpp — the answers of the inline dialog's kinds that change a
+// setting or the window itself (daemon_dialogs.cpp and host_dialogs.cpp answer the others;
+// dialog_openers.cpp opens the dialog).
 #include "korvo/gui/window/dialogs/dialogs.h"
 
 #include <algorithm>

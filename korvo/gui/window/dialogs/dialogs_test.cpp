@@ -122,9 +122,8 @@ TEST(SubmitDialog, MoveToTabTakesOnlyTabNumbers) {
 
 TEST(SubmitDialog, GoToLineWantsALineNumber) {
   AttachedWindow a;
-  a.w.view->pages.get<files::FilesWindow>().editor.update([](text_input::TextInput& t, korvo_ui::Context& cx) {
-    t.set_text("one\ntwo\nthree\n", cx);
-  });
+  a.w.view->pages.get<files::FilesWindow>().editor.update(
+      [](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text("one\ntwo\nthree\n", cx); });
   for (const char* bad : {"0", ":5", "x"}) {
     SCOPED_TRACE(bad);
     a.run([](KorvoView& v, korvo_ui::Context& cx) { open_dialog(v, cx, GoToLine{}, "Go to Line", "", ""); });
@@ -133,7 +132,8 @@ TEST(SubmitDialog, GoToLineWantsALineNumber) {
   }
   a.run([](KorvoView& v, korvo_ui::Context& cx) { open_dialog(v, cx, GoToLine{}, "Go to Line", "", ""); });
   a.answer("2 : 2");
-  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 6u) << "two letters into line 2";
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), 6u)
+      << "two letters into line 2";
   EXPECT_TRUE(a.w.view->overlays.right_sidebar_focused);
 }
 

@@ -1,5 +1,5 @@
-// korvo/gui/window/dialogs/host_dialogs.h — the answers of the inline dialogs whose work runs on a host
-// (this computer or a machine over ssh) rather than in the daemon: files created, renamed,
+// korvo/gui/window/dialogs/host_dialogs.h — the answers of the inline dialogs whose work runs on a
+// host (this computer or a machine over ssh) rather than in the daemon: files created, renamed,
 // deleted and saved, a process killed, changes discarded. Each checks where it can run, then
 // starts its job on the topic of the tab that shows its result. UI thread.
 #pragma once

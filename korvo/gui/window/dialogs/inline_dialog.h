@@ -1,5 +1,5 @@
-// korvo/gui/window/dialogs/inline_dialog.h — the one short question a main window may have pending: a
-// name to type (kinds 0 to 9) or an operation to confirm (kinds 10 to 14), with what its answer
+// korvo/gui/window/dialogs/inline_dialog.h — the one short question a main window may have pending:
+// a name to type (kinds 0 to 9) or an operation to confirm (kinds 10 to 14), with what its answer
 // acts on. The kind's number is its index in `DialogKind`, the order the answer keys and the
 // drawing rely on. The window's dialog text field holds the typed answer.
 //   view.menu_prompt = InlineDialog{DeleteEntry{"local", "/src/a.c", false}, "Delete file"};

@@ -1,7 +1,7 @@
-// korvo/gui/window/dialogs/worktree_conflict.h — what still works inside a worktree the person wants to
-// delete: an agent of another workspace of the same endpoint whose folder is the worktree or lies
-// below it. Paths compare in their canonical form (symbolic links resolved on this computer; a
-// machine's paths as they stand, with "~" expanded), without trailing "/". UI thread.
+// korvo/gui/window/dialogs/worktree_conflict.h — what still works inside a worktree the person
+// wants to delete: an agent of another workspace of the same endpoint whose folder is the worktree
+// or lies below it. Paths compare in their canonical form (symbolic links resolved on this
+// computer; a machine's paths as they stand, with "~" expanded), without trailing "/". UI thread.
 //   if (auto name = worktree_user_inside(view, dialog)) toast("close " + *name + " first …");
 #pragma once
 

@@ -1,7 +1,8 @@
-// korvo/gui/window/menus/machine_picker.h — the machine picker that the work pages put in their header:
-// a button with the current machine's label that opens a menu of this computer and the enabled
-// saved machines; a pick switches the window to that machine. Element ids follow the page's word:
-// "korvo-{prefix}-machine-picker", "korvo-{prefix}-machine-menu", "korvo-{prefix}-machine-{key}".
+// korvo/gui/window/menus/machine_picker.h — the machine picker that the work pages put in their
+// header: a button with the current machine's label that opens a menu of this computer and the
+// enabled saved machines; a pick switches the window to that machine. Element ids follow the page's
+// word: "korvo-{prefix}-machine-picker", "korvo-{prefix}-machine-menu",
+// "korvo-{prefix}-machine-{key}".
 //   header.child(render_machine_picker(v, "mission", page.machine_menu_open, &mission_menu_flag));
 #pragma once
 

@@ -1,7 +1,7 @@
-// korvo/gui/window/menus/machine_picker_test.cpp — the work pages' machine picker in a window's tree:
-// shown only with a machine to choose, its menu's rows, and a pick that switches the window.
-#include "korvo/gui/mission/page_state.h"
+// korvo/gui/window/menus/machine_picker_test.cpp — the work pages' machine picker in a window's
+// tree: shown only with a machine to choose, its menu's rows, and a pick that switches the window.
 #include "korvo/gui/window/menus/machine_picker.h"
+#include "korvo/gui/mission/page_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
-// korvo/gui/window/menus/menu_command.h — the commands of the window's context menus, and the status
-// filter each status entry sets. A command's code is fixed: menus carry it with a 32-bit extra (only the custom viewport preset uses it, for its
-// width and height) packed into one item tag.
+// korvo/gui/window/menus/menu_command.h — the commands of the window's context menus, and the
+// status filter each status entry sets. A command's code is fixed: menus carry it with a 32-bit
+// extra (only the custom viewport preset uses it, for its width and height) packed into one item
+// tag.
 //   auto tag = menu_tag(MenuCommand::SplitRight);   // menu_pick(tag).command == SplitRight
 #pragma once
 

@@ -1,6 +1,6 @@
-// korvo/gui/window/menus/menu_commands.h — what a command picked from one of the window's context menus
-// does for the target the menu was opened on: a dialog, a setting, the clipboard, the agent feed,
-// or a request on a worker. A command the target does not offer, or a target that has gone (a
+// korvo/gui/window/menus/menu_commands.h — what a command picked from one of the window's context
+// menus does for the target the menu was opened on: a dialog, a setting, the clipboard, the agent
+// feed, or a request on a worker. A command the target does not offer, or a target that has gone (a
 // tab no longer in the list), does nothing. UI thread; the view is notified afterwards.
 //   run_menu_command(view, cx, PaneTarget{}, {MenuCommand::SplitRight});
 #pragma once

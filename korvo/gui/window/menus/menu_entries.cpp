@@ -1,5 +1,5 @@
-// korvo/gui/window/menus/menu_entries.cpp — the entries of each target's menu, titled, checked and with
-// their images.
+// korvo/gui/window/menus/menu_entries.cpp — the entries of each target's menu, titled, checked and
+// with their images.
 #include "korvo/gui/window/menus/menu_entries.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-// korvo/gui/window/menus/menu_icons.h — the images of the context menus' entries. The menus name their
-// images as the macOS system symbols the menus were drawn with; each maps to the carried Lucide
-// icon that draws the same idea, in one table.
+// korvo/gui/window/menus/menu_icons.h — the images of the context menus' entries. The menus name
+// their images as the macOS system symbols the menus were drawn with; each maps to the carried
+// Lucide icon that draws the same idea, in one table.
 //   item.icon = menu_icon("doc.on.doc");   // Lucide "copy"
 #pragma once
 

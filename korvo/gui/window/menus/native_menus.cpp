@@ -1,5 +1,5 @@
-// korvo/gui/window/menus/native_menus.cpp — the context menus of the desktop: the request's entries as
-// a native pop-up menu at the pointer, through the window's platform.
+// korvo/gui/window/menus/native_menus.cpp — the context menus of the desktop: the request's entries
+// as a native pop-up menu at the pointer, through the window's platform.
 #include <utility>
 
 #include "korvo/gui/window/menus/menu_command.h"

@@ -1,5 +1,5 @@
-// korvo/gui/window/menus/pane_context_menu.h — the menu a right press on the terminal grid opens when
-// Control is not held: copy, paste, splits, fork, rename, move and the tab commands, acting on
+// korvo/gui/window/menus/pane_context_menu.h — the menu a right press on the terminal grid opens
+// when Control is not held: copy, paste, splits, fork, rename, move and the tab commands, acting on
 // the daemon's focused pane.
 #pragma once
 

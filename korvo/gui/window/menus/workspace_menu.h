@@ -1,7 +1,7 @@
-// korvo/gui/window/menus/workspace_menu.h — the opener of the window's native context menus: it drops
-// an open inline prompt, prefetches a sidebar workspace's git worktrees once so that a later menu
-// can offer the worktree commands, and hands the target with its worktree state and display flags
-// to the menus. UI thread; the lookup runs on a worker.
+// korvo/gui/window/menus/workspace_menu.h — the opener of the window's native context menus: it
+// drops an open inline prompt, prefetches a sidebar workspace's git worktrees once so that a later
+// menu can offer the worktree commands, and hands the target with its worktree state and display
+// flags to the menus. UI thread; the lookup runs on a worker.
 //   open_workspace_menu(view, cx, WorkspaceTarget{"local", "w1", "app", "~/app", "main", 1});
 #pragma once
 

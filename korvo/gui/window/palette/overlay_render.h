@@ -1,5 +1,5 @@
-// korvo/gui/window/palette/overlay_render.h — the keyboard overlays over the window: quick open's box
-// (its query field, then the listing's line or its rows) and the command palette's list of
+// korvo/gui/window/palette/overlay_render.h — the keyboard overlays over the window: quick open's
+// box (its query field, then the listing's line or its rows) and the command palette's list of
 // entries matching its query. A press on the backdrop closes the overlay. UI thread.
 //   if (auto overlay = render_keyboard_overlays(view, window)) root.child(std::move(*overlay));
 #pragma once

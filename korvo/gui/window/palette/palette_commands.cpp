@@ -10,6 +10,7 @@
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/process/process_page_state.h"
+#include "korvo/gui/process/process_window.h"
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_state.h"
@@ -29,7 +30,6 @@
 #include "korvo_client/overloaded.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
-#include "korvo/gui/process/process_window.h"
 
 namespace korvo::gui {
 namespace {
@@ -122,9 +122,12 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
     case FixedCommand::NewAgent:
       close_transient_ui(v);
       return home::open_agent_picker(v, cx);
-    case FixedCommand::SearchSessions: return open_search_page(v, cx);
-    case FixedCommand::Home: return open_overview_page(v, cx);
-    case FixedCommand::Insights: return open_insights_page(v, cx);
+    case FixedCommand::SearchSessions:
+      return open_search_page(v, cx);
+    case FixedCommand::Home:
+      return open_overview_page(v, cx);
+    case FixedCommand::Insights:
+      return open_insights_page(v, cx);
     case FixedCommand::Settings: return open_settings_page(v, cx);
     case FixedCommand::Process:
       close_transient_ui(v);

@@ -1,6 +1,6 @@
-// korvo/gui/window/palette/palette_entries.h — the command palette's entries, and the lists that are made
-// from the same stored records: the palette's session rows and its group "Pinned", and the pinned
-// rows of the status item. Pure: the caller hands in the view's lists.
+// korvo/gui/window/palette/palette_entries.h — the command palette's entries, and the lists that
+// are made from the same stored records: the palette's session rows and its group "Pinned", and the
+// pinned rows of the status item. Pure: the caller hands in the view's lists.
 //   palette::session_entries(view.session_infos, view.settings.session_labels, "default", out);
 #pragma once
 

@@ -57,8 +57,9 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   testing::ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   auto press = [&](std::string name) {
-    w.view.update(
-        [&](KorvoView& v, korvo_ui::Context& cx) { search::search_key(v, palette_press(name), cx); });
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      search::search_key(v, palette_press(name), cx);
+    });
   };
   w.view->pages.get<search::SearchWindow>().open = true;
   w.view->pages.get<search::SearchPage>().results.resize(3);
@@ -78,7 +79,8 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u) << "stops at the last entry";
   w.view->pages.get<search::SearchPage>().refresh_running = true;
   press("up");
-  EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u) << "not while the index refreshes";
+  EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u)
+      << "not while the index refreshes";
   press("escape");
   EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "only the refresh marks clear";
   EXPECT_FALSE(w.view->pages.get<search::SearchPage>().refresh_running);
@@ -86,7 +88,8 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   w.view->pages.get<search::SearchPage>().results.clear();
   w.view->pages.get<search::SearchPage>().selected = 0;
   press("enter");
-  EXPECT_FALSE(w.view->pages.get<session_view::SessionView>().is_open()) << "an empty list opens nothing";
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionView>().is_open())
+      << "an empty list opens nothing";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// korvo/gui/window/palette/palette_state.h — the window's keyboard overlays: the command palette (its
-// query, highlighted row, open flag and mode) and quick open (its query, the workspace's file
+// korvo/gui/window/palette/palette_state.h — the window's keyboard overlays: the command palette
+// (its query, highlighted row, open flag and mode) and quick open (its query, the workspace's file
 // listing and the rows computed from it). The open flags are mirrored into OverlayFlags, which
 // the key routing and the pointer tests read; palette_open.h is the one writer of both.
 #pragma once

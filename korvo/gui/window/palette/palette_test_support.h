@@ -1,5 +1,5 @@
-// korvo/gui/window/palette/palette_test_support.h — a key press as the palette, quick open and the search
-// page's key handlers receive it, for their tests.
+// korvo/gui/window/palette/palette_test_support.h — a key press as the palette, quick open and the
+// search page's key handlers receive it, for their tests.
 //   palette_key(v, palette_press("j", true), cx);
 #pragma once
 

@@ -1,8 +1,8 @@
-// korvo/gui/window/palette/quick_open.h — quick open in the main window: the listing of the Files tab's
-// folder on this computer or over SSH (one worker at a time, answered through the Files topic),
-// the listing that belongs to the folder and endpoint on show, the rows computed from the query,
-// the keys while it has the keyboard, opening a row's file in the Files tab, and the row element.
-// UI thread.
+// korvo/gui/window/palette/quick_open.h — quick open in the main window: the listing of the Files
+// tab's folder on this computer or over SSH (one worker at a time, answered through the Files
+// topic), the listing that belongs to the folder and endpoint on show, the rows computed from the
+// query, the keys while it has the keyboard, opening a row's file in the Files tab, and the row
+// element. UI thread.
 //   spawn_quick_open_listing(view, cx, /*force=*/true);   // when quick open opens
 #pragma once
 

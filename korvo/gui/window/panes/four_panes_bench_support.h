@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/four_panes_bench_support.h — the screen the window benchmarks draw: a tab split
-// into two panes by two of 240 × 70 cells, filled with letters, and the daemon's status row.
+// korvo/gui/window/panes/four_panes_bench_support.h — the screen the window benchmarks draw: a tab
+// split into two panes by two of 240 × 70 cells, filled with letters, and the daemon's status row.
 #pragma once
 
 #include <string>

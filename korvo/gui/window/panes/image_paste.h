@@ -1,6 +1,6 @@
-// korvo/gui/window/panes/image_paste.h — pasting into a terminal pane and dropping files on it: images
-// (copied image data or image files) are stored in the paste folder of the host the session runs
-// on, and their paths typed into the pane; plain text on the clipboard is pasted as text. The
+// korvo/gui/window/panes/image_paste.h — pasting into a terminal pane and dropping files on it:
+// images (copied image data or image files) are stored in the paste folder of the host the session
+// runs on, and their paths typed into the pane; plain text on the clipboard is pasted as text. The
 // storing runs on the background executor; its result is typed only into the window that asked,
 // and only while it still shows the same endpoint. UI thread.
 //   root.on_action<keys::PasteClipboard>(... paste_clipboard_image(view, cx) ...);

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/image_paste_test_support.h — for the image paste tests: the text of the one
-// Paste the fake daemon logged, and what /bin/sh makes of a typed text. Compiled once, in
+// korvo/gui/window/panes/image_paste_test_support.h — for the image paste tests: the text of the
+// one Paste the fake daemon logged, and what /bin/sh makes of a typed text. Compiled once, in
 // image_paste_test_support.cpp, which alone parses the logged JSON.
 //   EXPECT_EQ(shell_words(pasted_text(f)), (std::vector<std::string>{"/a/one.png"}));
 #pragma once

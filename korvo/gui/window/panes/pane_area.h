@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_area.h — the terminal's part of the main area: the daemon's screen drawn
-// with its chrome and toolbar (or, before the first frame, what the window waits for), the
+// korvo/gui/window/panes/pane_area.h — the terminal's part of the main area: the daemon's screen
+// drawn with its chrome and toolbar (or, before the first frame, what the window waits for), the
 // pointer cursor over it, the pointer listeners through which the terminal gets the mouse, and
 // the drop of files from outside with its highlight.
 //   Element area = render_terminal_area(view, window);

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_commands.h — how the window runs one daemon command for an endpoint: the
-// endpoint's control client built afresh, the job on a worker, its answer on the pane results.
+// korvo/gui/window/panes/pane_commands.h — how the window runs one daemon command for an endpoint:
+// the endpoint's control client built afresh, the job on a worker, its answer on the pane results.
 // Without a control client the person reads "no control connection for the selected endpoint"
 // and nothing runs. UI thread.
 //   start_pane_command(view, cx, view.endpoint, [](jobs::ControlTarget t) { ... });

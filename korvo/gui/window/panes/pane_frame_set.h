@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_frame_set.h — the pane frames of the screen on show, as the window keeps
-// them for one frame; pane_geometry.h lays them out.
+// korvo/gui/window/panes/pane_frame_set.h — the pane frames of the screen on show, as the window
+// keeps them for one frame; pane_geometry.h lays them out.
 #pragma once
 
 #include <cstdint>

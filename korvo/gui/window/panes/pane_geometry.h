@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_geometry.h — where the daemon's screen lies in a main window and what a
-// pointer position means on it. The daemon draws every pane of the tab into one grid; the window
+// korvo/gui/window/panes/pane_geometry.h — where the daemon's screen lies in a main window and what
+// a pointer position means on it. The daemon draws every pane of the tab into one grid; the window
 // hides its first one or two rows, its status row and the columns of its shell sidebar, shifts
 // panes apart when pane gaps are on, and lays the grid between the sidebars under the 40-px
 // header. These functions undo all of that. Pure: no Qt, no clock; every input is passed in.

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_hit.h — the pane geometry of a main window as its handlers ask it: the
-// shown screen (the frozen copy while the left sidebar moves, else the session's), the rows and
+// korvo/gui/window/panes/pane_hit.h — the pane geometry of a main window as its handlers ask it:
+// the shown screen (the frozen copy while the left sidebar moves, else the session's), the rows and
 // columns the window hides, the cell width of the terminal font, the grid metrics for the
 // window's current size, and the hit tests over them. Nothing is cached but the cell width and
 // the frame set the render lays out. UI thread.

@@ -15,9 +15,9 @@
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/surface.h"
 #include "korvo_client/unicode.h"
-#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui {
 namespace {

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_mouse.cpp — the pointer buttons and motion over the terminal grid: local
-// selection, divider drags forwarded cell by cell, clicks and motion reports.
+// korvo/gui/window/panes/pane_mouse.cpp — the pointer buttons and motion over the terminal grid:
+// local selection, divider drags forwarded cell by cell, clicks and motion reports.
 #include "korvo/gui/window/panes/pane_mouse.h"
 
 #include <utility>

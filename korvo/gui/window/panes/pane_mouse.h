@@ -5,7 +5,8 @@
 // to the daemon through the same reports. UI thread; every handler runs inside the view's
 // update and notifies through `cx`.
 //   root.on_mouse_down(Left, [self](auto& e, auto& ecx) { self.upgrade()->update(
-//       [&](KorvoView& v, korvo_ui::Context& cx) { on_pane_mouse_down(v, e, ecx.window(), cx); }); });
+//       [&](KorvoView& v, korvo_ui::Context& cx) { on_pane_mouse_down(v, e, ecx.window(), cx); });
+//       });
 #pragma once
 
 #include <cstdint>

@@ -156,7 +156,8 @@ TEST_F(PaneMouse, AControlClickedFileOpensInTheFilesTabAndAnythingElseReachesThe
   std::filesystem::create_directories(tree.path() / "docs");
   std::ofstream(tree.path() / "docs" / "notes.md") << "notes";
   view().pages.get<files::FilesView>().tab.machine = files::Machine{};
-  view().pages.get<files::FilesView>().tab.tree = korvo_client::files::FilesTree{tree.path().string() + "/", {}};
+  view().pages.get<files::FilesView>().tab.tree =
+      korvo_client::files::FilesTree{tree.path().string() + "/", {}};
   const auto& opened = f.shell().files->calls;
   click(at(4, 11), ctrl());
   ASSERT_TRUE(f.tick_until(root->view, [&](const KorvoView&) { return !opened.empty(); }));

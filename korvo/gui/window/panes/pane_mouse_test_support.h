@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_mouse_test_support.h — the pane mouse tests' window: attached to the fake
-// daemon's two panes (columns 0-39 and 40-79, rows 1-22, a few lines of text and links in the
+// korvo/gui/window/panes/pane_mouse_test_support.h — the pane mouse tests' window: attached to the
+// fake daemon's two panes (columns 0-39 and 40-79, rows 1-22, a few lines of text and links in the
 // left one) with 8-px cells. The handlers are called directly with window points computed from
 // the view's own metrics, and the mouse reports are read back from the daemon's log. Its members
 // are compiled once, in pane_mouse_test_support.cpp.

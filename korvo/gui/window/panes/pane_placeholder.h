@@ -1,6 +1,6 @@
-// korvo/gui/window/panes/pane_placeholder.h — what the pane area shows before the daemon's first frame:
-// a waiting line while connected, else the connection's status with a hint that the daemon can
-// be updated from the settings.
+// korvo/gui/window/panes/pane_placeholder.h — what the pane area shows before the daemon's first
+// frame: a waiting line while connected, else the connection's status with a hint that the daemon
+// can be updated from the settings.
 #pragma once
 
 #include "korvo_ui/element.h"

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_render.h — the terminal grid of a main window as one element: the rows of
-// the shown screen painted through the pane's surface (in segments where pane gaps part the
+// korvo/gui/window/panes/pane_render.h — the terminal grid of a main window as one element: the
+// rows of the shown screen painted through the pane's surface (in segments where pane gaps part the
 // panes), the chrome laid over the daemon's pane borders (the backdrop, one card per pane, the
 // toolbar over the pane that holds the cursor) and the edge rows that carry the first and last
 // row into the padding. With pane gaps on and a single pane, the pane still gets a card: a lone

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/pane_state.h — what a main window keeps between frames about the pointer over
-// its terminal panes, and the flags of the overlays that cover the grid. The pointer handlers
+// korvo/gui/window/panes/pane_state.h — what a main window keeps between frames about the pointer
+// over its terminal panes, and the flags of the overlays that cover the grid. The pointer handlers
 // and the pane area change these; the overlays' own code sets their flags.
 #pragma once
 

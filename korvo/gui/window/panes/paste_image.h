@@ -1,6 +1,6 @@
-// korvo/gui/window/panes/paste_image.h — the pure half of pasting images into a terminal pane: which
-// clipboard items are images to store, the image formats accepted and their extensions, the text
-// typed for the stored files, and the storing itself (which blocks, so it runs on a worker).
+// korvo/gui/window/panes/paste_image.h — the pure half of pasting images into a terminal pane:
+// which clipboard items are images to store, the image formats accepted and their extensions, the
+// text typed for the stored files, and the storing itself (which blocks, so it runs on a worker).
 //   auto images = first_image(desktop.read_clipboard());
 //   auto stored = stash_all(target, images);           // worker thread
 //   send(paste_text(stored.paths));                    // "/home/me/.korvo/paste/a.png "

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/resize_batch.h — the window's terminal grid size and the batch that keeps a
-// window drag from flooding a daemon with resizes: the render records each change, the event pump
+// korvo/gui/window/panes/resize_batch.h — the window's terminal grid size and the batch that keeps
+// a window drag from flooding a daemon with resizes: the render records each change, the event pump
 // sends once the size has been quiet for 120 ms, or every 500 ms while the drag goes on, and only
 // to connections whose last size differs. Pure: every instant is passed in.
 //   batch.note_change(previous_size, now, /*session_takes_part=*/on_machine);

@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/screen_copies.h — the copies of the session's screen that a window keeps from
-// frame to frame: the screen held still while the left sidebar moves, and the local echo's
+// korvo/gui/window/panes/screen_copies.h — the copies of the session's screen that a window keeps
+// from frame to frame: the screen held still while the left sidebar moves, and the local echo's
 // predictions drawn over the screen.
 #pragma once
 

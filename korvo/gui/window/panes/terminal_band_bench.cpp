@@ -1,5 +1,5 @@
-// korvo/gui/window/panes/terminal_band_bench.cpp — a padding band under a busy row: 240 columns with
-// 120 colour changes, built into its shape and its element, with and without pane gaps.
+// korvo/gui/window/panes/terminal_band_bench.cpp — a padding band under a busy row: 240 columns
+// with 120 colour changes, built into its shape and its element, with and without pane gaps.
 #include <benchmark/benchmark.h>
 
 #include "korvo/gui/terminal/internal/frame_fixture.h"

@@ -1,7 +1,7 @@
-// korvo/gui/window/pump/energy_mode.h — energy mode on and off: square corners, no animations, slower
-// ticks. From a window it changes that window's settings (which then reach the others through the
-// shared copy); from the application it changes the shared copy, rebuilds the menus and redraws
-// every window.
+// korvo/gui/window/pump/energy_mode.h — energy mode on and off: square corners, no animations,
+// slower ticks. From a window it changes that window's settings (which then reach the others
+// through the shared copy); from the application it changes the shared copy, rebuilds the menus and
+// redraws every window.
 //   toggle_energy_mode_shared(shell);
 #pragma once
 

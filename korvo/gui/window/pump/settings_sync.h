@@ -1,5 +1,5 @@
-// korvo/gui/window/pump/settings_sync.h — how a window takes a new copy of the shared settings, from
-// its tick or after its own push: what depends on a setting that another window changed (the
+// korvo/gui/window/pump/settings_sync.h — how a window takes a new copy of the shared settings,
+// from its tick or after its own push: what depends on a setting that another window changed (the
 // updater's feed, the measured terminal cell) follows.
 //   if (adopt_settings(view, shared.get())) view_changed = true;
 #pragma once

@@ -1,8 +1,8 @@
-// korvo/gui/window/pump/tick_schedule.h — when a resting window's tick must run although nothing wakes
-// it: every instant some state of the window waits for, in one place. Everything else that gives
-// the tick work wakes it instead (wake_tick): the arrival signal after a frame or a job's result,
-// a render, a change of the shared settings. A step whose state waits for a time adds its rule
-// here; one whose source is another thread makes that source raise the arrival signal.
+// korvo/gui/window/pump/tick_schedule.h — when a resting window's tick must run although nothing
+// wakes it: every instant some state of the window waits for, in one place. Everything else that
+// gives the tick work wakes it instead (wake_tick): the arrival signal after a frame or a job's
+// result, a render, a change of the shared settings. A step whose state waits for a time adds its
+// rule here; one whose source is another thread makes that source raise the arrival signal.
 //   const auto due = next_due(view, now, blink_allowed);
 #pragma once
 

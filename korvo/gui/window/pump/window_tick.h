@@ -1,5 +1,5 @@
-// korvo/gui/window/pump/window_tick.h — the per-window tick: one pass saves a geometry change that has
-// waited 300 ms, takes over settings another window changed, applies energy mode, moves the
+// korvo/gui/window/pump/window_tick.h — the per-window tick: one pass saves a geometry change that
+// has waited 300 ms, takes over settings another window changed, applies energy mode, moves the
 // animations and the caret, runs the event pump and says how long to wait: 16 ms while something
 // moves, otherwise until the earliest instant the window's state waits for (tick_schedule.h).
 // Whatever else gives the window work wakes the tick at once (wake_tick), so a window with

@@ -60,10 +60,11 @@ void show_text_document(KorvoView& v, korvo_ui::Context& cx, const std::string& 
   loaded.text = text;
   doc.content = std::move(loaded);
   v.pages.get<files::FilesView>().tab.doc = doc;
-  v.pages.get<files::FilesWindow>().editor.update([&](text_input::TextInput& t, korvo_ui::Context& ecx) {
-    t.read_only = true;
-    t.set_text(text, ecx);
-  });
+  v.pages.get<files::FilesWindow>().editor.update(
+      [&](text_input::TextInput& t, korvo_ui::Context& ecx) {
+        t.read_only = true;
+        t.set_text(text, ecx);
+      });
   cx.notify();
 }
 

@@ -1,5 +1,5 @@
-// korvo/gui/window/root/action_window_test_support.h — for the tests of the window's actions: a main
-// window attached to the fake daemon, whose tab list numbers its tabs as given, with actions
+// korvo/gui/window/root/action_window_test_support.h — for the tests of the window's actions: a
+// main window attached to the fake daemon, whose tab list numbers its tabs as given, with actions
 // dispatched through its own root; and a text document shown in its Files tab. Its members are
 // compiled once, in action_window_test_support.cpp.
 //   ActionWindow a({1, 2, 4});  ASSERT_TRUE(a.attached);

@@ -41,7 +41,8 @@ TEST(WindowActions, GoToLineAsksForALineOfAnEditableDocumentOnly) {
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("7 : 2", fcx); });
     submit_dialog(v, cx);
   });
-  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(), lines.find("line 7") + 2);
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().editor->shared_text->head(),
+            lines.find("line 7") + 2);
 
   a.w.view->menu_prompt.reset();
   a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
@@ -58,14 +59,17 @@ TEST(WindowActions, FindTakesAShortSelectionAndReplaceAllToastsTheCount) {
     show_text_document(v, cx, std::string(6000, 'x') + "\nnote\nNOTE");
     v.pages.get<files::FilesWindow>().find.update(
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("old", fcx); });
-    v.pages.get<files::FilesWindow>().editor->shared_text->set_selection(6000, 6006);  // over a line break
+    v.pages.get<files::FilesWindow>().editor->shared_text->set_selection(
+        6000, 6006);  // over a line break
   });
   a.act<keys::FindInFile>();
   const auto& find = a.w.view->pages.get<files::FilesView>().find;
   ASSERT_TRUE(find.open);
   EXPECT_TRUE(a.w.view->pages.get<files::FilesView>().tab.doc->session());
-  EXPECT_FALSE(a.w.view->pages.get<files::FilesWindow>().editor->read_only) << "the find bar edits the document";
-  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().find->shared_text->text(), "old") << "two lines: the query stays";
+  EXPECT_FALSE(a.w.view->pages.get<files::FilesWindow>().editor->read_only)
+      << "the find bar edits the document";
+  EXPECT_EQ(a.w.view->pages.get<files::FilesWindow>().find->shared_text->text(), "old")
+      << "two lines: the query stays";
 
   a.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     files::close_find_bar(v, cx);
@@ -119,7 +123,8 @@ TEST(FindBarKeys, CommandGStepsBothWaysAndEscapeCloses) {
   ASSERT_EQ(find.current, 1u) << "the first match from the caret";
   auto press = [&](korvo_ui::KeyDownEvent e) {
     bool taken = false;
-    a.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { taken = files::find_bar_key(v, e, cx); });
+    a.w.view.update(
+        [&](KorvoView& v, korvo_ui::Context& cx) { taken = files::find_bar_key(v, e, cx); });
     return taken;
   };
   EXPECT_TRUE(press(find_bar_press("g", true)));

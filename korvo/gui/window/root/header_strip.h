@@ -1,5 +1,5 @@
-// korvo/gui/window/root/header_strip.h — the strip along the window's top edge by which the window is
-// moved: the window manager keeps its decorations, but the band under the title bar still drags
+// korvo/gui/window/root/header_strip.h — the strip along the window's top edge by which the window
+// is moved: the window manager keeps its decorations, but the band under the title bar still drags
 // the window, and a double click on it maximises or restores it, as a title bar would.
 //   root.child(header_strip(view));
 #pragma once

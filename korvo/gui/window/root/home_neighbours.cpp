@@ -14,7 +14,8 @@ class WindowHomeNeighbours final : public home::HomeNeighbours {
  public:
   explicit WindowHomeNeighbours(KorvoView& v) : v_(v) {}
   bool session_over_page() override {
-    return v_.pages.get<session_view::SessionView>().is_open() && !v_.pages.get<session_view::SessionWindow>().open;
+    return v_.pages.get<session_view::SessionView>().is_open() &&
+           !v_.pages.get<session_view::SessionWindow>().open;
   }
   void close_session() override { v_.pages.get<session_view::SessionView>().close(); }
   bool reply_active() override { return false; }

@@ -3,7 +3,9 @@
 #include <optional>
 #include <utility>
 
+#include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/daemon_setup/daemon_setup_window.h"
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/find_bar.h"
@@ -22,8 +24,6 @@
 #include "korvo_client/connection.h"
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
-#include "korvo/gui/browser/browser_chrome.h"
-#include "korvo/gui/browser/web_view.h"
 
 namespace korvo::gui {
 namespace {
@@ -126,8 +126,7 @@ void attach_key_listener(KorvoView& view, korvo_ui::Element& root) {
   });
 }
 
-void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext& ecx,
-                 Context& cx) {
+void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext& ecx, Context& cx) {
   // 1. The install page has nothing that takes keys.
   if (daemon_setup::install_page_shown(view)) return;
   // 2. The page holds the keyboard: the window's shortcuts stay the window's, the rest go on to

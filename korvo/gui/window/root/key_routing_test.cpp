@@ -9,18 +9,18 @@
 #include "korvo/gui/browser/web_view.h"
 #include "korvo/gui/database/database_window_state.h"
 #include "korvo/gui/home/home_state.h"
+#include "korvo/gui/keys/key_event.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_window_state.h"
+#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/tasks/tasks_window_state.h"
-#include "korvo/gui/window/session/feed_lists.h"
-#include "korvo/gui/keys/key_event.h"
-#include "korvo/gui/layout_springs.h"
-#include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/terminal_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -51,12 +51,28 @@ TEST(KeyFocus, FollowsThePrecedenceOfOverlaysKeyAreasSidebarAndPages) {
   } kCases[] = {
       {"nothing open", I{}, {K::Terminal}},
       {"folder picker over quick open",
-       [] { I i; i.folder_picker_open = i.quick_open_open = true; return i; }(),
+       [] {
+         I i;
+         i.folder_picker_open = i.quick_open_open = true;
+         return i;
+       }(),
        {K::FolderPicker}},
       {"palette over a key area",
-       [] { I i; i.palette_open = true; i.open_key_area = 0; return i; }(), {K::Palette}},
+       [] {
+         I i;
+         i.palette_open = true;
+         i.open_key_area = 0;
+         return i;
+       }(),
+       {K::Palette}},
       {"quick open over a key area",
-       [] { I i; i.quick_open_open = true; i.open_key_area = 0; return i; }(), {K::QuickOpen}},
+       [] {
+         I i;
+         i.quick_open_open = true;
+         i.open_key_area = 0;
+         return i;
+       }(),
+       {K::QuickOpen}},
       {"a key area over the right sidebar",
        [] {
          I i;
@@ -96,9 +112,20 @@ TEST(KeyFocus, FollowsThePrecedenceOfOverlaysKeyAreasSidebarAndPages) {
        }(),
        {K::Terminal}},
       {"the split rule is the work pages' only",
-       [] { I i; i.page_has_keys = i.split_panes_focused = true; return i; }(), {K::Page}},
+       [] {
+         I i;
+         i.page_has_keys = i.split_panes_focused = true;
+         return i;
+       }(),
+       {K::Page}},
       {"a page without keys of its own leaves them to the terminal", I{}, {K::Terminal}},
-      {"a page with keys", [] { I i; i.page_has_keys = true; return i; }(), {K::Page}},
+      {"a page with keys",
+       [] {
+         I i;
+         i.page_has_keys = true;
+         return i;
+       }(),
+       {K::Page}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

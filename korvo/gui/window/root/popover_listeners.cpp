@@ -51,10 +51,9 @@ PressListener saved_workspace_right_press(korvo_ui::WeakEntity<KorvoView> self,
 
 ReleaseListener browser_tab_middle_release(korvo_ui::WeakEntity<KorvoView> self,
                                            std::size_t index) {
-  return view_listener(std::move(self), [index](KorvoView& v, Context& cx,
-                                                const korvo_ui::MouseUpEvent&, EventContext&) {
-    browser::browser_close_tab(v, index, cx);
-  });
+  return view_listener(std::move(self),
+                       [index](KorvoView& v, Context& cx, const korvo_ui::MouseUpEvent&,
+                               EventContext&) { browser::browser_close_tab(v, index, cx); });
 }
 
 }  // namespace korvo::gui

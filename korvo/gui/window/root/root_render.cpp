@@ -58,10 +58,9 @@ korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
 // keys. Focus moves only when it is elsewhere, so a click inside the target keeps its caret.
 void keep_focus(KorvoView& v, korvo_ui::Window& window) {
   if (!v.window_active) return;
-  korvo_ui::FocusHandle target = v.menu_prompt ? (v.menu_prompt->confirms()
-                                                      ? v.focus_handle
-                                                      : v.fields.dialog->focus)
-                                               : focus_area_target(v);
+  korvo_ui::FocusHandle target =
+      v.menu_prompt ? (v.menu_prompt->confirms() ? v.focus_handle : v.fields.dialog->focus)
+                    : focus_area_target(v);
   if (!target.contains_focused(window)) window.focus(target);
 }
 
@@ -82,10 +81,9 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   v.sidebar_progress = sidebar_progress_at(v, now);
   if (v.split_axis != SplitAxis::None && !work_page_open(v)) v.split_axis = SplitAxis::None;
   const float content_width = static_cast<float>(w.size().width());
-  const float left_width =
-      missing ? 0.0f
-              : finite_or_zero(v.cell_width_cache.value_or(0) * shell_sidebar_columns(v) *
-                               v.sidebar_progress);
+  const float left_width = missing ? 0.0f
+                                   : finite_or_zero(v.cell_width_cache.value_or(0) *
+                                                    shell_sidebar_columns(v) * v.sidebar_progress);
   v.layout_motion.expanded_width = finite_or_zero(content_width - left_width);
   v.layout_motion.window_width = finite_or_zero(content_width);
 
@@ -114,20 +112,22 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
 
   const float right_width = missing ? 0.0f : finite_or_zero(v.layout_motion.occupied_width(now));
   const float main_width = finite_or_zero(content_width - left_width - right_width);
-  const float main_height =
-      finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
+  const float main_height = finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
   const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width};
-  root.child(div().id("korvo-main").flex_1().min_h_0().child(
-      div()
-          .id("korvo-main-area")
-          .absolute()
-          .top(px(0))
-          .bottom(px(0))
-          .left(px(left_width))
-          .right(px(right_width))
-          .overflow_hidden()
-          .bg(style::to_hsla(background.pane_bg))
-          .child(render_page(v, w, std::move(pane_area), layout, background))));
+  root.child(div()
+                 .id("korvo-main")
+                 .flex_1()
+                 .min_h_0()
+                 .child(div()
+                            .id("korvo-main-area")
+                            .absolute()
+                            .top(px(0))
+                            .bottom(px(0))
+                            .left(px(left_width))
+                            .right(px(right_width))
+                            .overflow_hidden()
+                            .bg(style::to_hsla(background.pane_bg))
+                            .child(render_page(v, w, std::move(pane_area), layout, background))));
 
   if (!missing) {
     root.child(left_sidebar::render_sidebar(v, w));

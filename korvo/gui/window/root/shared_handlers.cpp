@@ -93,7 +93,9 @@ ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
 }
 
 ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context&) { v.pages.get<process::ProcessWindow>().open = false; });
+  return handler(std::move(self), [](KorvoView& v, Context&) {
+    v.pages.get<process::ProcessWindow>().open = false;
+  });
 }
 
 ClickHandler on_database_table(WeakEntity<KorvoView> self, std::size_t index) {
@@ -120,7 +122,8 @@ ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string cont
 
 ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.pages.get<search::StatsPage>().machine_menu_open = !v.pages.get<search::StatsPage>().machine_menu_open;
+    v.pages.get<search::StatsPage>().machine_menu_open =
+        !v.pages.get<search::StatsPage>().machine_menu_open;
   });
 }
 

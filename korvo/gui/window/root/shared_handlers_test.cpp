@@ -71,7 +71,8 @@ TEST(SharedHandlers, AContactGoesOnTheSecondPressOnItAndHandlersOutliveNoWindow)
   press(b);
   press(b);
   EXPECT_EQ(chat->removed, std::vector<std::string>{"B"});
-  EXPECT_FALSE(w->view->pages.get<tolka_chat::ChatPageState>().armed_contact) << "disarmed after the removal";
+  EXPECT_FALSE(w->view->pages.get<tolka_chat::ChatPageState>().armed_contact)
+      << "disarmed after the removal";
 
   const auto sidebar = on_toggle_sidebar(w->view->self);
   w.reset();  // the window closes; its listeners may still fire

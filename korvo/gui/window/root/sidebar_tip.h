@@ -1,7 +1,7 @@
-// korvo/gui/window/root/sidebar_tip.h — two small views the element layer draws outside the tree: the
-// rich tooltip card that sidebar rows, tabs and lists attach (a bold title over coloured lines),
-// and the pill that follows the pointer while a Tolka row is dragged. Their owners fill every
-// value; neither listens to anything.
+// korvo/gui/window/root/sidebar_tip.h — two small views the element layer draws outside the tree:
+// the rich tooltip card that sidebar rows, tabs and lists attach (a bold title over coloured
+// lines), and the pill that follows the pointer while a Tolka row is dragged. Their owners fill
+// every value; neither listens to anything.
 //   row.tooltip([tip](korvo_ui::Window&) { return render_sidebar_tip(tip); });
 #pragma once
 

@@ -1,5 +1,6 @@
-// korvo/gui/window/root/tip_tooltip.h — the tooltip of an element that shows a sidebar tip card. Built
-// here once, so that each file with tipped rows does not compile its own std::function for it.
+// korvo/gui/window/root/tip_tooltip.h — the tooltip of an element that shows a sidebar tip card.
+// Built here once, so that each file with tipped rows does not compile its own std::function for
+// it.
 //   row.tooltip(tip_tooltip(std::move(tip)));
 #pragma once
 

@@ -1,5 +1,5 @@
-// korvo/gui/window/root/view_listener.cpp — the listeners compiled once: captureless click actions, and
-// the bound listeners, one per event kind and data type that the window's rows use.
+// korvo/gui/window/root/view_listener.cpp — the listeners compiled once: captureless click actions,
+// and the bound listeners, one per event kind and data type that the window's rows use.
 #include "korvo/gui/window/root/view_listener.h"
 
 #include <cstdint>

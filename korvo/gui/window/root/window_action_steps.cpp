@@ -1,6 +1,6 @@
-// korvo/gui/window/root/window_action_steps.cpp — the steps of the window's actions that are more than
-// a call: selecting the visible grid, closing the active tab or the Files document, and opening
-// the "Go to Line" prompt and quick open. The palette's commands run the same steps.
+// korvo/gui/window/root/window_action_steps.cpp — the steps of the window's actions that are more
+// than a call: selecting the visible grid, closing the active tab or the Files document, and
+// opening the "Go to Line" prompt and quick open. The palette's commands run the same steps.
 #include <algorithm>
 #include <cstdint>
 

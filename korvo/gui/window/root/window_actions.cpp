@@ -20,13 +20,13 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/app_poll.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/update_check.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/agent_feed.h"
-#include "korvo/gui/window/shell/update_check.h"
 
 namespace korvo::gui {
 namespace {
@@ -109,9 +109,10 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
     toggle_palette(v, cx, PaletteMode::Sessions);
   });
   on_window_action<k::OpenQuickOpen>(view, r, toggle_quick_open);
-  on_window_action<k::FindInFile>(view, r, [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, false); });
-  on_window_action<k::ReplaceInFile>(view, r,
-                            [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, true); });
+  on_window_action<k::FindInFile>(
+      view, r, [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, false); });
+  on_window_action<k::ReplaceInFile>(
+      view, r, [](KorvoView& v, Context& cx) { files::open_find_bar(v, cx, true); });
   on_window_action<k::OpenWorkspacePicker>(view, r, [](KorvoView& v, Context& cx) {
     close_transient_ui(v);
     open_folder_picker(v, cx);

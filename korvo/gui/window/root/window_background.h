@@ -1,7 +1,7 @@
-// korvo/gui/window/root/window_background.h — the layers behind every region of a main window: solid
-// `window_bg`, or, with a dark theme and an opacity below 1 on a surface the desktop shows through,
-// a tint and a sheen over the desktop with an optional title band. The page frames and the pane
-// area take their fill from the same decision, so it is made once per render here.
+// korvo/gui/window/root/window_background.h — the layers behind every region of a main window:
+// solid `window_bg`, or, with a dark theme and an opacity below 1 on a surface the desktop shows
+// through, a tint and a sheen over the desktop with an optional title band. The page frames and the
+// pane area take their fill from the same decision, so it is made once per render here.
 //   const WindowBackground bg = window_background(theme, settings, composited);
 //   root.child(background_layer(bg, theme));
 #pragma once

@@ -1,5 +1,5 @@
-// korvo/gui/window/root/window_damage_test.cpp — the main window painted frame after frame through its
-// damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
+// korvo/gui/window/root/window_damage_test.cpp — the main window painted frame after frame through
+// its damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
 // the screen, a toast fading in and out, a confirmation prompt and the pointer moving over them.
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/keys/actions.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/menus/menu_target.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/panes/pane_state.h"
@@ -17,6 +16,7 @@
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/messages.h"
 #include "korvo_client/surface.h"
 

@@ -107,26 +107,26 @@ void set_side_tab(WindowParts& parts, RightSidebarTab tab, SideTab part) {
 WindowParts make_window_parts() {
   WindowParts p;
   p.records = {
-      &database::make_window_records, &settings_page::make_window_records,
-      &home::make_window_records,     &tolka_chat::make_window_records,
-      &mission::make_window_records,  &automations::make_window_records,
-      &tasks::make_window_records,    &diff::make_window_records,
-      &history::make_window_records,  &files::make_window_records,
+      &database::make_window_records,  &settings_page::make_window_records,
+      &home::make_window_records,      &tolka_chat::make_window_records,
+      &mission::make_window_records,   &automations::make_window_records,
+      &tasks::make_window_records,     &diff::make_window_records,
+      &history::make_window_records,   &files::make_window_records,
       &ports_tab::make_window_records, &search::make_window_records,
-      &overview::make_window_records, &process::make_window_records,
-      &browser::make_window_records,  &session_view::make_window_records,
+      &overview::make_window_records,  &process::make_window_records,
+      &browser::make_window_records,   &session_view::make_window_records,
       &github::make_window_records,
   };
   p.render = &render_root;
   p.pump = &pump;
   p.due = {&settings_page::window_due, &tasks::window_due};
   p.pages = {
-      daemon_setup::main_area_page(), overview::main_area_page(),
-      home::main_area_page(),         tasks::main_area_page(),
-      mission::main_area_page(),      automations::main_area_page(),
-      tolka_chat::main_area_page(),   github::main_area_page(),
-      search::search_page(),          search::stats_page(),
-      process::main_area_page(),      database::main_area_page(),
+      daemon_setup::main_area_page(),  overview::main_area_page(),
+      home::main_area_page(),          tasks::main_area_page(),
+      mission::main_area_page(),       automations::main_area_page(),
+      tolka_chat::main_area_page(),    github::main_area_page(),
+      search::search_page(),           search::stats_page(),
+      process::main_area_page(),       database::main_area_page(),
       settings_page::main_area_page(),
   };
   p.key_areas = {{.open = &home::keeps_keys, .keys = &home_keys}, settings_page::key_area()};
@@ -136,10 +136,10 @@ WindowParts make_window_parts() {
   set_side_tab(p, RightSidebarTab::Ports, ports_tab::side_tab());
   set_side_tab(p, RightSidebarTab::Browser, browser::side_tab());
   p.resets = {
-      &overview::reset_window,    &tasks::reset_window,        &github::reset_window,
-      &tolka_chat::reset_window,  &search::reset_window,       &process::reset_window,
+      &overview::reset_window,     &tasks::reset_window,         &github::reset_window,
+      &tolka_chat::reset_window,   &search::reset_window,        &process::reset_window,
       &session_view::reset_window, &settings_page::reset_window, &home::reset_window,
-      &database::reset_window,    &automations::reset_window,  &mission::reset_window,
+      &database::reset_window,     &automations::reset_window,   &mission::reset_window,
   };
 
   p.run_menu_command = &run_menu_command;

@@ -1,8 +1,8 @@
-// korvo/gui/window/session/command_workers.h — the window's session commands that run on workers: starting
-// a session, a new local terminal, opening a saved workspace, the GitHub account probe and the
-// daemon's version, and the automation detail. Each starter checks what it can on the UI thread,
-// sets its guard and returns at once; the worker posts one result on its topic and the event pump
-// applies it.
+// korvo/gui/window/session/command_workers.h — the window's session commands that run on workers:
+// starting a session, a new local terminal, opening a saved workspace, the GitHub account probe and
+// the daemon's version, and the automation detail. Each starter checks what it can on the UI
+// thread, sets its guard and returns at once; the worker posts one result on its topic and the
+// event pump applies it.
 //   open_saved_workspace(view, cx, recent.front());
 #pragma once
 

@@ -1,6 +1,6 @@
-// korvo/gui/window/session/daemon_status.h — the settings page's daemon section: the restart's state and
-// the version line, and the texts a version check gives. The checks and the restart run on
-// workers (window_workers.h, command_workers.h); pump step 38 (daemon_results.cpp) applies them.
+// korvo/gui/window/session/daemon_status.h — the settings page's daemon section: the restart's
+// state and the version line, and the texts a version check gives. The checks and the restart run
+// on workers (window_workers.h, command_workers.h); pump step 38 (daemon_results.cpp) applies them.
 //   auto shown = version_status(VersionCheck{Checked{v, {}, NothingNewer{}}}, pin);
 #pragma once
 

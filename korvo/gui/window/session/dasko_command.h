@@ -1,5 +1,5 @@
-// korvo/gui/window/session/dasko_command.h — two blocking services that the window's workers share: the
-// daemon's own command line (a restart, a stop) with what it printed as the one text to show,
+// korvo/gui/window/session/dasko_command.h — two blocking services that the window's workers share:
+// the daemon's own command line (a restart, a stop) with what it printed as the one text to show,
 // and starting an agent in a workspace and giving it its first prompt. Worker threads only.
 //   auto result = run_dasko_command(home, "work", {"server", "restart"});
 //   if (result.failed) toast_error(result.text);

@@ -1,6 +1,6 @@
-// korvo/gui/window/session/desktop_requests.h — what a daemon session or a menu may ask of the desktop:
-// text for the clipboard, a URL for the browser, a sound cue, a place to save a download. Behind one interface so that tests see what the
-// window asked for instead of touching the desktop.
+// korvo/gui/window/session/desktop_requests.h — what a daemon session or a menu may ask of the
+// desktop: text for the clipboard, a URL for the browser, a sound cue, a place to save a download.
+// Behind one interface so that tests see what the window asked for instead of touching the desktop.
 //   view.desktop->open_url("https://example.com/");
 #pragma once
 

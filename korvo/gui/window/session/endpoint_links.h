@@ -1,7 +1,7 @@
-// korvo/gui/window/session/endpoint_links.h — the window's live links to the endpoints it is not showing
-// (this computer while a machine is shown, and every connected machine): one parked session per
-// endpoint key ("local", else the machine's name), never the endpoint on show. The attach and the
-// reconnects park new connections here; the event pump drains every link each tick, probes the
+// korvo/gui/window/session/endpoint_links.h — the window's live links to the endpoints it is not
+// showing (this computer while a machine is shown, and every connected machine): one parked session
+// per endpoint key ("local", else the machine's name), never the endpoint on show. The attach and
+// the reconnects park new connections here; the event pump drains every link each tick, probes the
 // idle ones and lets go of those that fail. Also the sidebar layout the window publishes to all
 // its daemons, and the size it sends them. UI thread.
 //   view.links->install(view, "build-box", std::move(connection), machine, now);

@@ -1,6 +1,6 @@
-// korvo/gui/window/session/endpoint_view.h — what the window knows of one visible endpoint, whether its
-// session is on show or parked: its workspaces and agents and whether each list has arrived, and
-// how a path on it reads ("~" for its home folder). The sidebar and the tabs read endpoints
+// korvo/gui/window/session/endpoint_view.h — what the window knows of one visible endpoint, whether
+// its session is on show or parked: its workspaces and agents and whether each list has arrived,
+// and how a path on it reads ("~" for its home folder). The sidebar and the tabs read endpoints
 // through these, so a parked endpoint reads like the shown one.
 //   EndpointLists lists = endpoint_lists(view, "build-box");
 #pragma once

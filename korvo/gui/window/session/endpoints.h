@@ -1,6 +1,6 @@
-// korvo/gui/window/session/endpoints.h — the window's vocabulary for where a session runs: this computer
-// (no machine) or a saved machine, its key ("local", else the machine's name) and the label the
-// window shows for it. Pure functions of the view's machine list.
+// korvo/gui/window/session/endpoints.h — the window's vocabulary for where a session runs: this
+// computer (no machine) or a saved machine, its key ("local", else the machine's name) and the
+// label the window shows for it. Pure functions of the view's machine list.
 //   endpoint_label(view, std::nullopt);  // "Local"
 #pragma once
 

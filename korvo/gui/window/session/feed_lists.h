@@ -1,6 +1,6 @@
-// korvo/gui/window/session/feed_lists.h — the lists a session's agent feed last delivered: its tabs, its
-// agents, its status-bar widgets and its tasks. The window holds the shown session's, every parked
-// session its own; switching sessions swaps them as one unit with the connection.
+// korvo/gui/window/session/feed_lists.h — the lists a session's agent feed last delivered: its
+// tabs, its agents, its status-bar widgets and its tasks. The window holds the shown session's,
+// every parked session its own; switching sessions swaps them as one unit with the connection.
 #pragma once
 
 #include <vector>

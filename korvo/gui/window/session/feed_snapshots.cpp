@@ -1,6 +1,6 @@
-// korvo/gui/window/session/feed_snapshots.cpp — the pump's intake of the shown session's agent feed: its
-// snapshots replace the window's agents, bars, tasks and tabs, the tabs held back while a local
-// move is fresher than the daemon.
+// korvo/gui/window/session/feed_snapshots.cpp — the pump's intake of the shown session's agent
+// feed: its snapshots replace the window's agents, bars, tasks and tabs, the tabs held back while a
+// local move is fresher than the daemon.
 #include "korvo/gui/window/tab_bar/tab_list.h"
 
 #include <algorithm>

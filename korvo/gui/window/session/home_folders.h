@@ -1,5 +1,5 @@
-// korvo/gui/window/session/home_folders.h — the home folder of every SSH machine the window shows, asked
-// for once per machine name so that paths there read relative to that home. The answers come
+// korvo/gui/window/session/home_folders.h — the home folder of every SSH machine the window shows,
+// asked for once per machine name so that paths there read relative to that home. The answers come
 // on the machines topic, whose drain (machine_list.h) files them in KorvoView::machine_homes.
 //   if (request_home_folders(view, cx)) cx.notify();
 #pragma once

@@ -1,5 +1,5 @@
-// korvo/gui/window/session/link_drain.cpp — pump step 12: what the parked sessions' connections and feeds
-// delivered, their health probes, and letting go of the links that failed.
+// korvo/gui/window/session/link_drain.cpp — pump step 12: what the parked sessions' connections and
+// feeds delivered, their health probes, and letting go of the links that failed.
 #include <fmt/format.h>
 
 #include <chrono>

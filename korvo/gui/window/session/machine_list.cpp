@@ -8,7 +8,6 @@
 #include "korvo/gui/ctl_tunnel.h"
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
-#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -16,6 +15,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {

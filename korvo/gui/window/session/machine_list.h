@@ -1,6 +1,6 @@
-// korvo/gui/window/session/machine_list.h — the window's saved machines: the list the daemon keeps, its
-// refresh on a timer, and the background sessions the window keeps open on every enabled machine
-// (connected on workers, then parked). UI thread; the pump calls steps 25 and 26.
+// korvo/gui/window/session/machine_list.h — the window's saved machines: the list the daemon keeps,
+// its refresh on a timer, and the background sessions the window keeps open on every enabled
+// machine (connected on workers, then parked). UI thread; the pump calls steps 25 and 26.
 //   set_machine_list(view, cx, std::move(machines));
 #pragma once
 

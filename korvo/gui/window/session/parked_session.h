@@ -1,6 +1,6 @@
-// korvo/gui/window/session/parked_session.h — a daemon session the window keeps alive without showing it:
-// this computer's while a machine is on show, and every connected machine's. It has its own
-// connection, screen and agent feed, the lists the feed last delivered, and the health probe's
+// korvo/gui/window/session/parked_session.h — a daemon session the window keeps alive without
+// showing it: this computer's while a machine is on show, and every connected machine's. It has its
+// own connection, screen and agent feed, the lists the feed last delivered, and the health probe's
 // bookkeeping. Switching to it swaps these with the window's own as one unit.
 #pragma once
 

@@ -1,5 +1,5 @@
-// korvo/gui/window/session/reconnect.h — connecting the window's endpoints and retrying lost ones: one
-// connect worker per endpoint ("local" for this computer, else the machine's name) whose name
+// korvo/gui/window/session/reconnect.h — connecting the window's endpoints and retrying lost ones:
+// one connect worker per endpoint ("local" for this computer, else the machine's name) whose name
 // sits in `connecting_endpoints` while it runs, one result channel for all of them, and a retry
 // schedule per endpoint that backs off from about 1 s to about 30 s. The first attach of a
 // window is this computer's connect too. UI thread; the workers only post their result.

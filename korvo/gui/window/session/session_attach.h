@@ -1,5 +1,5 @@
-// korvo/gui/window/session/session_attach.h — attaching a window to a session of this computer by name
-// (the palette, the session menu, a session that was just started), and how any part of the
+// korvo/gui/window/session/session_attach.h — attaching a window to a session of this computer by
+// name (the palette, the session menu, a session that was just started), and how any part of the
 // window reaches a daemon's request API. The attach runs on a worker and the event pump applies
 // the newest attempt only: a slow daemon never freezes the window, and the last pick wins.
 //   connect_session(view, cx, "work");

@@ -1,7 +1,8 @@
-// korvo/gui/window/session/session_attach_attempts.h — the attaches connect_session runs on workers: each
-// finished one as its worker posts it, and the topic they arrive on with the number of the newest
-// attempt, the only one the pump applies. Apart from session_attach.h so that the many files that
-// reach a daemon through control_target() do not compile the connection and its channel.
+// korvo/gui/window/session/session_attach_attempts.h — the attaches connect_session runs on
+// workers: each finished one as its worker posts it, and the topic they arrive on with the number
+// of the newest attempt, the only one the pump applies. Apart from session_attach.h so that the
+// many files that reach a daemon through control_target() do not compile the connection and its
+// channel.
 #pragma once
 
 #include <cstdint>

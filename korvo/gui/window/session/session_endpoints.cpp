@@ -1,6 +1,6 @@
-// korvo/gui/window/session/session_endpoints.cpp — what the sidebar reads of the window's endpoints while
-// it switches between them: which are listed, which is current or picked, and the session rows'
-// settle offsets (session_switch.cpp carries the switches out).
+// korvo/gui/window/session/session_endpoints.cpp — what the sidebar reads of the window's endpoints
+// while it switches between them: which are listed, which is current or picked, and the session
+// rows' settle offsets (session_switch.cpp carries the switches out).
 #include "korvo/gui/window/session/session_switch.h"
 
 #include <chrono>

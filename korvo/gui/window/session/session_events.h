@@ -1,7 +1,7 @@
-// korvo/gui/window/session/session_events.h — the event pump's stretch for the session the window shows:
-// what its connection delivered (screens, a lost connection, the daemon's requests for a notice,
-// the clipboard, a URL or a sound), the local echo's upkeep, the batched resize and the toast
-// timers. Each step is cheap when nothing happened. UI thread, inside the tick.
+// korvo/gui/window/session/session_events.h — the event pump's stretch for the session the window
+// shows: what its connection delivered (screens, a lost connection, the daemon's requests for a
+// notice, the clipboard, a URL or a sound), the local echo's upkeep, the batched resize and the
+// toast timers. Each step is cheap when nothing happened. UI thread, inside the tick.
 #pragma once
 
 #include <vector>

@@ -1,5 +1,5 @@
-// korvo/gui/window/session/session_list.h — the pump's upkeep of this computer's session list and the
-// window's small pending requests: the endpoint selection, the window's own sidebar layout, the
+// korvo/gui/window/session/session_list.h — the pump's upkeep of this computer's session list and
+// the window's small pending requests: the endpoint selection, the window's own sidebar layout, the
 // results of session starts, stops and deletes, the rescan of the sessions, and the machine the
 // window showed when the application last quit. UI thread (steps 21 to 24).
 #pragma once

@@ -1,6 +1,6 @@
-// korvo/gui/window/session/session_sends.h — the messages a session switch sends to a session's daemon:
-// the peek mode, the place to navigate to and the preview's grid size. Each is best effort: a
-// connection that has closed is noticed by its reader, not here. Compiled once, in
+// korvo/gui/window/session/session_sends.h — the messages a session switch sends to a session's
+// daemon: the peek mode, the place to navigate to and the preview's grid size. Each is best effort:
+// a connection that has closed is noticed by its reader, not here. Compiled once, in
 // session_sends.cpp: building a client message and dropping the send's outcome compile the
 // message and error variants' members in every file that sends.
 #pragma once

@@ -1,5 +1,5 @@
-// korvo/gui/window/session/session_switch.h — moving the window to a session on another endpoint. A pick
-// of a parked endpoint becomes a pending focus: the target's daemon is told which session and
+// korvo/gui/window/session/session_switch.h — moving the window to a session on another endpoint. A
+// pick of a parked endpoint becomes a pending focus: the target's daemon is told which session and
 // size to prepare (its screen arrives tagged with the request's generation), and the window then
 // swaps its own session with the parked one as one unit. A pick of an endpoint that is not
 // connected waits as a pending connect until its link is parked. UI thread; the pump drives the

@@ -1,7 +1,7 @@
-// korvo/gui/window/session/window_workers.h — the background workers a window starts: the connect worker
-// of this machine, the machine list, the connect workers of the enabled machines, and the daemon's
-// install or update, the session list. Each runs on its own thread, owns copies of what it needs and reports through
-// the window's result channels; the event pump applies the results.
+// korvo/gui/window/session/window_workers.h — the background workers a window starts: the connect
+// worker of this machine, the machine list, the connect workers of the enabled machines, and the
+// daemon's install or update, the session list. Each runs on its own thread, owns copies of what it
+// needs and reports through the window's result channels; the event pump applies the results.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
-// korvo/gui/window/session/worker_start.h — what every worker starter of a window does when the system
-// refuses it a thread: the person sees "failed to spawn thread" and the window keeps running.
+// korvo/gui/window/session/worker_start.h — what every worker starter of a window does when the
+// system refuses it a thread: the person sees "failed to spawn thread" and the window keeps
+// running.
 #pragma once
 
 #include <expected>

@@ -16,9 +16,9 @@
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
+#include "korvo/gui/window/session/workspace_results.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/settings.h"
-#include "korvo/gui/window/session/workspace_results.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {

@@ -1,5 +1,5 @@
-// korvo/gui/window/shell/app_actions.h — the application-level handlers of the actions that work with
-// no main window open or act on every window: quit, hide, the window operations, new window,
+// korvo/gui/window/shell/app_actions.h — the application-level handlers of the actions that work
+// with no main window open or act on every window: quit, hide, the window operations, new window,
 // About, updates, Appearances, font sizes and energy mode. They run when no element of the focused
 // window took the action; whatever touches a window waits until the dispatch is over and skips a
 // window that has gone by then.

@@ -78,9 +78,8 @@ bool carry_out_app_pick(AppShell& shell, AppPollState& state, const menubar::Sta
 void keep_status_item(AppShell& shell, AppPollState& state) {
   if (!state.menubar) {
     const TargetHome home = target_home(shell.start().launch, shell.start().daemon_home);
-    state.menubar =
-        notices::AppEndpoints::spawn_control_worker(home.api_socket(), shell.start().daemon_home,
-                                           home.session);
+    state.menubar = notices::AppEndpoints::spawn_control_worker(
+        home.api_socket(), shell.start().daemon_home, home.session);
   }
   const auto muted = shell.start().theme.get().muted;
   const auto rows = state.menubar->poll({muted.r, muted.g, muted.b}, shell.ui().now());

@@ -1,5 +1,5 @@
-// korvo/gui/window/shell/app_poll.h — the application's own upkeep, four times a second whether or not
-// a main window is open: while none is, it keeps the agent feeds slow and, with the `menu_bar`
+// korvo/gui/window/shell/app_poll.h — the application's own upkeep, four times a second whether or
+// not a main window is open: while none is, it keeps the agent feeds slow and, with the `menu_bar`
 // setting on, keeps its own agent feeds, notifies their blocked agents, badges how many wait and
 // fills the status item and carries out its picks; with it off, a menu-bar-only process ends.
 // While a window is open the windows do all of that themselves, so nothing is posted twice. And

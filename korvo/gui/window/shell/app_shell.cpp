@@ -28,14 +28,14 @@ int platform_app_activity() {
 
 }  // namespace
 
-AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports,
-                   const WindowParts& parts)
+AppShell::AppShell(korvo_ui::App& ui, StartContext start, AppPorts ports, const WindowParts& parts)
     : ui_(ui),
       start_(std::move(start)),
       ports_(std::move(ports)),
       parts_(parts),
       app_activity_(&platform_app_activity),
-      color_scheme_(std::make_unique<platform::ColorSchemePortal>([this] { wake_main_windows(); })) {
+      color_scheme_(
+          std::make_unique<platform::ColorSchemePortal>([this] { wake_main_windows(); })) {
   // Every window takes over a change of the shared settings at its next pass: wake them all.
   start_.settings.on_write([weak = std::weak_ptr(self_)] {
     if (const auto self = weak.lock()) (*self)->wake_main_windows();

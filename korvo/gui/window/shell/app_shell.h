@@ -1,7 +1,7 @@
 // korvo/gui/window/shell/app_shell.h — the application beside its windows: the start context, the
-// ports to later subsystems, the window's parts, the open main windows in window order, the menus every window shows,
-// the control socket's hand-off to the windows and the quit. One per process, on the UI thread;
-// handlers and windows keep a reference, since it outlives them all.
+// ports to later subsystems, the window's parts, the open main windows in window order, the menus
+// every window shows, the control socket's hand-off to the windows and the quit. One per process,
+// on the UI thread; handlers and windows keep a reference, since it outlives them all.
 //   AppShell shell(ui_app, start, AppPorts::inert(), window_parts());
 //   shell.open_another_window(std::nullopt);
 #pragma once

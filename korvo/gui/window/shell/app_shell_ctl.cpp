@@ -1,5 +1,5 @@
-// korvo/gui/window/shell/app_shell_ctl.cpp — the shell's side of the control socket: serving it, and
-// handing each request to the main window it names.
+// korvo/gui/window/shell/app_shell_ctl.cpp — the shell's side of the control socket: serving it,
+// and handing each request to the main window it names.
 #include "korvo/gui/window/shell/app_shell.h"
 
 #include <functional>

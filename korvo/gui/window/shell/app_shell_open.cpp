@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/app_shell_parts.h"
+#include "korvo/gui/window/shell/dock_badge.h"
 #include "korvo/gui/window/shell/launch_target.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/main_window.h"

@@ -1,5 +1,6 @@
-// korvo/gui/window/shell/app_shell_parts.h — what the shell's two files share: a main window's entry
-// and the control socket's view of the windows. Private to app_shell.cpp and app_shell_ctl.cpp.
+// korvo/gui/window/shell/app_shell_parts.h — what the shell's two files share: a main window's
+// entry and the control socket's view of the windows. Private to app_shell.cpp and
+// app_shell_ctl.cpp.
 #pragma once
 
 #include <QtCore/QPointer>

@@ -1,5 +1,5 @@
-// korvo/gui/window/shell/aux_window_close.h — the close shortcuts of an auxiliary window (About, the UI
-// playground): Close Tab and Close Window dispatched inside its tree close that window, and
+// korvo/gui/window/shell/aux_window_close.h — the close shortcuts of an auxiliary window (About,
+// the UI playground): Close Tab and Close Window dispatched inside its tree close that window, and
 // leave the main windows alone. Its render attaches them to its root. UI thread.
 //   Element root = div().size_full();  close_on_close_actions(root);
 #pragma once

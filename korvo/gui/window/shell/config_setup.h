@@ -1,7 +1,8 @@
-// korvo/gui/window/shell/config_setup.h — the first two things start-up does to the disk: the client's
-// configuration directory exists (owner-only), and an older installation's korvo-client.json in
-// the daemon's home becomes settings.json while there is none. The settings can hold the relay
-// secret, so the copy is owner-only and never replaces a settings.json that exists.
+// korvo/gui/window/shell/config_setup.h — the first two things start-up does to the disk: the
+// client's configuration directory exists (owner-only), and an older installation's
+// korvo-client.json in the daemon's home becomes settings.json while there is none. The settings
+// can hold the relay secret, so the copy is owner-only and never replaces a settings.json that
+// exists.
 //   prepare_config_dir(discovery::config_dir(), discovery::korvo_config_dir());
 #pragma once
 

@@ -1,7 +1,7 @@
-// korvo/gui/window/shell/dock_badge.h — the application's badge on Linux: one number for the process
-// that stands in for the Dock's badge label and the application badge. Every main window shows it
-// as a "(N) " prefix on its title, and the tray icon as a count while one exists (it follows the
-// number through a listener). 0 shows nothing. UI thread.
+// korvo/gui/window/shell/dock_badge.h — the application's badge on Linux: one number for the
+// process that stands in for the Dock's badge label and the application badge. Every main window
+// shows it as a "(N) " prefix on its title, and the tray icon as a count while one exists (it
+// follows the number through a listener). 0 shows nothing. UI thread.
 //   dock_badge::set(3);  window.set_title(dock_badge::badged_title("korvo"));  // "(3) korvo"
 #pragma once
 

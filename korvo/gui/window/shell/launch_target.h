@@ -1,5 +1,5 @@
-// korvo/gui/window/shell/launch_target.h — which daemon session a new window attaches to. Without an
-// explicit choice (or with only the environment's own session) the last session the person used
+// korvo/gui/window/shell/launch_target.h — which daemon session a new window attaches to. Without
+// an explicit choice (or with only the environment's own session) the last session the person used
 // wins while it still runs; and the request socket of a target, which the menu-bar feed, the
 // first-run configuration and the window's agent feed all talk to.
 //   auto target = resolve_launch_target(cx.launch, settings.last_session, cx.daemon_home);

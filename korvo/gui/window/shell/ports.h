@@ -314,12 +314,12 @@ struct AppPorts {
   std::shared_ptr<browser::WebViewHost> web_views;  // korvo/gui/browser/web_view_host.h
 
   // Ports that do nothing: an updater that stays idle, no auxiliary windows, no connector, no
-  // chat, no helper, no notifications, a diagram cache that never changes and a machine revision that only installs move, trackers that only track (they
-  // deliver no notification, so a reset has none to withdraw),
-  // a probe and an installer that report they are not built in, no status item and no menus
-  // (a menu that never shows closes at once), and Files neighbours that show documents in the
-  // tab (through the Files tab's calls, korvo/gui/window/view/page_calls.h) and no diff, and a
-  // web-view host that builds none.
+  // chat, no helper, no notifications, a diagram cache that never changes and a machine revision
+  // that only installs move, trackers that only track (they deliver no notification, so a reset has
+  // none to withdraw), a probe and an installer that report they are not built in, no status item
+  // and no menus (a menu that never shows closes at once), and Files neighbours that show documents
+  // in the tab (through the Files tab's calls, korvo/gui/window/view/page_calls.h) and no diff, and
+  // a web-view host that builds none.
   static AppPorts inert();
 };
 

@@ -1,6 +1,6 @@
-// korvo/gui/window/shell/remote_access_port.h — the RemoteAccess port on the process's one remote-access
-// control (korvo/gui/remote_access/control.h), whose poll reads the application's active flag.
-// The application puts it in place of the inert one.
+// korvo/gui/window/shell/remote_access_port.h — the RemoteAccess port on the process's one
+// remote-access control (korvo/gui/remote_access/control.h), whose poll reads the application's
+// active flag. The application puts it in place of the inert one.
 //   ports.remote_access = remote_access_control();
 #pragma once
 

@@ -48,7 +48,8 @@ int run(const LaunchTarget& launch, bool menubar_only,
   ports.daemon_installer = daemon_setup::updater_daemon_installer();
   ports.remote_access = remote_access_control();
   ports.github = github::github_account_port(korvo_client::discovery::korvo_config_dir());
-  ports.menubar_helper = notices::menubar_helper_process(korvo_client::discovery::korvo_config_dir());
+  ports.menubar_helper =
+      notices::menubar_helper_process(korvo_client::discovery::korvo_config_dir());
   ports.status_item = notices::tray_status_item(menubar::system_tray());
   ports.agent_trackers = notice_trackers();
   Prepared prepared =

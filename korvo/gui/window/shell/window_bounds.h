@@ -1,6 +1,6 @@
-// korvo/gui/window/shell/window_bounds.h — where a main window opens: the first window where the saved
-// geometry says, while enough of it still lies on its display to be grabbed, else centred at the
-// default size; every later window centred. Pure: the screens are passed in.
+// korvo/gui/window/shell/window_bounds.h — where a main window opens: the first window where the
+// saved geometry says, while enough of it still lies on its display to be grabbed, else centred at
+// the default size; every later window centred. Pure: the screens are passed in.
 //   auto bounds = main_window_bounds(settings.window, korvo_ui::App::screens());
 #pragma once
 

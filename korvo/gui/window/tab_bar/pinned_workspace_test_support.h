@@ -1,5 +1,5 @@
-// korvo/gui/window/tab_bar/pinned_workspace_test_support.h — for the tests of pinned workspaces and of the
-// workspace menu: pinning a path as the window's pin command does, and the requests the fake
+// korvo/gui/window/tab_bar/pinned_workspace_test_support.h — for the tests of pinned workspaces and
+// of the workspace menu: pinning a path as the window's pin command does, and the requests the fake
 // daemon received. Compiled once, in pinned_workspace_test_support.cpp.
 //   set_pin(view, "local", "/srv/app", true);
 //   EXPECT_EQ(requests_for(f, "workspace.open").size(), 1u);

@@ -1,7 +1,7 @@
-// korvo/gui/window/tab_bar/pinned_workspaces.h — the window's side of pinned workspaces: a workspace
-// path with its leading "~" expanded for its machine, the saved record of a workspace of this
-// session, finding, pinning and unpinning it, and the pinned-workspaces button of the tab bar and
-// the sidebar. The list itself lives in the settings. UI thread.
+// korvo/gui/window/tab_bar/pinned_workspaces.h — the window's side of pinned workspaces: a
+// workspace path with its leading "~" expanded for its machine, the saved record of a workspace of
+// this session, finding, pinning and unpinning it, and the pinned-workspaces button of the tab bar
+// and the sidebar. The list itself lives in the settings. UI thread.
 //   pin_workspace(view, cx, "local", "~/src/app", "app", true);
 #pragma once
 

@@ -1,8 +1,8 @@
-// korvo/gui/window/tab_bar/tab_bar.h — the title bar of a main window, which is also the strip of the
-// session's tabs: the parked buttons that stand in for a hidden left sidebar, the session button,
-// the scrolling tabs (three placeholders until the first tab list) behind a gliding highlight,
-// the new-tab button and, while the right sidebar is closed, its three buttons. Drawn once per
-// frame from the view; it changes only the revealed tab and the strip's scroll request.
+// korvo/gui/window/tab_bar/tab_bar.h — the title bar of a main window, which is also the strip of
+// the session's tabs: the parked buttons that stand in for a hidden left sidebar, the session
+// button, the scrolling tabs (three placeholders until the first tab list) behind a gliding
+// highlight, the new-tab button and, while the right sidebar is closed, its three buttons. Drawn
+// once per frame from the view; it changes only the revealed tab and the strip's scroll request.
 #pragma once
 
 #include <cstdint>

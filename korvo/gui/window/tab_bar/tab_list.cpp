@@ -1,5 +1,5 @@
-// korvo/gui/window/tab_bar/tab_list.cpp — the tab operations of the strip (the feed's snapshots are taken
-// in feed_snapshots.cpp).
+// korvo/gui/window/tab_bar/tab_list.cpp — the tab operations of the strip (the feed's snapshots are
+// taken in feed_snapshots.cpp).
 #include "korvo/gui/window/tab_bar/tab_list.h"
 
 #include <algorithm>

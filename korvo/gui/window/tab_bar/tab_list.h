@@ -1,5 +1,5 @@
-// korvo/gui/window/tab_bar/tab_list.h — the session's tabs as the window keeps them: the pump's intake of
-// the agent feed's snapshots (tab lists held back while a local move is fresher than the
+// korvo/gui/window/tab_bar/tab_list.h — the session's tabs as the window keeps them: the pump's
+// intake of the agent feed's snapshots (tab lists held back while a local move is fresher than the
 // daemon), and the tab operations of the strip: focusing a tab at once, moving one onto another
 // with the slide that carries the displaced tabs, and closing one. UI thread; the daemon is asked
 // through the feed's command thread.

@@ -338,7 +338,8 @@ TEST(TabList, FocusingAKnownTabShowsItAtOnceAndAsksTheDaemon) {
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { focus_tab(v, cx, 2); });
   EXPECT_EQ(w.view->tab_strip.pending_tab_focus, 2);
   EXPECT_EQ(w.view->tab_strip.pending_tab_focus_at, w.f.shell().clock.now());
-  EXPECT_FALSE(w.view->pages.get<settings_page::SettingsWindow>().open) << "the transient pages close";
+  EXPECT_FALSE(w.view->pages.get<settings_page::SettingsWindow>().open)
+      << "the transient pages close";
   ASSERT_TRUE(w.f.tick_until(
       w.view, [&](const KorvoView&) { return !api_requests(w.f, "tab.focus").empty(); }));
   // Commands go out in order: had tab 7 been asked for, it would have come first.

@@ -1,7 +1,7 @@
-// korvo/gui/window/tab_bar/tab_strip.h — what the tab bar keeps between frames beside the tab list: the
-// tab the person asked for last (shown as active before the daemon agrees), the tab last scrolled
-// into view, the reorder slide, the order a local move holds against stale lists, and where each
-// tab was last painted.
+// korvo/gui/window/tab_bar/tab_strip.h — what the tab bar keeps between frames beside the tab list:
+// the tab the person asked for last (shown as active before the daemon agrees), the tab last
+// scrolled into view, the reorder slide, the order a local move holds against stale lists, and
+// where each tab was last painted.
 #pragma once
 
 #include <chrono>

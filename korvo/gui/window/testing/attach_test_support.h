@@ -1,5 +1,5 @@
-// korvo/gui/window/testing/attach_test_support.h — a shell fixture whose daemon home is served by the fake
-// daemon over real sockets, with recorders for what a window asks of the desktop, the
+// korvo/gui/window/testing/attach_test_support.h — a shell fixture whose daemon home is served by
+// the fake daemon over real sockets, with recorders for what a window asks of the desktop, the
 // notifications, the agent status tracker and the context menus (each declared in a
 // recording_*_test_support.h of its own, which only the tests that look into it include). Servers
 // are started and stopped by the test (no DASKO_BIN: a window never starts one itself), and all

@@ -1,7 +1,7 @@
-// korvo/gui/window/testing/attached_window_test_support.h — a main window's root view attached to the
-// fake daemon's default session, whose request API answers what the test scripts and every other
-// request with an empty result, for the tests of dialogs, menu commands and shared handlers that
-// reach the daemon. Its members are compiled once, in attached_window_test_support.cpp.
+// korvo/gui/window/testing/attached_window_test_support.h — a main window's root view attached to
+// the fake daemon's default session, whose request API answers what the test scripts and every
+// other request with an empty result, for the tests of dialogs, menu commands and shared handlers
+// that reach the daemon. Its members are compiled once, in attached_window_test_support.cpp.
 //   AttachedWindow a(R"({"session.rename": {"result": {}}})");  ASSERT_TRUE(a.attached);
 //   a.answer("new name");  ASSERT_TRUE(a.logged("\"method\":\"session.rename\""));
 #pragma once

@@ -1,6 +1,6 @@
-// korvo/gui/window/testing/daemon_log_test_support.h — the requests that the attach fixture's fake daemon
-// logged, read back as JSON: what a window sent to the daemon's request API. Compiled once, in
-// daemon_log_test_support.cpp, apart from the window's headers.
+// korvo/gui/window/testing/daemon_log_test_support.h — the requests that the attach fixture's fake
+// daemon logged, read back as JSON: what a window sent to the daemon's request API. Compiled once,
+// in daemon_log_test_support.cpp, apart from the window's headers.
 //   EXPECT_EQ(params_of(w.f, "task.retry")[0], Json::parse(R"({"id":"t2"})"));
 #pragma once
 

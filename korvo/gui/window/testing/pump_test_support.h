@@ -1,6 +1,6 @@
-// korvo/gui/window/testing/pump_test_support.h — hands one daemon message to a window's view as the event
-// pump's session steps do (the surface, then the predictor's upkeep), redrawing when they say so.
-// Compiled once, in pump_test_support.cpp.
+// korvo/gui/window/testing/pump_test_support.h — hands one daemon message to a window's view as the
+// event pump's session steps do (the surface, then the predictor's upkeep), redrawing when they say
+// so. Compiled once, in pump_test_support.cpp.
 //   deliver(w.view, sm::FrameDiff{diff});
 #pragma once
 

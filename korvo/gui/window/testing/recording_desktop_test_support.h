@@ -1,8 +1,9 @@
-// korvo/gui/window/testing/recording_desktop_test_support.h — a recorder for what a window asks of the
-// desktop: clipboard writes, URLs opened, sound cues and the save and upload panels, whose
+// korvo/gui/window/testing/recording_desktop_test_support.h — a recorder for what a window asks of
+// the desktop: clipboard writes, URLs opened, sound cues and the save and upload panels, whose
 // callbacks a test runs as the person choosing a path. Compiled once, in
 // recording_desktop_test_support.cpp; AttachFixture hands one to each window it opens.
-//   f.desktop->clipboard_items = {ClipboardText{"echo hi"}};  EXPECT_EQ(f.desktop->urls.size(), 1u);
+//   f.desktop->clipboard_items = {ClipboardText{"echo hi"}};  EXPECT_EQ(f.desktop->urls.size(),
+//   1u);
 #pragma once
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-// korvo/gui/window/testing/recording_menus_test_support.h — a recorder for the context menus a window
-// asks for, which picks a command or dismisses the open menu as the person would. Compiled once,
-// in recording_menus_test_support.cpp; AttachFixture gives it to the shell as its menus.
+// korvo/gui/window/testing/recording_menus_test_support.h — a recorder for the context menus a
+// window asks for, which picks a command or dismisses the open menu as the person would. Compiled
+// once, in recording_menus_test_support.cpp; AttachFixture gives it to the shell as its menus.
 //   ASSERT_EQ(f.menus->requests.size(), 1u);  ASSERT_TRUE(f.menus->pick(MenuCommand::SplitRight));
 #pragma once
 

@@ -1,7 +1,7 @@
-// korvo/gui/window/testing/recording_notices_test_support.h — a recorder for the notifications a window
-// posts and withdraws, its badge changes, and the agent status trackers it makes: every window's
-// tracker reports into the one table here. Compiled once, in recording_notices_test_support.cpp;
-// AttachFixture gives it to the shell as those ports.
+// korvo/gui/window/testing/recording_notices_test_support.h — a recorder for the notifications a
+// window posts and withdraws, its badge changes, and the agent status trackers it makes: every
+// window's tracker reports into the one table here. Compiled once, in
+// recording_notices_test_support.cpp; AttachFixture gives it to the shell as those ports.
 //   EXPECT_EQ(f.notices->posted.size(), 1u);  EXPECT_EQ(f.notices->bumps, 1);
 #pragma once
 

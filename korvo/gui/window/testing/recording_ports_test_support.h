@@ -1,6 +1,6 @@
-// korvo/gui/window/testing/recording_ports_test_support.h — the shell fixture's own ports: an updater
-// whose state the test sets, a recorder of the auxiliary windows and helper spawns the shell
-// asked for, and one of what the Files tab handed to its neighbours. Compiled once, in
+// korvo/gui/window/testing/recording_ports_test_support.h — the shell fixture's own ports: an
+// updater whose state the test sets, a recorder of the auxiliary windows and helper spawns the
+// shell asked for, and one of what the Files tab handed to its neighbours. Compiled once, in
 // recording_ports_test_support.cpp; only the tests that look into them include this header.
 //   ShellFixture f;  ...;  EXPECT_EQ(f.recording->update_window_opens, 1);
 #pragma once

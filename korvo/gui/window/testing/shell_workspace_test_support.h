@@ -1,5 +1,5 @@
-// korvo/gui/window/testing/shell_workspace_test_support.h — a session's workspace as the daemon lists it,
-// for tests that put workspaces on a window's screen without the compose page's fixture.
+// korvo/gui/window/testing/shell_workspace_test_support.h — a session's workspace as the daemon
+// lists it, for tests that put workspaces on a window's screen without the compose page's fixture.
 //   v.screen->workspaces = {workspace("w1", "/nonexistent-korvo-folder", true)};
 #pragma once
 

@@ -1,7 +1,7 @@
-// korvo/gui/window/testing/terminal_test_support.h — a main window's root view in the headless window of
-// the shell fixture's app, attached to the fake daemon, for tests of what keys, pastes and size
-// changes send. Frames are drawn only when the test draws them. Its members are compiled once, in
-// terminal_test_support.cpp.
+// korvo/gui/window/testing/terminal_test_support.h — a main window's root view in the headless
+// window of the shell fixture's app, attached to the fake daemon, for tests of what keys, pastes
+// and size changes send. Frames are drawn only when the test draws them. Its members are compiled
+// once, in terminal_test_support.cpp.
 //   AttachFixture f;  f.start_server("default");
 //   AttachedRoot w(f);  ASSERT_TRUE(w.wait_for_screen());  w.window.key("ctrl-c");
 #pragma once

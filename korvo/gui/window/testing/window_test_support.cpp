@@ -29,8 +29,8 @@ ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
   ports.files_neighbours = files;
   if (adjust_ports) adjust_ports(ports);
   Prepared prepared = prepare_start({}, false, daemon_home(), config_dir(), *recording);
-  shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports),
-                                     window_parts());
+  shell =
+      std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports), window_parts());
   shell->set_app_activity([this] { return activity; });
   register_app_actions(*shell, prepared.launch);
 }

@@ -1,7 +1,7 @@
-// korvo/gui/window/testing/window_test_support.h — an application shell for tests: its own daemon and
-// configuration homes, an injected clock, recording ports (recording_ports_test_support.h, which
-// only the tests that look into them include), and main windows on the offscreen platform whose
-// ticks run only when a test runs them. The fixture's members are compiled once, in
+// korvo/gui/window/testing/window_test_support.h — an application shell for tests: its own daemon
+// and configuration homes, an injected clock, recording ports (recording_ports_test_support.h,
+// which only the tests that look into them include), and main windows on the offscreen platform
+// whose ticks run only when a test runs them. The fixture's members are compiled once, in
 // window_test_support.cpp: a test file pays only for what it uses of the shell.
 #pragma once
 

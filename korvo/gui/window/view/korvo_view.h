@@ -1,11 +1,11 @@
-// korvo/gui/window/view/korvo_view.h — the root view of a main window: everything the window shows and
-// does, as one entity on the UI thread. Listeners, the tick and the event pump change it; workers
-// only post into it. Owned by its window: closing the window drops the view, its connection, its
-// feed and its fields. The fields that the pages, the attach and the panes fill come with them;
-// here are the shared handles, the session target, the notices and the tick's state. A member
-// whose type comes with a header of its own is a reference into one record (view_records.h), so
-// this header names the type without including it: a file that uses the member includes its
-// type's header.
+// korvo/gui/window/view/korvo_view.h — the root view of a main window: everything the window shows
+// and does, as one entity on the UI thread. Listeners, the tick and the event pump change it;
+// workers only post into it. Owned by its window: closing the window drops the view, its
+// connection, its feed and its fields. The fields that the pages, the attach and the panes fill
+// come with them; here are the shared handles, the session target, the notices and the tick's
+// state. A member whose type comes with a header of its own is a reference into one record
+// (view_records.h), so this header names the type without including it: a file that uses the member
+// includes its type's header.
 //   auto view = KorvoView::open(app_shell, window, target);
 #pragma once
 

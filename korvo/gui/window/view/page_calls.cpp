@@ -47,8 +47,7 @@ void load_document(KorvoView& v, korvo_ui::Context& cx, const std::string& path)
 }
 
 korvo_ui::Element render_browser_badge(KorvoView& v, bool selected) {
-  return hooks(v).browser_badge != nullptr ? hooks(v).browser_badge(v, selected)
-                                           : korvo_ui::div();
+  return hooks(v).browser_badge != nullptr ? hooks(v).browser_badge(v, selected) : korvo_ui::div();
 }
 
 std::size_t active_forwards(const KorvoView& v) {

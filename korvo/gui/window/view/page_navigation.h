@@ -3,7 +3,7 @@
 // shares the main area with the panes, and closing every page with the transient state that
 // belongs to them. Navigations call close_transient_ui first, so that one page's leftovers never
 // show on the next. UI thread.
-//   close_transient_ui(view);  view.pages.get<overview::OverviewPage>().open = true;
+//   close_transient_ui(view);  view.pages.get<overview::OverviewWindow>().open = true;
 #pragma once
 
 #include <string_view>

@@ -41,8 +41,8 @@ Element page_frame(const KorvoView& v, const std::string& id, Element content, E
   Element page = std::move(content);
   if (framed) {
     // The card's panel lets the desktop through as much as the window does.
-    const float panel_alpha = background.translucent ? std::clamp(background.opacity, 0.0f, 1.0f)
-                                                     : 1.0f;
+    const float panel_alpha =
+        background.translucent ? std::clamp(background.opacity, 0.0f, 1.0f) : 1.0f;
     page = div()
                .size_full()
                .p(px(kFramePadding))
@@ -67,8 +67,17 @@ Element page_frame(const KorvoView& v, const std::string& id, Element content, E
   } else {
     holder.h(px(layout.stacked_height)).w_full();
   }
-  Element row = div().id(id).size_full().flex().child(std::move(holder)).child(
-      div().id("korvo-work-panes").flex_1().min_w_0().min_h_0().child(std::move(pane_area)));
+  Element row = div()
+                    .id(id)
+                    .size_full()
+                    .flex()
+                    .child(std::move(holder))
+                    .child(div()
+                               .id("korvo-work-panes")
+                               .flex_1()
+                               .min_w_0()
+                               .min_h_0()
+                               .child(std::move(pane_area)));
   if (side) {
     row.flex_row();
   } else {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "korvo/gui/window/view/window_parts.h"
 #include "korvo/gui/window/root/window_background.h"
+#include "korvo/gui/window/view/window_parts.h"
 #include "korvo_ui/element.h"
 
 namespace korvo_ui {

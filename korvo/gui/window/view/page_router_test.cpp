@@ -46,7 +46,8 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
       {"a missing daemon beats every flag",
        [](KorvoView& v) {
          v.daemon_missing = true;
-         v.pages.get<overview::OverviewWindow>().open = v.pages.get<tasks::TasksWindow>().open = v.pages.get<settings_page::SettingsWindow>().open = true;
+         v.pages.get<overview::OverviewWindow>().open = v.pages.get<tasks::TasksWindow>().open =
+             v.pages.get<settings_page::SettingsWindow>().open = true;
        },
        "korvo-page-install-dasko"},
       {"an attached session hides the install page",
@@ -62,28 +63,44 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
        },
        ""},
       {"overview with home draws the overview",
-       [](KorvoView& v) { v.pages.get<overview::OverviewWindow>().open = v.pages.get<HomeState>().open = true; },
+       [](KorvoView& v) {
+         v.pages.get<overview::OverviewWindow>().open = v.pages.get<HomeState>().open = true;
+       },
        "korvo-page-overview"},
       {"home before tasks",
-       [](KorvoView& v) { v.pages.get<HomeState>().open = v.pages.get<tasks::TasksWindow>().open = true; }, "korvo-page-home"},
+       [](KorvoView& v) {
+         v.pages.get<HomeState>().open = v.pages.get<tasks::TasksWindow>().open = true;
+       },
+       "korvo-page-home"},
       {"tasks with the board",
-       [](KorvoView& v) { v.pages.get<tasks::TasksWindow>().open = v.pages.get<tasks::TasksWindow>().board = true; },
+       [](KorvoView& v) {
+         v.pages.get<tasks::TasksWindow>().open = v.pages.get<tasks::TasksWindow>().board = true;
+       },
        "korvo-page-orchestration"},
       {"mission before chat",
-       [](KorvoView& v) { v.pages.get<mission::MissionWindow>().open = v.pages.get<tolka_chat::ChatWindow>().open = true; },
+       [](KorvoView& v) {
+         v.pages.get<mission::MissionWindow>().open = v.pages.get<tolka_chat::ChatWindow>().open =
+             true;
+       },
        "korvo-page-mission"},
       {"github before search",
-       [](KorvoView& v) { v.pages.get<github::GithubWindow>().open = v.pages.get<search::SearchWindow>().open = true; },
+       [](KorvoView& v) {
+         v.pages.get<github::GithubWindow>().open = v.pages.get<search::SearchWindow>().open = true;
+       },
        "korvo-page-github"},
       {"database before settings",
-       [](KorvoView& v) { v.pages.get<database::DatabaseWindow>().open = v.pages.get<settings_page::SettingsWindow>().open = true; },
+       [](KorvoView& v) {
+         v.pages.get<database::DatabaseWindow>().open =
+             v.pages.get<settings_page::SettingsWindow>().open = true;
+       },
        "korvo-page-database"},
   };
   v.pages.get<tasks::TasksPageState>().compose_open = true;
   v.pages.get<tasks::ComposeState>().deps = {"t1"};
   close_transient_ui(v);
   EXPECT_FALSE(v.pages.get<tasks::TasksPageState>().compose_open);
-  EXPECT_TRUE(v.pages.get<tasks::ComposeState>().deps.empty()) << "the composer is cleared with the pages";
+  EXPECT_TRUE(v.pages.get<tasks::ComposeState>().deps.empty())
+      << "the composer is cleared with the pages";
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     v.daemon_missing = v.session_attached = false;
@@ -102,7 +119,8 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
 TEST(PageRouter, SwitchingTheBoardOffChangesThePageIdSoItFadesInAgain) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
-  w.view->pages.get<tasks::TasksWindow>().open = w.view->pages.get<tasks::TasksWindow>().board = true;
+  w.view->pages.get<tasks::TasksWindow>().open = w.view->pages.get<tasks::TasksWindow>().board =
+      true;
   w.redraw();
   f.clock.advance(500ms);
   w.redraw();

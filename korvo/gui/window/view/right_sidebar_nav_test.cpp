@@ -11,6 +11,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_window.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
@@ -19,7 +20,6 @@
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/harness.h"
-#include "korvo/gui/tolka_chat/chat_window.h"
 
 namespace korvo::gui {
 namespace {
@@ -249,8 +249,9 @@ TEST(RightSidebarNav, AChatNotificationOpensItsThreadAndIsWithdrawn) {
     SCOPED_TRACE(c.name);
     testing::AttachFixture f;
     auto view = f.open_window();
-    view.update(
-        [&](KorvoView& v, korvo_ui::Context& cx) { tolka_chat::open_chat_from_notification(v, cx, c.name); });
+    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      tolka_chat::open_chat_from_notification(v, cx, c.name);
+    });
     EXPECT_EQ(view->pages.get<tolka_chat::ChatPageState>().thread, c.thread);
     EXPECT_TRUE(view->pages.get<tolka_chat::ChatWindow>().open);
     EXPECT_EQ(f.notices->withdrawn, std::vector<std::string>{c.withdrawn});

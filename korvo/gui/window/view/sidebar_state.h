@@ -1,6 +1,6 @@
-// korvo/gui/window/view/sidebar_state.h — what the left sidebar keeps between frames: which sections
-// and machine groups are folded (for the window's life, never saved), the last fold clicked (its
-// chevron turns for a moment), the agents section's filters and the scroll offset.
+// korvo/gui/window/view/sidebar_state.h — what the left sidebar keeps between frames: which
+// sections and machine groups are folded (for the window's life, never saved), the last fold
+// clicked (its chevron turns for a moment), the agents section's filters and the scroll offset.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,5 @@
-// korvo/gui/window/view/splitter_state.h — the list splitters' drags and sizes as the window keeps them,
-// and the ranges they keep to; the tracker that moves them is in splitter_tracker.h.
+// korvo/gui/window/view/splitter_state.h — the list splitters' drags and sizes as the window keeps
+// them, and the ranges they keep to; the tracker that moves them is in splitter_tracker.h.
 #pragma once
 
 #include <optional>

@@ -6,8 +6,7 @@
 
 namespace korvo::gui {
 
-ViewPageRecords::ViewPageRecords()
-    : folder_picker(std::make_unique<text_input::FolderPicker>()) {}
+ViewPageRecords::ViewPageRecords() : folder_picker(std::make_unique<text_input::FolderPicker>()) {}
 
 ViewPageRecords::~ViewPageRecords() = default;
 

@@ -1,6 +1,6 @@
-// korvo/gui/window/view/view_page_records.h — the last part of the view's record (view_records.h): the
-// pages, the text fields, the notices, and the tick and animation state. Made and dropped out of
-// line, in view_page_records.cpp, so that only that file builds these members.
+// korvo/gui/window/view/view_page_records.h — the last part of the view's record (view_records.h):
+// the pages, the text fields, the notices, and the tick and animation state. Made and dropped out
+// of line, in view_page_records.cpp, so that only that file builds these members.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
-// korvo/gui/window/view/view_pane_records.h — the second part of the view's record (view_records.h):
-// the tabs and the panes. Made and dropped out of line, in view_pane_records.cpp, so that only
-// that file builds these members.
+// korvo/gui/window/view/view_pane_records.h — the second part of the view's record
+// (view_records.h): the tabs and the panes. Made and dropped out of line, in view_pane_records.cpp,
+// so that only that file builds these members.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
-// korvo/gui/window/view/view_session_records.h — the first part of the view's record (view_records.h):
-// the shared handles and settings, and the session and its endpoints. Made and dropped out of
-// line, in view_session_records.cpp, so that only that file builds these members.
+// korvo/gui/window/view/view_session_records.h — the first part of the view's record
+// (view_records.h): the shared handles and settings, and the session and its endpoints. Made and
+// dropped out of line, in view_session_records.cpp, so that only that file builds these members.
 #pragma once
 
 #include <memory>

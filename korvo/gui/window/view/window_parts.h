@@ -1,9 +1,10 @@
 // korvo/gui/window/view/window_parts.h — what the window's parts (its pages, its sidebars, its
 // notices) give the window's core: their records, the event pump, the instants they wait for, the
 // pages of the main area with their keys, the tabs of the right sidebar, what closes them, what a
-// native menu's entry does, and the calls one part makes of another. The assembly fills one WindowParts for the process, in the
-// orders the window runs them (korvo/gui/window/root/window_pages.cpp); the core runs what is
-// there and names no part, so a new page touches its own folder and that one file.
+// native menu's entry does, and the calls one part makes of another. The assembly fills one
+// WindowParts for the process, in the orders the window runs them
+// (korvo/gui/window/root/window_pages.cpp); the core runs what is there and names no part, so a new
+// page touches its own folder and that one file.
 //   AppShell shell(ui, start, ports, window_parts());
 #pragma once
 
