@@ -54,7 +54,7 @@ void BM_WarmChangesPageFrame(benchmark::State& state) {
   v.pages.get<diff::ChangesView>().diff = review_state(static_cast<int>(state.range(0)));
   korvo_ui::TestWindow page(f.ui(), QSizeF(kPageWidth, 1200));
   page.set_root_render([&](korvo_ui::Window& w) {
-    return render_diff(v, w, static_cast<float>(w.size().width()));
+    return diff::render_diff(v, w, static_cast<float>(w.size().width()));
   });
   // A height at which the body's list shows 60 rows.
   page.draw();

@@ -30,7 +30,7 @@ void open_composer(KorvoView& v) {
   home.agent_choices.cache["local"] = {pi};
   home.agent_choices.configs = {pi};
   home.agent_choices.configs_key = "local";
-  for (int i = 0; i < 3; ++i) refresh_home_choices(v);  // settled
+  for (int i = 0; i < 3; ++i) home::refresh_home_choices(v);  // settled
 }
 
 void BM_HomeChoicesSteadyFrame(benchmark::State& state) {
@@ -40,7 +40,7 @@ void BM_HomeChoicesSteadyFrame(benchmark::State& state) {
   const bool pending = state.range(0) != 0;
   if (pending)
     view->pages.get<HomeState>().pending_target = PendingTarget{"local", "/srv/not-listed"};
-  for (auto _ : state) refresh_home_choices(*view);
+  for (auto _ : state) home::refresh_home_choices(*view);
   state.SetLabel(pending ? "pending target" : "signature unchanged");
 }
 BENCHMARK(BM_HomeChoicesSteadyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

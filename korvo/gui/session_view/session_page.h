@@ -3,7 +3,7 @@
 // a virtual list with one row per piece of a message or per tool call. The window hands over
 // what the page reads of it (theme, sizes, the resume flag, machine and workspace names) and what
 // its controls do, so the page knows nothing of the window.
-//   return session_view::render(state, inputs);
+//   return session_page::render(state, inputs);
 #pragma once
 
 #include <cstddef>

@@ -63,10 +63,10 @@ void BM_WarmFrameOfFiveThousandRows(benchmark::State& state) {
                           : Item{TranscriptEntry::Tool{"Read", "file.cpp", "text", false, 0}});
   }
   view.reset_list(SessionTranscript{std::move(items), false});
-  session_view::PageInputs inputs;
+  session_page::PageInputs inputs;
   inputs.theme = style::default_theme();
   korvo_ui::TestWindow window(QSizeF(1000, 800));
-  window.set_root_render([&](korvo_ui::Window&) { return session_view::render(view, inputs); });
+  window.set_root_render([&](korvo_ui::Window&) { return session_page::render(view, inputs); });
   window.draw();
   for (auto _ : state) {
     window.draw();
