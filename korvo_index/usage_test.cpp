@@ -251,13 +251,33 @@ TEST(ClaudeTurnUsage, AcceptsExactlyTheLinesThatAreJson) {
       deep,
       "\"unterminated",
   };
+  // The extra member goes first into the record, its message or the message's usage: the three
+  // objects whose other members the reader looks at.
+  const std::string_view kObjectsAfter[] = {"", R"("message":)", R"("usage":)"};
   for (const auto& extra : kExtras) {
-    SCOPED_TRACE(extra.substr(0, 40));
-    std::string line = "{\"x\":" + extra + "," + kTurn.substr(1);
-    EXPECT_EQ(claude_turn_usage(line).has_value(),
-              !korvo_client::parse_json_or_discarded(line).is_discarded());
+    for (std::string_view after : kObjectsAfter) {
+      SCOPED_TRACE(extra.substr(0, 40) + " after " + std::string(after));
+      std::string line = kTurn;
+      const std::size_t brace = after.empty() ? 0 : line.find(after) + after.size();
+      line.insert(brace + 1, "\"x\":" + extra + ",");
+      EXPECT_EQ(claude_turn_usage(line).has_value(),
+                !korvo_client::parse_json_or_discarded(line).is_discarded());
+    }
   }
   EXPECT_TRUE(claude_turn_usage(" " + kTurn + " \r\n"));
+  // White space between every two tokens, in each of the objects the reader looks into and in
+  // those it passes over.
+  std::string spaced;
+  bool in_string = false;
+  for (std::size_t i = 0; i < kTurn.size(); ++i) {
+    const char c = kTurn[i];
+    if (c == '"' && kTurn[i - 1] != '\\') in_string = !in_string;
+    const bool structural = c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
+    spaced += structural && !in_string ? std::string(" \t") + c + "\r\n " : std::string(1, c);
+  }
+  ASSERT_NE(spaced.find("\"content\" \t:\r\n  \t[\r\n  \t{"), std::string::npos);
+  ASSERT_TRUE(claude_turn_usage(kTurn));
+  EXPECT_EQ(claude_turn_usage(spaced), claude_turn_usage(kTurn));
   EXPECT_FALSE(claude_turn_usage(kTurn + " x"));
   EXPECT_FALSE(claude_turn_usage(kTurn + kTurn));
 }
