@@ -5,10 +5,11 @@
 #include "korvo_index/usage.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
-#include <unordered_map>
 
 #include "korvo_index/internal/text.h"
 #include "korvo_index/internal/usage_line.h"
@@ -141,16 +142,31 @@ std::optional<TurnUsage> parse_usage_line(std::string_view line) {
 }
 
 std::vector<TurnUsage> dedup_turns(std::vector<TurnUsage> turns) {
-  std::unordered_map<std::string_view, std::size_t> last;  // id → index of its last turn
+  // An open-addressed table of the places of the ids seen so far: one allocation for all the
+  // turns, where a map would make one per turn. A place that an id's later turn takes over is a
+  // turn given again.
+  constexpr std::size_t kFree = std::numeric_limits<std::size_t>::max();
+  const std::size_t capacity = std::bit_ceil(2 * turns.size() + 1);
+  std::vector<std::size_t> places(capacity, kFree);
+  std::vector<bool> again(turns.size());
+  bool any_again = false;
   for (std::size_t i = 0; i < turns.size(); ++i) {
-    if (!turns[i].message_id.empty()) last[turns[i].message_id] = i;
+    const std::string_view id = turns[i].message_id;
+    if (id.empty()) continue;
+    std::size_t at = std::hash<std::string_view>{}(id) & (capacity - 1);
+    while (places[at] != kFree && turns[places[at]].message_id != id)
+      at = (at + 1) & (capacity - 1);
+    if (places[at] != kFree) {
+      again[places[at]] = true;
+      any_again = true;
+    }
+    places[at] = i;
   }
+  if (!any_again) return turns;
   std::vector<TurnUsage> kept;
   kept.reserve(turns.size());
   for (std::size_t i = 0; i < turns.size(); ++i) {
-    if (turns[i].message_id.empty() || last.at(turns[i].message_id) == i) {
-      kept.push_back(std::move(turns[i]));
-    }
+    if (!again[i]) kept.push_back(std::move(turns[i]));
   }
   return kept;
 }
@@ -158,14 +174,20 @@ std::vector<TurnUsage> dedup_turns(std::vector<TurnUsage> turns) {
 std::vector<UsageBucket> usage_buckets(const std::vector<TurnUsage>& turns) {
   // Ordered by (hour, model) with std::string's byte-wise comparison.
   std::map<std::pair<std::int64_t, std::string>, UsageBucket> buckets;
+  // Turns come in time order, so most of them fall into the bucket of the turn before: that one
+  // is tried first, without building a key.
+  UsageBucket* last = nullptr;
   for (const auto& t : turns) {
     std::int64_t hour = t.at / 3600 - ((t.at % 3600 != 0 && t.at < 0) ? 1 : 0);
-    auto [it, fresh] = buckets.try_emplace({hour, t.model});
-    UsageBucket& b = it->second;
-    if (fresh) {
-      b.model = t.model;
-      b.hour = hour;
+    if (last == nullptr || last->hour != hour || last->model != t.model) {
+      auto [it, fresh] = buckets.try_emplace({hour, t.model});
+      last = &it->second;
+      if (fresh) {
+        last->model = t.model;
+        last->hour = hour;
+      }
     }
+    UsageBucket& b = *last;
     b.input = saturating_add(b.input, t.input);
     b.output = saturating_add(b.output, t.output);
     b.cache_read = saturating_add(b.cache_read, t.cache_read);

@@ -194,6 +194,26 @@ TEST(DedupTurns, OneMessageWrittenAsThreeLinesCountsOnceWithItsLastCounts) {
   EXPECT_EQ(buckets[1].output, 30u);
 }
 
+TEST(DedupTurns, KeepsTheLastTurnOfEachIdWhereItStands) {
+  const struct {
+    std::vector<std::string> ids;
+    std::vector<std::uint64_t> kept;  // the outputs, which number the turns
+  } kCases[] = {
+      {{}, {}},
+      {{"a", "b", "c"}, {0, 1, 2}},
+      {{"a", "b", "a", "c", "b", "a"}, {3, 4, 5}},
+      {{"a", "", "a", "", "a"}, {1, 3, 4}},
+      {{"x", "y", "x", "y", "x", "y", "z"}, {4, 5, 6}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<TurnUsage> turns;
+    for (std::size_t i = 0; i < c.ids.size(); ++i) turns.push_back(turn(c.ids[i], "m", 0, i));
+    std::vector<std::uint64_t> kept;
+    for (const auto& t : dedup_turns(turns)) kept.push_back(t.output);
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 TEST(UsageBuckets, OneBucketPerUtcHourAndModelInOrder) {
   auto buckets = usage_buckets({
       turn("", "b", 3600, 1),       // 01:00:00
