@@ -220,7 +220,7 @@ std::expected<CommitView, std::string> show_commit(const transport::SshTarget* h
   if (!is_commit_hash(hash)) return std::unexpected(fmt::format("`{}` is not a commit hash", hash));
   auto done = child_process::run(show_command(host, folder, hash), kOutputLimit,
                                  child_process::Overflow::Kill);
-  if (!done) return std::unexpected("couldn't run git: " + done.error().message());
+  if (!done) return std::unexpected(fmt::format("couldn't run git: {}", done.error().message()));
   std::string& output = done->stdout_bytes;
   if (done->stdout_cut) {
     // Cut at a line end so that every stored line is whole; git was killed, which is no error.
