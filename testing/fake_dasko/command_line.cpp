@@ -245,13 +245,13 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
   }
   OwnedFile api_socket_file(plan.api_socket);
   if (!pid_file && !make_pid_file()) return 1;
-  auto api_server = ApiServer::start(*std::move(api_listener), plan.script.api, *log);
+  auto api_server = serve_api(*std::move(api_listener), scripted_responder(plan.script.api), *log);
   if (!api_server) {
     log->line("error " + api_server.error());
     reporter.failed(api_server.error());
     return 1;
   }
-  auto server = SessionServer::start(*std::move(listener), plan.script, *log, stop);
+  auto server = serve_script(*std::move(listener), plan.script, *log, stop);
   if (!server) {
     log->line("error " + server.error());
     reporter.failed(server.error());
