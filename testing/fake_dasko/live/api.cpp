@@ -60,13 +60,7 @@ void stream_terminal(DaemonLoop& loop, const Json& id, const Json& params, ApiRe
     auto text = loop.call([pane = *pane, lines](LiveSession& s) -> std::optional<std::string> {
       const Terminal* term = s.terminal(pane);
       if (!term) return std::nullopt;
-      std::string out;
-      const int first = std::max(0, term->rows() - lines);
-      for (int row = first; row < term->rows(); ++row) {
-        out += term->row_text(static_cast<std::uint16_t>(row));
-        out += '\n';
-      }
-      return out;
+      return term->last_lines(static_cast<std::size_t>(lines));
     });
     if (!text) return;  // the pane is gone: the stream ends
     if (*text != last) {

@@ -267,13 +267,7 @@ void add_agent_methods(MethodTable& t) {
       AgentRecord* agent = find_agent(s.state(), *target);
       const Terminal* term = agent ? s.terminal(agent->pane) : nullptr;
       if (!term) return std::unexpected(no_agent(*target));
-      std::vector<std::string> rows;
-      for (std::uint16_t r = 0; r < term->rows(); ++r) rows.push_back(term->row_text(r));
-      while (!rows.empty() && rows.back().empty()) rows.pop_back();
-      const std::size_t first = rows.size() > static_cast<std::size_t>(lines) ? rows.size() - lines : 0;
-      std::string text;
-      for (std::size_t i = first; i < rows.size(); ++i) text += rows[i] + "\n";
-      return Json{{"text", text}};
+      return Json{{"text", term->last_lines(static_cast<std::size_t>(lines))}};
     });
   };
   t["agent.fork"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {

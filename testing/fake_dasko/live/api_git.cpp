@@ -194,9 +194,10 @@ Outcome<Json> diff_get(DaemonLoop& loop, const Json& p) {
   if (*layer == "untracked") {
     diff = untracked_diff(*file);
   } else {
-    std::vector<std::string> args{"diff", "--no-color", "--no-ext-diff", "-U3"};
+    // The path is a window's: a literal path, never a pattern.
+    std::vector<std::string> args{"--literal-pathspecs", "diff", "--no-color", "--no-ext-diff", "-U3"};
     if (*layer == "staged") args.push_back("--cached");
-    args.insert(args.end(), {"--literal-pathspecs", "--", *path});
+    args.insert(args.end(), {"--", *path});
     auto out = git_output(changes->root, args);
     if (!out) return std::unexpected(ApiFailure{"git_failed", out.error()});
     diff = parse_unified_diff(*out);

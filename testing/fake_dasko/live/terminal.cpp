@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -194,12 +195,33 @@ frame::FrameData Terminal::snapshot() const {
 std::string Terminal::row_text(std::uint16_t row) const {
   std::string out;
   if (row >= rows_) return out;
-  const auto screen = snapshot();
-  for (std::uint16_t c = 0; c < columns_; ++c) {
-    const std::string_view symbol = screen.cells[std::size_t{row} * columns_ + c].symbol;
-    out += symbol.empty() ? std::string_view(" ") : symbol;
+  VTermScreen* screen = vterm_obtain_screen(vt_);
+  VTermScreenCell cell;
+  for (int col = 0; col < columns_; ++col) {
+    if (!vterm_screen_get_cell(screen, VTermPos{row, col}, &cell)) continue;
+    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // a wide character's half
+    if (cell.chars[0] == 0) {
+      out += ' ';
+      continue;
+    }
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+      append_utf8(out, cell.chars[i]);
+    }
   }
   out.erase(out.find_last_not_of(' ') + 1);
+  return out;
+}
+
+std::string Terminal::last_lines(std::size_t lines) const {
+  std::vector<std::string> rows;
+  for (std::uint16_t r = 0; r < rows_; ++r) rows.push_back(row_text(r));
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  const std::size_t first = rows.size() > lines ? rows.size() - lines : 0;
+  std::string out;
+  for (std::size_t i = first; i < rows.size(); ++i) {
+    out += rows[i];
+    out += '\n';
+  }
   return out;
 }
 

@@ -42,8 +42,11 @@ class Terminal {
   // (bold 1, dim 2, italic 4, underline 8, blink 16, reverse 64, strike 256), the cell after a
   // wide character left empty, and the cursor.
   korvo_protocol::frame::FrameData snapshot() const;
-  // The text of one row, trailing blanks dropped: for logs and tests.
+  // The text of one row, trailing blanks dropped, the right half of a wide character skipped.
   std::string row_text(std::uint16_t row) const;
+  // The last `lines` rows that end with the last row holding any text, each followed by a line
+  // feed: what an agent last printed, however much blank screen lies below it.
+  std::string last_lines(std::size_t lines) const;
   // The last title the program set (OSC 0 or 2), empty when none.
   const std::string& title() const { return title_; }
 
