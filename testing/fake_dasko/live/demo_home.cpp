@@ -41,7 +41,7 @@ TabRecord shell_tab(SessionState& s, std::string name, const fs::path& cwd) {
   return tab;
 }
 
-SessionState demo_state(const DemoHome& demo, std::uint64_t now) {
+SessionState demo_state(const DemoHome& demo, const fs::path& demo_agent, std::uint64_t now) {
   SessionState s;
   WorkspaceRecord app;
   app.id = s.fresh_id("ws-");
@@ -50,6 +50,17 @@ SessionState demo_state(const DemoHome& demo, std::uint64_t now) {
   app.cwd = demo.checkout();
   app.tabs.push_back(shell_tab(s, "app", demo.checkout()));
   app.tabs.push_back(shell_tab(s, "tests", demo.checkout()));
+  // An agent at work from the start, so that the sidebar and Mission Control show one.
+  app.tabs.push_back(shell_tab(s, "agent", demo.checkout()));
+  AgentRecord agent;
+  agent.pane = app.tabs.back().focused;
+  agent.kind = std::string(kDemoAgentKind);
+  agent.name = "steady-falcon";
+  agent.argv = {demo_agent.string()};
+  agent.workspace_id = app.id;
+  agent.cwd = demo.checkout();
+  agent.started = now - 600;
+  s.agents.push_back(agent);
   WorkspaceRecord notes;
   notes.id = s.fresh_id("ws-");
   notes.index = 2;
@@ -119,7 +130,8 @@ std::expected<DemoHome, std::string> make_demo_home(const fs::path& root, std::s
   fs::create_directories(session_dir, ec);
   if (ec) return std::unexpected(fmt::format("cannot create {}: {}", session_dir.string(), ec.message()));
   if (auto ok = write_text(session_dir / "live-state.json",
-                           write_state(demo_state(demo, now)).dump(2) + "\n");
+                           write_state(demo_state(demo, fs::absolute(demo_agent, ec), now)).dump(2) +
+                               "\n");
       !ok) {
     return std::unexpected(ok.error());
   }

@@ -59,6 +59,12 @@ std::vector<control::Tab> tabs_of(Walk& w) {
   return tabs ? *tabs : std::vector<control::Tab>{};
 }
 
+control::AgentInfo agent_named(Walk& w, std::string_view name) {
+  const auto agents = control::agents(w.client).value_or(std::vector<control::AgentInfo>{});
+  const auto it = std::ranges::find(agents, name, &control::AgentInfo::name);
+  return it == agents.end() ? control::AgentInfo{} : *it;
+}
+
 std::string focused(Walk& w) {
   auto pane = control::focused_pane(w.client);
   EXPECT_TRUE(pane) << pane.error().message();
@@ -70,10 +76,12 @@ const std::vector<Row>& rows() {
       {{"tab.list", "session.snapshot", "terminal.backend.inventory"},
        [](Walk& w) {
          const auto tabs = tabs_of(w);
-         ASSERT_EQ(tabs.size(), 2u);
+         ASSERT_EQ(tabs.size(), 3u);
          EXPECT_EQ(tabs[0].label(), "app");
          EXPECT_TRUE(tabs[0].active);
          EXPECT_EQ(tabs[1].label(), "tests");
+         EXPECT_EQ(tabs[2].label(), "agent");
+         EXPECT_EQ(tabs[2].agent, kDemoAgentKind) << "the demo's agent runs from the start";
          EXPECT_EQ(tabs[0].cwd, w.demo.checkout().string());
          EXPECT_EQ(tabs[0].panes, 1u);
          EXPECT_EQ(tabs[0].title, "sh");
@@ -84,10 +92,10 @@ const std::vector<Row>& rows() {
          const std::string pane = focused(w);
          auto panes = control::panes(w.client);
          ASSERT_TRUE(panes) << panes.error().message();
-         ASSERT_EQ(panes->size(), 3u);
+         ASSERT_EQ(panes->size(), 4u);
          EXPECT_EQ((*panes)[0].pane, pane);
          EXPECT_EQ((*panes)[0].tab, 1u);
-         EXPECT_EQ((*panes)[2].cwd, w.demo.notes().string());
+         EXPECT_EQ((*panes)[3].cwd, w.demo.notes().string());
        }},
       {{"pane.split", "pane.focus", "pane.send_input"},
        [](Walk& w) {
@@ -124,9 +132,9 @@ const std::vector<Row>& rows() {
          EXPECT_EQ(control::zoom_pane(w.client, w.split_pane), true);
          EXPECT_EQ(control::zoom_pane(w.client, w.split_pane), false);
          ASSERT_TRUE(control::move_pane(w.client, w.split_pane, control::PaneDestination::new_tab()));
-         EXPECT_EQ(tabs_of(w).size(), 3u);
+         EXPECT_EQ(tabs_of(w).size(), 4u);
          ASSERT_TRUE(control::close_pane(w.client, w.split_pane));
-         EXPECT_EQ(tabs_of(w).size(), 2u) << "the moved pane's tab closed with it";
+         EXPECT_EQ(tabs_of(w).size(), 3u) << "the moved pane's tab closed with it";
          auto gone = control::close_pane(w.client, w.split_pane);
          ASSERT_FALSE(gone);
          EXPECT_EQ(gone.error().message(), "control API error: not_found: no pane " + w.split_pane);
@@ -135,16 +143,16 @@ const std::vector<Row>& rows() {
        [](Walk& w) {
          ASSERT_TRUE(w.client.call("tab.new", Json::object()));
          auto tabs = tabs_of(w);
-         ASSERT_EQ(tabs.size(), 3u);
-         EXPECT_TRUE(tabs[2].active);
-         ASSERT_TRUE(control::rename_tab(w.client, 3, "logs"));
-         ASSERT_TRUE(control::move_tab(w.client, 3, 1));
+         ASSERT_EQ(tabs.size(), 4u);
+         EXPECT_TRUE(tabs[3].active);
+         ASSERT_TRUE(control::rename_tab(w.client, 4, "logs"));
+         ASSERT_TRUE(control::move_tab(w.client, 4, 1));
          ASSERT_TRUE(control::focus_tab(w.client, 2));
          tabs = tabs_of(w);
          EXPECT_EQ(tabs[0].label(), "logs");
          EXPECT_TRUE(tabs[1].active);
          ASSERT_TRUE(control::close_tab(w.client, 1));
-         EXPECT_EQ(tabs_of(w).size(), 2u);
+         EXPECT_EQ(tabs_of(w).size(), 3u);
          EXPECT_FALSE(control::focus_tab(w.client, 9));
        }},
       {{"workspace.open", "workspace.rename", "workspace.close"},
@@ -186,19 +194,17 @@ const std::vector<Row>& rows() {
          EXPECT_EQ(missing.error().message(),
                    "control API error: not_found: the agent no-such-agent is not installed: no program "
                    "no-such-agent on this machine's PATH");
-         std::vector<control::AgentInfo> agents;
+         control::AgentInfo agent;
          EXPECT_TRUE(eventually([&] {
-           agents = control::agents(w.client).value_or(std::vector<control::AgentInfo>{});
-           return agents.size() == 1 && agents[0].status == "blocked" &&
-                  agents[0].agent_session_title == "demo agent";
+           agent = agent_named(w, w.agent);
+           return agent.status == "blocked" && agent.agent_session_title == "demo agent";
          })) << "the stand-in reports that it waits, under the name it gives itself";
-         ASSERT_EQ(agents.size(), 1u);
-         w.agent_pane = agents[0].pane;
-         EXPECT_EQ(agents[0].name, w.agent);
-         EXPECT_EQ(agents[0].agent, kDemoAgentKind);
-         EXPECT_EQ(agents[0].branch, "main");
-         EXPECT_TRUE(agents[0].focused);
-         EXPECT_EQ(agents[0].tab, 3u);
+         w.agent_pane = agent.pane;
+         EXPECT_EQ(agent.agent, kDemoAgentKind);
+         EXPECT_EQ(agent.branch, "main");
+         EXPECT_TRUE(agent.focused);
+         EXPECT_EQ(agent.tab, 4u) << "in a new tab of the active workspace";
+         EXPECT_EQ(control::agents(w.client)->size(), 2u) << "beside the demo's own";
          auto bad = w.client.request("agent.status", Json{{"pane", w.agent_pane}, {"status", "asleep"}});
          ASSERT_FALSE(bad);
          EXPECT_EQ(bad.error().message(), "control API error: bad_request: unknown status asleep");
@@ -206,7 +212,7 @@ const std::vector<Row>& rows() {
       {{"agent.prompt", "agent.read", "agent.keys", "agent.name"},
        [](Walk& w) {
          ASSERT_TRUE(control::prompt_agent(w.client, w.agent, "hello there"));
-         EXPECT_EQ(control::agents(w.client).value()[0].status, "working");
+         EXPECT_EQ(agent_named(w, w.agent).status, "working");
          EXPECT_TRUE(eventually([&] {
            return mission::read_agent(w.client, w.agent, 8).value_or("").find("you said: hello there") !=
                   std::string::npos;
@@ -214,7 +220,7 @@ const std::vector<Row>& rows() {
          ASSERT_TRUE(control::interrupt_agent(w.client, w.agent_pane));
          EXPECT_FALSE(mission::agent_keys(w.client, w.agent, {"hyperspace"}));
          ASSERT_TRUE(control::name_agent(w.client, w.agent_pane, "renamed"));
-         EXPECT_EQ(control::agents(w.client).value()[0].name, "renamed");
+         EXPECT_EQ(agent_named(w, "renamed").pane, w.agent_pane);
          ASSERT_TRUE(control::clear_agent_name(w.client, w.agent_pane));
          ASSERT_TRUE(control::name_agent(w.client, w.agent_pane, w.agent));
        }},
@@ -222,7 +228,7 @@ const std::vector<Row>& rows() {
        [](Walk& w) {
          EXPECT_EQ(control::agent_sessions(w.client).value(), std::vector<control::AgentSession>{});
          ASSERT_TRUE(mission::fork_agent(w.client, w.agent));
-         EXPECT_EQ(control::agents(w.client).value().size(), 2u);
+         EXPECT_EQ(control::agents(w.client).value().size(), 3u);
          auto resumed = mission::resume_agent(w.client, "s-1");
          ASSERT_FALSE(resumed);
          EXPECT_EQ(resumed.error().message(), "control API error: not_found: no agent session s-1");
@@ -237,9 +243,11 @@ const std::vector<Row>& rows() {
          ASSERT_EQ(snap->automations.size(), 1u);
          EXPECT_TRUE(snap->automations[0].active);
          EXPECT_TRUE(snap->next_run_at);
-         ASSERT_EQ(snap->rows.size(), 2u);
-         EXPECT_EQ(snap->rows[0].pane, w.agent_pane);
-         EXPECT_EQ(snap->rows[0].workspace_name, "weather-app");
+         ASSERT_EQ(snap->rows.size(), 3u);
+         const auto row = std::ranges::find(snap->rows, std::optional(w.agent_pane), &mission::MissionRow::pane);
+         ASSERT_NE(row, snap->rows.end());
+         EXPECT_EQ(row->workspace_name, "weather-app");
+         EXPECT_EQ(row->tab, 4u);
        }},
       {{"theme.list", "theme.use", "ui.bar.list", "config.get", "config.patch", "ping"},
        [](Walk& w) {

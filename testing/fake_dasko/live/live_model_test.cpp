@@ -153,7 +153,7 @@ TEST(LiveFrameDiff, ACursorMoveAloneIsAChange) {
   EXPECT_TRUE(changes_anything(diff_runs(before, after), before));
 }
 
-TEST(LiveSessionState, SavedDocumentRoundTripsWithoutAgents) {
+TEST(LiveSessionState, SavedDocumentRoundTripsAllButAnAgentsStatus) {
   SessionState s;
   WorkspaceRecord w;
   w.id = s.fresh_id("ws-");
@@ -170,9 +170,15 @@ TEST(LiveSessionState, SavedDocumentRoundTripsWithoutAgents) {
   s.workspaces.push_back(w);
   s.active_workspace = w.id;
   s.panes = {{"%3", "/srv/app"}, {"%4", "/srv/app/src"}};
-  AgentRecord& agent = s.agents.emplace_back();
+  AgentRecord agent;
   agent.pane = "%4";
   agent.kind = "claude";
+  agent.argv = {"/bin/agent", "--fast"};
+  agent.status = "blocked";
+  s.agents.push_back(agent);
+  AgentRecord orphan = agent;
+  orphan.pane = "%9";  // its pane is in no tab
+  s.agents.push_back(orphan);
   TaskRecord& task = s.tasks.emplace_back();
   task.id = "task-5";
   task.deps = {"task-1"};
@@ -189,7 +195,11 @@ TEST(LiveSessionState, SavedDocumentRoundTripsWithoutAgents) {
 
   auto back = read_state(Json::parse(write_state(s).dump()));
   ASSERT_TRUE(back) << back.error();
-  EXPECT_TRUE(back->agents.empty());
+  ASSERT_EQ(back->agents.size(), 1u) << "the agent without a pane is dropped";
+  EXPECT_EQ(back->agents[0].argv, agent.argv);
+  EXPECT_EQ(back->agents[0].status, "working") << "a restarted agent starts at work";
+  s.agents.pop_back();
+  s.agents[0].status = "working";
   EXPECT_EQ(write_state(*back), write_state(s));
   EXPECT_EQ(back->workspaces[0].tabs[0].layout, t.layout);
   EXPECT_EQ(back->automations[0].runs[0].task_id, "task-5");

@@ -74,6 +74,15 @@ std::expected<void, std::string> LiveSession::start(std::optional<SessionState> 
       ++started;
       continue;
     }
+    // An agent's pane runs its agent again; one that cannot start gives its pane a shell.
+    if (AgentRecord* agent = state_.agent_in(pane.id)) {
+      agent->status = "working";
+      if (spawn(pane.id, agent->argv, agent->cwd)) {
+        ++started;
+        continue;
+      }
+      std::erase_if(state_.agents, [&](const AgentRecord& a) { return a.pane == pane.id; });
+    }
     if (auto spawned = spawn(pane.id, {options_.shell}, pane.cwd); spawned) {
       ++started;
     } else if (first_error.empty()) {

@@ -75,8 +75,8 @@ class LiveSession {
   LiveSession(const LiveSession&) = delete;
   LiveSession& operator=(const LiveSession&) = delete;
 
-  // Takes the saved state (or starts with one workspace at the home folder) and starts a shell
-  // in every pane. Fails when not one shell can be started.
+  // Takes the saved state (or starts with one workspace at the home folder) and starts every
+  // pane's program: its agent's, else a shell. Fails when not one program can be started.
   std::expected<void, std::string> start(std::optional<SessionState> saved);
 
   // ---- the daemon loop

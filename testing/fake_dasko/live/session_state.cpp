@@ -77,6 +77,19 @@ Json automation_json(const AutomationRecord& a) {
               {"workspace_id", a.workspace_id},             {"runs", std::move(runs)}};
 }
 
+Json agent_json(const AgentRecord& a) {
+  return Json{{"pane", a.pane},         {"kind", a.kind},  {"name", a.name},
+              {"argv", a.argv},         {"workspace_id", a.workspace_id},
+              {"cwd", a.cwd.string()},  {"started", a.started}};
+}
+
+bool read_agent(Reader& r, const Json& j, AgentRecord& a) {
+  if (!j.is_object()) return r.fail("an agent is not an object");
+  return r.take(j, "pane", a.pane) && r.take(j, "kind", a.kind) && r.take(j, "name", a.name) &&
+         r.take(j, "argv", a.argv) && r.take(j, "workspace_id", a.workspace_id) &&
+         r.path(j, "cwd", a.cwd) && r.take(j, "started", a.started);
+}
+
 Json note_json(const NoteRecord& n) {
   return Json{{"id", n.id},       {"workspace_id", n.workspace_id}, {"path", n.path},
               {"layer", n.layer}, {"side", n.side},   {"start_line", n.start_line},
@@ -199,6 +212,8 @@ Json write_state(const SessionState& s) {
   }
   Json panes = Json::array();
   for (const auto& p : s.panes) panes.push_back(Json{{"id", p.id}, {"cwd", p.cwd.string()}});
+  Json agents = Json::array();
+  for (const auto& a : s.agents) agents.push_back(agent_json(a));
   Json tasks = Json::array();
   for (const auto& t : s.tasks) tasks.push_back(task_json(t));
   Json automations = Json::array();
@@ -208,6 +223,7 @@ Json write_state(const SessionState& s) {
   return Json{{"workspaces", std::move(workspaces)},
               {"active_workspace", s.active_workspace},
               {"panes", std::move(panes)},
+              {"agents", std::move(agents)},
               {"tasks", std::move(tasks)},
               {"automations", std::move(automations)},
               {"notes", std::move(notes)},
@@ -245,6 +261,9 @@ std::expected<SessionState, std::string> read_state(const Json& json) {
     PaneRecord& pane = s.panes.emplace_back();
     if (!r.take(p, "id", pane.id) || !r.path(p, "cwd", pane.cwd)) break;
   }
+  for (const Json& a : r.list(json, "agents")) {
+    if (!read_agent(r, a, s.agents.emplace_back())) break;
+  }
   for (const Json& t : r.list(json, "tasks")) {
     if (!read_task(r, t, s.tasks.emplace_back())) break;
   }
@@ -269,6 +288,7 @@ std::expected<SessionState, std::string> read_state(const Json& json) {
     }
   }
   std::erase_if(s.panes, [&](const PaneRecord& p) { return !seen.contains(p.id); });
+  std::erase_if(s.agents, [&](const AgentRecord& a) { return !seen.contains(a.pane) || a.argv.empty(); });
   if (!s.active() && !s.workspaces.empty()) s.active_workspace = s.workspaces.front().id;
   return s;
 }

@@ -133,11 +133,11 @@ struct SessionState {
   std::string fresh_id(std::string_view prefix);
 };
 
-// The document saved in the daemon's home. Agents are left out: their programs end with the
-// daemon, and their panes come back as shells.
+// The document saved in the daemon's home. An agent's status is left out: its program starts
+// afresh with the daemon, working.
 korvo_client::Json write_state(const SessionState& state);
-// Reads a saved document; the reason names the first thing that is wrong. Panes named twice, a
-// focused pane outside its tab and a tab without panes are refused as well.
+// Reads a saved document; the reason names the first thing that is wrong. Panes named twice and
+// tabs without a layout are refused; an agent whose pane is gone is dropped.
 std::expected<SessionState, std::string> read_state(const korvo_client::Json& json);
 
 }  // namespace korvo_testing::fake_dasko::live
