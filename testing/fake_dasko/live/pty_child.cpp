@@ -126,17 +126,22 @@ void PtyChild::resize(std::uint16_t rows, std::uint16_t columns) {
 
 bool PtyChild::read_into(std::string& out) {
   char buffer[64 * 1024];
-  for (;;) {
+  // A terminal hands over a few kilobytes a read: taking what is there up to a budget saves a
+  // poll round per read, and the budget keeps a flood from starving the other panes and the
+  // connections.
+  const std::size_t before = out.size();
+  while (out.size() - before < kReadBudget) {
     const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
     if (n > 0) {
       out.append(buffer, static_cast<std::size_t>(n));
-      // One chunk per call keeps a flood from starving the other panes and the connections.
-      return true;
+      continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return true;
-    return false;  // EIO: the last process on the terminal closed it
+    // EIO: the last process on the terminal closed it; what came before is still the caller's.
+    return out.size() > before;
   }
+  return true;
 }
 
 void PtyChild::write(std::string_view bytes) {

@@ -42,9 +42,11 @@ class PtyChild {
 
   void resize(std::uint16_t rows, std::uint16_t columns);
 
-  // Reads what the program wrote into `out` (appended). Returns false once the terminal is hung
-  // up: every process on it has closed it, usually by exiting.
+  // Reads what the program wrote into `out` (appended), up to kReadBudget bytes a call. Returns
+  // false once the terminal is hung up and nothing was left to read: every process on it has
+  // closed it, usually by exiting.
   bool read_into(std::string& out);
+  static constexpr std::size_t kReadBudget = 1 << 20;
   // Queues `bytes` for the program and writes what the terminal takes now; the rest goes out
   // with `flush` when the descriptor is writable again.
   void write(std::string_view bytes);
