@@ -55,12 +55,11 @@ Json snapshot(LiveSession& s) {
       const TabRecord& t = w.tabs[i];
       Json panes = Json::array();
       for (const auto& pane : t.layout.panes()) {
-        const PaneRecord* record = state.pane(pane);
         const AgentRecord* agent = state.agent_in(pane);
         panes.push_back(Json{{"pane_id", pane},
                              {"kind", "terminal"},
                              {"focused", pane == t.focused},
-                             {"cwd", record ? record->cwd.string() : w.cwd.string()},
+                             {"cwd", s.folder_of(pane).string()},
                              {"agent", agent ? agent->kind : std::string()}});
       }
       tabs.push_back(Json{{"index", i + 1},
@@ -84,11 +83,10 @@ Json inventory(LiveSession& s) {
   for (const auto& w : s.state().workspaces) {
     for (const auto& t : w.tabs) {
       for (const auto& pane : t.layout.panes()) {
-        const PaneRecord* record = s.state().pane(pane);
         terminals.push_back(Json{{"terminal_id", fmt::format("term-{}", pane.substr(1))},
                                  {"pane_id", pane},
                                  {"terminal_title", terminal_title(s, pane)},
-                                 {"cwd", record ? record->cwd.string() : w.cwd.string()},
+                                 {"cwd", s.folder_of(pane).string()},
                                  {"workspace", Json{{"id", w.id}, {"name", w.name}}}});
       }
     }
@@ -96,15 +94,14 @@ Json inventory(LiveSession& s) {
   return Json{{"server_generation", s.options().session}, {"terminals", std::move(terminals)}};
 }
 
-Json pane_rows(SessionState& state) {
+Json pane_rows(LiveSession& s) {
   Json rows = Json::array();
-  for (const auto& w : state.workspaces) {
+  for (const auto& w : s.state().workspaces) {
     for (std::size_t i = 0; i < w.tabs.size(); ++i) {
       for (const auto& pane : w.tabs[i].layout.panes()) {
-        const PaneRecord* record = state.pane(pane);
         rows.push_back(Json{{"pane", pane},
                             {"workspace_id", w.id},
-                            {"cwd", record ? record->cwd.string() : w.cwd.string()},
+                            {"cwd", s.folder_of(pane).string()},
                             {"tab", std::to_string(i + 1)}});
       }
     }
@@ -208,7 +205,7 @@ void add_layout_methods(MethodTable& t) {
     return on_session(loop, [&](LiveSession& s) { return done_or(s.send_to_pane(*pane, *text)); });
   };
   t["pane.list"] = [](DaemonLoop& loop, const Json&) {
-    return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return pane_rows(s.state()); });
+    return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return pane_rows(s); });
   };
   t["tab.list"] = [](DaemonLoop& loop, const Json&) {
     return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return tab_rows(s.state()); });

@@ -126,6 +126,13 @@ const std::vector<Row>& rows() {
            seen = (*frame)->text.find("typed-42") != std::string::npos;
          }
          EXPECT_TRUE(seen) << "the typed command ran in the pane";
+         // A pane's folder is where its program is now.
+         ASSERT_TRUE(control::send_input(w.client, w.split_pane, "cd docs\n"));
+         EXPECT_TRUE(eventually([&] {
+           const auto panes = control::panes(w.client).value_or(std::vector<control::PaneRow>{});
+           const auto it = std::ranges::find(panes, w.split_pane, &control::PaneRow::pane);
+           return it != panes.end() && it->cwd == (w.demo.checkout() / "docs").string();
+         }));
        }},
       {{"pane.zoom", "pane.move", "pane.close"},
        [](Walk& w) {

@@ -202,9 +202,14 @@ void LiveSession::forget_pane(std::string_view pane, std::optional<int> exit_sta
   changed_state();
 }
 
-fs::path LiveSession::folder_of(std::string_view pane) {
-  const PaneRecord* record = state_.pane(pane);
-  return record ? record->cwd : options_.home;
+fs::path LiveSession::folder_of(std::string_view pane) const {
+  if (const auto it = running_.find(pane); it != running_.end() && it->second.child.pid() > 0) {
+    std::error_code ec;
+    fs::path now = fs::read_symlink(fmt::format("/proc/{}/cwd", it->second.child.pid()), ec);
+    if (!ec) return now;
+  }
+  const auto record = std::ranges::find(state_.panes, pane, &PaneRecord::id);
+  return record != state_.panes.end() ? record->cwd : options_.home;
 }
 
 const Terminal* LiveSession::terminal(std::string_view pane) const {

@@ -134,6 +134,9 @@ class LiveSession {
   Outcome<> send_to_pane(std::string_view pane, std::string_view bytes);
   // The pane's screen, and the program's title.
   const Terminal* terminal(std::string_view pane) const;
+  // The folder the pane's program is in now (it may have changed folder since it started), else
+  // the one it started in, else the home folder.
+  std::filesystem::path folder_of(std::string_view pane) const;
   // Nothing to redraw changed, but the state did: save it and tell the readers.
   void changed_state();
   // The layout or something on screen changed.
@@ -149,7 +152,6 @@ class LiveSession {
     Terminal terminal;
   };
 
-  std::filesystem::path folder_of(std::string_view pane);
   std::vector<std::string> pane_environment(std::string_view pane) const;
   Outcome<> spawn(std::string_view pane, const std::vector<std::string>& argv,
                   const std::filesystem::path& cwd);
