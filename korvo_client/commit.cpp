@@ -56,9 +56,13 @@ Command show_command(const transport::SshTarget* host, std::string_view folder,
     command.arg(std::string(hash)).arg("--");
     return command;
   }
-  std::string line = "git -C " + git::shell_quote(folder);
-  for (std::string_view a : kShowArguments) line += " " + git::shell_quote(a);
-  line += " " + git::shell_quote(hash) + " --";
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wstringop-overflow for a literal
+  // put before a temporary string.
+  std::string line = "git -C ";
+  line += git::shell_quote(folder);
+  for (std::string_view a : kShowArguments) (line += ' ') += git::shell_quote(a);
+  (line += ' ') += git::shell_quote(hash);
+  line += " --";
   return host->shell(line);
 }
 

@@ -58,7 +58,9 @@ std::expected<void, std::string> LiveSession::start(std::optional<SessionState> 
     WorkspaceRecord home;
     home.id = state_.fresh_id("ws-");
     home.index = 1;
-    home.name = "~";
+    // Built, not assigned from a literal: GCC 12 at -O3 reports a false -Wstringop-overflow for
+    // the literal's copy here.
+    home.name = std::string(1, '~');
     home.cwd = options_.home;
     state_.workspaces.push_back(std::move(home));
     state_.active_workspace = state_.workspaces.front().id;
