@@ -1,13 +1,14 @@
-// testing/fake_dasko/live/api_agents.cpp — the agents (start, prompt, keys, names, their screen,
-// their status), and the themes, status bar, configuration and ping the window reads.
+// testing/fake_dasko/live/api_agents.cpp — the agents: start, prompt, keys, names, their screen,
+// their status.
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 
 #include "testing/fake_dasko/live/api.h"
 #include "testing/fake_dasko/live/git_head.h"
+#include "testing/fake_dasko/live/json_fields.h"
+#include "testing/fake_dasko/live/live_session.h"
 #include "testing/fake_dasko/live/program_lookup.h"
 
 namespace korvo_testing::fake_dasko::live {
@@ -18,22 +19,6 @@ using korvo_client::Json;
 
 // Statuses an agent program may report for itself ("agent.status").
 constexpr std::string_view kStatuses[] = {"working", "blocked", "done", "idle"};
-
-struct Theme {
-  std::string_view id, name, description, appearance;
-};
-constexpr Theme kThemes[] = {
-    {"noir", "Noir", "Ink black with a cool blue accent", "dark"},
-    {"dusk", "Dusk", "Deep violet evening tones", "dark"},
-    {"paper", "Paper", "Warm off-white for daylight", "light"},
-};
-
-std::uint64_t unix_now() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::seconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count());
-}
 
 // The agent a request names: its pane id or its name.
 AgentRecord* find_agent(SessionState& state, std::string_view target) {
@@ -66,23 +51,23 @@ Json agent_rows(LiveSession& s) {
   Json rows = Json::array();
   for (const auto& a : state.agents) {
     const WorkspaceRecord* w = state.workspace(a.workspace_id);
-    Json row{{"pane", a.pane},
-             {"tab", tab_number(state, a.pane)},
-             {"agent", a.kind},
-             {"name", a.name},
-             {"status", a.status},
-             {"workspace_id", a.workspace_id},
-             {"workspace_name", w ? w->name : std::string()},
-             {"cwd", a.cwd.string()},
-             {"focused", a.pane == focused}};
-    if (auto branch = head_branch(a.cwd)) row["branch"] = *branch;
+    Json row = json_object({{"pane", a.pane},
+                            {"tab", tab_number(state, a.pane)},
+                            {"agent", a.kind},
+                            {"name", a.name},
+                            {"status", a.status},
+                            {"workspace_id", a.workspace_id},
+                            {"workspace_name", w ? w->name : std::string()},
+                            {"cwd", a.cwd.string()},
+                            {"focused", a.pane == focused}});
+    if (auto branch = head_branch(a.cwd)) set_member(row, {"branch", *branch});
     // The title the agent program gave its terminal names it as what it is.
     if (const Terminal* term = s.terminal(a.pane); term && !term->title().empty()) {
-      row["agent_session_title"] = term->title();
+      set_member(row, {"agent_session_title", term->title()});
     }
     rows.push_back(std::move(row));
   }
-  return Json{{"agents", std::move(rows)}};
+  return json_object({{"agents", std::move(rows)}});
 }
 
 // The program of an agent kind: the daemon's own table first, then PATH.
@@ -102,7 +87,8 @@ Outcome<Json> start_agent(LiveSession& s, std::string name, std::string kind,
   auto program = agent_program(s.options(), kind);
   if (!program) return std::unexpected(program.error());
   SessionState& state = s.state();
-  if (pane && !state.tab_of(*pane).second) return std::unexpected(not_found(fmt::format("no pane {}", *pane)));
+  if (pane && !state.tab_of(*pane).second)
+    return std::unexpected(not_found(fmt::format("no pane {}", *pane)));
   if (pane && state.agent_in(*pane)) {
     return std::unexpected(ApiFailure{"busy", fmt::format("an agent already runs in {}", *pane)});
   }
@@ -113,7 +99,8 @@ Outcome<Json> start_agent(LiveSession& s, std::string name, std::string kind,
     if (const PaneRecord* record = state.pane(*pane)) cwd = record->cwd;
   }
   std::vector<std::string> argv{program->string()};
-  argv.insert(argv.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
+  argv.insert(argv.end(), std::make_move_iterator(args.begin()),
+              std::make_move_iterator(args.end()));
   auto ran = s.run_in_pane(pane, argv, cwd);
   if (!ran) return std::unexpected(ran.error());
   auto [workspace, tab] = state.tab_of(*ran);
@@ -127,15 +114,15 @@ Outcome<Json> start_agent(LiveSession& s, std::string name, std::string kind,
   agent.started = unix_now();
   state.agents.push_back(agent);
   (void)s.focus_pane(agent.pane);
-  s.events().publish("agent.started", Json{{"pane", agent.pane}, {"name", agent.name}});
-  return Json{{"pane", agent.pane}, {"name", agent.name}};
+  s.events().publish("agent.started", json_object({{"pane", agent.pane}, {"name", agent.name}}));
+  return json_object({{"pane", agent.pane}, {"name", agent.name}});
 }
 
 // What "agent.keys" names: a few keys by name, anything else is refused.
 std::optional<std::string> key_bytes(std::string_view key) {
   static const std::pair<std::string_view, std::string_view> kKeys[] = {
-      {"escape", "\x1b"}, {"enter", "\r"},     {"tab", "\t"},       {"backspace", "\x7f"},
-      {"ctrl-c", "\x03"}, {"ctrl-d", "\x04"},  {"up", "\x1b[A"},    {"down", "\x1b[B"},
+      {"escape", "\x1b"},  {"enter", "\r"},    {"tab", "\t"},    {"backspace", "\x7f"},
+      {"ctrl-c", "\x03"},  {"ctrl-d", "\x04"}, {"up", "\x1b[A"}, {"down", "\x1b[B"},
       {"right", "\x1b[C"}, {"left", "\x1b[D"}, {"space", " "},
   };
   for (const auto& [name, bytes] : kKeys) {
@@ -147,78 +134,36 @@ std::optional<std::string> key_bytes(std::string_view key) {
 void set_status(LiveSession& s, AgentRecord& agent, std::string status) {
   if (agent.status == status) return;
   agent.status = std::move(status);
-  s.events().publish("agent.status_changed",
-                     Json{{"pane", agent.pane}, {"name", agent.name}, {"status", agent.status}});
-}
-
-Json bar_widgets(LiveSession& s) {
-  SessionState& state = s.state();
-  Json widgets = Json::array();
-  widgets.push_back(Json{{"key", "session"},
-                         {"region", "left"},
-                         {"content", Json::array({Json{{"text", s.options().session}}})}});
-  if (const WorkspaceRecord* w = state.active()) {
-    Json content = Json::array({Json{{"text", w->name}}});
-    if (auto branch = head_branch(w->cwd)) {
-      content.push_back(Json{{"type", "separator"}});
-      content.push_back(Json{{"text", *branch}, {"tone", "accent"}});
-    }
-    widgets.push_back(Json{{"key", "workspace"}, {"region", "left"}, {"content", content}});
-  }
-  const auto working = std::ranges::count(state.agents, std::string("working"), &AgentRecord::status);
-  const auto waiting = std::ranges::count(state.agents, std::string("blocked"), &AgentRecord::status);
-  widgets.push_back(Json{
-      {"key", "agents"},
-      {"region", "right"},
-      {"content", Json::array({Json{{"text", fmt::format("{} working · {} waiting", working, waiting)},
-                                    {"tone", waiting > 0 ? "warn" : "normal"}}})}});
-  return Json{{"widgets", std::move(widgets)}};
-}
-
-Json theme_rows(const std::string& current) {
-  Json rows = Json::array();
-  for (const Theme& t : kThemes) {
-    rows.push_back(Json{{"id", t.id},
-                        {"display_name", t.name},
-                        {"description", t.description},
-                        {"author", "fake-dasko"},
-                        {"appearance", t.appearance},
-                        {"source", "builtin"},
-                        {"active", t.id == current}});
-  }
-  return Json{{"themes", std::move(rows)}};
-}
-
-template <class F>
-Outcome<Json> on_agents(DaemonLoop& loop, F work) {
-  return loop.call([&work](LiveSession& s) -> Outcome<Json> { return work(s); });
+  s.events().publish(
+      "agent.status_changed",
+      json_object({{"pane", agent.pane}, {"name", agent.name}, {"status", agent.status}}));
 }
 
 }  // namespace
 
 void add_agent_methods(MethodTable& t) {
-  t["agent.list"] = [](DaemonLoop& loop, const Json&) {
-    return on_agents(loop, [](LiveSession& s) -> Outcome<Json> { return agent_rows(s); });
+  t["agent.list"] = +[](DaemonLoop& loop, const Json&) {
+    return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return agent_rows(s); });
   };
   // The daemon keeps no resumable sessions of its own: the demo's history is a transcript file.
-  t["agent.sessions"] = [](DaemonLoop&, const Json&) -> Outcome<Json> {
-    return Json{{"sessions", Json::array()}};
+  t["agent.sessions"] = +[](DaemonLoop&, const Json&) -> Outcome<Json> {
+    return json_object({{"sessions", Json::array()}});
   };
-  t["agent.start"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.start"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto name = text_param(p, "name");
     auto kind = text_param(p, "kind");
     if (!name) return std::unexpected(name.error());
     if (!kind) return std::unexpected(kind.error());
-    return on_agents(loop, [&](LiveSession& s) {
+    return on_session(loop, [&](LiveSession& s) {
       return start_agent(s, *name, *kind, text_list(p, "args"), optional_text(p, "pane"));
     });
   };
-  t["agent.prompt"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.prompt"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto target = text_param(p, "target");
     auto text = text_param(p, "text");
     if (!target) return std::unexpected(target.error());
     if (!text) return std::unexpected(text.error());
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = find_agent(s.state(), *target);
       if (!agent) return std::unexpected(no_agent(*target));
       // The text as typed, then Enter: what a person at the agent's prompt would do.
@@ -229,7 +174,7 @@ void add_agent_methods(MethodTable& t) {
       return ok();
     });
   };
-  t["agent.keys"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.keys"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto target = text_param(p, "target");
     if (!target) return std::unexpected(target.error());
     std::string bytes;
@@ -238,57 +183,62 @@ void add_agent_methods(MethodTable& t) {
       if (!b) return std::unexpected(ApiFailure{"bad_request", fmt::format("unknown key {}", key)});
       bytes += *b;
     }
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = find_agent(s.state(), *target);
       if (!agent) return std::unexpected(no_agent(*target));
-      if (auto sent = s.send_to_pane(agent->pane, bytes); !sent) return std::unexpected(sent.error());
+      if (auto sent = s.send_to_pane(agent->pane, bytes); !sent)
+        return std::unexpected(sent.error());
       return ok();
     });
   };
-  t["agent.name"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.name"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto pane = text_param(p, "pane");
     if (!pane) return std::unexpected(pane.error());
     const bool clear = flag_param(p, "clear");
     auto name = optional_text(p, "name");
-    if (!clear && !name) return std::unexpected(ApiFailure{"bad_request", "give `name` or `clear`"});
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    if (!clear && !name)
+      return std::unexpected(ApiFailure{"bad_request", "give `name` or `clear`"});
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = s.state().agent_in(*pane);
       if (!agent) return std::unexpected(no_agent(*pane));
       agent->name = clear ? agent->pane : *name;
-      s.events().publish("agent.changed", Json{{"pane", agent->pane}, {"name", agent->name}});
+      s.events().publish("agent.changed",
+                         json_object({{"pane", agent->pane}, {"name", agent->name}}));
       return ok();
     });
   };
-  t["agent.read"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.read"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto target = text_param(p, "target");
     if (!target) return std::unexpected(target.error());
-    const int lines = static_cast<int>(std::clamp<std::uint64_t>(count_param(p, "lines").value_or(8), 1, 500));
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    const int lines =
+        static_cast<int>(std::clamp<std::uint64_t>(count_param(p, "lines").value_or(8), 1, 500));
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = find_agent(s.state(), *target);
       const Terminal* term = agent ? s.terminal(agent->pane) : nullptr;
       if (!term) return std::unexpected(no_agent(*target));
-      return Json{{"text", term->last_lines(static_cast<std::size_t>(lines))}};
+      return json_object({{"text", term->last_lines(static_cast<std::size_t>(lines))}});
     });
   };
-  t["agent.fork"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.fork"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto target = text_param(p, "target");
     if (!target) return std::unexpected(target.error());
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = find_agent(s.state(), *target);
       if (!agent) return std::unexpected(no_agent(*target));
       const AgentRecord copy = *agent;
-      std::vector<std::string> args(copy.argv.begin() + (copy.argv.empty() ? 0 : 1), copy.argv.end());
+      std::vector<std::string> args(copy.argv.begin() + (copy.argv.empty() ? 0 : 1),
+                                    copy.argv.end());
       return start_agent(s, copy.name + "-fork", copy.kind, std::move(args), std::nullopt);
     });
   };
-  t["agent.resume"] = [](DaemonLoop&, const Json& p) -> Outcome<Json> {
+  t["agent.resume"] = +[](DaemonLoop&, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "session_id");
     if (!id) return std::unexpected(id.error());
     return std::unexpected(not_found(fmt::format("no agent session {}", *id)));
   };
   // How an agent program tells the daemon what it is doing (the demo agent does, through
   // `fake-dasko uhp proxy`): "working", "blocked" when it waits for the person, "done", "idle".
-  t["agent.status"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["agent.status"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto pane = text_param(p, "pane");
     auto status = text_param(p, "status");
     if (!pane) return std::unexpected(pane.error());
@@ -296,56 +246,12 @@ void add_agent_methods(MethodTable& t) {
     if (std::ranges::find(kStatuses, *status) == std::end(kStatuses)) {
       return std::unexpected(ApiFailure{"bad_request", fmt::format("unknown status {}", *status)});
     }
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       AgentRecord* agent = s.state().agent_in(*pane);
       if (!agent) return std::unexpected(no_agent(*pane));
       set_status(s, *agent, *status);
       return ok();
     });
-  };
-  t["theme.list"] = [](DaemonLoop& loop, const Json&) {
-    return on_agents(loop, [](LiveSession& s) -> Outcome<Json> { return theme_rows(s.state().theme); });
-  };
-  t["theme.use"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto id = text_param(p, "id");
-    if (!id) return std::unexpected(id.error());
-    if (std::ranges::find(kThemes, std::string_view(*id), &Theme::id) == std::end(kThemes)) {
-      return std::unexpected(not_found(fmt::format("no theme {}", *id)));
-    }
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
-      s.state().theme = *id;
-      s.changed_state();
-      return ok();
-    });
-  };
-  t["ui.bar.list"] = [](DaemonLoop& loop, const Json&) {
-    return on_agents(loop, [](LiveSession& s) -> Outcome<Json> { return bar_widgets(s); });
-  };
-  t["config.get"] = [](DaemonLoop& loop, const Json&) {
-    return on_agents(loop, [](LiveSession& s) -> Outcome<Json> {
-      Json config = s.state().config;
-      config["theme"] = s.state().theme;
-      return Json{{"config", std::move(config)}};
-    });
-  };
-  t["config.patch"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    const auto patch = p.find("patch");
-    if (patch == p.end() || !patch->is_object()) {
-      return std::unexpected(ApiFailure{"bad_request", "`patch` must be an object"});
-    }
-    return on_agents(loop, [&](LiveSession& s) -> Outcome<Json> {
-      Json& config = s.state().config;
-      config.merge_patch(*patch);
-      if (auto theme = config.find("theme"); theme != config.end()) {
-        if (theme->is_string()) s.state().theme = theme->get<std::string>();
-        config.erase(theme);
-      }
-      s.changed_state();
-      return Json{{"config", config}};
-    });
-  };
-  t["ping"] = [](DaemonLoop&, const Json&) -> Outcome<Json> {
-    return Json{{"pong", true}, {"version", "fake-dasko-live"}};
   };
 }
 

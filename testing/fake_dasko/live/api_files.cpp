@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "testing/fake_dasko/live/api.h"
+#include "testing/fake_dasko/live/json_fields.h"
+#include "testing/fake_dasko/live/live_session.h"
 #include "testing/fake_dasko/live/program_lookup.h"
 
 namespace korvo_testing::fake_dasko::live {
@@ -50,28 +52,28 @@ void add_rows(const fs::path& folder, std::uint16_t depth, const std::set<fs::pa
     // A link to a folder is shown but never followed: it may lead back up the tree.
     const bool dir = entry.is_directory(ec) && !entry.is_symlink(ec);
     const bool open = dir && expanded.contains(entry.path());
-    rows.push_back(Json{{"path", entry.path().string()},
-                        {"name", entry.path().filename().string()},
-                        {"depth", depth},
-                        {"dir", dir},
-                        {"expanded", open}});
+    rows.push_back(json_object({{"path", entry.path().string()},
+                                {"name", entry.path().filename().string()},
+                                {"depth", depth},
+                                {"dir", dir},
+                                {"expanded", open}}));
     if (open) add_rows(entry.path(), static_cast<std::uint16_t>(depth + 1), expanded, rows);
   }
 }
 
 Outcome<Listing> listing_of(DaemonLoop& loop) {
-  return loop.call([](LiveSession& s) -> Outcome<Listing> {
-    const WorkspaceRecord* w = s.state().active();
-    if (!w) return std::unexpected(not_found("no workspace is open"));
-    return Listing{w->cwd, w->expanded};
+  Outcome<Listing> out = std::unexpected(not_found("no workspace is open"));
+  on_loop(loop, [&](LiveSession& s) {
+    if (const WorkspaceRecord* w = s.state().active()) out = Listing{w->cwd, w->expanded};
   });
+  return out;
 }
 
 // Opens every folder from the workspace's root down to the one that holds `path`.
 Outcome<Json> reveal(DaemonLoop& loop, const Json& p) {
   auto path = text_param(p, "path");
   if (!path) return std::unexpected(path.error());
-  return loop.call([&](LiveSession& s) -> Outcome<Json> {
+  return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
     WorkspaceRecord* w = s.state().active();
     if (!w) return std::unexpected(not_found("no workspace is open"));
     const fs::path target = fs::path(*path).lexically_normal();
@@ -80,7 +82,8 @@ Outcome<Json> reveal(DaemonLoop& loop, const Json& p) {
       return std::unexpected(ApiFailure{"bad_request", "`path` must lie inside the workspace"});
     }
     fs::path folder = w->cwd;
-    for (auto it = relative.begin(); it != relative.end() && std::next(it) != relative.end(); ++it) {
+    for (auto it = relative.begin(); it != relative.end() && std::next(it) != relative.end();
+         ++it) {
       folder /= *it;
       w->expanded.insert(folder);
     }
@@ -108,26 +111,27 @@ Outcome<Json> open_file(DaemonLoop& loop, const Json& p) {
     if ((pager = find_program(name, env_path ? env_path : ""))) break;
   }
   if (!pager) return std::unexpected(not_found("no pager (less, more or cat) on this machine"));
-  return loop.call([&](LiveSession& s) -> Outcome<Json> {
-    auto pane = s.run_in_pane(std::nullopt, {pager->string(), *path}, fs::path(*path).parent_path());
+  return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
+    auto pane =
+        s.run_in_pane(std::nullopt, {pager->string(), *path}, fs::path(*path).parent_path());
     if (!pane) return std::unexpected(pane.error());
-    return Json{{"pane", *pane}};
+    return json_object({{"pane", *pane}});
   });
 }
 
 }  // namespace
 
 void add_file_methods(MethodTable& t) {
-  t["files.tree"] = [](DaemonLoop& loop, const Json&) -> Outcome<Json> {
+  t["files.tree"] = +[](DaemonLoop& loop, const Json&) -> Outcome<Json> {
     auto listing = listing_of(loop);
     if (!listing) return std::unexpected(listing.error());
     Json rows = Json::array();
     add_rows(listing->root, 0, listing->expanded, rows);
-    return Json{{"root", listing->root.string()}, {"rows", std::move(rows)}};
+    return json_object({{"root", listing->root.string()}, {"rows", std::move(rows)}});
   };
   t["files.reveal"] = reveal;
   // The tree is read afresh by every "files.tree".
-  t["files.refresh"] = [](DaemonLoop&, const Json&) -> Outcome<Json> { return ok(); };
+  t["files.refresh"] = +[](DaemonLoop&, const Json&) -> Outcome<Json> { return ok(); };
   t["files.open"] = open_file;
 }
 

@@ -1,27 +1,18 @@
-// testing/fake_dasko/live/api_layout.cpp — the layout methods: panes, tabs, the session snapshot
-// and terminal inventory the tab strip joins, and workspaces.
+// testing/fake_dasko/live/api_layout.cpp — the layout methods above the panes: tabs, the session
+// snapshot and terminal inventory the tab strip joins, and workspaces.
 #include <fmt/format.h>
 
 #include <algorithm>
 
 #include "testing/fake_dasko/live/api.h"
+#include "testing/fake_dasko/live/json_fields.h"
+#include "testing/fake_dasko/live/live_session.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
 
 namespace fs = std::filesystem;
 using korvo_client::Json;
-
-// Runs `work` with the session on the daemon's thread.
-template <class F>
-Outcome<Json> on_session(DaemonLoop& loop, F work) {
-  return loop.call([&work](LiveSession& s) -> Outcome<Json> { return work(s); });
-}
-
-Outcome<Json> done_or(const Outcome<>& outcome) {
-  if (!outcome) return std::unexpected(outcome.error());
-  return ok();
-}
 
 // What the inventory says a pane shows: the title its program set, else the program's name.
 std::string terminal_title(LiveSession& s, const std::string& pane) {
@@ -34,16 +25,16 @@ std::string terminal_title(LiveSession& s, const std::string& pane) {
 Json tab_rows(SessionState& state) {
   Json rows = Json::array();
   const WorkspaceRecord* w = state.active();
-  if (!w) return Json{{"tabs", rows}};
+  if (!w) return json_object({{"tabs", rows}});
   for (std::size_t i = 0; i < w->tabs.size(); ++i) {
     const TabRecord& t = w->tabs[i];
-    rows.push_back(Json{{"tab", std::to_string(i + 1)},
-                        {"tab_id", t.id},
-                        {"active", i == w->active_tab},
-                        {"name", t.name},
-                        {"kind", t.kind}});
+    rows.push_back(json_object({{"tab", std::to_string(i + 1)},
+                                {"tab_id", t.id},
+                                {"active", i == w->active_tab},
+                                {"name", t.name},
+                                {"kind", t.kind}}));
   }
-  return Json{{"tabs", rows}};
+  return json_object({{"tabs", rows}});
 }
 
 Json snapshot(LiveSession& s) {
@@ -56,26 +47,26 @@ Json snapshot(LiveSession& s) {
       Json panes = Json::array();
       for (const auto& pane : t.layout.panes()) {
         const AgentRecord* agent = state.agent_in(pane);
-        panes.push_back(Json{{"pane_id", pane},
-                             {"kind", "terminal"},
-                             {"focused", pane == t.focused},
-                             {"cwd", s.folder_of(pane).string()},
-                             {"agent", agent ? agent->kind : std::string()}});
+        panes.push_back(json_object({{"pane_id", pane},
+                                     {"kind", "terminal"},
+                                     {"focused", pane == t.focused},
+                                     {"cwd", s.folder_of(pane).string()},
+                                     {"agent", agent ? agent->kind : std::string()}}));
       }
-      tabs.push_back(Json{{"index", i + 1},
-                          {"tab_id", t.id},
-                          {"name", t.name},
-                          {"zoomed", t.zoomed},
-                          {"panes", std::move(panes)}});
+      tabs.push_back(json_object({{"index", i + 1},
+                                  {"tab_id", t.id},
+                                  {"name", t.name},
+                                  {"zoomed", t.zoomed},
+                                  {"panes", std::move(panes)}}));
     }
-    workspaces.push_back(Json{{"id", w.id},
-                              {"index", w.index},
-                              {"name", w.name},
-                              {"cwd", w.cwd.string()},
-                              {"active", w.id == state.active_workspace},
-                              {"tabs", std::move(tabs)}});
+    workspaces.push_back(json_object({{"id", w.id},
+                                      {"index", w.index},
+                                      {"name", w.name},
+                                      {"cwd", w.cwd.string()},
+                                      {"active", w.id == state.active_workspace},
+                                      {"tabs", std::move(tabs)}}));
   }
-  return Json{{"session", s.options().session}, {"workspaces", std::move(workspaces)}};
+  return json_object({{"session", s.options().session}, {"workspaces", std::move(workspaces)}});
 }
 
 Json inventory(LiveSession& s) {
@@ -83,36 +74,17 @@ Json inventory(LiveSession& s) {
   for (const auto& w : s.state().workspaces) {
     for (const auto& t : w.tabs) {
       for (const auto& pane : t.layout.panes()) {
-        terminals.push_back(Json{{"terminal_id", fmt::format("term-{}", pane.substr(1))},
-                                 {"pane_id", pane},
-                                 {"terminal_title", terminal_title(s, pane)},
-                                 {"cwd", s.folder_of(pane).string()},
-                                 {"workspace", Json{{"id", w.id}, {"name", w.name}}}});
+        terminals.push_back(
+            json_object({{"terminal_id", fmt::format("term-{}", pane.substr(1))},
+                         {"pane_id", pane},
+                         {"terminal_title", terminal_title(s, pane)},
+                         {"cwd", s.folder_of(pane).string()},
+                         {"workspace", json_object({{"id", w.id}, {"name", w.name}})}}));
       }
     }
   }
-  return Json{{"server_generation", s.options().session}, {"terminals", std::move(terminals)}};
-}
-
-Json pane_rows(LiveSession& s) {
-  Json rows = Json::array();
-  for (const auto& w : s.state().workspaces) {
-    for (std::size_t i = 0; i < w.tabs.size(); ++i) {
-      for (const auto& pane : w.tabs[i].layout.panes()) {
-        rows.push_back(Json{{"pane", pane},
-                            {"workspace_id", w.id},
-                            {"cwd", s.folder_of(pane).string()},
-                            {"tab", std::to_string(i + 1)}});
-      }
-    }
-  }
-  return Json{{"panes", rows}};
-}
-
-Outcome<Json> current_pane(LiveSession& s) {
-  const WorkspaceRecord* w = s.state().active();
-  if (!w || w->active_tab >= w->tabs.size()) return std::unexpected(not_found("no pane has the focus"));
-  return Json{{"pane", w->tabs[w->active_tab].focused}};
+  return json_object(
+      {{"server_generation", s.options().session}, {"terminals", std::move(terminals)}});
 }
 
 Outcome<Json> rename_tab(LiveSession& s, std::uint16_t tab, std::string name) {
@@ -121,7 +93,7 @@ Outcome<Json> rename_tab(LiveSession& s, std::uint16_t tab, std::string name) {
     return std::unexpected(not_found(fmt::format("no tab {}", tab)));
   }
   w->tabs[tab - 1u].name = std::move(name);
-  s.events().publish("tab.renamed", Json{{"tab", std::to_string(tab)}});
+  s.events().publish("tab.renamed", json_object({{"tab", std::to_string(tab)}}));
   s.changed_state();
   return ok();
 }
@@ -135,9 +107,10 @@ Outcome<Json> move_tab(LiveSession& s, std::uint16_t tab, std::uint16_t to) {
   TabRecord moved = std::move(w->tabs[tab - 1u]);
   w->tabs.erase(w->tabs.begin() + (tab - 1));
   w->tabs.insert(w->tabs.begin() + (to - 1), std::move(moved));
-  w->active_tab = static_cast<std::size_t>(
-      std::ranges::find(w->tabs, active_id, &TabRecord::id) - w->tabs.begin());
-  s.events().publish("tab.moved", Json{{"tab", std::to_string(tab)}, {"to", std::to_string(to)}});
+  w->active_tab = static_cast<std::size_t>(std::ranges::find(w->tabs, active_id, &TabRecord::id) -
+                                           w->tabs.begin());
+  s.events().publish("tab.moved",
+                     json_object({{"tab", std::to_string(tab)}, {"to", std::to_string(to)}}));
   s.changed_screen();
   s.changed_state();
   return ok();
@@ -147,7 +120,7 @@ Outcome<Json> rename_workspace(LiveSession& s, const std::string& id, std::strin
   WorkspaceRecord* w = s.state().workspace(id);
   if (!w) return std::unexpected(not_found(fmt::format("no workspace {}", id)));
   w->name = std::move(name);
-  s.events().publish("workspace.renamed", Json{{"workspace_id", id}});
+  s.events().publish("workspace.renamed", json_object({{"workspace_id", id}}));
   s.changed_workspaces();
   return ok();
 }
@@ -155,113 +128,62 @@ Outcome<Json> rename_workspace(LiveSession& s, const std::string& id, std::strin
 }  // namespace
 
 void add_layout_methods(MethodTable& t) {
-  t["pane.focus"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto pane = text_param(p, "pane");
-    if (!pane) return std::unexpected(pane.error());
-    return on_session(loop, [&](LiveSession& s) { return done_or(s.focus_pane(*pane)); });
-  };
-  t["pane.close"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto pane = text_param(p, "pane");
-    if (!pane) return std::unexpected(pane.error());
-    return on_session(loop, [&](LiveSession& s) { return done_or(s.close_pane(*pane)); });
-  };
-  t["pane.split"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto direction = text_param(p, "direction");
-    if (!direction) return std::unexpected(direction.error());
-    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
-      auto pane = s.split(*direction);
-      if (!pane) return std::unexpected(pane.error());
-      return Json{{"pane", *pane}};
-    });
-  };
-  t["pane.zoom"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto pane = text_param(p, "pane");
-    if (!pane) return std::unexpected(pane.error());
-    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
-      auto zoomed = s.toggle_zoom(*pane);
-      if (!zoomed) return std::unexpected(zoomed.error());
-      return Json{{"pane", *pane}, {"enabled", *zoomed}};
-    });
-  };
-  t["pane.move"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto pane = text_param(p, "pane");
-    if (!pane) return std::unexpected(pane.error());
-    std::optional<std::uint16_t> tab;
-    if (auto n = count_param(p, "tab")) {
-      tab = static_cast<std::uint16_t>(std::min<std::uint64_t>(*n, 65535));
-    } else if (!flag_param(p, "new_tab")) {
-      return std::unexpected(ApiFailure{"bad_request", "give `tab` or `new_tab`"});
-    }
-    return on_session(loop, [&](LiveSession& s) { return done_or(s.move_pane(*pane, tab)); });
-  };
-  t["pane.current"] = [](DaemonLoop& loop, const Json&) {
-    return on_session(loop, [](LiveSession& s) { return current_pane(s); });
-  };
-  t["pane.send_input"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
-    auto pane = text_param(p, "pane");
-    auto text = text_param(p, "text");
-    if (!pane) return std::unexpected(pane.error());
-    if (!text) return std::unexpected(text.error());
-    return on_session(loop, [&](LiveSession& s) { return done_or(s.send_to_pane(*pane, *text)); });
-  };
-  t["pane.list"] = [](DaemonLoop& loop, const Json&) {
-    return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return pane_rows(s); });
-  };
-  t["tab.list"] = [](DaemonLoop& loop, const Json&) {
+  t["tab.list"] = +[](DaemonLoop& loop, const Json&) {
     return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return tab_rows(s.state()); });
   };
-  t["session.snapshot"] = [](DaemonLoop& loop, const Json&) {
+  t["session.snapshot"] = +[](DaemonLoop& loop, const Json&) {
     return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return snapshot(s); });
   };
-  t["terminal.backend.inventory"] = [](DaemonLoop& loop, const Json&) {
+  t["terminal.backend.inventory"] = +[](DaemonLoop& loop, const Json&) {
     return on_session(loop, [](LiveSession& s) -> Outcome<Json> { return inventory(s); });
   };
-  t["tab.focus"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["tab.focus"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto tab = tab_param(p, "tab");
     if (!tab) return std::unexpected(tab.error());
     return on_session(loop, [&](LiveSession& s) { return done_or(s.focus_tab(*tab)); });
   };
-  t["tab.new"] = [](DaemonLoop& loop, const Json&) {
+  t["tab.new"] = +[](DaemonLoop& loop, const Json&) {
     return on_session(loop, [](LiveSession& s) -> Outcome<Json> {
       auto pane = s.new_tab();
       if (!pane) return std::unexpected(pane.error());
-      return Json{{"pane", *pane}, {"tab", std::to_string(s.state().active()->tabs.size())}};
+      return json_object(
+          {{"pane", *pane}, {"tab", std::to_string(s.state().active()->tabs.size())}});
     });
   };
-  t["tab.close"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["tab.close"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto tab = tab_param(p, "tab");
     if (!tab) return std::unexpected(tab.error());
     return on_session(loop, [&](LiveSession& s) { return done_or(s.close_tab(*tab)); });
   };
-  t["tab.rename"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["tab.rename"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto tab = tab_param(p, "tab");
     auto name = text_param(p, "name");
     if (!tab) return std::unexpected(tab.error());
     if (!name) return std::unexpected(name.error());
     return on_session(loop, [&](LiveSession& s) { return rename_tab(s, *tab, *name); });
   };
-  t["tab.move"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["tab.move"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto tab = tab_param(p, "tab");
     auto to = tab_param(p, "to");
     if (!tab) return std::unexpected(tab.error());
     if (!to) return std::unexpected(to.error());
     return on_session(loop, [&](LiveSession& s) { return move_tab(s, *tab, *to); });
   };
-  t["workspace.open"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["workspace.open"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto path = text_param(p, "path");
     if (!path) return std::unexpected(path.error());
     return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       auto id = s.open_workspace(*path);
       if (!id) return std::unexpected(id.error());
-      return Json{{"workspace_id", *id}};
+      return json_object({{"workspace_id", *id}});
     });
   };
-  t["workspace.close"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["workspace.close"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "workspace_id");
     if (!id) return std::unexpected(id.error());
     return on_session(loop, [&](LiveSession& s) { return done_or(s.close_workspace(*id)); });
   };
-  t["workspace.rename"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["workspace.rename"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "workspace_id");
     auto name = text_param(p, "name");
     if (!id) return std::unexpected(id.error());

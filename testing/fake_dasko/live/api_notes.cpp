@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "testing/fake_dasko/live/api.h"
+#include "testing/fake_dasko/live/json_fields.h"
+#include "testing/fake_dasko/live/live_session.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -16,11 +18,17 @@ constexpr std::string_view kNoteLayers[] = {"staged", "worktree", "untracked", "
 
 Json note_reply(const NoteRecord& n) {
   Json deliveries = Json::array();
-  for (const auto& to : n.deliveries) deliveries.push_back(Json{{"to", to}});
-  return Json{{"id", n.id},           {"path", n.path},   {"layer", n.layer},
-              {"side", n.side},       {"start_line", n.start_line},
-              {"end_line", n.end_line}, {"kind", n.kind}, {"state", n.state},
-              {"body", n.body},       {"deliveries", std::move(deliveries)}};
+  for (const auto& to : n.deliveries) deliveries.push_back(json_object({{"to", to}}));
+  return json_object({{"id", n.id},
+                      {"path", n.path},
+                      {"layer", n.layer},
+                      {"side", n.side},
+                      {"start_line", n.start_line},
+                      {"end_line", n.end_line},
+                      {"kind", n.kind},
+                      {"state", n.state},
+                      {"body", n.body},
+                      {"deliveries", std::move(deliveries)}});
 }
 
 NoteRecord* find_note(SessionState& state, std::string_view id) {
@@ -37,16 +45,11 @@ std::string notes_prompt(const std::vector<NoteRecord*>& notes) {
   return out;
 }
 
-template <class F>
-Outcome<Json> on_notes(DaemonLoop& loop, F work) {
-  return loop.call([&work](LiveSession& s) -> Outcome<Json> { return work(s); });
-}
-
 ApiHandler note_state(std::string state) {
   return [state](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "id");
     if (!id) return std::unexpected(id.error());
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       NoteRecord* note = find_note(s.state(), *id);
       if (!note) return std::unexpected(not_found(fmt::format("no note {}", *id)));
       note->state = state;
@@ -59,9 +62,9 @@ ApiHandler note_state(std::string state) {
 }  // namespace
 
 void add_note_methods(MethodTable& t) {
-  t["diff.note.list"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["diff.note.list"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     const auto file = optional_text(p, "file");
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       const WorkspaceRecord* w = s.state().active();
       Json notes = Json::array();
       for (const auto& n : s.state().notes) {
@@ -69,10 +72,10 @@ void add_note_methods(MethodTable& t) {
           notes.push_back(note_reply(n));
         }
       }
-      return Json{{"notes", std::move(notes)}};
+      return json_object({{"notes", std::move(notes)}});
     });
   };
-  t["diff.note.add"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["diff.note.add"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto file = text_param(p, "file");
     auto layer = text_param(p, "layer");
     auto kind = text_param(p, "kind");
@@ -91,7 +94,7 @@ void add_note_methods(MethodTable& t) {
     if (!new_line && !old_line) {
       return std::unexpected(ApiFailure{"bad_request", "give `new_line` or `old_line`"});
     }
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       const WorkspaceRecord* w = s.state().active();
       if (!w) return std::unexpected(not_found("no workspace is open"));
       NoteRecord note;
@@ -103,18 +106,19 @@ void add_note_methods(MethodTable& t) {
       note.body = *body;
       note.side = new_line ? "new" : "old";
       note.start_line = static_cast<std::uint32_t>(new_line ? *new_line : *old_line);
-      note.end_line = static_cast<std::uint32_t>(count_param(p, "end_line").value_or(note.start_line));
+      note.end_line =
+          static_cast<std::uint32_t>(count_param(p, "end_line").value_or(note.start_line));
       s.state().notes.push_back(note);
       s.changed_state();
-      return Json{{"note", note_reply(note)}};
+      return json_object({{"note", note_reply(note)}});
     });
   };
-  t["diff.note.edit"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["diff.note.edit"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "id");
     auto body = text_param(p, "body");
     if (!id) return std::unexpected(id.error());
     if (!body) return std::unexpected(body.error());
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       NoteRecord* note = find_note(s.state(), *id);
       if (!note) return std::unexpected(not_found(fmt::format("no note {}", *id)));
       note->body = *body;
@@ -122,11 +126,12 @@ void add_note_methods(MethodTable& t) {
       return ok();
     });
   };
-  t["diff.note.remove"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["diff.note.remove"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto id = text_param(p, "id");
     if (!id) return std::unexpected(id.error());
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
-      if (!find_note(s.state(), *id)) return std::unexpected(not_found(fmt::format("no note {}", *id)));
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
+      if (!find_note(s.state(), *id))
+        return std::unexpected(not_found(fmt::format("no note {}", *id)));
       std::erase_if(s.state().notes, [&](const NoteRecord& n) { return n.id == *id; });
       s.changed_state();
       return ok();
@@ -134,17 +139,17 @@ void add_note_methods(MethodTable& t) {
   };
   t["diff.note.resolve"] = note_state("resolved");
   t["diff.note.reopen"] = note_state("open");
-  t["diff.note.send"] = [](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
+  t["diff.note.send"] = +[](DaemonLoop& loop, const Json& p) -> Outcome<Json> {
     auto to = text_param(p, "to");
     if (!to) return std::unexpected(to.error());
     const bool all_open = flag_param(p, "all_open");
     const auto ids = text_list(p, "ids");
-    return on_notes(loop, [&](LiveSession& s) -> Outcome<Json> {
+    return on_session(loop, [&](LiveSession& s) -> Outcome<Json> {
       SessionState& state = s.state();
-      const auto agent = std::ranges::find_if(state.agents, [&](const AgentRecord& a) {
-        return a.name == *to || a.pane == *to;
-      });
-      if (agent == state.agents.end()) return std::unexpected(not_found(fmt::format("no agent {}", *to)));
+      const auto agent = std::ranges::find_if(
+          state.agents, [&](const AgentRecord& a) { return a.name == *to || a.pane == *to; });
+      if (agent == state.agents.end())
+        return std::unexpected(not_found(fmt::format("no agent {}", *to)));
       const WorkspaceRecord* w = state.active();
       std::vector<NoteRecord*> chosen;
       for (auto& n : state.notes) {
@@ -152,13 +157,13 @@ void add_note_methods(MethodTable& t) {
                                      : std::ranges::find(ids, n.id) != ids.end();
         if (wanted) chosen.push_back(&n);
       }
-      if (chosen.empty()) return Json{{"sent", 0}};
+      if (chosen.empty()) return json_object({{"sent", 0}});
       if (auto sent = s.send_to_pane(agent->pane, notes_prompt(chosen) + "\r"); !sent) {
         return std::unexpected(sent.error());
       }
       for (NoteRecord* n : chosen) n->deliveries.push_back(agent->name);
       s.changed_state();
-      return Json{{"sent", chosen.size()}};
+      return json_object({{"sent", chosen.size()}});
     });
   };
 }

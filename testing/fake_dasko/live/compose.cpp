@@ -11,7 +11,7 @@ namespace {
 namespace frame = korvo_protocol::frame;
 
 // Cell colours in the frame's coding: kind 1 is a palette index, kind 2 a true colour.
-constexpr std::uint32_t kBorderColor = (1u << 24) | 8;           // the palette's bright black
+constexpr std::uint32_t kBorderColor = (1u << 24) | 8;  // the palette's bright black
 constexpr std::uint32_t kFocusedBorderColor = (2u << 24) | 0x7aa2f7;
 constexpr std::uint32_t kStatusColor = (1u << 24) | 8;
 

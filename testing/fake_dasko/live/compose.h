@@ -17,7 +17,7 @@
 namespace korvo_testing::fake_dasko::live {
 
 struct ComposedPane {
-  Box box;  // border included
+  Box box;                                                   // border included
   const korvo_protocol::frame::FrameData* screen = nullptr;  // the pane's terminal; may be null
   bool focused = false;
 };

@@ -46,11 +46,10 @@ std::expected<std::unique_ptr<DaemonLoop>, std::string> DaemonLoop::start(
   std::promise<std::expected<void, std::string>> started;
   auto ready = started.get_future();
   try {
-    loop->thread_ = std::thread(
-        [l = loop.get(), options = std::move(options), saved = std::move(saved),
-         started = std::move(started)]() mutable {
-          l->run(std::move(options), std::move(saved), std::move(started));
-        });
+    loop->thread_ = std::thread([l = loop.get(), options = std::move(options),
+                                 saved = std::move(saved), started = std::move(started)]() mutable {
+      l->run(std::move(options), std::move(saved), std::move(started));
+    });
   } catch (const std::system_error& e) {
     return std::unexpected(std::string("cannot start the daemon's thread: ") + e.what());
   }
@@ -79,6 +78,21 @@ void DaemonLoop::post(Work work) {
   [[maybe_unused]] const auto sent = work_tx_.send(std::move(work));
   assert(sent && "the daemon loop outlives every connection");
   signal_fd(wake_.get());
+}
+
+void DaemonLoop::run_and_wait(const std::function<void(LiveSession&)>& work) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  post([done, &work](LiveSession& session) {
+    // A fault of the work goes back to its caller; the loop carries on.
+    try {
+      work(session);
+      done->set_value();
+    } catch (...) {
+      done->set_exception(std::current_exception());
+    }
+  });
+  finished.get();
 }
 
 void DaemonLoop::watch(int fd) {

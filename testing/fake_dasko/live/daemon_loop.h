@@ -40,27 +40,21 @@ class DaemonLoop {
   DaemonLoop(const DaemonLoop&) = delete;
   DaemonLoop& operator=(const DaemonLoop&) = delete;
 
-  // Runs `work` on the loop's thread and waits for its result. Any other thread.
+  // Runs `work` on the loop's thread and waits for its result; an exception that `work` throws
+  // is thrown here. Any other thread.
   template <class F>
   std::invoke_result_t<F, LiveSession&> call(F&& work) {
     using R = std::invoke_result_t<F, LiveSession&>;
-    auto promise = std::make_shared<std::promise<R>>();
-    std::future<R> result = promise->get_future();
-    post([promise, work = std::forward<F>(work)](LiveSession& session) mutable {
-      // A fault of the work goes back to its caller; the loop carries on.
-      try {
-        if constexpr (std::is_void_v<R>) {
-          work(session);
-          promise->set_value();
-        } else {
-          promise->set_value(work(session));
-        }
-      } catch (...) {
-        promise->set_exception(std::current_exception());
-      }
-    });
-    return result.get();
+    if constexpr (std::is_void_v<R>) {
+      run_and_wait(work);
+    } else {
+      std::optional<R> result;
+      run_and_wait([&](LiveSession& session) { result.emplace(work(session)); });
+      return *std::move(result);
+    }
   }
+  // The hand-off of every call, compiled once.
+  void run_and_wait(const std::function<void(LiveSession&)>& work);
 
   EventBus& events() { return events_; }
 
@@ -71,9 +65,9 @@ class DaemonLoop {
  private:
   using Work = std::function<void(LiveSession&)>;
 
-  DaemonLoop(const EventLog& log, korvo_client::UniqueFd wake,
-             std::pair<korvo_client::channel::Sender<Work>, korvo_client::channel::Receiver<Work>>
-                 work);
+  DaemonLoop(
+      const EventLog& log, korvo_client::UniqueFd wake,
+      std::pair<korvo_client::channel::Sender<Work>, korvo_client::channel::Receiver<Work>> work);
   void post(Work work);
   void run(LiveOptions options, std::optional<SessionState> saved,
            std::promise<std::expected<void, std::string>> started);

@@ -86,12 +86,13 @@ std::expected<void, std::string> write(const fs::path& file, std::string_view te
 std::expected<void, std::string> git(const fs::path& folder, std::vector<std::string> args,
                                      std::chrono::system_clock::time_point when) {
   const std::string date = fmt::format(
-      "@{} +0000", std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count());
+      "@{} +0000",
+      std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count());
   const std::vector<std::pair<std::string, std::string>> env{
-      {"GIT_AUTHOR_NAME", "Ada Demo"},        {"GIT_AUTHOR_EMAIL", "ada@demo.invalid"},
-      {"GIT_COMMITTER_NAME", "Ada Demo"},     {"GIT_COMMITTER_EMAIL", "ada@demo.invalid"},
-      {"GIT_AUTHOR_DATE", date},              {"GIT_COMMITTER_DATE", date},
-      {"GIT_CONFIG_NOSYSTEM", "1"},           {"GIT_CONFIG_GLOBAL", "/dev/null"}};
+      {"GIT_AUTHOR_NAME", "Ada Demo"},    {"GIT_AUTHOR_EMAIL", "ada@demo.invalid"},
+      {"GIT_COMMITTER_NAME", "Ada Demo"}, {"GIT_COMMITTER_EMAIL", "ada@demo.invalid"},
+      {"GIT_AUTHOR_DATE", date},          {"GIT_COMMITTER_DATE", date},
+      {"GIT_CONFIG_NOSYSTEM", "1"},       {"GIT_CONFIG_GLOBAL", "/dev/null"}};
   const std::string words = fmt::format("git {}", args.front());
   if (auto done = git_output(folder, args, env); !done) {
     return std::unexpected(fmt::format("{} in {}: {}", words, folder.string(), done.error()));
@@ -106,7 +107,8 @@ std::expected<void, std::string> make_demo_checkout(const fs::path& folder) {
   const auto now = std::chrono::system_clock::now();
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return std::unexpected(fmt::format("cannot create {}: {}", folder.string(), ec.message()));
+  if (ec)
+    return std::unexpected(fmt::format("cannot create {}: {}", folder.string(), ec.message()));
   const auto picture = gradient_png(96, 64);
   const std::string png(picture.begin(), picture.end());
   struct Step {
@@ -116,7 +118,8 @@ std::expected<void, std::string> make_demo_checkout(const fs::path& folder) {
   };
   const Step history[] = {
       {{{"README.md", kReadme}, {"forecast.py", kForecast}},
-       {{"init", "--quiet", "--initial-branch=main"}, {"add", "--all"},
+       {{"init", "--quiet", "--initial-branch=main"},
+        {"add", "--all"},
         {"commit", "--quiet", "-m", "Start the weather app"}},
        72h},
       {{{"parse.py", kParse}, {"docs/radar.svg", kRadarSvg}},
@@ -126,8 +129,10 @@ std::expected<void, std::string> make_demo_checkout(const fs::path& folder) {
        {{"add", "--all"}, {"commit", "--quiet", "-m", "Add a screenshot to the README"}},
        26h},
       {{{"radar.py", "def radar():\n    return \"radar map coming soon\"\n"}},
-       {{"checkout", "--quiet", "-b", "feature/radar"}, {"add", "--all"},
-        {"commit", "--quiet", "-m", "Sketch the radar view"}, {"checkout", "--quiet", "main"}},
+       {{"checkout", "--quiet", "-b", "feature/radar"},
+        {"add", "--all"},
+        {"commit", "--quiet", "-m", "Sketch the radar view"},
+        {"checkout", "--quiet", "main"}},
        5h},
   };
   for (const Step& step : history) {

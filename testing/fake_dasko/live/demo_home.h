@@ -45,6 +45,11 @@ std::expected<void, std::string> make_demo_checkout(const std::filesystem::path&
 std::expected<void, std::string> write_transcripts(const std::filesystem::path& home,
                                                    const std::filesystem::path& cwd,
                                                    std::uint64_t now_unix);
+// The demo daemon's saved state, and its agent table that runs `demo_agent` for kDemoAgentKind,
+// as the text of their files.
+std::string demo_state_text(const DemoHome& demo, const std::filesystem::path& demo_agent,
+                            std::uint64_t now_unix);
+std::string demo_agent_table_text(const std::filesystem::path& demo_agent);
 // A small PNG picture: a `width` x `height` gradient, uncompressed inside the zlib stream.
 std::vector<std::uint8_t> gradient_png(std::uint32_t width, std::uint32_t height);
 

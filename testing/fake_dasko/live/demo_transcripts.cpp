@@ -9,6 +9,7 @@
 
 #include "korvo_client/json.h"
 #include "testing/fake_dasko/live/demo_home.h"
+#include "testing/fake_dasko/live/json_fields.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -55,7 +56,8 @@ std::expected<void, std::string> write_transcripts(const fs::path& home, const f
   const std::vector<Session> sessions{
       {"5b1d0001-4c8e-4a77-9d2e-1f0a6b5c0001",
        70,
-       {{"Read forecast.py and tell me what the app does", "It prints a two-day forecast for a city."},
+       {{"Read forecast.py and tell me what the app does",
+         "It prints a two-day forecast for a city."},
         {"Split the parsing into its own module", "Done: parse.py holds parse_forecast and Day."}}},
       {"5b1d0002-4c8e-4a77-9d2e-1f0a6b5c0002",
        30,
@@ -70,7 +72,8 @@ std::expected<void, std::string> write_transcripts(const fs::path& home, const f
   const fs::path folder = home / ".claude" / "projects" / project_folder(cwd);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return std::unexpected(fmt::format("cannot create {}: {}", folder.string(), ec.message()));
+  if (ec)
+    return std::unexpected(fmt::format("cannot create {}: {}", folder.string(), ec.message()));
   for (const Session& s : sessions) {
     std::ofstream out(folder / fmt::format("{}.jsonl", s.id), std::ios::binary);
     std::uint64_t at = now_unix - static_cast<std::uint64_t>(s.hours_ago) * 3600;
@@ -78,7 +81,8 @@ std::expected<void, std::string> write_transcripts(const fs::path& home, const f
     for (const Turn& turn : s.turns) {
       const std::string user = fmt::format("u{}-{}", s.id.substr(0, 8), n);
       const std::string assistant = fmt::format("a{}-{}", s.id.substr(0, 8), n);
-      out << line(Json{{"parentUuid", nullptr},
+      out << line(
+          json_object({{"parentUuid", nullptr},
                        {"isSidechain", false},
                        {"userType", "external"},
                        {"cwd", cwd.string()},
@@ -86,9 +90,9 @@ std::expected<void, std::string> write_transcripts(const fs::path& home, const f
                        {"version", "2.0.1"},
                        {"gitBranch", "main"},
                        {"type", "user"},
-                       {"message", Json{{"role", "user"}, {"content", turn.prompt}}},
+                       {"message", json_object({{"role", "user"}, {"content", turn.prompt}})},
                        {"uuid", user},
-                       {"timestamp", iso_time(at)}});
+                       {"timestamp", iso_time(at)}}));
       at += 40;
       out << line(Json{
           {"parentUuid", user},
@@ -97,17 +101,18 @@ std::expected<void, std::string> write_transcripts(const fs::path& home, const f
           {"sessionId", s.id},
           {"type", "assistant"},
           {"message",
-           Json{{"id", fmt::format("msg_{}_{}", s.id.substr(0, 8), n)},
+           json_object(
+               {{"id", fmt::format("msg_{}_{}", s.id.substr(0, 8), n)},
                 {"type", "message"},
                 {"role", "assistant"},
                 {"model", kModel},
-                {"content", Json::array({Json{{"type", "text"}, {"text", turn.answer}}})},
+                {"content", Json::array({json_object({{"type", "text"}, {"text", turn.answer}})})},
                 {"stop_reason", "end_turn"},
-                {"usage", Json{{"input_tokens", 1200 + 300 * n},
-                               {"cache_creation_input_tokens", 800},
-                               {"cache_read_input_tokens", 24000 + 1000 * n},
-                               {"output_tokens", 180 + 40 * n},
-                               {"service_tier", "standard"}}}}},
+                {"usage", json_object({{"input_tokens", 1200 + 300 * n},
+                                       {"cache_creation_input_tokens", 800},
+                                       {"cache_read_input_tokens", 24000 + 1000 * n},
+                                       {"output_tokens", 180 + 40 * n},
+                                       {"service_tier", "standard"}})}})},
           {"uuid", assistant},
           {"timestamp", iso_time(at)}});
       at += 200;

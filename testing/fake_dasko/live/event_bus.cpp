@@ -1,6 +1,8 @@
 // testing/fake_dasko/live/event_bus.cpp — publishing and reading the daemon's events.
 #include "testing/fake_dasko/live/event_bus.h"
 
+#include "testing/fake_dasko/live/json_fields.h"
+
 namespace korvo_testing::fake_dasko::live {
 
 using korvo_client::Json;
@@ -31,7 +33,7 @@ std::uint64_t EventBus::last_sequence() const {
 }
 
 std::string event_line(const DaemonEvent& e) {
-  const Json line{{"event", e.event}, {"sequence", e.sequence}, {"data", e.data}};
+  const Json line = json_object({{"event", e.event}, {"sequence", e.sequence}, {"data", e.data}});
   return line.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

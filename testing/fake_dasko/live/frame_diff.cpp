@@ -23,12 +23,11 @@ frame::FrameDiff diff_runs(const frame::FrameData& before, const frame::FrameDat
       continue;
     }
     if (open == nullptr || open->fg != now.fg || open->bg != now.bg || open->mods != now.mods) {
-      open = &diff.runs.emplace_back(frame::DiffRun{
-          .start = static_cast<std::uint32_t>(i),
-          .fg = now.fg,
-          .bg = now.bg,
-          .mods = now.mods,
-          .symbols = {}});
+      open = &diff.runs.emplace_back(frame::DiffRun{.start = static_cast<std::uint32_t>(i),
+                                                    .fg = now.fg,
+                                                    .bg = now.bg,
+                                                    .mods = now.mods,
+                                                    .symbols = {}});
     }
     open->symbols.push_back(now.symbol);
   }

@@ -128,7 +128,8 @@ std::vector<ChangedPath> parse_status_z(std::string_view porcelain) {
     } else if (conflicted(x, y)) {
       out.push_back(ChangedPath{path, path, "conflict", "conflict"});
     } else {
-      if (x != ' ' && x != '?' && x != '!') out.push_back(ChangedPath{path, old_path, "staged", status_word(x)});
+      if (x != ' ' && x != '?' && x != '!')
+        out.push_back(ChangedPath{path, old_path, "staged", status_word(x)});
       if (y == 'M' || y == 'D') out.push_back(ChangedPath{path, path, "worktree", status_word(y)});
     }
   }
@@ -144,7 +145,8 @@ std::vector<LineCounts> parse_numstat_z(std::string_view numstat) {
     const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : entry.find('\t', tab1 + 1);
     if (tab2 == std::string_view::npos) continue;
     LineCounts counts;
-    const std::string_view add = entry.substr(0, tab1), del = entry.substr(tab1 + 1, tab2 - tab1 - 1);
+    const std::string_view add = entry.substr(0, tab1),
+                           del = entry.substr(tab1 + 1, tab2 - tab1 - 1);
     if (add != "-") counts.additions = number(add);
     if (del != "-") counts.deletions = number(del);
     counts.path = entry.substr(tab2 + 1);
@@ -171,7 +173,8 @@ UnifiedDiff parse_unified_diff(std::string_view diff) {
       // "@@ -12,3 +12,4 @@ context"
       const std::size_t minus = line.find(" -"), plus = line.find(" +");
       if (minus == std::string_view::npos || plus == std::string_view::npos) continue;
-      old_line = hunk_start(line.substr(minus + 1, line.find(' ', minus + 1) - minus - 1)).value_or(0);
+      old_line =
+          hunk_start(line.substr(minus + 1, line.find(' ', minus + 1) - minus - 1)).value_or(0);
       new_line = hunk_start(line.substr(plus + 1, line.find(' ', plus + 1) - plus - 1)).value_or(0);
       out.hunks.push_back(Hunk{std::string(line), {}});
     } else if (!out.hunks.empty() && !line.empty() &&

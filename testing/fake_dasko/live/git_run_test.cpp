@@ -21,12 +21,16 @@ TEST(LiveGitRun, BranchStateFromThePorcelainHeader) {
 }
 
 TEST(LiveGitRun, StatusEntriesBecomeTheDaemonsLayers) {
-  const auto paths = parse_status_z("MM both.c\0A  new.c\0R  to.c\0from.c\0?? extra.txt\0UU clash.c\0 D gone.c\0"s);
+  const auto paths = parse_status_z(
+      "MM both.c\0A  new.c\0R  to.c\0from.c\0?? extra.txt\0UU clash.c\0 D gone.c\0"s);
   const std::vector<std::tuple<std::string, std::string, std::string, std::string>> expected{
-      {"both.c", "both.c", "staged", "modified"},   {"both.c", "both.c", "worktree", "modified"},
-      {"new.c", "new.c", "staged", "added"},        {"to.c", "from.c", "staged", "renamed"},
+      {"both.c", "both.c", "staged", "modified"},
+      {"both.c", "both.c", "worktree", "modified"},
+      {"new.c", "new.c", "staged", "added"},
+      {"to.c", "from.c", "staged", "renamed"},
       {"extra.txt", "extra.txt", "untracked", "untracked"},
-      {"clash.c", "clash.c", "conflict", "conflict"}, {"gone.c", "gone.c", "worktree", "deleted"}};
+      {"clash.c", "clash.c", "conflict", "conflict"},
+      {"gone.c", "gone.c", "worktree", "deleted"}};
   ASSERT_EQ(paths.size(), expected.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(i);
@@ -37,7 +41,9 @@ TEST(LiveGitRun, StatusEntriesBecomeTheDaemonsLayers) {
 }
 
 TEST(LiveGitRun, NumstatCountsWithRenamesAndBinaries) {
-  const auto counts = parse_numstat_z("3\t1\ta.c\0-\t-\tpic.png\0" "2\t0\t\0old.c\0new.c\0"s);
+  const auto counts = parse_numstat_z(
+      "3\t1\ta.c\0-\t-\tpic.png\0"
+      "2\t0\t\0old.c\0new.c\0"s);
   ASSERT_EQ(counts.size(), 3u);
   EXPECT_EQ(counts[0].path, "a.c");
   EXPECT_EQ(counts[0].additions, 3u);
@@ -48,7 +54,8 @@ TEST(LiveGitRun, NumstatCountsWithRenamesAndBinaries) {
 
 TEST(LiveGitRun, UnifiedDiffNumbersEachLineInBothVersions) {
   const UnifiedDiff d = parse_unified_diff(
-      "diff --git a/f b/f\n--- a/f\n+++ b/f\n@@ -4,3 +4,3 @@ fn\n a\n-b\n+B\n c\n@@ -20 +20,2 @@\n x\n+y\n"
+      "diff --git a/f b/f\n--- a/f\n+++ b/f\n@@ -4,3 +4,3 @@ fn\n a\n-b\n+B\n c\n@@ -20 +20,2 @@\n "
+      "x\n+y\n"
       "\\ No newline at end of file\n");
   ASSERT_EQ(d.hunks.size(), 2u);
   EXPECT_EQ(d.hunks[0].header, "@@ -4,3 +4,3 @@ fn");

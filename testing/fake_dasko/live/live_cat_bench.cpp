@@ -36,7 +36,9 @@ void write_text(const fs::path& file) {
   std::ofstream out(file, std::ios::binary);
   std::string line;
   for (std::uint64_t written = 0, n = 0; written < kFileBytes; ++n) {
-    line = fmt::format("{:08} the quick brown fox jumps over the lazy dog, line after line of a long log file\n", n);
+    line = fmt::format(
+        "{:08} the quick brown fox jumps over the lazy dog, line after line of a long log file\n",
+        n);
     out << line;
     written += line.size();
   }
@@ -47,7 +49,8 @@ bool shows(const korvo_client::surface::Surface& s, std::string_view text) {
   const auto& f = *s.frame;
   for (std::uint16_t r = 0; r < f.height; ++r) {
     std::string row;
-    for (std::uint16_t c = 0; c < f.width; ++c) row += std::string_view(f.cells[std::size_t{r} * f.width + c].symbol);
+    for (std::uint16_t c = 0; c < f.width; ++c)
+      row += std::string_view(f.cells[std::size_t{r} * f.width + c].symbol);
     if (row.find(text) != std::string::npos) return true;
   }
   return false;
@@ -69,7 +72,8 @@ class Rig {
     servers_ = *LiveServers::start(*std::move(client), *std::move(api), *plan, *log_);
     const std::uint16_t columns = kBand + kPaneColumns + 2, rows = kPaneRows + 4;
     connection_.emplace(*korvo_client::Connection::open(
-        korvo_client::ConnectTarget{std::nullopt, session_dir / "dasko-client.sock"}, columns, rows));
+        korvo_client::ConnectTarget{std::nullopt, session_dir / "dasko-client.sock"}, columns,
+        rows));
     (void)connection_->send(cm::Resize{columns, rows, 8, 17});
     read_until("$ ");
   }
@@ -93,7 +97,8 @@ class Rig {
       if (!events) return false;
       for (auto& e : *events) {
         if (auto* msg = std::get_if<korvo_client::ServerMessage>(&e)) {
-          if (std::holds_alternative<sm::FrameData>(*msg) || std::holds_alternative<sm::FrameDiff>(*msg)) {
+          if (std::holds_alternative<sm::FrameData>(*msg) ||
+              std::holds_alternative<sm::FrameDiff>(*msg)) {
             ++screens_;
           }
           surface_.apply_owned(std::move(*msg));
@@ -125,9 +130,13 @@ void BM_Cat50MBThroughTheLiveDaemon(benchmark::State& state) {
     screens += rig.screens() - before;
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(kFileBytes * state.iterations()));
-  state.counters["screens"] = static_cast<double>(screens) / static_cast<double>(state.iterations());
+  state.counters["screens"] =
+      static_cast<double>(screens) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_Cat50MBThroughTheLiveDaemon)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Cat50MBThroughTheLiveDaemon)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 }  // namespace korvo_testing::fake_dasko::live

@@ -1,12 +1,12 @@
 // testing/fake_dasko/live/live_model_test.cpp — the live daemon's pure parts: the pane layout
-// tree, the composed screen a window reads its panes back from, the diffs, and the saved state.
+// tree, the composed screen a window reads its panes back from, and the diffs. The saved state
+// is tested in live_state_test.cpp.
 #include <gtest/gtest.h>
 
 #include "korvo_client/json.h"
 #include "testing/fake_dasko/live/compose.h"
 #include "testing/fake_dasko/live/frame_diff.h"
 #include "testing/fake_dasko/live/pane_layout.h"
-#include "testing/fake_dasko/live/session_state.h"
 #include "testing/fake_dasko/test_support.h"
 
 namespace korvo_testing::fake_dasko::live {
@@ -22,7 +22,8 @@ frame::FrameData screen_of(std::uint16_t w, std::uint16_t h, std::vector<std::st
   f.height = h;
   f.cells.resize(std::size_t{w} * h);
   for (std::size_t r = 0; r < rows.size(); ++r) {
-    for (std::size_t c = 0; c < rows[r].size(); ++c) f.cells[r * w + c].symbol = rows[r].substr(c, 1);
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      f.cells[r * w + c].symbol = rows[r].substr(c, 1);
   }
   f.cursor = cursor;
   f.cursor_visible = true;
@@ -72,12 +73,13 @@ TEST(LivePaneLayout, SavedFormRoundTripsAndRefusesBrokenTrees) {
   PaneLayout layout = PaneLayout::single("%1");
   layout.split("%1", SplitAxis::Rows, "%2");
   EXPECT_EQ(PaneLayout::from_json(layout.to_json()), layout);
-  const char* kBroken[] = {R"([])",
-                           R"({"pane": ""})",
-                           R"({"pane": 3})",
-                           R"({"pane": "%1", "extra": 1})",
-                           R"({"split": "diagonal", "first": {"pane": "a"}, "second": {"pane": "b"}})",
-                           R"({"split": "rows", "first": {"pane": "a"}})"};
+  const char* kBroken[] = {
+      R"([])",
+      R"({"pane": ""})",
+      R"({"pane": 3})",
+      R"({"pane": "%1", "extra": 1})",
+      R"({"split": "diagonal", "first": {"pane": "a"}, "second": {"pane": "b"}})",
+      R"({"split": "rows", "first": {"pane": "a"}})"};
   for (const char* text : kBroken) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(PaneLayout::from_json(Json::parse(text)));
@@ -151,91 +153,6 @@ TEST(LiveFrameDiff, ACursorMoveAloneIsAChange) {
   EXPECT_FALSE(changes_anything(diff_runs(before, after), before));
   after.cursor = frame::Cursor{2, 0};
   EXPECT_TRUE(changes_anything(diff_runs(before, after), before));
-}
-
-TEST(LiveSessionState, SavedDocumentRoundTripsAllButAnAgentsStatus) {
-  SessionState s;
-  WorkspaceRecord w;
-  w.id = s.fresh_id("ws-");
-  w.index = 1;
-  w.name = "app";
-  w.cwd = "/srv/app";
-  TabRecord t;
-  t.id = s.fresh_id("tab-");
-  t.name = "shell";
-  t.layout = PaneLayout::single("%3");
-  t.layout.split("%3", SplitAxis::Columns, "%4");
-  t.focused = "%4";
-  w.tabs.push_back(t);
-  s.workspaces.push_back(w);
-  s.active_workspace = w.id;
-  s.panes = {{"%3", "/srv/app"}, {"%4", "/srv/app/src"}};
-  AgentRecord agent;
-  agent.pane = "%4";
-  agent.kind = "claude";
-  agent.argv = {"/bin/agent", "--fast"};
-  agent.status = "blocked";
-  s.agents.push_back(agent);
-  AgentRecord orphan = agent;
-  orphan.pane = "%9";  // its pane is in no tab
-  s.agents.push_back(orphan);
-  TaskRecord& task = s.tasks.emplace_back();
-  task.id = "task-5";
-  task.deps = {"task-1"};
-  AutomationRecord& nightly = s.automations.emplace_back();
-  nightly.id = "nightly";
-  nightly.runs.push_back(AutomationRun{"r1", "failed", 7, 9, "task-5"});
-  NoteRecord& note = s.notes.emplace_back();
-  note.id = "note-6";
-  note.path = "a.c";
-  note.layer = "staged";
-  note.start_line = 3;
-  s.config = Json{{"mission_budget", 5}};
-  s.sidebars.left_width = 40;
-
-  auto back = read_state(Json::parse(write_state(s).dump()));
-  ASSERT_TRUE(back) << back.error();
-  ASSERT_EQ(back->agents.size(), 1u) << "the agent without a pane is dropped";
-  EXPECT_EQ(back->agents[0].argv, agent.argv);
-  EXPECT_EQ(back->agents[0].status, "working") << "a restarted agent starts at work";
-  s.agents.pop_back();
-  s.agents[0].status = "working";
-  EXPECT_EQ(write_state(*back), write_state(s));
-  EXPECT_EQ(back->workspaces[0].tabs[0].layout, t.layout);
-  EXPECT_EQ(back->automations[0].runs[0].task_id, "task-5");
-}
-
-TEST(LiveSessionState, RefusesBrokenDocumentsNamingTheFault) {
-  const struct {
-    const char* json;
-    const char* error;
-  } kCases[] = {
-      {R"([])", "state: not a JSON object"},
-      {R"({"workspaces": 3})", R"(state: member "workspaces" is not a list)"},
-      {R"({"workspaces": [{"id": 7}]})", R"(state: member "id" has the wrong type)"},
-      {R"({"workspaces": [{"id": "w", "tabs": [{"id": "t"}]}]})", "state: tab t has no readable layout"},
-      {R"({"workspaces": [{"id": "w", "tabs": [{"id": "t", "layout": {"pane": "%1"}},
-                                               {"id": "u", "layout": {"pane": "%1"}}]}]})",
-       "state: pane %1 is in two places"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.json);
-    auto state = read_state(Json::parse(c.json));
-    ASSERT_FALSE(state);
-    EXPECT_EQ(state.error(), c.error);
-  }
-}
-
-TEST(LiveSessionState, ReadingFillsWhatAnOlderDocumentLacks) {
-  auto state = read_state(Json::parse(
-      R"({"workspaces": [{"id": "w", "cwd": "/x", "active_tab": 9,
-                          "tabs": [{"id": "t", "focused": "%9", "layout": {"pane": "%1"}}]}]})"));
-  ASSERT_TRUE(state) << state.error();
-  EXPECT_EQ(state->active_workspace, "w");
-  EXPECT_EQ(state->workspaces[0].active_tab, 0u);
-  EXPECT_EQ(state->workspaces[0].tabs[0].focused, "%1");
-  ASSERT_EQ(state->panes.size(), 1u);
-  EXPECT_EQ(state->panes[0].cwd, "/x");
 }
 
 }  // namespace

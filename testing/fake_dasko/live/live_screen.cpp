@@ -7,6 +7,7 @@
 
 #include "testing/fake_dasko/live/compose.h"
 #include "testing/fake_dasko/live/git_head.h"
+#include "testing/fake_dasko/live/json_fields.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -181,7 +182,7 @@ void LiveSession::adopt_sidebars(const korvo_client::ShellSidebars& sidebars) {
 void LiveSession::focus_workspace(std::string_view id) {
   if (!state_.workspace(id) || state_.active_workspace == id) return;
   state_.active_workspace = std::string(id);
-  events_.publish("workspace.focused", korvo_client::Json{{"workspace_id", std::string(id)}});
+  events_.publish("workspace.focused", json_object({{"workspace_id", std::string(id)}}));
   changed_workspaces();
 }
 

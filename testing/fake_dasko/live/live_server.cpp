@@ -87,8 +87,8 @@ std::expected<std::unique_ptr<LiveServers>, std::string> LiveServers::start(
   s->api_ = *std::move(api);
   // A new number each start, as a daemon's boot id is: a window that attaches again sees that
   // the daemon restarted.
-  const auto boot = static_cast<std::uint64_t>(
-      std::chrono::system_clock::now().time_since_epoch().count());
+  const auto boot =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   auto sessions = serve_live_sessions(std::move(client_socket), *s->loop_, session, boot, log);
   if (!sessions) return std::unexpected(sessions.error());
   s->sessions_ = *std::move(sessions);

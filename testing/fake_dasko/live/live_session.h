@@ -24,6 +24,7 @@
 #include "korvo_protocol/frame.h"
 #include "testing/fake_dasko/event_log.h"
 #include "testing/fake_dasko/live/event_bus.h"
+#include "testing/fake_dasko/live/outcome.h"
 #include "testing/fake_dasko/live/pane_layout.h"
 #include "testing/fake_dasko/live/pty_child.h"
 #include "testing/fake_dasko/live/session_state.h"
@@ -31,18 +32,10 @@
 
 namespace korvo_testing::fake_dasko::live {
 
-// A refusal as the API answers it: {"error": {"code": ..., "message": ...}}.
-struct ApiFailure {
-  std::string code;
-  std::string message;
-};
-template <class T = void>
-using Outcome = std::expected<T, ApiFailure>;
-
 struct LiveOptions {
-  std::string session;                // the served session's name
-  std::filesystem::path state_file;   // where the state is kept; empty: not saved
-  std::filesystem::path home;         // the folder of the first workspace ("~")
+  std::string session;                   // the served session's name
+  std::filesystem::path state_file;      // where the state is kept; empty: not saved
+  std::filesystem::path home;            // the folder of the first workspace ("~")
   std::vector<std::string> environment;  // every pane's environment, before the daemon's own
   std::string shell;                     // what a new pane runs
   std::filesystem::path self;            // this program: DASKO_BIN inside the panes

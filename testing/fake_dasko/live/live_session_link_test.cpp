@@ -49,7 +49,8 @@ class WindowPeer {
       if (Clock::now() > deadline) return false;
       auto msg = peer_->read_message();
       if (!msg) return false;
-      if (std::holds_alternative<sm::FrameData>(*msg) || std::holds_alternative<sm::FrameDiff>(*msg)) {
+      if (std::holds_alternative<sm::FrameData>(*msg) ||
+          std::holds_alternative<sm::FrameDiff>(*msg)) {
         screens_.push_back(Clock::now());
       }
       surface_.apply(*msg);
@@ -59,7 +60,9 @@ class WindowPeer {
   }
 
   bool shows(std::string_view text) {
-    return until([&](const auto& s) { return s.frame && screen_text(*s.frame).find(text) != std::string::npos; });
+    return until([&](const auto& s) {
+      return s.frame && screen_text(*s.frame).find(text) != std::string::npos;
+    });
   }
 
   void type(std::string_view text) {
@@ -99,7 +102,8 @@ TEST(LiveSessionLink, AttachGetsTheLayoutTheWorkspacesAndTheActiveTab) {
   ASSERT_TRUE(daemon.error().empty()) << daemon.error();
   WindowPeer window(daemon.client_path());
   ASSERT_TRUE(window.attach(100, 30));
-  ASSERT_TRUE(window.until([](const auto& s) { return s.frame && s.sidebars && s.workspaces_received; }));
+  ASSERT_TRUE(
+      window.until([](const auto& s) { return s.frame && s.sidebars && s.workspaces_received; }));
   const auto& s = window.surface();
   EXPECT_TRUE(s.sidebars->layout.left.visible);
   EXPECT_EQ(s.sidebars->layout.left.width, 32);
@@ -158,7 +162,8 @@ TEST(LiveSessionLink, AShellThatExitsClosesItsPane) {
   ASSERT_TRUE(window.until([](const auto& s) { return s.frame && boxes(*s.frame) == 2; }));
   window.type("exit\n");  // the new pane has the focus
   EXPECT_TRUE(window.until([](const auto& s) { return s.frame && boxes(*s.frame) == 1; }));
-  EXPECT_TRUE(eventually([&] { return korvo_client::control::tabs(client).value()[0].panes == 1; }));
+  EXPECT_TRUE(
+      eventually([&] { return korvo_client::control::tabs(client).value()[0].panes == 1; }));
   EXPECT_NE(daemon.log_text().find("live closed %"), std::string::npos);
 }
 

@@ -1,5 +1,6 @@
 // testing/fake_dasko/live/live_tabs.cpp — the layout commands: tabs, splits, focus, zoom, closing
 // panes, and opening and closing workspaces. Each one that adds a pane starts its shell.
+#include "testing/fake_dasko/live/json_fields.h"
 #include "testing/fake_dasko/live/live_session.h"
 
 #include <fmt/format.h>
@@ -38,8 +39,8 @@ Outcome<std::string> LiveSession::new_tab() {
     forget_pane(pane, std::nullopt);
     return std::unexpected(spawned.error());
   }
-  events_.publish("tab.created", Json{{"tab", std::to_string(workspace->tabs.size())},
-                                      {"tab_id", workspace->tabs.back().id}});
+  events_.publish("tab.created", json_object({{"tab", std::to_string(workspace->tabs.size())},
+                                              {"tab_id", workspace->tabs.back().id}}));
   relayout();
   changed_state();
   return pane;
@@ -48,8 +49,9 @@ Outcome<std::string> LiveSession::new_tab() {
 Outcome<std::string> LiveSession::split(std::string_view direction) {
   const auto axis = split_axis(direction);
   if (!axis) {
-    return std::unexpected(ApiFailure{
-        "bad_request", fmt::format("unknown split direction \"{}\": use right or down", direction)});
+    return std::unexpected(
+        ApiFailure{"bad_request",
+                   fmt::format("unknown split direction \"{}\": use right or down", direction)});
   }
   WorkspaceRecord* workspace = state_.active();
   if (!workspace || workspace->active_tab >= workspace->tabs.size()) {
@@ -67,7 +69,7 @@ Outcome<std::string> LiveSession::split(std::string_view direction) {
     forget_pane(pane, std::nullopt);
     return std::unexpected(spawned.error());
   }
-  events_.publish("pane.created", Json{{"pane", pane}});
+  events_.publish("pane.created", json_object({{"pane", pane}}));
   relayout();
   changed_state();
   return pane;
@@ -91,7 +93,7 @@ Outcome<> LiveSession::focus_pane(std::string_view pane) {
   workspace->active_tab = static_cast<std::size_t>(tab - workspace->tabs.data());
   if (tab->zoomed && tab->focused != pane) tab->zoomed = false;
   tab->focused = std::string(pane);
-  events_.publish("pane.focused", Json{{"pane", std::string(pane)}});
+  events_.publish("pane.focused", json_object({{"pane", std::string(pane)}}));
   if (other_workspace) changed_workspaces();
   relayout();
   changed_state();
@@ -103,7 +105,8 @@ Outcome<bool> LiveSession::toggle_zoom(std::string_view pane) {
   if (!tab) return std::unexpected(ApiFailure{"not_found", fmt::format("no pane {}", pane)});
   tab->focused = std::string(pane);
   tab->zoomed = !tab->zoomed;
-  events_.publish("pane.zoomed", Json{{"pane", std::string(pane)}, {"enabled", tab->zoomed}});
+  events_.publish("pane.zoomed",
+                  json_object({{"pane", std::string(pane)}, {"enabled", tab->zoomed}}));
   relayout();
   changed_state();
   return tab->zoomed;
@@ -137,7 +140,7 @@ Outcome<> LiveSession::move_pane(std::string_view pane, std::optional<std::uint1
     workspace->tabs.push_back(std::move(fresh));
     workspace->active_tab = workspace->tabs.size() - 1;
   }
-  events_.publish("pane.moved", Json{{"pane", id}});
+  events_.publish("pane.moved", json_object({{"pane", id}}));
   relayout();
   changed_state();
   return {};
@@ -147,7 +150,7 @@ Outcome<> LiveSession::focus_tab(std::uint16_t tab) {
   WorkspaceRecord* workspace = state_.active();
   if (!workspace || tab == 0 || tab > workspace->tabs.size()) return no_tab(tab);
   workspace->active_tab = tab - 1u;
-  events_.publish("tab.changed", Json{{"tab", std::to_string(tab)}});
+  events_.publish("tab.changed", json_object({{"tab", std::to_string(tab)}}));
   changed_screen();
   changed_state();
   return {};
@@ -195,8 +198,8 @@ Outcome<std::string> LiveSession::open_workspace(const fs::path& folder) {
     forget_pane(pane, std::nullopt);
     return std::unexpected(spawned.error());
   }
-  events_.publish("workspace.opened", Json{{"workspace_id", state_.active_workspace},
-                                           {"path", path.string()}});
+  events_.publish("workspace.opened", json_object({{"workspace_id", state_.active_workspace},
+                                                   {"path", path.string()}}));
   changed_workspaces();
   relayout();
   return state_.active_workspace;
@@ -204,7 +207,8 @@ Outcome<std::string> LiveSession::open_workspace(const fs::path& folder) {
 
 Outcome<> LiveSession::close_workspace(std::string_view id) {
   WorkspaceRecord* workspace = state_.workspace(id);
-  if (!workspace) return std::unexpected(ApiFailure{"not_found", fmt::format("no workspace {}", id)});
+  if (!workspace)
+    return std::unexpected(ApiFailure{"not_found", fmt::format("no workspace {}", id)});
   std::vector<std::string> panes;
   for (const auto& tab : workspace->tabs) {
     for (auto& pane : tab.layout.panes()) panes.push_back(std::move(pane));
@@ -215,9 +219,10 @@ Outcome<> LiveSession::close_workspace(std::string_view id) {
   }
   std::erase_if(state_.workspaces, [&](const WorkspaceRecord& w) { return w.id == id; });
   if (state_.active_workspace == id) {
-    state_.active_workspace = state_.workspaces.empty() ? std::string() : state_.workspaces.front().id;
+    state_.active_workspace =
+        state_.workspaces.empty() ? std::string() : state_.workspaces.front().id;
   }
-  events_.publish("workspace.closed", Json{{"workspace_id", std::string(id)}});
+  events_.publish("workspace.closed", json_object({{"workspace_id", std::string(id)}}));
   changed_workspaces();
   relayout();
   return {};

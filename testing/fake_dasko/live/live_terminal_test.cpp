@@ -28,7 +28,9 @@ std::string typed(Terminal& term, KeyInput input) {
 
 TEST(LiveTerminal, ScreenCarriesColoursAttributesWideCellsAndTheCursor) {
   Terminal term(3, 10);
-  term.feed("\x1b[31mr\x1b[0m\x1b[1;7mb\x1b[0m\x1b[38;2;1;2;3mt\x1b[0m\xe4\xb8\xad" "a\r\n\x1b]2;build\x07");
+  term.feed(
+      "\x1b[31mr\x1b[0m\x1b[1;7mb\x1b[0m\x1b[38;2;1;2;3mt\x1b[0m\xe4\xb8\xad"
+      "a\r\n\x1b]2;build\x07");
   const auto f = term.snapshot();
   ASSERT_EQ(f.cells.size(), 30u);
   EXPECT_EQ(f.cells[0].fg, (1u << 24) | 1) << "palette red";
@@ -51,7 +53,9 @@ TEST(LiveTerminal, KeysAreEncodedInTheProgramsModes) {
     std::string bytes;
   } kCases[] = {
       {"Enter", {KeyCode{KeyCode::Kind::Enter, 0}, 0, KeyEventKind::Press, 0}, "\r"},
-      {"Ctrl+C", {KeyCode::character('c'), korvo_client::kModControl, KeyEventKind::Press, 0}, "\x03"},
+      {"Ctrl+C",
+       {KeyCode::character('c'), korvo_client::kModControl, KeyEventKind::Press, 0},
+       "\x03"},
       {"Alt+x", {KeyCode::character('x'), korvo_client::kModAlt, KeyEventKind::Press, 0}, "\x1bx"},
       {"é", {KeyCode::character(U'é'), 0, KeyEventKind::Press, 0}, "\xc3\xa9"},
       {"Backspace", {KeyCode{KeyCode::Kind::Backspace, 0}, 0, KeyEventKind::Press, 0}, "\x7f"},
@@ -110,8 +114,8 @@ std::string read_until(PtyChild& child, const std::function<bool(const std::stri
 const std::vector<std::string> kEnv{"PATH=/usr/bin:/bin", "TERM=xterm-256color"};
 
 TEST(LivePtyChild, ProgramSeesItsSizeAndAResizeAndItsExitIsReaped) {
-  auto child = PtyChild::spawn({"/bin/sh", "-c", "stty size; read x; stty size; exit 3"}, kEnv,
-                               "/", 7, 33);
+  auto child =
+      PtyChild::spawn({"/bin/sh", "-c", "stty size; read x; stty size; exit 3"}, kEnv, "/", 7, 33);
   ASSERT_TRUE(child) << child.error();
   EXPECT_NE(read_until(*child, [](const std::string& s) { return s.find("7 33") != s.npos; })
                 .find("7 33"),
@@ -133,7 +137,8 @@ TEST(LivePtyChild, ProgramSeesItsSizeAndAResizeAndItsExitIsReaped) {
 }
 
 TEST(LivePtyChild, DroppingItEndsAProgramThatIgnoresTheHangUp) {
-  auto child = PtyChild::spawn({"/bin/sh", "-c", "trap '' HUP; echo ready; sleep 30"}, kEnv, "/", 5, 20);
+  auto child =
+      PtyChild::spawn({"/bin/sh", "-c", "trap '' HUP; echo ready; sleep 30"}, kEnv, "/", 5, 20);
   ASSERT_TRUE(child) << child.error();
   read_until(*child, [](const std::string& s) { return s.find("ready") != s.npos; });
   const pid_t pid = child->pid();
@@ -146,8 +151,8 @@ TEST(LivePtyChild, DroppingItEndsAProgramThatIgnoresTheHangUp) {
 TEST(LivePtyChild, AProgramThatCannotStartSaysSoOnItsTerminal) {
   auto child = PtyChild::spawn({"/nonexistent/agent"}, kEnv, "/", 5, 40);
   ASSERT_TRUE(child) << child.error();
-  const std::string out =
-      read_until(*child, [](const std::string& s) { return s.find("could not be started") != s.npos; });
+  const std::string out = read_until(
+      *child, [](const std::string& s) { return s.find("could not be started") != s.npos; });
   EXPECT_NE(out.find("the program could not be started"), std::string::npos) << out;
 }
 

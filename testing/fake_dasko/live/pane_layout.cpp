@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo_client/json.h"
+#include "testing/fake_dasko/live/json_fields.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -97,10 +98,10 @@ std::vector<PlacedPane> PaneLayout::place(Box area) const {
 }
 
 Json PaneLayout::to_json() const {
-  if (children_.empty()) return Json{{"pane", pane_}};
-  return Json{{"split", axis_ == SplitAxis::Columns ? "columns" : "rows"},
-              {"first", children_[0].to_json()},
-              {"second", children_[1].to_json()}};
+  if (children_.empty()) return json_object({{"pane", pane_}});
+  return json_object({{"split", axis_ == SplitAxis::Columns ? "columns" : "rows"},
+                      {"first", children_[0].to_json()},
+                      {"second", children_[1].to_json()}});
 }
 
 std::optional<PaneLayout> PaneLayout::from_json(const Json& json) {

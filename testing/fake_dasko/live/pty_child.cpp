@@ -42,7 +42,8 @@ std::vector<char*> c_strings(const std::vector<std::string>& words) {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
-  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD}) ::sigaction(sig, &dfl, nullptr);
+  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD})
+    ::sigaction(sig, &dfl, nullptr);
   ::close_range(3, ~0U, 0);
   if (::chdir(cwd) != 0 && home != nullptr) (void)::chdir(home);
   ::execve(argv[0], argv, envp);
@@ -71,7 +72,8 @@ std::expected<PtyChild, std::string> PtyChild::spawn(const std::vector<std::stri
   size.ws_col = std::max<std::uint16_t>(columns, 1);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return std::unexpected(fmt::format("cannot open a terminal: {}", std::strerror(errno)));
+  if (pid < 0)
+    return std::unexpected(fmt::format("cannot open a terminal: {}", std::strerror(errno)));
   if (pid == 0) exec_child(args.data(), envp.data(), dir.c_str(), home);
   UniqueFd owned(master);
   ::fcntl(master, F_SETFD, FD_CLOEXEC);

@@ -149,7 +149,8 @@ class LiveConnection final : public ServedConnection {
   bool send_update() {
     owed_ = false;
     last_screen_ = Clock::now();
-    SessionUpdate update = loop_.call([seen = seen_](LiveSession& s) { return s.update_since(seen); });
+    SessionUpdate update =
+        loop_.call([seen = seen_](LiveSession& s) { return s.update_since(seen); });
     seen_ = update.now;
     if (update.sidebars && !link_.send(sm::ShellSidebars{*update.sidebars}, version_)) return false;
     if (update.workspaces && !link_.send(sm::Workspaces{*update.workspaces}, version_)) {
@@ -161,7 +162,8 @@ class LiveConnection final : public ServedConnection {
       if (!link_.send(sm::FrameData{now}, version_)) return false;
     } else {
       frame::FrameDiff diff = diff_runs(*shown_, now);
-      if (changes_anything(diff, *shown_) && !link_.send(sm::FrameDiff{std::move(diff)}, version_)) {
+      if (changes_anything(diff, *shown_) &&
+          !link_.send(sm::FrameDiff{std::move(diff)}, version_)) {
         return false;
       }
     }

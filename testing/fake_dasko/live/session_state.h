@@ -39,7 +39,7 @@ struct WorkspaceRecord {
   std::string name;
   std::filesystem::path cwd;
   std::vector<TabRecord> tabs;
-  std::size_t active_tab = 0;  // position in `tabs`
+  std::size_t active_tab = 0;                // position in `tabs`
   std::set<std::filesystem::path> expanded;  // the file tree's open folders; not saved
 };
 
@@ -120,7 +120,8 @@ struct SessionState {
   std::vector<AutomationRecord> automations;
   std::vector<NoteRecord> notes;
   std::string theme = "noir";
-  korvo_client::Json config = korvo_client::Json::object();  // "config.get", merged by "config.patch"
+  korvo_client::Json config =
+      korvo_client::Json::object();  // "config.get", merged by "config.patch"
   SidebarState sidebars;
   std::uint64_t next_id = 1;  // shared by workspaces, tabs, panes, tasks and notes
 

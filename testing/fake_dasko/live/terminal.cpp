@@ -87,8 +87,9 @@ VTermKey named_key(const KeyCode& code) {
     case KeyCode::Kind::Escape:
       return VTERM_KEY_ESCAPE;
     case KeyCode::Kind::Function:
-      return code.value >= 1 && code.value <= 24 ? static_cast<VTermKey>(VTERM_KEY_FUNCTION(code.value))
-                                                  : VTERM_KEY_NONE;
+      return code.value >= 1 && code.value <= 24
+                 ? static_cast<VTermKey>(VTERM_KEY_FUNCTION(code.value))
+                 : VTERM_KEY_NONE;
     default:
       return VTERM_KEY_NONE;
   }
@@ -251,7 +252,7 @@ bool Terminal::mouse(const korvo_client::MouseInput& input) {
   using Kind = korvo_client::MouseKind::Kind;
   const VTermModifier mods = modifiers(input.modifiers);
   vterm_mouse_move(vt_, input.row, input.column, mods);
-  const int button = input.kind.button == korvo_client::MouseButton::Left    ? 1
+  const int button = input.kind.button == korvo_client::MouseButton::Left     ? 1
                      : input.kind.button == korvo_client::MouseButton::Middle ? 2
                                                                               : 3;
   switch (input.kind.kind) {
