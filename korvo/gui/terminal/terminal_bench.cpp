@@ -174,7 +174,7 @@ void BM_FourPanesEveryRowChanged(benchmark::State& state) {
 BENCHMARK(BM_FourPanesEveryRowChanged)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // A session of mixed output at the benchmark's pixel ratio (in tenths): screens of every kind
-// of line, one after another.
+// of line, one after another; the counters give what the glyph atlas holds against its bound.
 void BM_MixedOutputSession(benchmark::State& state) {
   ensure_app();
   const double dpr = static_cast<double>(state.range(0)) / 10;
@@ -185,6 +185,9 @@ void BM_MixedOutputSession(benchmark::State& state) {
     panes.frames[0] = mixed_frame(++seed);
     benchmark::DoNotOptimize(surface.update(panes.scenes[0], dpr).rows_painted);
   }
+  state.counters["atlas_bytes"] = static_cast<double>(surface.atlas()->bytes());
+  state.counters["atlas_bound"] = static_cast<double>(surface.atlas()->max_bytes());
+  state.counters["atlas_glyphs"] = static_cast<double>(surface.atlas()->size());
 }
 BENCHMARK(BM_MixedOutputSession)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
