@@ -25,10 +25,13 @@ bool all_zero(const std::array<std::uint8_t, kBytes>& b) {
 }
 
 // One block. Copies in and out, so the compiler need not fear that the pixels and the glyph
-// overlap. Most glyph pixels land on a cleared row: there the blend is the colour alone.
+// overlap. A glyph's ink box holds many blocks of no coverage (between a letter's strokes, past
+// a narrow letter's edge): those leave the pixels as they are. Most glyph pixels land on a
+// cleared row: there the blend is the colour alone.
 void blend_block(std::uint32_t* pixels, const std::uint32_t* glyph, const BlendColour& c) {
   std::array<std::uint8_t, kBytes> g, d;
   std::memcpy(g.data(), glyph, kBytes);
+  if (all_zero(g)) return;
   std::memcpy(d.data(), pixels, kBytes);
   if (all_zero(d)) {
     for (int i = 0; i < kBytes; ++i) d[i] = static_cast<std::uint8_t>(mul(c.bytes[i], g[i]));
