@@ -7,8 +7,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace korvo::gui::terminal {
+namespace {
+
+// Makes `pixels` transparent. Written here rather than filled by Qt, which may hand a wide fill
+// to its worker threads: the row's glyphs then find its pixels in another core's cache.
+void clear(QImage& image, const QRect& pixels) {
+  if (pixels.isEmpty()) return;
+  const auto bytes = static_cast<std::size_t>(pixels.width()) * sizeof(std::uint32_t);
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+    std::memset(reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + pixels.left(), 0, bytes);
+  }
+}
+
+}  // namespace
 
 QSizeF PaneSurface::size() const {
   const double dpr = geometry_.dpr > 0 ? geometry_.dpr : 1;
@@ -48,6 +62,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
     image_.fill(Qt::transparent);
     cache_.clear();
     font_.emplace(s.font_family, s.font_size, s.cell_height);
+    if (!atlas_ || !atlas_->made_for(*font_, dpr)) atlas_.emplace(*font_, dpr);
     stats.recreated = true;
   }
   left_pad_ = s.left_pad;
@@ -105,12 +120,12 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
 
     auto repaint = [&](const QRectF& clip) {
       p.setClipRect(clip);
-      if (!recreate) {  // a new image is transparent already
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(clip, Qt::transparent);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      const QRect pixels = device_clip(clip, dpr) & image_.rect();
+      if (!recreate) clear(image_, pixels);  // a new image is transparent already
+      const AtlasTarget glyphs{*atlas_, image_, pixels};
+      for (std::size_t k = 0; k < n; ++k) {
+        paint_row(p, *got[k].list, got[k].origin, *font_, &glyphs);
       }
-      for (std::size_t k = 0; k < n; ++k) paint_row(p, *got[k].list, got[k].origin, *font_);
     };
     if (worst == RowCache::Change::Full) {
       // Glyphs may reach past their row; clipping to it keeps a repaint identical to a full one.

@@ -9,6 +9,7 @@
 //   grid.child(surface_element(surface_ptr));   // at the grid's top-left corner
 #pragma once
 
+#include "korvo/gui/terminal/glyph_atlas.h"
 #include "korvo/gui/terminal/pane_frames.h"
 #include "korvo/gui/terminal/row_cache.h"
 #include "korvo/gui/terminal/row_painter.h"
@@ -74,6 +75,8 @@ class PaneSurface {
   float left_pad() const { return left_pad_; }
   // The painted width and height in logical px.
   QSizeF size() const;
+  // The glyph atlas the rows are drawn from; null before the first update.
+  const GlyphAtlas* atlas() const { return atlas_ ? &*atlas_ : nullptr; }
 
  private:
   struct Geometry {
@@ -93,6 +96,7 @@ class PaneSurface {
 
   RowCache cache_;
   std::optional<GridFont> font_;
+  std::optional<GlyphAtlas> atlas_;  // kept while the font, its size and the pixel ratio stay
   Geometry geometry_;
   QImage image_;
   float left_pad_ = 0;

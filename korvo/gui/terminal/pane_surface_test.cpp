@@ -64,6 +64,35 @@ TEST_F(SurfaceTest, OneChangedRowRepaintsThatRowOnly) {
   EXPECT_TRUE(s.update(scene_, 1).recreated);
 }
 
+TEST_F(SurfaceTest, AFontOrPixelRatioChangeRedrawsEveryGlyphForIt) {
+  set_frame(internal::frame_from_lines({"The quick brown fox", "jumps over 0123456789", "{}[]|~"}));
+  scene_.cell_width = 8;
+  scene_.cell_height = 17;
+  const struct {
+    const char* name;
+    float font_size;
+    std::string family;
+    double dpr;
+  } kSteps[] = {
+      {"first", 13, "DejaVu Sans Mono", 2},
+      {"larger", 16, "DejaVu Sans Mono", 2},
+      {"smaller", 11, "DejaVu Sans Mono", 2},
+      {"other family", 11, "DejaVu Serif", 2},
+      {"other ratio", 11, "DejaVu Serif", 1.5},
+  };
+  PaneSurface s;
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    scene_.font_size = step.font_size;
+    scene_.font_family = step.family;
+    s.update(scene_, step.dpr);
+    ASSERT_TRUE(s.atlas());
+    EXPECT_TRUE(s.atlas()->made_for(GridFont(step.family, step.font_size, 17), step.dpr));
+    // Glyphs kept from before the change would differ from a surface made for it.
+    EXPECT_EQ(s.image(), fresh(step.dpr));
+  }
+}
+
 TEST_F(SurfaceTest, FullBlocksOfOneColourHaveNoSeam) {
   set_frame(internal::frame_from_lines({"██▀▄"}));
   frame_.cells[0].fg = frame_.cells[1].fg = 0x0200FF00;

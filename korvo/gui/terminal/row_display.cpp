@@ -21,6 +21,8 @@ struct Entry {
   std::uint8_t width;  // 2 for a wide symbol, else 1
   bool cursor;
   bool selected;
+  CellColors colors;  // with the cursor and selection flags
+  Rgba background;    // without them: the cell's own background run
 };
 
 std::string_view shown(const CellData& c) {
@@ -308,8 +310,13 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
     for (std::size_t i = 0; i < cells.size();) {
       const std::uint8_t w = cell_width_of(cells[i]);
       const auto c = sat16(col);
-      entries.push_back(Entry{&cells[i], c, w, has_cursor && f.cursor->first == c,
-                              sel && sel->first <= c && c <= sel->second});
+      const bool cursor = has_cursor && f.cursor->first == c;
+      const bool selected = sel && sel->first <= c && c <= sel->second;
+      // Every step below reads these; most cells are neither the cursor nor selected.
+      const CellColors colors = run_color(cells[i], theme, cursor, selected);
+      const Rgba background =
+          cursor || selected ? run_color(cells[i], theme, false, false).background : colors.background;
+      entries.push_back(Entry{&cells[i], c, w, cursor, selected, colors, background});
       i += w;
       col += w;
     }
@@ -325,8 +332,9 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
     };
     std::vector<Run> runs;
     for (const auto& e : entries) {
-      const Rgba c = run_color(*e.cell, theme, false, false).background;
-      if (runs.empty() || !(runs.back().color == c)) runs.push_back(Run{e.col, c});
+      if (runs.empty() || !(runs.back().color == e.background)) {
+        runs.push_back(Run{e.col, e.background});
+      }
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
       std::uint32_t s = runs[i].start;
@@ -382,7 +390,7 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
   // 5. Cursor block.
   for (const auto& e : entries) {
     if (!e.cursor) continue;
-    const Rgba color = run_color(*e.cell, theme, true, e.selected).background;
+    const Rgba color = e.colors.background;
     const float radius = req.corner_radius * 2 / 3;
     out.cursor = RoundedRect{{x_of(e.col), 0, x_of(e.col) + cw * e.width, ch},
                              times_alpha(color, clamp01(req.opacity * req.cursor_phase)),
@@ -404,7 +412,7 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
   };
   for (std::size_t i = 0; i < n;) {
     const Entry& e = entries[i];
-    const CellColors colors = run_color(*e.cell, theme, e.cursor, e.selected);
+    const CellColors& colors = e.colors;
     const Rgba color = text_color(e, colors);
     const std::string_view sym = shown(*e.cell);
     const bool mergeable = e.width < 2 && is_ascii(sym);
@@ -415,8 +423,7 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
         const Entry& x = entries[j];
         const std::string_view xs = shown(*x.cell);
         if (x.width >= 2 || !is_ascii(xs)) break;
-        const CellColors xc = run_color(*x.cell, theme, x.cursor, x.selected);
-        if (!text_style_equal(colors, color, xc, text_color(x, xc))) break;
+        if (!text_style_equal(colors, color, x.colors, text_color(x, x.colors))) break;
         text.append(xs);
         ++j;
       }
@@ -477,7 +484,7 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
   const float inset = clip ? 8.0f : 0.0f;
   const float left_w = req.left_pad - inset;
   if (left_w > 0) {
-    const Rgba c = n ? run_color(*entries.front().cell, theme, false, false).background : theme.bg;
+    const Rgba c = n ? entries.front().background : theme.bg;
     if (!(clip && c == theme.bg)) {
       out.left_fill = ColorRect{{-left_w, 0, 0, ch}, times_alpha(c, alpha)};
     }

@@ -2,6 +2,8 @@
 #include "korvo/gui/terminal/row_painter.h"
 
 #include "korvo/gui/terminal/box_line_paint.h"
+#include "korvo/gui/terminal/coverage_blend.h"
+#include "korvo/gui/terminal/glyph_atlas.h"
 
 #include "korvo_ui/paint.h"
 
@@ -9,7 +11,9 @@
 #include <QtGui/QGlyphRun>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRgba64>
 
+#include <optional>
 #include <vector>
 
 namespace korvo::gui::terminal {
@@ -39,8 +43,14 @@ GridFont::GridFont(std::string family, float size_px, float cell_height)
   underline_offset_ = static_cast<float>(m.underlinePos());
 }
 
-const GridFont::Style& GridFont::style(std::uint16_t mods) const {
-  return styles_[((mods & kModBold) ? 1 : 0) | ((mods & kModItalic) ? 2 : 0)];
+int GridFont::style_index(std::uint16_t mods) {
+  return ((mods & kModBold) ? 1 : 0) | ((mods & kModItalic) ? 2 : 0);
+}
+
+QRect device_clip(const QRectF& r, double dpr) {
+  // Each edge is rounded to the nearest pixel, as the raster engine rounds a clip rectangle.
+  const int left = qRound(r.left() * dpr), top = qRound(r.top() * dpr);
+  return QRect(QPoint(left, top), QPoint(qRound(r.right() * dpr) - 1, qRound(r.bottom() * dpr) - 1));
 }
 
 namespace {
@@ -68,33 +78,83 @@ void fill_rounded(QPainter& p, const RoundedRect& r, QPointF o) {
   p.restore();
 }
 
-void draw_text(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, float cw) {
-  if (t.color.a <= 0) return;
+// ASCII glyphs through Qt, each at its cell's pen position.
+void draw_glyphs(QPainter& p, const GridFont::Style& style, const std::vector<quint32>& glyphs,
+                 const std::vector<QPointF>& positions, const QColor& color) {
+  if (glyphs.empty()) return;
+  QGlyphRun run;
+  run.setRawFont(style.raw);
+  run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
+  run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+  p.setPen(color);
+  p.drawGlyphRun(QPointF(0, 0), run);
+}
+
+// The pane image's pixels that atlas glyphs are blended into.
+struct Pixels {
+  GlyphAtlas& atlas;
+  std::uint32_t* bits;
+  qsizetype stride;  // pixels a row
+  QRect clip;        // device pixels, inside the image
+  QTransform to_device;
+};
+
+// Blends an atlas glyph inside the clip, in whole blocks where they stay inside it: past its
+// ink a glyph's pixels are 0, which leaves the image's as they were.
+void blend_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, const BlendColour& colour) {
+  const QRect r = g.rect & px.clip;
+  if (r.isEmpty()) return;
+  const int blocks = (r.width() + kBlendBlock - 1) / kBlendBlock * kBlendBlock;
+  const int count = r.left() + blocks <= px.clip.right() + 1 ? blocks : r.width();
+  std::uint32_t* line = px.bits + r.top() * px.stride + r.left();
+  const std::uint32_t* from =
+      g.pixels + (r.top() - g.rect.top()) * g.stride + (r.left() - g.rect.left());
+  for (int y = 0; y < r.height(); ++y, line += px.stride, from += g.stride) {
+    blend_glyph_line(line, from, count, colour);
+  }
+}
+
+void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, float cw,
+                float baseline, const QColor& color, const Pixels* px) {
   const GridFont::Style& style = font.style(t.mods);
+  thread_local std::vector<quint32> glyphs;
+  thread_local std::vector<QPointF> positions;
+  glyphs.clear();
+  positions.clear();
+  const int style_index = GridFont::style_index(t.mods);
+  // The pen's colour as Qt premultiplies it for a 32-bit image.
+  const BlendColour colour(qPremultiply(color.rgba64()).toArgb32());
+  // One glyph per cell at the cell's x: spaces need no glyph at all.
+  for (std::size_t i = 0; i < t.text.size(); ++i) {
+    const auto ch = static_cast<unsigned char>(t.text[i]);
+    if (ch <= 0x20 || ch >= 0x7F) continue;
+    const QPointF pen(o.x() + t.left + cw * static_cast<float>(i), baseline);
+    if (!px) {
+      glyphs.push_back(style.ascii[ch - 0x20]);
+      positions.push_back(pen);
+      continue;
+    }
+    // Qt places a glyph run's glyphs from their positions mapped to the device like this.
+    const auto g = px->atlas.glyph(style_index, static_cast<char>(ch), px->to_device.map(pen));
+    if (g) {
+      blend_glyph(*g, *px, colour);
+    } else {
+      // A glyph the atlas cannot hold is drawn in its turn, so overlapping ink stacks alike.
+      draw_glyphs(p, style, {style.ascii[ch - 0x20]}, {pen}, color);
+    }
+  }
+  draw_glyphs(p, style, glyphs, positions, color);
+}
+
+void draw_text(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, float cw,
+               const Pixels* px) {
+  if (t.color.a <= 0) return;
   const QColor color = to_qcolor(t.color);
   const float baseline = static_cast<float>(o.y()) + font.baseline();
   if (t.ascii) {
-    // One glyph per cell at the cell's x: spaces need no glyph at all.
-    thread_local std::vector<quint32> glyphs;
-    thread_local std::vector<QPointF> positions;
-    glyphs.clear();
-    positions.clear();
-    for (std::size_t i = 0; i < t.text.size(); ++i) {
-      const auto ch = static_cast<unsigned char>(t.text[i]);
-      if (ch <= 0x20 || ch >= 0x7F) continue;
-      glyphs.push_back(style.ascii[ch - 0x20]);
-      positions.emplace_back(o.x() + t.left + cw * static_cast<float>(i), baseline);
-    }
-    if (!glyphs.empty()) {
-      QGlyphRun run;
-      run.setRawFont(style.raw);
-      run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
-      run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
-      p.setPen(color);
-      p.drawGlyphRun(QPointF(0, 0), run);
-    }
+    draw_ascii(p, t, o, font, cw, baseline, color, px);
   } else {
-    p.setFont(style.font);
+    p.setFont(font.style(t.mods).font);
     p.setPen(color);
     p.drawText(QPointF(o.x() + t.left, baseline),
                QString::fromUtf8(t.text.data(), static_cast<qsizetype>(t.text.size())));
@@ -105,6 +165,22 @@ void draw_text(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, 
                                       : static_cast<float>(std::min<int>(t.columns, 2)));
     p.fillRect(QRectF(o.x() + t.left, baseline + font.underline_offset(), width, 1), color);
   }
+}
+
+// The pixels for atlas glyphs, when the target is what the atlas draws for: otherwise every
+// glyph goes through Qt.
+std::optional<Pixels> pixels_of(QPainter& p, const AtlasTarget* to) {
+  if (!to) return std::nullopt;
+  const QTransform& t = p.deviceTransform();
+  if (to->image.format() != QImage::Format_ARGB32_Premultiplied ||
+      t.type() > QTransform::TxScale || t.m11() != to->atlas.dpr() ||
+      t.m22() != to->atlas.dpr() || p.opacity() != 1 ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver) {
+    return std::nullopt;
+  }
+  const auto stride = to->image.bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
+  return Pixels{to->atlas, reinterpret_cast<std::uint32_t*>(to->image.bits()), stride,
+                to->clip & to->image.rect(), t};
 }
 
 void stroke_all(QPainter& p, const std::vector<StrokeItem>& strokes, QPointF o) {
@@ -123,11 +199,13 @@ void stroke_all(QPainter& p, const std::vector<StrokeItem>& strokes, QPointF o) 
 
 }  // namespace
 
-void paint_row(QPainter& p, const RowDisplayList& list, QPointF origin, const GridFont& font) {
+void paint_row(QPainter& p, const RowDisplayList& list, QPointF origin, const GridFont& font,
+               const AtlasTarget* atlas) {
+  const std::optional<Pixels> px = pixels_of(p, atlas);
   for (const auto& b : list.backgrounds) fill(p, b, origin);
   if (list.selection) fill_rounded(p, *list.selection, origin);
   if (list.cursor) fill_rounded(p, *list.cursor, origin);
-  for (const auto& t : list.texts) draw_text(p, t, origin, font, list.cell_width);
+  for (const auto& t : list.texts) draw_text(p, t, origin, font, list.cell_width, px ? &*px : nullptr);
   for (const auto& b : list.blocks) fill(p, b, origin);
   for (const auto& b : list.box_rects) fill(p, b, origin);
   stroke_all(p, list.strokes, origin);

@@ -1,6 +1,7 @@
 // korvo/gui/terminal/terminal_bench.cpp — the terminal's hot path: four panes of 240 x 70 cells
-// of mixed text (coloured words, bold runs, box drawing, block elements, wide symbols), built and
-// painted from nothing, and again with one changed row per frame as a typing shell gives.
+// of mixed text (coloured words, bold and italic runs, box drawing, block elements, wide
+// symbols), built and painted from nothing, again with one changed row per frame as a typing
+// shell gives, and with every row changed as scrolling output gives.
 #include "korvo/gui/terminal/pane_surface.h"
 #include "korvo/gui/terminal/row_display.h"
 
@@ -10,6 +11,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cstdlib>
 #include <span>
 #include <sstream>
@@ -61,6 +63,7 @@ korvo_protocol::frame::FrameData mixed_frame(int seed) {
     if (word % 11 == 3)
       c.fg = 0x02000000 | static_cast<std::uint32_t>(word * 2654435761u % 0xFFFFFF);
     if (word % 13 == 4) c.mods = 1;  // bold
+    if (word % 19 == 6) c.mods = 4;  // italic
     if (word % 17 == 5) c.bg = 0x01000000 + 236;
   }
   f.cursor = korvo_protocol::frame::Cursor{10, 5};
@@ -149,6 +152,44 @@ void BM_FourPanesBlink(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FourPanesBlink)->Unit(benchmark::kMicrosecond);
+
+// Scrolling output: every row of every pane moves up a line each frame, at the pixel ratio of
+// the benchmark's argument (in tenths).
+void BM_FourPanesEveryRowChanged(benchmark::State& state) {
+  ensure_app();
+  const double dpr = static_cast<double>(state.range(0)) / 10;
+  Panes panes;
+  std::vector<PaneSurface> surfaces(4);
+  for (int i = 0; i < 4; ++i) surfaces[i].update(panes.scenes[i], dpr);
+  for (auto _ : state) {
+    int painted = 0;
+    for (int i = 0; i < 4; ++i) {
+      auto& cells = panes.frames[i].cells;
+      std::rotate(cells.begin(), cells.begin() + kCols, cells.end());
+      painted += surfaces[i].update(panes.scenes[i], dpr).rows_painted;
+    }
+    benchmark::DoNotOptimize(painted);
+  }
+}
+BENCHMARK(BM_FourPanesEveryRowChanged)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// A session of mixed output at the benchmark's pixel ratio (in tenths): screens of every kind
+// of line, one after another; the counters give what the glyph atlas holds against its bound.
+void BM_MixedOutputSession(benchmark::State& state) {
+  ensure_app();
+  const double dpr = static_cast<double>(state.range(0)) / 10;
+  Panes panes;
+  PaneSurface surface;
+  int seed = 0;
+  for (auto _ : state) {
+    panes.frames[0] = mixed_frame(++seed);
+    benchmark::DoNotOptimize(surface.update(panes.scenes[0], dpr).rows_painted);
+  }
+  state.counters["atlas_bytes"] = static_cast<double>(surface.atlas()->bytes());
+  state.counters["atlas_bound"] = static_cast<double>(surface.atlas()->max_bytes());
+  state.counters["atlas_glyphs"] = static_cast<double>(surface.atlas()->size());
+}
+BENCHMARK(BM_MixedOutputSession)->Arg(10)->Arg(15)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // Row 1 of a 240-column pane with the corner marker: the one row per pane that is rewritten.
 void BM_CornerMarkerRow1(benchmark::State& state) {

@@ -2,11 +2,15 @@
 // backing image: a window of 3872 × 2380 device pixels at a device pixel ratio of 2, showing a
 // tab split into four panes of 240 × 70 cells. The terminal font is small enough for the grid
 // to hold all of them, so the panes cover the window's device pixels as they would on a large
-// HiDPI screen.
+// HiDPI screen. The yardstick is one plain copy of the window's backing image: the frames that
+// redraw much of the window report their time in such copies, timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QImage>
 
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,6 +107,51 @@ void report(benchmark::State& state, FourPaneWindow& w, const QRegion& damage) {
   state.counters["pane_image_h"] = w.pane_image_size().height();
 }
 
+// A plain copy of the whole backing image, from one image to another of the window's size.
+class WindowCopy {
+ public:
+  WindowCopy() {
+    from_.fill(Qt::darkGray);
+    to_.fill(Qt::black);
+  }
+  void run() {
+    std::memcpy(to_.bits(), from_.constBits(), static_cast<std::size_t>(from_.sizeInBytes()));
+    benchmark::DoNotOptimize(to_.constBits());
+  }
+  // The median of a few copies, in ms.
+  double median_ms() {
+    std::vector<double> ms;
+    for (int i = 0; i < 9; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      run();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count());
+    }
+    std::nth_element(ms.begin(), ms.begin() + 4, ms.end());
+    return ms[4];
+  }
+
+ private:
+  QImage from_{(kLogicalSize * kDpr).toSize(), QImage::Format_ARGB32_Premultiplied};
+  QImage to_{(kLogicalSize * kDpr).toSize(), QImage::Format_ARGB32_Premultiplied};
+};
+
+void BM_WindowImageCopy(benchmark::State& state) {
+  WindowCopy copy;
+  for (auto _ : state) copy.run();
+}
+BENCHMARK(BM_WindowImageCopy)->Unit(benchmark::kMillisecond);
+
+// The loop's time per frame against copies of the window image timed right after it.
+void report_copies(benchmark::State& state, std::chrono::steady_clock::time_point start) {
+  const double frame_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double copy_ms = WindowCopy().median_ms();
+  state.counters["copy_ms"] = copy_ms;
+  state.counters["copies"] = frame_ms / copy_ms;
+}
+
 void BM_WindowOneChangedRow(benchmark::State& state) {
   FourPaneWindow w(testing::four_pane_screen());
   const std::vector<std::uint16_t> rows = text_rows();
@@ -138,10 +187,12 @@ void BM_WindowEveryRowChanged(benchmark::State& state) {
   const std::vector<std::uint16_t> columns{5, testing::kBenchPaneCols + 5};
   QRegion damage;
   int tick = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     w.arrive(sm::FrameDiff{w.cell_diff(rows, columns, (++tick & 1) ? "[" : "]")});
     damage = w.paint();
   }
+  report_copies(state, start);
   report(state, w, damage);
 }
 BENCHMARK(BM_WindowEveryRowChanged)->Unit(benchmark::kMillisecond);
@@ -151,12 +202,14 @@ BENCHMARK(BM_WindowEveryRowChanged)->Unit(benchmark::kMillisecond);
 void BM_WindowFirstFrameOfFourPanes(benchmark::State& state) {
   FourPaneWindow w(testing::four_pane_screen());
   QRegion damage;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     w.view().pane_surface = std::make_shared<terminal::PaneSurface>();
     w.window().window().damage_all();
     w.arrive(sm::FrameData{w.frame()});
     damage = w.paint();
   }
+  report_copies(state, start);
   report(state, w, damage);
 }
 BENCHMARK(BM_WindowFirstFrameOfFourPanes)->Unit(benchmark::kMillisecond);
