@@ -105,6 +105,11 @@ struct SideTab {
   // While the sidebar has the keyboard on this tab: whether the tab takes the keys, and where.
   bool (*holds_keys)(const KorvoView& view) = nullptr;
   KeyHandler keys = nullptr;
+  // The tab's content under the sidebar's header, at the sidebar's `width` this frame (none: an
+  // empty area).
+  korvo_ui::Element (*render)(KorvoView& view, korvo_ui::Window& window, float width) = nullptr;
+  // What the sidebar's footer bar holds while the tab is on show; none: no footer.
+  std::optional<korvo_ui::Element> (*footer)(KorvoView& view) = nullptr;
 };
 
 // The calls one part makes of another. Each is set by the part that answers it; one that no part
