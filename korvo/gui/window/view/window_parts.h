@@ -36,6 +36,10 @@ namespace korvo_index::model {
 struct IndexedSession;
 }  // namespace korvo_index::model
 
+namespace korvo_client::diff {
+enum class DiffLayer;
+}  // namespace korvo_client::diff
+
 namespace korvo::gui {
 namespace files {
 struct FilesTab;
@@ -129,6 +133,9 @@ struct PageCalls {
   // Shows, or loads again, the Files tab's document at `path`.
   void (*show_document)(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = nullptr;
   void (*load_document)(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = nullptr;
+  // The Changes view selects the listed change of `path` in `layer` and asks for its diff.
+  void (*select_diff_file)(KorvoView& view, korvo_ui::Context& cx,
+                           korvo_client::diff::DiffLayer layer, const std::string& path) = nullptr;
   // The browser's badge on its tab (none: an empty element).
   korvo_ui::Element (*browser_badge)(KorvoView& view, bool selected) = nullptr;
   // How many port forwards are active (none: 0).
