@@ -13,6 +13,7 @@
 #include "korvo/gui/files/files_tab_parts.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_tree_ops.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/icons.h"
