@@ -7,6 +7,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::browser {
@@ -19,9 +20,17 @@ void set_address_text(KorvoView& view, std::string_view text) {
       [&](text_input::TextInput& field, Context& fcx) { field.set_text(text, fcx); });
 }
 
+// The window sends the typed keys on to the field only while the sidebar holds the keyboard;
+// else they go to the panes.
+bool focus_address_field(KorvoView& view) {
+  if (!browser::focus_address(view.pages.get<browser::BrowserTabs>())) return false;
+  if (browser_on_show(view)) view.overlays.right_sidebar_focused = true;
+  return true;
+}
+
 void apply(KorvoView& view, const browser::ChromeEffect& effect, Context& cx) {
   if (effect.field_text) set_address_text(view, *effect.field_text);
-  if (effect.focus_address) browser::focus_address(view.pages.get<browser::BrowserTabs>());
+  if (effect.focus_address) focus_address_field(view);
   if (effect.redraw || effect.focus_address) cx.notify();
 }
 
@@ -54,7 +63,15 @@ bool browser_forward_edit_action(KorvoView& view, browser::EditAction action) {
 }
 
 void browser_focus_address(KorvoView& view, Context& cx) {
-  if (browser::focus_address(view.pages.get<browser::BrowserTabs>())) cx.notify();
+  if (focus_address_field(view)) cx.notify();
+}
+
+std::optional<korvo_ui::FocusHandle> browser_focus_target(const KorvoView& view) {
+  if (!browser_on_show(view) || !view.overlays.right_sidebar_focused ||
+      !view.pages.get<browser::BrowserTabs>().editing_address) {
+    return std::nullopt;
+  }
+  return view.pages.get<browser::BrowserWindow>().address->focus;
 }
 
 void browser_show_address(KorvoView& view) {

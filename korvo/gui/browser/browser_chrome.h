@@ -7,10 +7,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "korvo/gui/browser/web_view.h"
 #include "korvo_ui/entity.h"
+#include "korvo_ui/handles.h"
 
 namespace korvo::gui {
 class KorvoView;
@@ -25,7 +27,11 @@ bool browser_on_show(const KorvoView& view);
 void browser_address_key(KorvoView& view, std::string_view key, korvo_ui::Context& cx);
 // True when the action went into the page; the caller's own copy or paste runs otherwise.
 bool browser_forward_edit_action(KorvoView& view, browser::EditAction action);
+// The address field is edited and, while the sidebar shows the Browser, takes the typed keys.
 void browser_focus_address(KorvoView& view, korvo_ui::Context& cx);
+// Where the window keeps its focus while the address is edited on a sidebar that has the
+// keyboard: the field (none otherwise).
+std::optional<korvo_ui::FocusHandle> browser_focus_target(const KorvoView& view);
 // The address field shows the active tab's location.
 void browser_show_address(KorvoView& view);
 void browser_select_tab(KorvoView& view, std::size_t index, korvo_ui::Context& cx);

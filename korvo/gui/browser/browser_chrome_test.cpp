@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "korvo/gui/browser/browser_test_support.h"
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/keys/actions.h"
@@ -87,6 +89,41 @@ TEST(BrowserChrome, CopyGoesIntoAFocusedPageOnShowElseThePanesCopyRuns) {
   copy();
   EXPECT_EQ(page->calls.size(), 1u);
   EXPECT_EQ(b.f.desktop->clipboard, std::vector<std::string>{"hello"});
+}
+
+// The address field a person reaches takes what they type, and the panes get none of it.
+TEST(BrowserChrome, TheAddressFieldAPersonOpensTakesTheTypedKeysFromThePanes) {
+  const struct {
+    const char* way;
+    void (*reach)(AttachedRoot& w);
+  } kCases[] = {
+      {"the tab bar's Browser button on a hidden sidebar",
+       [](AttachedRoot& w) { w.window.click("korvo-right-browser-toggle"); }},
+      {"a press on the field once the panes had the keys",
+       [](AttachedRoot& w) {
+         w.view->layout_motion.open = true;
+         w.view->right_sidebar.tab = RightSidebarTab::Browser;
+         w.window.draw();
+         w.window.click("korvo-browser-address");
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.way);
+    AttachFixture f;
+    f.script(kHelloFrame);
+    f.start_server("default");
+    AttachedRoot w(f);
+    ASSERT_TRUE(w.wait_for_screen());
+    c.reach(w);
+    f.shell().clock.advance(std::chrono::seconds(1));  // the sidebar has slid in
+    w.window.draw();
+    ASSERT_TRUE(w.view->pages.get<browser::BrowserTabs>().editing_address);
+    w.window.key("h");
+    w.window.key("i");
+    EXPECT_EQ(w.view->pages.get<browser::BrowserWindow>().address->shared_text->text(), "hi");
+    f.tick_for(w.view, std::chrono::milliseconds(100));
+    EXPECT_EQ(w.logged("Key "), 0u);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_hosting.h"
@@ -349,11 +351,29 @@ void browser_reload(KorvoView& v) {
 }
 
 void browser_open_more_menu(KorvoView& v, korvo_ui::Context& cx) {
-  // The default browser's name is looked up by the web-view side, which this window does not
-  // link; the menu then offers no "Open in" entry.
-  open_workspace_menu(
-      v, cx,
-      BrowserTabTarget{v.pages.get<browser::BrowserTabs>().active_tab().location, std::nullopt});
+  const browser::BrowserTabs& tabs = v.pages.get<browser::BrowserTabs>();
+  const browser::BrowserTab& tab = tabs.active_tab();
+  const browser::StageSize area = *tabs.stage_size;
+  MenuRequest request{.target = BrowserTabTarget{tab.location,
+                                                 v.shell.ports().web_views->default_browser_name()}};
+  request.notes_count = tab.notes.size();
+  request.notes_shown = tab.notes_open;
+  request.viewport = {static_cast<std::uint32_t>(std::max(area.width, 0.0f)),
+                      static_cast<std::uint32_t>(std::max(area.height, 0.0f)),
+                      static_cast<std::uint16_t>(tab.viewport.kind)};
+  open_menu_request(v, cx, std::move(request));
+}
+
+void browser_set_viewport(KorvoView& v, korvo_ui::Context& cx, std::size_t tab,
+                          const browser::Viewport& viewport) {
+  v.pages.get<browser::BrowserTabs>().tabs[tab].viewport = viewport;
+  cx.notify();
+}
+
+void browser_toggle_notes(KorvoView& v, korvo_ui::Context& cx) {
+  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().active_tab_mut();
+  tab.notes_open = !tab.notes_open;
+  cx.notify();
 }
 
 }  // namespace korvo::gui::browser

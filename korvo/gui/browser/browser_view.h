@@ -22,6 +22,8 @@ class KorvoView;
 
 namespace korvo::gui::browser {
 
+struct Viewport;
+
 korvo_ui::Element render_browser(KorvoView& view, korvo_ui::Window& window);
 // The active tab's page area; the page is placed in it only when `with_page` (the page may show).
 korvo_ui::Element render_browser_stage(KorvoView& view, bool with_page);
@@ -37,6 +39,14 @@ void browser_new_tab(KorvoView& view, korvo_ui::Context& cx);
 // The Browser buttons of tab headers: hides a sidebar showing the Browser, else shows it there.
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void browser_reload(KorvoView& view);
+// The toolbar's More menu for the active tab: its notes' count and whether they show, its
+// viewport preset and page area, and "Open in {}" with the default browser's name once the
+// web-view host knows it.
 void browser_open_more_menu(KorvoView& view, korvo_ui::Context& cx);
+// Tab `tab`'s page takes `viewport` (the More menu's presets, `korvo ctl browser viewport`).
+void browser_set_viewport(KorvoView& view, korvo_ui::Context& cx, std::size_t tab,
+                          const browser::Viewport& viewport);
+// The active tab's notes area shows, or no longer does.
+void browser_toggle_notes(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::browser

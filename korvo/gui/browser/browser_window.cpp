@@ -20,6 +20,11 @@ void address_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Contex
   browser_address_key(v, e.keystroke.key, cx);
 }
 
+// The Browser fills the sidebar whatever its width; the page area measures itself.
+korvo_ui::Element sidebar_content(KorvoView& v, korvo_ui::Window& window, float) {
+  return render_browser(v, window);
+}
+
 }  // namespace
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
@@ -32,7 +37,9 @@ void make_window_records(PageStates& pages, const RecordInputs& in) {
                     .browser_note = field({"What should change here?", false, true})});
 }
 
-SideTab side_tab() { return {.holds_keys = &holds_keys, .keys = &address_key}; }
+SideTab side_tab() {
+  return {.holds_keys = &holds_keys, .keys = &address_key, .render = &sidebar_content};
+}
 
 korvo_ui::Element tab_badge(KorvoView& v, bool selected) { return render_badge(v, selected); }
 

@@ -11,6 +11,7 @@
 #include "korvo/gui/browser/address.h"
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/ctl_browser_parts.h"
 #include "korvo/gui/browser/inspect_state.h"
@@ -174,12 +175,8 @@ ctl::HandlerOutcome serve_browser(KorvoView& v, const ctl::cmd::BrowserViewport&
     i = browser_agent_tab(v, c.tab, cx.app().now());
   }
   if (!i) return ctl_failure(i.error());
-  browser::BrowserTab& tab = v.pages.get<browser::BrowserTabs>().tabs[*i];
-  if (shape) {
-    tab.viewport = *shape;
-    cx.notify();
-  }
-  const browser::Viewport& vp = tab.viewport;
+  if (shape) browser_set_viewport(v, cx, *i, *shape);
+  const browser::Viewport& vp = v.pages.get<browser::BrowserTabs>().tabs[*i].viewport;
   const browser::StageSize area = *v.pages.get<browser::BrowserTabs>().stage_size;
   return ctl_success(viewport_json(*i, vp, area));
 }

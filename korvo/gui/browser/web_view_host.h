@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "korvo/ctl/page_op.h"
@@ -50,6 +51,8 @@ class WebViewHost {
   // Puts the page of `tab` into `box`, the element it fills; false when this host has no page
   // to place there (the box stays empty).
   virtual bool place_page(const BrowserTab&, korvo_ui::Element&) { return false; }
+  // The desktop's default web browser by name, once known; none by default. Never blocks.
+  virtual std::optional<std::string> default_browser_name() const { return std::nullopt; }
 };
 
 }  // namespace korvo::gui::browser

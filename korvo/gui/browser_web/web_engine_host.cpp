@@ -9,6 +9,7 @@
 
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser_shield/agent_shield.h"
+#include "korvo/gui/browser_web/default_browser_name.h"
 #include "korvo/gui/browser_web/page_call.h"
 #include "korvo/gui/browser_web/page_scripts.h"
 #include "korvo/gui/browser_web/tab_web_view.h"
@@ -121,6 +122,10 @@ class WebEngineHost final : public browser::WebViewHost {
 
   void reload(browser::BrowserTab& tab) override {
     if (QWebEngineView* view = engine_view(tab)) view->reload();
+  }
+
+  std::optional<std::string> default_browser_name() const override {
+    return browser_web::default_browser_name();
   }
 
   void set_lent(browser::BrowserTab& tab, bool lent) override {

@@ -50,6 +50,13 @@ ChangesWindow::ChangesWindow() : view(f.open_window()), daemon(view->api_socket(
     shown.active = true;
     shown.cwd = "/w";
     v.lists.tabs = {shown};
+    // The sidebar shows Changes only for a workspace on a branch.
+    korvo_client::ShellWorkspace workspace;
+    workspace.id = "w";
+    workspace.active = true;
+    workspace.branch = "main";
+    if (!v.screen) v.screen.emplace();
+    v.screen->workspaces = {workspace};
   });
 }
 

@@ -30,11 +30,11 @@ const LineNote* scope_note(const DiffState& state) {
   return at ? &state.file_notes[*at] : nullptr;
 }
 
+}  // namespace
+
 std::size_t open_count(std::span<const LineNote> notes) {
   return static_cast<std::size_t>(std::ranges::count(notes, NoteState::Open, &LineNote::state));
 }
-
-}  // namespace
 
 std::expected<std::optional<NoteSave>, Refusal> plan_save(DiffState& state,
                                                           std::string_view editor_text) {

@@ -61,6 +61,8 @@ struct ScopeOffer {
 // This note (the panel's note among the file's notes or, when it names none, the note under the
 // cursor), this file's open notes (when there are any), and all open notes (always).
 std::vector<ScopeOffer> send_scopes(const DiffState& state);
+// How many of `notes` are open (not resolved).
+std::size_t open_count(std::span<const diff_model::LineNote> notes);
 // The scope Tab moves to: the next offered one, wrapping; the second offered one when the
 // current one is not offered (the first when only one is).
 diff_model::SendScope next_scope(const DiffState& state, diff_model::SendScope current);

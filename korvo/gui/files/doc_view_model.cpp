@@ -73,12 +73,14 @@ DocBody doc_body(const OpenDoc& doc, const DocFlags& flags) {
   return DocBody::Image;
 }
 
+float tree_column_width(float f) { return std::max(f, 8.0f) / 13.0f * 240.0f; }
+
 DocLayoutFlags doc_layout_flags(float width, float f, bool tree_hidden, bool doc_open) {
   DocLayoutFlags out;
   const float unit = std::max(f, 8.0f) / 13.0f;
   out.wide_layout = doc_open && width >= 640.0f;
   out.tree_beside_doc = out.wide_layout && !tree_hidden;
-  const float tree_column = out.tree_beside_doc ? unit * 240.0f : 0.0f;
+  const float tree_column = out.tree_beside_doc ? tree_column_width(f) : 0.0f;
   out.room_for_split = width - tree_column >= unit * 600.0f;
   return out;
 }

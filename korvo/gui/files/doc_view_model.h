@@ -53,6 +53,9 @@ enum class DocBody : std::uint8_t {
 };
 DocBody doc_body(const OpenDoc& doc, const DocFlags& flags);
 
+// The width of the tree's column beside a document at interface font size `f`: 240 px at 13,
+// scaled with the font (never below its size at 8).
+float tree_column_width(float f);
 // The right sidebar's layout flags at animated width `width` and interface font size `f`.
 struct DocLayoutFlags {
   bool wide_layout = false;     // room for the tree column beside the document

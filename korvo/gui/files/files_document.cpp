@@ -323,11 +323,10 @@ void files_toggle_tree(KorvoView& v, Context& cx) {
   cx.notify();
 }
 
-void update_files_layout_flags(KorvoView& v, Instant now) {
+void update_files_layout_flags(KorvoView& v, float width) {
   files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
-  const files::DocLayoutFlags flags =
-      files::doc_layout_flags(v.layout_motion.right_sidebar_width(now), v.settings.ui_font_size,
-                              v.settings.files_tree_hidden, tab.doc.has_value());
+  const files::DocLayoutFlags flags = files::doc_layout_flags(
+      width, v.settings.ui_font_size, v.settings.files_tree_hidden, tab.doc.has_value());
   tab.wide_layout = flags.wide_layout;
   tab.room_for_split = flags.room_for_split;
   tab.tree_beside_doc = flags.tree_beside_doc;

@@ -30,8 +30,8 @@ korvo_ui::Element render_files_find_bar(KorvoView& view, korvo_ui::Window& windo
 void files_toggle_split(KorvoView& view, korvo_ui::Context& cx);
 // The tree toggle: the file tree hidden or shown, saved with the settings.
 void files_toggle_tree(KorvoView& view, korvo_ui::Context& cx);
-// The tab's layout flags from the right sidebar's width at `now`, written before the tab is built.
-void update_files_layout_flags(KorvoView& view, korvo_ui::Instant now);
+// The tab's layout flags at the right sidebar's `width`, written before the tab is built.
+void update_files_layout_flags(KorvoView& view, float width);
 // "Keep Mine": the newer stamp on disk becomes the known one; the text stays.
 void files_keep_mine(KorvoView& view, korvo_ui::Context& cx);
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "korvo/gui/files/files_document_view_test_support.h"
@@ -78,6 +79,53 @@ TEST_F(DocView, TheAreaWritesTheLayoutFlagsFromTheSidebarsWidth) {
     EXPECT_EQ(w.tab().wide_layout, c.wide);
     EXPECT_EQ(w.tab().room_for_split, c.room);
     EXPECT_EQ(area.bounds("korvo-files-doc-tree").has_value(), c.wide);
+  }
+}
+
+TEST_F(DocView, InTheSidebarTheTreeStandsBesideADocumentFrom640PxInAColumnOf240AtFont13) {
+  const struct {
+    float font;
+    float width;
+    bool tree_hidden;
+    bool beside;
+    bool roomy;
+    double column;
+  } kCases[] = {
+      {13, 640, false, true, false, 240}, {13, 639, false, false, true, 0},
+      {13, 839, false, true, false, 240}, {13, 840, false, true, true, 240},
+      {13, 640, true, false, true, 0},    {26, 1000, false, true, false, 480},
+  };
+  const auto draw = [this](float width) {
+    auto area = std::make_unique<korvo_ui::TestWindow>(w.f.ui(), QSizeF(width, 500));
+    area->set_root_render([this, width](korvo_ui::Window& win) {
+      return korvo_ui::div().size_full().child(files::render_files_sidebar(*w.view, win, width));
+    });
+    area->draw();
+    return area;
+  };
+  EXPECT_TRUE(draw(900)->bounds("korvo-files-drop")) << "no document: the tree alone";
+  EXPECT_FALSE(w.tab().tree_beside_doc);
+
+  open("a.md", "# a\n");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " px at " << c.font
+                                      << (c.tree_hidden ? ", tree hidden" : ""));
+    w.view->settings.ui_font_size = c.font;
+    w.view->settings.files_tree_hidden = c.tree_hidden;
+    const auto area = draw(c.width);
+    EXPECT_EQ(w.tab().tree_beside_doc, c.beside);
+    EXPECT_EQ(w.tab().room_for_split, c.roomy);
+    EXPECT_TRUE(area->bounds("korvo-files-doc"));
+    const auto column = area->bounds("korvo-files-tree-column");
+    ASSERT_EQ(column.has_value(), c.beside);
+    if (!column) {
+      EXPECT_FALSE(area->bounds("korvo-files-drop")) << "the document alone";
+      continue;
+    }
+    EXPECT_EQ(column->width(), c.column);
+    EXPECT_EQ(column->height(), 500);
+    EXPECT_EQ(area->bounds("korvo-files-drop")->width(), c.column - 1) << "inside its border";
+    EXPECT_EQ(area->bounds("korvo-files-doc-drop")->left(), c.column) << "the document after it";
   }
 }
 

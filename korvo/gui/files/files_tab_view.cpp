@@ -6,12 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/files/doc_view_model.h"
 #include "korvo/gui/files/drop_target.h"
 #include "korvo/gui/files/files_document.h"
 #include "korvo/gui/files/files_drain.h"
 #include "korvo/gui/files/files_tab_parts.h"
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/files/files_tree_ops.h"
+#include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/icons.h"
@@ -213,6 +215,13 @@ Element drop_zone(KorvoView& v, std::string id, style::Rgba dragged_border) {
   return zone;
 }
 
+// The document's drop zone, drawn at the layout flags already stored.
+Element document_area(KorvoView& v, korvo_ui::Window& window) {
+  return div().size_full().min_h(px(0)).child(
+      drop_zone(v, "korvo-files-doc-drop", v.theme.panel_dim)
+          .child(render_files_document(v, window)));
+}
+
 }  // namespace
 
 style::Appearance files_appearance(const KorvoView& v) {
@@ -262,10 +271,29 @@ Element render_files_tab(KorvoView& v, korvo_ui::Window& window) {
 }
 
 Element render_files_document_area(KorvoView& v, korvo_ui::Window& window) {
-  update_files_layout_flags(v, window.app().now());
-  return div().size_full().min_h(px(0)).child(
-      drop_zone(v, "korvo-files-doc-drop", v.theme.panel_dim)
-          .child(render_files_document(v, window)));
+  update_files_layout_flags(v, v.layout_motion.right_sidebar_width(window.app().now()));
+  return document_area(v, window);
+}
+
+Element render_files_sidebar(KorvoView& v, korvo_ui::Window& window, float width) {
+  update_files_layout_flags(v, width);
+  const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
+  if (!tab.doc) return render_files_tab(v, window);
+  if (!tab.tree_beside_doc) return document_area(v, window);
+  return div()
+      .flex()
+      .flex_row()
+      .size_full()
+      .min_h(px(0))
+      .child(div()
+                 .id("korvo-files-tree-column")
+                 .flex_none()
+                 .w(px(files::tree_column_width(v.settings.ui_font_size)))
+                 .h_full()
+                 .border_r(1)
+                 .border_color(style::to_hsla(v.theme.border))
+                 .child(render_files_tab(v, window)))
+      .child(div().flex_1().min_w_0().h_full().child(document_area(v, window)));
 }
 
 }  // namespace korvo::gui::files

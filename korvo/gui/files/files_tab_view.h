@@ -1,8 +1,8 @@
 // korvo/gui/files/files_tab_view.h — the Files tab's tree panel (machine, folder, the New,
 // Upload and Refresh buttons, the body: skeleton, notice, error line and rows), the wrapper of its
-// document view, both drop zones for files dragged in from outside, and the file panels the tab
-// opens (files to upload, where to save a download). The right sidebar places the two panels.
-//   column.child(render_files_tab(view, window));
+// document view, both drop zones for files dragged in from outside, their arrangement in the right
+// sidebar, and the file panels the tab opens (files to upload, where to save a download).
+//   content.child(render_files_sidebar(view, window, width));
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,11 @@ struct FileEntryTarget;
 
 namespace korvo::gui::files {
 
+// The tab's content in the right sidebar at the sidebar's `width`, after its layout flags are
+// stored: the tree alone without a document; the document alone while the tree is not beside it;
+// else the tree in its column ("korvo-files-tree-column", with a right border) beside the
+// document.
+korvo_ui::Element render_files_sidebar(KorvoView& view, korvo_ui::Window& window, float width);
 // The tree panel, filling what it is given.
 korvo_ui::Element render_files_tab(KorvoView& view, korvo_ui::Window& window);
 // The drop zone around the document view ("korvo-files-doc-drop").

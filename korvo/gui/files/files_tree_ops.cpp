@@ -40,14 +40,14 @@ bool opens_in_tab(const std::string& path, OpenTarget target) {
 }
 
 // The changed file's diff becomes what the Changes tab shows, as one step of the history.
-void show_change(KorvoView& v, korvo_ui::Context& cx, const std::string& path,
+void show_change(KorvoView& v, korvo_ui::Context& cx,
                  const korvo_client::files::ChangedFile& change) {
   right_sidebar::Location before = right_sidebar_tab_key(v);
   const RightSidebarTab old_tab = v.right_sidebar.tab;
   v.right_sidebar.tab = RightSidebarTab::Changes;
   v.overlays.right_sidebar_focused = v.layout_motion.open;
   v.shell.ports().files_neighbours->diff_refresh(v, cx, static_cast<std::uint8_t>(change.layer),
-                                                 path);
+                                                 change.path);
   v.right_sidebar.history.push(std::move(before), right_sidebar_tab_key(v));
   if (v.right_sidebar.tab != old_tab) save_right_sidebar_layout(v);
   cx.notify();
@@ -67,7 +67,7 @@ void files_open_file(KorvoView& v, korvo_ui::Context& cx, std::string path, Open
   }
   const auto& changed = v.pages.get<files::FilesView>().tab.changes.files;
   if (auto change = changed.find(path); change != changed.end()) {
-    show_change(v, cx, path, change->second);
+    show_change(v, cx, change->second);
     return;
   }
   started_or_toast(v, cx,

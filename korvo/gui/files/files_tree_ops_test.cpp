@@ -48,7 +48,7 @@ TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestG
   EXPECT_EQ(w.f.files->calls, (Strings{"show /w/notes.md", "show /w/Cargo.toml"}));
 
   open("/w/blob.bin", OpenTarget::Preview);
-  EXPECT_EQ(w.f.files->calls.back(), "diff 1 /w/blob.bin");
+  EXPECT_EQ(w.f.files->calls.back(), "diff 1 blob.bin") << "the path the diff list gave";
   EXPECT_EQ(w.view->right_sidebar.tab, RightSidebarTab::Changes);
   EXPECT_TRUE(w.view->overlays.right_sidebar_focused);
   EXPECT_EQ(w.view->right_sidebar.history.entries().size(), 2u);

@@ -4,6 +4,7 @@
 
 #include "korvo/gui/files/files_documents.h"
 #include "korvo/gui/files/files_tab_state.h"
+#include "korvo/gui/files/files_tab_view.h"
 #include "korvo/gui/files/files_tree_ops.h"
 #include "korvo/gui/files/files_window_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -51,7 +52,12 @@ void make_window_records(PageStates& pages, const RecordInputs& in) {
                                       .find = field({"Find", false, false})});
 }
 
-SideTab side_tab() { return {.mark_stale = &mark_stale, .locate = &locate, .restore = &restore}; }
+SideTab side_tab() {
+  return {.mark_stale = &mark_stale,
+          .locate = &locate,
+          .restore = &restore,
+          .render = &render_files_sidebar};
+}
 
 const FilesTab* files_tab_of(const KorvoView& v) { return &v.pages.get<FilesView>().tab; }
 

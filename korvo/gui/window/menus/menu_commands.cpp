@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/browser/browser_tabs.h"
+#include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/viewport.h"
 #include "korvo/gui/files/files_tab_view.h"
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/jobs/pane_jobs.h"
@@ -217,8 +220,19 @@ void on(KorvoView& v, Context& cx, const BrowserTabTarget& b, MenuPick pick) {
     case MenuCommand::CopyUrl:
       v.desktop->write_clipboard(b.url);
       return show_info(v, cx, "Copied the address");
+    case MenuCommand::Notes:
+      return browser::browser_toggle_notes(v, cx);
+    case MenuCommand::ViewportResponsive:
+    case MenuCommand::Viewport16x10:
+    case MenuCommand::Viewport4x3:
+    case MenuCommand::ViewportMobile:
+    case MenuCommand::ViewportTablet: {
+      // The presets' codes are the viewport kinds. They act on the open tab, whose menu this is.
+      const browser::Viewport preset{.kind = static_cast<browser::Viewport::Kind>(pick.command)};
+      return browser::browser_set_viewport(
+          v, cx, v.pages.get<browser::BrowserTabs>().active_index(), preset);
+    }
     default:
-      // The viewport presets and the notes act on the open browser tab, which the browser keeps.
       return;
   }
 }

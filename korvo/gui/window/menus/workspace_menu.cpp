@@ -75,6 +75,12 @@ void show_menu(KorvoView& v, MenuRequest request) {
                                                    std::move(on_close));
 }
 
+void show_in_window_look(KorvoView& v, korvo_ui::Context& cx, MenuRequest request) {
+  request.dark = !style::is_light_theme(v.theme);
+  show_menu(v, std::move(request));
+  cx.notify();
+}
+
 }  // namespace
 
 void show_workspace_menu(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint,
@@ -99,9 +105,12 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
     request.show_paths = v.settings.sidebar_agent_paths;
     request.workspace_only = v.sidebar.agents_workspace_only;
   }
-  request.dark = !style::is_light_theme(v.theme);
-  show_menu(v, std::move(request));
-  cx.notify();
+  show_in_window_look(v, cx, std::move(request));
+}
+
+void open_menu_request(KorvoView& v, korvo_ui::Context& cx, MenuRequest request) {
+  drop_menu_prompt(v);
+  show_in_window_look(v, cx, std::move(request));
 }
 
 void store_worktree_lookup(KorvoView& v, WorktreeKey key, std::optional<std::string> worktree) {

@@ -24,6 +24,9 @@ void show_workspace_menu(KorvoView& view, korvo_ui::Context& cx, std::string_vie
 // Shows the menu for `target`. A sidebar workspace with a branch whose worktrees were never
 // looked up starts one lookup; the menu says `in_worktree` only once a lookup found one.
 void open_workspace_menu(KorvoView& view, korvo_ui::Context& cx, MenuTarget target);
+// Shows the menu `request` describes as the caller filled it (a browser tab's, with its notes and
+// viewport), in the window's light or dark look.
+void open_menu_request(KorvoView& view, korvo_ui::Context& cx, MenuRequest request);
 // Step of the pump's workspace results: a finished lookup settles its pending key and stores
 // its worktree (none for a failed lookup); the workspace's menu, while open, gains "Delete
 // Worktree".

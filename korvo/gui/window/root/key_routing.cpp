@@ -19,6 +19,7 @@
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/client_message.h"
 #include "korvo_client/connection.h"
@@ -35,8 +36,10 @@ using Kind = KeyFocus::Kind;
 // The folder picker's own code has not come yet: it takes keys and does nothing.
 void ignore_key(KorvoView&, const KeyDownEvent&, Context&) {}
 
+// The tab whose content is on screen: without a branch the Files tab stands in for Changes and
+// History, and the keys go to it.
 const SideTab& shown_side_tab(const KorvoView& v) {
-  return v.shell.parts().side_tabs[static_cast<std::size_t>(v.right_sidebar.tab)];
+  return v.shell.parts().side_tabs[static_cast<std::size_t>(effective_right_sidebar_tab(v))];
 }
 
 KeyHandler handler(const KorvoView& v, KeyFocus focus) {

@@ -21,11 +21,13 @@
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
+#include "korvo/gui/window/testing/shell_workspace_test_support.h"
 #include "korvo/gui/window/testing/terminal_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/predict.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {
@@ -141,6 +143,14 @@ korvo_client::control::Tab tab_in_folder() {
   return tab;
 }
 
+// The shown workspace on branch "main": the Changes and History tabs show themselves.
+void on_branch(KorvoView& v) {
+  korvo_client::ShellWorkspace w = testing::workspace("w1", "/src", true);
+  w.branch = "main";
+  v.screen.emplace();
+  v.screen->workspaces = {w};
+}
+
 // The window's parts as registered: which area each page and tab puts first.
 TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
   using K = KeyFocus::Kind;
@@ -168,8 +178,17 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
          v.layout_motion.open = v.overlays.right_sidebar_focused = true;
          v.right_sidebar.tab = RightSidebarTab::Changes;
          v.lists.tabs = {tab_in_folder()};
+         on_branch(v);
        },
        {K::SideTab},
+       ""},
+      {"Changes tab with a folder but no branch shows Files, which leaves the keys",
+       [](KorvoView& v) {
+         v.layout_motion.open = v.overlays.right_sidebar_focused = true;
+         v.right_sidebar.tab = RightSidebarTab::Changes;
+         v.lists.tabs = {tab_in_folder()};
+       },
+       {K::Terminal},
        ""},
       {"Changes tab without a diff leaves the page",
        [](KorvoView& v) {
@@ -233,6 +252,7 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
       v.split_axis = SplitAxis::None;
       v.split_panes_focused = false;
       v.lists.tabs.clear();
+      v.screen.reset();
       v.pages.get<browser::BrowserTabs>().editing_address = false;
       c.set(v);
       EXPECT_EQ(key_focus(key_focus_inputs(v)), c.want);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_hosting.h"
 #include "korvo/gui/left_sidebar/sidebar_frame.h"
 #include "korvo/gui/mission/mission_view.h"
@@ -48,9 +49,11 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
       rest, now);
 }
 
-// Where the keys go when no prompt is pending: the answer field while Mission Control is in
-// answer mode, the task form's focused input while the form shows; else the root view.
+// Where the keys go when no prompt is pending: the Browser's address field while it is edited,
+// the answer field while Mission Control is in answer mode, the task form's focused input while
+// the form shows; else the root view.
 korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
+  if (auto address = browser::browser_focus_target(v)) return *address;
   if (auto compose = tasks::task_compose_focus_target(v)) return *compose;
   return mission::mission_focus_target(v).value_or(v.focus_handle);
 }

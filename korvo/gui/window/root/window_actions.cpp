@@ -54,12 +54,9 @@ void on_focus_tab_action(KorvoView& view, korvo_ui::Element& root) {
   on_window_action<A>(view, root, [](KorvoView& v, Context& cx) { focus_tab(v, cx, N); });
 }
 
-void step_right_sidebar_history(KorvoView& v, Context& cx, bool forward) {
-  if (!v.layout_motion.open) return;
-  auto& history = v.right_sidebar.history;
-  if (auto place = forward ? history.step_forward() : history.step()) {
-    set_right_sidebar_tab(v, cx, *place);
-  }
+// The actions step only while the sidebar shows; its buttons always do.
+void step_shown_right_sidebar(KorvoView& v, Context& cx, bool forward) {
+  if (v.layout_motion.open) step_right_sidebar_history(v, cx, forward);
 }
 
 }  // namespace
@@ -96,9 +93,9 @@ void attach_window_handlers(KorvoView& view, korvo_ui::Element& root) {
     if (v.pages.get<files::FilesView>().tab.doc) files::files_reload(v, cx);
   });
   on_window_action<k::ToggleRightSidebar>(view, r, toggle_right_sidebar);
-  on_window_action<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, false); });
+  on_window_action<k::RightSidebarBack>(view, r, [](KorvoView& v, Context& cx) { step_shown_right_sidebar(v, cx, false); });
   on_window_action<k::RightSidebarForward>(view, r,
-                                  [](KorvoView& v, Context& cx) { step_right_sidebar_history(v, cx, true); });
+                                  [](KorvoView& v, Context& cx) { step_shown_right_sidebar(v, cx, true); });
   on_window_action<k::OpenCommandPalette>(view, r, [](KorvoView& v, Context& cx) {
     toggle_palette(v, cx, PaletteMode::Commands);
   });

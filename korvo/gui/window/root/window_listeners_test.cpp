@@ -118,6 +118,8 @@ TEST(RightSidebarFocus, APressTakesTheKeysOnceAndRedrawsOnlyThen) {
   active.selected = true;
   active.branch = "main";
   w.view->screen->workspaces = {active};
+  EXPECT_FALSE(active_workspace_branch_known(*w.view)) << "selected is not the shown workspace";
+  w.view->screen->workspaces[0].active = true;
   EXPECT_TRUE(active_workspace_branch_known(*w.view));
   EXPECT_EQ(press(), 0) << "History with its branch reads no keys";
   EXPECT_FALSE(w.view->overlays.right_sidebar_focused);

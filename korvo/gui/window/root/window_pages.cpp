@@ -153,6 +153,7 @@ WindowParts make_window_parts() {
   c.open_in_files = &files::open_in_tab;
   c.show_document = &files::show_document_in_tab;
   c.load_document = &files::load_document_in_tab;
+  c.select_diff_file = &diff::select_listed_file;
   c.browser_badge = &browser::tab_badge;
   c.spawn_index_update = &search::spawn_index_update;
   c.show_overview = &open_overview_page;

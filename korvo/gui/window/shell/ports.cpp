@@ -10,6 +10,7 @@
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/window/shell/agent_notice_record.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo_client/diffs.h"
 #include "korvo_client/json.h"
 
 namespace korvo::gui {
@@ -45,7 +46,10 @@ class InertPorts final : public UpdaterFactory,
   void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path) override {
     calls::load_document(view, cx, path);
   }
-  void diff_refresh(KorvoView&, korvo_ui::Context&, std::uint8_t, const std::string&) override {}
+  void diff_refresh(KorvoView& view, korvo_ui::Context& cx, std::uint8_t layer,
+                    const std::string& path) override {
+    calls::select_diff_file(view, cx, static_cast<korvo_client::diff::DiffLayer>(layer), path);
+  }
   std::shared_ptr<Updater> make(const updater::FeedConfig&) override {
     return std::make_shared<IdleUpdater>();
   }

@@ -287,7 +287,8 @@ class KorvoView;
 // What the Files tab hands to the parts that show its files: a document inside the tab (the
 // documents' own code: shown, or loaded again at the path a rename moved it to) and a changed
 // file's diff in the Changes view, which becomes the file the Changes tab shows (`layer`: 0
-// staged, 1 worktree, 2 untracked, 3 conflict). UI thread.
+// staged, 1 worktree, 2 untracked, 3 conflict; `path` as the diff list gives it, relative to the
+// repository). UI thread.
 class FilesNeighbours {
  public:
   virtual ~FilesNeighbours() = default;
@@ -318,8 +319,8 @@ struct AppPorts {
   // that only installs move, trackers that only track (they deliver no notification, so a reset has
   // none to withdraw), a probe and an installer that report they are not built in, no status item
   // and no menus (a menu that never shows closes at once), and Files neighbours that show documents
-  // in the tab (through the Files tab's calls, korvo/gui/window/view/page_calls.h) and no diff, and
-  // a web-view host that builds none.
+  // in the tab and the diff in the Changes view (through their calls,
+  // korvo/gui/window/view/page_calls.h), and a web-view host that builds none.
   static AppPorts inert();
 };
 

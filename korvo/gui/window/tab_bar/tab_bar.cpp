@@ -139,18 +139,6 @@ Element right_cluster(KorvoView& v) {
   const bool on_ports = open && tab == RightSidebarTab::Ports;
   const std::size_t forwarding = calls::active_forwards(v);
   const float tip = v.settings.ui_font_size;
-  // Shows the sidebar on `target`, or hides it when it is already there.
-  auto open_on = [](RightSidebarTab target) {
-    return [target](KorvoView& v, korvo_ui::Context& cx) {
-      if (!v.layout_motion.open) {
-        toggle_right_sidebar(v, cx);
-      } else if (v.right_sidebar.tab == target) {
-        toggle_right_sidebar(v, cx);
-        return;
-      }
-      show_right_sidebar_tab(v, cx, target);
-    };
-  };
   return div()
       .flex()
       .flex_row()
@@ -166,7 +154,9 @@ Element right_cluster(KorvoView& v) {
       .child(style::icon_toggle_frame("korvo-right-ports-toggle", on_ports, true, v.theme)
                  .child(ports_icon(v.theme, on_ports, forwarding))
                  .tooltip(style::text_tooltip(v.theme, right_sidebar::ports_title(forwarding), tip))
-                 .on_click(view_click(v.self, open_on(RightSidebarTab::Ports))))
+                 .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
+                   toggle_right_sidebar_on(v, cx, RightSidebarTab::Ports);
+                 })))
       .child(style::icon_toggle_frame("korvo-right-sidebar-toggle", false, true, v.theme)
                  .child(style::icon("panel-right")
                             .size(px(14))

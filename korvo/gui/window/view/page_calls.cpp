@@ -46,6 +46,11 @@ void load_document(KorvoView& v, korvo_ui::Context& cx, const std::string& path)
   run(hooks(v).load_document, v, cx, path);
 }
 
+void select_diff_file(KorvoView& v, korvo_ui::Context& cx, korvo_client::diff::DiffLayer layer,
+                      const std::string& path) {
+  run(hooks(v).select_diff_file, v, cx, layer, path);
+}
+
 korvo_ui::Element render_browser_badge(KorvoView& v, bool selected) {
   return hooks(v).browser_badge != nullptr ? hooks(v).browser_badge(v, selected) : korvo_ui::div();
 }

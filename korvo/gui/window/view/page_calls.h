@@ -20,6 +20,10 @@ namespace korvo_index::model {
 struct IndexedSession;
 }  // namespace korvo_index::model
 
+namespace korvo_client::diff {
+enum class DiffLayer;
+}  // namespace korvo_client::diff
+
 namespace korvo::gui {
 namespace files {
 struct FilesTab;
@@ -45,6 +49,8 @@ const files::FilesTab* files_tab(const KorvoView& view);
 void open_in_files(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
 void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
 void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
+void select_diff_file(KorvoView& view, korvo_ui::Context& cx, korvo_client::diff::DiffLayer layer,
+                      const std::string& path);
 // An empty element while no part draws one.
 korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
 // 0 while no part forwards ports.

@@ -3,7 +3,6 @@
 // (WindowParts::side_tabs).
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/surface.h"
@@ -112,17 +112,41 @@ void reveal_in_right_sidebar(KorvoView& v, korvo_ui::Context& cx) {
   show_right_sidebar_tab(v, cx, RightSidebarTab::Tolka);
 }
 
+void toggle_right_sidebar_on(KorvoView& v, korvo_ui::Context& cx, RightSidebarTab tab) {
+  if (!v.layout_motion.open) {
+    toggle_right_sidebar(v, cx);
+  } else if (v.right_sidebar.tab == tab) {
+    toggle_right_sidebar(v, cx);
+    return;
+  }
+  show_right_sidebar_tab(v, cx, tab);
+}
+
+void step_right_sidebar_history(KorvoView& v, korvo_ui::Context& cx, bool forward) {
+  auto& history = v.right_sidebar.history;
+  if (auto place = forward ? history.step_forward() : history.step()) {
+    set_right_sidebar_tab(v, cx, *std::move(place));
+  }
+}
+
+RightSidebarTab effective_right_sidebar_tab(RightSidebarTab selected, bool branch_known) {
+  const bool needs_git =
+      selected == RightSidebarTab::Changes || selected == RightSidebarTab::History;
+  return needs_git && !branch_known ? RightSidebarTab::Files : selected;
+}
+
+RightSidebarTab effective_right_sidebar_tab(const KorvoView& v) {
+  return effective_right_sidebar_tab(v.right_sidebar.tab, active_workspace_branch_known(v));
+}
+
 bool press_takes_right_sidebar_focus(bool focused, RightSidebarTab tab, bool branch_known) {
   if (focused) return false;
-  const bool shows_files =
-      !branch_known && (tab == RightSidebarTab::Changes || tab == RightSidebarTab::History);
-  return takes_keys(shows_files ? RightSidebarTab::Files : tab);
+  return takes_keys(effective_right_sidebar_tab(tab, branch_known));
 }
 
 bool active_workspace_branch_known(const KorvoView& v) {
-  if (!v.screen) return false;
-  return std::ranges::any_of(v.screen->workspaces,
-                             [](const auto& w) { return w.selected && w.branch.has_value(); });
+  const korvo_client::ShellWorkspace* active = active_workspace(v);
+  return active != nullptr && active->branch.has_value();
 }
 
 void on_right_sidebar_press(KorvoView& v, korvo_ui::Context& cx) {

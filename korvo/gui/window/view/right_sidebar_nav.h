@@ -40,6 +40,17 @@ void save_right_sidebar_layout(KorvoView& view);
 void toggle_right_sidebar(KorvoView& view, korvo_ui::Context& cx);
 // Opens the sidebar on the Tolka tab.
 void reveal_in_right_sidebar(KorvoView& view, korvo_ui::Context& cx);
+// The header's Browser and Ports buttons: a hidden sidebar opens on `tab`, one showing `tab`
+// hides, one showing another tab switches to it.
+void toggle_right_sidebar_on(KorvoView& view, korvo_ui::Context& cx, RightSidebarTab tab);
+// One step back (or forward) through the history: the place there is restored; at either end
+// nothing happens.
+void step_right_sidebar_history(KorvoView& view, korvo_ui::Context& cx, bool forward);
+
+// The tab whose content shows: the selected one, but Files in place of Changes and History while
+// the active workspace has no known branch. The selection stays, so they come back with one.
+RightSidebarTab effective_right_sidebar_tab(RightSidebarTab selected, bool branch_known);
+RightSidebarTab effective_right_sidebar_tab(const KorvoView& view);
 
 // Whether a left press on the sidebar takes the keyboard from the panes: never while it has it
 // already; on Changes, Files and the chat tab; on History only while the sidebar shows Files in

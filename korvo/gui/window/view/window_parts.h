@@ -36,6 +36,10 @@ namespace korvo_index::model {
 struct IndexedSession;
 }  // namespace korvo_index::model
 
+namespace korvo_client::diff {
+enum class DiffLayer;
+}  // namespace korvo_client::diff
+
 namespace korvo::gui {
 namespace files {
 struct FilesTab;
@@ -105,6 +109,11 @@ struct SideTab {
   // While the sidebar has the keyboard on this tab: whether the tab takes the keys, and where.
   bool (*holds_keys)(const KorvoView& view) = nullptr;
   KeyHandler keys = nullptr;
+  // The tab's content under the sidebar's header, at the sidebar's `width` this frame (none: an
+  // empty area).
+  korvo_ui::Element (*render)(KorvoView& view, korvo_ui::Window& window, float width) = nullptr;
+  // What the sidebar's footer bar holds while the tab is on show; none: no footer.
+  std::optional<korvo_ui::Element> (*footer)(KorvoView& view) = nullptr;
 };
 
 // The calls one part makes of another. Each is set by the part that answers it; one that no part
@@ -124,6 +133,9 @@ struct PageCalls {
   // Shows, or loads again, the Files tab's document at `path`.
   void (*show_document)(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = nullptr;
   void (*load_document)(KorvoView& view, korvo_ui::Context& cx, const std::string& path) = nullptr;
+  // The Changes view selects the listed change of `path` in `layer` and asks for its diff.
+  void (*select_diff_file)(KorvoView& view, korvo_ui::Context& cx,
+                           korvo_client::diff::DiffLayer layer, const std::string& path) = nullptr;
   // The browser's badge on its tab (none: an empty element).
   korvo_ui::Element (*browser_badge)(KorvoView& view, bool selected) = nullptr;
   // How many port forwards are active (none: 0).
