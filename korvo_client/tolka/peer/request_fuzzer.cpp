@@ -76,8 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const auto events = d.b.events->take();
   if (!taking_calls) {
+    // Refused: a request as unavailable, and bytes that are no request as a bad one.
     const auto* refused = std::get_if<wire::WireError>(&*answer);
-    require(refused != nullptr && refused->code == "unavailable" && events.empty());
+    const std::string_view sent(reinterpret_cast<const char*>(body.data()), body.size());
+    const bool a_request = wire::parse_request(sent).has_value();
+    require(refused != nullptr && refused->code == (a_request ? "unavailable" : "bad_request") &&
+            events.empty());
   }
   if (!contact) {
     for (const auto& event : events) require(std::holds_alternative<peer::Knock>(event));
