@@ -36,6 +36,15 @@ elseif(NOT KORVO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KORVO_SANITIZE must be empty, address or thread")
 endif()
 
+# The fuzzing build carries libFuzzer's coverage instrumentation everywhere, so that it reaches
+# the libraries a fuzzer links (korvo_add_fuzzer below).
+if(KORVO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KORVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 find_program(KORVO_CCACHE ccache)
 if(KORVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVO_CCACHE})
@@ -148,45 +157,36 @@ function(korvo_add_ui_benchmark name)
   endif()
 endfunction()
 
-# korvo_add_fuzzer(NAME SOURCES a_fuzzer.cpp [COVERS lib.cpp ...] [LIBS lib ...]
-#                  [REPLAY_LIBS lib ...] CORPUS folder)
-# With -DKORVO_FUZZ=ON (clang only) NAME is a libFuzzer program of SOURCES and COVERS: the library
-# sources under test are compiled into it so that libFuzzer's coverage instrumentation reaches
-# them (the libraries themselves are built without it). Every build also gets NAME_replay, a
-# ctest case that hands each file of CORPUS (relative to the calling folder) to the target once:
-# in the fuzzing build that is the fuzzer itself with -runs=0; elsewhere it is a plain program of
-# SOURCES and the shared replay main, linked with LIBS and REPLAY_LIBS (the libraries that hold
-# the COVERS sources) instead of compiling them again.
+# korvo_add_fuzzer(NAME SOURCES a_fuzzer.cpp ... LIBS lib ... CORPUS folder)
+# With -DKORVO_FUZZ=ON (clang only) NAME is a libFuzzer program of SOURCES linked with LIBS; the
+# whole fuzzing build carries libFuzzer's coverage instrumentation (above), so it reaches the
+# libraries under test as they are, with no second copy of their sources in the fuzzer. Every
+# build also gets NAME_replay, a ctest case (label "fuzz") that hands each file of CORPUS
+# (relative to the calling folder) to the target once: in the fuzzing build that is the fuzzer
+# itself with -runs=0; elsewhere it is a plain program of SOURCES and the shared replay main.
 function(korvo_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;COVERS;LIBS;REPLAY_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_CORPUS)
     message(FATAL_ERROR "korvo_add_fuzzer(${name}): CORPUS is required")
   endif()
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
   if(KORVO_FUZZ)
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      message(FATAL_ERROR "KORVO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
-    endif()
-    add_executable(${name} ${ARG_SOURCES} ${ARG_COVERS})
-    # A fuzzer is a few files; its own and the library's file-local names stay apart.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+    add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${corpus})
-    # korvo_fuzzers builds them all: the rest of the tree is not for clang (korvo_p2p needs Asio's
-    # coroutines), so the fuzzing build makes only these.
+    # korvo_fuzzers builds them all: the fuzzing build makes only these and what they link.
     if(NOT TARGET korvo_fuzzers)
       add_custom_target(korvo_fuzzers)
     endif()
     add_dependencies(korvo_fuzzers ${name})
   else()
     add_executable(${name}_replay ${ARG_SOURCES})
-    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} ${ARG_REPLAY_LIBS}
-                                                 korvo_fuzz_replay_main)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} korvo_fuzz_replay_main)
     korvo_use_pch(${name}_replay core)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
   endif()
+  set_tests_properties(${name}_replay PROPERTIES LABELS fuzz)
 endfunction()
 
 # korvo_add_window_page(NAME SOURCES ... [LIBS lib ...] [TEST_SUPPORT ...] [TESTS ...])

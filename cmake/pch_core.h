@@ -42,9 +42,10 @@
 
 // fmt's formatting core is compiled once, in the shared library, but fmt 9 does not declare it
 // so: without this every file that formats a message (every log line) instantiates and optimises
-// it again, about 2.5 s of CPU a file. fmt 10 declares it itself.
+// it again, about 2.5 s of CPU a file. fmt 10 declares it itself. Not under clang: it mangles
+// the declared context type otherwise than the library, built by GCC, exports it.
 #include <fmt/core.h>
-#if FMT_VERSION >= 90000 && FMT_VERSION < 100000
+#if FMT_VERSION >= 90000 && FMT_VERSION < 100000 && !defined(__clang__)
 FMT_BEGIN_NAMESPACE
 namespace detail {
 extern template FMT_API void vformat_to<char>(

@@ -7,6 +7,7 @@
 
 #include "korvo_client/child_process.h"
 #include "korvo_client/git.h"
+#include "korvo_client/git_paths.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/unicode.h"
 #include "korvo_protocol/utf8.h"
@@ -66,16 +67,6 @@ Command show_command(const transport::SshTarget* host, std::string_view folder,
   return host->shell(line);
 }
 
-// The first kLineTextLimit characters of `text`, with "…" when more followed.
-std::string cut_line_text(std::string_view text) {
-  std::size_t offset = 0;
-  for (std::size_t chars = 0; offset < text.size(); ++chars) {
-    if (chars == kLineTextLimit) return std::string(text.substr(0, offset)) + "\u2026";
-    offset += unicode::decode_at(text, offset).length;
-  }
-  return std::string(text);
-}
-
 // A range start of a hunk header word ("-12,3" or "+1"): the digits after the sign, up to the
 // first ",", with an optional "+" of their own.
 std::optional<std::uint32_t> range_start(std::string_view word, char sign) {
@@ -105,9 +96,23 @@ std::array<std::string_view, 3> first_words(std::string_view line) {
 }
 
 // The path of a "diff --git a/X b/X" line. When X itself holds " b/", only the symmetric form
-// tells where it ends.
+// tells where it ends. Git quotes a side whose path holds a control character, a quote or a
+// backslash ("a/X" "b/X"); then the quotes tell, and the bytes its escapes give are read as the
+// rest of the output is (bytes that are not UTF-8 as U+FFFD).
 std::string diff_path(std::string_view rest) {
   rest = trim_end(rest);
+  std::string_view quoted_b;
+  if (rest.starts_with('"')) {
+    std::string_view after;
+    if (git_paths::unquote(rest, &after) && after.starts_with(' ')) quoted_b = after.substr(1);
+  } else if (const std::size_t at = rest.find(" \"b/"); at != std::string_view::npos) {
+    quoted_b = rest.substr(at + 1);
+  }
+  if (!quoted_b.empty()) {
+    if (auto b = git_paths::unquote(quoted_b); b && b->starts_with("b/")) {
+      return internal::from_utf8_lossy(std::string_view(*b).substr(2));
+    }
+  }
   if (starts_with(rest, "a/") && rest.size() % 2 == 1 && rest.size() >= 5) {
     const std::size_t n = (rest.size() - 5) / 2;
     if (rest.substr(2, n) == rest.substr(rest.size() - n)) {
@@ -116,6 +121,11 @@ std::string diff_path(std::string_view rest) {
   }
   const std::size_t b = rest.find(" b/");
   return std::string(b == std::string_view::npos ? rest : rest.substr(b + 3));
+}
+
+// A rename line's path, quoted by git or not.
+std::string path_word(std::string_view word) {
+  return internal::from_utf8_lossy(git_paths::unquote(word).value_or(std::string(word)));
 }
 
 class PatchReader {
@@ -163,7 +173,8 @@ class PatchReader {
       return true;
     }
     --budget_;
-    CommitLine stored{.text = cut_line_text(line.empty() ? line : line.substr(1)),
+    CommitLine stored{.text = unicode::cut_characters(line.empty() ? line : line.substr(1),
+                                                      kLineTextLimit),
                       .old_line = std::nullopt,
                       .new_line = std::nullopt,
                       .kind = kind};
@@ -192,9 +203,9 @@ class PatchReader {
       file_->status = "D";
     } else if (starts_with(line, "rename from ")) {
       file_->status = "R";
-      file_->old_path = std::string(line.substr(12));
+      file_->old_path = path_word(line.substr(12));
     } else if (starts_with(line, "rename to ")) {
-      file_->path = std::string(line.substr(10));
+      file_->path = path_word(line.substr(10));
     } else if (starts_with(line, "Binary files ") || starts_with(line, "GIT binary patch")) {
       file_->binary = true;
     }

@@ -101,6 +101,37 @@ TEST_F(CommitRepo, RenameBinaryAndSpacedPathAgreeWithGit) {
   EXPECT_EQ(lines[1], (CommitLine{"two", std::nullopt, 2, LineKind::Added}));
 }
 
+TEST_F(CommitRepo, PathsGitQuotesAreReadBackAsTheirBytes) {
+  std::vector<std::string> names = {"new\nline.txt", "tab\there.txt", "say \"hi\".txt",
+                                    "back\\slash.txt"};
+  for (const std::string& name : names) write_file(repo_ / name, "x\n");
+  // A name that is not UTF-8 reads as the rest of git's output does, with U+FFFD.
+  write_file(repo_ / "bad\xffname.txt", "x\n");
+  names.push_back("bad\uFFFDname.txt");
+  const std::string named = commit_all(repo_, "weird names");
+  write_file(repo_ / "one line.txt", std::string(20'000'000, 'w') + "\n");
+  const std::string long_line = commit_all(repo_, "a 20 MB line");
+
+  auto view = show_commit(nullptr, repo_.string(), named);
+  ASSERT_TRUE(view) << view.error();
+  std::map<std::string, const CommitFile*> by_path;
+  for (const auto& f : view->files) by_path[f.path] = &f;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(by_path.contains(name));
+    EXPECT_EQ(by_path[name]->status, "A");
+    EXPECT_EQ(by_path[name]->hunks.at(0).lines.at(0).text, "x");
+  }
+  EXPECT_FALSE(view->truncated);
+
+  // Past the read limit: the output is cut, and the line with it.
+  view = show_commit(nullptr, repo_.string(), long_line);
+  ASSERT_TRUE(view) << view.error();
+  EXPECT_TRUE(view->truncated);
+  ASSERT_EQ(view->files.size(), 1u);
+  EXPECT_EQ(view->files[0].path, "one line.txt");
+}
+
 TEST_F(CommitRepo, MergeShowsItsChangeAgainstTheFirstParent) {
   git(repo_, {"checkout", "-q", "-b", "side"});
   write_file(repo_ / "side.txt", "from side\n");
@@ -267,6 +298,12 @@ TEST(CommitParse, DiffLinePaths) {
       {"a/x.txt b/x.txt", "x.txt"}, {"a/dir b/y b/dir b/y", "dir b/y"},
       {"a/old b/new", "new"},       {"a/x.txt b/x.txt \t", "x.txt"},
       {"weird", "weird"},
+      // Git quotes a side whose path holds a control character, a quote or a backslash.
+      {R"("a/new\nline" "b/new\nline")", "new\nline"},
+      {R"("a/say \"hi\"" "b/say \"hi\"")", "say \"hi\""},
+      {R"(a/plain "b/tab\there")", "tab\there"},
+      {R"("a/bad\377" "b/bad\377")", "bad\uFFFD"},  // read as the rest of the output
+      {R"("a/unended "b/x")", "\"a/unended \"b/x\""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.rest);

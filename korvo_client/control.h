@@ -97,8 +97,9 @@ std::string request_line(std::uint64_t id, std::string_view method, const Json& 
 inline constexpr std::size_t kMaxRemoteLine = 64 * 1024 * 1024;
 
 // Reads one reply line from `stream` (without its line feed; up to the end of the stream when
-// none comes), one byte per read so that nothing after it is consumed. Control "control response
-// was not UTF-8: ..." for invalid bytes; Control "reply too large" past `limit` bytes.
+// none comes). It reads in blocks, so what follows the line feed is read and dropped: a stream
+// carries one reply. Control "control response was not UTF-8: ..." for invalid bytes; Control
+// "reply too large" past `limit` bytes.
 std::expected<std::string, Error> read_reply_line(const transport::Stream& stream,
                                                   std::optional<std::size_t> limit);
 

@@ -2,6 +2,10 @@
 // a reply line read (bounded, UTF-8 only) and its result or error read.
 #include "korvo_client/control.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
+
 #include <fmt/format.h>
 
 #include "korvo_client/json.h"
@@ -26,14 +30,17 @@ std::string request_line(std::uint64_t id, std::string_view method, const Json& 
 
 std::expected<std::string, Error> read_reply_line(const transport::Stream& stream,
                                                   std::optional<std::size_t> limit) {
+  // In blocks: a reply of a whole file's diff is tens of megabytes, a read per byte a minute.
   std::string line;
-  std::uint8_t byte;
+  std::array<std::uint8_t, 64 * 1024> block;
   for (;;) {
-    auto n = stream.read(std::span(&byte, 1));
+    auto n = stream.read(block);
     if (!n) return std::unexpected(Error(n.error()));
-    if (*n == 0 || byte == '\n') break;
-    if (limit && line.size() >= *limit) return std::unexpected(reply_error("reply too large"));
-    line.push_back(static_cast<char>(byte));
+    const auto read = std::span(block).first(*n);
+    const auto end = std::ranges::find(read, std::uint8_t{'\n'});
+    line.append(read.begin(), end);
+    if (limit && line.size() > *limit) return std::unexpected(reply_error("reply too large"));
+    if (*n == 0 || end != read.end()) break;
   }
   if (auto bad = korvo_protocol::first_invalid_utf8(line)) {
     return std::unexpected(reply_error(

@@ -199,6 +199,28 @@ TEST(ReadReplyLine, StopsAtTheLimit) {
   }
 }
 
+TEST(ReadReplyLine, TakesTheLineWholeAcrossReadsAndNothingAfterIt) {
+  // A line the stream hands over in many reads, one whose end shares a read with what follows,
+  // and one the stream's end closes.
+  const std::string long_line(300'000, 'x');
+  const struct {
+    const char* name;
+    std::string script, line;
+  } kCases[] = {
+      {"longer than a read", "head -c 300000 /dev/zero | tr '\\0' x; echo", long_line},
+      {"more after it", "printf 'one\\ntwo\\n'", "one"},
+      {"no line feed", "printf 'last'", "last"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto stream = transport::Stream::spawn(Command("/bin/sh").arg("-c").arg(c.script));
+    ASSERT_TRUE(stream);
+    auto line = read_reply_line(*stream, std::nullopt);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, c.line);
+  }
+}
+
 TEST(JoinRead, GivesTheValueTheErrorTextOrPanicked) {
   EXPECT_EQ(join_read<int>(3), 3);
   EXPECT_EQ(join_read<int>(std::unexpected(Error(error::Control{"agent.list: timed out"}))).error(),

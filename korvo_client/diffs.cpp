@@ -10,6 +10,7 @@
 #include "korvo_client/control.h"
 #include "korvo_client/error.h"
 #include "korvo_client/internal/json_read.h"
+#include "korvo_client/unicode.h"
 
 namespace korvo_client::diff {
 namespace {
@@ -171,17 +172,76 @@ std::string_view kind_wire_name(NoteKind kind) {
   return "question";  // unreachable: every kind has a wire name
 }
 
+namespace {
+
+// Cuts `text` to kPatchLineLimit characters; true when it was longer.
+bool bound_line(std::string& text) {
+  if (text.size() <= kPatchLineLimit) return false;
+  std::string cut = unicode::cut_characters(text, kPatchLineLimit);
+  if (cut == text) return false;
+  text = std::move(cut);
+  return true;
+}
+
+// Cuts the patch to what a view lays out (kPatchLineLimit, kPatchTextLimit).
+void bound_patch(FileDiff& diff) {
+  std::size_t text = 0;
+  std::uint64_t dropped = 0;
+  for (DiffHunk& hunk : diff.hunks) {
+    if (bound_line(hunk.header)) diff.truncated = true;
+    for (std::size_t i = 0; i < hunk.lines.size(); ++i) {
+      std::string& line = hunk.lines[i].text;
+      if (bound_line(line)) diff.truncated = true;
+      text += line.size();
+      if (text > kPatchTextLimit) {
+        dropped += hunk.lines.size() - i;
+        hunk.lines.resize(i);
+        text = kPatchTextLimit;
+        break;
+      }
+    }
+  }
+  if (dropped == 0) return;
+  diff.truncated = true;
+  diff.omitted_lines = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(std::uint64_t{diff.omitted_lines} + dropped,
+                              std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
+
+DiffList read_diff_list(const Json& result) {
+  DiffList list;
+  list.repo = json_read::text(result, "repo");
+  list.branch = json_read::text(result, "branch");
+  list.files = json_read::object_rows(result, "files", read_file);
+  list.omitted = low_bits(result, "omitted").value_or(0);
+  list.refreshing = json_read::boolean(result, "refreshing");
+  list.fingerprint = json_read::text(result, "fingerprint");
+  return list;
+}
+
+std::optional<FileDiff> read_file_diff(const Json& result) {
+  const Json* file_row = json_read::member(result, "file");
+  std::optional<DiffFile> file;
+  if (file_row != nullptr && file_row->is_object()) file = read_file(*file_row);
+  if (!file) return std::nullopt;
+  FileDiff diff;
+  diff.file = std::move(*file);
+  if (const Json* hunks = json_read::array(result, "hunks")) {
+    diff.hunks.reserve(hunks->size());
+    for (const Json& item : *hunks) diff.hunks.push_back(read_hunk(item));
+  }
+  diff.truncated = json_read::boolean(result, "truncated");
+  diff.omitted_lines = low_bits(result, "omitted_lines").value_or(0);
+  bound_patch(diff);
+  return diff;
+}
+
 std::expected<DiffList, Error> diff_list(ControlClient& client) {
   auto result = client.request("diff.list", Json::object());
   if (!result) return std::unexpected(result.error());
-  DiffList list;
-  list.repo = json_read::text(*result, "repo");
-  list.branch = json_read::text(*result, "branch");
-  list.files = json_read::object_rows(*result, "files", read_file);
-  list.omitted = low_bits(*result, "omitted").value_or(0);
-  list.refreshing = json_read::boolean(*result, "refreshing");
-  list.fingerprint = json_read::text(*result, "fingerprint");
-  return list;
+  return read_diff_list(*result);
 }
 
 std::expected<FileDiff, Error> diff_get(ControlClient& client, std::string_view path,
@@ -193,19 +253,9 @@ std::expected<FileDiff, Error> diff_get(ControlClient& client, std::string_view 
   params["include_patch"] = true;
   auto result = client.request("diff.get", params);
   if (!result) return std::unexpected(result.error());
-  const Json* file_row = json_read::member(*result, "file");
-  std::optional<DiffFile> file;
-  if (file_row != nullptr && file_row->is_object()) file = read_file(*file_row);
-  if (!file) return std::unexpected(Error(error::Control{"diff.get: unrecognized reply"}));
-  FileDiff diff;
-  diff.file = std::move(*file);
-  if (const Json* hunks = json_read::array(*result, "hunks")) {
-    diff.hunks.reserve(hunks->size());
-    for (const Json& item : *hunks) diff.hunks.push_back(read_hunk(item));
-  }
-  diff.truncated = json_read::boolean(*result, "truncated");
-  diff.omitted_lines = low_bits(*result, "omitted_lines").value_or(0);
-  return diff;
+  auto diff = read_file_diff(*result);
+  if (!diff) return std::unexpected(Error(error::Control{"diff.get: unrecognized reply"}));
+  return *std::move(diff);
 }
 
 std::expected<std::vector<DiffNote>, Error> diff_notes(ControlClient& client,

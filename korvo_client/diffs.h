@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korvo_client/control_fwd.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::diff {
 
@@ -122,6 +123,20 @@ struct NoteAnchor {
   std::uint32_t end = 0;
   bool new_side = true;
 };
+
+// What a view lays out of one patch, as of a commit in the History tab: each line's text (and
+// hunk header) up to kPatchLineLimit characters (then "…"), and lines while their texts stay
+// within kPatchTextLimit bytes in all. A daemon bounds its patches itself; one that does not still gives a view that
+// can be drawn.
+inline constexpr std::size_t kPatchLineLimit = 2000;
+inline constexpr std::size_t kPatchTextLimit = 2097152;
+
+// The readings of a "diff.list" and a "diff.get" result, for the calls below. The file diff is
+// none when the result has no `file` that reads as a DiffFile. A patch past the limits above is
+// cut there: the lines after the limit are dropped (each hunk stays) and counted in
+// `omitted_lines`, and the diff is `truncated`, as when the daemon bounded it.
+DiffList read_diff_list(const Json& result);
+std::optional<FileDiff> read_file_diff(const Json& result);
 
 // Every call returns the exchange's Error unchanged when the request fails; a call without a
 // result ignores the reply's result.

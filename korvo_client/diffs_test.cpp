@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 #include "testing/scripted_api.h"
 
@@ -217,6 +218,49 @@ TEST(Diffs, GetKeepsEveryHunkAndDropsUnknownLines) {
                                         {LineKind::Addition, std::nullopt, 4294967295u, ""}}},
                              {},
                          }));
+}
+
+TEST(Diffs, APatchPastWhatAViewLaysOutIsCutAndMarkedTruncated) {
+  const auto patch = [](std::vector<std::vector<std::string>> hunks, int omitted) {
+    Json result = {{"file", {{"path", "a.c"}, {"layer", "worktree"}}},
+                   {"hunks", Json::array()},
+                   {"omitted_lines", omitted}};
+    for (const auto& texts : hunks) {
+      Json lines = Json::array();
+      for (const auto& text : texts) lines.push_back({{"kind", "addition"}, {"text", text}});
+      result["hunks"].push_back({{"header", "@@ -0,0 +1 @@"}, {"lines", lines}});
+    }
+    return read_file_diff(result).value();
+  };
+  std::string accents;  // 2000 characters in 4000 bytes: within the limit
+  for (int i = 0; i < 2000; ++i) accents += "é";
+  const std::string cut = std::string(2000, 'x') + "\u2026";
+  const std::vector<std::string> long_hunk(600, std::string(2000, 'y'));
+  const struct {
+    const char* name;
+    FileDiff diff;
+    std::vector<std::size_t> lines;  // kept per hunk
+    std::string first;
+    bool truncated;
+    std::uint32_t omitted;
+  } kCases[] = {
+      {"a line at the limit", patch({{accents}}, 0), {1}, accents, false, 0},
+      {"a line one past it", patch({{std::string(2001, 'x')}}, 0), {1}, cut, true, 0},
+      {"a 20 MB line", patch({{std::string(20'000'000, 'x')}}, 0), {1}, cut, true, 0},
+      // 1048 lines of 2000 bytes fit in 2 MiB; the other 752, and the daemon's 5, are omitted.
+      {"more lines than fit", patch({long_hunk, long_hunk, long_hunk}, 5), {600, 448, 0},
+       std::string(2000, 'y'), true, 757},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.diff.hunks.size(), c.lines.size());
+    for (std::size_t h = 0; h < c.lines.size(); ++h) {
+      EXPECT_EQ(c.diff.hunks[h].lines.size(), c.lines[h]);
+    }
+    EXPECT_EQ(c.diff.hunks[0].lines[0].text, c.first);
+    EXPECT_EQ(c.diff.truncated, c.truncated);
+    EXPECT_EQ(c.diff.omitted_lines, c.omitted);
+  }
 }
 
 TEST(Diffs, GetWithoutReadableFileIsUnrecognized) {

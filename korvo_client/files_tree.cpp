@@ -86,16 +86,20 @@ std::expected<void, Error> files_open(ControlClient& client, std::string_view pa
   return client.call("files.open", params);
 }
 
+std::optional<FilesTree> read_files_tree(const Json& result) {
+  if (json_read::array(result, "rows") == nullptr) return std::nullopt;
+  FilesTree tree;
+  tree.root = json_read::text(result, "root");
+  tree.rows = json_read::object_rows(result, "rows", read_row);
+  return tree;
+}
+
 std::expected<FilesTree, Error> files_tree(ControlClient& client) {
   auto result = client.request("files.tree", Json::object());
   if (!result) return std::unexpected(result.error());
-  if (json_read::array(*result, "rows") == nullptr) {
-    return std::unexpected(Error(error::Control{"files.tree: unrecognized reply"}));
-  }
-  FilesTree tree;
-  tree.root = json_read::text(*result, "root");
-  tree.rows = json_read::object_rows(*result, "rows", read_row);
-  return tree;
+  auto tree = read_files_tree(*result);
+  if (!tree) return std::unexpected(Error(error::Control{"files.tree: unrecognized reply"}));
+  return *std::move(tree);
 }
 
 std::expected<void, Error> files_expand(ControlClient& client, std::string_view folder) {

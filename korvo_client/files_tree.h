@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <expected>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 
 #include "korvo_client/control_fwd.h"
 #include "korvo_client/diffs.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::files {
 
@@ -90,6 +92,8 @@ std::expected<void, Error> files_open(ControlClient& client, std::string_view pa
 // "files.tree" {}: the result's `root` and its readable `rows`, in the reply's order. Fails with
 // "files.tree: unrecognized reply" when the result is not an object whose `rows` is an array.
 std::expected<FilesTree, Error> files_tree(ControlClient& client);
+// The reading of a "files.tree" result; none where files_tree fails.
+std::optional<FilesTree> read_files_tree(const Json& result);
 // "files.reveal" {path: "<folder without trailing "/"s>/.korvo-expand"}: the daemon expands the
 // folder to show the marker's place. The folder "/" and the empty folder both reveal
 // "/.korvo-expand". The result is not read.

@@ -64,21 +64,29 @@ std::vector<GitRef> parse_refs(std::string_view refs) {
   return out;
 }
 
-std::expected<GitStatus, Error> git_status(ControlClient& client) {
-  auto result = client.request("git.status", Json::object());
-  if (!result) return std::unexpected(result.error());
-  if (json_read::member(*result, "branch") == nullptr) {
-    return std::unexpected(Error(error::Control{"git.status: unrecognized reply"}));
-  }
+std::optional<GitStatus> read_git_status(const Json& result) {
+  if (json_read::member(result, "branch") == nullptr) return std::nullopt;
   GitStatus status;
-  status.branch = json_read::text(*result, "branch");
-  status.upstream = json_read::non_empty_text(*result, "upstream");
-  status.ahead = capped_count(*result, "ahead");
-  status.behind = capped_count(*result, "behind");
-  if (const Json* stashes = json_read::array(*result, "stashes")) {
+  status.branch = json_read::text(result, "branch");
+  status.upstream = json_read::non_empty_text(result, "upstream");
+  status.ahead = capped_count(result, "ahead");
+  status.behind = capped_count(result, "behind");
+  if (const Json* stashes = json_read::array(result, "stashes")) {
     status.stashes = static_cast<std::uint32_t>(std::min<std::size_t>(stashes->size(), kMaxCount));
   }
   return status;
+}
+
+std::vector<GitCommit> read_git_log(const Json& result) {
+  return json_read::object_rows(result, "commits", read_commit);
+}
+
+std::expected<GitStatus, Error> git_status(ControlClient& client) {
+  auto result = client.request("git.status", Json::object());
+  if (!result) return std::unexpected(result.error());
+  auto status = read_git_status(*result);
+  if (!status) return std::unexpected(Error(error::Control{"git.status: unrecognized reply"}));
+  return *std::move(status);
 }
 
 std::expected<std::vector<GitCommit>, Error> git_log(ControlClient& client, std::uint32_t count) {
@@ -86,7 +94,7 @@ std::expected<std::vector<GitCommit>, Error> git_log(ControlClient& client, std:
   params["n"] = count;
   auto result = client.request("git.log", params);
   if (!result) return std::unexpected(result.error());
-  return json_read::object_rows(*result, "commits", read_commit);
+  return read_git_log(*result);
 }
 
 }  // namespace korvo_client::git_status

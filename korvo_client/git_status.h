@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "korvo_client/control_fwd.h"
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_client::git_status {
 
@@ -61,9 +62,13 @@ std::vector<GitRef> parse_refs(std::string_view refs);
 // "git.status" {}. Fails with Control "git.status: unrecognized reply" when the result is not an
 // object with a `branch` member (of any type); every other field falls back to its default.
 std::expected<GitStatus, Error> git_status(ControlClient& client);
+// The reading of a "git.status" result; none where git_status fails.
+std::optional<GitStatus> read_git_status(const Json& result);
 
 // "git.log" {n}: the readable entries of the result's `commits`, in the reply's order; an entry
 // that is not an object or lacks a string `sha` is dropped. No `commits` array gives none.
 std::expected<std::vector<GitCommit>, Error> git_log(ControlClient& client, std::uint32_t count);
+// The reading of a "git.log" result.
+std::vector<GitCommit> read_git_log(const Json& result);
 
 }  // namespace korvo_client::git_status

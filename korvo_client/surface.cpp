@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstddef>
+#include <initializer_list>
+#include <string>
 #include <utility>
 #include <variant>
 
@@ -39,7 +41,54 @@ void renew_rows(Surface& surface, const korvo_protocol::frame::FrameDiff& diff) 
   }
 }
 
+// Logs `fault` unless this connection's surface logged it before.
+void report(Surface& surface, screen_checks::Fault fault,
+            std::initializer_list<log::Field> fields) {
+  if (surface.reported.has(fault)) return;
+  surface.reported.add(fault);
+  log::warn(kLogTarget, screen_checks::message(fault), fields);
+}
+
+void report_clipped(Surface& surface, screen_checks::Faults clipped) {
+  for (std::size_t f = 0; f < screen_checks::kFaults; ++f) {
+    const auto fault = static_cast<screen_checks::Fault>(f);
+    if (clipped.has(fault)) report(surface, fault, {});
+  }
+}
+
+std::string size_text(std::uint16_t width, std::uint16_t height) {
+  return std::to_string(width) + "x" + std::to_string(height);
+}
+
+void report_refused_diff(Surface& surface, const korvo_protocol::frame::DiffError& error) {
+  using korvo_protocol::frame::RunOutOfRange;
+  using korvo_protocol::frame::SizeMismatch;
+  std::visit(Overloaded{
+                 [&](const SizeMismatch& e) {
+                   report(surface, screen_checks::Fault::DiffDoesNotFit,
+                          {{"diff", size_text(e.diff_width, e.diff_height)},
+                           {"screen", size_text(e.frame_width, e.frame_height)}});
+                 },
+                 [&](const RunOutOfRange& e) {
+                   report(surface, screen_checks::Fault::DiffDoesNotFit,
+                          {{"start", std::to_string(e.start)},
+                           {"symbols", std::to_string(e.symbols)},
+                           {"cells", std::to_string(surface.frame->cells.size())}});
+                 },
+             },
+             error);
+}
+
 std::uint8_t replace_frame(Surface& surface, FrameData&& next) {
+  if (const auto refused = screen_checks::refusal(next)) {
+    report(surface, *refused,
+           {{"width", std::to_string(next.width)},
+            {"height", std::to_string(next.height)},
+            {"cells", std::to_string(next.cells.size())}});
+    surface.stale = true;
+    return kNoRedraw;
+  }
+  report_clipped(surface, screen_checks::clip(next));
   surface.frame = std::move(next);
   surface.row_revisions.assign(surface.frame->height, fresh_revision());
   surface.stale = false;
@@ -137,10 +186,17 @@ std::uint8_t Surface::apply(const ServerMessage& message) {
           [&](const sm::FrameDiff& m) -> std::uint8_t {
             // The diff validates every run before it touches a cell, so a failure leaves the old
             // screen whole; the window asks for a full frame.
-            if (!frame || !frame->apply_diff(m.diff)) {
+            if (!frame) {
+              report(*this, screen_checks::Fault::DiffDoesNotFit, {{"screen", "none"}});
               stale = true;
               return kNoRedraw;
             }
+            if (auto applied = frame->apply_diff(m.diff); !applied) {
+              report_refused_diff(*this, applied.error());
+              stale = true;
+              return kNoRedraw;
+            }
+            report_clipped(*this, screen_checks::clip_after_diff(*frame, m.diff));
             renew_rows(*this, m.diff);
             dock = pending_dock;
             return kChanged;
@@ -194,6 +250,12 @@ std::uint8_t Surface::apply_owned(ServerMessage&& message) {
     return replace_frame(*this, std::move(sequenced->frame));
   }
   return apply(message);
+}
+
+void Surface::begin_connection() {
+  stale = false;
+  resync_requested = false;
+  reported = {};
 }
 
 std::optional<std::string> path_at(const FrameData& frame, std::uint16_t column,

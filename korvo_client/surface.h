@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korvo_client/messages.h"
+#include "korvo_client/screen_checks.h"
 #include "korvo_client/server_message.h"
 #include "korvo_protocol/frame.h"
 
@@ -51,14 +52,24 @@ struct Surface {
   std::optional<std::uint64_t> clipboard_receipt;  // acknowledge once `clipboard` is written
   std::optional<std::string> open_url;             // already checked by `openable_url`
   std::vector<SoundSignal> sounds;                 // in arrival order
+  // What this connection's screens had refused or clipped that was logged already: each fault is
+  // logged once per connection.
+  screen_checks::Faults reported;
 
   // Applies one message, copying what it keeps, and says what to redraw. A diff that does not fit
-  // the screen sets `stale` and returns kNoRedraw; it never changes a cell. A refused URL is
-  // logged and dropped. Messages that belong to the connection or the window change nothing.
+  // the screen sets `stale` and returns kNoRedraw; it never changes a cell. So does a full frame
+  // that screen_checks refuses: the screen before it stays, and the window's resize asks for
+  // another. What a screen holds outside itself is clipped (screen_checks::clip). A refused URL
+  // is logged and dropped. Messages that belong to the connection or the window change nothing.
   std::uint8_t apply(const ServerMessage& message);
 
   // As `apply`, but moves a full frame in instead of copying its cells.
   std::uint8_t apply_owned(ServerMessage&& message);
+
+  // Another connection serves this surface from now on. The screen stays on show until that
+  // connection sends its own; nothing the last connection left pending does: `stale`,
+  // `resync_requested` and the faults already reported are cleared.
+  void begin_connection();
 };
 
 // The file path written under cell (`column`, `row`), or none: the run of text between

@@ -306,6 +306,116 @@ TEST(Surface, OpenUrlKeepsTheUntrimmedTextOrRefusesWithAWarning) {
             "mailto url=file:///etc/passwd\n");
 }
 
+FrameData sized(std::uint16_t width, std::uint16_t height, std::size_t cells) {
+  FrameData frame;
+  frame.width = width;
+  frame.height = height;
+  frame.cells.resize(cells);
+  return frame;
+}
+
+TEST(Surface, RefusesAScreenThatIsTooLargeOrWhoseCellsDoNotMatchItsSize) {
+  const struct {
+    const char* name;
+    FrameData frame;
+    std::string log;
+  } kCases[] = {
+      {"oversized, no cells", sized(65535, 65535, 0),
+       "refused a screen larger than 4096 cells a side width=65535 height=65535 cells=0"},
+      {"one column too many", sized(4097, 1, 4097),
+       "refused a screen larger than 4096 cells a side width=4097 height=1 cells=4097"},
+      {"a cell short", sized(3, 2, 5),
+       "refused a screen whose cells do not match its size width=3 height=2 cells=5"},
+      {"a cell over", sized(3, 2, 7),
+       "refused a screen whose cells do not match its size width=3 height=2 cells=7"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CapturedWarnings log;
+    FakeWindow w;
+    w.receive(sm::FrameData{frame_of(3, {"abc"})});
+    const auto revisions = w.surface.row_revisions;
+
+    EXPECT_EQ(w.receive(sm::FrameData{c.frame}), kNoRedraw);
+    EXPECT_EQ(w.receive(sm::SequencedFrame{3, c.frame}), kNoRedraw);
+    EXPECT_EQ(*w.surface.frame, frame_of(3, {"abc"}));  // the last good screen stays
+    EXPECT_EQ(w.surface.row_revisions, revisions);
+    EXPECT_EQ(w.resyncs_sent, 1);  // the resize asks for another screen, once
+    EXPECT_EQ(log.text(), "warning korvo_client::surface: " + c.log + "\n");  // once
+  }
+  // The largest screen and an empty one are screens.
+  for (const FrameData& ok : {sized(4096, 2, 8192), sized(0, 0, 0), sized(5, 0, 0)}) {
+    Surface s;
+    EXPECT_EQ(s.apply(sm::FrameData{ok}), kNewFrame);
+  }
+}
+
+TEST(Surface, ClipsACursorHyperlinksAndSymbolsOutsideTheScreen) {
+  const std::string long_symbol(100, 'a');
+  std::string accents;  // 32 two-byte characters: 64 bytes
+  for (int i = 0; i < 32; ++i) accents += "é";
+  FrameData sent = frame_of(3, {"abc", "def"});
+  sent.cursor = {{3, 0}};
+  sent.hyperlinks = {{0, 10, "https://a"}, {6, 9, "https://b"}, {2, 1, "https://c"},
+                     {1, 2, "https://d"}};
+  sent.cells[0].symbol = long_symbol;
+  sent.cells[1].symbol = accents + "é";  // 66 bytes: the last character does not fit
+  sent.cells[2].symbol = accents;
+
+  CapturedWarnings log;
+  Surface s;
+  EXPECT_EQ(s.apply(sm::FrameData{sent}), kNewFrame);
+  EXPECT_EQ(s.frame->cursor, std::nullopt);
+  EXPECT_EQ(s.frame->hyperlinks,
+            (std::vector<korvo_protocol::frame::FrameHyperlink>{{0, 6, "https://a"},
+                                                                {1, 2, "https://d"}}));
+  EXPECT_EQ(s.frame->cells[0].symbol, std::string(64, 'a'));
+  EXPECT_EQ(s.frame->cells[1].symbol, accents);
+  EXPECT_EQ(s.frame->cells[2].symbol, accents);
+  EXPECT_EQ(log.text(),
+            "warning korvo_client::surface: dropped a cursor outside the screen\n"
+            "warning korvo_client::surface: cut hyperlinks to the screen's cells\n"
+            "warning korvo_client::surface: cut symbols longer than 64 bytes\n");
+
+  // A diff's cursor and symbols alike; the connection logged them already.
+  const std::string logged = log.text();
+  FrameDiff diff = diff_setting(3, 2, 4, {long_symbol});
+  diff.cursor = {{0, 2}};
+  EXPECT_EQ(s.apply(sm::FrameDiff{diff}), kChanged);
+  EXPECT_EQ(s.frame->cells[4].symbol, std::string(64, 'a'));
+  EXPECT_EQ(s.frame->cursor, std::nullopt);
+  diff.cursor = {{2, 1}};
+  s.apply(sm::FrameDiff{diff});
+  EXPECT_EQ(s.frame->cursor, (korvo_protocol::frame::Cursor{2, 1}));
+  EXPECT_EQ(log.text(), logged);
+}
+
+TEST(Surface, ARefusedDiffIsLoggedOncePerConnection) {
+  CapturedWarnings log;
+  FakeWindow w;
+  w.receive(sm::FrameDiff{diff_setting(3, 1, 0, {"X"})});
+  w.receive(sm::FrameData{frame_of(3, {"abc"})});
+  w.receive(sm::FrameDiff{diff_setting(3, 1, 7, {"X"})});
+  w.receive(sm::FrameDiff{diff_setting(4, 1, 0, {"X"})});
+  EXPECT_EQ(log.text(),
+            "warning korvo_client::surface: refused a screen diff that does not fit the screen "
+            "screen=none\n");
+
+  // A new connection starts clean: nothing pending, nothing reported, the screen kept.
+  w.surface.begin_connection();
+  EXPECT_FALSE(w.surface.stale);
+  EXPECT_FALSE(w.surface.resync_requested);
+  EXPECT_EQ(*w.surface.frame, frame_of(3, {"abc"}));
+  w.receive(sm::FrameDiff{diff_setting(3, 1, 7, {"X"})});
+  w.receive(sm::FrameDiff{diff_setting(4, 1, 0, {"X"})});
+  EXPECT_EQ(w.resyncs_sent, 3);  // the new connection asks again
+  EXPECT_EQ(log.text(),
+            "warning korvo_client::surface: refused a screen diff that does not fit the screen "
+            "screen=none\n"
+            "warning korvo_client::surface: refused a screen diff that does not fit the screen "
+            "start=7 symbols=1 cells=3\n");
+}
+
 TEST(OpenableUrl, AcceptsOnlyWebAndMailSchemes) {
   const struct {
     std::string_view url;

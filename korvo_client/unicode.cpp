@@ -208,4 +208,13 @@ std::string to_lower(std::string_view text) {
   return out;
 }
 
+std::string cut_characters(std::string_view text, std::size_t limit) {
+  std::size_t offset = 0;
+  for (std::size_t chars = 0; offset < text.size(); ++chars) {
+    if (chars == limit) return std::string(text.substr(0, offset)) + "\u2026";
+    offset += decode_at(text, offset).length;
+  }
+  return std::string(text);
+}
+
 }  // namespace korvo_client::unicode

@@ -51,6 +51,9 @@ bool is_uppercase(char32_t c);
 // `text` without leading and trailing Unicode White_Space characters.
 std::string_view trim_white_space(std::string_view text);
 
+// The first `limit` characters of `text`, and "…" when more followed.
+std::string cut_characters(std::string_view text, std::size_t limit);
+
 // `text` lower-cased by the full Unicode mapping, for case-blind sort keys. Ill-formed bytes are
 // kept as they are.
 std::string to_lower(std::string_view text);

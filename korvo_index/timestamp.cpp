@@ -1,6 +1,7 @@
 // korvo_index/timestamp.cpp — the agents' ISO-8601 times to Unix seconds, zone offsets applied.
 #include "korvo_index/timestamp.h"
 
+#include <algorithm>
 #include <array>
 
 #include "korvo_index/internal/text.h"
@@ -90,8 +91,9 @@ std::optional<std::int64_t> parse_usual_form(std::string_view text) {
        text[16] == ':';
   const std::string_view fraction = text.substr(19, text.size() - 20);
   if (!fraction.empty()) {
-    ok = ok && fraction.front() == '.';
-    (void)number(20, fraction.size() - 1);  // digits only
+    // Digits only, checked and not read: a fraction of any length would overflow a number.
+    ok = ok && fraction.front() == '.' &&
+         std::ranges::all_of(fraction.substr(1), [](char c) { return c >= '0' && c <= '9'; });
   }
   if (!ok) return std::nullopt;
   return civil_seconds<std::int64_t>(year, month, day, hour, minute, second, 0);

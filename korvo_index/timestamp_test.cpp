@@ -39,6 +39,9 @@ TEST(ParseTimestamp, ReadsTheAgentsFormsInUtcWithOffsetsApplied) {
       {"2026-01-05T10:00:60Z", 1767607260},
       {"2026-01-05T10:0a:05Z", std::nullopt},
       {"+2026-01-05T10:00:05Z", 1767607205},
+      // A fraction or a tail longer than any number: checked, never read as one.
+      {"2026-01-05T10:00:05.0000000000000000000000000000000000000001Z", 1767607205},
+      {"1970-01-01T00:00:05JJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJJZ", std::nullopt},
       // Fields are not range-checked, but a result beyond 64 bits is refused, not wrapped.
       {"9223372036854775807-01-01T00:00:00Z", std::nullopt},
   };

@@ -2,7 +2,9 @@
 // cmake/korvo.cmake): each file of the folders named on the command line is handed once to the
 // target's LLVMFuzzerTestOneInput, so that a build without libFuzzer still runs the committed
 // corpora. A crash or a trap in the target fails the run; so does a folder with no inputs, which
-// means the corpus path went wrong and nothing would have been checked.
+// means the corpus path went wrong and nothing would have been checked. A target that sets
+// itself up in LLVMFuzzerInitialize (once, before the first input) gets that call first, as
+// libFuzzer makes it.
 //   korvo_client/strict_json_fuzzer_replay korvo_client/fuzz_corpus/strict_json
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +18,7 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -49,6 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR...\n", argv[0]);
     return 2;
   }
+  if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
   std::size_t total = 0;
   for (int i = 1; i < argc; ++i) {
     std::error_code ec;

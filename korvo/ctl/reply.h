@@ -26,10 +26,12 @@ class ReplyData {
   ReplyData(korvo_client::Json value);  // NOLINT: implicit
   ReplyData(std::string text);          // NOLINT: implicit
   ReplyData(const char* text);          // NOLINT: implicit
-  // A number or a boolean keeps its JSON type, as the value's own constructors give it.
-  template <class T>
+  // A number or a boolean keeps its JSON type, as the value's own constructors give it. The
+  // value's type is a parameter too, so that it is completed only where a caller builds one
+  // (clang checks a construction of a type that is not a parameter where the template stands).
+  template <class T, class Value = korvo_client::Json>
     requires std::is_arithmetic_v<T>
-  ReplyData(T value) : ReplyData(korvo_client::Json(value)) {}  // NOLINT: implicit
+  ReplyData(T value) : ReplyData(Value(value)) {}  // NOLINT: implicit
   ReplyData(const ReplyData& other);
   ReplyData(ReplyData&& other) noexcept;
   ReplyData& operator=(const ReplyData& other);

@@ -6,7 +6,9 @@
 #include "korvo_agent/hub/access.h"
 #include "korvo_agent/hub/hub_test_support.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/json.h"
 #include "testing/json_line_server.h"
+#include "testing/temp_dir.h"
 
 namespace korvo_agent::hub {
 namespace {
@@ -94,6 +96,94 @@ TEST(HubAccess, LevelAndMethodDecideTheReplyAndTheAuditLine) {
   // Only the forwarded reading calls reached the gateway; the socket had the one action.
   EXPECT_EQ(a.gateway.lines().size(), 1u);
   EXPECT_EQ(a.socket.lines().size(), 1u);
+}
+
+// Every method the hub answers itself or adds to a level's list, asked by a device paired at the
+// lowest level: each one above it is refused with the access error, and none of those reaches a
+// daemon: not the gateway, not the session's socket, not the daemon's binary nor `ssh`.
+TEST(HubAccess, AViewDeviceCallsEveryHubMethodAndNoneAboveItsLevelReachesADaemon) {
+  AccessNet a;
+  a.net.write_ssh("echo \"$*\" >> '" + (a.net.dir() / "ssh-calls").string() + "'; exit 1");
+  const auto forbidden = [](std::string_view method) {
+    return fmt::format(R"({{"code":"forbidden","message":"{} is not allowed for a view device"}})",
+                       method);
+  };
+  const std::string streaming =
+      R"({"code":"unsupported","message":"streaming methods are not available through the hub"})";
+  const struct {
+    std::string_view method;
+    std::string answer;  // the reply's error, or its result
+    bool reaches = false;
+  } kMethods[] = {
+      {"hub.sessions", forbidden("hub.sessions")},
+      {"hub.transcript", forbidden("hub.transcript")},
+      {"hub.git.show", forbidden("hub.git.show")},
+      {"hub.run", forbidden("hub.run")},
+      {"hub.folders", forbidden("hub.folders")},
+      {"hub.agents", forbidden("hub.agents")},
+      {"hub.gh.status", forbidden("hub.gh.status")},
+      {"hub.gh.issues", forbidden("hub.gh.issues")},
+      {"hub.gh.issue", forbidden("hub.gh.issue")},
+      {"hub.gh.pulls", forbidden("hub.gh.pulls")},
+      {"hub.gh.pull", forbidden("hub.gh.pull")},
+      {"hub.gh.pull_draft", forbidden("hub.gh.pull_draft")},
+      {"hub.gh.issue_comment", forbidden("hub.gh.issue_comment")},
+      {"hub.gh.pull_comment", forbidden("hub.gh.pull_comment")},
+      {"hub.gh.pull_create", forbidden("hub.gh.pull_create")},
+      {"diff.refresh", forbidden("diff.refresh")},
+      {"diff.note.add", forbidden("diff.note.add")},
+      {"diff.note.edit", forbidden("diff.note.edit")},
+      {"diff.note.resolve", forbidden("diff.note.resolve")},
+      {"diff.note.reopen", forbidden("diff.note.reopen")},
+      {"diff.note.remove", forbidden("diff.note.remove")},
+      {"diff.note.send", forbidden("diff.note.send")},
+      {"task.add", forbidden("task.add")},
+      {"task.start", forbidden("task.start")},
+      {"agent.start", forbidden("agent.start")},
+      {"workspace.open", forbidden("workspace.open")},
+      {"pane.close", forbidden("pane.close")},
+      {"events.wait", streaming},
+      {"wait.output", streaming},
+      {"events.subscribe", streaming},
+      {"terminal.backend.observe", streaming},
+      {"terminal.backend.wait_change", streaming},
+      {"terminal.backend.wait_output", streaming},
+      {"terminal.backend.events.subscribe", streaming},
+      // The hub's methods of every level: the machine list is read from the daemon's binary.
+      {"hub.machines", "", true},
+      {"hub.push.register", R"({"registered":false})"},
+      {"hub.push.unregister", R"({"registered":false})"},
+  };
+  const auto daemon_calls = [&] { return korvo_testing::read_file(a.net.daemon_calls()); };
+  const auto ssh_calls = [&] { return korvo_testing::read_file(a.net.dir() / "ssh-calls"); };
+  for (const auto& c : kMethods) {
+    SCOPED_TRACE(c.method);
+    const std::size_t gateway = a.gateway.lines().size(), socket = a.socket.lines().size();
+    const std::string daemon = daemon_calls(), ssh = ssh_calls();
+    for (const char* machine : {"local", "beta"}) {
+      testing::internal::CaptureStderr();
+      const Json reply = korvo_client::parse_json(
+                             a.net.ask(0, fmt::format(R"({{"id":1,"method":"{}","machine":"{}"}})",
+                                                      c.method, machine)))
+                             .value();
+      (void)testing::internal::GetCapturedStderr();
+      if (c.answer.empty()) {
+        EXPECT_TRUE(reply.contains("result")) << reply.dump();
+      } else if (reply.contains("error")) {
+        EXPECT_EQ(reply["error"].dump(), c.answer);
+      } else {
+        EXPECT_EQ(reply["result"].dump(), c.answer);
+      }
+    }
+    EXPECT_EQ(a.gateway.lines().size(), gateway);
+    EXPECT_EQ(a.socket.lines().size(), socket);
+    EXPECT_EQ(ssh_calls(), ssh);
+    EXPECT_EQ(daemon_calls() != daemon, c.reaches) << daemon_calls();
+  }
+  // A live stream is every level's: the live-update service follows the daemon's event feed for
+  // it, on the agent's own subscription.
+  EXPECT_TRUE(a.net.ask(0, R"({"id":1,"method":"hub.watch"})")
+                  .starts_with(R"({"id":1,"result":{"watching":"local")"));
 }
 
 TEST(HubAccess, AGatewayThatHasNotReportedRefusesEveryLevel) {

@@ -10,7 +10,7 @@
 #endif
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 
 #include "korvo_index/scan.h"
 
@@ -27,8 +27,11 @@ constexpr char kAiTitleValue[] = R"("ai-title")";
 constexpr char kCustomTitleValue[] = R"("custom-title")";
 constexpr char kSessionInfoValue[] = R"("session_info")";
 
+// On views alone: clang takes no std::string of libstdc++ 12 in a constant expression.
 constexpr bool splits(std::string_view probe, std::string_view key, std::string_view value) {
-  return probe == std::string(key) + R"(":)" + std::string(value);
+  constexpr std::string_view kSplit = R"(":)";
+  return probe.size() == key.size() + kSplit.size() + value.size() && probe.starts_with(key) &&
+         probe.substr(key.size(), kSplit.size()) == kSplit && probe.ends_with(value);
 }
 static_assert(splits(scan::kProbeUsage, kUsageKey, ""));
 static_assert(splits(scan::kProbeUser, kTypeKey, kUserValue));

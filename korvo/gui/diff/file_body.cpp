@@ -16,10 +16,12 @@
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/notice.h"
 #include "korvo/gui/style/tree_rows.h"
+#include "korvo_client/git_paths.h"
 
 namespace korvo::gui::diff {
 namespace {
 
+namespace git_paths = korvo_client::git_paths;
 using diff_model::ChangedFile;
 using diff_model::DiffState;
 using korvo_ui::Element;
@@ -57,7 +59,7 @@ Element mode_button(const DiffViewInputs& in, const char* id, const char* label,
       .on_click(left_click_sends(in, ModeChosen{mode}));
 }
 
-// The directory (muted, cut when it does not fit) and then the name.
+// The directory (muted, cut when it does not fit) and then the name, both as git quotes them.
 Element header_path(const DiffViewInputs& in, const std::string& path) {
   const style::Theme& theme = in.look.theme;
   const auto slash = path.rfind('/');
@@ -71,13 +73,14 @@ Element header_path(const DiffViewInputs& in, const std::string& path) {
                     .min_w_0()
                     .truncate()
                     .text_color(style::to_hsla(theme.muted))
-                    .child(korvo_ui::text(path.substr(0, slash + 1))));
+                    .child(korvo_ui::text(git_paths::shown(path.substr(0, slash + 1)))));
   }
   return std::move(title).child(
       korvo_ui::div()
           .flex_shrink_0()
           .text_color(style::to_hsla(theme.panel_fg))
-          .child(korvo_ui::text(slash == std::string::npos ? path : path.substr(slash + 1))));
+          .child(korvo_ui::text(
+              git_paths::shown(slash == std::string::npos ? path : path.substr(slash + 1)))));
 }
 
 Element file_header(const DiffViewInputs& in, const ChangedFile& file, bool folded,

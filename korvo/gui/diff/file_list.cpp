@@ -13,6 +13,7 @@
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/skeleton.h"
 #include "korvo/gui/style/tree_rows.h"
+#include "korvo_client/git_paths.h"
 #include "korvo_client/unicode.h"
 
 namespace korvo::gui::diff {
@@ -60,7 +61,7 @@ Element group_header(const DiffViewInputs& in, Layer layer, std::size_t count) {
 Element folder_row(const DiffViewInputs& in, Layer layer, const diff_model::TreeDirectory& dir) {
   diff_model::LayerPath key{layer, dir.path};
   style::TreeItem item;
-  item.label = dir.name;
+  item.label = korvo_client::git_paths::shown(dir.name);
   item.depth = dir.depth;
   item.open = dir.expanded;
   item.selected = in.state.focused_folder == key;

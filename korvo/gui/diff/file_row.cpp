@@ -13,6 +13,7 @@
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/tree_rows.h"
+#include "korvo_client/git_paths.h"
 
 namespace korvo::gui::diff {
 namespace {
@@ -60,7 +61,9 @@ Element render_file_row(const DiffViewInputs& in, const ChangedFile& file, bool 
                         in.state.selection->second == file.path;
   const bool viewed = counts_as_viewed(in.state, file);
   const auto slash = file.path.rfind('/');
-  const std::string name = slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+  // Shown as git quotes them: a name with a line feed stays on its row.
+  const std::string name = korvo_client::git_paths::shown(
+      slash == std::string::npos ? file.path : file.path.substr(slash + 1));
 
   Element row = korvo_ui::div()
                     .id(file_key_id("korvo-diff-file-", file))
@@ -104,8 +107,10 @@ Element render_file_row(const DiffViewInputs& in, const ChangedFile& file, bool 
                     .min_w_0()
                     .truncate()
                     .text_color(style::to_hsla(theme.muted))
-                    .child(korvo_ui::text(slash == std::string::npos ? std::string()
-                                                                     : file.path.substr(0, slash))));
+                    .child(korvo_ui::text(slash == std::string::npos
+                                              ? std::string()
+                                              : korvo_client::git_paths::shown(
+                                                    file.path.substr(0, slash)))));
   }
   row.child(std::move(names));
 

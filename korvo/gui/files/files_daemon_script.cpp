@@ -37,6 +37,12 @@ void FilesDaemonScript::set_tree_under(std::string root, bool src_expanded) {
   std::scoped_lock lock(mu_);
   root_ = std::move(root);
   src_expanded_ = src_expanded;
+  tree_.reset();
+}
+
+void FilesDaemonScript::set_tree(const Json& tree) {
+  std::scoped_lock lock(mu_);
+  tree_ = tree.dump();
 }
 
 void FilesDaemonScript::fail(const std::string& method, std::string message) {
@@ -66,6 +72,7 @@ korvo_testing::Reply FilesDaemonScript::answer(const korvo_testing::Request& r) 
     hold_ = false;
     cv_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
   }
+  if (tree_) return Reply::result(korvo_client::parse_json(*tree_).value());
   return Reply::result(tree_under(root_, src_expanded_));
 }
 

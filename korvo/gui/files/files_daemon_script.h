@@ -10,8 +10,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "korvo_client/json_fwd.h"
 
 namespace korvo_testing {
 class JsonLineServer;
@@ -27,6 +30,8 @@ class FilesDaemonScript {
   // From now on files.tree lists `root`: src (listed, holding a.txt when `src_expanded`) and lib
   // (not listed). At first the root is /w.
   void set_tree_under(std::string root, bool src_expanded = true);
+  // From now on files.tree answers with `tree` as it stands.
+  void set_tree(const korvo_client::Json& tree);
   void fail(const std::string& method, std::string message);
   // The next files.tree waits until release() before it answers (with the tree of then).
   void hold_next_tree();
@@ -39,6 +44,7 @@ class FilesDaemonScript {
   std::condition_variable cv_;
   std::string root_ = "/w";
   bool src_expanded_ = true;
+  std::optional<std::string> tree_;  // set_tree's answer, as its text
   std::map<std::string, std::string> failures_;
   bool hold_ = false;
   bool released_ = false;

@@ -27,6 +27,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/git_paths.h"
 
 namespace korvo::gui::files {
 namespace {
@@ -128,7 +129,8 @@ Element title(KorvoView& v, const files::OpenDoc& doc, bool dirty, float f) {
                     .id("korvo-files-doc-folder")
                     .text_color(style::to_hsla(t.muted)));
   }
-  block.child(korvo_ui::text(name)
+  // As git quotes it: a name with a line feed stays on its line.
+  block.child(korvo_ui::text(korvo_client::git_paths::shown(name))
                   .id("korvo-files-doc-name")
                   .font_bold()
                   .text_color(style::to_hsla(t.panel_fg)));

@@ -16,6 +16,7 @@
 #include "korvo/gui/style/tree_rows.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/git_paths.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::files {
@@ -131,7 +132,8 @@ Element entry_row(KorvoView& v, const TreeRow& row, const style::Appearance& a,
   const files::FilesTab& tab = v.pages.get<files::FilesView>().tab;
   style::TreeItem item;
   item.badge = badge_of(files::row_mark(tab.changes, row), v.theme);
-  item.label = row.name;
+  // Shown as git quotes it: a name with a line feed stays on its row.
+  item.label = korvo_client::git_paths::shown(row.name);
   item.depth = row.depth;
   item.open = files::row_chevron_open(tab, row);
   item.animate = tab.selected == row.path;

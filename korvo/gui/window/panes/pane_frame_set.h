@@ -18,6 +18,7 @@ struct PaneFrameSet {
   terminal::FrameLayout placed;              // the frames' shifts; empty without pane gaps
   std::uint16_t max_occupancy = 1;           // frames chained side by side, at least 1
   std::optional<terminal::FrameRect> bounds;  // the frames' bounding rectangle, if any
+  friend bool operator==(const PaneFrameSet&, const PaneFrameSet&) = default;
 };
 
 // What a PaneFrameSet was laid out from. The screen's rows stand in by their revisions, which

@@ -128,10 +128,17 @@ void refresh_pane_frames(KorvoView& view) {
   const bool gaps = view.settings.pane_gaps;
   const std::uint16_t hidden = hidden_left_columns(view);
   PaneFrameInputs& memo = view.pane_frames_inputs;
+  // The cells of the rows above the status line, which the frames are found in.
+  const std::size_t framed =
+      shown && shown->height > 0 ? std::size_t{shown->width} * (shown->height - 1u) : 0;
   // Finding the frames reads every cell of the screen; most frames change a few rows or none.
+  // The memo serves only a screen of its own width and height whose rows it holds whole: one
+  // that follows another, of another connection perhaps, with as many rows but fewer cells does
+  // not read past its cells.
   if (shown && !revisions.empty() && memo.known() && memo.width == shown->width &&
-      memo.row_revisions.size() == revisions.size() && memo.cell_width == cw &&
-      memo.pane_gaps == gaps && memo.hidden_left_columns == hidden) {
+      memo.row_revisions.size() == revisions.size() && memo.arms.size() == framed &&
+      shown->cells.size() >= framed && memo.cell_width == cw && memo.pane_gaps == gaps &&
+      memo.hidden_left_columns == hidden) {
     const std::size_t w = shown->width, rows = memo.arms.size() / std::max<std::size_t>(w, 1);
     bool arms_changed = false;
     for (std::size_t r = 0; r < revisions.size(); ++r) {
@@ -155,10 +162,9 @@ void refresh_pane_frames(KorvoView& view) {
     return;
   }
   memo.width = shown->width;
-  const std::size_t cells = std::size_t{shown->width} * (shown->height - 1u);
   // A screen whose cells do not fill its rows has no frames (see terminal::layout).
-  if (shown->cells.size() >= cells) {
-    terminal::glyph_segments(std::span(shown->cells.data(), cells), memo.arms);
+  if (shown->cells.size() >= framed) {
+    terminal::glyph_segments(std::span(shown->cells.data(), framed), memo.arms);
   }
   view.pane_frames = pane_frame_set(terminal::layout(memo.arms, shown->width), cw, gaps, hidden);
 }

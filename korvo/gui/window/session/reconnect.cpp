@@ -39,10 +39,12 @@ void count_failure(std::uint32_t& attempts) {
 }
 
 // `connection` becomes the session on show: a fresh local echo, in front with the window's size,
-// the sidebar layout published and a foreground agent feed.
+// the sidebar layout published and a foreground agent feed. The screen stays until the session
+// sends its own, but nothing the lost connection left pending of it.
 void take_session(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connection connection,
                   bool announce) {
   reset_predictions(v);
+  if (v.screen) v.screen->begin_connection();
   bring_to_front(v, connection);
   v.connection = std::move(connection);
   v.session_attached = true;
