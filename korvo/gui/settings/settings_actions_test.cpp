@@ -145,7 +145,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
                                   {"PATH", "/usr/bin:/bin"}});
     SettingsPageWindow s;
     s.act(settings_page::toggle_remote_access);
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().notice,
               "korvo-agent is not installed next to korvo.");
     EXPECT_EQ(s.jq(".connector // false"), "false");
     EXPECT_TRUE(s.access->jobs.empty());
@@ -162,8 +162,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
 
   s.act(settings_page::toggle_remote_access);
   EXPECT_EQ(s.access->jobs, (std::vector<std::string>{"start", "stop"}));
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
-            "Remote access off.");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().notice, "Remote access off.");
   EXPECT_EQ(s.jq(".connector // false"), "false");
 }
 

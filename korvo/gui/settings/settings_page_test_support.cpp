@@ -6,9 +6,16 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/pump/window_tick.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_openers.h"
 #include "testing/shell_output.h"
 
 namespace korvo::gui::testing {
+namespace {
+
+// Tall enough that every section of the page is on screen, where a click reaches it.
+constexpr double kPageHeight = 3000;
+
+}  // namespace
 
 RecordingRemoteAccess::~RecordingRemoteAccess() = default;
 void RecordingRemoteAccess::start_poll(bool) {}
@@ -28,8 +35,12 @@ void RecordingRemoteAccess::revoke(std::string) {}
 void RecordingRemoteAccess::new_code(Level) {}
 void RecordingRemoteAccess::clear_code() {}
 
-SettingsPageWindow::SettingsPageWindow()
-    : f([this](AppPorts& ports) { ports.remote_access = access; }), w(f, QSizeF(1200, 800)) {
+SettingsPageWindow::SettingsPageWindow(const std::function<void(AppPorts&)>& adjust_ports)
+    : f([this, &adjust_ports](AppPorts& ports) {
+        ports.remote_access = access;
+        if (adjust_ports) adjust_ports(ports);
+      }),
+      w(f, QSizeF(1200, kPageHeight)) {
   w.view->save_settings();  // a settings.json to compare against
 }
 
@@ -40,9 +51,7 @@ SettingsPageWindow::~SettingsPageWindow() {
   }
 }
 
-std::filesystem::path SettingsPageWindow::file() const {
-  return f.config_dir() / "settings.json";
-}
+std::filesystem::path SettingsPageWindow::file() const { return f.config_dir() / "settings.json"; }
 
 std::string SettingsPageWindow::jq(const std::string& filter) const {
   return korvo_testing::shell_output("jq -c '" + filter + "' " + file().string());
@@ -58,6 +67,45 @@ void SettingsPageWindow::edit(settings_page::RelayField field) {
 
 void SettingsPageWindow::type(TextField& field, const std::string& text) {
   field.update([&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
+}
+
+void SettingsPageWindow::open() {
+  act(open_settings_page);
+  w.redraw();
+}
+
+void SettingsPageWindow::click(std::string_view id) {
+  w.window.click(id);
+  w.redraw();
+}
+
+void SettingsPageWindow::key(std::string_view chord) {
+  w.window.key(chord);
+  w.redraw();
+}
+
+void SettingsPageWindow::tick() {
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { return window_tick(v, cx); });
+  w.redraw();
+}
+
+bool SettingsPageWindow::tick_until(const std::function<bool()>& done,
+                                    std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    tick();
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::string SettingsPageWindow::text(std::string_view id) const {
+  return w.window.text(id).value_or("");
+}
+
+bool SettingsPageWindow::shows(std::string_view id) const {
+  return w.window.bounds(id).has_value();
 }
 
 }  // namespace korvo::gui::testing

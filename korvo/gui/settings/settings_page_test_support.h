@@ -1,11 +1,15 @@
-// korvo/gui/settings/settings_page_test_support.h — for the settings page's action tests: a main
-// window on the test shell whose remote access is a recorder of the connector jobs it was asked
-// for, with the window's settings.json at hand (read back with jq). Its members are compiled
-// once, in settings_page_test_support.cpp.
+// korvo/gui/settings/settings_page_test_support.h — for the settings page's tests: a main window on
+// the test shell whose remote access is a recorder of the connector jobs it was asked for, with
+// the window's settings.json at hand (read back with jq), the page opened as the menu opens it,
+// and ticks that wait for the workers' answers. Its members are compiled once, in
+// settings_page_test_support.cpp.
 //   SettingsPageWindow s;  s.act(save_relay_urls);  EXPECT_EQ(s.access->jobs, ...);
+//   s.open();  s.click("korvo-check-daemon");  s.tick_until([&] { return ...; });
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +42,8 @@ class RecordingRemoteAccess final : public RemoteAccess {
 };
 
 struct SettingsPageWindow {
-  SettingsPageWindow();
+  // `adjust_ports` may put further ports in (after the recorder of remote access).
+  explicit SettingsPageWindow(const std::function<void(AppPorts&)>& adjust_ports = {});
   // The window's own machine refresh reads the environment, which the next fixture sets.
   ~SettingsPageWindow();
   std::filesystem::path file() const;
@@ -46,6 +51,20 @@ struct SettingsPageWindow {
   void act(void (*action)(KorvoView&, korvo_ui::Context&));
   void edit(settings_page::RelayField field);
   void type(TextField& field, const std::string& text);
+  // The korvo menu's Settings, then a frame.
+  void open();
+  // A click at the element, or a key press, then a frame (the page's fade-in keeps the window
+  // from drawing on its own while the fake clock stands still).
+  void click(std::string_view id);
+  void key(std::string_view chord);
+  // One tick of the window (its pump), then a frame.
+  void tick();
+  // Ticks every few milliseconds until `done` holds; false after `timeout`.
+  bool tick_until(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The element's text in the last frame, "" when it is not drawn.
+  std::string text(std::string_view id) const;
+  bool shows(std::string_view id) const;
 
   std::shared_ptr<RecordingRemoteAccess> access = std::make_shared<RecordingRemoteAccess>();
   ShellFixture f;
