@@ -26,8 +26,9 @@ std::string trimmed(std::string_view text) {
 
 std::string text_of(const TextField& field) { return field->shared_text->text(); }
 
-bool remote_access_running(const KorvoView& v) {
-  return v.remote_access.phase == remote_access::ConnectorPhase::Running;
+// Starting counts: the connector is on its way up, so a click stops it and relays reach it.
+bool remote_access_on(const KorvoView& v) {
+  return v.remote_access.phase != remote_access::ConnectorPhase::Off;
 }
 
 std::string joined(const std::vector<std::string>& urls) {
@@ -43,7 +44,7 @@ std::string joined(const std::vector<std::string>& urls) {
 
 void toggle_remote_access(KorvoView& v, korvo_ui::Context& cx) {
   RemoteAccess& access = *v.shell.ports().remote_access;
-  if (remote_access_running(v)) {
+  if (remote_access_on(v)) {
     access.turn_off();
     set_connector(v.shared_settings, v.config_dir, false);
     v.pages.get<SettingsWindow>().notice = "Remote access off.";
@@ -69,6 +70,7 @@ void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
   const std::string text =
       field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
   input.update([&](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text(text, fcx); });
+  input->focus.focus(v.window);
   v.pages.get<SettingsEditing>().relay_message.clear();
   v.pages.get<SettingsEditing>().relay = field;
   cx.notify();
@@ -102,7 +104,7 @@ void save_relay_urls(KorvoView& v, korvo_ui::Context& cx) {
 
 void save_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
   v.save_settings();
-  if (remote_access_running(v)) {
+  if (remote_access_on(v)) {
     v.shell.ports().remote_access->restart();
     v.pages.get<SettingsEditing>().relay_message = "Saved. Remote access is restarting to use it.";
   } else {
@@ -110,6 +112,13 @@ void save_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
         "Saved. Remote access will use it the next time it starts.";
   }
   cx.notify();
+}
+
+void reset_relay_settings(KorvoView& v, korvo_ui::Context& cx) {
+  v.pages.get<SettingsEditing>().relay = RelayField::None;
+  v.settings.relay.url.clear();
+  v.settings.relay.secret.reset();
+  save_relay_settings(v, cx);
 }
 
 void begin_feed_url_edit(KorvoView& v, korvo_ui::Context& cx) {

@@ -57,21 +57,26 @@ TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
 }
 
 TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
+  using remote_access::ConnectorPhase;
   const struct {
-    bool running;
+    ConnectorPhase phase;
     const char* message;
     std::vector<std::string> jobs;  // after the three saves
   } kCases[] = {
-      {false, "Saved. Remote access will use it the next time it starts.", {}},
-      {true, "Saved. Remote access is restarting to use it.", {"restart", "restart", "restart"}},
+      {ConnectorPhase::Off, "Saved. Remote access will use it the next time it starts.", {}},
+      {ConnectorPhase::Running,
+       "Saved. Remote access is restarting to use it.",
+       {"restart", "restart", "restart"}},
+      // A service on its way up reads the relays once, when it started: it restarts for new ones.
+      {ConnectorPhase::Starting,
+       "Saved. Remote access is restarting to use it.",
+       {"restart", "restart", "restart"}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.running);
+    SCOPED_TRACE(static_cast<int>(c.phase));
     SettingsPageWindow s;
-    if (c.running) {
-      s.access->snapshot.phase = remote_access::ConnectorPhase::Running;
-      s.w.view->remote_access = s.access->snapshot;
-    }
+    s.access->snapshot.phase = c.phase;
+    s.w.view->remote_access = s.access->snapshot;
     s.edit(settings_page::RelayField::Urls);
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls,
            " https://r1.example,http://r2.example ");
@@ -95,7 +100,7 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "    ");
     s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
-    EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while running";
+    EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while on";
   }
 }
 
