@@ -9,7 +9,6 @@
 #include "korvo/gui/settings/settings_sections.h"
 #include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/settings/settings_window_state.h"
-#include "korvo/gui/style/motion.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -50,16 +49,11 @@ Element status_line(const KorvoView& v, std::string notice) {
 Element sections(KorvoView& v, korvo_ui::Window& window) {
   const ConnectorPhase phase = v.remote_access.phase;
   Element column = div().flex().flex_col().gap(px(kSectionGap)).py(rem(0.75)).px(rem(1.5));
-  column.child(section_card(v, "REMOTE ACCESS").id("korvo-settings-remote-access"));
+  column.child(render_remote_access_section(v));
   if (phase != ConnectorPhase::Off && v.remote_access.status) {
-    column.child(
-        style::animated_fade("korvo-settings-p2p-identity",
-                             section_card(v, "P2P IDENTITY").id("korvo-settings-p2p-identity")));
+    column.child(render_identity_section(v));
   }
-  if (phase != ConnectorPhase::Off) {
-    column.child(style::animated_fade("korvo-settings-relay",
-                                      section_card(v, "P2P RELAY").id("korvo-settings-relay")));
-  }
+  if (phase != ConnectorPhase::Off) column.child(render_relay_section(v, window));
   column.child(render_menu_bar_section(v));
   column.child(render_sidebar_section(v));
   column.child(render_github_section(v));

@@ -9,6 +9,8 @@
 #include "korvo/gui/window/view/page_openers.h"
 #include "testing/shell_output.h"
 
+#include <fmt/format.h>
+
 namespace korvo::gui::testing {
 namespace {
 
@@ -29,11 +31,21 @@ void RecordingRemoteAccess::turn_off() {
   snapshot.phase = remote_access::ConnectorPhase::Off;
 }
 void RecordingRemoteAccess::restart() { jobs.push_back("restart"); }
-void RecordingRemoteAccess::retry() {}
-void RecordingRemoteAccess::lower_level(std::string, Level) {}
-void RecordingRemoteAccess::revoke(std::string) {}
-void RecordingRemoteAccess::new_code(Level) {}
-void RecordingRemoteAccess::clear_code() {}
+void RecordingRemoteAccess::retry() { jobs.push_back("retry"); }
+void RecordingRemoteAccess::lower_level(std::string endpoint_id, Level level) {
+  jobs.push_back(
+      fmt::format("lower {} {}", endpoint_id, korvo_client::agent_service::level_word(level)));
+}
+void RecordingRemoteAccess::revoke(std::string endpoint_id) {
+  jobs.push_back("revoke " + endpoint_id);
+}
+void RecordingRemoteAccess::new_code(Level level) {
+  jobs.push_back(fmt::format("new_code {}", korvo_client::agent_service::level_word(level)));
+}
+void RecordingRemoteAccess::clear_code() {
+  jobs.push_back("clear_code");
+  snapshot.pairing_code.reset();
+}
 
 SettingsPageWindow::SettingsPageWindow(const std::function<void(AppPorts&)>& adjust_ports)
     : f([this, &adjust_ports](AppPorts& ports) {

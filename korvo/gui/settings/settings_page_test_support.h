@@ -23,7 +23,9 @@
 
 namespace korvo::gui::testing {
 
-// Records the jobs asked for; its record says Running once turned on.
+// Records the jobs asked for ("start", "stop", "restart", "retry", "lower ID view",
+// "revoke ID", "new_code control", "clear_code"); its record says Running once turned on and loses
+// its code when it is cleared.
 class RecordingRemoteAccess final : public RemoteAccess {
  public:
   ~RecordingRemoteAccess() override;

@@ -20,6 +20,12 @@ namespace korvo::gui::settings_page {
 // The whole page; an empty element while it is closed.
 korvo_ui::Element render_settings(KorvoView& view, korvo_ui::Window& window);
 
+// REMOTE ACCESS: the service's switch and, while it runs, its status, pairing and devices.
+korvo_ui::Element render_remote_access_section(KorvoView& view);
+// P2P IDENTITY: this machine's endpoint id and ticket to copy; only while a status is present.
+korvo_ui::Element render_identity_section(KorvoView& view);
+// P2P RELAY: the relay addresses and secret, edited in place.
+korvo_ui::Element render_relay_section(KorvoView& view, korvo_ui::Window& window);
 // MENU BAR and SIDEBAR: one switch each.
 korvo_ui::Element render_menu_bar_section(KorvoView& view);
 korvo_ui::Element render_sidebar_section(KorvoView& view);

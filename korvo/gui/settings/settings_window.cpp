@@ -9,6 +9,7 @@
 #include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/connector.h"
 #include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::settings_page {
@@ -71,6 +72,7 @@ void open_page(KorvoView& v) {
   SettingsWindow& page = v.pages.get<SettingsWindow>();
   page.open = true;
   page.notice.reset();
+  page.agent_found = korvo_client::connector::agent_binary().has_value();
 }
 
 std::optional<korvo_ui::FocusHandle> focus_target(const KorvoView& v) {

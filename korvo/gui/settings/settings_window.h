@@ -33,7 +33,7 @@ KeyArea key_area();
 void reset_window(KorvoView& view);
 
 // The page's part of opening it (the window's opener closes the pages above it and asks for the
-// daemon's version): it shows, with an empty status line.
+// daemon's version): it shows, with an empty status line, and looks for korvo-agent once.
 void open_page(KorvoView& view);
 // Back and Escape: the page closes and its edits end unsaved.
 void close_page(KorvoView& view, korvo_ui::Context& cx);
