@@ -85,7 +85,7 @@ Element pairing_card(KorvoView& v, const NewCode& code) {
                      .id("korvo-pairing-expiry")
                      .text_color(to_hsla(v.theme.muted))
                      .child(text(expires_in(v, code))))
-          .child(div().child(
+          .child(div().flex().child(
               page_button(v, "korvo-pairing-done", "Done", style::ButtonKind::Secondary,
                           text_size(v, 1))
                   .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {

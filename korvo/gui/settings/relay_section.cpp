@@ -127,9 +127,9 @@ Element render_relay_section(KorvoView& v, korvo_ui::Window& window) {
                    .child(text(editing.relay_message)));
   }
   if ((!relay.url.empty() || relay.secret) && editing.relay == RelayField::None) {
-    body.child(div().child(page_button(v, "korvo-relay-clear", "Reset to Public Relays",
-                                       style::ButtonKind::Secondary, text_size(v, 2))
-                               .on_click(view_click_action(v.self, &reset_relay_settings))));
+    body.child(div().flex().child(page_button(v, "korvo-relay-clear", "Reset to Public Relays",
+                                              style::ButtonKind::Secondary, text_size(v, 2))
+                                      .on_click(view_click_action(v.self, &reset_relay_settings))));
   }
   return style::animated_fade(
       "korvo-settings-relay",
