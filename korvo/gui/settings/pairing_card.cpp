@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/remote_access_parts.h"
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/settings/settings_window_state.h"

@@ -27,15 +27,6 @@ using style::to_hsla;
 constexpr float kFieldHeight = 28;
 constexpr std::string_view kNotSaved = "Not saved";
 
-std::string joined(const std::vector<std::string>& urls) {
-  std::string out;
-  for (const auto& url : urls) {
-    if (!out.empty()) out += ", ";
-    out += url;
-  }
-  return out;
-}
-
 std::string bullets() {
   std::string out;
   for (int i = 0; i < 16; ++i) out += "•";
@@ -109,7 +100,7 @@ Element render_relay_section(KorvoView& v, korvo_ui::Window& window) {
           .gap(rem(0.5))
           .px(rem(0.75))
           .child(relay_row(v, window, RelayField::Urls, "Relay URLs",
-                           {joined(relay.url), "None (no relay is built in)"}))
+                           {joined_urls(relay.url), "None (no relay is built in)"}))
           .child(relay_row(v, window, RelayField::Secret, "API secret",
                            {relay.secret ? bullets() : std::string(), "Not set"}))
           .child(div()

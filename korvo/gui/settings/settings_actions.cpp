@@ -31,7 +31,9 @@ bool remote_access_on(const KorvoView& v) {
   return v.remote_access.phase != remote_access::ConnectorPhase::Off;
 }
 
-std::string joined(const std::vector<std::string>& urls) {
+}  // namespace
+
+std::string joined_urls(const std::vector<std::string>& urls) {
   std::string out;
   for (const auto& url : urls) {
     if (!out.empty()) out += ", ";
@@ -39,8 +41,6 @@ std::string joined(const std::vector<std::string>& urls) {
   }
   return out;
 }
-
-}  // namespace
 
 void toggle_remote_access(KorvoView& v, korvo_ui::Context& cx) {
   RemoteAccess& access = *v.shell.ports().remote_access;
@@ -68,7 +68,7 @@ void edit_relay_field(KorvoView& v, korvo_ui::Context& cx, RelayField field) {
   TextField& input = field == RelayField::Secret ? v.pages.get<SettingsWindow>().relay_secret
                                                  : v.pages.get<SettingsWindow>().relay_urls;
   const std::string text =
-      field == RelayField::Secret ? relay.secret.value_or("") : joined(relay.url);
+      field == RelayField::Secret ? relay.secret.value_or("") : joined_urls(relay.url);
   input.update([&](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text(text, fcx); });
   input->focus.focus(v.window);
   v.pages.get<SettingsEditing>().relay_message.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "korvo_ui/entity.h"
 
@@ -28,6 +29,9 @@ struct SettingsEditing {
 // beside korvo. `connector` follows, written alone into the shared settings; the page's status
 // line says what happened.
 void toggle_remote_access(KorvoView& view, korvo_ui::Context& cx);
+
+// The relay addresses as their field shows them: joined with ", ".
+std::string joined_urls(const std::vector<std::string>& urls);
 
 // Starts editing `field` in its focused input, committing the other one first; a commit that fails
 // keeps it open.

@@ -5,6 +5,7 @@
 
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/pump/window_tick.h"
+#include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_openers.h"
 #include "testing/shell_output.h"
@@ -110,6 +111,26 @@ bool SettingsPageWindow::tick_until(const std::function<bool()>& done,
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+void SettingsPageWindow::serve(const korvo_client::agent_service::AgentStatus& status) {
+  access->snapshot.phase = remote_access::ConnectorPhase::Running;
+  access->snapshot.status = status;
+  tick();
+}
+
+std::shared_ptr<RecordingDesktop> SettingsPageWindow::record_desktop() {
+  auto desktop = std::make_shared<RecordingDesktop>();
+  w.view->desktop = desktop;
+  return desktop;
+}
+
+korvo_client::agent_service::AgentStatus running_status() {
+  korvo_client::agent_service::AgentStatus status;
+  status.up = true;
+  status.endpoint_id = "e1d2c3b4a5";
+  status.ticket = "endpointabc";
+  return status;
 }
 
 std::string SettingsPageWindow::text(std::string_view id) const {

@@ -23,6 +23,8 @@
 
 namespace korvo::gui::testing {
 
+class RecordingDesktop;
+
 // Records the jobs asked for ("start", "stop", "restart", "retry", "lower ID view",
 // "revoke ID", "new_code control", "clear_code"); its record says Running once turned on and loses
 // its code when it is cleared.
@@ -64,6 +66,10 @@ struct SettingsPageWindow {
   // Ticks every few milliseconds until `done` holds; false after `timeout`.
   bool tick_until(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // Remote access runs and answers `status`; a tick hands it to the window.
+  void serve(const korvo_client::agent_service::AgentStatus& status);
+  // The window's desktop becomes a recorder of what is copied.
+  std::shared_ptr<RecordingDesktop> record_desktop();
   // The element's text in the last frame, "" when it is not drawn.
   std::string text(std::string_view id) const;
   bool shows(std::string_view id) const;
@@ -72,5 +78,8 @@ struct SettingsPageWindow {
   ShellFixture f;
   RootWindow w;
 };
+
+// A status of a service that is up, with an endpoint id and a ticket and no devices.
+korvo_client::agent_service::AgentStatus running_status();
 
 }  // namespace korvo::gui::testing

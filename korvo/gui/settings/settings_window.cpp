@@ -9,8 +9,8 @@
 #include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo_client/connector.h"
 #include "korvo/gui/window/view/window_parts.h"
+#include "korvo_client/connector.h"
 
 namespace korvo::gui::settings_page {
 namespace {

@@ -17,7 +17,7 @@ struct SettingsWindow {
   std::optional<std::string> pending_install;
   TextField feed_url;
   TextField relay_urls;
-  TextField relay_secret;  // masked: it is a password
+  TextField relay_secret;        // masked: it is a password
   bool pairing_operate = false;  // the next pairing code lets its device start work
   bool agent_found = false;      // korvo-agent is installed beside korvo
 };
