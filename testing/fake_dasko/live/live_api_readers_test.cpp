@@ -77,13 +77,15 @@ TEST(LiveApiReaders, EventsStreamAfterTheSequenceTheClientSaw) {
   ASSERT_TRUE(daemon.error().empty()) << daemon.error();
   korvo_client::uhp::UhpClient uhp{std::nullopt,
                                    control::Endpoint(control::UnixEndpoint{daemon.api_path()}), 0};
-  auto events = uhp.subscribe_after(std::nullopt);
+  // From the first event: a stream "from now on" starts when the daemon reads the request,
+  // which may come after the rename below.
+  auto events = uhp.subscribe_after(0);
   ASSERT_TRUE(events) << events.error().message();
   control::ControlClient client = control::ControlClient::connect(daemon.api_path());
   ASSERT_TRUE(control::rename_tab(client, 1, "renamed"));
   // The demo's agent reports its status on its own time; its events may come first.
   auto event = events->next_event();
-  for (int skipped = 0; event && *event && (*event)->event != "tab.renamed" && skipped < 20;
+  for (int skipped = 0; event && *event && (*event)->event != "tab.renamed" && skipped < 200;
        ++skipped) {
     event = events->next_event();
   }

@@ -34,9 +34,13 @@ std::vector<char*> c_strings(const std::vector<std::string>& words) {
   return out;
 }
 
-// In the child, between fork and exec: only async-signal-safe calls.
+// The child's end of the pipe that tells the parent the child has left the fork behind.
+constexpr int kStartedFd = 3;
+
+// In the child, between fork and exec: only async-signal-safe calls. `started` closes at the
+// exec (or at the exit after a failed one).
 [[noreturn]] void exec_child(char* const* argv, char* const* envp, const char* cwd,
-                             const char* home) {
+                             const char* home, int started) {
   sigset_t none;
   sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -44,7 +48,11 @@ std::vector<char*> c_strings(const std::vector<std::string>& words) {
   dfl.sa_handler = SIG_DFL;
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD})
     ::sigaction(sig, &dfl, nullptr);
-  ::close_range(3, ~0U, 0);
+  if (started != kStartedFd) {
+    ::dup2(started, kStartedFd);
+    ::fcntl(kStartedFd, F_SETFD, FD_CLOEXEC);
+  }
+  ::close_range(kStartedFd + 1, ~0U, 0);
   if (::chdir(cwd) != 0 && home != nullptr) (void)::chdir(home);
   ::execve(argv[0], argv, envp);
   static constexpr char kFailed[] = "fake-dasko: the program could not be started\r\n";
@@ -70,12 +78,22 @@ std::expected<PtyChild, std::string> PtyChild::spawn(const std::vector<std::stri
   winsize size{};
   size.ws_row = std::max<std::uint16_t>(rows, 1);
   size.ws_col = std::max<std::uint16_t>(columns, 1);
+  int started[2];
+  if (::pipe2(started, O_CLOEXEC) != 0)
+    return std::unexpected(fmt::format("cannot open a terminal: {}", std::strerror(errno)));
+  UniqueFd started_read(started[0]), started_write(started[1]);
   int master = -1;
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid < 0)
     return std::unexpected(fmt::format("cannot open a terminal: {}", std::strerror(errno)));
-  if (pid == 0) exec_child(args.data(), envp.data(), dir.c_str(), home);
+  if (pid == 0) exec_child(args.data(), envp.data(), dir.c_str(), home, started_write.get());
   UniqueFd owned(master);
+  // Until the exec, the child's folder is still this process's: what reads the pane's folder
+  // from the system must not see it.
+  started_write = UniqueFd();
+  char ignored;
+  while (::read(started_read.get(), &ignored, 1) < 0 && errno == EINTR) {
+  }
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
   ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
   return PtyChild(std::move(owned), pid);

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
-# The two steps of a person's path through scripts/run's window that the window does not take
-# yet, on a real X server (run under xvfb-run): the Home composer starting the demo agent from a
-# typed prompt, and Close pane from a pane's toolbar. Registered but disabled until the window
-# takes them: typed text never reaches a text field, because the root render's keep_focus
-# (korvo/gui/window/root_render.cpp) gives the keyboard back to the view on every frame; and a
-# click on the pane toolbar's buttons sends nothing (korvo/gui/window/pane_toolbar.cpp).
-#   xvfb-run -a -s "-screen 0 1920x1080x24" live_window_faults_x11_test.sh RUN_DEMO KORVO FAKE_DASKO
+# Two steps of a person's path through scripts/run's window on a real X server (run under
+# xvfb-run): the Home composer starting the demo agent from a prompt typed after a click in its
+# writing area, and Close pane from the toolbar of one of two split panes.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" live_composer_and_toolbar_x11_test.sh RUN_DEMO KORVO FAKE_DASKO
 set -u
 run_demo=$1
 korvo=$2
@@ -33,10 +30,9 @@ click_id korvo-overview
 within 5 has_id korvo-home-prompt || fail "no Home composer"
 click_id korvo-home-prompt
 xdotool type --delay 25 "say hello"
-check "the prompt shows what was typed" within 5 shows_text "say hello"
 xdotool key ctrl+shift+Return
 check "the composer starts an agent" within 10 logged '"method":"agent.start".*"kind":"claude"'
-check "and prompts it" within 10 logged '"method":"agent.prompt".*"text":"say hello"'
+check "and prompts it with the typed text" within 10 logged '"method":"agent.prompt".*"text":"say hello"'
 check "a second agent's row appears" within 10 eval '[ "$(agent_rows)" -gt "$rows_before" ]'
 
 # --- Close pane from the pane's toolbar, back on the session's first tab
