@@ -1,7 +1,12 @@
-// korvo/gui/daemon_setup/daemon_installer_test.cpp — the set-up page's "Install Dasko" on the real
-// installer port: the fixture release from the loopback server lands in ~/.local/bin/dasko, its
-// outcome arrives on the daemon topic, and the installed version is read back.
+// korvo/gui/daemon_setup/daemon_installer_test.cpp — the real installer port: the installed version
+// read from a stub daemon, and the set-up page's "Install Dasko" on it: the fixture release from
+// the loopback server lands in ~/.local/bin/dasko, its outcome arrives on the daemon topic, and
+// the installed version is read back.
 #include "korvo/gui/daemon_setup/daemon_installer.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -21,9 +26,32 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using testing::RootWindow;
 using testing::ShellFixture;
+using korvo_testing::ScopedEnv;
+using korvo_testing::TempDir;
 
 constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
 const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
+
+fs::path stub_daemon(const TempDir& dir, std::string_view body) {
+  const auto path = dir.path() / "dasko";
+  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(DaemonInstallerPort, TheEnginePortReadsTheInstalledVersionOrNone) {
+  TempDir dir;
+  {
+    ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo 'dasko v1.4.2 (abc)'").string()}});
+    const auto installed = daemon_setup::updater_daemon_installer()->installed_version();
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed->to_string(), "1.4.2");
+  }
+  ScopedEnv none(
+      {{"DASKO_BIN", std::nullopt}, {"PATH", dir.path().string()}, {"HOME", dir.path().string()}});
+  std::filesystem::remove(dir.path() / "dasko");
+  EXPECT_EQ(daemon_setup::updater_daemon_installer()->installed_version(), std::nullopt);
+}
 
 TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   korvo_testing::TempDir dir;

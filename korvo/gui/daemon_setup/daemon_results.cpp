@@ -13,15 +13,6 @@
 namespace korvo::gui::daemon_setup {
 namespace {
 
-// A version read alone checks no release.
-VersionCheck version_check_of(const jobs::DaemonVersion& read) {
-  if (!read.installed) {
-    return Checked{std::nullopt, std::nullopt,
-                   CheckFailed{"the installed Dasko version could not be read"}};
-  }
-  return Checked{read.installed, std::nullopt, NothingNewer{}};
-}
-
 VersionCheck version_check_of(const jobs::ReleaseCheck& check) {
   std::optional<std::string> latest;
   if (check.latest) latest = check.latest->to_string();
@@ -57,26 +48,37 @@ void daemon_changed(KorvoView& v, korvo_ui::Context& cx, const jobs::ActionOutco
 
 bool apply_daemon_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
+  DaemonStatus& status = v.daemon_status;
   while (auto message = v.results->daemon.rx.try_recv()) {
     changed = true;
     std::visit(
         korvo_client::Overloaded{
             [&](const jobs::DaemonUpdated& done) { daemon_changed(v, cx, done.outcome); },
-            [&](const jobs::DaemonCommandDone& done) { daemon_changed(v, cx, done.outcome); },
+            // The restart's own text stays once the daemon is back.
+            [&](const jobs::DaemonCommandDone& done) {
+              status.restart_confirm = false;
+              status.line = done.outcome.text;
+              daemon_changed(v, cx, done.outcome);
+            },
+            // The read the page asks for when it opens may land while a check or an update runs:
+            // it records the version and leaves their flags, line and release alone.
             [&](const jobs::DaemonVersion& read) {
-              apply_version_check(v.daemon_status, version_check_of(read), pinned_version());
+              if (read.installed) status.installed = read.installed;
             },
             [&](const jobs::ReleaseCheck& check) {
-              apply_version_check(v.daemon_status, version_check_of(check), pinned_version());
+              status.restart_confirm = false;
+              apply_version_check(status, version_check_of(check), pinned_version());
             },
             [&](const jobs::DaemonInstalled& installed) {
-              apply_version_check(v.daemon_status,
+              status.restart_confirm = false;
+              apply_version_check(status,
                                   JustInstalled{installed.release.version, installed.path.string()},
                                   pinned_version());
             },
             // Update now's notice or error.
             [&](const jobs::ActionOutcome& outcome) {
-              apply_version_check(v.daemon_status, StatusText{outcome.text}, pinned_version());
+              status.restart_confirm = false;
+              apply_version_check(status, StatusText{outcome.text}, pinned_version());
             },
         },
         *message);

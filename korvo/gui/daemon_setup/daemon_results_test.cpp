@@ -1,6 +1,7 @@
 // korvo/gui/daemon_setup/daemon_results_test.cpp — what the daemon's results do to the window: the
-// end of an install or restart connects at once, version reads become the status line, and the
-// set-up page's "Installing Dasko…" ends.
+// end of an install or restart connects at once, checks and replies become the status line and end
+// a pending restart confirmation, a version read records only the version, and the set-up page's
+// "Installing Dasko…" ends.
 #include "korvo/gui/daemon_setup/daemon_results.h"
 
 #include <thread>
@@ -53,6 +54,7 @@ TEST(DaemonRestart, DoneConnectsAtOnceAndEndsWhenAttached) {
   f.start_server("default");
 
   view->daemon_status.restart.state = DaemonRestart::State::Restarting;
+  view->daemon_status.line = "Dasko is up to date (0.14.2).";
   post(*view, jobs::DaemonCommandDone{{false, "Done."}});
   EXPECT_TRUE(pump(view));
   EXPECT_EQ(restart_label(view->daemon_status.restart), "Waiting for Dasko");
@@ -61,6 +63,7 @@ TEST(DaemonRestart, DoneConnectsAtOnceAndEndsWhenAttached) {
 
   ASSERT_TRUE(f.tick_until(view, [](const KorvoView& v) { return v.session_attached; }));
   EXPECT_EQ(view->daemon_status.restart, DaemonRestart{});
+  EXPECT_EQ(view->daemon_status.line, "Done.") << "the restart's text, not the line before it";
   EXPECT_FALSE(pump(view)) << "nothing more arrived";
   let_refresh_end(view);
 }
@@ -78,40 +81,61 @@ TEST(DaemonRestart, FailureStaysAsItsTextAndConnectsNothing) {
   let_refresh_end(view);
 }
 
-TEST(DaemonRestart, VersionReadsBecomeTheStatusLine) {
+// The page asks for the version each time it opens, which may be while an update installs: the
+// read must not end the update's busy state (a second Update would race the installer), nor
+// rewrite its line or forget the release it found.
+TEST(DaemonResults, AVersionReadMidUpdateRecordsOnlyTheVersion) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   const auto pin = updater::pinned_daemon_version();
   ASSERT_TRUE(pin);
-  post(*w.view, jobs::DaemonVersion{pin->version});
-  EXPECT_TRUE(pump(w.view));
-  EXPECT_EQ(w.view->daemon_status.line, "Dasko is up to date (" + pin->version.to_string() + ").");
-  post(*w.view, jobs::DaemonVersion{std::nullopt});
-  EXPECT_TRUE(pump(w.view));
-  EXPECT_EQ(w.view->daemon_status.line,
-            "could not check Dasko: the installed Dasko version could not be read");
+  DaemonStatus& status = w.view->daemon_status;
+  status.checking_latest = true;
+  status.restart_confirm = true;
+  status.line = "Updating Dasko…";
+  status.latest = *updater::parse_version("9.9.9");
+  for (const auto& read : {std::optional(pin->version), std::optional<updater::Version>()}) {
+    post(*w.view, jobs::DaemonVersion{read});
+    EXPECT_TRUE(pump(w.view));
+    EXPECT_EQ(status.installed, pin->version) << "an unreadable version keeps the one read before";
+    EXPECT_TRUE(status.checking_latest);
+    EXPECT_TRUE(status.restart_confirm);
+    EXPECT_EQ(status.line, "Updating Dasko…");
+    EXPECT_EQ(status.latest, updater::parse_version("9.9.9"));
+  }
+  let_refresh_end(w.view);
+}
 
-  // A release check and update now's replies.
+TEST(DaemonResults, ChecksAndRepliesBecomeTheLineAndEndARestartConfirmation) {
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1200, 800));
   const auto v1 = *updater::parse_version("1.0.0");
   updater::Release release;
   release.version = *updater::parse_version("1.4.2");
   const struct {
     jobs::DaemonMessage message;
     std::string line;
+    std::optional<updater::Version> latest;
   } kReplies[] = {
       {jobs::ReleaseCheck{v1, std::optional<updater::Release>(release), std::nullopt},
-       "Dasko 1.4.2 is available (installed 1.0.0)."},
+       "Dasko 1.4.2 is available (installed 1.0.0).", release.version},
       {jobs::ReleaseCheck{v1, std::unexpected(std::string("offline")), std::nullopt},
-       "could not check Dasko: offline"},
+       "could not check Dasko: offline", release.version},
       {jobs::DaemonInstalled{release, "/b/dasko"},
-       "Installed Dasko 1.4.2 at /b/dasko. Restart the daemon to load it."},
-      {jobs::ActionOutcome{true, "install failed: disk full"}, "install failed: disk full"},
+       "Installed Dasko 1.4.2 at /b/dasko. Restart the daemon to load it.", std::nullopt},
+      {jobs::ActionOutcome{true, "install failed: disk full"}, "install failed: disk full",
+       std::nullopt},
   };
   for (const auto& c : kReplies) {
+    SCOPED_TRACE(c.line);
+    w.view->daemon_status.restart_confirm = true;
     post(*w.view, c.message);
     EXPECT_TRUE(pump(w.view));
     EXPECT_EQ(w.view->daemon_status.line, c.line);
+    EXPECT_EQ(w.view->daemon_status.latest, c.latest);
+    EXPECT_FALSE(w.view->daemon_status.restart_confirm);
   }
+  EXPECT_EQ(w.view->daemon_status.installed, release.version) << "the check read 1.0.0, then 1.4.2";
   let_refresh_end(w.view);
 }
 

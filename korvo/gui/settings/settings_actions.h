@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "korvo_ui/entity.h"
 
@@ -17,25 +18,33 @@ namespace korvo::gui::settings_page {
 
 enum class RelayField : std::uint8_t { Urls = 0, Secret = 1, None = 2 };
 
-// What the settings page's three groups hold beside the settings.
+// What the settings page's groups hold beside the settings.
 struct SettingsEditing {
   RelayField relay = RelayField::None;  // the relay field being edited
   std::string relay_message;            // under the relay group; empty: none
   bool feed_url = false;                // the feed URL is being edited
-  std::string remote_access_message;    // under the remote-access switch
 };
 
-// On when remote access runs: stops it; else starts it when korvo-agent is installed beside
-// korvo. `connector` follows, written alone into the shared settings.
+// On while remote access runs or starts: stops it; else starts it when korvo-agent is installed
+// beside korvo. `connector` follows, written alone into the shared settings; the page's status
+// line says what happened.
 void toggle_remote_access(KorvoView& view, korvo_ui::Context& cx);
 
-// Starts editing `field`, committing the other one first; a commit that fails keeps it open.
+// The relay addresses as their field shows them: joined with ", ".
+std::string joined_urls(const std::vector<std::string>& urls);
+
+// Starts editing `field` in its focused input, committing the other one first; a commit that fails
+// keeps it open.
 void edit_relay_field(KorvoView& view, korvo_ui::Context& cx, RelayField field);
 // Commits the relay field being edited: unparsable URLs leave "Not saved: {}" and nothing saved.
 void save_relay_urls(KorvoView& view, korvo_ui::Context& cx);
-// Saves, and restarts a running connector so that it takes the relays.
+// Saves, and restarts a running or starting connector so that it takes the relays.
 void save_relay_settings(KorvoView& view, korvo_ui::Context& cx);
+// Forgets the relay addresses and the secret: the edit ends, and it saves as above.
+void reset_relay_settings(KorvoView& view, korvo_ui::Context& cx);
 
+// The feed field gets the saved override (or nothing) and the focus, and the edit begins.
+void begin_feed_url_edit(KorvoView& view, korvo_ui::Context& cx);
 // The typed feed URL, trimmed; empty forgets the override.
 void apply_feed_url_input(KorvoView& view, korvo_ui::Context& cx);
 void reset_feed_url(KorvoView& view, korvo_ui::Context& cx);

@@ -1,18 +1,16 @@
 // korvo/gui/settings/settings_actions_test.cpp — the settings page's remote-access switch, relay
 // editing and update feed on a real window: what reaches settings.json (read back with jq and
-// compared byte for byte), the messages, and which connector jobs the control was asked for.
+// compared byte for byte), the messages, and which connector jobs the control was asked for. The
+// secret's own field is tested in relay_secret_test.cpp.
 #include "korvo/gui/settings/settings_actions.h"
 
 #include <cstdio>
 
 #include <gtest/gtest.h>
-#include <QtGui/QClipboard>
-#include <QtGui/QGuiApplication>
 
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/settings_page_test_support.h"
 #include "korvo/gui/settings/settings_window_state.h"
-#include "korvo/gui/text_input/field_test_support.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -20,7 +18,6 @@
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "testing/captured_log.h"
 #include "testing/scoped_env.h"
 #include "testing/shell_output.h"
 #include "testing/temp_dir.h"
@@ -57,21 +54,26 @@ TEST(RelaySettings, InvalidUrlsSaveNothingAndKeepTheEditorOpen) {
 }
 
 TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
+  using remote_access::ConnectorPhase;
   const struct {
-    bool running;
+    ConnectorPhase phase;
     const char* message;
     std::vector<std::string> jobs;  // after the three saves
   } kCases[] = {
-      {false, "Saved. Remote access will use it the next time it starts.", {}},
-      {true, "Saved. Remote access is restarting to use it.", {"restart", "restart", "restart"}},
+      {ConnectorPhase::Off, "Saved. Remote access will use it the next time it starts.", {}},
+      {ConnectorPhase::Running,
+       "Saved. Remote access is restarting to use it.",
+       {"restart", "restart", "restart"}},
+      // A service on its way up reads the relays once, when it started: it restarts for new ones.
+      {ConnectorPhase::Starting,
+       "Saved. Remote access is restarting to use it.",
+       {"restart", "restart", "restart"}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.running);
+    SCOPED_TRACE(static_cast<int>(c.phase));
     SettingsPageWindow s;
-    if (c.running) {
-      s.access->snapshot.phase = remote_access::ConnectorPhase::Running;
-      s.w.view->remote_access = s.access->snapshot;
-    }
+    s.access->snapshot.phase = c.phase;
+    s.w.view->remote_access = s.access->snapshot;
     s.edit(settings_page::RelayField::Urls);
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_urls,
            " https://r1.example,http://r2.example ");
@@ -95,45 +97,8 @@ TEST(RelaySettings, SavedUrlsAndSecretAndWhatRemoteAccessIsTold) {
     s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, "    ");
     s.act(settings_page::save_relay_urls);
     EXPECT_EQ(s.jq(".relay | has(\"secret\")"), "false") << "a blank secret is removed";
-    EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while running";
+    EXPECT_EQ(s.access->jobs, c.jobs) << "one restart per save while on";
   }
-}
-
-// The secret is typed into a field of its own: drawn as one "*" per byte, never copied, and
-// neither the window's debug tree nor a trace-level log ever holds it.
-TEST(RelaySettings, TheSecretStaysOutOfTheClipboardTheDebugTreeAndTheLog) {
-  korvo_testing::TempDir dir;
-  korvo_testing::CapturedLog log(spdlog::level::trace);
-  const std::string secret = "pr0ject-s3cret";
-  text_input::FieldWindow field;
-  field.field->masked = true;
-  const fs::path tree = dir.path() / "tree.jsonl";
-  field.t.window().set_debug_tree_path(tree.string());
-  field.field.update(
-      [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(secret, cx); });
-  field.focus();
-  QGuiApplication::clipboard()->setText("kept");
-  field.handle("ctrl-a");
-  field.handle("ctrl-c");
-  field.handle("ctrl-x");
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-  EXPECT_EQ(field.text(), "") << "cut deletes without copying";
-  field.field.update(
-      [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(secret, cx); });
-  field.t.draw();
-  field.t.window().set_debug_tree_path("");
-  const std::string dump = korvo_testing::shell_output("cat " + tree.string());
-  EXPECT_FALSE(dump.empty()) << "frames were written";
-  EXPECT_EQ(dump.find(secret), std::string::npos);
-
-  SettingsPageWindow s;
-  s.edit(settings_page::RelayField::Secret);
-  s.type(s.w.view->pages.get<settings_page::SettingsWindow>().relay_secret, secret);
-  s.act(settings_page::save_relay_urls);
-  s.edit(settings_page::RelayField::Secret);
-  s.w.redraw();
-  EXPECT_EQ(s.jq(".relay.secret"), "\"" + secret + "\"") << "stored, as the connector reads it";
-  EXPECT_EQ(log.count(secret), 0u);
 }
 
 TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) {
@@ -145,7 +110,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
                                   {"PATH", "/usr/bin:/bin"}});
     SettingsPageWindow s;
     s.act(settings_page::toggle_remote_access);
-    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
+    EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().notice,
               "korvo-agent is not installed next to korvo.");
     EXPECT_EQ(s.jq(".connector // false"), "false");
     EXPECT_TRUE(s.access->jobs.empty());
@@ -162,8 +127,7 @@ TEST(RemoteAccessSwitch, StartsWithTheAgentStopsWhenRunningAndRefusesWithoutIt) 
 
   s.act(settings_page::toggle_remote_access);
   EXPECT_EQ(s.access->jobs, (std::vector<std::string>{"start", "stop"}));
-  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsEditing>().remote_access_message,
-            "Remote access off.");
+  EXPECT_EQ(s.w.view->pages.get<settings_page::SettingsWindow>().notice, "Remote access off.");
   EXPECT_EQ(s.jq(".connector // false"), "false");
 }
 

@@ -5,10 +5,12 @@
 
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/settings_actions.h"
+#include "korvo/gui/settings/settings_sections.h"
 #include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
+#include "korvo_client/connector.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -19,14 +21,11 @@ std::string_view open_id(const KorvoView& v) {
   return v.pages.get<SettingsWindow>().open ? "korvo-page-settings" : "";
 }
 
-korvo_ui::Element render(KorvoView&, korvo_ui::Window&, const PageLayout&) {
-  return korvo_ui::div();
+korvo_ui::Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
+  return render_settings(v, window);
 }
 
 bool keeps_keys(const KorvoView& v) { return v.pages.get<SettingsWindow>().open; }
-
-// The page's own inputs take its keys.
-void ignore_key(KorvoView&, const korvo_ui::KeyDownEvent&, korvo_ui::Context&) {}
 
 bool countdown_shown(const KorvoView& v) {
   return v.pages.get<SettingsWindow>().open && v.remote_access.pairing_code.has_value();
@@ -60,13 +59,42 @@ MainAreaPage main_area_page() {
   return {.open_id = &open_id, .render = &render, .frame = PageFrame::Slide};
 }
 
-KeyArea key_area() { return {.open = &keeps_keys, .keys = &ignore_key}; }
+KeyArea key_area() { return {.open = &keeps_keys, .keys = &settings_key_down}; }
 
 void reset_window(KorvoView& v) {
   v.pages.get<SettingsWindow>().open = false;
   SettingsEditing& editing = v.pages.get<SettingsEditing>();
   editing.feed_url = false;
   editing.relay = RelayField::None;
+}
+
+void open_page(KorvoView& v) {
+  SettingsWindow& page = v.pages.get<SettingsWindow>();
+  page.open = true;
+  page.notice.reset();
+  page.agent_found = korvo_client::connector::agent_binary().has_value();
+}
+
+std::optional<korvo_ui::FocusHandle> focus_target(const KorvoView& v) {
+  const SettingsWindow& page = v.pages.get<SettingsWindow>();
+  const SettingsEditing& editing = v.pages.get<SettingsEditing>();
+  if (!page.open) return std::nullopt;
+  if (editing.feed_url) return page.feed_url->focus;
+  switch (editing.relay) {
+    case RelayField::Urls:
+      return page.relay_urls->focus;
+    case RelayField::Secret:
+      return page.relay_secret->focus;
+    case RelayField::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+void close_page(KorvoView& v, korvo_ui::Context& cx) {
+  reset_window(v);
+  v.focus_handle.focus(v.window);
+  cx.notify();
 }
 
 bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {

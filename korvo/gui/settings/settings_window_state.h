@@ -1,6 +1,7 @@
 // korvo/gui/settings/settings_window_state.h — whether the Settings page is open, its line about
 // the last machine install (shown in place while it is open) with the machine being installed or
-// updated, and its text fields: the feed URL and the relay addresses and secret.
+// updated, its text fields: the feed URL and the relay addresses and secret, the pairing card's
+// "start work" choice, and whether korvo-agent was found when the page opened.
 #pragma once
 
 #include <optional>
@@ -16,7 +17,9 @@ struct SettingsWindow {
   std::optional<std::string> pending_install;
   TextField feed_url;
   TextField relay_urls;
-  TextField relay_secret;  // masked: it is a password
+  TextField relay_secret;        // masked: it is a password
+  bool pairing_operate = false;  // the next pairing code lets its device start work
+  bool agent_found = false;      // korvo-agent is installed beside korvo
 };
 
 }  // namespace korvo::gui::settings_page

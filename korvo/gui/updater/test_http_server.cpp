@@ -85,6 +85,12 @@ void TestHttpServer::serve_unsized(std::string path, std::string body) {
   routes_[std::move(path)] = Route{200, std::move(body), false, {}};
 }
 
+void TestHttpServer::serve_paced(std::string path, std::string body,
+                                 std::chrono::milliseconds pause) {
+  std::scoped_lock lock(mu_);
+  routes_[std::move(path)] = Route{200, std::move(body), true, {}, pause};
+}
+
 void TestHttpServer::redirect(std::string path, std::string location) {
   std::scoped_lock lock(mu_);
   routes_[std::move(path)] = Route{302, "", true, std::move(location)};
@@ -134,6 +140,10 @@ void TestHttpServer::answer(int client) {
   if (!route.location.empty()) header += fmt::format("Location: {}\r\n", route.location);
   header += "Connection: close\r\nContent-Type: application/octet-stream\r\n\r\n";
   write_all(client, header);
+  if (route.pause.count() > 0) {
+    pollfd wake{wake_read_.get(), POLLIN, 0};
+    if (::poll(&wake, 1, static_cast<int>(route.pause.count())) != 0) return;
+  }
   write_all(client, route.body);
 }
 

@@ -1,12 +1,13 @@
 // korvo/gui/updater/test_http_server.h — test support: a tiny HTTP/1.1 server on a loopback
-// port chosen by the system, serving fixed bodies (with or without a length) and redirects by
-// path and recording every path asked for, for tests of the engine that must not touch the
-// network.
+// port chosen by the system, serving fixed bodies (with or without a length, at once or after a
+// pause) and redirects by path and recording every path asked for, for tests of the engine that
+// must not touch the network. It answers one request at a time.
 //   korvo::gui::updater::TestHttpServer server;
 //   server.serve("/m.json", manifest);
 //   run("--feed-url", server.url("/m.json"));
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,6 +35,9 @@ class TestHttpServer {
   void serve(std::string path, std::string body, int status = 200);
   // The same without Content-Length: the body ends when the connection closes.
   void serve_unsized(std::string path, std::string body);
+  // The same as serve, with `pause` between the head and the body: a download slow enough for a
+  // test to act while it runs. The destructor cuts a pause short.
+  void serve_paced(std::string path, std::string body, std::chrono::milliseconds pause);
   // Answers GET `path` with 302 and `location`.
   void redirect(std::string path, std::string location);
   // The paths of the requests answered so far, in order.
@@ -45,6 +49,7 @@ class TestHttpServer {
     std::string body = "not found";
     bool sized = true;
     std::string location;
+    std::chrono::milliseconds pause{0};
   };
 
   void run();

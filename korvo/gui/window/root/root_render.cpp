@@ -11,6 +11,7 @@
 #include "korvo/gui/perf.h"
 #include "korvo/gui/right_sidebar/right_sidebar_frame.h"
 #include "korvo/gui/right_sidebar/splitter_tracker.h"
+#include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/tasks/task_compose_view.h"
 #include "korvo/gui/window/dialogs/confirm_prompt.h"
 #include "korvo/gui/window/palette/overlay_render.h"
@@ -51,10 +52,11 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
 
 // Where the keys go when no prompt is pending: the Browser's address field while it is edited,
 // the answer field while Mission Control is in answer mode, the task form's focused input while
-// the form shows; else the root view.
+// the form shows, the Settings page's field being edited; else the root view.
 korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
   if (auto address = browser::browser_focus_target(v)) return *address;
   if (auto compose = tasks::task_compose_focus_target(v)) return *compose;
+  if (auto edited = settings_page::focus_target(v)) return *edited;
   return mission::mission_focus_target(v).value_or(v.focus_handle);
 }
 

@@ -46,6 +46,7 @@ void apply_version_check(DaemonStatus& s, const VersionCheck& check,
                                  m.version.to_string(), m.path);
           },
           [&](const Checked& m) {
+            if (m.installed) s.installed = m.installed;
             const std::string installed = m.installed ? m.installed->to_string() : "unknown";
             const bool past_pin = m.installed && pinned && newer_than_pin(*m.installed, *pinned);
             std::visit(korvo_client::Overloaded{

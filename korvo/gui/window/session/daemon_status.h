@@ -28,6 +28,9 @@ struct DaemonStatus {
   std::string line;  // the status line under the daemon section
   bool checking_installed = false;
   bool checking_latest = false;
+  // Restart was clicked once and waits for the second click; any result of the section's own
+  // jobs ends the wait.
+  bool restart_confirm = false;
   std::optional<updater::Version> installed;
   std::optional<updater::Version> latest;
 };
@@ -58,7 +61,8 @@ using VersionCheck = std::variant<StatusText, JustInstalled, Checked>;
 // precedence: 1.2.0+b5 is not past 1.2.0.
 bool newer_than_pin(const updater::Version& installed, const updater::Version& pinned);
 
-// Applies one check to the status (the flags cleared first); `pinned` none: unreadable pin.
+// Applies one check to the status (the flags cleared first; a check that read the installed
+// version records it); `pinned` none: unreadable pin.
 void apply_version_check(DaemonStatus& status, const VersionCheck& check,
                          const std::optional<updater::Version>& pinned);
 

@@ -12,8 +12,7 @@
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
-#include "korvo/gui/settings/settings_actions.h"
-#include "korvo/gui/settings/settings_window_state.h"
+#include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/window/session/command_workers.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/machine_list.h"
@@ -100,8 +99,7 @@ void open_settings_page(KorvoView& v, korvo_ui::Context& cx) {
   v.pages.get<session_view::SessionView>().close();
   v.pages.get<session_view::SessionWindow>().open = false;
   v.pages.get<session_view::SessionWindow>().id.reset();
-  v.pages.get<settings_page::SettingsWindow>().open = true;
-  v.pages.get<settings_page::SettingsEditing>().remote_access_message.clear();
+  settings_page::open_page(v);
   spawn_daemon_version(v, cx);
   spawn_machines_refresh(v, cx);
   cx.notify();

@@ -20,8 +20,8 @@ void open_search_page(KorvoView& view, korvo_ui::Context& cx);
 void open_insights_page(KorvoView& view, korvo_ui::Context& cx);
 // Shows the Settings page without closing the others: the home page and the overview close,
 // the search results and the agent session page return to their defaults (an open search page
-// stays open and keeps its precedence), the remote-access message empties and the daemon's
-// version is asked for.
+// stays open and keeps its precedence), the page's status line empties, and the daemon's version
+// and the machine list are asked for.
 void open_settings_page(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

@@ -1,8 +1,7 @@
-// korvo/gui/daemon_setup/daemon_workers_test.cpp — the daemon's jobs as the window starts them: the
-// installed version read from a stub daemon through the engine's port, the server restart's
-// command line and its outcome on the daemon topic, and a session stop on the session-commands
-// topic.
-#include "korvo/gui/daemon_setup/daemon_workers.h"
+// korvo/gui/window/session/daemon_workers_test.cpp — the daemon's jobs as the window starts them:
+// the server restart's command line and its outcome on the daemon topic, the automatic update's
+// warnings, and a session stop on the session-commands topic.
+#include "korvo/gui/window/session/daemon_workers.h"
 
 #include <sys/stat.h>
 
@@ -10,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "korvo/gui/daemon_setup/daemon_installer.h"
 #include "korvo/gui/jobs/connection_messages.h"
+#include "korvo/gui/jobs/daemon_installer_port.h"
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/session/daemon_status.h"
@@ -39,20 +38,6 @@ std::filesystem::path stub_daemon(const TempDir& dir, std::string_view body) {
   return path;
 }
 
-TEST(DaemonWorkers, TheEnginePortReadsTheInstalledVersionOrNone) {
-  TempDir dir;
-  {
-    ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo 'dasko v1.4.2 (abc)'").string()}});
-    const auto installed = daemon_setup::updater_daemon_installer()->installed_version();
-    ASSERT_TRUE(installed);
-    EXPECT_EQ(installed->to_string(), "1.4.2");
-  }
-  ScopedEnv none(
-      {{"DASKO_BIN", std::nullopt}, {"PATH", dir.path().string()}, {"HOME", dir.path().string()}});
-  std::filesystem::remove(dir.path() / "dasko");
-  EXPECT_EQ(daemon_setup::updater_daemon_installer()->installed_version(), std::nullopt);
-}
-
 TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   TempDir dir;
   ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo \"$*|$DASKO_HOME|$DASKO_SESSION\"").string()},
@@ -62,7 +47,7 @@ TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   w.view->daemon_home = "/h";
   w.view->session_name = "work";
   w.view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { daemon_setup::spawn_daemon_restart(v, cx); });
+      [](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_restart(v, cx); });
   EXPECT_EQ(w.view->daemon_status.restart.state, DaemonRestart::State::Restarting);
   auto message = w.view->results->daemon.rx.recv_timeout(20s);
   ASSERT_TRUE(message);
@@ -120,8 +105,8 @@ TEST(DaemonWorkers, SessionStopReportsOnTheSessionCommandsTopic) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    daemon_setup::spawn_session_command(v, cx, "../x", false);
-    daemon_setup::spawn_session_command(v, cx, "work", true);
+    spawn_session_command(v, cx, "../x", false);
+    spawn_session_command(v, cx, "work", true);
   });
   std::vector<jobs::SessionCommandMessage> got;
   for (int i = 0; i < 2; ++i) {

@@ -1,4 +1,4 @@
-#include "korvo/gui/daemon_setup/daemon_workers.h"
+#include "korvo/gui/window/session/daemon_workers.h"
 
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/daemon_jobs.h"
@@ -11,7 +11,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
-namespace korvo::gui::daemon_setup {
+namespace korvo::gui {
 
 jobs::DaemonMessage daemon_command_done(DaskoCommandResult result) {
   return jobs::DaemonCommandDone{jobs::ActionOutcome{result.failed, std::move(result.text)}};
@@ -24,6 +24,7 @@ void spawn_daemon_release_check(KorvoView& v, korvo_ui::Context& cx) {
   if (started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)))) {
     v.daemon_status.checking_installed = true;
     v.daemon_status.checking_latest = true;
+    v.daemon_status.line = "Checking Dasko releases…";
   }
   cx.notify();
 }
@@ -34,6 +35,7 @@ void spawn_daemon_update_now(KorvoView& v, korvo_ui::Context& cx) {
   };
   if (started_or_toast(v, cx, jobs::start_job(v.results->daemon.tx, std::move(job)))) {
     v.daemon_status.checking_latest = true;
+    v.daemon_status.line = "Updating Dasko…";
   }
   cx.notify();
 }
@@ -57,4 +59,4 @@ void spawn_session_command(KorvoView& v, korvo_ui::Context& cx, const std::strin
   cx.notify();
 }
 
-}  // namespace korvo::gui::daemon_setup
+}  // namespace korvo::gui
