@@ -4,6 +4,7 @@
 //   FilesWindow w;  w.drain_until_loaded();  EXPECT_EQ(w.requests(), ...);
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,11 @@
 #include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::testing {
+
+// Whether `list` holds `item` (a request the daemon logged, a listed name).
+inline bool has(const std::vector<std::string>& list, const std::string& item) {
+  return std::ranges::find(list, item) != list.end();
+}
 
 class FilesWindow {
  public:

@@ -26,10 +26,7 @@ namespace fs = std::filesystem;
 using korvo_client::files::OpenTarget;
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
-
-bool has(const Strings& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
+using testing::has;
 
 TEST(FilesOpen, MarkdownAndKnownTextShowInTheTabAChangedFileShowsItsDiffTheRestGoesToTheDaemon) {
   FilesWindow w;

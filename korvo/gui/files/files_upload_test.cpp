@@ -25,10 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::FilesWindow;
 using Strings = std::vector<std::string>;
-
-bool has(const Strings& list, const std::string& item) {
-  return std::find(list.begin(), list.end(), item) != list.end();
-}
+using testing::has;
 
 // Uploads into a real folder, here and on a remote machine reached through the stand-in ssh.
 class FilesUpload : public files::HereOrOverSsh {

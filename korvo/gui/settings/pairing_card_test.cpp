@@ -27,10 +27,6 @@ using korvo_client::agent_service::NewCode;
 using testing::SettingsPageWindow;
 using Jobs = std::vector<std::string>;
 
-bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(PairingCard, CopiesCountsDownAndAsksForTheBoxsLevel) {
   korvo_testing::StubDasko dasko;  // found, so the ticks keep the page in front
   korvo_testing::CapturedLog log(spdlog::level::trace);
@@ -48,7 +44,7 @@ TEST(PairingCard, CopiesCountsDownAndAsksForTheBoxsLevel) {
   ASSERT_TRUE(s.shows("korvo-pairing-card"));
   EXPECT_EQ(s.text("korvo-add-device"), "New code");
   EXPECT_EQ(s.text("korvo-pairing-expiry"), "Expires in 0:00") << "its expiry has passed";
-  EXPECT_TRUE(contains(s.text("korvo-pairing-text"), "The device will be: Control."))
+  EXPECT_TRUE(s.text("korvo-pairing-text").contains("The device will be: Control."))
       << s.text("korvo-pairing-text");
 
   s.click("korvo-copy-code");
@@ -86,7 +82,7 @@ TEST(PairedDevices, ByNameLevelAndWhatStrictLeaves) {
   s.open();
   AgentStatus status = testing::running_status();
   s.serve(status);
-  EXPECT_TRUE(contains(s.text("korvo-paired-devices"), "No devices yet. Add one to get a code."));
+  EXPECT_TRUE(s.text("korvo-paired-devices").contains("No devices yet. Add one to get a code."));
 
   status.devices = {AgentDevice{"abcdefghijkl", "", 0, Level::Operate},
                     AgentDevice{"abc", "", 0, Level::View},
@@ -104,8 +100,8 @@ TEST(PairedDevices, ByNameLevelAndWhatStrictLeaves) {
   }
   EXPECT_EQ(s.w.style_of("korvo-device-level-0")->text.color,
             style::to_hsla(s.w.view->theme.alert));
-  EXPECT_TRUE(contains(s.text("korvo-device-2"), "· Paired Nov 14"));
-  EXPECT_FALSE(contains(s.text("korvo-device-0"), "Paired"));
+  EXPECT_TRUE(s.text("korvo-device-2").contains("· Paired Nov 14"));
+  EXPECT_FALSE(s.text("korvo-device-0").contains("Paired"));
   EXPECT_TRUE(s.shows("korvo-devices-note"));
 
   // Only lower levels act; Unpair acts at once.

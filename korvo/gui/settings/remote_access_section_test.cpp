@@ -25,10 +25,6 @@ using remote_access::ConnectorPhase;
 using testing::SettingsPageWindow;
 using Jobs = std::vector<std::string>;
 
-bool contains(const std::string& text, std::string_view part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(RemoteAccessSection, WithoutTheAgentTheSwitchRefusesAndSaysSoUnderItAndBelow) {
   korvo_testing::ScopedEnv env(
       {{"KORVO_AGENT_BIN", std::nullopt}, {"DASKO_BIN", std::nullopt}, {"PATH", "/usr/bin:/bin"}});
@@ -88,7 +84,7 @@ TEST(RemoteAccessSection, TheStatusWordsWithTheirButtonsAndAdvice) {
     EXPECT_EQ(s.shows("korvo-start-dasko"), c.start);
     EXPECT_EQ(s.shows("korvo-remote-advice"), c.advice != nullptr);
     if (c.advice) {
-      EXPECT_TRUE(contains(s.text("korvo-remote-advice"), c.advice))
+      EXPECT_TRUE(s.text("korvo-remote-advice").contains(c.advice))
           << s.text("korvo-remote-advice");
       EXPECT_EQ(s.text("korvo-remote-advice-error"), *c.error);
     }
@@ -113,7 +109,7 @@ TEST(RemoteAccessSection, LingerRestartAndIdentityLines) {
   status.linger = false;
   status.restart_needed = true;
   s.serve(status);
-  EXPECT_TRUE(contains(s.text("korvo-remote-linger"), "This service stops when you log out."));
+  EXPECT_TRUE(s.text("korvo-remote-linger").contains("This service stops when you log out."));
   EXPECT_EQ(s.text("korvo-remote-restarting"),
             "Updated. Restarting the service to use the new version…");
   s.click("korvo-copy-linger");
