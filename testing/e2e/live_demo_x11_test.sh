@@ -4,8 +4,8 @@
 # tabs, workspaces and agent; a shell that answers; a narrower window that its shell sees;
 # splitting from the palette into two shells, `exit` closing a pane, a new tab; an agent started
 # with the Home composer's requests, whose tab, pane and sidebar status follow it; and half a
-# minute without a failed read in the window's log or an unknown method in the daemon's. What the
-# window cannot do yet is live_window_faults_x11_test.sh's.
+# minute without a failed read in the window's log or an unknown method in the daemon's. The
+# composer's typed prompt and the pane toolbar are live_composer_and_toolbar_x11_test.sh's.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" live_demo_x11_test.sh RUN_DEMO KORVO FAKE_DASKO
 set -u
 run_demo=$1
