@@ -98,7 +98,7 @@ right_pid=$(grep -o 'right-pid-[0-9][0-9]*' <<<"$right_text" | head -1 | cut -d-
 left_pid=$(grep -o 'left-pid-[0-9][0-9]*' <<<"$left_text" | head -1 | cut -d- -f3)
 check "each pane runs its own shell (${left_pid:-none}, ${right_pid:-none})" \
   test -n "$left_pid" -a -n "$right_pid" -a "$left_pid" != "$right_pid"
-# Closing a pane from its toolbar is checked on its own (live_window_faults_x11_test.sh); here
+# Closing a pane from its toolbar is checked on its own (live_composer_and_toolbar_x11_test.sh); here
 # its shell's `exit` closes it.
 type_line 'exit'
 check "exit in a pane closes it: one pane is left" within 10 gone korvo-pane-card-1
@@ -111,7 +111,7 @@ type_line 'exit'
 check "exit in the new tab's pane closes the tab" within 10 gone korvo-tab-4
 
 # --- 3. an agent started with the Home composer's requests, in its order (the composer itself is
-# live_window_faults_x11_test.sh's)
+# live_composer_and_toolbar_x11_test.sh's)
 folder="$demo/korvo/sessions/bright-wren"
 mkdir -p "$folder" && git -C "$folder" init --quiet
 api '{"id":"1","method":"workspace.open","params":{"path":"'"$folder"'"}}' >/dev/null
