@@ -210,6 +210,32 @@ TEST(Ime, CompositionGoesToTheFocusedElement) {
   EXPECT_EQ(t.window().ime_cursor_rect(), QRectF(5, 5, 1, 14));
 }
 
+// A view that keeps the keys inside one of its areas asks during its render where focus is; the
+// frame being built has no nodes yet, so the last frame answers.
+TEST(Focus, ARenderSeesWhetherFocusIsInsideAnArea) {
+  TestWindow t(QSizeF(200, 100));
+  FocusHandle area, inner, beside;
+  bool inside = true;
+  t.set_root_render([&](Window& w) {
+    inside = area.contains_focused(w);
+    return div()
+        .size_full()
+        .child(div().track_focus(area).child(div().id("inner").track_focus(inner).h(px(20))))
+        .child(div().id("beside").track_focus(beside).h(px(20)));
+  });
+  t.draw();
+  EXPECT_FALSE(inside) << "nothing focused";
+  const struct {
+    const char* clicked;
+    bool inside;
+  } cases[] = {{"inner", true}, {"beside", false}, {"inner", true}};
+  for (const auto& c : cases) {
+    t.click(c.clicked);
+    t.draw();
+    EXPECT_EQ(inside, c.inside) << c.clicked;
+  }
+}
+
 TEST(DebugTree, WritesEachFramesIdsBoundsAndTextsAsJsonLines) {
   QTemporaryDir dir;
   std::string path = (dir.path() + "/tree.jsonl").toStdString();
