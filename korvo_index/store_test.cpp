@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "testing/temp_dir.h"
 
@@ -96,6 +98,26 @@ TEST(IndexOpen, AnotherSchemaNumberIsRebuiltEmpty) {
     EXPECT_EQ(int_query(*index, "PRAGMA user_version"), 3);
     EXPECT_EQ(index->known("local")->size(), 0u);
     EXPECT_EQ(usage_rows(*index), 0);
+  }
+}
+
+// A page's first search and the update worker open a new file at the same moment: both get the
+// one schema, neither fails on a table the other has just made.
+TEST(IndexOpen, TwoHandlesOpeningANewFileAtOnceBothSucceed) {
+  TempDir dir;
+  for (int round = 0; round < 20; ++round) {
+    const auto path = dir.path() / ("index-" + std::to_string(round) + ".db");
+    std::string failures[2];
+    {
+      std::jthread a([&] {
+        if (auto i = Index::open(path); !i) failures[0] = i.error().message();
+      });
+      std::jthread b([&] {
+        if (auto i = Index::open(path); !i) failures[1] = i.error().message();
+      });
+    }
+    EXPECT_EQ(failures[0], "") << round;
+    EXPECT_EQ(failures[1], "") << round;
   }
 }
 
@@ -226,10 +248,27 @@ TEST(IndexWipe, DeletesTheThreeFilesAndIgnoresMissingOnes) {
   // The last connection to close removes its log files; stand-ins show that wipe takes them.
   write_file(dir.path() / "index.db-wal", "x");
   write_file(dir.path() / "index.db-shm", "x");
-  wipe(path);
+  const std::uint64_t generation = wipe_generation();
+  EXPECT_TRUE(wipe(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  wipe(path);
-  wipe(dir.path() / "missing" / "index.db");
+  EXPECT_TRUE(wipe(path));
+  EXPECT_TRUE(wipe(dir.path() / "missing" / "index.db"));
+  EXPECT_EQ(wipe_generation(), generation + 3) << "every wipe counts, done or not";
+}
+
+// A deletion that fails (here a companion that is a folder with something in it, which even root
+// cannot unlink) is reported; the other files still go.
+TEST(IndexWipe, ReportsTheFirstFailureAndStillDeletesTheRest) {
+  TempDir dir;
+  auto path = dir.path() / "index.db";
+  write_file(path, "x");
+  write_file(dir.path() / "index.db-wal" / "kept", "x");
+  write_file(dir.path() / "index.db-shm", "x");
+  auto wiped = wipe(path);
+  ASSERT_FALSE(wiped);
+  EXPECT_TRUE(wiped.error().message().starts_with("index.db-wal: ")) << wiped.error().message();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "index.db-shm"));
 }
 
 }  // namespace
