@@ -29,6 +29,7 @@
 #include "korvo/gui/ports_tab/ports_window.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/search/index_upkeep.h"
+#include "korvo/gui/search/search_run.h"
 #include "korvo/gui/search/search_window.h"
 #include "korvo/gui/session_view/session_window.h"
 #include "korvo/gui/settings/settings_window.h"
@@ -155,6 +156,8 @@ WindowParts make_window_parts() {
   c.load_document = &files::load_document_in_tab;
   c.browser_badge = &browser::tab_badge;
   c.spawn_index_update = &search::spawn_index_update;
+  c.run_search = &search::run_search;
+  c.render_search_consent = &search::render_search_consent;
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;
