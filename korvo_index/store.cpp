@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -109,7 +110,6 @@ constexpr std::string_view kInsertUsage =
     " turns, cost_micros, recorded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr std::string_view kDeleteSession = "DELETE FROM sessions WHERE machine = ?1 AND path = ?2";
 
-
 std::expected<std::int64_t, korvo_db::error::Sqlite> user_version(Connection& conn) {
   auto st = conn.prepare("PRAGMA user_version");
   if (!st) return std::unexpected(st.error());
@@ -118,12 +118,24 @@ std::expected<std::int64_t, korvo_db::error::Sqlite> user_version(Connection& co
   return *row ? st->column_int64(0) : 0;
 }
 
-// Switches a new file to WAL. SQLite answers busy at once, without the busy handler, while another
-// handle switches the same file: waits for it up to the busy timeout.
+// The file's journal mode as SQLite names it ("wal", "delete", …).
+std::expected<std::string, korvo_db::error::Sqlite> journal_mode(Connection& conn) {
+  auto st = conn.prepare("PRAGMA journal_mode");
+  if (!st) return std::unexpected(st.error());
+  auto row = st->step();
+  if (!row) return std::unexpected(row.error());
+  return *row ? std::string(st->column_text(0)) : std::string();
+}
+
+// Switches a new file to WAL. Asking for WAL when the file has it already still wants the file to
+// itself, which a handle that stays open denies; and SQLite answers busy at once, without the busy
+// handler, while another handle switches the file: waits for it up to the busy timeout.
 std::expected<void, korvo_db::error::Sqlite> use_wal(Connection& conn) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
   while (true) {
-    auto set = conn.exec("PRAGMA journal_mode = WAL");
+    auto mode = journal_mode(conn);
+    if (mode && *mode == "wal") return {};
+    auto set = mode ? conn.exec("PRAGMA journal_mode = WAL") : std::unexpected(mode.error());
     if (set || (set.error().code & 0xff) != SQLITE_BUSY ||
         std::chrono::steady_clock::now() >= until) {
       return set;
@@ -141,7 +153,13 @@ std::expected<void, korvo_db::error::Sqlite> prepare_schema(Connection& conn) {
   if (!version) return std::unexpected(version.error());
   if (*version == kSchemaVersion) return {};
   auto tx = Transaction::begin(conn, Transaction::Kind::Immediate);
-  if (!tx) return std::unexpected(tx.error());
+  if (!tx) {
+    // A handle that writes batch after batch can keep the lock from us past the busy timeout;
+    // when it is the one that made the schema, there is nothing left to do.
+    version = user_version(conn);
+    if (version && *version == kSchemaVersion) return {};
+    return std::unexpected(tx.error());
+  }
   version = user_version(conn);
   if (!version) return std::unexpected(version.error());
   if (*version == kSchemaVersion) return {};

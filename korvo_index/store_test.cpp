@@ -101,23 +101,43 @@ TEST(IndexOpen, AnotherSchemaNumberIsRebuiltEmpty) {
   }
 }
 
-// A page's first search and the update worker open a new file at the same moment: both get the
-// one schema, neither fails on a table the other has just made.
-TEST(IndexOpen, TwoHandlesOpeningANewFileAtOnceBothSucceed) {
+// The update worker makes the file and writes batch after batch while a page opens it and
+// searches again and again; either may be the first to open a new file. Neither fails on the schema
+// the other makes, nor on the lock the other's writes hold.
+TEST(IndexOpen, APageOpensAndSearchesWhileTheWorkerMakesAndWritesTheFile) {
   TempDir dir;
-  for (int round = 0; round < 20; ++round) {
-    const auto path = dir.path() / ("index-" + std::to_string(round) + ".db");
-    std::string failures[2];
-    {
-      std::jthread a([&] {
-        if (auto i = Index::open(path); !i) failures[0] = i.error().message();
-      });
-      std::jthread b([&] {
-        if (auto i = Index::open(path); !i) failures[1] = i.error().message();
-      });
+  for (const int batches : {0, 40}) {
+    for (int round = 0; round < 20; ++round) {
+      const auto path =
+          dir.path() / (std::to_string(batches) + "-" + std::to_string(round) + ".db");
+      std::string worker, page;
+      {
+        std::jthread writes([&] {
+          auto index = Index::open(path);
+          if (!index) return void(worker = "open: " + index.error().message());
+          for (int b = 0; b < batches; ++b) {
+            std::vector<SessionWithUsage> items;
+            for (int j = 0; j < 50; ++j) {
+              items.push_back({session("local", "/" + std::to_string(b * 50 + j)), {}});
+            }
+            if (auto done = index->upsert_with_usage(items); !done) {
+              return void(worker = done.error().message());
+            }
+          }
+        });
+        std::jthread reads([&] {
+          auto index = Index::open(path);
+          if (!index) return void(page = "open: " + index.error().message());
+          for (int k = 0; k < (batches == 0 ? 1 : 20); ++k) {
+            if (auto found = index->search("", {}, 200); !found) {
+              return void(page = found.error().message());
+            }
+          }
+        });
+      }
+      EXPECT_EQ(worker, "") << batches << " batches, round " << round;
+      EXPECT_EQ(page, "") << batches << " batches, round " << round;
     }
-    EXPECT_EQ(failures[0], "") << round;
-    EXPECT_EQ(failures[1], "") << round;
   }
 }
 
