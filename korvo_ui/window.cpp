@@ -11,7 +11,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace korvo_ui {
@@ -259,11 +258,6 @@ void Window::blur() {
 }
 
 bool Window::contains_focused(std::uint64_t id) const {
-  // While a frame is built its nodes are not there yet: the last frame's answer holds.
-  if (inner_->frame.root == kNone) {
-    const auto& chain = inner_->built_focus_chain;
-    return std::find(chain.begin(), chain.end(), id) != chain.end();
-  }
   for (int n : focus_path()) {
     const ElementExtras* x = inner_->frame.nodes[n].element->extras_if();
     if (x && x->focus && x->focus->id() == id) return true;

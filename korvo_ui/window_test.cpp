@@ -210,30 +210,30 @@ TEST(Ime, CompositionGoesToTheFocusedElement) {
   EXPECT_EQ(t.window().ime_cursor_rect(), QRectF(5, 5, 1, 14));
 }
 
-// A view that keeps the keys inside one of its areas asks during its render where focus is; the
-// frame being built has no nodes yet, so the last frame answers.
-TEST(Focus, ARenderSeesWhetherFocusIsInsideAnArea) {
+// A view that keeps the keys unless something inside it has them asks during its render, which
+// sees the frame drawn before: a field that took focus by a click keeps it.
+TEST(Focus, ARenderSeesWhatHasFocusAndWhereElementsWereInTheFrameBefore) {
   TestWindow t(QSizeF(200, 100));
-  FocusHandle area, inner, beside;
-  bool inside = true;
+  FocusHandle outer, field;
+  bool field_inside = false;
+  std::optional<QRectF> field_was;
   t.set_root_render([&](Window& w) {
-    inside = area.contains_focused(w);
-    return div()
-        .size_full()
-        .child(div().track_focus(area).child(div().id("inner").track_focus(inner).h(px(20))))
-        .child(div().id("beside").track_focus(beside).h(px(20)));
+    field_inside = outer.contains_focused(w);
+    field_was = w.bounds_of("field");
+    if (!field_inside) w.focus(outer);
+    return div().size_full().track_focus(outer).child(
+        div().id("field").track_focus(field).h(px(20)).on_mouse_down(
+            MouseButton::Left, [&](const MouseDownEvent&, EventContext& cx) {
+              cx.window().focus(field);
+            }));
   });
   t.draw();
-  EXPECT_FALSE(inside) << "nothing focused";
-  const struct {
-    const char* clicked;
-    bool inside;
-  } cases[] = {{"inner", true}, {"beside", false}, {"inner", true}};
-  for (const auto& c : cases) {
-    t.click(c.clicked);
-    t.draw();
-    EXPECT_EQ(inside, c.inside) << c.clicked;
-  }
+  EXPECT_FALSE(field_was.has_value());
+  t.click("field");
+  t.draw();
+  EXPECT_TRUE(field_inside);
+  EXPECT_TRUE(field.is_focused(t.window()));
+  EXPECT_EQ(field_was, QRectF(0, 0, 200, 20));
 }
 
 TEST(DebugTree, WritesEachFramesIdsBoundsAndTextsAsJsonLines) {

@@ -70,9 +70,6 @@ struct WindowState {
   std::unordered_map<std::uint64_t, AnimState> anim_state;
   std::unordered_map<std::string, ViewState> view_state;
   std::unordered_set<std::string_view> rendered_ids;  // into this frame's elements
-  // The focus handles from the root to the focused element in the last frame, kept while the next
-  // frame is built: a view's render asks whether focus is inside one of its elements.
-  std::vector<std::uint64_t> built_focus_chain;
   bool mouse_inside = false;
   std::unordered_set<std::uint64_t> hovered;  // paths on the hit path of the pointer
   std::vector<std::string> hovered_groups;    // while flattening: hovered groups around the node
