@@ -71,7 +71,9 @@ TEST(IndexOutcomes, AnUpdateWithoutChangesSearchesOnceAtItsEndARemovalAtOnce) {
   const auto written = korvo_index::testing::write_fixture_home(w.home.path());
   w.allow();
   w.finish_update();
-  ASSERT_EQ(w.page().results.size(), 3u);
+  std::string lines;
+  for (const auto& [machine, error] : w.page().index_errors) lines += machine + ": " + error + "\n";
+  ASSERT_EQ(w.page().results.size(), 3u) << lines;
   const auto update_searches = [&] {
     const std::uint64_t before = w.page().searches;
     w.run([](KorvoView& v, korvo_ui::Context&) { search::spawn_index_update(v); });
