@@ -2,8 +2,14 @@
 // the refresh and the pages, and the statement cache the writes reuse for every row.
 #include "korvo_index/store.h"
 
+#include <fmt/format.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <string>
 #include <system_error>
+#include <thread>
 
 #include "korvo_client/private_files.h"
 #include "korvo_index/internal/index_state.h"
@@ -104,7 +110,6 @@ constexpr std::string_view kInsertUsage =
     " turns, cost_micros, recorded) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
 constexpr std::string_view kDeleteSession = "DELETE FROM sessions WHERE machine = ?1 AND path = ?2";
 
-
 std::expected<std::int64_t, korvo_db::error::Sqlite> user_version(Connection& conn) {
   auto st = conn.prepare("PRAGMA user_version");
   if (!st) return std::unexpected(st.error());
@@ -113,14 +118,57 @@ std::expected<std::int64_t, korvo_db::error::Sqlite> user_version(Connection& co
   return *row ? st->column_int64(0) : 0;
 }
 
-// Replaces whatever tables the file holds by the empty schema. Three separate steps, so a
-// failure part-way leaves user_version unchanged and the next opening starts over.
-std::expected<void, korvo_db::error::Sqlite> recreate_schema(Connection& conn) {
+// The file's journal mode as SQLite names it ("wal", "delete", …).
+std::expected<std::string, korvo_db::error::Sqlite> journal_mode(Connection& conn) {
+  auto st = conn.prepare("PRAGMA journal_mode");
+  if (!st) return std::unexpected(st.error());
+  auto row = st->step();
+  if (!row) return std::unexpected(row.error());
+  return *row ? std::string(st->column_text(0)) : std::string();
+}
+
+// Switches a new file to WAL. Asking for WAL when the file has it already still wants the file to
+// itself, which a handle that stays open denies; and SQLite answers busy at once, without the busy
+// handler, while another handle switches the file: waits for it up to the busy timeout.
+std::expected<void, korvo_db::error::Sqlite> use_wal(Connection& conn) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (true) {
+    auto mode = journal_mode(conn);
+    if (mode && *mode == "wal") return {};
+    auto set = mode ? conn.exec("PRAGMA journal_mode = WAL") : std::unexpected(mode.error());
+    if (set || (set.error().code & 0xff) != SQLITE_BUSY ||
+        std::chrono::steady_clock::now() >= until) {
+      return set;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+// Replaces whatever tables the file holds by the empty schema, under the write lock: two handles
+// may open a new file at once (a page's search and the update worker), and the second must find
+// the schema the first made rather than make it again. A failure part-way rolls back, leaving
+// user_version unchanged, so the next opening starts over.
+std::expected<void, korvo_db::error::Sqlite> prepare_schema(Connection& conn) {
+  auto version = user_version(conn);
+  if (!version) return std::unexpected(version.error());
+  if (*version == kSchemaVersion) return {};
+  auto tx = Transaction::begin(conn, Transaction::Kind::Immediate);
+  if (!tx) {
+    // A handle that writes batch after batch can keep the lock from us past the busy timeout;
+    // when it is the one that made the schema, there is nothing left to do.
+    version = user_version(conn);
+    if (version && *version == kSchemaVersion) return {};
+    return std::unexpected(tx.error());
+  }
+  version = user_version(conn);
+  if (!version) return std::unexpected(version.error());
+  if (*version == kSchemaVersion) return {};
   if (auto r = conn.exec("DROP TABLE IF EXISTS sessions; DROP TABLE IF EXISTS usage;"); !r) {
     return r;
   }
   if (auto r = conn.exec(kCreateSchema); !r) return r;
-  return conn.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  if (auto r = conn.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); !r) return r;
+  return tx->commit();
 }
 
 // One statement of the cache, bound by `bind` and run to its end.
@@ -172,12 +220,8 @@ std::expected<Index, Error> Index::open(const std::filesystem::path& path) {
   auto conn = Connection::open(path.string(), kOpenFlags);
   if (!conn) return db_error(conn.error());
   if (auto set = conn->busy_timeout(kBusyTimeoutMs); !set) return db_error(set.error());
-  if (auto set = conn->exec("PRAGMA journal_mode = WAL"); !set) return db_error(set.error());
-  auto version = user_version(*conn);
-  if (!version) return db_error(version.error());
-  if (*version != kSchemaVersion) {
-    if (auto made = recreate_schema(*conn); !made) return db_error(made.error());
-  }
+  if (auto set = use_wal(*conn); !set) return db_error(set.error());
+  if (auto made = prepare_schema(*conn); !made) return db_error(made.error());
   return Index(std::make_unique<State>(std::move(*conn)));
 }
 
@@ -284,13 +328,32 @@ std::expected<std::uint64_t, Error> Index::count(const std::optional<std::string
   return n;
 }
 
-void wipe(const std::filesystem::path& path) {
+namespace {
+
+std::atomic<std::uint64_t> wipes{0};
+
+}  // namespace
+
+std::expected<void, Error> wipe(const std::filesystem::path& path) {
+  wipes.fetch_add(1, std::memory_order_relaxed);
+  std::expected<void, Error> first;
   for (const char* suffix : {"", "-wal", "-shm"}) {
     std::filesystem::path file = path;
     file += suffix;
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    std::error_code failed;
+    std::filesystem::remove(file, failed);
+    // Under a missing folder, or under a file, there is nothing to delete either.
+    const bool missing =
+        failed == std::errc::no_such_file_or_directory || failed == std::errc::not_a_directory;
+    if (failed && !missing && first) {
+      first = std::unexpected(Error::message_text(
+          fmt::format("{}: {}", file.filename().string(),
+                      korvo_client::IoError::from_errno(failed.value()).message())));
+    }
   }
+  return first;
 }
+
+std::uint64_t wipe_generation() { return wipes.load(std::memory_order_relaxed); }
 
 }  // namespace korvo_index::store

@@ -124,9 +124,14 @@ class Index {
   std::unique_ptr<State> state_;
 };
 
-// Deletes `path`, then `path` + "-wal", then `path` + "-shm", ignoring every failure (a missing
-// file included). The caller drops its own handle first.
-void wipe(const std::filesystem::path& path);
+// Deletes `path`, then `path` + "-wal", then `path` + "-shm"; a missing file (or folder) is no
+// failure. Every deletion is tried; the error is the first failure's, Error::Message "<file
+// name>: <system text>". Counts one more wipe of the process either way (wipe_generation). The
+// caller drops its own handle first.
+std::expected<void, Error> wipe(const std::filesystem::path& path);
+// How many wipes this process has run. A handle opened before the latest one may read a file that
+// is gone: its holder opens the index again (each window keeps handles of its own).
+std::uint64_t wipe_generation();
 
 // The search statement for `text` with its text parameters in number order (machine, agent,
 // then one LIKE pattern per word). Exposed for its tests.

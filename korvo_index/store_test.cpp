@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <thread>
 
 #include "testing/temp_dir.h"
 
@@ -96,6 +98,46 @@ TEST(IndexOpen, AnotherSchemaNumberIsRebuiltEmpty) {
     EXPECT_EQ(int_query(*index, "PRAGMA user_version"), 3);
     EXPECT_EQ(index->known("local")->size(), 0u);
     EXPECT_EQ(usage_rows(*index), 0);
+  }
+}
+
+// The update worker makes the file and writes batch after batch while a page opens it and
+// searches again and again; either may be the first to open a new file. Neither fails on the schema
+// the other makes, nor on the lock the other's writes hold.
+TEST(IndexOpen, APageOpensAndSearchesWhileTheWorkerMakesAndWritesTheFile) {
+  TempDir dir;
+  for (const int batches : {0, 40}) {
+    for (int round = 0; round < 20; ++round) {
+      const auto path =
+          dir.path() / (std::to_string(batches) + "-" + std::to_string(round) + ".db");
+      std::string worker, page;
+      {
+        std::jthread writes([&] {
+          auto index = Index::open(path);
+          if (!index) return void(worker = "open: " + index.error().message());
+          for (int b = 0; b < batches; ++b) {
+            std::vector<SessionWithUsage> items;
+            for (int j = 0; j < 50; ++j) {
+              items.push_back({session("local", "/" + std::to_string(b * 50 + j)), {}});
+            }
+            if (auto done = index->upsert_with_usage(items); !done) {
+              return void(worker = done.error().message());
+            }
+          }
+        });
+        std::jthread reads([&] {
+          auto index = Index::open(path);
+          if (!index) return void(page = "open: " + index.error().message());
+          for (int k = 0; k < (batches == 0 ? 1 : 20); ++k) {
+            if (auto found = index->search("", {}, 200); !found) {
+              return void(page = found.error().message());
+            }
+          }
+        });
+      }
+      EXPECT_EQ(worker, "") << batches << " batches, round " << round;
+      EXPECT_EQ(page, "") << batches << " batches, round " << round;
+    }
   }
 }
 
@@ -226,10 +268,27 @@ TEST(IndexWipe, DeletesTheThreeFilesAndIgnoresMissingOnes) {
   // The last connection to close removes its log files; stand-ins show that wipe takes them.
   write_file(dir.path() / "index.db-wal", "x");
   write_file(dir.path() / "index.db-shm", "x");
-  wipe(path);
+  const std::uint64_t generation = wipe_generation();
+  EXPECT_TRUE(wipe(path));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  wipe(path);
-  wipe(dir.path() / "missing" / "index.db");
+  EXPECT_TRUE(wipe(path));
+  EXPECT_TRUE(wipe(dir.path() / "missing" / "index.db"));
+  EXPECT_EQ(wipe_generation(), generation + 3) << "every wipe counts, done or not";
+}
+
+// A deletion that fails (here a companion that is a folder with something in it, which even root
+// cannot unlink) is reported; the other files still go.
+TEST(IndexWipe, ReportsTheFirstFailureAndStillDeletesTheRest) {
+  TempDir dir;
+  auto path = dir.path() / "index.db";
+  write_file(path, "x");
+  write_file(dir.path() / "index.db-wal" / "kept", "x");
+  write_file(dir.path() / "index.db-shm", "x");
+  auto wiped = wipe(path);
+  ASSERT_FALSE(wiped);
+  EXPECT_TRUE(wiped.error().message().starts_with("index.db-wal: ")) << wiped.error().message();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "index.db-shm"));
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ void index_transcripts(const korvo_client::channel::Sender<IndexMessage>& tx,
     if (!refreshed) {
       post(tx, MachineIndexed{source.machine, std::unexpected(refreshed.error().message())});
     } else {
-      post(tx, MachineIndexed{source.machine, refreshed->written});
+      post(tx,
+           MachineIndexed{source.machine, IndexChanges{refreshed->written, refreshed->removed}});
     }
   }
   post(tx, IndexFinished{});

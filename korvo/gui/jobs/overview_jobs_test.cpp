@@ -59,7 +59,7 @@ TEST(OverviewJobs, IndexingReportsEachMachineThenFinishes) {
                     {{"local", std::nullopt, dir.path() / "home"}, {"other", std::nullopt, {}}});
   auto messages = drain_index(rx);
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(std::get<MachineIndexed>(messages[0]).sessions, 0u);
+  EXPECT_EQ(std::get<MachineIndexed>(messages[0]).sessions, IndexChanges{});
   EXPECT_EQ(std::get<MachineIndexed>(messages[1]).sessions.error(), "no home directory");
   EXPECT_TRUE(std::holds_alternative<IndexFinished>(messages[2]));
 

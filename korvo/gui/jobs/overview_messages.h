@@ -23,15 +23,21 @@ struct TranscriptLoaded {
   Outcome<korvo_index::transcript::SessionTranscript> transcript;
 };
 
+// What one machine's refresh changed (korvo_index::refresh::Refreshed's counts).
+struct IndexChanges {
+  std::size_t written = 0;  // sessions written
+  std::size_t removed = 0;  // sessions of vanished transcripts removed
+  friend bool operator==(const IndexChanges&, const IndexChanges&) = default;
+};
 struct MachineIndexed {
   std::string machine;
-  Outcome<std::size_t> sessions;  // sessions written, or why the refresh failed
+  Outcome<IndexChanges> sessions;  // or why the refresh failed
 };
 struct IndexFinished {};
-// A Continue or Fork of an indexed session ended: the session it started on `endpoint` (none:
-// this computer), or why it did not.
+// A Continue or Fork of the indexed session titled `title` on `endpoint` (none: this computer)
+// ended, or why it did not.
 struct ResumeOutcome {
-  std::string session;
+  std::string title;
   std::optional<std::string> endpoint;
   bool fork = false;
   std::optional<std::string> error;

@@ -23,6 +23,8 @@
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
 #include "korvo_client/agent_feed.h"
+#include "testing/scoped_env.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
@@ -55,6 +57,9 @@ struct UpkeepWindow {
   }
   Instant now() { return f.ui().now(); }
 
+  // This computer's transcripts are read from an empty home, so an update ends at once.
+  korvo_testing::TempDir home;
+  korvo_testing::ScopedEnv env{{"HOME", home.path().string()}};
   ShellFixture f;
   korvo_ui::Entity<KorvoView> view;
 };
@@ -177,7 +182,7 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = true;
-    v.settings.index_machines.clear();  // an update of nothing ends at once
+    v.settings.index_machines = {"local"};
     v.push_settings();
     v.pages.get<search::StatsWindow>().open = true;
   });
@@ -215,6 +220,7 @@ TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = true;
+    v.settings.index_machines = {"local"};
     v.push_settings();
     v.pages.get<search::SearchWindow>().open = true;
   });
@@ -232,7 +238,7 @@ TEST(IndexUpkeep, ARefusedThreadWaitsOneGapBeforeTheNextTry) {
 TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy) {
   UpkeepWindow w;
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.get<session_view::SessionWindow>().resume_busy = true;
+    v.pages.get<session_view::SessionWindow>().resume_pending = true;
     v.pages.get<overview::OverviewWindow>().open = true;
     v.pages.get<overview::OverviewPage>().reply.target =
         overview::OverviewReply{"claude", "7", {}, {}, {}};
@@ -241,19 +247,19 @@ TEST(ResumeResults, ASuccessNamesTheSessionAndClosesWhatLedThereAFailureSaysWhy)
   });
   w.f.tick(w.view);
   EXPECT_TRUE(has_toast(*w.view, "Resumed work-2"));
-  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_busy);
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_pending);
   EXPECT_FALSE(w.view->pages.get<overview::OverviewWindow>().open);
   EXPECT_FALSE(w.view->pages.get<overview::OverviewPage>().reply.target);
 
   w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.get<session_view::SessionWindow>().resume_busy = true;
+    v.pages.get<session_view::SessionWindow>().resume_pending = true;
     v.pages.get<search::SearchWindow>().open = true;
     v.results->index.tx.send(
         jobs::IndexMessage(jobs::ResumeOutcome{"work-3", std::nullopt, true, "no such folder"}));
   });
   w.f.tick(w.view);
   EXPECT_TRUE(has_toast(*w.view, "Couldn't fork: no such folder"));
-  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_busy);
+  EXPECT_FALSE(w.view->pages.get<session_view::SessionWindow>().resume_pending);
   EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "a failure leaves the page open";
 }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -13,14 +14,14 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/search/consent_actions.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/search/search_run.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
-#include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/session_switch.h"
-#include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
@@ -30,15 +31,15 @@
 namespace korvo::gui::search {
 namespace {
 
-// The machines the settings index, as the index's sources; names no longer saved are skipped.
-std::vector<jobs::IndexSource> index_sources(const KorvoView& v) {
-  const auto scope = session_view::index_scope(v.machines);
+// The ticked machines as the index's sources, in the sources' order (this computer first);
+// ticked names no longer saved are skipped.
+std::vector<jobs::IndexSource> ticked_sources(const KorvoView& v) {
+  const auto& ticked = v.settings.index_machines;
   std::vector<jobs::IndexSource> sources;
-  for (const std::string& name : v.settings.index_machines) {
-    const session_view::ScopeEntry* entry = session_view::find_scope(scope, name);
-    if (entry == nullptr) continue;
-    jobs::IndexSource source{entry->name, entry->target, std::nullopt};
-    if (!entry->target) {
+  for (auto& entry : session_view::index_scope(v.machines)) {
+    if (std::find(ticked.begin(), ticked.end(), entry.name) == ticked.end()) continue;
+    jobs::IndexSource source{entry.name, std::move(entry.target), std::nullopt};
+    if (!source.host) {
       if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         source.home = std::filesystem::path(home);
       }
@@ -50,13 +51,23 @@ std::vector<jobs::IndexSource> index_sources(const KorvoView& v) {
 
 // What reads the index reads it again.
 void reread_index(KorvoView& v) {
-  calls::run_search(v);
+  run_search(v);
   calls::open_index(v);
   calls::read_session_index(v);
 }
 
+void machine_indexed(KorvoView& v, jobs::MachineIndexed& indexed) {
+  SearchPage& page = v.pages.get<SearchPage>();
+  if (!indexed.sessions) {
+    page.index_errors[indexed.machine] = std::move(indexed.sessions.error());
+    return;
+  }
+  page.index_errors.erase(indexed.machine);
+  if (indexed.sessions->written + indexed.sessions->removed != 0) reread_index(v);
+}
+
 void resume_ended(KorvoView& v, korvo_ui::Context& cx, jobs::ResumeOutcome& outcome) {
-  v.pages.get<session_view::SessionWindow>().resume_busy = false;
+  v.pages.get<session_view::SessionWindow>().resume_pending = false;
   const Instant now = cx.app().now();
   if (outcome.error) {
     v.toasts.push(ToastLevel::Error, std::nullopt,
@@ -65,28 +76,35 @@ void resume_ended(KorvoView& v, korvo_ui::Context& cx, jobs::ResumeOutcome& outc
     return;
   }
   v.toasts.push(ToastLevel::Info, std::nullopt,
-                fmt::format("{} {}", outcome.fork ? "Forked" : "Resumed", outcome.session), now);
+                fmt::format("{} {}", outcome.fork ? "Forked" : "Resumed", outcome.title), now);
   // The window moves to the new session: what led there closes.
   HomeState& home = v.pages.get<HomeState>();
   home.focused.reset();
   home::close_dropdown(home);
   home.notice.clear();
   v.pages.get<overview::OverviewWindow>().open = false;
-  v.pages.get<search::SearchWindow>().open = false;
+  v.pages.get<SearchWindow>().open = false;
+  SearchPage& page = v.pages.get<SearchPage>();
+  page.sources_open = false;
+  page.delete_armed = false;
+  page.menu_open = false;
   v.pages.get<session_view::SessionWindow>().open = false;
   v.pages.get<session_view::SessionWindow>().id.reset();
   v.pages.get<session_view::SessionView>().close();
   v.pages.get<overview::OverviewPage>().reply.drop();
-  select_session(v, cx, std::move(outcome.endpoint), std::move(outcome.session), std::nullopt);
+  select_session(v, cx, std::move(outcome.endpoint), std::nullopt, std::nullopt);
 }
 
 }  // namespace
 
 void spawn_index_update(KorvoView& v) {
-  SearchPage& search = v.pages.get<search::SearchPage>();
-  if (search.index_update_running) return;
+  SearchPage& search = v.pages.get<SearchPage>();
+  if (!v.settings.index_agents || search.index_update_running) return;
+  auto sources = ticked_sources(v);
+  if (sources.empty()) return;
+  forget_pending_machines(v);
   auto job = [tx = v.results->index.tx, index = v.config_dir / "index.db",
-              sources = index_sources(v)]() mutable {
+              sources = std::move(sources)]() mutable {
     jobs::index_transcripts(tx, std::move(index), std::move(sources));
   };
   search.index_update_running = jobs::spawn_job(std::move(job)).has_value();
@@ -99,10 +117,10 @@ bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
   while (auto message = v.results->index.rx.try_recv()) {
     changed = true;
     std::visit(korvo_client::Overloaded{
-                   [](jobs::MachineIndexed&) {},
+                   [&](jobs::MachineIndexed& indexed) { machine_indexed(v, indexed); },
                    [&](jobs::IndexFinished&) {
-                     v.pages.get<search::SearchPage>().index_update_running = false;
-                     v.pages.get<search::SearchPage>().index_updated_at = cx.app().now();
+                     v.pages.get<SearchPage>().index_update_running = false;
+                     v.pages.get<SearchPage>().index_updated_at = cx.app().now();
                      reread_index(v);
                    },
                    [&](jobs::ActionOutcome& notice) {
@@ -117,7 +135,7 @@ bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool keep_index_fresh(KorvoView& v, korvo_ui::Context& cx) {
-  const SearchPage& search = v.pages.get<search::SearchPage>();
+  const SearchPage& search = v.pages.get<SearchPage>();
   if (!(v.pages.get<SearchWindow>().open || v.pages.get<StatsWindow>().open ||
         v.pages.get<overview::OverviewWindow>().open)) {
     return false;

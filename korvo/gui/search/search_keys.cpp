@@ -11,53 +11,59 @@
 namespace korvo::gui::search {
 namespace {
 
-void close_search_page_and_marks(KorvoView& v) {
-  v.pages.get<search::SearchWindow>().open = false;
-  v.pages.get<search::SearchPage>().refresh_running = false;
+void close_page(KorvoView& v) {
+  v.pages.get<SearchWindow>().open = false;
+  SearchPage& page = v.pages.get<SearchPage>();
+  page.sources_open = false;
+  page.delete_armed = false;
+  page.menu_open = false;
 }
 
 }  // namespace
 
 void search_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
   const korvo_ui::Modifiers& m = e.keystroke.modifiers;
-  // Command is Ctrl+Shift on Linux; its keys are the window's bindings.
+  // 1. Command is Ctrl+Shift on Linux; its keys are the window's bindings.
   if (m.super_key || (m.control && m.shift)) return;
   const std::string& key = e.keystroke.key;
-  if (v.pages.get<session_view::SessionView>().is_open()) {
+  // 2.
+  const auto& session = v.pages.get<session_view::SessionView>();
+  if (session.is_open() && session.origin == session_view::PageOrigin::Search) {
     if (key == "escape") {
       session_view::close(v);
       cx.notify();
     }
     return;
   }
-  SearchPage& page = v.pages.get<search::SearchPage>();
-  const bool browsing = v.settings.index_agents && !page.refresh_running;
-  if (key == "up" || key == "down") {
-    if (!browsing) return;
+  SearchPage& page = v.pages.get<SearchPage>();
+  const bool results = v.settings.index_agents && !page.sources_open;
+  if (key == "up" || key == "down") {  // 3.
+    if (!results) return;
     const std::size_t n = page.results.size();
     if (key == "up") {
       page.selected = page.selected == 0 ? 0 : page.selected - 1;
-    } else if (n > 0) {
-      page.selected = std::min(page.selected + 1, n - 1);
+    } else {
+      ++page.selected;
     }
-    if (n == 0) page.selected = 0;
+    page.selected = n == 0 ? 0 : std::min(page.selected, n - 1);
     page.list.scroll_to_item(page.selected);
-    cx.notify();
-  } else if (key == "enter") {
-    if (!browsing) return;
+  } else if (key == "enter") {  // 4.
+    if (!results) return;
     if (page.selected < page.results.size()) {
       session_view::load_transcript(v, page.results[page.selected],
                                     session_view::PageOrigin::Search, cx);
     }
-    cx.notify();
-  } else if (key == "escape") {
-    if (page.refresh_running && v.settings.index_agents) {
-      page.refresh_running = false;
+  } else if (key == "escape") {  // 5.
+    if (page.sources_open && v.settings.index_agents) {
+      page.sources_open = false;
+      page.delete_armed = false;
     } else {
-      close_search_page_and_marks(v);
+      close_page(v);
     }
-    cx.notify();
+  } else {  // 6.
+    return;
   }
+  cx.notify();
 }
 
 }  // namespace korvo::gui::search

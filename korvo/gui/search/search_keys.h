@@ -1,7 +1,8 @@
-// korvo/gui/search/search_keys.h — the keys of the session search page: the arrows move through
-// the results and Enter opens the selected session's transcript (only while indexing is on and
-// no index refresh runs), Escape closes an open transcript, else the page or its refresh marks.
-// UI thread.
+// korvo/gui/search/search_keys.h — the keys of the session search page. A key with Command
+// (Ctrl+Shift here) is the window's. While a session opened from the results is shown, Escape
+// closes it and nothing else is taken. With the results on show, the arrows move the selection
+// and Enter opens the selected session; Escape closes the sources panel when indexing is allowed,
+// else the page. UI thread.
 #pragma once
 
 #include "korvo_ui/entity.h"

@@ -1,7 +1,10 @@
 // korvo/gui/search/search_window.h — the session search and the statistics as parts of the main
-// window: their records, their pages in the main area and what closing the pages resets of them
-// (korvo/gui/window/view/window_parts.h).
+// window: their records, their pages in the main area, what closing the pages resets of them
+// (korvo/gui/window/view/window_parts.h), and the consent and sources panel that the statistics
+// page shows too.
 #pragma once
+
+#include "korvo_ui/element.h"
 
 namespace korvo::gui {
 class KorvoView;
@@ -17,5 +20,8 @@ void make_window_records(PageStates& pages, const RecordInputs& in);
 MainAreaPage search_page();
 MainAreaPage stats_page();
 void reset_window(KorvoView& view);
+
+// The consent and sources panel ("korvo-search-consent"), its clicks bound to the window.
+korvo_ui::Element render_search_consent(KorvoView& view);
 
 }  // namespace korvo::gui::search

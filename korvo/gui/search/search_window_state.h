@@ -1,5 +1,5 @@
 // korvo/gui/search/search_window_state.h — whether the session search and the statistics are open,
-// the search field, and the search page's switch that lets the session pages read transcripts.
+// and the search field.
 #pragma once
 
 #include "korvo/gui/window/view/text_fields.h"
@@ -9,7 +9,6 @@ namespace korvo::gui::search {
 struct SearchWindow {
   bool open = false;
   TextField search;
-  bool session_reading_consent = false;
 };
 
 struct StatsWindow {

@@ -10,6 +10,8 @@ std::vector<ScopeEntry> index_scope(std::span<const korvo_client::machines::Mach
   std::vector<ScopeEntry> scope;
   scope.push_back({std::string(kLocalScope), std::string(kLocalScopeLabel), std::nullopt});
   for (const auto& machine : machines) {
+    // "local" names this computer in the index's rows: a saved machine of that id would share them.
+    if (machine.id == kLocalScope) continue;
     auto target = machine.ssh_target();
     if (!target) continue;
     scope.push_back(

@@ -27,7 +27,8 @@ struct ScopeEntry {
   std::optional<korvo_client::transport::SshTarget> target;  // none for this computer
 };
 
-// "local", then each machine of `machines` (in their order) that has an SSH target.
+// "local", then each machine of `machines` (in their order) that has an SSH target, but for one
+// whose id is "local", which is reserved for this computer.
 std::vector<ScopeEntry> index_scope(std::span<const korvo_client::machines::MachineInfo> machines);
 
 // The first entry named `name`; none when no entry is.

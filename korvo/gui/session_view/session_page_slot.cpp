@@ -7,7 +7,6 @@
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_upkeep.h"
-#include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_page.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -48,8 +47,8 @@ void load_transcript(KorvoView& v, korvo_index::IndexedSession session,
   v.pages.get<session_view::SessionWindow>().open = true;
   v.pages.get<session_view::SessionWindow>().id = session.session_id;
   v.pages.get<session_view::SessionView>() = session_view::SessionView::opened(
-      std::move(session), origin, v.pages.get<search::SearchWindow>().session_reading_consent,
-      v.settings.index_machines, scope, session_view::transcript_loader(v.results->overview.tx));
+      std::move(session), origin, v.settings.index_agents, v.settings.index_machines, scope,
+      session_view::transcript_loader(v.results->overview.tx));
   cx.notify();
 }
 
@@ -66,7 +65,7 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
   in.theme = v.theme;
   in.ui_size = v.settings.ui_font_size;
   in.terminal_font = v.settings.terminal_font;
-  in.resume_busy = v.pages.get<session_view::SessionWindow>().resume_busy;
+  in.resume_busy = v.pages.get<session_view::SessionWindow>().resume_pending;
   in.scope = session_view::index_scope(v.machines);
   const auto& session = *state.session;
   if (!session.cwd.empty()) {
@@ -76,11 +75,13 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
   }
   in.now = now_seconds();
   in.on_back = on_view(v.self, [](KorvoView& view) { close(view); });
-  in.on_resume = on_view(v.self, [](KorvoView& view, bool fork) {
-    if (view.pages.get<session_view::SessionWindow>().resume_busy ||
+  in.on_resume = view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, bool fork) {
+    if (view.pages.get<session_view::SessionWindow>().resume_pending ||
         !view.pages.get<session_view::SessionView>().session)
       return;
-    calls::spawn_session_resume(view, *view.pages.get<session_view::SessionView>().session, fork);
+    calls::spawn_session_resume(view, cx, *view.pages.get<session_view::SessionView>().session,
+                                fork);
+    cx.notify();
   });
   in.on_toggle_tool = on_view(v.self, [](KorvoView& view, std::uint64_t item) {
     view.pages.get<session_view::SessionView>().toggle_tool(item);

@@ -66,7 +66,7 @@ struct PageWindow {
       close_transient_ui(v);
       (origin == PageOrigin::Search ? v.pages.get<search::SearchWindow>().open
                                     : v.pages.get<overview::OverviewWindow>().open) = true;
-      v.pages.get<search::SearchWindow>().session_reading_consent = true;
+      v.settings.index_agents = true;
       v.settings.index_machines = {"local"};
       session_view::load_transcript(v, std::move(session), origin, cx);
     });
@@ -217,7 +217,7 @@ TEST(SessionPageWindow, WhileAResumeRunsForkAndContinueAreDisabledButBackIsNot) 
   p.open(indexed("local"));
   for (const bool busy : {false, true}) {
     SCOPED_TRACE(busy);
-    p.v().pages.get<session_view::SessionWindow>().resume_busy = busy;
+    p.v().pages.get<session_view::SessionWindow>().resume_pending = busy;
     p.w.redraw();
     const float off = style::kDisabledButtonOpacity;
     EXPECT_EQ(p.w.style_of("korvo-session-fork")->opacity_factor, busy ? off : 1.0f);

@@ -11,7 +11,7 @@ namespace korvo::gui::session_view {
 struct SessionWindow {
   bool open = false;
   std::optional<std::string> id;
-  bool resume_busy = false;
+  bool resume_pending = false;
 };
 
 }  // namespace korvo::gui::session_view

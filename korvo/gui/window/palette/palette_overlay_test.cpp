@@ -77,13 +77,13 @@ TEST(SearchKeys, WithoutIndexingOnlyEscapeActs) {
   press("down");
   press("down");
   EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u) << "stops at the last entry";
-  w.view->pages.get<search::SearchPage>().refresh_running = true;
+  w.view->pages.get<search::SearchPage>().sources_open = true;
   press("up");
   EXPECT_EQ(w.view->pages.get<search::SearchPage>().selected, 2u)
-      << "not while the index refreshes";
+      << "not while the sources panel is open";
   press("escape");
-  EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "only the refresh marks clear";
-  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().refresh_running);
+  EXPECT_TRUE(w.view->pages.get<search::SearchWindow>().open) << "only the sources panel closes";
+  EXPECT_FALSE(w.view->pages.get<search::SearchPage>().sources_open);
 
   w.view->pages.get<search::SearchPage>().results.clear();
   w.view->pages.get<search::SearchPage>().selected = 0;

@@ -29,7 +29,9 @@
 #include "korvo/gui/ports_tab/ports_window.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/search/index_upkeep.h"
+#include "korvo/gui/search/search_run.h"
 #include "korvo/gui/search/search_window.h"
+#include "korvo/gui/search/session_resume.h"
 #include "korvo/gui/session_view/session_window.h"
 #include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/tasks/tasks_view.h"
@@ -156,6 +158,9 @@ WindowParts make_window_parts() {
   c.select_diff_file = &diff::select_listed_file;
   c.browser_badge = &browser::tab_badge;
   c.spawn_index_update = &search::spawn_index_update;
+  c.run_search = &search::run_search;
+  c.spawn_session_resume = &search::spawn_session_resume;
+  c.render_search_consent = &search::render_search_consent;
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;

@@ -69,9 +69,14 @@ void github_navigate(KorvoView& v, korvo_ui::Context& cx, std::string full_name)
   run(hooks(v).github_navigate, v, cx, std::move(full_name));
 }
 
-void spawn_session_resume(KorvoView& v, const korvo_index::model::IndexedSession& session,
-                          bool fork) {
-  run(hooks(v).spawn_session_resume, v, session, fork);
+void spawn_session_resume(KorvoView& v, korvo_ui::Context& cx,
+                          const korvo_index::model::IndexedSession& session, bool fork) {
+  run(hooks(v).spawn_session_resume, v, cx, session, fork);
+}
+
+korvo_ui::Element render_search_consent(KorvoView& v) {
+  return hooks(v).render_search_consent != nullptr ? hooks(v).render_search_consent(v)
+                                                   : korvo_ui::div();
 }
 
 void show_overview(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).show_overview, v, cx); }

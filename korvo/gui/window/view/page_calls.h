@@ -61,8 +61,10 @@ void open_index(KorvoView& view);
 void read_session_index(KorvoView& view);
 void spawn_overview_refresh(KorvoView& view);
 void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
-void spawn_session_resume(KorvoView& view, const korvo_index::model::IndexedSession& session,
-                          bool fork);
+void spawn_session_resume(KorvoView& view, korvo_ui::Context& cx,
+                          const korvo_index::model::IndexedSession& session, bool fork);
+// An empty element while no part draws it.
+korvo_ui::Element render_search_consent(KorvoView& view);
 void show_overview(KorvoView& view, korvo_ui::Context& cx);
 void open_search(KorvoView& view, korvo_ui::Context& cx);
 void open_insights(KorvoView& view, korvo_ui::Context& cx);

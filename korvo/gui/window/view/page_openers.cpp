@@ -8,6 +8,7 @@
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_upkeep.h"
 #include "korvo/gui/overview/overview_window_state.h"
+#include "korvo/gui/search/consent_actions.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -31,14 +32,6 @@ std::int32_t local_utc_offset() {
   std::tm local{};
   if (localtime_r(&now, &local) == nullptr) return 0;
   return static_cast<std::int32_t>(local.tm_gmtoff);
-}
-
-// The search page and the statistics page read the transcript index; without indexing they at
-// least index this computer from then on.
-void index_this_computer_once(KorvoView& v) {
-  if (!v.settings.index_machines.empty()) return;
-  v.settings.index_machines = {kLocalEndpoint};
-  v.save_settings();
 }
 
 void close_home_page_state(KorvoView& v) {
@@ -73,7 +66,8 @@ void open_search_page(KorvoView& v, korvo_ui::Context& cx) {
     calls::spawn_index_update(v);
     calls::run_search(v);
   } else {
-    index_this_computer_once(v);
+    // Without indexing the page asks for it, with this computer ticked.
+    search::enable_local_indexing(v);
   }
   cx.notify();
 }
@@ -82,7 +76,7 @@ void open_insights_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
   v.pages.get<search::StatsWindow>().open = true;
   v.pages.get<search::StatsPage>().utc_offset_seconds = local_utc_offset();
-  if (!v.settings.index_agents) index_this_computer_once(v);
+  if (!v.settings.index_agents) search::enable_local_indexing(v);
   if (v.settings.index_agents) {
     calls::spawn_index_update(v);
     calls::open_index(v);
@@ -95,7 +89,7 @@ void open_settings_page(KorvoView& v, korvo_ui::Context& cx) {
   v.pages.get<overview::OverviewWindow>().open = false;
   v.pages.get<search::SearchPage>().results.clear();
   v.pages.get<search::SearchPage>().selected = 0;
-  v.pages.get<search::SearchPage>().refresh_running = false;
+  v.pages.get<search::SearchPage>().sources_open = false;
   v.pages.get<session_view::SessionView>().close();
   v.pages.get<session_view::SessionWindow>().open = false;
   v.pages.get<session_view::SessionWindow>().id.reset();

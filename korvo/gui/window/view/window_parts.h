@@ -150,8 +150,12 @@ struct PageCalls {
   // The GitHub page shows repository `full_name` (its navigation reset to that one place).
   void (*github_navigate)(KorvoView& view, korvo_ui::Context& cx, std::string full_name) = nullptr;
   // Continues an indexed session in its folder, or with `fork` starts one from its history.
-  void (*spawn_session_resume)(KorvoView& view, const korvo_index::model::IndexedSession& session,
+  void (*spawn_session_resume)(KorvoView& view, korvo_ui::Context& cx,
+                               const korvo_index::model::IndexedSession& session,
                                bool fork) = nullptr;
+  // The session search's consent and sources panel, which the statistics page shows too (none:
+  // an empty element).
+  korvo_ui::Element (*render_search_consent)(KorvoView& view) = nullptr;
   // Opens the overview, the session search, the statistics.
   void (*show_overview)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   void (*open_search)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
