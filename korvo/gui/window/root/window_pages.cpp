@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "korvo/gui/automations/automations_view.h"
 #include "korvo/gui/automations/automations_window.h"
 #include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/browser_window.h"
@@ -21,6 +22,7 @@
 #include "korvo/gui/history/history_window.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_window.h"
+#include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/mission/mission_window.h"
 #include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/notices/status_picks.h"
@@ -158,6 +160,9 @@ WindowParts make_window_parts() {
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;
+  c.open_tasks_page = &tasks::open_tasks_page;
+  c.open_mission_page = &mission::open_mission_page;
+  c.open_automations_page = &automations::open_automations_page;
   c.machine_action_done = &settings_page::machine_action_done;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
   c.open_chat_thread = &tolka_chat::open_chat_thread;
