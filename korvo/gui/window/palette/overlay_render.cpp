@@ -16,6 +16,8 @@
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/palette/quick_open.h"
+#include "korvo/gui/window/palette/session_switcher.h"
+#include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -205,6 +207,11 @@ std::optional<Element> render_keyboard_overlays(KorvoView& v, korvo_ui::Window& 
   if (quick_open_is_open(v)) return quick_open_box(v, window);
   if (palette_is_open(v)) return palette_box(v, window);
   return std::nullopt;
+}
+
+void add_overlays(Element& root, KorvoView& v, korvo_ui::Window& window) {
+  if (v.overlays.session_menu_open) root.child(palette::session_switcher::render(v, window));
+  if (auto overlay = render_keyboard_overlays(v, window)) root.child(std::move(*overlay));
 }
 
 }  // namespace korvo::gui
