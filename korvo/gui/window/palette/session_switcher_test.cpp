@@ -175,9 +175,12 @@ TEST(SessionMenu, ThePanelKeepsItsPressesAndTheBackdropCloses) {
   m.w.window.click_at(m.w.window.center_of("korvo-session-menu-enter"));
   m.w.redraw();
   EXPECT_TRUE(m.v().overlays.session_menu_open);
-  m.w.window.click_at(QPointF(1000, 10));
+  m.w.window.mouse_down_at(QPointF(1000, 10));
+  m.w.window.mouse_move_to(QPointF(1200, 100), korvo_ui::MouseButton::Left);
+  m.w.window.mouse_up_at(QPointF(1200, 100));
   m.w.redraw();
   EXPECT_TRUE(m.v().overlays.session_menu_open) << "the title bar is no backdrop";
+  EXPECT_EQ(m.w.window.window_moves(), 0) << "and holds the window still";
   m.w.window.click_at(QPointF(1000, 600));
   m.w.redraw();
   EXPECT_FALSE(m.v().overlays.session_menu_open);
