@@ -128,6 +128,25 @@ TEST(SessionMenu, OneConfirmationAtATimeThatARowClickOrEscapeDrops) {
   EXPECT_FALSE(m.shows("korvo-session-menu-enter"));
 }
 
+TEST(SessionMenu, RenameAndNewSessionCloseTheMenuAndWhatItUnfolded) {
+  MenuWindow m({{"a", true}, {"b", false}}, "a");
+  m.click("korvo-menu-session-delete-b");
+  m.click("korvo-menu-session-rename-b");
+  EXPECT_FALSE(m.v().overlays.session_menu_open);
+  EXPECT_FALSE(m.v().overlays.session_confirm);
+  EXPECT_TRUE(m.v().menu_prompt) << "the rename prompt";
+
+  m.v().menu_prompt.reset();
+  m.v().overlays.session_menu_open = true;
+  m.w.redraw();
+  m.click("korvo-menu-session-icon-a");
+  m.click("korvo-menu-new-session");
+  EXPECT_FALSE(m.v().overlays.session_menu_open);
+  EXPECT_FALSE(m.v().overlays.session_icon_menu);
+  ASSERT_EQ(m.v().starting_sessions.size(), 1u) << "a fresh name starts";
+  EXPECT_FALSE(m.v().starting_sessions.contains("a") || m.v().starting_sessions.contains("b"));
+}
+
 TEST(SessionMenu, TheIconChoicesFoldAndStoreOnlyAKeyOtherThanTheDefault) {
   MenuWindow m({{"a", true}}, "a");
   m.click("korvo-menu-session-icon-a");
