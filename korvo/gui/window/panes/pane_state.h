@@ -41,7 +41,7 @@ struct OverlayFlags {
   std::optional<SessionConfirm> session_confirm;  // in the session menu
   std::optional<std::string> session_icon_menu;   // the session whose icon choices are unfolded
   bool pinned_open = false;        // the pinned-workspaces view
-  bool pinned_here = false;        // it lists a workspace of the current endpoint
+  bool pinned_here = false;        // it has entries (the session has pins)
   bool folder_picker_open = false;
   bool palette_open = false;
   bool quick_open_open = false;
