@@ -1,7 +1,8 @@
 // korvo/gui/left_sidebar/sidebar_frame.cpp — the left sidebar's frame: drawn over the columns the
 // daemon's layout keeps for it, so that the grid and the sidebar line up; sliding with the
 // sidebar's spring; the header with the pinned button and the toggle; and the scrolling column
-// with the three highlight layers, the quick links and the sections in their order.
+// with the three highlight layers, the quick links (with the work pages' entries) and the
+// sections in their order.
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +47,10 @@ Element quick_link(KorvoView& v, const SidebarCells& cells, std::string id, std:
                  .child(korvo_ui::text(std::move(label))))
       .on_click(view_click(v.self, open));
 }
+
+// The work pages have no other entry: the palette, the menus and the key map leave them out.
+void open_task_list(KorvoView& v, korvo_ui::Context& cx) { calls::open_tasks_page(v, cx, false); }
+void open_task_board(KorvoView& v, korvo_ui::Context& cx) { calls::open_tasks_page(v, cx, true); }
 
 Element header_row(KorvoView& v) {
   Element row = div()
@@ -124,7 +129,14 @@ Element render_sidebar(KorvoView& v, korvo_ui::Window& w) {
   if (links) {
     column.child(quick_link(v, cells, "korvo-overview", "house", "Home", calls::show_overview))
         .child(quick_link(v, cells, "korvo-search", "search", "Search", calls::open_search))
-        .child(quick_link(v, cells, "korvo-stats", "activity", "Insights", calls::open_insights));
+        .child(quick_link(v, cells, "korvo-stats", "activity", "Insights", calls::open_insights))
+        .child(quick_link(v, cells, "korvo-tasks", "list-checks", "Tasks", open_task_list))
+        .child(quick_link(v, cells, "korvo-orchestration", "workflow", "Orchestration",
+                          open_task_board))
+        .child(quick_link(v, cells, "korvo-mission", "gauge", "Mission Control",
+                          calls::open_mission_page))
+        .child(quick_link(v, cells, "korvo-automations", "clock", "Automations",
+                          calls::open_automations_page));
   }
   auto tolka = render_tolka_section(v, cells, links);
   const bool above_github = links || tolka.has_value();

@@ -19,6 +19,7 @@ constexpr std::string_view kCarried[] = {
     "app-window",
     "archive",
     "arrow-down",
+    "arrow-down-a-z",
     "arrow-up",
     "blocks",
     "bot",

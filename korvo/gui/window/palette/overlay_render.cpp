@@ -16,6 +16,11 @@
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/palette/quick_open.h"
+#include "korvo/gui/window/palette/pinned_menu.h"
+#include "korvo/gui/window/palette/session_switcher.h"
+#include "korvo/gui/window/panes/pane_state.h"
+#include "korvo/gui/window/root/popover_listeners.h"
+#include "korvo/gui/window/root/shared_handlers.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -205,6 +210,21 @@ std::optional<Element> render_keyboard_overlays(KorvoView& v, korvo_ui::Window& 
   if (quick_open_is_open(v)) return quick_open_box(v, window);
   if (palette_is_open(v)) return palette_box(v, window);
   return std::nullopt;
+}
+
+void add_overlays(Element& root, KorvoView& v, korvo_ui::Window& window) {
+  if (v.overlays.session_menu_open) root.child(palette::session_switcher::render(v, window));
+  if (v.overlays.pinned_open) {
+    const palette::PinnedMenuListeners listeners{
+        .backdrop = pinned_backdrop_press(v.self),
+        .right_press =
+            [self = v.self](settings::SavedWorkspace w) {
+              return pinned_entry_right_press(self, std::move(w));
+            },
+        .sort = on_sort_pinned(v.self)};
+    root.child(palette::pinned_menu(v, window, listeners));
+  }
+  if (auto overlay = render_keyboard_overlays(v, window)) root.child(std::move(*overlay));
 }
 
 }  // namespace korvo::gui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "korvo/gui/terminal/pane_frames.h"
@@ -27,12 +28,20 @@ struct PanePointer {
   bool link_opened_on_press = false;    // a Control right press opened a link
 };
 
+// A stop or delete of a session that waits for its confirmation click.
+struct SessionConfirm {
+  std::string name;
+  bool is_delete = false;
+};
+
 // Overlays and panels that take the pointer or the keys from the grid.
 struct OverlayFlags {
   bool full_grid_overlay = false;  // blocks the pointer over the whole grid
   bool session_menu_open = false;
+  std::optional<SessionConfirm> session_confirm;  // in the session menu
+  std::optional<std::string> session_icon_menu;   // the session whose icon choices are unfolded
   bool pinned_open = false;        // the pinned-workspaces view
-  bool pinned_here = false;        // it lists a workspace of the current endpoint
+  bool pinned_here = false;        // it has entries (the session has pins)
   bool folder_picker_open = false;
   bool palette_open = false;
   bool quick_open_open = false;

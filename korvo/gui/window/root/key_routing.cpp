@@ -14,6 +14,7 @@
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/overlay_render.h"
 #include "korvo/gui/window/palette/quick_open.h"
+#include "korvo/gui/window/palette/session_switcher.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
@@ -172,6 +173,11 @@ void send_terminal_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
     }
     if (view.overlays.pinned_open && view.overlays.pinned_here) {
       view.overlays.pinned_open = false;
+      cx.notify();
+      return;
+    }
+    if (view.overlays.session_menu_open) {
+      palette::session_switcher::close(view);
       cx.notify();
       return;
     }

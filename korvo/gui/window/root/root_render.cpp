@@ -144,7 +144,7 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
     if (v.layout_motion.open_progress(now) > 0) {
       root.child(right_sidebar::render_right_sidebar(v, w));
     }
-    if (auto overlays = render_keyboard_overlays(v, w)) root.child(std::move(*overlays));
+    add_overlays(root, v, w);
     attach_window_handlers(v, root);
   }
   if (v.menu_prompt) {

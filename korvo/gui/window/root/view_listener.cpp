@@ -40,6 +40,7 @@ KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, WorkspaceTarget)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, AgentTarget)
 KORVO_BOUND_LISTENER(korvo_ui::MouseDownEvent, TabTarget)
 KORVO_BOUND_LISTENER(korvo_ui::ClickEvent, std::uint16_t)
+KORVO_BOUND_LISTENER(korvo_ui::ClickEvent, std::string)
 
 #undef KORVO_BOUND_LISTENER
 

@@ -32,8 +32,7 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
     std::function<void(OverlayFlags&)> open;
   } kCases[] = {
       {"session menu", [](OverlayFlags& o) { o.session_menu_open = true; }},
-      {"pinned menu listing this endpoint's workspaces",
-       [](OverlayFlags& o) { o.pinned_open = o.pinned_here = true; }},
+      {"pinned menu with entries", [](OverlayFlags& o) { o.pinned_open = o.pinned_here = true; }},
       {"command palette", [](OverlayFlags& o) { o.palette_open = true; }},
       {"quick open", [](OverlayFlags& o) { o.quick_open_open = true; }},
       {"workspace picker", [](OverlayFlags& o) { o.folder_picker_open = true; }},
@@ -41,6 +40,7 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
   };
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
+  w.view->settings.pinned_workspaces = {{std::nullopt, "m1", "/srv/app", "app"}};
   const QPointF header(600, 20);
   const auto drag_then_double_click = [&] {
     f.clock.advance(std::chrono::seconds(1));  // a fresh click count
@@ -65,7 +65,8 @@ TEST(HeaderPress, EveryOpenPopoverKeepsTheWindowWhereItIs) {
   }
 
   w.view->overlays = {};
-  w.view->overlays.pinned_open = true;  // the pinned menu without a workspace of this endpoint
+  w.view->overlays.pinned_open = true;  // the pinned menu with no pin of the session: no menu
+  w.view->settings.pinned_workspaces = {{"other", "local", "/srv/app", "app"}};
   w.redraw();
   EXPECT_TRUE(header_moves_window(*w.view));
   drag_then_double_click();

@@ -1,5 +1,5 @@
 // korvo/gui/window/root/window_pages.cpp — every part of the main window, in the orders the window
-// runs them: the records made when a window opens, the event pump's forty steps, the pages of the
+// runs them: the records made when a window opens, the event pump's forty-one steps, the pages of the
 // main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the pages
 // and the calls the parts make of each other. A new page adds its lines here and nowhere else of
 // the window.
@@ -7,11 +7,13 @@
 
 #include <array>
 
+#include "korvo/gui/automations/automations_view.h"
 #include "korvo/gui/automations/automations_window.h"
 #include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/browser_window.h"
 #include "korvo/gui/daemon_setup/daemon_results.h"
 #include "korvo/gui/daemon_setup/daemon_setup_window.h"
+#include "korvo/gui/daemon_setup/daemon_workers.h"
 #include "korvo/gui/database/database_window.h"
 #include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/diff/changes_window.h"
@@ -21,6 +23,7 @@
 #include "korvo/gui/history/history_window.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_window.h"
+#include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/mission/mission_window.h"
 #include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/notices/status_picks.h"
@@ -46,6 +49,7 @@
 #include "korvo/gui/window/session/home_folders.h"
 #include "korvo/gui/window/session/machine_list.h"
 #include "korvo/gui/window/session/reconnect.h"
+#include "korvo/gui/window/session/session_commands.h"
 #include "korvo/gui/window/session/session_events.h"
 #include "korvo/gui/window/session/session_list.h"
 #include "korvo/gui/window/session/session_switch.h"
@@ -57,7 +61,7 @@
 namespace korvo::gui {
 namespace {
 
-constexpr std::array<PumpStep, 40> kSteps{{
+constexpr std::array<PumpStep, 41> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
     {"machine store watch", &watch_machine_store},
@@ -66,6 +70,7 @@ constexpr std::array<PumpStep, 40> kSteps{{
     {"chat events", &tolka_chat::show_chat_events},
     {"seconds clock", &settings_page::tick_seconds_clock},
     {"session connection events", &drain_session_connection},
+    {"stop after the move", &start_stop_after_attach},
     {"predictor upkeep", &keep_predictions},
     {"batched resize", &send_batched_resize},
     {"toast timers and badge", &age_toasts_and_badge},
@@ -164,6 +169,10 @@ WindowParts make_window_parts() {
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;
+  c.open_tasks_page = &tasks::open_tasks_page;
+  c.open_mission_page = &mission::open_mission_page;
+  c.open_automations_page = &automations::open_automations_page;
+  c.spawn_session_command = &daemon_setup::spawn_session_command;
   c.machine_action_done = &settings_page::machine_action_done;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
   c.open_chat_thread = &tolka_chat::open_chat_thread;

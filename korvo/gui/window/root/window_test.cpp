@@ -347,7 +347,7 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   ShellFixture f;
   auto view = f.open_window();
   const auto steps = pump_steps();
-  ASSERT_EQ(steps.size(), 40u);
+  ASSERT_EQ(steps.size(), 41u);
   EXPECT_EQ(steps.front().name, "updater watch");
   EXPECT_EQ(steps[6].name, "seconds clock");
   EXPECT_EQ(steps.back().name, "agent choices");

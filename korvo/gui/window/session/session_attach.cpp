@@ -71,10 +71,11 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
 
 }  // namespace
 
-void connect_session(KorvoView& v, korvo_ui::Context& cx, std::string_view name) {
+std::optional<std::uint64_t> connect_session(KorvoView& v, korvo_ui::Context& cx,
+                                             std::string_view name) {
   if (auto valid = discovery::validate_session(name); !valid) {
     refuse(v, cx, name, valid.error().message());
-    return;
+    return std::nullopt;
   }
   std::optional<std::string> session;
   if (name != "default") session = std::string(name);
@@ -95,19 +96,30 @@ void connect_session(KorvoView& v, korvo_ui::Context& cx, std::string_view name)
     }
     jobs::post(tx, std::move(outcome));
   });
-  if (!started) refuse(v, cx, name, jobs::kSpawnFailed);
+  if (!started) {
+    refuse(v, cx, name, jobs::kSpawnFailed);
+    return std::nullopt;
+  }
+  return attempt;
 }
 
 bool apply_attach_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   while (auto outcome = v.attaches->results.rx.try_recv()) {
-    if (outcome->attempt != v.attaches->latest) continue;
+    auto& stop = v.attaches->stop;
+    const bool awaited = stop && stop->attempt == outcome->attempt;
+    if (outcome->attempt != v.attaches->latest) {
+      if (awaited) stop->moved = false;  // a newer attach won
+      continue;
+    }
     changed = true;
     if (!outcome->connection) {
+      if (awaited) stop->moved = false;
       refuse(v, cx, outcome->name, outcome->connection.error());
       continue;
     }
     attach(v, cx, *std::move(outcome));
+    if (awaited) stop->moved = v.session_name.value_or("default") != stop->name;
   }
   return changed;
 }

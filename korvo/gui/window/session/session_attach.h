@@ -6,6 +6,7 @@
 //   auto client = control_target(view, std::nullopt);  // <daemon home>/sessions/work/dasko.sock
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,13 @@ inline constexpr std::string_view kNoControlConnection =
 
 // Attaches the window to the session `name` ("default" is the daemon's default session): checks
 // the name, then attaches on a worker. A bad name, a failed attach or a refused thread shows
-// "couldn't attach to {name}: {error}" and leaves the window as it was.
-void connect_session(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
+// "couldn't attach to {name}: {error}" and leaves the window as it was. The started attempt's
+// number, none when none started.
+std::optional<std::uint64_t> connect_session(KorvoView& view, korvo_ui::Context& cx,
+                                             std::string_view name);
 
 // Pump (session connection events): applies the newest finished attach; older ones are dropped.
+// A stop that waits for an attempt learns whether that attempt moved the window away.
 bool apply_attach_results(KorvoView& view, korvo_ui::Context& cx);
 
 // A control client for `machine`'s daemon (none: this computer's session), or none when the

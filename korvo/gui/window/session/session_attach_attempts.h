@@ -25,9 +25,19 @@ struct AttachOutcome {
   std::expected<korvo_client::Connection, std::string> connection;
 };
 
+// A stop of the window's own session, held until the attach that moves the window away has
+// ended: `moved` says whether that attempt applied and left the session.
+struct StopAfterAttach {
+  std::string name;
+  std::uint64_t attempt = 0;
+  std::optional<bool> moved;
+};
+
 struct AttachAttempts {
   jobs::Topic<AttachOutcome> results = jobs::Topic<AttachOutcome>::open();
   std::uint64_t latest = 0;  // the attempt that may still apply
+  // Only the current session waits so, and it is busy meanwhile: one at a time.
+  std::optional<StopAfterAttach> stop;
 };
 
 }  // namespace korvo::gui

@@ -75,8 +75,9 @@ bool apply_session_commands(KorvoView& v, korvo_ui::Context& cx) {
             },
             [&](jobs::SessionStopped& stopped) {
               v.starting_sessions.erase(stopped.session);
-              if (v.settings.session_labels.contains(stopped.session) ||
-                  v.settings.session_icons.contains(stopped.session)) {
+              // A stopped session keeps its label and icon for when it runs again.
+              if (stopped.deleted && (v.settings.session_labels.contains(stopped.session) ||
+                                      v.settings.session_icons.contains(stopped.session))) {
                 set_session_label(v.settings, stopped.session, "");
                 set_session_icon(v.settings, stopped.session, kDefaultSessionIcon);
                 v.save_settings();

@@ -23,7 +23,7 @@ std::chrono::steady_clock::time_point session_rescan_due(const KorvoView& view);
 // Step 21: a settled endpoint selection is cleared; a window without a sidebar layout of its own
 // takes the daemon's, without the agents dock, and publishes it.
 bool settle_pending_selections(KorvoView& view, korvo_ui::Context& cx);
-// Step 22: a started session is attached; a stopped or deleted one loses its label; failures
+// Step 22: a started session is attached; a deleted one loses its label and icon; failures
 // are shown ("couldn't start {name}: {error}").
 bool apply_session_commands(KorvoView& view, korvo_ui::Context& cx);
 // Step 23: lists the sessions again once the rescan is due and no listing runs.

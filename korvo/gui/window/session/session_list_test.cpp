@@ -41,20 +41,28 @@ MachineInfo listed(const std::string& id, bool enabled, Online online = Online::
   return m;
 }
 
-TEST(SessionCommands, StopsDropTheLabelAndFailuresSayWhatFailed) {
+TEST(SessionCommands, AStopKeepsTheLabelADeleteDropsItAndFailuresSayWhatFailed) {
   AttachFixture f;
   auto view = settled_window(f);
-  view->settings.session_labels["x"] = "Client X";
-  view->starting_sessions = {"x", "y"};
+  for (const char* name : {"x", "w"}) {
+    view->settings.session_labels[name] = "Client";
+    view->settings.session_icons[name] = "cloud";
+  }
+  view->save_settings();
+  view->starting_sessions = {"x", "w", "y"};
   (void)view->results->session_commands.tx.try_send(jobs::SessionStopped{"x", false});
+  (void)view->results->session_commands.tx.try_send(jobs::SessionStopped{"w", true});
   (void)view->results->session_commands.tx.try_send(
       jobs::SessionCommandFailed{"dasko not found", "y", jobs::SessionOperation::Start});
   (void)view->results->session_commands.tx.try_send(
       jobs::SessionCommandFailed{"busy", "z", jobs::SessionOperation::Delete});
   f.shell().tick(view);
-  EXPECT_FALSE(view->settings.session_labels.contains("x"));
-  EXPECT_FALSE(view->settings.session_icons.contains("x")) << "the default icon, layers";
+  EXPECT_EQ(view->settings.session_labels.at("x"), "Client") << "for when it runs again";
+  EXPECT_EQ(view->settings.session_icons.at("x"), "cloud");
+  EXPECT_FALSE(view->settings.session_labels.contains("w"));
+  EXPECT_FALSE(view->settings.session_icons.contains("w")) << "the default icon, layers";
   EXPECT_TRUE(has_toast(*view, "stopped x"));
+  EXPECT_TRUE(has_toast(*view, "deleted w"));
   EXPECT_TRUE(has_toast(*view, "couldn't start y: dasko not found"));
   EXPECT_TRUE(has_toast(*view, "couldn't delete z: busy"));
   EXPECT_TRUE(view->starting_sessions.empty());

@@ -84,8 +84,9 @@ std::optional<korvo_ui::Element> render_pinned_button(KorvoView& v, std::string 
                                        v.settings.ui_font_size))
           .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
             v.overlays.pinned_open = !v.overlays.pinned_open;
-            v.overlays.pinned_here =
-                !kept_pinned(v.settings.pinned_workspaces, v.session_name, v.endpoint).empty();
+            // The menu lists the session's pins of every endpoint, so it holds the grid and
+            // Escape whenever it has entries.
+            v.overlays.pinned_here = pinned_count(v) > 0;
             v.overlays.session_menu_open = false;
             cx.notify();
           }));

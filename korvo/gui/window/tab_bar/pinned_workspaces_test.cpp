@@ -133,17 +133,18 @@ TEST(PinnedWorkspaces, TheButtonCountsThisSessionsPinsAndTogglesThePopover) {
   view->overlays.session_menu_open = true;
   t.click("korvo-pinned");
   EXPECT_TRUE(view->overlays.pinned_open);
-  EXPECT_TRUE(view->overlays.pinned_here) << "it lists /srv/app of this computer";
+  EXPECT_TRUE(view->overlays.pinned_here) << "it has entries";
   EXPECT_FALSE(view->overlays.session_menu_open);
   t.click("korvo-pinned");
   EXPECT_FALSE(view->overlays.pinned_open);
 
-  // Only another machine's workspace left for this computer's window: the menu covers nothing.
+  // Only another machine's workspace left for this computer's window: the menu still lists it,
+  // so it still holds the grid and Escape.
   set_pin(view, "local", "/srv/app", false);
   t.draw();
   t.click("korvo-pinned");
   EXPECT_TRUE(view->overlays.pinned_open);
-  EXPECT_FALSE(view->overlays.pinned_here);
+  EXPECT_TRUE(view->overlays.pinned_here);
 }
 
 // A machine's pinned "~/app", pinned before the window knew that machine's home, opens at the

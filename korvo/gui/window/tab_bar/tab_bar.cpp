@@ -15,6 +15,7 @@
 #include "korvo/gui/style/skeleton.h"
 #include "korvo/gui/style/tabs.h"
 #include "korvo/gui/tab_renumber.h"
+#include "korvo/gui/window/palette/session_switcher.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -58,11 +59,7 @@ Element session_button(KorvoView& v) {
           .hover([fill](korvo_ui::Style& s) { s.bg(fill); })
           .child(style::icon(icon_name).size(px(14)).text_color(to_hsla(v.theme.muted)))
           .tooltip(style::text_tooltip(v.theme, "Session · " + shown, v.settings.ui_font_size))
-          .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-            v.overlays.session_menu_open = !v.overlays.session_menu_open;
-            v.overlays.pinned_open = false;
-            cx.notify();
-          }));
+          .on_click(view_click_action(v.self, &palette::session_switcher::toggle));
   if (v.overlays.session_menu_open) button.bg(fill);
   return button;
 }

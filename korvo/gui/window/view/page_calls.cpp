@@ -83,6 +83,23 @@ void show_overview(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).show_over
 void open_search(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).open_search, v, cx); }
 void open_insights(KorvoView& v, korvo_ui::Context& cx) { run(hooks(v).open_insights, v, cx); }
 
+void open_tasks_page(KorvoView& v, korvo_ui::Context& cx, bool board) {
+  run(hooks(v).open_tasks_page, v, cx, board);
+}
+
+void open_mission_page(KorvoView& v, korvo_ui::Context& cx) {
+  run(hooks(v).open_mission_page, v, cx);
+}
+
+void open_automations_page(KorvoView& v, korvo_ui::Context& cx) {
+  run(hooks(v).open_automations_page, v, cx);
+}
+
+void spawn_session_command(KorvoView& v, korvo_ui::Context& cx, const std::string& name,
+                           bool deleted) {
+  run(hooks(v).spawn_session_command, v, cx, name, deleted);
+}
+
 korvo_ui::Element render_home_composer(KorvoView& v, korvo_ui::Window& window) {
   return hooks(v).render_home_composer != nullptr ? hooks(v).render_home_composer(v, window)
                                                   : korvo_ui::div();

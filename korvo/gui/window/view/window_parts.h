@@ -160,6 +160,14 @@ struct PageCalls {
   void (*show_overview)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   void (*open_search)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   void (*open_insights)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  // Opens the tasks page (with `board`, as the orchestration board), Mission Control, the
+  // automations page.
+  void (*open_tasks_page)(KorvoView& view, korvo_ui::Context& cx, bool board) = nullptr;
+  void (*open_mission_page)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  void (*open_automations_page)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  // Stops or (with `deleted`) deletes a session of this computer on a worker.
+  void (*spawn_session_command)(KorvoView& view, korvo_ui::Context& cx, const std::string& name,
+                                bool deleted) = nullptr;
   // The home composer that the overview embeds.
   korvo_ui::Element (*render_home_composer)(KorvoView& view, korvo_ui::Window& window) = nullptr;
   // A machine install or update ended: the Settings page shows `message` in place while it is

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The work pages reached from the program's left sidebar on a real X server (run under xvfb-run
+# with a 1920x1080 screen), read through KORVO_DEBUG_TREE and driven with xdotool against the fake
+# daemon: Tasks, Orchestration, Mission Control and Automations each show their page with the
+# daemon's tasks, agent and automation; Mission Control's snapshot is asked for only once a page
+# needs it; on each page Escape first clears the selection, then leaves the page, and the next
+# key reaches the terminal. Screenshots of the four pages go to $3 when given.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" work_pages_x11_test.sh KORVO FAKE_DASKO [SHOTS]
+set -u
+korvo=$1
+fake_dasko=$2
+shots=${3:-}
+source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
+[ -n "$shots" ] && mkdir -p "$shots"
+shots=${shots:-$work/shots}
+mkdir -p "$shots"
+
+export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
+export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
+export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
+unset DASKO_SESSION DASKO_BIN
+mkdir -p "$DASKO_HOME" "$HOME"
+# Two tasks, the second waiting on the first; one agent and one automation in the snapshot. The
+# daemon keeps a sidebar band, where the links are.
+cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
+ "api": {"default": {"result": {}}, "replies": {
+   "pane.current": {"result": {"pane": "%7"}},
+   "task.list": {"result": {"tasks": [
+     {"id": "t1", "title": "Build the parser", "status": "queued"},
+     {"id": "t2", "title": "Test the parser", "status": "queued", "deps": ["t1"]}]}},
+   "mission.snapshot": {"result": {
+     "rows": [{"agent": "claude", "state": "blocked", "pane": "7"}],
+     "automation": {"rows": [{"id": "a", "name": "Nightly review", "state": "scheduled"}]}}}}}}
+JSON
+
+last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
+has_id() { last_ids | grep -qx "$1"; }
+gone() { ! has_id "$1"; }
+texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
+shows_text() { texts | grep -qxF "$1"; }
+# How many elements carry an id starting with $1.
+count_ids() { last_ids | grep -c "^$1"; }
+# The centre of the last element with id $1: a page's content may carry its link's id, and the
+# sidebar is drawn after the main area.
+centre() {
+  last_tree |
+    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
+      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
+}
+wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+logged() { grep -qF -- "$1" "$FAKE_DASKO_LOG"; }
+# The window's client area may start below the X window's top-left corner: clicks aim at screen
+# points from both.
+click() {
+  local x y geometry left top height root_height
+  read -r x y < <(centre "$1")
+  geometry=$(xwininfo -id "$id")
+  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  root_height=$(last_tree |
+    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
+  xdotool mousemove $((left + x)) $((top + y + height - root_height))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
+shot() { import -window "$id" "$shots/$1.png" && test -s "$shots/$1.png"; }
+# Page $1 ("tasks" …): a click on row $2 selects it and shows $3; Escape clears the selection and
+# the page stays; Escape again leaves it, and the key typed next ($4) reaches the daemon.
+escape_steps() {
+  local page=korvo-page-$1
+  click "$2"
+  check "$1: a row click shows its detail" wait_for has_id "$3"
+  xdotool key Escape
+  check "$1: Escape clears the selection" wait_for gone "$3"
+  check "$1: and the page stays" has_id "$page"
+  xdotool key Escape
+  check "$1: a second Escape leaves the page" wait_for gone "$page"
+  xdotool type "$4"
+  check "$1: the next key reaches the terminal" wait_for logged "Key code=Char(\"$4\")"
+}
+
+"$fake_dasko" server start || fail "the fake daemon did not start"
+"$korvo" >"$work/korvo.log" 2>&1 &
+pid=$!
+if id=$(main_window $pid) && wait_for has_id korvo-automations; then
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  check "the feed lists both tasks" wait_for logged '"method":"task.list"'
+  sleep 1
+  check "no mission snapshot before a work page opens" bash -c "! grep -q '\"mission.snapshot\"' '$FAKE_DASKO_LOG'"
+
+  click korvo-tasks
+  check "Tasks shows its page" wait_for has_id korvo-page-tasks
+  check "with both tasks" wait_for shows_text "Build the parser"
+  check "both titles" shows_text "Test the parser"
+  check "a screenshot of Tasks" shot tasks
+
+  click korvo-orchestration
+  check "Orchestration shows the board" wait_for has_id korvo-page-orchestration
+  check "with two cards" wait_for test "$(count_ids korvo-board-card-)" -eq 2
+  check "a screenshot of the board" shot orchestration
+
+  click korvo-mission
+  check "Mission Control shows its page" wait_for has_id korvo-page-mission
+  check "with the agent's row" wait_for has_id korvo-mission-row-pane:7
+  check "a screenshot of Mission Control" shot mission
+
+  click korvo-automations
+  check "Automations shows its page" wait_for has_id korvo-page-automations
+  check "with the automation's row" wait_for has_id korvo-automations-row-a
+  check "its name" shows_text "Nightly review"
+  check "a screenshot of Automations" shot automations
+
+  escape_steps automations korvo-automations-row-a korvo-automations-slide a
+  click korvo-mission
+  check "Mission Control again" wait_for has_id korvo-mission-row-pane:7
+  escape_steps mission korvo-mission-row-pane:7 korvo-mission-actions m
+  click korvo-tasks
+  check "Tasks again" wait_for has_id korvo-task-t1
+  escape_steps tasks korvo-task-t1 korvo-tasks-side t
+  click korvo-orchestration
+  check "the board again" wait_for has_id korvo-board-card-t1
+  escape_steps orchestration korvo-board-card-t1 korvo-tasks-side o
+else
+  fail "no window with the work pages' links"
+fi
+stop $pid
+stop_fake
+finish
