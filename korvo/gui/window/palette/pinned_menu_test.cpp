@@ -27,8 +27,8 @@ SavedWorkspace pin(std::string name, std::string endpoint = "local",
 }
 
 // A window on this computer with `pins` and its pinned menu open.
-struct MenuWindow {
-  explicit MenuWindow(std::vector<SavedWorkspace> pins) {
+struct PinnedMenuWindow {
+  explicit PinnedMenuWindow(std::vector<SavedWorkspace> pins) {
     w.view->settings.pinned_workspaces = std::move(pins);
     w.view->overlays.pinned_open = true;
     w.redraw();
@@ -64,7 +64,7 @@ struct MenuWindow {
 };
 
 TEST(PinnedMenu, SortsBySessionByNameThenReversesAndLeavesOtherSessionsInPlace) {
-  MenuWindow m({pin("beta"), pin("x", "local", "other"), pin("Alpha"), pin("gamma")});
+  PinnedMenuWindow m({pin("beta"), pin("x", "local", "other"), pin("Alpha"), pin("gamma")});
   const std::vector<std::vector<std::string>> kPresses = {
       {"Alpha", "x", "beta", "gamma"},
       {"gamma", "x", "beta", "Alpha"},
@@ -88,12 +88,12 @@ TEST(PinnedMenu, ADragPutsTheRowInItsTargetsPlace) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.order.front());
-    MenuWindow m({pin("A"), pin("B"), pin("C"), pin("D")});
+    PinnedMenuWindow m({pin("A"), pin("B"), pin("C"), pin("D")});
     m.drag("korvo-pinned-" + std::to_string(c.from), "korvo-pinned-" + std::to_string(c.onto));
     EXPECT_EQ(m.names(), c.order);
     EXPECT_TRUE(m.hovered_bg_on_target) << "the drop target is highlighted";
   }
-  MenuWindow m({pin("A"), pin("B")});
+  PinnedMenuWindow m({pin("A"), pin("B")});
   m.drag("korvo-pinned-0", "korvo-pinned-1");
   EXPECT_FALSE(m.hovered_bg_on_source) << "the dragged row is no target";
   m.drag("korvo-pinned-0", "korvo-pinned-0");
@@ -101,7 +101,7 @@ TEST(PinnedMenu, ADragPutsTheRowInItsTargetsPlace) {
 }
 
 TEST(PinnedMenu, UnpinRemovesOnlyThatPinAndARowClickClosesTheMenu) {
-  MenuWindow m({pin("A"), pin("B"), pin("C")});
+  PinnedMenuWindow m({pin("A"), pin("B"), pin("C")});
   m.click("korvo-pinned-unpin-1");
   EXPECT_EQ(m.names(), (std::vector<std::string>{"A", "C"}));
   EXPECT_TRUE(m.v().overlays.pinned_open) << "nothing opened";
@@ -114,7 +114,7 @@ TEST(PinnedMenu, RowsShowTheirMachineAndTheHeaderCountsThem) {
   korvo_client::machines::MachineInfo build;
   build.id = "m1";
   build.label = "build";
-  MenuWindow m({pin("app"), pin("db", "m1"), pin("old", "gone"), pin("x", "local", "other")});
+  PinnedMenuWindow m({pin("app"), pin("db", "m1"), pin("old", "gone"), pin("x", "local", "other")});
   m.v().machines = {build};
   m.w.redraw();
   const struct {
@@ -143,7 +143,7 @@ TEST(PinnedMenu, SitsPastTheLeftSidebarWhileItShows) {
   } kCases[] = {{false, 300, 8}, {true, 300, 8 + 300}, {true, 0, 8}};
   for (const auto& c : kCases) EXPECT_FLOAT_EQ(pinned_menu_left(c.shown, c.width), c.left);
 
-  MenuWindow m({pin("app")});
+  PinnedMenuWindow m({pin("app")});
   m.v().left_sidebar_open = false;
   m.w.redraw();
   const auto panel = m.w.window.bounds("korvo-pinned-menu-enter");
@@ -156,7 +156,7 @@ TEST(PinnedMenu, SitsPastTheLeftSidebarWhileItShows) {
 TEST(PinnedMenu, HoldsTheGridTheTitleBarAndEscapeOnlyWithEntries) {
   for (const bool entries : {true, false}) {
     SCOPED_TRACE(entries ? "pins only on m1" : "no pin of the session");
-    MenuWindow m({entries ? pin("db", "m1") : pin("x", "local", "other")});
+    PinnedMenuWindow m({entries ? pin("db", "m1") : pin("x", "local", "other")});
     const QPointF grid = m.w.window.center_of("korvo-pane-area");
     EXPECT_EQ(grid_blocked_at(m.v(), m.w.window.window(), grid.x(), grid.y()), entries);
     m.w.window.mouse_down_at(QPointF(1000, 10));

@@ -13,7 +13,7 @@
 #include "korvo/gui/browser/browser_window.h"
 #include "korvo/gui/daemon_setup/daemon_results.h"
 #include "korvo/gui/daemon_setup/daemon_setup_window.h"
-#include "korvo/gui/daemon_setup/daemon_workers.h"
+#include "korvo/gui/window/session/daemon_workers.h"
 #include "korvo/gui/database/database_window.h"
 #include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/diff/changes_window.h"
@@ -172,7 +172,6 @@ WindowParts make_window_parts() {
   c.open_tasks_page = &tasks::open_tasks_page;
   c.open_mission_page = &mission::open_mission_page;
   c.open_automations_page = &automations::open_automations_page;
-  c.spawn_session_command = &daemon_setup::spawn_session_command;
   c.machine_action_done = &settings_page::machine_action_done;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
   c.open_chat_thread = &tolka_chat::open_chat_thread;

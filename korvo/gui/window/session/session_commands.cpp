@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/window/session/daemon_workers.h"
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/session_attach_attempts.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -19,7 +19,7 @@ void confirm_session_command(KorvoView& v, korvo_ui::Context& cx, const std::str
   cx.notify();
   const bool current = name == v.session_name.value_or("default");
   if (deleted || !current) {
-    calls::spawn_session_command(v, cx, name, deleted);
+    spawn_session_command(v, cx, name, deleted);
     return;
   }
   const auto other = std::ranges::find_if(
@@ -44,7 +44,7 @@ bool start_stop_after_attach(KorvoView& v, korvo_ui::Context& cx) {
   StopAfterAttach ended = *std::move(stop);
   stop.reset();
   if (*ended.moved) {
-    calls::spawn_session_command(v, cx, ended.name, false);
+    spawn_session_command(v, cx, ended.name, false);
   } else {
     v.starting_sessions.erase(ended.name);
   }

@@ -95,11 +95,6 @@ void open_automations_page(KorvoView& v, korvo_ui::Context& cx) {
   run(hooks(v).open_automations_page, v, cx);
 }
 
-void spawn_session_command(KorvoView& v, korvo_ui::Context& cx, const std::string& name,
-                           bool deleted) {
-  run(hooks(v).spawn_session_command, v, cx, name, deleted);
-}
-
 korvo_ui::Element render_home_composer(KorvoView& v, korvo_ui::Window& window) {
   return hooks(v).render_home_composer != nullptr ? hooks(v).render_home_composer(v, window)
                                                   : korvo_ui::div();

@@ -72,10 +72,6 @@ void open_insights(KorvoView& view, korvo_ui::Context& cx);
 void open_tasks_page(KorvoView& view, korvo_ui::Context& cx, bool board);
 void open_mission_page(KorvoView& view, korvo_ui::Context& cx);
 void open_automations_page(KorvoView& view, korvo_ui::Context& cx);
-// "session stop NAME" (or, with `deleted`, "session delete NAME") on a worker; its result comes
-// back through the session operation results.
-void spawn_session_command(KorvoView& view, korvo_ui::Context& cx, const std::string& name,
-                           bool deleted);
 // An empty element while no part draws one.
 korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window);
 // False while no part shows it.

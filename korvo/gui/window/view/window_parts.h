@@ -165,9 +165,6 @@ struct PageCalls {
   void (*open_tasks_page)(KorvoView& view, korvo_ui::Context& cx, bool board) = nullptr;
   void (*open_mission_page)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   void (*open_automations_page)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
-  // Stops or (with `deleted`) deletes a session of this computer on a worker.
-  void (*spawn_session_command)(KorvoView& view, korvo_ui::Context& cx, const std::string& name,
-                                bool deleted) = nullptr;
   // The home composer that the overview embeds.
   korvo_ui::Element (*render_home_composer)(KorvoView& view, korvo_ui::Window& window) = nullptr;
   // A machine install or update ended: the Settings page shows `message` in place while it is
