@@ -99,7 +99,8 @@ function(korvo_unity_test target)
 endfunction()
 
 # korvo_add_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
-# One test program per library; every TEST becomes its own ctest case.
+# One test program per library; every TEST becomes its own ctest case, labelled with the
+# program's name (ctest -L NAME runs one program's cases: scripts/test PRESET NAME...).
 function(korvo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -108,11 +109,11 @@ function(korvo_add_test name)
   korvo_use_pch(${name} test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" LABELS ${name})
 endfunction()
 
 # korvo_add_ui_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
-# A test program for Qt code: runs under an offscreen QApplication.
+# A test program for Qt code: runs under an offscreen QApplication; its cases labelled as above.
 function(korvo_add_ui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -121,7 +122,7 @@ function(korvo_add_ui_test name)
   korvo_use_pch(${name} ui_test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" LABELS ${name})
 endfunction()
 
 # korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target]): built only with -DKORVO_BENCH=ON;
