@@ -36,6 +36,28 @@ elseif(NOT KORVO_SANITIZE STREQUAL "")
   message(FATAL_ERROR "KORVO_SANITIZE must be empty, address or thread")
 endif()
 
+# Every test of a sanitizer build runs with KORVO_TEST_SANITIZE set to the sanitizer's name: the
+# X server checks scale their waits by it (korvo/gui/window/testing/x11_test_lib.sh). ctest reads
+# this file with the root folder's tests, before it starts any, and each test inherits the variable.
+if(KORVO_SANITIZE)
+  file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake
+       "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+               ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
+endif()
+
+# korvo_web_engine_tests(TEST...): tests whose program runs Qt WebEngine pages. Qt WebEngine
+# frees an object of its own with the size of another type as it deletes a page, and keeps
+# blocks it never frees: in an address build these tests run without the new/delete size check
+# and the leak check (testing/sanitizers/README.md). Every memory error check stays on; the
+# code they drive has its leaks checked by its tests without a web engine.
+function(korvo_web_engine_tests)
+  if(KORVO_SANITIZE STREQUAL "address")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0:detect_leaks=0")
+  endif()
+endfunction()
+
 find_program(KORVO_CCACHE ccache)
 if(KORVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVO_CCACHE})
