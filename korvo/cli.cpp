@@ -11,6 +11,7 @@
 #include "korvo/test_sound.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/version.h"
 #include "korvo_protocol/utf8.h"
 
 namespace korvo::cli {
@@ -38,6 +39,7 @@ constexpr std::string_view kHelpBlock =
     "    --feed-url URL   Static release manifest for --check-updates\n"
     "    --pane ID        Pane to observe with --probe-uhp\n"
     "    --test-sound     Play every notification cue and exit\n"
+    "    --version        Print the version\n"
     "    -h, --help       Print this help\n"
     "\n"
     "CTL (drives the running window):\n";
@@ -98,6 +100,8 @@ std::expected<RunMode, std::string> parse(std::span<const std::string> words,
     std::expected<void, std::string> step;
     if (word == "-h" || word == "--help") {
       return mode::Help{};
+    } else if (word == "--version") {
+      return mode::Version{};
     } else if (word == "--session") {
       step = take(o.session, "--session needs a name");
       if (step) {
@@ -187,6 +191,10 @@ std::expected<void, cli::Failure> main(std::span<const std::string> words, std::
                         [out](const mode::Help&) -> std::expected<void, cli::Failure> {
                           const std::string text = cli::help_text(cli::kCtlUsage);
                           std::fwrite(text.data(), 1, text.size(), out);
+                          return {};
+                        },
+                        [out](const mode::Version&) -> std::expected<void, cli::Failure> {
+                          fmt::print(out, "korvo {}\n", korvo_client::kClientVersion);
                           return {};
                         },
                         [&gui](const mode::Window& m) -> std::expected<void, cli::Failure> {

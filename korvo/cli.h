@@ -69,11 +69,14 @@ struct Ctl {
 };
 // -h or --help: print the help and end with status 0, whatever else the command line holds.
 struct Help {};
+// --version: print "korvo <version>" and end with status 0, like the help.
+struct Version {};
 }  // namespace mode
 
 using RunMode =
     std::variant<mode::Window, mode::MenuBar, mode::Probe, mode::ProbeUhp, mode::ProbeFeed,
-                 mode::ProbeMachine, mode::CheckUpdates, mode::TestSound, mode::Ctl, mode::Help>;
+                 mode::ProbeMachine, mode::CheckUpdates, mode::TestSound, mode::Ctl, mode::Help,
+                 mode::Version>;
 
 // Reads the words after the program name. Words match exactly and whole (no "--opt=value", no
 // bundled short options); an option's value is the next word whatever it is; the first fault

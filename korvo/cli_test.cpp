@@ -16,6 +16,7 @@
 
 #include "korvo/ctl/command_line.h"
 #include "korvo_client/overloaded.h"
+#include "korvo_client/version.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -49,6 +50,7 @@ std::string show(const RunMode& mode) {
           [](const mode::TestSound&) { return std::string("TestSound"); },
           [](const mode::Ctl& m) { return fmt::format("Ctl [{}]", fmt::join(m.words, ",")); },
           [](const mode::Help&) { return std::string("Help"); },
+          [](const mode::Version&) { return std::string("Version"); },
       },
       mode);
 }
@@ -100,6 +102,10 @@ TEST(Parse, ChoosesOneModeWordByWord) {
       {{"--help", "--bogus"}, std::nullopt, "Help"},
       {{"--bogus", "--help"}, std::nullopt, "error: unrecognized argument: --bogus"},
       {{"-h"}, std::nullopt, "Help"},
+      {{"--version", "--bogus"}, std::nullopt, "Version"},
+      {{"--probe", "--version"}, std::nullopt, "Version"},
+      {{"--bogus", "--version"}, std::nullopt, "error: unrecognized argument: --bogus"},
+      {{"-V"}, std::nullopt, "error: unrecognized argument: -V"},
       {{"-help"}, std::nullopt, "error: unrecognized argument: -help"},
       {{"--HELP"}, std::nullopt, "error: unrecognized argument: --HELP"},
       {{"--session=work"}, std::nullopt, "error: unrecognized argument: --session=work"},
@@ -179,6 +185,13 @@ TEST(Entry, HelpPrintsTheBlockAndSucceeds) {
             std::string::npos);
   EXPECT_TRUE(run.out.ends_with("\n    korvo ctl browser back|forward|reload\n"));
   EXPECT_EQ(run.out, help_text(ctl::kUsage));
+}
+
+TEST(Entry, VersionPrintsTheClientVersionAndSucceeds) {
+  const Outcome run = run_entry({"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, fmt::format("korvo {}\n", korvo_client::kClientVersion));
 }
 
 TEST(Entry, FailuresArePrintedAfterThePrefix) {

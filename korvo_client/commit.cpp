@@ -56,9 +56,13 @@ Command show_command(const transport::SshTarget* host, std::string_view folder,
     command.arg(std::string(hash)).arg("--");
     return command;
   }
-  std::string line = "git -C " + git::shell_quote(folder);
-  for (std::string_view a : kShowArguments) line += " " + git::shell_quote(a);
-  line += " " + git::shell_quote(hash) + " --";
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wstringop-overflow for a literal
+  // put before a temporary string.
+  std::string line = "git -C ";
+  line += git::shell_quote(folder);
+  for (std::string_view a : kShowArguments) (line += ' ') += git::shell_quote(a);
+  (line += ' ') += git::shell_quote(hash);
+  line += " --";
   return host->shell(line);
 }
 
@@ -220,7 +224,7 @@ std::expected<CommitView, std::string> show_commit(const transport::SshTarget* h
   if (!is_commit_hash(hash)) return std::unexpected(fmt::format("`{}` is not a commit hash", hash));
   auto done = child_process::run(show_command(host, folder, hash), kOutputLimit,
                                  child_process::Overflow::Kill);
-  if (!done) return std::unexpected("couldn't run git: " + done.error().message());
+  if (!done) return std::unexpected(fmt::format("couldn't run git: {}", done.error().message()));
   std::string& output = done->stdout_bytes;
   if (done->stdout_cut) {
     // Cut at a line end so that every stored line is whole; git was killed, which is no error.

@@ -126,9 +126,12 @@ std::expected<void, std::string> run(const transport::SshTarget* host, std::stri
     for (const auto word : words) command.arg(std::string(word));
     for (const auto& path : paths) command.arg(path);
   } else {
-    std::string line = "git -C " + shell_quote(folder);
-    for (const auto word : words) line += " " + shell_quote(word);
-    for (const auto& path : paths) line += " " + shell_quote(path);
+    // Appended piece by piece: GCC 12 at -O3 reports a false -Wstringop-overflow for a literal
+    // put before a temporary string.
+    std::string line = "git -C ";
+    line += shell_quote(folder);
+    for (const auto word : words) (line += ' ') += shell_quote(word);
+    for (const auto& path : paths) (line += ' ') += shell_quote(path);
     command = host->shell(line);
   }
   auto done = run_git(command);

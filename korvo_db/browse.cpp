@@ -1,5 +1,7 @@
 #include "korvo_db/browse.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <system_error>
 
@@ -123,7 +125,7 @@ std::string Cell::line() const {
                           if (t.truncated) out += "\u2026";
                           return out;
                         },
-                        [](const Blob& b) { return "<" + std::to_string(b.bytes) + " bytes>"; },
+                        [](const Blob& b) { return fmt::format("<{} bytes>", b.bytes); },
                     },
                     value);
 }

@@ -2,6 +2,7 @@
 // remove what vanished.
 #include "korvo_index/refresh.h"
 
+#include <cassert>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 
 #include "korvo_client/log.h"
 #include "korvo_index/facts.h"
+#include "korvo_index/parallel_sniff.h"
 #include "korvo_index/remote_scan.h"
 
 namespace korvo_index::refresh {
@@ -36,18 +38,20 @@ std::vector<std::string> vanished_paths(const store::KnownFiles& known,
   return vanished;
 }
 
-std::vector<scan::SniffedFile> sniff_local_files(
+std::vector<scan::SniffedFile> sniff_changed_local(
     const std::vector<const scan::ListedFile*>& changed, const LocalReader& read) {
+  auto results = read(changed);
+  assert(results.size() == changed.size());
   std::vector<scan::SniffedFile> sniffed;
   sniffed.reserve(changed.size());
-  for (const scan::ListedFile* file : changed) {
-    auto one = read(*file);
-    if (!one) {
-      korvo_client::log::debug(kLogTarget, "session transcript unreadable",
-                               {{"path", file->path}, {"error", one.error().message()}});
+  for (std::size_t i = 0; i < changed.size(); ++i) {
+    if (!results[i]) {
+      korvo_client::log::debug(
+          kLogTarget, "session transcript unreadable",
+          {{"path", changed[i]->path}, {"error", results[i].error().message()}});
       continue;
     }
-    sniffed.push_back(std::move(*one));
+    sniffed.push_back(std::move(*results[i]));
   }
   return sniffed;
 }
@@ -83,7 +87,9 @@ store::SessionWithUsage session_row(std::string_view machine, const scan::Sniffe
 
 std::expected<Refreshed, Error> refresh(store::Index& index, std::string_view machine,
                                         const Source& source) {
-  return refresh(index, machine, source, sniff_listed);
+  return refresh(index, machine, source, [](std::span<const scan::ListedFile* const> files) {
+    return scan::sniff_local_files(files);
+  });
 }
 
 std::expected<Refreshed, Error> refresh(store::Index& index, std::string_view machine,
@@ -115,7 +121,7 @@ std::expected<Refreshed, Error> refresh(store::Index& index, std::string_view ma
     if (!files) return std::unexpected(files.error());
     sniffed = std::move(*files);
   } else {
-    sniffed = sniff_local_files(changed, read);
+    sniffed = sniff_changed_local(changed, read);
   }
 
   // A sniffed record belongs to the first changed file of its path; a record of a path that was

@@ -1,8 +1,9 @@
 // korvo_index/refresh.h — bringing the index in line with one machine's transcript files: list
 // them, compare the listing with what the index knows of that machine, read only the files that
-// are new or whose size or modification time changed, write their sessions and usage in one
-// transaction and remove the rows of vanished files in another. A quiet machine costs one
-// listing, one query and two empty transactions; no unchanged file is opened.
+// are new or whose size or modification time changed (locally on every usable core, see
+// parallel_sniff.h), write their sessions and usage in one transaction and remove the rows of
+// vanished files in another. A quiet machine costs one listing, one query and two empty
+// transactions; no unchanged file is opened.
 //   auto done = refresh::refresh(*index, "local", refresh::Source{refresh::Source::Local{home}});
 //   if (done) report(done->written, done->removed);
 #pragma once
@@ -11,8 +12,10 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "korvo_client/ssh_target.h"
 #include "korvo_index/error.h"
@@ -38,9 +41,10 @@ struct Refreshed {
   friend bool operator==(const Refreshed&, const Refreshed&) = default;
 };
 
-// How a local refresh reads one changed transcript: sniff_listed, or a stand-in that counts.
-using LocalReader =
-    std::function<std::expected<scan::SniffedFile, Error>(const scan::ListedFile& file)>;
+// How a local refresh reads its changed transcripts: one result per file, in their order.
+// scan::sniff_local_files on every usable core, or a stand-in that counts.
+using LocalReader = std::function<std::vector<std::expected<scan::SniffedFile, Error>>(
+    std::span<const scan::ListedFile* const> files)>;
 
 // Refreshes the rows of `machine` (the name stored in every row written; only its rows are
 // compared and removed) from `source`. The first error ends it: a failed remote listing or

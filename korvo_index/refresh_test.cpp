@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "korvo_db/sqlite.h"
+#include "korvo_index/parallel_sniff.h"
 #include "korvo_index/remote_scan.h"
 #include "korvo_index/scan_test_fixture.h"
 #include "testing/scoped_env.h"
@@ -55,13 +57,13 @@ class Refresh : public ::testing::Test {
         written_(testing::write_fixture_home(home_)),
         index_(std::move(*store::Index::open(dir_.path() / "config/index.db"))) {}
 
-  // A local refresh through a reader that counts which transcripts it opened.
+  // A local refresh through a reader that counts which transcripts it was asked to read.
   std::expected<Refreshed, Error> refresh_counting() {
     opened_.clear();
     return refresh(index_, "local", Source{Source::Local{home_}},
-                   [this](const scan::ListedFile& file) {
-                     opened_.push_back(file.path);
-                     return sniff_listed(file);
+                   [this](std::span<const scan::ListedFile* const> files) {
+                     for (const scan::ListedFile* file : files) opened_.push_back(file->path);
+                     return scan::sniff_local_files(files);
                    });
   }
 
@@ -121,10 +123,16 @@ TEST_F(Refresh, UnreadableTranscriptIsSkippedAndKeepsItsOldRow) {
   testing::set_mtime(written_[1], 1767800000);
   auto skipped =
       refresh(index_, "local", Source{Source::Local{home_}},
-              [](const scan::ListedFile& file) -> std::expected<scan::SniffedFile, Error> {
-                if (file.path.find("a b'c") != std::string::npos)
-                  return std::unexpected(Error::message_text("unreadable"));
-                return sniff_listed(file);
+              [](std::span<const scan::ListedFile* const> files) {
+                std::vector<std::expected<scan::SniffedFile, Error>> read;
+                for (const scan::ListedFile* file : files) {
+                  if (file->path.find("a b'c") != std::string::npos) {
+                    read.emplace_back(std::unexpected(Error::message_text("unreadable")));
+                  } else {
+                    read.push_back(sniff_listed(*file));
+                  }
+                }
+                return read;
               });
   ASSERT_TRUE(skipped.has_value());
   EXPECT_EQ(*skipped, (Refreshed{0, 0}));

@@ -1,21 +1,25 @@
 // korvo_index/scan_bench.cpp — the first scan of a long history: 200 MiB of generated Claude Code
-// transcript lines (user prompts, assistant turns with usage, large tool results) listed and
-// sniffed as the first refresh of a machine does, and that refresh written into a fresh index.
-// The history is generated into a temporary home on first use and removed at exit; with
-// KORVO_INDEX_BENCH_DIR set it goes there and stays, so that other tools can be timed on the
-// same files (grep -c '"usage":' -r DIR).
-//   build/index-scan-bench/korvo_index/korvo_index_bench
+// transcript lines (generated_history.h) listed and sniffed as the first refresh of a machine
+// does, on every usable core and on one, that refresh written into a fresh index, and, as the
+// yardstick, GNU grep counting the usage lines of the same files. The history is generated into
+// a temporary home on first use and removed at exit; with KORVO_INDEX_BENCH_DIR set it goes
+// there and stays, so that other tools can be timed on the same files.
+//   build/bench/korvo_index/korvo_index_bench --benchmark_filter='First|Grep'
+//   taskset -c 0,1 build/bench/korvo_index/korvo_index_bench   # on two cores
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include <fmt/format.h>
-
+#include "korvo_client/child_process.h"
+#include "korvo_client/command.h"
+#include "korvo_index/generated_history.h"
+#include "korvo_index/parallel_sniff.h"
 #include "korvo_index/refresh.h"
 #include "korvo_index/scan.h"
 #include "korvo_index/store.h"
@@ -24,28 +28,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using korvo_index::scan::list_local;
-using korvo_index::scan::sniff_local;
+using korvo_index::scan::ListedFile;
+using korvo_index::scan::sniff_local_files;
+using korvo_index::scan::SniffOptions;
 
 constexpr std::uint64_t kHistoryBytes = 200ull << 20;
 constexpr std::uint64_t kFileBytes = 2ull << 20;
-
-// One turn of a session: a prompt, the assistant's tool call with its usage, the tool's result
-// and the assistant's answer with usage, as Claude Code writes them.
-std::string turn(int session, int n) {
-  const std::string at = fmt::format("2026-01-{:02}T{:02}:{:02}:{:02}.000Z", 1 + session % 28,
-                                     n / 60 % 24, n % 60, session % 60);
-  const std::string result(2400 + (n * 37) % 1600, 'r');
-  return fmt::format(
-      R"({{"parentUuid":"p{0}","isSidechain":false,"userType":"external","cwd":"/work/app{1}","sessionId":"s{1}","version":"2.0.1","gitBranch":"main","type":"user","message":{{"role":"user","content":"Please look at step {0} of the build and fix what fails there"}},"uuid":"u{0}","timestamp":"{2}"}})"
-      "\n"
-      R"({{"parentUuid":"u{0}","isSidechain":false,"cwd":"/work/app{1}","sessionId":"s{1}","type":"assistant","message":{{"id":"msg_{1}_{0}a","type":"message","role":"assistant","model":"claude-sonnet-4-5-20250929","content":[{{"type":"tool_use","id":"toolu_{0}","name":"Bash","input":{{"command":"make -C build step{0}","description":"Build step {0}"}}}}],"stop_reason":"tool_use","usage":{{"input_tokens":{3},"cache_creation_input_tokens":812,"cache_read_input_tokens":40211,"output_tokens":96,"service_tier":"standard"}}}},"uuid":"a{0}","timestamp":"{2}"}})"
-      "\n"
-      R"({{"parentUuid":"a{0}","isSidechain":false,"cwd":"/work/app{1}","sessionId":"s{1}","type":"user","message":{{"role":"user","content":[{{"tool_use_id":"toolu_{0}","type":"tool_result","content":"{4}","is_error":false}}]}},"uuid":"r{0}","timestamp":"{2}"}})"
-      "\n"
-      R"({{"parentUuid":"r{0}","isSidechain":false,"cwd":"/work/app{1}","sessionId":"s{1}","type":"assistant","message":{{"id":"msg_{1}_{0}b","type":"message","role":"assistant","model":"claude-sonnet-4-5-20250929","content":[{{"type":"text","text":"Step {0} builds now: the include path was missing."}}],"stop_reason":"end_turn","usage":{{"input_tokens":{3},"cache_creation_input_tokens":120,"cache_read_input_tokens":41023,"output_tokens":311,"service_tier":"standard"}}}},"uuid":"b{0}","timestamp":"{2}"}})"
-      "\n",
-      n, session, at, 3 + n % 50, result);
-}
 
 class History {
  public:
@@ -58,7 +46,9 @@ class History {
       home_ = ::mkdtemp(pattern.data());
     }
     const fs::path projects = home_ / ".claude/projects";
-    if (!fs::exists(projects)) generate(projects);
+    if (!fs::exists(projects)) {
+      korvo_index::testing::write_generated_history(projects, kHistoryBytes, kFileBytes);
+    }
     for (const auto& file : list_local(home_)) bytes_ += file.size;
   }
   History(const History&) = delete;
@@ -72,23 +62,6 @@ class History {
   std::uint64_t bytes() const { return bytes_; }
 
  private:
-  static void generate(const fs::path& projects) {
-    std::uint64_t written = 0;
-    for (int session = 0; written < kHistoryBytes; ++session) {
-      const fs::path folder = projects / fmt::format("-work-app{}", session % 40);
-      fs::create_directories(folder);
-      std::ofstream out(folder / fmt::format("{:08x}-5b1d-4c8e-9a77-3d2e1f0a6b5c.jsonl", session),
-                        std::ios::binary);
-      std::uint64_t file_bytes = 0;
-      for (int n = 0; file_bytes < kFileBytes; ++n) {
-        const std::string lines = turn(session, n);
-        out << lines;
-        file_bytes += lines.size();
-      }
-      written += file_bytes;
-    }
-  }
-
   fs::path home_;
   bool keep_ = false;
   std::uint64_t bytes_ = 0;
@@ -99,13 +72,17 @@ const History& history() {
   return h;
 }
 
-// Listing and sniffing every file, with the usage buckets the refresh builds from them.
+// Listing and sniffing every file, with the usage buckets the refresh builds from them, on
+// `workers` threads (0: every usable core, as the refresh does).
 void BM_FirstScan(benchmark::State& state) {
   const History& h = history();
+  const SniffOptions options{static_cast<std::size_t>(state.range(0))};
   std::uint64_t turns = 0;
   for (auto _ : state) {
-    for (const auto& file : list_local(h.home())) {
-      auto sniffed = sniff_local(file.path, file.agent);
+    const std::vector<ListedFile> files = list_local(h.home());
+    std::vector<const ListedFile*> each;
+    for (const auto& file : files) each.push_back(&file);
+    for (auto& sniffed : sniff_local_files(each, options)) {
       if (!sniffed) {
         state.SkipWithError(sniffed.error().message().c_str());
         return;
@@ -116,22 +93,33 @@ void BM_FirstScan(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(h.bytes() * state.iterations()));
   state.counters["turns"] = static_cast<double>(turns / state.iterations());
+  state.counters["workers"] = static_cast<double>(
+      options.workers > 0 ? options.workers : korvo_index::scan::usable_cores());
 }
-BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstScan)
+    ->ArgName("workers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// The whole first refresh of the machine into an empty index.db.
+// The whole first refresh of the machine into an empty index.db. Opening the file and closing
+// it (SQLite then copies the write-ahead log into it) are not timed.
 void BM_FirstRefresh(benchmark::State& state) {
   const History& h = history();
   const fs::path db = h.home() / "config/index.db";
+  std::optional<korvo_index::store::Index> index;
   for (auto _ : state) {
     state.PauseTiming();
+    index.reset();
     korvo_index::store::wipe(db);
-    auto index = korvo_index::store::Index::open(db);
-    state.ResumeTiming();
-    if (!index) {
-      state.SkipWithError(index.error().message().c_str());
+    auto opened = korvo_index::store::Index::open(db);
+    if (!opened) {
+      state.SkipWithError(opened.error().message().c_str());
       return;
     }
+    index.emplace(std::move(*opened));
+    state.ResumeTiming();
     auto done = korvo_index::refresh::refresh(
         *index, "local",
         korvo_index::refresh::Source{korvo_index::refresh::Source::Local{h.home()}});
@@ -143,5 +131,26 @@ void BM_FirstRefresh(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(h.bytes() * state.iterations()));
 }
 BENCHMARK(BM_FirstRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: GNU grep counting the usage lines of the same files, in the same run. Its output
+// goes to a pipe, as grep answers at its first match when it sees its output is /dev/null.
+void BM_GrepUsage(benchmark::State& state) {
+  const History& h = history();
+  const auto grep = korvo_client::Command("grep")
+                        .arg("-c")
+                        .arg(R"("usage":)")
+                        .arg("-r")
+                        .arg((h.home() / ".claude/projects").string());
+  for (auto _ : state) {
+    auto done = korvo_client::child_process::run(grep);
+    if (!done || !done->success()) {
+      state.SkipWithError("grep failed");
+      return;
+    }
+    benchmark::DoNotOptimize(done->stdout_bytes);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(h.bytes() * state.iterations()));
+}
+BENCHMARK(BM_GrepUsage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

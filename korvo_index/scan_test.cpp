@@ -156,6 +156,25 @@ TEST(SniffLocal, LongLinesCountTheirUsageButAreNeverKept) {
   EXPECT_EQ(sniffed->usage[1].message_id, "msg_last");
 }
 
+TEST(SniffLocal, KeptLinesLoseTheUnicodeWhiteSpaceAtTheirEnd) {
+  const struct {
+    std::string_view end;
+    std::string_view kept;  // of `end`
+  } kCases[] = {
+      {" \t\r", ""},    {"\v\f", ""},     {"\xc2\xa0", ""}, {"\xe3\x80\x80 ", ""},
+      {"\x1f", "\x1f"}, {"\x7f", "\x7f"}, {"x ", "x"},
+  };
+  TempDir dir;
+  const fs::path path = dir.path() / "s.jsonl";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::claude_user("") + std::string(c.end));
+    write_file(path, claude_user("hi") + std::string(c.end) + "\n");
+    auto sniffed = sniff_local(path, Agent::Claude);
+    ASSERT_TRUE(sniffed.has_value());
+    EXPECT_EQ(sniffed->head, std::vector<std::string>{claude_user("hi") + std::string(c.kept)});
+  }
+}
+
 TEST(SniffLocal, LineBeyondTheLineLimitIsPassedOverWhole) {
   TempDir dir;
   const fs::path path = dir.path() / "s.jsonl";

@@ -103,6 +103,70 @@ inline std::vector<std::filesystem::path> write_fixture_home(const std::filesyst
   return written;
 }
 
+// Transcripts that test the line reading at its edges, below `home`'s agent folders: lines ended
+// by "\r\n", by white space and by nothing; bytes that are not UTF-8 inside and outside strings;
+// empty, cut and repeated lines; head lines past the twelfth; titles of every kind, more than
+// once; messages repeated far apart; a cut last line; a Pi session; an empty file; and, with
+// `huge_line_bytes` > 0, a file whose assistant turn is a line of that many bytes.
+inline std::vector<std::filesystem::path> write_edge_transcripts(const std::filesystem::path& home,
+                                                                 std::size_t huge_line_bytes = 0) {
+  using korvo_testing::write_file;
+  const auto claude = home / ".claude/projects/-work-edge";
+  std::vector<std::filesystem::path> written = {
+      claude / "1e000000-0000-4000-8000-000000000001.jsonl",
+      claude / "1e000000-0000-4000-8000-000000000002.jsonl",
+      claude / "1e000000-0000-4000-8000-000000000003.jsonl",
+      home / ".pi/agent/sessions/--work-edge--/2026-01-07T08-00-00-000Z_e1.jsonl",
+  };
+  std::vector<std::string> edges = {
+      R"({"type":"custom-title","customTitle":"first"})",
+      "",
+      claude_user("caf\xff bytes"),
+      claude_assistant("msg_1", 10, 1),
+      claude_ai_title("Edge cases") + "\r",
+      claude_user("ends in blanks") + " \t",
+      claude_user("ends in an ideographic space") + "\xe3\x80\x80",
+      R"({"type":"assistant","timestamp":"2026-01-05T10:00:05.000Z","message":{"id":"msg_u",)"
+      R"("model":"m","content":[{"type":"text","text":"\xfe\xff"}],"usage":{"input_tokens":3}}})",
+      R"({"type":"assistant",)"
+      "\xff"
+      R"("timestamp":"2026-01-05T10:00:05Z","message":{"usage":{"input_tokens":4}}})",
+      R"({"type":"user","cwd":"/work/cut")",
+      "\r",
+  };
+  for (int i = 0; i < 14; ++i) {
+    edges.push_back(claude_user(fmt::format("prompt {}", i)));
+    edges.push_back(claude_assistant(fmt::format("msg_{}", 2 + i % 3), 5 + i, i,
+                                     fmt::format("2026-01-05T{:02}:00:00.000Z", 10 + i)));
+  }
+  edges.push_back(R"({"type":"session_info","name":"info"})");
+  edges.push_back(claude_ai_title("Edge cases, later"));
+  edges.push_back(R"({"type":"custom-title","customTitle":"mine"})");
+  edges.push_back(claude_assistant("msg_1", 10, 99, "2026-01-06T00:00:00.000Z"));
+  write_file(written[0], lines(edges) + claude_assistant("msg_last", 1, 1));
+
+  const std::string cut = claude_assistant("msg_cut", 7, 7);
+  write_file(written[1], lines({claude_user("cut short"), claude_assistant("msg_kept", 2, 3)}) +
+                             cut.substr(0, cut.size() / 2));
+
+  std::string huge;
+  if (huge_line_bytes > 0) {
+    huge = fmt::format(
+        R"({{"type":"assistant","timestamp":"2026-01-05T10:00:00Z","message":{{"id":"msg_huge","model":"m","content":[{{"type":"text","text":"{}"}}],"usage":{{"input_tokens":9,"output_tokens":1}}}}}})",
+        std::string(huge_line_bytes, 'y'));
+  }
+  write_file(written[2],
+             lines({claude_user("a long one"), huge, claude_assistant("msg_after", 1, 2),
+                    claude_ai_title("After the long line")}));
+
+  write_file(written[3],
+             lines({pi_session("e1"), pi_user("Edge of Pi"), pi_assistant("p1", 40, "0.5"),
+                    R"({"type":"session_info","name":"Pi info"})", pi_assistant("p1", 41, "1e-3"),
+                    pi_assistant("p2", 1, "-1")}));
+  write_file(claude / "1e000000-0000-4000-8000-000000000004.jsonl", "");
+  return written;
+}
+
 // How a stand-in ssh fails instead of running the script: its exit code and what it prints to
 // standard error.
 struct SshFailure {

@@ -11,10 +11,25 @@ namespace {
 using internal::parse_signed;
 
 // Floor division, for the calendar arithmetic on years before 1 and days before 1970.
-__int128 floor_div(__int128 a, __int128 b) {
-  __int128 q = a / b;
+template <class Int>
+Int floor_div(Int a, Int b) {
+  Int q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
+}
+
+// Seconds since the epoch of a civil date and time, the zone offset subtracted (Howard Hinnant's
+// days-from-civil). The general rule runs it in 128 bits, so that any fields of 64 bits give an
+// exact result to check; the usual form's fields of two and four digits need only 64.
+template <class Int>
+Int civil_seconds(Int year, Int month, Int day, Int hour, Int minute, Int second, Int offset) {
+  const Int y = month < 3 ? year - 1 : year;
+  const Int era = floor_div<Int>(y, 400);
+  const Int yoe = y - 400 * era;
+  const Int mp = ((month + 9) % 12 + 12) % 12;
+  const Int days = era * 146097 + 365 * yoe + floor_div<Int>(yoe, 4) - floor_div<Int>(yoe, 100) +
+                   floor_div<Int>(153 * mp + 2, 5) + day - 1 - 719468;
+  return days * 86400 + hour * 3600 + minute * 60 + second - offset;
 }
 
 // Splits at `sep` into at most `N` pieces (the last takes the rest); the count found.
@@ -55,9 +70,38 @@ std::optional<std::int64_t> parse_offset(std::string_view zone) {
   return sign * (h * 3600 + m * 60);
 }
 
+// "YYYY-MM-DDTHH:MM:SS" in digits, then "." and digits or nothing, then "Z": the form in which
+// the agents write every time, read at fixed places. Any other text: none, and the general rule
+// reads it. For this form both give the same seconds.
+std::optional<std::int64_t> parse_usual_form(std::string_view text) {
+  if (text.size() < 20 || text.back() != 'Z') return std::nullopt;
+  bool ok = true;
+  const auto number = [&](std::size_t at, std::size_t n) {
+    std::int64_t v = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      ok = ok && text[i] >= '0' && text[i] <= '9';
+      v = v * 10 + (text[i] - '0');
+    }
+    return v;
+  };
+  const std::int64_t year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  const std::int64_t hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+  ok = ok && text[4] == '-' && text[7] == '-' && text[10] == 'T' && text[13] == ':' &&
+       text[16] == ':';
+  const std::string_view fraction = text.substr(19, text.size() - 20);
+  if (!fraction.empty()) {
+    ok = ok && fraction.front() == '.';
+    (void)number(20, fraction.size() - 1);  // digits only
+  }
+  if (!ok) return std::nullopt;
+  return civil_seconds<std::int64_t>(year, month, day, hour, minute, second, 0);
+}
+
 }  // namespace
 
 std::optional<std::int64_t> parse_timestamp(std::string_view text) {
+  if (auto usual = parse_usual_form(text)) return usual;
+
   auto t = text.find('T');
   if (t == std::string_view::npos) return std::nullopt;
   std::string_view date = text.substr(0, t);
@@ -98,17 +142,10 @@ std::optional<std::int64_t> parse_timestamp(std::string_view text) {
   auto second = parse_signed(second_text);
   if (!hour || !minute || !second) return std::nullopt;
 
-  // Days from the civil date (Howard Hinnant's algorithm), in 128 bits: no range checks are
-  // made, so the fields may be anything that fits 64 bits and only the result is checked.
-  __int128 m = *month;
-  __int128 y = m < 3 ? static_cast<__int128>(*year) - 1 : *year;
-  __int128 era = floor_div(y, 400);
-  __int128 yoe = y - 400 * era;
-  __int128 mp = ((m + 9) % 12 + 12) % 12;
-  __int128 days = era * 146097 + 365 * yoe + floor_div(yoe, 4) - floor_div(yoe, 100) +
-                  floor_div(153 * mp + 2, 5) + *day - 1 - 719468;
-  __int128 seconds = days * 86400 + static_cast<__int128>(*hour) * 3600 +
-                     static_cast<__int128>(*minute) * 60 + *second - offset;
+  // No range checks are made, so the fields may be anything that fits 64 bits; only the result
+  // is checked.
+  const __int128 seconds =
+      civil_seconds<__int128>(*year, *month, *day, *hour, *minute, *second, offset);
   if (seconds > INT64_MAX || seconds < INT64_MIN) return std::nullopt;
   return static_cast<std::int64_t>(seconds);
 }

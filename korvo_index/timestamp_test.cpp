@@ -31,6 +31,14 @@ TEST(ParseTimestamp, ReadsTheAgentsFormsInUtcWithOffsetsApplied) {
       {"2024-02-29T23:59:59+2", std::nullopt},
       {"2024-02-29T23:59:59-05:0x", std::nullopt},
       {"", std::nullopt},
+      // The agents' usual form and its near misses, which the general rule reads.
+      {"2026-01-05T10:00:05.000Z", 1767607205},
+      {"2026-01-05T10:00:05.Z", 1767607205},
+      {"2026-01-05T10:00:05ZZ", 1767607205},
+      {"2026-01-05T10:00:05.1x2Z", 1767607205},
+      {"2026-01-05T10:00:60Z", 1767607260},
+      {"2026-01-05T10:0a:05Z", std::nullopt},
+      {"+2026-01-05T10:00:05Z", 1767607205},
       // Fields are not range-checked, but a result beyond 64 bits is refused, not wrapped.
       {"9223372036854775807-01-01T00:00:00Z", std::nullopt},
   };

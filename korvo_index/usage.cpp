@@ -1,265 +1,26 @@
 // korvo_index/usage.cpp — turn usage from transcript lines, the reduction of repeated messages
 // and the hour buckets. The local readers run once per usage line of every changed transcript
-// during a first scan, so they check each line with the strict walker and keep only the handful
-// of members they read: no document tree is built for lines that are mostly message text.
+// during a first scan, so they read only the handful of members they need
+// (internal/usage_line.h): no document tree is built for lines that are mostly message text.
 #include "korvo_index/usage.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
-#include <unordered_map>
 
-#include <charconv>
-
-#include "korvo_index/internal/json_walk.h"
 #include "korvo_index/internal/text.h"
+#include "korvo_index/internal/usage_line.h"
 #include "korvo_index/timestamp.h"
 
 namespace korvo_index::scan {
 namespace {
 
-// The members either reader looks at, by their place in the record.
-enum class Field {
-  None,
-  Root,          // the line's object itself
-  Type,          // top-level "type"
-  Id,            // top-level "id"
-  Timestamp,     // top-level "timestamp"
-  Message,       // top-level "message"
-  MessageId,     // "message"."id"
-  MessageModel,  // "message"."model"
-  MessageRole,   // "message"."role"
-  Usage,         // "message"."usage"
-  Count0,        // the four counts inside "usage", in the reader's key order
-  Count1,
-  Count2,
-  Count3,
-  Cost,       // "message"."usage"."cost"
-  CostTotal,  // "message"."usage"."cost"."total"
-};
-
-struct CountKeys {
-  std::array<std::string_view, 4> keys;
-};
-constexpr CountKeys kClaudeKeys{
-    {"input_tokens", "output_tokens", "cache_read_input_tokens", "cache_creation_input_tokens"}};
-constexpr CountKeys kPiKeys{{"input", "output", "cacheRead", "cacheWrite"}};
-
-// What one line held of those members. A member given twice keeps its last value, as a parsed
-// document would; a container member given again starts over.
-struct Extract {
-  bool top_is_object = false;
-  std::optional<std::string> type, id, timestamp;
-  bool message_is_object = false;
-  std::optional<std::string> message_id, message_model, message_role;
-  bool has_usage = false;
-  std::array<std::uint64_t, 4> counts{};
-  std::optional<double> cost_total;
-};
-
-// Where a container sits, and whether it is an object (members of arrays are never read).
-struct Level {
-  Field place = Field::None;
-  bool is_object = false;
-};
-
-class UsageReader {
- public:
-  explicit UsageReader(const CountKeys& keys) : keys_(keys) {}
-  Extract result;
-
-  void null() { scalar(); }
-  void boolean(bool) { scalar(); }
-  void number(std::string_view text) {
-    Field f = here();
-    if (is_count(f)) count_of(f) = count_value(text);
-    if (f == Field::CostTotal) {
-      result.cost_total = cost_value(text);
-    } else if (!is_count(f)) {
-      clear_member(f);
-    }
-  }
-  void string(const internal::JsonString& v) {
-    switch (here()) {
-      case Field::Type:
-        result.type = v.decode();
-        break;
-      case Field::Id:
-        result.id = v.decode();
-        break;
-      case Field::Timestamp:
-        result.timestamp = v.decode();
-        break;
-      case Field::MessageId:
-        result.message_id = v.decode();
-        break;
-      case Field::MessageModel:
-        result.message_model = v.decode();
-        break;
-      case Field::MessageRole:
-        result.message_role = v.decode();
-        break;
-      default:
-        clear_member(here());
-        break;
-    }
-  }
-  void start_object() {
-    Field f = here();
-    clear_member(f);
-    if (size_ == 0 && untracked_ == 0) {
-      result.top_is_object = true;
-      f = Field::Root;
-    }
-    if (f == Field::Message) result.message_is_object = true;
-    push({f, true});
-  }
-  void key(const internal::JsonString& k) { pending_key_ = k.view(key_buffer_); }
-  void end_object() { pop(); }
-  void start_array() {
-    clear_member(here());
-    push({Field::None, false});
-  }
-  void end_array() { pop(); }
-
- private:
-  static bool is_count(Field f) { return f >= Field::Count0 && f <= Field::Count3; }
-  std::uint64_t& count_of(Field f) {
-    return result.counts[static_cast<int>(f) - static_cast<int>(Field::Count0)];
-  }
-
-  // A count is a non-negative integer written without fraction or exponent that fits 64 bits;
-  // anything else (negative, fractional, too large to be an integer) counts as 0.
-  static std::uint64_t count_value(std::string_view text) {
-    std::uint64_t v = 0;
-    if (text.find_first_of("-.eE") != std::string_view::npos) return 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    return ec == std::errc() && end == text.data() + text.size() ? v : 0;
-  }
-  static double cost_value(std::string_view text) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec == std::errc::result_out_of_range) {
-      return text.front() == '-' ? -std::numeric_limits<double>::infinity()
-                                 : std::numeric_limits<double>::infinity();
-    }
-    return v;
-  }
-
-  // Where the value that starts now sits: the containing object's place and the pending key.
-  Field here() const {
-    if (untracked_ > 0 || size_ == 0) return Field::None;
-    const Level& top = stack_[size_ - 1];
-    if (!top.is_object) return Field::None;
-    std::string_view k = pending_key_;
-    switch (top.place) {
-      case Field::Root:
-        if (k == "type") return Field::Type;
-        if (k == "id") return Field::Id;
-        if (k == "timestamp") return Field::Timestamp;
-        if (k == "message") return Field::Message;
-        return Field::None;
-      case Field::Message:
-        if (k == "id") return Field::MessageId;
-        if (k == "model") return Field::MessageModel;
-        if (k == "role") return Field::MessageRole;
-        if (k == "usage") return Field::Usage;
-        return Field::None;
-      case Field::Usage:
-        for (int i = 0; i < 4; ++i) {
-          if (k == keys_.keys[i]) return static_cast<Field>(static_cast<int>(Field::Count0) + i);
-        }
-        if (k == "cost") return Field::Cost;
-        return Field::None;
-      case Field::Cost:
-        return k == "total" ? Field::CostTotal : Field::None;
-      default:
-        return Field::None;
-    }
-  }
-
-  // A member given again replaces what an earlier one left.
-  void clear_member(Field f) {
-    switch (f) {
-      case Field::Type:
-        result.type.reset();
-        break;
-      case Field::Id:
-        result.id.reset();
-        break;
-      case Field::Timestamp:
-        result.timestamp.reset();
-        break;
-      case Field::Message:
-        result.message_is_object = false;
-        result.message_id.reset();
-        result.message_model.reset();
-        result.message_role.reset();
-        [[fallthrough]];
-      case Field::Usage:
-        result.has_usage = f == Field::Usage;
-        result.counts = {};
-        result.cost_total.reset();
-        break;
-      case Field::MessageId:
-        result.message_id.reset();
-        break;
-      case Field::MessageModel:
-        result.message_model.reset();
-        break;
-      case Field::MessageRole:
-        result.message_role.reset();
-        break;
-      case Field::Count0:
-      case Field::Count1:
-      case Field::Count2:
-      case Field::Count3:
-        count_of(f) = 0;
-        break;
-      case Field::Cost:
-      case Field::CostTotal:
-        result.cost_total.reset();
-        break;
-      case Field::Root:
-      case Field::None:
-        break;
-    }
-  }
-
-  void scalar() { clear_member(here()); }
-
-  // Only the first levels can hold a member of interest; deeper ones are only counted.
-  void push(Level level) {
-    if (size_ < kTracked) {
-      stack_[size_++] = level;
-    } else {
-      ++untracked_;
-    }
-  }
-  void pop() {
-    if (untracked_ > 0) {
-      --untracked_;
-    } else if (size_ > 0) {
-      --size_;
-    }
-  }
-
-  static constexpr int kTracked = 5;
-  const CountKeys& keys_;
-  std::array<Level, kTracked> stack_{};
-  int size_ = 0;
-  int untracked_ = 0;
-  std::string_view pending_key_;  // into the line, or into key_buffer_ when it had escapes
-  std::string key_buffer_;
-};
-
-std::optional<Extract> extract(std::string_view line, const CountKeys& keys) {
-  UsageReader reader(keys);
-  if (!internal::walk_json(line, reader)) return std::nullopt;
-  if (!reader.result.top_is_object) return std::nullopt;
-  return std::move(reader.result);
-}
+constexpr internal::CountKeys kClaudeKeys{"input_tokens", "output_tokens",
+                                          "cache_read_input_tokens", "cache_creation_input_tokens"};
+constexpr internal::CountKeys kPiKeys{"input", "output", "cacheRead", "cacheWrite"};
 
 std::uint64_t count_sum(const TurnUsage& t) {
   // Saturating: four counts near 2^64 must not wrap round to a small "non-zero" sum.
@@ -270,6 +31,23 @@ std::uint64_t count_sum(const TurnUsage& t) {
               : sum + v;
   }
   return sum;
+}
+
+// A member's text, or "" when the line did not give it.
+std::string text_or_empty(const std::optional<internal::JsonString>& member) {
+  return member ? member->decode() : std::string();
+}
+
+bool text_is(const std::optional<internal::JsonString>& member, std::string_view text) {
+  if (!member) return false;
+  if (!member->escaped) return member->raw == text;
+  return member->decode() == text;
+}
+
+std::optional<std::int64_t> time_of(const std::optional<internal::JsonString>& member) {
+  if (!member) return std::nullopt;
+  std::string buffer;
+  return parse_timestamp(member->view(buffer));
 }
 
 bool model_is_wrapper(std::string_view model) { return !model.empty() && model.front() == '<'; }
@@ -283,14 +61,15 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 }  // namespace
 
 std::optional<TurnUsage> claude_turn_usage(std::string_view line) {
-  auto x = extract(line, kClaudeKeys);
-  if (!x || x->type != "assistant" || !x->message_is_object || !x->has_usage) return std::nullopt;
-  if (!x->timestamp) return std::nullopt;
-  auto at = parse_timestamp(*x->timestamp);
+  auto x = internal::read_usage_members(line, kClaudeKeys);
+  if (!x || !text_is(x->type, "assistant") || !x->message_is_object || !x->has_usage) {
+    return std::nullopt;
+  }
+  auto at = time_of(x->timestamp);
   if (!at) return std::nullopt;
   TurnUsage t;
-  t.message_id = x->message_id.value_or("");
-  t.model = x->message_model.value_or("");
+  t.message_id = text_or_empty(x->message_id);
+  t.model = text_or_empty(x->message_model);
   t.at = *at;
   t.input = x->counts[0];
   t.output = x->counts[1];
@@ -301,16 +80,15 @@ std::optional<TurnUsage> claude_turn_usage(std::string_view line) {
 }
 
 std::optional<TurnUsage> pi_turn_usage(std::string_view line) {
-  auto x = extract(line, kPiKeys);
-  if (!x || !x->message_is_object || x->message_role != "assistant" || !x->has_usage) {
+  auto x = internal::read_usage_members(line, kPiKeys);
+  if (!x || !x->message_is_object || !text_is(x->message_role, "assistant") || !x->has_usage) {
     return std::nullopt;
   }
-  if (!x->timestamp) return std::nullopt;
-  auto at = parse_timestamp(*x->timestamp);
+  auto at = time_of(x->timestamp);
   if (!at) return std::nullopt;
   TurnUsage t;
-  t.message_id = x->id.value_or("");
-  t.model = x->message_model.value_or("");
+  t.message_id = text_or_empty(x->id);
+  t.model = text_or_empty(x->message_model);
   t.at = *at;
   t.input = x->counts[0];
   t.output = x->counts[1];
@@ -364,16 +142,31 @@ std::optional<TurnUsage> parse_usage_line(std::string_view line) {
 }
 
 std::vector<TurnUsage> dedup_turns(std::vector<TurnUsage> turns) {
-  std::unordered_map<std::string_view, std::size_t> last;  // id → index of its last turn
+  // An open-addressed table of the places of the ids seen so far: one allocation for all the
+  // turns, where a map would make one per turn. A place that an id's later turn takes over is a
+  // turn given again.
+  constexpr std::size_t kFree = std::numeric_limits<std::size_t>::max();
+  const std::size_t capacity = std::bit_ceil(2 * turns.size() + 1);
+  std::vector<std::size_t> places(capacity, kFree);
+  std::vector<bool> again(turns.size());
+  bool any_again = false;
   for (std::size_t i = 0; i < turns.size(); ++i) {
-    if (!turns[i].message_id.empty()) last[turns[i].message_id] = i;
+    const std::string_view id = turns[i].message_id;
+    if (id.empty()) continue;
+    std::size_t at = std::hash<std::string_view>{}(id) & (capacity - 1);
+    while (places[at] != kFree && turns[places[at]].message_id != id)
+      at = (at + 1) & (capacity - 1);
+    if (places[at] != kFree) {
+      again[places[at]] = true;
+      any_again = true;
+    }
+    places[at] = i;
   }
+  if (!any_again) return turns;
   std::vector<TurnUsage> kept;
   kept.reserve(turns.size());
   for (std::size_t i = 0; i < turns.size(); ++i) {
-    if (turns[i].message_id.empty() || last.at(turns[i].message_id) == i) {
-      kept.push_back(std::move(turns[i]));
-    }
+    if (!again[i]) kept.push_back(std::move(turns[i]));
   }
   return kept;
 }
@@ -381,14 +174,20 @@ std::vector<TurnUsage> dedup_turns(std::vector<TurnUsage> turns) {
 std::vector<UsageBucket> usage_buckets(const std::vector<TurnUsage>& turns) {
   // Ordered by (hour, model) with std::string's byte-wise comparison.
   std::map<std::pair<std::int64_t, std::string>, UsageBucket> buckets;
+  // Turns come in time order, so most of them fall into the bucket of the turn before: that one
+  // is tried first, without building a key.
+  UsageBucket* last = nullptr;
   for (const auto& t : turns) {
     std::int64_t hour = t.at / 3600 - ((t.at % 3600 != 0 && t.at < 0) ? 1 : 0);
-    auto [it, fresh] = buckets.try_emplace({hour, t.model});
-    UsageBucket& b = it->second;
-    if (fresh) {
-      b.model = t.model;
-      b.hour = hour;
+    if (last == nullptr || last->hour != hour || last->model != t.model) {
+      auto [it, fresh] = buckets.try_emplace({hour, t.model});
+      last = &it->second;
+      if (fresh) {
+        last->model = t.model;
+        last->hour = hour;
+      }
     }
+    UsageBucket& b = *last;
     b.input = saturating_add(b.input, t.input);
     b.output = saturating_add(b.output, t.output);
     b.cache_read = saturating_add(b.cache_read, t.cache_read);

@@ -194,6 +194,26 @@ TEST(DedupTurns, OneMessageWrittenAsThreeLinesCountsOnceWithItsLastCounts) {
   EXPECT_EQ(buckets[1].output, 30u);
 }
 
+TEST(DedupTurns, KeepsTheLastTurnOfEachIdWhereItStands) {
+  const struct {
+    std::vector<std::string> ids;
+    std::vector<std::uint64_t> kept;  // the outputs, which number the turns
+  } kCases[] = {
+      {{}, {}},
+      {{"a", "b", "c"}, {0, 1, 2}},
+      {{"a", "b", "a", "c", "b", "a"}, {3, 4, 5}},
+      {{"a", "", "a", "", "a"}, {1, 3, 4}},
+      {{"x", "y", "x", "y", "x", "y", "z"}, {4, 5, 6}},
+  };
+  for (const auto& c : kCases) {
+    std::vector<TurnUsage> turns;
+    for (std::size_t i = 0; i < c.ids.size(); ++i) turns.push_back(turn(c.ids[i], "m", 0, i));
+    std::vector<std::uint64_t> kept;
+    for (const auto& t : dedup_turns(turns)) kept.push_back(t.output);
+    EXPECT_EQ(kept, c.kept);
+  }
+}
+
 TEST(UsageBuckets, OneBucketPerUtcHourAndModelInOrder) {
   auto buckets = usage_buckets({
       turn("", "b", 3600, 1),       // 01:00:00
@@ -251,13 +271,33 @@ TEST(ClaudeTurnUsage, AcceptsExactlyTheLinesThatAreJson) {
       deep,
       "\"unterminated",
   };
+  // The extra member goes first into the record, its message or the message's usage: the three
+  // objects whose other members the reader looks at.
+  const std::string_view kObjectsAfter[] = {"", R"("message":)", R"("usage":)"};
   for (const auto& extra : kExtras) {
-    SCOPED_TRACE(extra.substr(0, 40));
-    std::string line = "{\"x\":" + extra + "," + kTurn.substr(1);
-    EXPECT_EQ(claude_turn_usage(line).has_value(),
-              !korvo_client::parse_json_or_discarded(line).is_discarded());
+    for (std::string_view after : kObjectsAfter) {
+      SCOPED_TRACE(extra.substr(0, 40) + " after " + std::string(after));
+      std::string line = kTurn;
+      const std::size_t brace = after.empty() ? 0 : line.find(after) + after.size();
+      line.insert(brace + 1, "\"x\":" + extra + ",");
+      EXPECT_EQ(claude_turn_usage(line).has_value(),
+                !korvo_client::parse_json_or_discarded(line).is_discarded());
+    }
   }
   EXPECT_TRUE(claude_turn_usage(" " + kTurn + " \r\n"));
+  // White space between every two tokens, in each of the objects the reader looks into and in
+  // those it passes over.
+  std::string spaced;
+  bool in_string = false;
+  for (std::size_t i = 0; i < kTurn.size(); ++i) {
+    const char c = kTurn[i];
+    if (c == '"' && kTurn[i - 1] != '\\') in_string = !in_string;
+    const bool structural = c == '{' || c == '}' || c == '[' || c == ']' || c == ':' || c == ',';
+    spaced += structural && !in_string ? std::string(" \t") + c + "\r\n " : std::string(1, c);
+  }
+  ASSERT_NE(spaced.find("\"content\" \t:\r\n  \t[\r\n  \t{"), std::string::npos);
+  ASSERT_TRUE(claude_turn_usage(kTurn));
+  EXPECT_EQ(claude_turn_usage(spaced), claude_turn_usage(kTurn));
   EXPECT_FALSE(claude_turn_usage(kTurn + " x"));
   EXPECT_FALSE(claude_turn_usage(kTurn + kTurn));
 }

@@ -62,8 +62,10 @@ void reveal_list_item(ListState::State& st, std::size_t ix, float vh, const Heig
 void Window::build_frame() {
   observed_.clear();
   inner_->rendered_ids.clear();
-  inner_->frame.clear();
+  // The render reads the frame before (what has focus, where an element was), so that frame
+  // stays whole until the new tree is made.
   Element root = root_render_ ? root_render_(*this) : div();
+  inner_->frame.clear();
   // The previous tree dies here, after the nodes that pointed into it.
   inner_->root_element = std::move(root);
   if (inner_->root_element.style().display == Display::None) inner_->root_element = div();

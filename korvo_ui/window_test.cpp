@@ -210,6 +210,32 @@ TEST(Ime, CompositionGoesToTheFocusedElement) {
   EXPECT_EQ(t.window().ime_cursor_rect(), QRectF(5, 5, 1, 14));
 }
 
+// A view that keeps the keys unless something inside it has them asks during its render, which
+// sees the frame drawn before: a field that took focus by a click keeps it.
+TEST(Focus, ARenderSeesWhatHasFocusAndWhereElementsWereInTheFrameBefore) {
+  TestWindow t(QSizeF(200, 100));
+  FocusHandle outer, field;
+  bool field_inside = false;
+  std::optional<QRectF> field_was;
+  t.set_root_render([&](Window& w) {
+    field_inside = outer.contains_focused(w);
+    field_was = w.bounds_of("field");
+    if (!field_inside) w.focus(outer);
+    return div().size_full().track_focus(outer).child(
+        div().id("field").track_focus(field).h(px(20)).on_mouse_down(
+            MouseButton::Left, [&](const MouseDownEvent&, EventContext& cx) {
+              cx.window().focus(field);
+            }));
+  });
+  t.draw();
+  EXPECT_FALSE(field_was.has_value());
+  t.click("field");
+  t.draw();
+  EXPECT_TRUE(field_inside);
+  EXPECT_TRUE(field.is_focused(t.window()));
+  EXPECT_EQ(field_was, QRectF(0, 0, 200, 20));
+}
+
 TEST(DebugTree, WritesEachFramesIdsBoundsAndTextsAsJsonLines) {
   QTemporaryDir dir;
   std::string path = (dir.path() + "/tree.jsonl").toStdString();

@@ -163,8 +163,14 @@ std::string command_script(std::string_view dir, std::string_view program,
     script += "case $dir in \"~\") dir=$HOME;; \"~/\"*) dir=$HOME/${dir#\"~/\"};; esac\n";
     script += "cd -- \"$dir\" 2>/dev/null || { echo \"no such directory: $dir\" >&2; exit 66; }\n";
   }
-  script += "exec " + git::shell_quote(program);
-  for (const auto& arg : args) script += " " + git::shell_quote(arg);
+  // Appended piece by piece: GCC 12 at -O3 reports a false -Wstringop-overflow for a literal
+  // put before a temporary string.
+  script += "exec ";
+  script += git::shell_quote(program);
+  for (const auto& arg : args) {
+    script += ' ';
+    script += git::shell_quote(arg);
+  }
   return script;
 }
 

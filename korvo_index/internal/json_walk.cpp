@@ -1,14 +1,18 @@
-// korvo_index/internal/json_walk.cpp — the string and number grammar of the strict JSON walker.
+// korvo_index/internal/json_walk.cpp — the string and number grammar of the strict JSON reader,
+// and the check of a whole value.
 #include "korvo_index/internal/json_walk.h"
 
 #include <locale.h>
 #include <stdlib.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace korvo_index::internal {
-namespace json_walk_detail {
+namespace json_walk {
 namespace {
 
 int hex_value(char c) {
@@ -116,11 +120,9 @@ long read_escape(const char*& p, const char* end) {
 
 }  // namespace
 
-bool scan_string(const char*& p, const char* end, JsonString& out) {
-  const char* start = p;
+bool scan_string_rest(const char* start, const char*& p, const char* end, JsonString& out) {
   bool escaped = false;
-  for (;;) {
-    while (p < end && !kStringStop[static_cast<unsigned char>(*p)]) ++p;
+  for (;; p = skip_plain(p, end)) {
     if (p >= end) return false;
     auto c = static_cast<unsigned char>(*p);
     if (c == '"') break;
@@ -184,7 +186,114 @@ bool scan_number(const char*& p, const char* end) {
   return fits_double(std::string_view(start, static_cast<std::size_t>(p - start)), has_exponent);
 }
 
-}  // namespace json_walk_detail
+namespace {
+
+// The kinds of the open containers, one bit each (object or array). The grammar sets no depth
+// limit, so levels past the first 256 spill into a vector; lines that nest less allocate nothing.
+class ContainerStack {
+ public:
+  bool empty() const { return depth_ == 0; }
+  bool top_is_object() const {
+    const std::size_t i = depth_ - 1;
+    return (word(i / 64) >> (i % 64)) & 1;
+  }
+  void push(bool is_object) {
+    const std::size_t i = depth_++;
+    if (i / 64 >= kNear && i % 64 == 0) far_.resize(i / 64 - kNear + 1);
+    std::uint64_t& w = word(i / 64);
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    w = is_object ? (w | bit) : (w & ~bit);
+  }
+  void pop() { --depth_; }
+
+ private:
+  static constexpr std::size_t kNear = 4;
+  std::uint64_t& word(std::size_t n) { return n < kNear ? near_[n] : far_[n - kNear]; }
+  const std::uint64_t& word(std::size_t n) const { return n < kNear ? near_[n] : far_[n - kNear]; }
+  std::array<std::uint64_t, kNear> near_{};
+  std::vector<std::uint64_t> far_;
+  std::size_t depth_ = 0;
+};
+
+// A member's key and its colon.
+bool skip_key(const char*& p, const char* end) {
+  JsonString key;
+  return expect(p, end, '"') && scan_string(p, end, key) && expect(p, end, ':');
+}
+
+// A value that is no container, `p` at its first byte.
+bool skip_scalar(const char*& p, const char* end) {
+  switch (*p) {
+    case '"': {
+      ++p;
+      JsonString s;
+      return scan_string(p, end, s);
+    }
+    case 't':
+      return literal(p, end, "true");
+    case 'f':
+      return literal(p, end, "false");
+    case 'n':
+      return literal(p, end, "null");
+    default:
+      return scan_number(p, end);
+  }
+}
+
+// A container of any depth, `p` at its "{" or "[".
+bool skip_container(const char*& p, const char* end) {
+  ContainerStack open;
+  for (;;) {
+    // A value.
+    skip_space(p, end);
+    if (p >= end) return false;
+    bool complete = true;  // false for a container just opened
+    if (*p == '{') {
+      ++p;
+      skip_space(p, end);
+      if (p < end && *p == '}') {
+        ++p;
+      } else {
+        if (!skip_key(p, end)) return false;
+        open.push(true);
+        complete = false;
+      }
+    } else if (*p == '[') {
+      ++p;
+      skip_space(p, end);
+      if (p < end && *p == ']') {
+        ++p;
+      } else {
+        open.push(false);
+        complete = false;
+      }
+    } else if (!skip_scalar(p, end)) {
+      return false;
+    }
+    if (!complete) continue;
+    // After a complete value: close containers, or move to the next member or element.
+    for (;;) {
+      if (open.empty()) return true;
+      if (expect(p, end, ',')) {
+        if (open.top_is_object() && !skip_key(p, end)) return false;
+        break;  // the next value
+      }
+      if (!expect(p, end, open.top_is_object() ? '}' : ']')) return false;
+      open.pop();
+    }
+  }
+}
+
+}  // namespace
+
+// Most values passed over are strings and numbers, which need no stack of containers.
+bool skip_value(const char*& p, const char* end) {
+  skip_space(p, end);
+  if (p >= end) return false;
+  return *p == '{' || *p == '[' ? skip_container(p, end) : skip_scalar(p, end);
+}
+
+}  // namespace json_walk
 
 std::string JsonString::decode() const {
   if (!escaped) return std::string(raw);
@@ -199,16 +308,10 @@ std::string JsonString::decode() const {
     }
     ++p;
     // The walker checked every escape, so this cannot fail here.
-    long c = json_walk_detail::read_escape(p, end);
-    if (c >= 0) json_walk_detail::append_utf8(out, static_cast<char32_t>(c));
+    long c = json_walk::read_escape(p, end);
+    if (c >= 0) json_walk::append_utf8(out, static_cast<char32_t>(c));
   }
   return out;
-}
-
-std::string_view JsonString::view(std::string& buffer) const {
-  if (!escaped) return raw;
-  buffer = decode();
-  return buffer;
 }
 
 }  // namespace korvo_index::internal

@@ -1,17 +1,20 @@
-// korvo_index/internal/json_walk.h — a strict JSON reader that builds no values: it checks one
-// text against the JSON grammar (strings as valid UTF-8 with valid escapes, no depth limit, no
-// recursion) and reports each value to a handler, which decodes only the strings it keeps.
-// The usage readers run it over every assistant line of a first scan, where a document tree
-// would be built and thrown away for kilobytes of message text per line.
-//   struct H { void key(const JsonString&); void string(const JsonString&); … };
-//   bool ok = walk_json(line, handler);
+// korvo_index/internal/json_walk.h — a strict JSON reader that builds no values: the pieces of
+// the JSON grammar (strings as valid UTF-8 with valid escapes, numbers that fit a double,
+// literals, white space) and a check of one whole value of any depth, without recursion. The
+// usage readers run them over every assistant line of a first scan: they descend into the few
+// objects they read and pass every other value to skip_value, so no document tree is built and
+// thrown away for kilobytes of message text per line.
+//   const char* p = line.data();
+//   bool ok = json_walk::skip_value(p, line.data() + line.size());  // p is past the value
 #pragma once
 
-#include <array>
-#include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace korvo_index::internal {
 
@@ -19,32 +22,76 @@ namespace korvo_index::internal {
 struct JsonString {
   std::string_view raw;
   bool escaped = false;
-  // The string's text (escapes resolved); only valid strings reach a handler.
+  // The string's text (escapes resolved); only strings that scanned as valid are decoded.
   std::string decode() const;
   // The text without a copy when nothing needed resolving, else decoded into `buffer`.
-  std::string_view view(std::string& buffer) const;
+  std::string_view view(std::string& buffer) const {
+    if (!escaped) return raw;
+    buffer = decode();
+    return buffer;
+  }
 };
 
-namespace json_walk_detail {
+namespace json_walk {
 
-// Bytes that end the plain run inside a string: the quote, the backslash, control characters
-// and every byte of a multi-byte UTF-8 sequence.
-constexpr std::array<bool, 256> kStringStop = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 0x20; ++c) t[c] = true;
-  t['"'] = true;
-  t['\\'] = true;
-  for (int c = 0x80; c < 0x100; ++c) t[c] = true;
-  return t;
-}();
+// Each scan starts at `p` and, on success, leaves `p` just past what it read; on failure `p` is
+// somewhere inside.
 
-// Scans a string starting after its opening quote; on success `p` is past the closing quote.
-bool scan_string(const char*& p, const char* end, JsonString& out);
-// Scans a number by the JSON grammar; on success `p` is past it.
+// The first byte at or after `p` that ends a plain run inside a string (a quote, a backslash, a
+// control character or any byte of a multi-byte character), or `end`. Message texts and tool
+// output make up most of a line, so their runs are passed sixteen bytes at a time.
+[[gnu::always_inline]] inline const char* skip_plain(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i blank = _mm_set1_epi8(0x20);
+  while (end - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A signed compare: control characters and every byte from 0x80 on are below 0x20.
+    const __m128i stop =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                     _mm_cmplt_epi8(v, blank));
+    if (const int mask = _mm_movemask_epi8(stop); mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+    ++p;
+  }
+  return p;
+}
+
+// scan_string from `p`, a byte of the string at `start` that ends its plain run.
+bool scan_string_rest(const char* start, const char*& p, const char* end, JsonString& out);
+
+// A string, `p` just after its opening quote. Inlined for the plain strings that most keys and
+// values are; escapes and multi-byte characters go the long way.
+[[gnu::always_inline]] inline bool scan_string(const char*& p, const char* end, JsonString& out) {
+  const char* start = p;
+  p = skip_plain(p, end);
+  if (p < end && *p == '"') {
+    out.raw = std::string_view(start, static_cast<std::size_t>(p - start));
+    out.escaped = false;
+    ++p;
+    return true;
+  }
+  return scan_string_rest(start, p, end, out);
+}
+// A number by the JSON grammar whose value fits a double.
 bool scan_number(const char*& p, const char* end);
+// One whole value of any kind and depth, `p` at its first byte or at white space before it.
+bool skip_value(const char*& p, const char* end);
 
-inline void skip_space(const char*& p, const char* end) {
-  while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+// Transcript lines hold no white space between tokens, so a byte above the blank ends the skip
+// at the first test. It runs before every token, so it is always inlined, as are the other
+// steps of a token below.
+[[gnu::always_inline]] inline void skip_space(const char*& p, const char* end) {
+  while (p < end && static_cast<unsigned char>(*p) <= ' ' &&
+         (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) {
+    ++p;
+  }
 }
 
 inline bool literal(const char*& p, const char* end, std::string_view word) {
@@ -55,116 +102,17 @@ inline bool literal(const char*& p, const char* end, std::string_view word) {
   return true;
 }
 
-}  // namespace json_walk_detail
-
-// Whether `text` is exactly one JSON value with only white space around it. Events, in text
-// order: start_object(), key(JsonString), end_object(), start_array(), end_array(),
-// string(JsonString), number(std::string_view text), boolean(bool), null(). After a false
-// result the handler has seen a prefix of the events and must not be trusted.
-template <class Handler>
-bool walk_json(std::string_view text, Handler& h) {
-  using namespace json_walk_detail;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  std::vector<bool> in_object;  // one entry per open container: object (true) or array
-  auto read_key = [&]() {
-    skip_space(p, end);
-    if (p >= end || *p != '"') return false;
-    ++p;
-    JsonString key;
-    if (!scan_string(p, end, key)) return false;
-    h.key(key);
-    skip_space(p, end);
-    if (p >= end || *p != ':') return false;
+// `c` at `p` after white space, `p` past it. Tested first without the white space.
+[[gnu::always_inline]] inline bool expect(const char*& p, const char* end, char c) {
+  if (p < end && *p == c) {
     ++p;
     return true;
-  };
-  for (;;) {
-    // A value.
-    skip_space(p, end);
-    if (p >= end) return false;
-    bool closed = false;  // whether the value just read is complete (not an opened container)
-    switch (*p) {
-      case '{':
-        ++p;
-        h.start_object();
-        skip_space(p, end);
-        if (p < end && *p == '}') {
-          ++p;
-          h.end_object();
-          closed = true;
-        } else {
-          if (!read_key()) return false;
-          in_object.push_back(true);
-        }
-        break;
-      case '[':
-        ++p;
-        h.start_array();
-        skip_space(p, end);
-        if (p < end && *p == ']') {
-          ++p;
-          h.end_array();
-          closed = true;
-        } else {
-          in_object.push_back(false);
-        }
-        break;
-      case '"': {
-        ++p;
-        JsonString s;
-        if (!scan_string(p, end, s)) return false;
-        h.string(s);
-        closed = true;
-        break;
-      }
-      case 't':
-        if (!literal(p, end, "true")) return false;
-        h.boolean(true);
-        closed = true;
-        break;
-      case 'f':
-        if (!literal(p, end, "false")) return false;
-        h.boolean(false);
-        closed = true;
-        break;
-      case 'n':
-        if (!literal(p, end, "null")) return false;
-        h.null();
-        closed = true;
-        break;
-      default: {
-        const char* start = p;
-        if (!scan_number(p, end)) return false;
-        h.number(std::string_view(start, static_cast<std::size_t>(p - start)));
-        closed = true;
-        break;
-      }
-    }
-    if (!closed) continue;
-    // After a complete value: close containers, or move to the next member or element.
-    for (;;) {
-      skip_space(p, end);
-      if (in_object.empty()) return p == end;
-      if (p >= end) return false;
-      if (*p == ',') {
-        ++p;
-        if (in_object.back() && !read_key()) return false;
-        break;  // the next value
-      }
-      if (*p == (in_object.back() ? '}' : ']')) {
-        ++p;
-        if (in_object.back()) {
-          h.end_object();
-        } else {
-          h.end_array();
-        }
-        in_object.pop_back();
-        continue;
-      }
-      return false;
-    }
   }
+  skip_space(p, end);
+  if (p >= end || *p != c) return false;
+  ++p;
+  return true;
 }
 
+}  // namespace json_walk
 }  // namespace korvo_index::internal

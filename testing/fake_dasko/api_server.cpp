@@ -1,21 +1,17 @@
-// testing/fake_dasko/api_server.cpp — accepting API connections and answering each one request.
-// A connection is one thread doing blocking reads and writes; ending it shuts its socket down,
-// which wakes a read or write in progress, so a silent connection never holds the server up.
+// testing/fake_dasko/api_server.cpp — reading each API connection's one request and answering it
+// with the script's reply. A connection is one thread doing blocking reads and writes; ending it
+// shuts its socket down, which wakes a read or write in progress, so a silent connection never
+// holds the server up.
 #include "testing/fake_dasko/api_server.h"
-
-#include "testing/fake_dasko/unix_listener.h"
 
 #include <fmt/format.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <optional>
-#include <system_error>
 
 #include "korvo_client/overloaded.h"
 #include "korvo_client/thread_name.h"
@@ -77,33 +73,26 @@ ApiAnswer answer_request(const ApiScript& api, std::string_view line) {
       api_reply_for(api, method->get_ref<const std::string&>()));
 }
 
+namespace {
+
 // One API connection. run() owns the socket's reading and writing; end() may be called from any
 // thread to make run() finish soon, as a closed peer would.
-class ApiConnection {
+class ApiConnection final : public ServedConnection, private ApiReplyStream {
  public:
-  ApiConnection(UniqueFd fd, std::uint64_t number, const ApiScript& api, const EventLog& log)
-      : socket_(std::move(fd)), fd_(socket_.get()), number_(number), api_(api), log_(log) {}
+  ApiConnection(UniqueFd fd, std::uint64_t number, std::shared_ptr<const ApiResponder> responder,
+                const EventLog& log)
+      : socket_(std::move(fd)), number_(number), responder_(std::move(responder)), log_(log) {}
 
-  void run() {
+  void run() override {
     korvo_client::thread_name::set_current("fake-dasko-api-conn");
     if (auto line = read_request()) {
       log_.line(fmt::format("api {} {}", number_, *line));
-      const ApiAnswer answer = answer_request(api_, *line);
-      if (write_all(answer.bytes) && answer.keep_open) wait_for_close();
+      responder_->respond(number_, *line, *this);
     }
-    {
-      std::scoped_lock lock(mu_);
-      socket_ = UniqueFd();
-    }
-    finished_.store(true, std::memory_order_release);
+    socket_.close();
   }
 
-  void end() {
-    std::scoped_lock lock(mu_);
-    if (socket_.get() >= 0) ::shutdown(socket_.get(), SHUT_RDWR);
-  }
-
-  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  void end() override { socket_.shutdown(); }
 
  private:
   static constexpr std::size_t kReadChunk = 64 * 1024;
@@ -114,7 +103,7 @@ class ApiConnection {
     std::string in;
     char chunk[kReadChunk];
     for (;;) {
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      const ssize_t n = ::read(socket_.fd(), chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) return std::nullopt;
       if (n == 0) {
@@ -137,19 +126,9 @@ class ApiConnection {
     return in;
   }
 
-  // Reads and drops whatever the client still sends, until it closes or the server ends.
-  void wait_for_close() {
-    char chunk[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-    }
-  }
-
-  bool write_all(std::string_view bytes) {
+  bool write(std::string_view bytes) override {
     while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      const ssize_t n = ::send(socket_.fd(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -157,67 +136,58 @@ class ApiConnection {
     return true;
   }
 
-  std::mutex mu_;  // guards socket_ against end() while run() closes it
-  UniqueFd socket_;
-  const int fd_;  // socket_'s descriptor, used by run() while socket_ is open
+  bool closed_within(std::chrono::milliseconds timeout) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    char chunk[4096];
+    for (;;) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd p{socket_.fd(), POLLIN, 0};
+      const int ready = ::poll(&p, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return true;
+      if (ready == 0) return false;
+      const ssize_t n = ::read(socket_.fd(), chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return true;
+    }
+  }
+
+  ConnectionSocket socket_;
   const std::uint64_t number_;
-  const ApiScript& api_;
+  const std::shared_ptr<const ApiResponder> responder_;
   const EventLog& log_;
-  std::atomic<bool> finished_{false};
 };
 
-std::expected<std::unique_ptr<ApiServer>, std::string> ApiServer::start(UniqueFd listener,
-                                                                        ApiScript api,
-                                                                        const EventLog& log) {
-  UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (wake.get() < 0) return std::unexpected(std::string("cannot make an eventfd"));
-  std::unique_ptr<ApiServer> server(
-      new ApiServer(std::move(listener), std::move(wake), std::move(api), log));
-  try {
-    server->acceptor_ = std::thread([s = server.get()] { s->accept_loop(); });
-  } catch (const std::system_error& e) {
-    return std::unexpected(fmt::format("cannot start the API accept thread: {}", e.what()));
-  }
-  return server;
-}
-
-ApiServer::ApiServer(UniqueFd listener, UniqueFd wake, ApiScript api, const EventLog& log)
-    : listener_(std::move(listener)), wake_(std::move(wake)), api_(std::move(api)), log_(log) {}
-
-ApiServer::~ApiServer() {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
-  if (acceptor_.joinable()) acceptor_.join();
-  // The accept thread is gone: nothing else touches the list now.
-  for (auto& served : connections_) served.connection->end();
-  for (auto& served : connections_) served.thread.join();
-}
-
-void ApiServer::accept_loop() {
-  korvo_client::thread_name::set_current("fake-dasko-api");
-  accept_until_woken(listener_.get(), wake_.get(), [this](UniqueFd fd) {
-    reap_finished();
-    const std::uint64_t number = next_number_++;
-    auto& served = connections_.emplace_back();
-    served.connection = std::make_unique<ApiConnection>(std::move(fd), number, api_, log_);
-    try {
-      served.thread = std::thread([c = served.connection.get()] { c->run(); });
-    } catch (const std::system_error&) {
-      log_.line(fmt::format("api {} refused: cannot start a thread", number));
-      connections_.pop_back();
-    }
-  });
-}
-
-void ApiServer::reap_finished() {
-  for (auto it = connections_.begin(); it != connections_.end();) {
-    if (it->connection->finished()) {
-      it->thread.join();
-      it = connections_.erase(it);
-    } else {
-      ++it;
+class ScriptedResponder final : public ApiResponder {
+ public:
+  explicit ScriptedResponder(ApiScript api) : api_(std::move(api)) {}
+  void respond(std::uint64_t, std::string_view line, ApiReplyStream& out) const override {
+    const ApiAnswer answer = answer_request(api_, line);
+    if (!out.write(answer.bytes) || !answer.keep_open) return;
+    while (!out.closed_within(std::chrono::hours(1))) {
     }
   }
+
+ private:
+  const ApiScript api_;
+};
+
+}  // namespace
+
+std::shared_ptr<const ApiResponder> scripted_responder(ApiScript api) {
+  return std::make_shared<ScriptedResponder>(std::move(api));
+}
+
+std::expected<std::unique_ptr<ConnectionServer>, std::string> serve_api(
+    UniqueFd listener, std::shared_ptr<const ApiResponder> responder, const EventLog& log) {
+  return ConnectionServer::start(
+      std::move(listener), "fake-dasko-api", "api",
+      [responder = std::move(responder), &log](UniqueFd fd,
+                                               std::uint64_t number) -> std::unique_ptr<ServedConnection> {
+        return std::make_unique<ApiConnection>(std::move(fd), number, responder, log);
+      },
+      log);
 }
 
 }  // namespace korvo_testing::fake_dasko

@@ -35,6 +35,8 @@
 #include "testing/fake_dasko/api_server.h"
 #include "testing/fake_dasko/event_log.h"
 #include "testing/fake_dasko/gateway.h"
+#include "testing/fake_dasko/live/demo_home.h"
+#include "testing/fake_dasko/live/live_server.h"
 #include "testing/fake_dasko/script.h"
 #include "testing/fake_dasko/session_server.h"
 #include "testing/fake_dasko/unix_listener.h"
@@ -48,6 +50,7 @@ using korvo_client::UniqueFd;
 
 constexpr std::string_view kUsage =
     "usage: fake-dasko [--session NAME] server start|run\n"
+    "       fake-dasko --live [--home DIR | --demo-home DIR] [--session NAME] server start|run\n"
     "       fake-dasko [--session NAME] uhp proxy\n"
     "       fake-dasko [--session NAME] uhp access [--machines] [--control] [--ttl N] "
     "[--no-expiry]\n"
@@ -71,12 +74,20 @@ std::optional<std::string_view> env(const char* name) {
 }
 
 // Everything the server needs, worked out before it leaves the caller's working directory.
+// What `--live` and its options ask for; the scripted daemon without `--live`.
+struct LiveRequest {
+  bool live = false;
+  std::optional<fs::path> home;       // the daemon's home, in place of DASKO_HOME
+  std::optional<fs::path> demo_home;  // a demo home to make (or reuse) and serve
+};
+
 struct ServerPlan {
   fs::path socket;
   fs::path api_socket;
   fs::path pid_file;
   fs::path log_file;
   Script script;
+  std::optional<live::LivePlan> live;  // the live daemon's start; the script is unused then
 };
 
 // Where the background server tells `server start` how it went; in the foreground, stderr.
@@ -245,13 +256,32 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
   }
   OwnedFile api_socket_file(plan.api_socket);
   if (!pid_file && !make_pid_file()) return 1;
-  auto api_server = ApiServer::start(*std::move(api_listener), plan.script.api, *log);
+  if (plan.live) {
+    auto servers = live::LiveServers::start(*std::move(listener), *std::move(api_listener),
+                                            *plan.live, *log);
+    if (!servers) {
+      log->line("error " + servers.error());
+      reporter.failed(servers.error());
+      return 1;
+    }
+    log->line(fmt::format("live listening {}", plan.socket.string()));
+    log->line(fmt::format("live listening {}", plan.api_socket.string()));
+    reporter.ready();
+    wait_readable({signals.get(), stop.fd()}, -1);
+    socket_file.remove();
+    api_socket_file.remove();
+    pid_file.reset();
+    servers->reset();
+    log->line("stopped");
+    return 0;
+  }
+  auto api_server = serve_api(*std::move(api_listener), scripted_responder(plan.script.api), *log);
   if (!api_server) {
     log->line("error " + api_server.error());
     reporter.failed(api_server.error());
     return 1;
   }
-  auto server = SessionServer::start(*std::move(listener), plan.script, *log, stop);
+  auto server = serve_script(*std::move(listener), plan.script, *log, stop);
   if (!server) {
     log->line("error " + server.error());
     reporter.failed(server.error());
@@ -335,13 +365,46 @@ int start_in_background(const ServerPlan& plan) {
   return 1;
 }
 
+// Points the daemon's home (and, for a demo, the panes' HOME) where the live options say, making
+// the demo home first; then works out the live daemon's start. Before any thread is started:
+// it sets the process environment.
+std::expected<live::LivePlan, std::string> prepare_live(const LiveRequest& request,
+                                                        const std::string& served) {
+  fs::path home = env("HOME").value_or("/");
+  if (request.demo_home) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    auto demo = live::make_demo_home(*request.demo_home, served, self.parent_path() / "demo-agent");
+    if (!demo) return std::unexpected(demo.error());
+    ::setenv("DASKO_HOME", demo->daemon_home().c_str(), 1);
+    ::setenv("HOME", demo->home().c_str(), 1);
+    home = demo->home();
+  } else if (request.home) {
+    std::error_code ec;
+    ::setenv("DASKO_HOME", fs::absolute(*request.home, ec).c_str(), 1);
+  }
+  std::error_code ec;
+  return live::plan_live(served, fs::absolute(discovery::config_dir(), ec),
+                         fs::absolute(discovery::session_dir_for(served), ec), home);
+}
+
 int serve(std::span<const std::string> args, const std::optional<std::string>& session,
-          bool background) {
+          bool background, const LiveRequest& live = {}) {
   if (session) {
     if (auto valid = discovery::validate_session(*session); !valid) {
       complain(valid.error().message());
       return 2;
     }
+  }
+  const std::string served = session.value_or("default");
+  std::optional<live::LivePlan> live_plan;
+  if (live.live) {
+    auto prepared = prepare_live(live, served);
+    if (!prepared) {
+      complain(prepared.error());
+      return 1;
+    }
+    live_plan = *std::move(prepared);
   }
   const fs::path home = discovery::config_dir();
   std::error_code ec;
@@ -371,7 +434,7 @@ int serve(std::span<const std::string> args, const std::optional<std::string>& s
     log->line(start_line(args, env("DASKO_HOME"), env("DASKO_SESSION"), env("COLORTERM")));
   }
 
-  const std::string served = session.value_or("default");
+  plan.live = std::move(live_plan);
   const auto script_file = env("FAKE_DASKO_SCRIPT");
   auto script = script_file && !script_file->empty()
                     ? load_script(*script_file, served)
@@ -610,13 +673,37 @@ int stop_session(std::string_view name, bool remove) {
 
 int run_command_line(std::span<const std::string> args) {
   std::optional<std::string> session;
+  LiveRequest live;
   std::span<const std::string> rest = args;
-  if (rest.size() >= 2 && rest[0] == "--session") {
-    session = rest[1];
-    rest = rest.subspan(2);
+  // The options before the verb, in any order.
+  for (;;) {
+    if (rest.size() >= 2 && rest[0] == "--session") {
+      session = rest[1];
+      rest = rest.subspan(2);
+    } else if (!rest.empty() && rest[0] == "--live") {
+      live.live = true;
+      rest = rest.subspan(1);
+    } else if (rest.size() >= 2 && rest[0] == "--home") {
+      live.home = fs::path(rest[1]);
+      rest = rest.subspan(2);
+    } else if (rest.size() >= 2 && rest[0] == "--demo-home") {
+      live.demo_home = fs::path(rest[1]);
+      rest = rest.subspan(2);
+    } else {
+      break;
+    }
+  }
+  const bool live_options = live.home || live.demo_home;
+  if ((live_options && !live.live) || (live.home && live.demo_home)) {
+    complain(kUsage);
+    return 2;
   }
   if (rest.size() == 2 && rest[0] == "server" && (rest[1] == "start" || rest[1] == "run")) {
-    return serve(args, session, rest[1] == "start");
+    return serve(args, session, rest[1] == "start", live);
+  }
+  if (live.live) {
+    complain(kUsage);
+    return 2;
   }
   if (rest.size() == 2 && rest[0] == "uhp" && rest[1] == "proxy") return uhp_proxy(session);
   if (rest.size() == 1 && rest[0] == "remote-client-bridge") {

@@ -2,6 +2,8 @@
 // real daemon:
 //   fake-dasko [--session NAME] server start   # starts the server in the background
 //   fake-dasko [--session NAME] server run     # the same server in the foreground
+//   fake-dasko --live [--home DIR | --demo-home DIR] [--session NAME] server start|run
+//                                              # the live daemon (testing/fake_dasko/live/)
 //   fake-dasko [--session NAME] uhp access [--control] ...  # the gateway (gateway.h)
 //   fake-dasko [--session NAME] remote-client-bridge  # stdin and stdout joined to the session
 //   fake-dasko session stop|delete NAME

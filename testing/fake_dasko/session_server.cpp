@@ -1,30 +1,24 @@
-// testing/fake_dasko/session_server.cpp — accepting session connections and playing the script on
-// each. A connection is one thread doing blocking writes and polled reads: the protocol is strictly
-// per connection, so nothing is shared between connections but the read-only script and the log.
+// testing/fake_dasko/session_server.cpp — playing the script on each session connection. A
+// connection is one thread doing blocking writes and polled reads: the protocol is strictly per
+// connection, so nothing is shared between connections but the read-only script and the log.
 #include "testing/fake_dasko/session_server.h"
 
-#include "testing/fake_dasko/unix_listener.h"
-
 #include <fmt/format.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
 
-#include <cerrno>
 #include <chrono>
-#include <mutex>
 #include <optional>
 #include <span>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "korvo_client/codec.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/thread_name.h"
+#include "testing/fake_dasko/frame_link.h"
 #include "testing/fake_dasko/screen.h"
 
 namespace korvo_testing::fake_dasko {
+namespace {
 
 namespace sm = korvo_client::server_message;
 using korvo_client::UniqueFd;
@@ -32,41 +26,54 @@ using Clock = std::chrono::steady_clock;
 
 // One client connection. run() owns the socket's reading and writing; end() may be called from any
 // thread to make run() finish soon, as a closed peer would.
-class Connection {
+class Connection final : public ServedConnection {
  public:
-  Connection(UniqueFd fd, std::uint64_t number, const Script& script, const EventLog& log,
-             const StopSignal& stop)
+  Connection(UniqueFd fd, std::uint64_t number, std::shared_ptr<const Script> script,
+             const EventLog& log, const StopSignal& stop)
       : socket_(std::move(fd)),
-        fd_(socket_.get()),
+        link_(socket_.fd()),
         number_(number),
-        script_(script),
+        owned_script_(std::move(script)),
+        script_(*owned_script_),
         log_(log),
         stop_(stop) {}
 
-  void run() {
+  void run() override {
     korvo_client::thread_name::set_current("fake-dasko-conn");
     log_.line(fmt::format("accept {}", number_));
     if (handshake()) play_steps();
-    {
-      std::scoped_lock lock(mu_);
-      socket_ = UniqueFd();
-    }
+    socket_.close();
     log_.line(fmt::format("closed {}", number_));
-    finished_.store(true, std::memory_order_release);
   }
 
-  void end() {
-    std::scoped_lock lock(mu_);
-    if (socket_.get() >= 0) ::shutdown(socket_.get(), SHUT_RDWR);
-  }
-
-  bool finished() const { return finished_.load(std::memory_order_acquire); }
+  void end() override { socket_.shutdown(); }
 
  private:
   enum class Got { Frame, Timeout, Closed };
 
-  // Bytes read per system call; a frame larger than this is gathered over several reads.
-  static constexpr std::size_t kReadChunk = 64 * 1024;
+  static constexpr std::size_t kPaddingChunk = 64 * 1024;
+
+  // The next whole frame from the client, reading as needed until `deadline` (none: no limit).
+  // A length over kMaxFrame ends the connection, as the client's own reader would.
+  Got next_frame(std::optional<Clock::time_point> deadline, std::vector<std::uint8_t>& payload) {
+    switch (link_.next_frame(deadline, payload)) {
+      case FrameLink::Got::Frame:
+        return Got::Frame;
+      case FrameLink::Got::Timeout:
+        return Got::Timeout;
+      case FrameLink::Got::TooLarge:
+        log_.line(fmt::format("refused {} frame of {} bytes: frame too large", number_,
+                              link_.too_large()));
+        return Got::Closed;
+      case FrameLink::Got::Woken:
+      case FrameLink::Got::Closed:
+        break;
+    }
+    return Got::Closed;
+  }
+
+  bool send(const korvo_client::ServerMessage& msg) { return link_.send(msg, version_); }
+  bool write_all(std::span<const std::uint8_t> bytes) { return link_.write_all(bytes); }
 
   bool handshake() {
     std::vector<std::uint8_t> payload;
@@ -174,57 +181,14 @@ class Connection {
     send(sm::FrameDiff{echo_diff(echo_cursor_, kDemoWidth, kDemoHeight, input.code.value)});
   }
 
-  // The next whole frame from the client, reading as needed until `deadline` (none: no limit).
-  // A length over kMaxFrame ends the connection, as the client's own reader would.
-  Got next_frame(std::optional<Clock::time_point> deadline, std::vector<std::uint8_t>& payload) {
-    for (;;) {
-      if (in_.size() >= 4) {
-        const std::uint32_t length = std::uint32_t{in_[0]} | std::uint32_t{in_[1]} << 8 |
-                                     std::uint32_t{in_[2]} << 16 | std::uint32_t{in_[3]} << 24;
-        if (length > kMaxFrame) {
-          log_.line(fmt::format("refused {} frame of {} bytes: frame too large", number_, length));
-          return Got::Closed;
-        }
-        if (in_.size() - 4 >= length) {
-          payload.assign(in_.begin() + 4, in_.begin() + 4 + length);
-          in_.erase(in_.begin(), in_.begin() + 4 + length);
-          return Got::Frame;
-        }
-      }
-      int timeout_ms = -1;
-      if (deadline) {
-        const auto left = *deadline - Clock::now();
-        if (left <= Clock::duration::zero()) return Got::Timeout;
-        timeout_ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-      }
-      pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, timeout_ms);
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready < 0) return Got::Closed;
-      if (ready == 0) continue;
-      std::uint8_t chunk[kReadChunk];
-      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) return Got::Closed;
-      in_.insert(in_.end(), chunk, chunk + n);
-    }
-  }
-
-  bool send(const korvo_client::ServerMessage& msg) {
-    std::vector<std::uint8_t> frame(4);
-    korvo_client::codec::encode(msg, frame, version_);
-    put_length(frame, static_cast<std::uint32_t>(frame.size() - 4));
-    return write_all(frame);
-  }
-
   bool send_padded_notice(const step::PaddedNotice& notice) {
     std::vector<std::uint8_t> head(4);
     korvo_client::codec::encode(sm::Notice{notice.text}, head, version_);
     std::size_t padding = notice.frame_length - (head.size() - 4);  // checked by the parser
-    put_length(head, notice.frame_length);
+    put_frame_length(head, notice.frame_length);
     if (!write_all(head)) return false;
     // Zeros in pieces, so that a 64 MiB frame costs no 64 MiB buffer.
-    const std::vector<std::uint8_t> zeros(kReadChunk);
+    const std::vector<std::uint8_t> zeros(kPaddingChunk);
     while (padding > 0) {
       const std::size_t n = std::min(padding, zeros.size());
       if (!write_all(std::span(zeros).first(n))) return false;
@@ -233,94 +197,31 @@ class Connection {
     return true;
   }
 
-  static void put_length(std::vector<std::uint8_t>& frame, std::uint32_t length) {
-    for (int i = 0; i < 4; ++i) frame[i] = static_cast<std::uint8_t>(length >> (8 * i));
-  }
-
-  bool write_all(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const ssize_t n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
-  }
-
-  std::mutex mu_;  // guards socket_ against end() while run() closes it
-  UniqueFd socket_;
-  const int fd_;  // socket_'s descriptor, used by run() while socket_ is open
+  ConnectionSocket socket_;
+  FrameLink link_;
   const std::uint64_t number_;
+  const std::shared_ptr<const Script> owned_script_;
   const Script& script_;
   const EventLog& log_;
   const StopSignal& stop_;
-  std::vector<std::uint8_t> in_;  // bytes read but not yet taken as frames
-  std::uint64_t frames_ = 0;      // client frames since the handshake
+  std::uint64_t frames_ = 0;  // client frames since the handshake
   std::uint32_t version_ = korvo_client::codec::kProtocolVersion;  // agreed in the handshake
   korvo_protocol::frame::Cursor echo_cursor_ = kDemoCursor;
-  std::atomic<bool> finished_{false};
 };
 
-std::expected<std::unique_ptr<SessionServer>, std::string> SessionServer::start(
-    UniqueFd listener, Script script, const EventLog& log, const StopSignal& stop) {
-  UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (wake.get() < 0) return std::unexpected(std::string("cannot make an eventfd"));
-  std::unique_ptr<SessionServer> server(
-      new SessionServer(std::move(listener), std::move(wake), std::move(script), log, stop));
-  try {
-    server->acceptor_ = std::thread([s = server.get()] { s->accept_loop(); });
-  } catch (const std::system_error& e) {
-    return std::unexpected(fmt::format("cannot start the accept thread: {}", e.what()));
-  }
-  return server;
-}
+}  // namespace
 
-SessionServer::SessionServer(UniqueFd listener, UniqueFd wake, Script script, const EventLog& log,
-                             const StopSignal& stop)
-    : listener_(std::move(listener)),
-      wake_(std::move(wake)),
-      script_(std::move(script)),
-      log_(log),
-      stop_(stop) {}
-
-SessionServer::~SessionServer() {
-  const std::uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
-  if (acceptor_.joinable()) acceptor_.join();
-  // The accept thread is gone: nothing else touches the list now.
-  for (auto& served : connections_) served.connection->end();
-  for (auto& served : connections_) served.thread.join();
-}
-
-void SessionServer::accept_loop() {
-  korvo_client::thread_name::set_current("fake-dasko-accept");
-  accept_until_woken(listener_.get(), wake_.get(), [this](UniqueFd fd) {
-    reap_finished();
-    serve(std::move(fd));
-  });
-}
-
-void SessionServer::serve(UniqueFd fd) {
-  const std::uint64_t number = next_number_++;
-  auto& served = connections_.emplace_back();
-  served.connection = std::make_unique<Connection>(std::move(fd), number, script_, log_, stop_);
-  try {
-    served.thread = std::thread([c = served.connection.get()] { c->run(); });
-  } catch (const std::system_error&) {
-    log_.line(fmt::format("refused {}: cannot start a thread", number));
-    connections_.pop_back();
-  }
-}
-
-void SessionServer::reap_finished() {
-  for (auto it = connections_.begin(); it != connections_.end();) {
-    if (it->connection->finished()) {
-      it->thread.join();
-      it = connections_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+std::expected<std::unique_ptr<ConnectionServer>, std::string> serve_script(UniqueFd listener,
+                                                                           Script script,
+                                                                           const EventLog& log,
+                                                                           const StopSignal& stop) {
+  auto shared = std::make_shared<const Script>(std::move(script));
+  return ConnectionServer::start(
+      std::move(listener), "fake-dasko-accept", "session",
+      [shared, &log, &stop](UniqueFd fd, std::uint64_t number) -> std::unique_ptr<ServedConnection> {
+        return std::make_unique<Connection>(std::move(fd), number, shared, log, stop);
+      },
+      log);
 }
 
 }  // namespace korvo_testing::fake_dasko

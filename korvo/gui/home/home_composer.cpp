@@ -271,9 +271,11 @@ Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
       .border_1()
       .border_color(to_hsla(v.theme.border))
       .bg(to_hsla(v.theme.panel))
-      .child(div().p(px(12)).min_h(px(72)).child(
+      // The field fills the writing area, so a click anywhere in it puts the caret there.
+      .child(div().p(px(12)).child(
           text_input::render_text_input(v.pages.get<home::HomeWindow>().home_prompt, window)
-              .id("korvo-home-prompt-field")))
+              .id("korvo-home-prompt-field")
+              .min_h(px(48))))
       .child(std::move(row));
 }
 

@@ -294,5 +294,20 @@ TEST(HomeChoices, TheOverviewOpensTheComposerWithFreshChoices) {
   EXPECT_FALSE(page.home().active);
 }
 
+// The person's way in: a click in the writing area, below its first line, then typing.
+TEST(HomeKeys, AClickInThePromptsWritingAreaThenTypingWritesTheTextThere) {
+  HomePage page({pi_with_models(1)});
+  page.w.window.set_active(true);
+  const auto area = page.w.window.bounds("korvo-home-prompt-field");
+  ASSERT_TRUE(area);
+  ASSERT_GE(area->height(), 48);
+  page.w.window.click_at(QPointF(area->center().x(), area->bottom() - 4));
+  page.w.window.key("h");
+  page.w.window.key("i");
+  page.w.redraw();
+  EXPECT_EQ(page.w.view->pages.get<home::HomeWindow>().home_prompt->shared_text->text(), "hi");
+}
+
 }  // namespace
 }  // namespace korvo::gui
+

@@ -23,13 +23,6 @@ constexpr std::array kWindowIconSizes{16, 24, 32, 48, 64, 128, 256};
 constexpr QRgb kBadgeRed = 0xFFFF3B30;
 constexpr double kBadgeShare = 0.62;
 
-std::string cropped_product_mark() {
-  std::string document = product_mark_svg();
-  const std::size_t at = document.find(kFullViewBox);
-  if (at != std::string::npos) document.replace(at, kFullViewBox.size(), kCroppedViewBox);
-  return document;
-}
-
 std::span<const std::uint8_t> svg_bytes(const std::string& document) {
   return {reinterpret_cast<const std::uint8_t*>(document.data()), document.size()};
 }
@@ -44,6 +37,13 @@ std::string product_mark_svg() {
          R"(<ellipse fill="#061116" cx="40.5" cy="45.9" rx="2.5" ry="5.5"/>)"
          R"(<ellipse fill="#061116" cx="59.8" cy="44.9" rx="2.5" ry="5.5"/>)"
          R"(</svg>)";
+}
+
+std::string product_mark_icon_svg() {
+  std::string document = product_mark_svg();
+  const std::size_t at = document.find(kFullViewBox);
+  if (at != std::string::npos) document.replace(at, kFullViewBox.size(), kCroppedViewBox);
+  return document;
 }
 
 std::optional<QImage> product_mark_mask() {
@@ -111,7 +111,7 @@ QIcon badged_status_icon(const QColor& colour, std::uint32_t count) {
 }
 
 QIcon product_mark_icon() {
-  const std::string document = cropped_product_mark();
+  const std::string document = product_mark_icon_svg();
   QIcon icon;
   for (const int side : kWindowIconSizes) {
     const QImage image = korvo_ui::rasterize_svg(svg_bytes(document), QSize(side, side));

@@ -21,6 +21,10 @@ inline constexpr int kStatusIconPixels = 36;
 // The mark's SVG document in its own 100 by 100 view box.
 std::string product_mark_svg();
 
+// The mark in its own colours, its view box cropped to the shape: the document the windows' icon
+// and the installed application icons are drawn from.
+std::string product_mark_icon_svg();
+
 // The cropped mark at kStatusIconPixels square: every pixel black, its alpha the drawn white's
 // coverage. None when the document cannot be drawn.
 std::optional<QImage> product_mark_mask();

@@ -220,6 +220,8 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
         div().absolute().left(px(0)).top(px(lh * painted)).child(render_terminal_band(band)));
   }
 
+  for (const auto& card : cards) grid.child(terminal::pane_card_element(card, in.corner_radius));
+  // Last, so that the toolbar takes the presses over it rather than the card drawn round it.
   if (in.toolbar_content) {
     std::vector<Element> contents;
     contents.push_back(*std::move(in.toolbar_content));
@@ -227,7 +229,6 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
       grid.child(*std::move(bar));
     }
   }
-  for (const auto& card : cards) grid.child(terminal::pane_card_element(card, in.corner_radius));
   return grid;
 }
 

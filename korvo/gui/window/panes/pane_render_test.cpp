@@ -53,6 +53,7 @@ struct Grid {
   bool pane_gaps;
   PaneFrameSet set;
   terminal::ThemeTokens theme = terminal::default_theme_tokens();
+  int toolbar_clicks = 0;
   std::shared_ptr<terminal::PaneSurface> surface = std::make_shared<terminal::PaneSurface>();
 };
 
@@ -61,7 +62,10 @@ struct Shown {
   explicit Shown(Grid& g, bool toolbar = false) : t(QSizeF(800, 400)) {
     t.set_root_render([&g, toolbar](korvo_ui::Window&) {
       PaneRenderInputs in = g.inputs();
-      if (toolbar) in.toolbar_content = div().id("tb").w(px(20)).h(px(10));
+      if (toolbar) {
+        in.toolbar_content = div().id("tb").w(px(20)).h(px(10)).on_click(
+            [&g](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) { ++g.toolbar_clicks; });
+      }
       return div().size_full().child(render_pane(std::move(in), g.surface, 1));
     });
     t.draw();
@@ -171,6 +175,9 @@ TEST(RenderPane, ToolbarContentGoesToThePaneHoldingTheCursor) {
     const auto bar = s.t.bounds(c.toolbar);
     ASSERT_TRUE(bar);
     EXPECT_TRUE(bar->contains(*s.t.bounds("tb")));
+    // The pane's card is drawn round the toolbar: a click on the toolbar is the toolbar's.
+    s.t.click("tb");
+    EXPECT_EQ(g.toolbar_clicks, 1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "korvo/gui/browser/browser_hosting.h"
 #include "korvo/gui/left_sidebar/sidebar_frame.h"
@@ -55,13 +56,16 @@ korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
 }
 
 // A pending prompt keeps the keys: its input for a name, the root for a confirmation's answer
-// keys. Focus moves only when it is elsewhere, so a click inside the target keeps its caret.
+// keys. Focus moves to a new holder of the keys, and back to the holder from outside it; a
+// click inside the holder keeps its caret, and one in a field of the view (the root holding the
+// keys) keeps that field's.
 void keep_focus(KorvoView& v, korvo_ui::Window& window) {
   if (!v.window_active) return;
   korvo_ui::FocusHandle target =
       v.menu_prompt ? (v.menu_prompt->confirms() ? v.focus_handle : v.fields.dialog->focus)
                     : focus_area_target(v);
-  if (!target.contains_focused(window)) window.focus(target);
+  const bool new_holder = std::exchange(v.keys_holder, target.id()) != target.id();
+  if (new_holder || !target.contains_focused(window)) window.focus(target);
 }
 
 }  // namespace

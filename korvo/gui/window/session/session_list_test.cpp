@@ -66,8 +66,12 @@ TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
     AttachFixture f;
     auto view = settled_window(f);
     f.shell().activity = active ? 1 : 0;  // the application's
+    const auto before = view->session_list_generation;
     f.shell().clock.advance(10s);
-    f.tick_for(view, 200ms);  // a scan, listed on a worker, before the session appears
+    // A scan, listed on a worker, that has reported before the session appears.
+    ASSERT_TRUE(f.tick_until(view, [before](const KorvoView& v) {
+      return v.session_list_generation != before && v.session_lists_running == 0;
+    }));
     std::filesystem::create_directories(f.shell().daemon_home() / "sessions" / "x");
     const auto wait = active ? kSessionRescanActive : kSessionRescanInactive;
     f.shell().clock.advance(wait - 100ms);

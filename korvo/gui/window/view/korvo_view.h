@@ -174,6 +174,9 @@ class KorvoView {
   // This window's identity for owning the status item; no two windows of the process share one.
   const menubar::WindowKey window_key;
   korvo_ui::FocusHandle focus_handle;    // the root's: keys no input takes reach the view
+  // What held the keys at the last frame (a prompt's input, a page's field, or the root's
+  // handle): when it changes, the focus moves to the new holder.
+  std::uint64_t keys_holder = 0;
   SharedSettings shared_settings;
   SharedTheme shared_theme;
   WindowSlot window_slot;
