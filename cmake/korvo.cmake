@@ -45,6 +45,28 @@ if(KORVO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
+# Every test of a sanitizer build runs with KORVO_TEST_SANITIZE set to the sanitizer's name: the
+# X server checks scale their waits by it (korvo/gui/window/testing/x11_test_lib.sh). ctest reads
+# this file with the root folder's tests, before it starts any, and each test inherits the variable.
+if(KORVO_SANITIZE)
+  file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake
+       "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+               ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
+endif()
+
+# korvo_web_engine_tests(TEST...): tests whose program runs Qt WebEngine pages. Qt WebEngine
+# frees an object of its own with the size of another type as it deletes a page, and keeps
+# blocks it never frees: in an address build these tests run without the new/delete size check
+# and the leak check (testing/sanitizers/README.md). Every memory error check stays on; the
+# code they drive has its leaks checked by its tests without a web engine.
+function(korvo_web_engine_tests)
+  if(KORVO_SANITIZE STREQUAL "address")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0:detect_leaks=0")
+  endif()
+endfunction()
+
 find_program(KORVO_CCACHE ccache)
 if(KORVO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${KORVO_CCACHE})
@@ -108,7 +130,8 @@ function(korvo_unity_test target)
 endfunction()
 
 # korvo_add_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
-# One test program per library; every TEST becomes its own ctest case.
+# One test program per library; every TEST becomes its own ctest case, labelled with the
+# program's name (ctest -L NAME runs one program's cases: scripts/test PRESET NAME...).
 function(korvo_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -117,11 +140,11 @@ function(korvo_add_test name)
   korvo_use_pch(${name} test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" LABELS ${name})
 endfunction()
 
 # korvo_add_ui_test(NAME SOURCES a_test.cpp ... LIBS lib ...)
-# A test program for Qt code: runs under an offscreen QApplication.
+# A test program for Qt code: runs under an offscreen QApplication; its cases labelled as above.
 function(korvo_add_ui_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -130,7 +153,7 @@ function(korvo_add_ui_test name)
   korvo_use_pch(${name} ui_test)
   korvo_unity_test(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" LABELS ${name})
 endfunction()
 
 # korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target]): built only with -DKORVO_BENCH=ON;

@@ -1,6 +1,5 @@
 #include "korvo_client/autostart.h"
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -22,26 +21,43 @@ bool server_answers(const fs::path& socket) {
 }  // namespace
 
 std::expected<void, Error> ensure_server(const ConnectTarget& target) {
+  return ensure_server(target, Environment::current());
+}
+
+std::expected<void, Error> ensure_server(const ConnectTarget& target, const Environment& env) {
   if (target.socket) {
     auto split = discovery::split_client_socket(*target.socket);
     if (!split) return std::unexpected(Error(error::NotFound{*target.socket}));
     const auto& [home, session] = *split;
-    return ensure_server_for(home, session);
+    return ensure_server_for(home, session, env);
   }
-  return ensure_server_for(discovery::config_dir(), target.session);
+  return ensure_server_for(discovery::config_dir(env), target.session, env);
 }
 
 std::expected<void, Error> ensure_server_for(const fs::path& home,
                                              std::optional<std::string_view> session) {
-  return internal::ensure_server_for(home, session, kSocketWait);
+  return ensure_server_for(home, session, Environment::current());
+}
+
+std::expected<void, Error> ensure_server_for(const fs::path& home,
+                                             std::optional<std::string_view> session,
+                                             const Environment& env) {
+  return internal::ensure_server_for(home, session, kSocketWait, env);
 }
 
 std::expected<void, Error> internal::ensure_server_for(const fs::path& home,
                                                        std::optional<std::string_view> session,
                                                        std::chrono::milliseconds socket_wait) {
+  return ensure_server_for(home, session, socket_wait, Environment::current());
+}
+
+std::expected<void, Error> internal::ensure_server_for(const fs::path& home,
+                                                       std::optional<std::string_view> session,
+                                                       std::chrono::milliseconds socket_wait,
+                                                       const Environment& env) {
   const fs::path socket = discovery::client_socket_path_under(home, session);
   if (server_answers(socket)) return {};
-  const auto binary = discovery::dasko_binary();
+  const auto binary = discovery::dasko_binary(env);
   if (!binary) return std::unexpected(Error(error::NotFound{socket}));
 
   // dasko_command also drops DASKO_SESSION: with it inherited, a daemon told "--session work"
@@ -49,7 +65,8 @@ std::expected<void, Error> internal::ensure_server_for(const fs::path& home,
   // (no "--session") would start the variable's session instead.
   Command start = discovery::dasko_command(*binary, home, session).arg("server").arg("start");
   // Truecolor unless the user's environment says anything at all (an empty value included).
-  if (std::getenv("COLORTERM") == nullptr) start.env("COLORTERM", "truecolor");
+  if (!env.get("COLORTERM")) start.env("COLORTERM", "truecolor");
+  start.inherit(env);
   auto done = child_process::run(start);
   if (!done) return std::unexpected(Error(error::ServerStart{done.error().message()}));
   if (!done->success()) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "korvo_client/connect_target.h"
+#include "korvo_client/environment.h"
 #include "korvo_client/error.h"
 
 namespace korvo_client::autostart {
@@ -24,11 +25,17 @@ inline constexpr std::chrono::milliseconds kSocketRetry{100};
 // For an explicit socket path, the home and session it belongs to (NotFound when it cannot be
 // placed); otherwise the daemon home and the target's session.
 std::expected<void, Error> ensure_server(const ConnectTarget& target);
+// The same with everything taken from the environment (the daemon home, the binary, the
+// server's own environment) read from `env`: a worker passes the copy made where it started.
+std::expected<void, Error> ensure_server(const ConnectTarget& target, const Environment& env);
 
 // Succeeds at once when the session's client socket answers; otherwise runs
 // "<dasko> [--session S] server start" with DASKO_HOME set and waits for the socket.
 std::expected<void, Error> ensure_server_for(const std::filesystem::path& home,
                                              std::optional<std::string_view> session);
+std::expected<void, Error> ensure_server_for(const std::filesystem::path& home,
+                                             std::optional<std::string_view> session,
+                                             const Environment& env);
 
 // Runs "<dasko> session <verb> <name>" ("stop" or "delete") with DASKO_HOME set.
 std::expected<void, Error> run_session_command(const std::filesystem::path& home,
@@ -39,6 +46,10 @@ namespace internal {
 std::expected<void, Error> ensure_server_for(const std::filesystem::path& home,
                                              std::optional<std::string_view> session,
                                              std::chrono::milliseconds socket_wait);
+std::expected<void, Error> ensure_server_for(const std::filesystem::path& home,
+                                             std::optional<std::string_view> session,
+                                             std::chrono::milliseconds socket_wait,
+                                             const Environment& env);
 }  // namespace internal
 
 }  // namespace korvo_client::autostart

@@ -42,6 +42,34 @@ TEST(Autostart, StartsTheSessionsServerWithACleanEnvironment) {
   }
 }
 
+// A worker starts the daemon with the copy of the environment made where the work began: the live
+// environment, changed since (a test putting its variables back), is not read.
+TEST(Autostart, AStartReadsTheEnvironmentCopyItIsGiven) {
+  const struct {
+    const char* what;
+    bool by_target;  // the daemon home from the copy's DASKO_HOME, or given
+  } kCases[] = {{"home given", false}, {"home from the copy", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FakeDaemonFixture fake;
+    std::optional<Environment> copy;
+    {
+      ScopedEnv copied({{"COLORTERM", "copied"}});
+      copy = Environment::current();
+    }
+    ScopedEnv live({{"DASKO_BIN", "/nowhere/dasko"},
+                    {"DASKO_HOME", "/nowhere"},
+                    {"COLORTERM", "live"}});
+    const auto started =
+        c.by_target ? ensure_server(ConnectTarget{.session = "work", .socket = std::nullopt}, *copy)
+                    : ensure_server_for(fake.home(), "work", *copy);
+    ASSERT_TRUE(started) << started.error().message();
+    const std::string line = start_line(fake) + " ";
+    EXPECT_NE(line.find("COLORTERM=copied"), std::string::npos) << line;
+    EXPECT_NE(line.find("DASKO_HOME=" + fake.home().string() + " "), std::string::npos) << line;
+  }
+}
+
 TEST(Autostart, RunningServerIsLeftAlone) {
   FakeDaemonFixture fake;
   ASSERT_TRUE(ensure_server_for(fake.home(), "work"));

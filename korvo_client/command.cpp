@@ -1,7 +1,5 @@
 #include "korvo_client/command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <string_view>
 
@@ -19,6 +17,11 @@ Command& Command::env(std::string name, std::string value) & {
 
 Command& Command::env_remove(std::string name) & {
   env_changes_.emplace_back(std::move(name), std::nullopt);
+  return *this;
+}
+
+Command& Command::inherit(Environment base) & {
+  base_ = std::move(base);
   return *this;
 }
 
@@ -43,8 +46,10 @@ std::vector<std::string> Command::environment() const {
     auto name = entry.substr(0, entry.find('='));
     return env_change(name).has_value();
   };
-  for (char** entry = ::environ; entry && *entry; ++entry) {
-    if (!changed(*entry)) out.emplace_back(*entry);
+  const Environment current = base_ ? Environment({}) : Environment::current();
+  const Environment& base = base_ ? *base_ : current;
+  for (const std::string& entry : base.entries()) {
+    if (!changed(entry)) out.push_back(entry);
   }
   for (std::size_t i = 0; i < env_changes_.size(); ++i) {
     const auto& [name, value] = env_changes_[i];

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "korvo_client/environment.h"
+
 namespace korvo_client {
 
 class Command {
@@ -23,6 +25,10 @@ class Command {
   }
   Command& env_remove(std::string name) &;
   Command&& env_remove(std::string name) && { return std::move(env_remove(std::move(name))); }
+  // The environment the changes apply to, instead of the process's own when the child starts: a
+  // command run on a worker takes the copy made where the work began.
+  Command& inherit(Environment base) &;
+  Command&& inherit(Environment base) && { return std::move(inherit(std::move(base))); }
 
   const std::filesystem::path& program() const { return program_; }
   const std::vector<std::string>& args() const { return args_; }
@@ -31,7 +37,8 @@ class Command {
 
   // argv: the program as given, then the arguments.
   std::vector<std::string> argv() const;
-  // "NAME=value" entries of the current process environment with this command's changes applied.
+  // "NAME=value" entries of the inherited environment (the process's own as it is now, unless
+  // one was given) with this command's changes applied.
   std::vector<std::string> environment() const;
 
  private:
@@ -39,6 +46,7 @@ class Command {
   std::vector<std::string> args_;
   // In the order made; a later change to the same name wins.
   std::vector<std::pair<std::string, std::optional<std::string>>> env_changes_;
+  std::optional<Environment> base_;
 };
 
 }  // namespace korvo_client

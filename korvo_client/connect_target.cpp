@@ -15,4 +15,9 @@ std::filesystem::path ConnectTarget::resolve() const {
   return discovery::client_socket_path_under(discovery::config_dir(), session);
 }
 
+std::filesystem::path ConnectTarget::resolve(const Environment& env) const {
+  if (socket) return *socket;
+  return discovery::client_socket_path_under(discovery::config_dir(env), session);
+}
+
 }  // namespace korvo_client

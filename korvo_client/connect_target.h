@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "korvo_client/environment.h"
+
 namespace korvo_client {
 
 struct ConnectTarget {
@@ -18,6 +20,8 @@ struct ConnectTarget {
   std::string label() const;
   // The explicit socket, else the session's "dasko-client.sock" (shortened when too long).
   std::filesystem::path resolve() const;
+  // The same with the daemon home read from `env` (a worker's copy of the environment).
+  std::filesystem::path resolve(const Environment& env) const;
 };
 
 }  // namespace korvo_client

@@ -311,14 +311,21 @@ std::uint32_t Connection::version() const { return shared_->version; }
 
 std::expected<Connection, Error> connect(const ConnectTarget& target, std::uint16_t columns,
                                          std::uint16_t rows) {
-  auto opened = Connection::open(target, columns, rows);
+  return connect(target, columns, rows, Environment::current());
+}
+
+std::expected<Connection, Error> connect(const ConnectTarget& target, std::uint16_t columns,
+                                         std::uint16_t rows, const Environment& env) {
+  // The socket is placed here, from `env`, so that opening it reads no variable.
+  const ConnectTarget placed{.session = target.session, .socket = target.resolve(env)};
+  auto opened = Connection::open(placed, columns, rows);
   if (opened || !opened.error().is<error::NotFound>()) return opened;
-  if (auto started = autostart::ensure_server(target); !started) {
+  if (auto started = autostart::ensure_server(target, env); !started) {
     return std::unexpected(started.error());
   }
   const auto deadline = Clock::now() + kStartedServerWait;
   for (;;) {
-    opened = Connection::open(target, columns, rows);
+    opened = Connection::open(placed, columns, rows);
     if (opened || !opened.error().is<error::NotFound>() || Clock::now() >= deadline) return opened;
     std::this_thread::sleep_for(kStartedServerRetry);
   }

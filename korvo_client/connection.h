@@ -17,6 +17,7 @@
 
 #include "korvo_client/client_message.h"
 #include "korvo_client/connect_target.h"
+#include "korvo_client/environment.h"
 #include "korvo_client/error.h"
 #include "korvo_client/server_message.h"
 #include "korvo_client/transport.h"
@@ -90,6 +91,10 @@ class Connection {
 // for 5 seconds.
 std::expected<Connection, Error> connect(const ConnectTarget& target, std::uint16_t columns,
                                          std::uint16_t rows);
+// The same on a worker: a daemon it starts is found and started with what `env` holds (the copy
+// of the environment made where the worker began).
+std::expected<Connection, Error> connect(const ConnectTarget& target, std::uint16_t columns,
+                                         std::uint16_t rows, const Environment& env);
 
 }  // namespace korvo_client::connection
 

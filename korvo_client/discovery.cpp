@@ -15,17 +15,26 @@ namespace korvo_client::discovery {
 namespace fs = std::filesystem;
 namespace {
 
-// A variable counts as set only when it is present and not empty.
-std::optional<std::string> env_set(const char* name) {
+// A variable counts as set only when it is present and not empty. `env` null: the process's
+// environment.
+std::optional<std::string> env_set(const Environment* env, const char* name) {
+  if (env != nullptr) {
+    const auto value = env->get(name);
+    if (!value || value->empty()) return std::nullopt;
+    return std::string(*value);
+  }
   const char* value = std::getenv(name);
   if (value == nullptr || *value == '\0') return std::nullopt;
   return std::string(value);
 }
 
-fs::path home_joined(const char* variable, std::string_view fallback) {
-  if (auto value = env_set(variable)) return fs::path(*value);
-  if (auto home = env_set("HOME")) return fs::path(*home) / fallback;
+fs::path home_joined(const Environment* env, const char* variable, std::string_view fallback) {
+  if (auto value = env_set(env, variable)) return fs::path(*value);
+  if (auto home = env_set(env, "HOME")) return fs::path(*home) / fallback;
   return fs::path(fallback);
+}
+fs::path home_joined(const char* variable, std::string_view fallback) {
+  return home_joined(nullptr, variable, fallback);
 }
 
 bool exists_following_links(const fs::path& path) {
@@ -77,6 +86,7 @@ constexpr int kNameAttempts = 100;
 }  // namespace
 
 fs::path config_dir() { return home_joined("DASKO_HOME", ".dasko"); }
+fs::path config_dir(const Environment& env) { return home_joined(&env, "DASKO_HOME", ".dasko"); }
 
 fs::path korvo_config_dir() { return home_joined("KORVO_HOME", ".korvo"); }
 
@@ -210,11 +220,20 @@ bool is_provisioning_cache(const fs::path& path) {
   return resolved.native().find("/dasko/remote/") != std::string::npos;
 }
 
-std::optional<fs::path> dasko_binary() {
-  if (auto bin = env_set("DASKO_BIN")) return fs::path(*bin);
+namespace {
+
+// `env` null: the process's environment.
+std::optional<fs::path> find_dasko_binary(const Environment* env) {
+  if (auto bin = env_set(env, "DASKO_BIN")) return fs::path(*bin);
   std::vector<fs::path> candidates;
-  if (const char* path = std::getenv("PATH")) {
-    std::string_view rest(path);
+  std::optional<std::string_view> path;
+  if (env != nullptr) {
+    path = env->get("PATH");
+  } else if (const char* value = std::getenv("PATH")) {
+    path = value;
+  }
+  if (path) {
+    std::string_view rest(*path);
     while (true) {
       const auto colon = rest.find(':');
       const std::string_view entry = rest.substr(0, colon);
@@ -225,7 +244,7 @@ std::optional<fs::path> dasko_binary() {
       rest.remove_prefix(colon + 1);
     }
   }
-  if (auto home = env_set("HOME")) {
+  if (auto home = env_set(env, "HOME")) {
     candidates.push_back(fs::path(*home) / ".local/bin/dasko");
     candidates.push_back(fs::path(*home) / ".cargo/bin/dasko");
   }
@@ -240,6 +259,11 @@ std::optional<fs::path> dasko_binary() {
   }
   return cached;
 }
+
+}  // namespace
+
+std::optional<fs::path> dasko_binary() { return find_dasko_binary(nullptr); }
+std::optional<fs::path> dasko_binary(const Environment& env) { return find_dasko_binary(&env); }
 
 Command dasko_command(const fs::path& binary, const fs::path& home,
                       std::optional<std::string_view> session) {

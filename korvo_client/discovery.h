@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "korvo_client/command.h"
+#include "korvo_client/environment.h"
 #include "korvo_client/error.h"
 
 namespace korvo_client::discovery {
@@ -29,6 +30,8 @@ struct SessionInfo {
 
 // The daemon home: DASKO_HOME, else HOME/.dasko, else the relative ".dasko".
 std::filesystem::path config_dir();
+// The same, read from `env` (a worker's copy) instead of the process's environment.
+std::filesystem::path config_dir(const Environment& env);
 // The client's configuration directory: KORVO_HOME, else HOME/.korvo, else the relative ".korvo".
 std::filesystem::path korvo_config_dir();
 
@@ -70,6 +73,8 @@ std::string generate_session_name_from_seed(std::span<const std::string> in_use,
 // ~/.cargo/bin, /opt/homebrew/bin or /usr/local/bin; a copy in the provisioning cache only when
 // nothing else is found.
 std::optional<std::filesystem::path> dasko_binary();
+// The same, with DASKO_BIN, PATH and HOME read from `env` (a worker's copy).
+std::optional<std::filesystem::path> dasko_binary(const Environment& env);
 // Whether the resolved path lies under a "/dasko/remote/" provisioning cache.
 bool is_provisioning_cache(const std::filesystem::path& path);
 

@@ -263,16 +263,18 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
     bool growing = free > 0;
     bool any = false;
     for (std::size_t i = first; i < items_.size(); ++i) {
-      Item& it = items_[i];
-      bool flexible = growing ? it.grow > 0 : (free < 0 && it.shrink > 0);
-      it.frozen = !flexible;
+      const bool flexible = growing ? items_[i].grow > 0 : (free < 0 && items_[i].shrink > 0);
+      items_[i].frozen = !flexible;
       if (flexible) any = true;
-      if (flexible && !growing && !it.min_known) {
+      if (flexible && !growing && !items_[i].min_known) {
         // Automatic minimum: an item does not shrink below its content unless it clips.
-        const Style& cs = *frame_.nodes[it.node].style;
+        const Style& cs = *frame_.nodes[items_[i].node].style;
         Overflow ov = row ? cs.overflow_x : cs.overflow_y;
         if (ov == Overflow::Visible) {
-          float content_min = min_content_main(it.node, row, cross_inner);
+          // Measuring the item lays out its children onto items_, which may move it: the item
+          // is read and written by index after the measure, never through a held reference.
+          const float content_min = min_content_main(items_[i].node, row, cross_inner);
+          Item& it = items_[i];
           it.min_main = std::max(it.min_main, std::min(content_min, it.basis));
         }
       }

@@ -168,7 +168,7 @@ void WindowHost::request_redraw() {
 }
 
 void WindowHost::build_frame() {
-  if (!window_->frame_requested()) return;  // a paint event built it meanwhile
+  if (!window_->frame_requested()) return;  // built meanwhile (a direct draw)
   building_ = true;
   window_->build();
   building_ = false;
@@ -368,20 +368,16 @@ bool WindowHost::event(QEvent* e) {
 }
 
 void WindowHost::paintEvent(QPaintEvent* e) {
-  // Qt asks for pixels it lost (the first show, a resize, an expose) before a posted build ran:
-  // the frame that is due is built now.
-  building_ = true;
-  if (window_->frame_requested() || window_->frame_number() == 0) window_->build();
-  building_ = false;
+  // Qt asks for pixels it lost (the first show, a resize, an expose): they come from the frame
+  // built last, and a frame that is due is built after this paint, never in it. A build runs the
+  // views, which may make a web view in this window or adopt one, and a texture-based child that
+  // arrives while Qt paints switches the top level to GPU composition: Qt replaces the backing
+  // store that this paint and its own flush after it still draw into (the painter crashed).
+  if (window_->frame_number() == 0) window_->request_frame();
   const QRegion& region = e->region();
   QPainter p(this);
   p.fillRect(region.boundingRect(), Qt::black);
   window_->paint(p, region);
-  p.end();
-  // What the build damaged outside this paint's region is repainted next.
-  const QRegion rest = window_->take_damage() - region;
-  if (!rest.isEmpty()) update(rest);
-  if (window_->frame_requested()) flush_damage();
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) { window_->resize(QSizeF(size())); }

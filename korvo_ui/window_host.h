@@ -1,10 +1,10 @@
 // korvo_ui/window_host.h — puts a Window on screen: one QWidget painted with QPainter (device
-// pixel ratio aware) that builds each frame as soon as one is asked for, repaints and flushes only
-// the damage it reports, turns Qt's input into the window's events, places native children,
-// shows floating tooltips above them and native context menus at the pointer, and carries
-// title, minimum size, system moves, placement and activation. Those belong to its top-level
-// widget: the host itself, or the MainWindow whose central widget it is (which also shows the
-// app's menus).
+// pixel ratio aware) that builds each frame as soon as one is asked for (never inside Qt's paint
+// event), repaints and flushes only the damage it reports, turns Qt's input into the window's
+// events, places native children, shows floating tooltips above them and native context menus at
+// the pointer, and carries title, minimum size, system moves, placement and activation. Those
+// belong to its top-level widget: the host itself, or the MainWindow whose central widget it is
+// (which also shows the app's menus).
 //   WindowHost host(app, QSize(1200, 800));
 //   host.window().set_root(root_view);  host.show();
 #pragma once
@@ -89,7 +89,7 @@ class WindowHost final : public QWidget, public WindowPlatform {
   // weakly, do nothing once it closed or the host dropped it.
   std::shared_ptr<OpenContextMenu> context_menu_;
   bool build_posted_ = false;
-  bool building_ = false;  // inside build_frame() or paintEvent()
+  bool building_ = false;  // inside build_frame()
   bool animation_tick_pending_ = false;
   QPointer<QWidget> watched_top_level_;  // an ancestor, filtered; null while the host is top-level
 };

@@ -21,7 +21,7 @@ for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/a.html" >/dev/null && br
 "$korvo" >"$work/korvo.log" 2>&1 &
 pid=$!
 main_window $pid >/dev/null || fail "no main window"
-ctl() { timeout 60 "$korvo" ctl "$@" 2>&1; }
+ctl() { timeout $((60 * wait_scale)) "$korvo" ctl "$@" 2>&1; }
 
 opened=$(ctl browser new "http://127.0.0.1:$port/a.html")
 check "browser new answers once loaded" \

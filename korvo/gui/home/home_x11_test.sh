@@ -29,7 +29,7 @@ centre() {
     jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
     head -1
 }
-wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
 gone() { ! has_id "$1"; }
 shows_text() { texts | grep -qxF "$1"; }
 logged() { grep -q "$1" "$FAKE_DASKO_LOG"; }

@@ -15,7 +15,7 @@ namespace {
 
 std::atomic<int> g_refusals{0};
 
-// The jobs started and not yet ended, for wait_for_jobs_for_testing.
+// The jobs started and not yet ended, for the waits below.
 struct LiveJobs {
   std::mutex mu;
   std::condition_variable ended;
@@ -57,10 +57,14 @@ std::expected<void, std::string> spawn_job(std::function<void()> job,
   return {};
 }
 
-bool wait_for_jobs_for_testing(std::chrono::milliseconds limit) {
+bool wait_for_jobs_at_exit(std::chrono::milliseconds limit) {
   LiveJobs& jobs = live_jobs();
   std::unique_lock lock(jobs.mu);
   return jobs.ended.wait_for(lock, limit, [&] { return jobs.count == 0; });
+}
+
+bool wait_for_jobs_for_testing(std::chrono::milliseconds limit) {
+  return wait_for_jobs_at_exit(limit);
 }
 
 RefuseThreadsForTesting::RefuseThreadsForTesting() {

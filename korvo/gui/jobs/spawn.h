@@ -23,6 +23,11 @@ inline constexpr std::string_view kSpawnFailed = "failed to spawn thread";
 std::expected<void, std::string> spawn_job(std::function<void()> job,
                                            std::optional<std::string_view> thread_name = {});
 
+// As the program ends, its windows gone: waits until every job spawn_job started has ended, or
+// `limit` has passed; true when none is left. A job still running when the process exits would
+// go on using libraries (TLS, XML) whose exit handlers are freeing their tables under it.
+bool wait_for_jobs_at_exit(std::chrono::milliseconds limit);
+
 // For tests: waits until every job spawn_job started has ended, or `limit` has passed; true when
 // none is left. A fixture calls it before it puts the environment back, since a job still
 // running may be reading the environment (a child's, a path) while setenv rewrites it.

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QThread>
-
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvo/gui/menubar/recording_tray.h"
@@ -112,13 +111,14 @@ TEST(StatusItemOwnership, OffTheUiThreadNothingHappens) {
   auto tray = std::make_shared<RecordingTray>();
   StatusItemHost host(tray);
   bool available = true;
-  std::unique_ptr<QThread> worker(QThread::create([&] {
+  // A std::thread, whose join ThreadSanitizer sees: QThread::wait's futex is invisible to it, and
+  // `available` would read as a race.
+  std::thread worker([&] {
     host.sync_status_item(kFirst, true, {});
     host.update_status_item(true, {});
     available = host.available();
-  }));
-  worker->start();
-  worker->wait();
+  });
+  worker.join();
   EXPECT_FALSE(available);
   EXPECT_EQ(host.state(), nullptr);
   EXPECT_TRUE(tray->log.events.empty());

@@ -30,7 +30,7 @@ jq -n --argjson f "$frame" '{session: "light", steps: [{frame: $f}],
 brightness() { convert "$3" -crop "1x1+$1+$2" -format '%[fx:int(255*(r+g+b)/3)]' info:; }
 # The one visible window of the program other than its main window $1.
 menu_window() {
-  for _ in $(seq 50); do
+  for _ in $(seq $((50 * wait_scale))); do
     local other
     other=$(xdotool search --onlyvisible --class korvo 2>/dev/null | grep -vx "$1" | head -1)
     [ -n "$other" ] && { echo "$other"; return 0; }
@@ -61,7 +61,7 @@ menu_check() {
   xdotool windowsize "$id" 1200 800
   xdotool windowfocus --sync "$id" 2>/dev/null
   local gx gy gw gh content_h window_h bar px py
-  for _ in $(seq 100); do
+  for _ in $(seq $((100 * wait_scale))); do
     read -r gx gy gw gh < <(last_tree |
       jq -r '.elements[] | select(.id == "korvo-pane-grid") | "\(.x) \(.y) \(.w) \(.h)"' | head -1)
     [ -n "${gw:-}" ] && break
@@ -79,7 +79,7 @@ menu_check() {
     # The window turns light once its theme poll has the daemon's answer.
     local shot=$work/window.png wx wy ww wh
     read -r wx wy ww wh < <(geometry_of "$id")
-    for _ in $(seq 100); do
+    for _ in $(seq $((100 * wait_scale))); do
       import -window root "$shot"
       [ "$(brightness $((wx + px)) $((wy + py)) "$shot")" -gt 160 ] && break
       sleep 0.2

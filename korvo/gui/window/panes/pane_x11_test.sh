@@ -36,7 +36,7 @@ chmod +x "$work/bin/xdg-open"
 
 wait_for() {
   local file=${3:-$FAKE_DASKO_LOG}
-  for _ in $(seq $((${2:-10} * 10))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq $((${2:-10} * 10 * wait_scale))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 # The pointer reports received since line $1 of the log, without the motion reports.
@@ -53,7 +53,7 @@ if ! id=$(main_window $pid) || ! wait_for "Resize columns=" 10; then
 fi
 xdotool windowsize "$id" 1200 800
 xdotool windowfocus --sync "$id" 2>/dev/null
-sleep 1
+pause 1
 # The cell height the window reported, the grid's place and exact cell width from the tree,
 # and where the content starts below the menu bar.
 read -r cols ch < <(grep -o 'Resize columns=[0-9]* rows=[0-9]* second_columns=[0-9]* second_rows=[0-9]*' "$FAKE_DASKO_LOG" |
@@ -68,29 +68,29 @@ bar=$((window_h - content_h))
 cell_x() { awk -v c="$1" -v x="$gx" -v w="$gw" -v n="$cols" 'BEGIN { printf "%d", x + (c + 0.5) * w / n }'; }
 cell_y() { awk -v r="$1" -v y="$gy" -v h="$ch" -v b="$bar" 'BEGIN { printf "%d", b + y + (r - 1 + 0.5) * h }'; }
 edge_x() { awk -v c="$1" -v x="$gx" -v w="$gw" -v n="$cols" 'BEGIN { printf "%d", x + c * w / n + 0.5 }'; }
-at() { xdotool mousemove --window "$id" "$(cell_x "$1")" "$(cell_y "$2")"; sleep 0.15; }
+at() { xdotool mousemove --window "$id" "$(cell_x "$1")" "$(cell_y "$2")"; pause 0.15; }
 
 # --- a click: a press, then a release, at the daemon's cell
 mark=$(lines)
-at 20 8; xdotool click 1; sleep 0.4
+at 20 8; xdotool click 1; pause 0.4
 check "a click is a press and a release at (20, 8)" \
   test "$(presses_since "$mark")" = "$(printf 'Mouse kind=Down(Left) column=20 row=8\nMouse kind=Up(Left) column=20 row=8')"
 
 # --- motion inside one cell is reported once
 mark=$(lines)
-xdotool mousemove --window "$id" "$(cell_x 30)" "$(cell_y 9)"; sleep 0.15
-xdotool mousemove --window "$id" "$(($(cell_x 30) + 1))" "$(cell_y 9)"; sleep 0.3
+xdotool mousemove --window "$id" "$(cell_x 30)" "$(cell_y 9)"; pause 0.15
+xdotool mousemove --window "$id" "$(($(cell_x 30) + 1))" "$(cell_y 9)"; pause 0.3
 check "one motion report for one cell" \
   test "$(tail -n +"$((mark + 1))" "$FAKE_DASKO_LOG" | grep -c 'Mouse kind=Move column=30 row=9')" -eq 1
 
 # --- a divider drag released outside the pane area: one press, one drag a cell, one release
 mark=$(lines)
-xdotool mousemove --window "$id" "$(edge_x 10)" "$(cell_y 12)"; sleep 0.2
-xdotool mousedown 1; sleep 0.2
-for c in 11 12 13; do xdotool mousemove --window "$id" "$(cell_x $c)" "$(cell_y 12)"; sleep 0.15; done
-xdotool mousemove --window "$id" "$(cell_x 13)" $((bar + 10)); sleep 0.15
-xdotool mouseup 1; sleep 0.2
-at 40 15; sleep 0.3
+xdotool mousemove --window "$id" "$(edge_x 10)" "$(cell_y 12)"; pause 0.2
+xdotool mousedown 1; pause 0.2
+for c in 11 12 13; do xdotool mousemove --window "$id" "$(cell_x $c)" "$(cell_y 12)"; pause 0.15; done
+xdotool mousemove --window "$id" "$(cell_x 13)" $((bar + 10)); pause 0.15
+xdotool mouseup 1; pause 0.2
+at 40 15; pause 0.3
 check "divider drag: press, three drags, release" test "$(presses_since "$mark")" = "$(printf '%s\n' \
   'Mouse kind=Down(Left) column=9 row=12' 'Mouse kind=Drag(Left) column=11 row=12' \
   'Mouse kind=Drag(Left) column=12 row=12' 'Mouse kind=Drag(Left) column=13 row=12' \
@@ -99,24 +99,24 @@ check "divider drag: press, three drags, release" test "$(presses_since "$mark")
 # --- a selection across the divider stays in its pane; Ctrl+Shift+C copies it and sends nothing
 mark=$(lines)
 at 11 3
-xdotool mousedown 1; sleep 0.1
-at 16 4; at 3 5; sleep 0.1
-xdotool mouseup 1; sleep 0.2
-xdotool key ctrl+shift+c; sleep 0.4
+xdotool mousedown 1; pause 0.1
+at 16 4; at 3 5; pause 0.1
+xdotool mouseup 1; pause 0.2
+xdotool key ctrl+shift+c; pause 0.4
 check "the selection is copied, trailing spaces trimmed" \
   test "$(xclip -o -sel clip 2>/dev/null)" = "$(printf 'select me\nsecond row')"
 check "copying sends no key" test -z "$(tail -n +"$((mark + 1))" "$FAKE_DASKO_LOG" | grep 'Key code=')"
 
 # --- plain Ctrl+C reaches the daemon as a key
 mark=$(lines)
-xdotool key ctrl+c; sleep 0.4
+xdotool key ctrl+c; pause 0.4
 check "Ctrl+C is the key payload 01 0f 63 02 00 00" \
   bash -c "tail -n +$((mark + 1)) '$FAKE_DASKO_LOG' | grep -q ' 010f63020000 Key '"
 
 # --- Ctrl-click on a hyperlink opens it once and sends nothing; a file link is never opened
 mark=$(lines)
-at 24 6; xdotool keydown ctrl click 1 keyup ctrl; sleep 0.6
-at 34 6; xdotool keydown ctrl click 1 keyup ctrl; sleep 0.6
+at 24 6; xdotool keydown ctrl click 1 keyup ctrl; pause 0.6
+at 34 6; xdotool keydown ctrl click 1 keyup ctrl; pause 0.6
 check "the https link went to xdg-open once" \
   test "$(cat "$work/xdg-open.calls" 2>/dev/null)" = "https://example.invalid/docs"
 check "no press for the link" bash -c "! tail -n +$((mark + 1)) '$FAKE_DASKO_LOG' | grep -q 'Down(Left) column=24'"

@@ -29,7 +29,7 @@ centre() {
     head -1
 }
 # Waits up to 5 s for the last frame to hold element $1.
-wait_for_id() { for _ in $(seq 50); do has_id "$1" && return 0; sleep 0.1; done; return 1; }
+wait_for_id() { for _ in $(seq $((50 * wait_scale))); do has_id "$1" && return 0; sleep 0.1; done; return 1; }
 in_order() {
   local ids; ids=$(last_ids | grep -xF -f <(printf '%s\n' "$@"))
   test "$ids" = "$(printf '%s\n' "$@")"

@@ -23,7 +23,7 @@ start_fake() { "$fake_dasko" ${1:+--session "$1"} server start >/dev/null 2>&1 |
 # Waits up to $2 seconds (default 10) until `grep -q "$1"` matches file $3 (default the tree).
 wait_for() {
   local file=${3:-$KORVO_DEBUG_TREE}
-  for _ in $(seq $((${2:-10} * 10))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq $((${2:-10} * 10 * wait_scale))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 

@@ -36,8 +36,9 @@ void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
 void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string& name) {
   if (!v.starting_sessions.insert(name).second) return;
   v.status_text = fmt::format("starting {}…", name);
-  auto job = [home = v.daemon_home, name]() -> jobs::SessionCommandMessage {
-    auto started = korvo_client::autostart::ensure_server_for(home, name);
+  auto job = [home = v.daemon_home, name,
+              env = korvo_client::Environment::current()]() -> jobs::SessionCommandMessage {
+    auto started = korvo_client::autostart::ensure_server_for(home, name, env);
     if (started) return jobs::SessionServerStarted{name};
     std::string text = started.error().is<korvo_client::error::NotFound>()
                            ? "dasko not found"

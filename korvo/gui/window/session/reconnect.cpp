@@ -15,6 +15,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/arrival.h"
+#include "korvo_client/environment.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
@@ -139,13 +140,15 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
   if (key != kLocalEndpoint && (machine = find_machine(v.machines, key)) == nullptr) return false;
   if (!v.connecting_endpoints.insert(key).second) return false;
   const auto [columns, rows] = v.terminal_size;
+  // The job reads the environment it is given, never the process's (which may change under it).
   // Sent straight from the result, not through jobs::post: going through a moved copy trips
   // GCC 12's maybe-uninitialized check on the variant. The signal wakes the windows as post does.
   const auto wake = [] { korvo_client::arrival::process_wide().signal(); };
   auto started = machine == nullptr
                      ? jobs::spawn_job([tx = v.results->connection.tx, target = v.connect_target,
-                                        columns, rows, wake] {
-                         (void)tx.try_send(jobs::attach_session(target, columns, rows));
+                                        env = korvo_client::Environment::current(), columns, rows,
+                                        wake] {
+                         (void)tx.try_send(jobs::attach_session(target, columns, rows, env));
                          wake();
                        })
                      : jobs::spawn_job([tx = v.results->connection.tx, machine = *machine, columns,

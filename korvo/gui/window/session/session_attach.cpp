@@ -17,6 +17,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/discovery.h"
+#include "korvo_client/environment.h"
 
 namespace korvo::gui {
 namespace {
@@ -84,9 +85,11 @@ std::optional<std::uint64_t> connect_session(KorvoView& v, korvo_ui::Context& cx
   target.socket = discovery::client_socket_path_under(v.daemon_home, session);
   const std::uint64_t attempt = ++v.attaches->latest;
   const auto [columns, rows] = v.terminal_size;
+  // The job reads the environment it is given, never the process's (which may change under it).
   auto started = jobs::spawn_job([tx = v.attaches->results.tx, attempt, name = std::string(name),
-                                  session = std::move(session), target, columns, rows]() mutable {
-    auto connection = korvo_client::connection::connect(target, columns, rows);
+                                  session = std::move(session), target, columns, rows,
+                                  env = korvo_client::Environment::current()]() mutable {
+    auto connection = korvo_client::connection::connect(target, columns, rows, env);
     AttachOutcome outcome{attempt, std::move(name), std::move(session), std::move(target),
                           std::unexpected(std::string())};
     if (connection) {

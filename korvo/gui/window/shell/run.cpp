@@ -5,6 +5,7 @@
 
 #include "korvo/gui/daemon_setup/daemon_installer.h"
 #include "korvo/gui/github/github_account_port.h"
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/menubar/product_mark.h"
 #include "korvo/gui/menubar/status_item.h"
 #include "korvo/gui/notices/desktop_notifications.h"
@@ -39,6 +40,13 @@ Prepared prepare_start(const LaunchTarget& launch, bool menubar_only,
       LaunchContext{target, api_socket, std::move(last_endpoint)},
   };
 }
+
+namespace {
+
+// How long the program's end waits for the jobs still running.
+constexpr std::chrono::seconds kJobsEndAtExit{3};
+
+}  // namespace
 
 int run(const LaunchTarget& launch, bool menubar_only,
         std::shared_ptr<browser::WebViewHost> web_views) {
@@ -80,6 +88,9 @@ int run(const LaunchTarget& launch, bool menubar_only,
   QTimer::singleShot(0, [&shell, &prepared] { on_app_launched(shell, prepared.launch); });
   const int status = QApplication::exec();
   shell.destroy_main_windows();
+  // The jobs the windows started end before the process does (a bounded wait: one held by a
+  // daemon that never answers is left behind).
+  jobs::wait_for_jobs_at_exit(kJobsEndAtExit);
   return status;
 }
 

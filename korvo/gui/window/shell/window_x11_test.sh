@@ -31,11 +31,11 @@ if id=$(main_window $pid); then
   check "at x 340" grep -q "Absolute upper-left X:  340" <<<"$geometry"
   check "at y 150" grep -q "Absolute upper-left Y:  150" <<<"$geometry"
   check "minimum 640 by 400" grep -q "minimum size: 640 by 400" <<<"$(xprop -id "$id" WM_NORMAL_HINTS)"
-  for _ in $(seq 50); do [ -S "$KORVO_HOME/korvo.sock" ] && break; sleep 0.1; done
+  for _ in $(seq $((50 * wait_scale))); do [ -S "$KORVO_HOME/korvo.sock" ] && break; sleep 0.1; done
   check "korvo.sock is 0600" test "$(stat -c %a "$KORVO_HOME/korvo.sock" 2>/dev/null)" = 600
   check "the configuration directory is 0700" test "$(stat -c %a "$KORVO_HOME")" = 700
   # The window serves the socket when a request comes, with no poll running meanwhile.
-  check "korvo ctl ping is answered" test "$(timeout 10 "$korvo" ctl ping 2>&1)" = ok
+  check "korvo ctl ping is answered" test "$(timeout $((10 * wait_scale)) "$korvo" ctl ping 2>&1)" = ok
 else
   fail "no main window appeared"
 fi
@@ -46,11 +46,11 @@ homes menubar
 mkdir -p "$KORVO_HOME"
 echo '{"menu_bar": false}' >"$KORVO_HOME/settings.json"
 start=$(date +%s%N)
-timeout 10 "$korvo" --menubar >"$work/menubar.log" 2>&1
+timeout $((10 * wait_scale)) "$korvo" --menubar >"$work/menubar.log" 2>&1
 status=$?
 elapsed=$((($(date +%s%N) - start) / 1000000))
 check "--menubar exits 0 (was $status)" test $status -eq 0
-check "--menubar exits soon (${elapsed} ms)" test $elapsed -lt 5000
+check "--menubar exits soon (${elapsed} ms)" test $elapsed -lt $((5000 * wait_scale))
 check "--menubar serves no korvo.sock" test ! -e "$KORVO_HOME/korvo.sock"
 
 # --- ten moves within 200 ms: settings.json is replaced (renamed into place) once, 300 ms or
@@ -115,10 +115,10 @@ run_window() {
   local p=$!
   main_window $p >/dev/null
   if [ "${1:-}" = brief ]; then
-    for _ in $(seq 100); do [ -n "$(init_of)" ] && break; sleep 0.1; done
+    for _ in $(seq $((100 * wait_scale))); do [ -n "$(init_of)" ] && break; sleep 0.1; done
     sleep 1.5
   else
-    for _ in $(seq 100); do [ "$(init_of)" = true ] && break; sleep 0.1; done
+    for _ in $(seq $((100 * wait_scale))); do [ "$(init_of)" = true ] && break; sleep 0.1; done
     sleep 0.5  # time for a second request, which must not come
   fi
   stop $p
@@ -151,7 +151,7 @@ stop_fake
 homes notray
 mkdir -p "$KORVO_HOME"
 echo '{"menu_bar": true}' >"$KORVO_HOME/settings.json"
-timeout 10 env -u DBUS_SESSION_BUS_ADDRESS "$korvo" --menubar >"$work/notray.log" 2>&1
+timeout $((10 * wait_scale)) env -u DBUS_SESSION_BUS_ADDRESS "$korvo" --menubar >"$work/notray.log" 2>&1
 status=$?
 check "--menubar without a tray host exits 0 (was $status)" test $status -eq 0
 check "and leaves no helper" test ! -e "$KORVO_HOME/menubar.pid"
@@ -176,7 +176,7 @@ if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
     xdotool mousemove --window "$id" 600 400 click 1
     sleep 0.5
     xdotool key ctrl+shift+q
-    for _ in $(seq 100); do [ -s "$KORVO_HOME/menubar.pid" ] && break; sleep 0.1; done
+    for _ in $(seq $((100 * wait_scale))); do [ -s "$KORVO_HOME/menubar.pid" ] && break; sleep 0.1; done
     wait $pid 2>/dev/null
     file=$KORVO_HOME/menubar.pid
     check "menubar.pid is 0600" test "$(stat -c %a "$file" 2>/dev/null)" = 600
@@ -193,11 +193,11 @@ if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
     start=$(date +%s%N)
     "$korvo" >"$work/helper-next.log" 2>&1 &
     next=$!
-    for _ in $(seq 100); do gone "$helper" && break; sleep 0.05; done
+    for _ in $(seq $((100 * wait_scale))); do gone "$helper" && break; sleep 0.05; done
     elapsed=$((($(date +%s%N) - start) / 1000000))
     check "the next start ends the helper (${elapsed} ms)" gone "$helper"
     # About a second of waiting for it, after the program's own start.
-    check "within about a second (${elapsed} ms)" test $elapsed -lt 3000
+    check "within about a second (${elapsed} ms)" test $elapsed -lt $((3000 * wait_scale))
     check "and removes menubar.pid" test ! -e "$file"
     main_window $next >/dev/null
     stop $next

@@ -4,6 +4,14 @@
 # the *_x11_test.sh scripts.
 #   source "$(dirname "$0")/x11_test_lib.sh"; check "it runs" true; finish
 work=$(mktemp -d)
+# A sanitizer build (its tests run with KORVO_TEST_SANITIZE set) starts and runs several times
+# slower: the checks multiply their waits and time bounds by this, so that a slow start is
+# waited for, not failed.
+wait_scale=1
+[ -n "${KORVO_TEST_SANITIZE:-}" ] && wait_scale=4
+# Sleeps $1 seconds (a fraction allowed) times the wait scale: for a pause that lets the program
+# catch up with an input, where nothing can be waited for.
+pause() { sleep "$(awk -v s="$1" -v k="$wait_scale" 'BEGIN { print s * k }')"; }
 # Ends the fake daemon of session $1 (the default session without one) under $DASKO_HOME.
 stop_fake() {
   local dir=${1:+$DASKO_HOME/sessions/$1}
@@ -26,9 +34,10 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { local what=$1; shift; if "$@"; then echo "ok: $what"; else fail "$what"; fi; }
 
-# The id of the program's visible main window (process $1), waiting up to 10 s for it.
+# The id of the program's visible main window (process $1), waiting up to 10 s (times the
+# wait scale) for it.
 main_window() {
-  for _ in $(seq 100); do
+  for _ in $(seq $((100 * wait_scale))); do
     local id
     id=$(xdotool search --onlyvisible --pid "$1" --name '^korvo$' 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }

@@ -1,10 +1,10 @@
 // korvo/gui/highlight/textmate/internal/regex.cpp — patterns and scanners on Oniguruma.
 #include "korvo/gui/highlight/textmate/internal/regex.h"
 
-#include <oniguruma.h>
-
 #include <cassert>
 #include <utility>
+
+#include "korvo/gui/highlight/textmate/internal/oniguruma_library.h"
 
 namespace korvo::gui::highlight::textmate::internal {
 
@@ -14,17 +14,9 @@ namespace {
 // honour, so that the rewritten pattern fails at that point.
 constexpr std::string_view kNoCharacter = "\xEF\xBF\xBF";
 
-void initialize_oniguruma() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    OnigEncoding encodings[] = {ONIG_ENCODING_UTF8};
-    onig_initialize(encodings, 1);
-  });
-}
-
 std::string onig_message(int code, OnigErrorInfo* info) {
   OnigUChar text[ONIG_MAX_ERROR_MESSAGE_LEN];
-  const int n = onig_error_code_to_str(text, code, info);
+  const int n = loaded_oniguruma().error_code_to_str(text, code, info);
   return std::string(reinterpret_cast<const char*>(text), n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
@@ -37,15 +29,16 @@ bool needs_escape(char c) {
 
 }  // namespace
 
-void RegexDeleter::operator()(OnigRegexPtr regex) const { onig_free(regex); }
+void RegexDeleter::operator()(OnigRegexPtr regex) const { loaded_oniguruma().free(regex); }
 
 std::expected<Regex, Error> compile_regex(std::string_view source) {
-  initialize_oniguruma();
+  const auto onig = oniguruma();
+  if (!onig) return std::unexpected(onig.error());
   OnigRegex regex = nullptr;
   OnigErrorInfo info{};
   const auto* begin = reinterpret_cast<const OnigUChar*>(source.data());
-  const int r = onig_new(&regex, begin, begin + source.size(), ONIG_OPTION_CAPTURE_GROUP,
-                         ONIG_ENCODING_UTF8, ONIG_SYNTAX_ONIGURUMA, &info);
+  const int r = (*onig)->new_regex(&regex, begin, begin + source.size(), ONIG_OPTION_CAPTURE_GROUP,
+                                   (*onig)->utf8, (*onig)->syntax, &info);
   if (r != ONIG_NORMAL) {
     return std::unexpected(
         Error{ErrorKind::BadPattern, "\"" + std::string(source) + "\": " + onig_message(r, &info)});
@@ -136,16 +129,17 @@ std::string Pattern::resolve_back_references(std::string_view line,
 }
 
 MatchParams::~MatchParams() {
-  for (OnigMatchParam* p : params_) onig_free_match_param(p);
+  for (OnigMatchParam* p : params_) loaded_oniguruma().free_match_param(p);
 }
 
 OnigMatchParamStruct** MatchParams::get(std::size_t count) {
+  const Oniguruma& onig = loaded_oniguruma();
   while (params_.size() < count) {
-    OnigMatchParam* p = onig_new_match_param();
+    OnigMatchParam* p = onig.new_match_param();
     if (p == nullptr) return nullptr;
-    onig_initialize_match_param(p);
-    onig_set_retry_limit_in_match_of_match_param(p, kRetryLimitInMatch);
-    onig_set_retry_limit_in_search_of_match_param(p, kRetryLimitInSearch);
+    onig.initialize_match_param(p);
+    onig.set_retry_limit_in_match(p, kRetryLimitInMatch);
+    onig.set_retry_limit_in_search(p, kRetryLimitInSearch);
     params_.push_back(p);
   }
   return params_.data();
@@ -161,7 +155,8 @@ std::expected<Scanner, Error> Scanner::create(std::vector<OnigRegexPtr> regexes,
   scanner.owned_ = std::move(owned);
   scanner.count_ = regexes.size();
   if (regexes.empty()) return scanner;
-  const int r = onig_regset_new(&scanner.set_, static_cast<int>(regexes.size()), regexes.data());
+  const int r = loaded_oniguruma().regset_new(&scanner.set_, static_cast<int>(regexes.size()),
+                                              regexes.data());
   if (r != ONIG_NORMAL) {
     scanner.set_ = nullptr;
     return std::unexpected(Error{ErrorKind::BadPattern, onig_message(r, nullptr)});
@@ -179,8 +174,9 @@ Scanner::~Scanner() {
   if (set_ == nullptr) return;
   // The set frees the regexes it holds; these belong to their patterns (and the owned one to
   // owned_), so take them out first. Taking one out frees only its region.
-  for (int i = static_cast<int>(count_) - 1; i >= 0; --i) onig_regset_replace(set_, i, nullptr);
-  onig_regset_free(set_);
+  const Oniguruma& onig = loaded_oniguruma();
+  for (int i = static_cast<int>(count_) - 1; i >= 0; --i) onig.regset_replace(set_, i, nullptr);
+  onig.regset_free(set_);
 }
 
 std::expected<std::optional<ScanMatch>, Error> Scanner::find(std::string_view text,
@@ -192,13 +188,14 @@ std::expected<std::optional<ScanMatch>, Error> Scanner::find(std::string_view te
   const auto* str = reinterpret_cast<const OnigUChar*>(text.data());
   const auto* end = str + text.size();
   int match_pos = 0;
+  const Oniguruma& onig = loaded_oniguruma();
   const int index =
-      onig_regset_search_with_param(set_, str, end, str + start, end, ONIG_REGSET_POSITION_LEAD,
+      onig.regset_search_with_param(set_, str, end, str + start, end, ONIG_REGSET_POSITION_LEAD,
                                     ONIG_OPTION_NONE, mps, &match_pos);
   if (index == ONIG_MISMATCH) return std::nullopt;
   if (index < 0)
     return std::unexpected(Error{ErrorKind::SearchLimit, onig_message(index, nullptr)});
-  const OnigRegion* region = onig_regset_get_region(set_, index);
+  const OnigRegion* region = onig.regset_get_region(set_, index);
   ScanMatch match{rule_ids_[static_cast<std::size_t>(index)], {}};
   match.captures.resize(static_cast<std::size_t>(region->num_regs));
   for (int i = 0; i < region->num_regs; ++i) {

@@ -1,0 +1,66 @@
+// korvo_ui/window_host_paint_test.cpp — the host builds no frame inside Qt's paint event. A
+// build runs the views, and a view may make a web view in the window then (the browser creates
+// its QWebEngineView as a child of the host); a texture-based child that arrives while Qt paints
+// switches the top level to GPU composition and replaces the backing store the paint draws into,
+// and the host's painter began on the freed store (`korvo ctl`'s browser check crashed in
+// QPainter::begin about once in fourteen runs on a loaded machine).
+#include "korvo_ui/window_host.h"
+
+#include <gtest/gtest.h>
+#include <QtCore/QCoreApplication>
+#include <QtTest/QTest>
+
+#include <memory>
+
+namespace korvo_ui {
+namespace {
+
+// A root that makes a child widget of `host` on its first render, as the browser makes its web
+// view, and counts its renders inside and outside the host's paint event.
+class ChildMakingRoot {
+ public:
+  explicit ChildMakingRoot(QWidget& host) : host_(host) {}
+  int renders = 0, renders_while_painting = 0;
+
+  Element render() {
+    ++renders;
+    if (host_.testAttribute(Qt::WA_WState_InPaintEvent)) ++renders_while_painting;
+    if (!made_) made_ = std::make_unique<QWidget>(&host_);
+    return div().size_full();
+  }
+
+ private:
+  QWidget& host_;
+  std::unique_ptr<QWidget> made_;
+};
+
+TEST(HostPaint, AFrameDueWhenQtPaintsIsBuiltAfterThePaint) {
+  App app;
+  WindowHost host(app, QSize(320, 200));
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QCoreApplication::processEvents();
+
+  ChildMakingRoot root(host);
+  // Asks for a frame; the repaint comes before the build that asking posted.
+  host.window().set_root_render([&](Window&) { return root.render(); });
+  host.repaint();
+  EXPECT_EQ(root.renders, 0) << "built inside the paint event";
+  QCoreApplication::processEvents();
+
+  EXPECT_EQ(root.renders, 1);
+  EXPECT_EQ(root.renders_while_painting, 0);
+}
+
+TEST(HostPaint, TheFirstPaintOfAWindowWithNoFrameAsksForOne) {
+  App app;
+  WindowHost host(app, QSize(320, 200));
+  EXPECT_EQ(host.window().frame_number(), 0u);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.window().frame_number(), 1u);
+}
+
+}  // namespace
+}  // namespace korvo_ui
