@@ -112,6 +112,10 @@ check "exit in the new tab's pane closes the tab" within 10 gone korvo-tab-4
 
 # --- 3. an agent started with the Home composer's requests, in its order (the composer itself is
 # live_composer_and_toolbar_x11_test.sh's)
+# A taller window keeps the agents' rows clear of the toasts at the window's foot.
+read -r width < <(xwininfo -id "$win" | awk '/Width:/ {print $2}')
+xdotool windowsize "$win" "$width" 1040
+sleep 1
 folder="$demo/korvo/sessions/bright-wren"
 mkdir -p "$folder" && git -C "$folder" init --quiet
 api '{"id":"1","method":"workspace.open","params":{"path":"'"$folder"'"}}' >/dev/null
@@ -120,12 +124,15 @@ api '{"id":"3","method":"agent.start","params":{"name":"bright-wren","kind":"cla
 api '{"id":"4","method":"pane.focus","params":{"pane":"'"$pane"'"}}' >/dev/null
 check "the agent's row is in the sidebar" within 10 has_id "korvo-agent-local-$pane"
 check "an agent tab appears: its workspace's one tab, named for the agent" within 10 tab_is 1 "demo agent"
-# The row's tip names the status; the pointer stays on the row to keep it shown.
+# The row's tip names the status. The pointer comes onto the row afresh, as a person's does: a
+# frame that moves the rows under a resting pointer drops the tip until the pointer moves.
 status_is() {
   local x y w h
   read -r x y w h < <(box_of "korvo-agent-local-$pane")
+  texts | grep -qx "Status: $1" && return 0
+  xdotool mousemove --window "$win" $((x + w / 2)) $((y - 40 + $(bar_height)))
   xdotool mousemove --window "$win" $((x + w / 2)) $((y + h / 2 + $(bar_height)))
-  sleep 0.2
+  sleep 0.6
   texts | grep -qx "Status: $1"
 }
 check "the agent waits for its prompt" within 10 status_is Blocked
