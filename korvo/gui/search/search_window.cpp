@@ -21,6 +21,7 @@
 #include "korvo/gui/window/shell/update_check.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui::search {
