@@ -33,21 +33,11 @@ wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0
 gone() { ! has_id "$1"; }
 shows_text() { texts | grep -qxF "$1"; }
 logged() { grep -q "$1" "$FAKE_DASKO_LOG"; }
-# The window's client area may start below the X window's top-left corner (the X window is
-# taller than the root element by that much): clicks aim at screen points from both.
+# A click at the centre of element $1.
 click() {
-  local x y geometry left top height root_height
+  local x y
   read -r x y < <(centre "$1")
-  geometry=$(xwininfo -id "$id")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  xdotool mousemove $((left + x)) $((top + y + height - root_height))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.2
+  click_tree_point "$id" "$x" "$y"
 }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"

@@ -50,21 +50,11 @@ centre() {
 }
 wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 logged() { grep -qF -- "$1" "$FAKE_DASKO_LOG"; }
-# The window's client area may start below the X window's top-left corner: clicks aim at screen
-# points from both.
+# A click at the centre of element $1.
 click() {
-  local x y geometry left top height root_height
+  local x y
   read -r x y < <(centre "$1")
-  geometry=$(xwininfo -id "$id")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  xdotool mousemove $((left + x)) $((top + y + height - root_height))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
+  click_tree_point "$id" "$x" "$y"
 }
 shot() { import -window "$id" "$shots/$1.png" && test -s "$shots/$1.png"; }
 # Page $1 ("tasks" …): a click on row $2 selects it and shows $3; Escape clears the selection and

@@ -75,18 +75,9 @@ any_window() {
   return 1
 }
 click() {
-  local x y geometry left top height root_height
+  local x y
   read -r x y < <(centre "$1")
-  geometry=$(xwininfo -id "$id")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  xdotool mousemove $((left + x)) $((top + y + height - root_height))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.2
+  click_tree_point "$id" "$x" "$y"
 }
 # strace ends when the program it runs does; killing strace itself would leave the program running.
 stop_traced() {

@@ -30,23 +30,13 @@ gone() { ! has_id "$1"; }
 wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
 logged() { grep -qF -- "$1" "$FAKE_DASKO_LOG"; }
 count() { grep -cF -- "$1" "$FAKE_DASKO_LOG"; }
-# The centre of the last element with id $1 on the screen: the window's client area may start
-# below the X window's top-left corner.
+# A click at the centre of the last element with id $1.
 click() {
-  local x y geometry left top height root_height
+  local x y
   read -r x y < <(last_tree |
     jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
       "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"')
-  geometry=$(xwininfo -id "$id")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  xdotool mousemove $((left + x)) $((top + y + height - root_height))
-  sleep 0.2
-  xdotool click 1
-  sleep 0.3
+  click_tree_point "$id" "$x" "$y"
 }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"

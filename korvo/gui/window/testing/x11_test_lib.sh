@@ -47,6 +47,22 @@ main_window() {
 }
 
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+# A left click at the debug tree's point ($2, $3) of X window $1. The window's client area may
+# start below the X window's top-left corner (the X window is taller than the root element by
+# that much): the click aims at the screen point from both.
+click_tree_point() {
+  local geometry left top height root_height
+  geometry=$(xwininfo -id "$1")
+  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  root_height=$(last_tree |
+    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
+  xdotool mousemove $((left + $2)) $((top + $3 + height - root_height))
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+}
 
 # The newest whole line of the debug tree ($KORVO_DEBUG_TREE): the program may be writing the
 # next one, which a plain `tail -1` would hand to jq half written.
