@@ -20,8 +20,14 @@ finish() {
   [ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
   exit $((failures > 0))
 }
-# Waits up to $1 seconds for the rest of the line to succeed.
-within() { local n=$(($1 * 10)); shift; for _ in $(seq "$n"); do "$@" && return 0; sleep 0.1; done; "$@"; }
+# Waits up to $1 seconds for the rest of the line to succeed, by the clock: a slow condition (a
+# pane's text copied out) is tried fewer times, not for longer.
+within() {
+  local end=$((SECONDS + $1))
+  shift
+  while [ "$SECONDS" -lt "$end" ]; do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
 
 # The id of the visible main window, waiting up to 20 s for it.
 main_window() {

@@ -11,6 +11,9 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
 unset DASKO_SESSION DASKO_BIN
+# The panes run $SHELL, else /bin/sh; the demo home's prompt is bash's, and a CI job may set no
+# SHELL at all.
+export SHELL=$(command -v bash)
 "$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
 run=$!
 if ! win=$(main_window) || ! within 20 shows_text "weather-app"; then

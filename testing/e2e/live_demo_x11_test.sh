@@ -15,6 +15,9 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
 unset DASKO_SESSION DASKO_BIN
+# The panes run $SHELL, else /bin/sh; the demo home's prompt is bash's, and a CI job may set no
+# SHELL at all.
+export SHELL=$(command -v bash)
 "$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
 run=$!
 started=$(date +%s)
@@ -62,10 +65,11 @@ check "the tab bar shows the demo's tabs" within 10 eval 'tab_is 1 app && tab_is
 check "the sidebar lists both workspaces" eval 'workspace_is 1 weather-app && workspace_is 2 notes'
 check "and the demo's agent" within 10 has_id "korvo-agent-local-%6"
 within 10 logged "Resize columns=" || fail "the window reported no grid"
-sleep 1
-check "the pane shows the shell's prompt" grep -q '^demo:~/projects/weather-app[#$]$' <<<"$(whole_pane)"
+# Whether the whole pane holds a line that matches $1 (grep -x): a loaded machine may draw late.
+pane_has_line() { grep -qx -- "$1" <<<"$(whole_pane)"; }
+check "the pane shows the shell's prompt" within 10 pane_has_line 'demo:~/projects/weather-app[#$]'
 type_line 'echo live-$((6*7))'
-check "the shell answers live-42" grep -qx 'live-42' <<<"$(whole_pane)"
+check "the shell answers live-42" within 5 pane_has_line 'live-42'
 
 read -r ww wh < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 resizes=$(count_logged "Resize columns=")
@@ -75,7 +79,7 @@ sleep 1.5
 type_line 'tput cols'
 read -r cols rows _ _ < <(grid_size)
 expected=$((cols - $(band_now) - 2))
-check "tput cols prints the pane's new width ($expected)" grep -qx "$expected" <<<"$(whole_pane)"
+check "tput cols prints the pane's new width ($expected)" within 5 pane_has_line "$expected"
 xdotool windowsize "$win" "$ww" "$wh"
 sleep 1.5
 
