@@ -33,7 +33,8 @@ TEST(ConfirmLines, EachConfirmationShowsItsConsequenceAndAnswerKeys) {
       {"delete folder", DeleteEntry{"local", "/w/src", true}, "/w/src",
        {"Deletes the folder and everything in it. This can't be undone."},
        "⏎ Delete · Esc Cancel"},
-      {"kill", KillProcess{std::nullopt, 42, 3000, "node server.js"}, "node server.js",
+      {"kill", KillProcess{std::nullopt, 42, 3000, "node", "pid 42 · node server.js"},
+       "pid 42 · node server.js",
        {"Stops the process. Anything it hasn't saved is lost."}, "⏎ Kill · Esc Cancel"},
       {"discard tracked", DiscardChanges{"/w", "/w/a.c", true, "local"}, "/w/a.c",
        {"Reverts the file to its staged state. Your edits are lost for good."},
@@ -98,7 +99,7 @@ TEST(ConfirmPrompt, APressOnTheBackdropDismissesItAndOneOnTheCardDoesNot) {
   RootWindow w(f, QSizeF(1200, 800));
   for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
     SCOPED_TRACE(button == MouseButton::Left ? "left" : "right");
-    w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep"}, "Kill process");
+    w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep", "pid 7 · sleep"}, "Kill process");
     w.redraw();
     w.window.click("korvo-menu-prompt-card", button);
     EXPECT_TRUE(w.view->menu_prompt) << "the card keeps the prompt";
@@ -150,7 +151,7 @@ TEST(HeaderStrip, MovesTheWindowOnADragAndToggledMaximisedOnADoubleClickButNotUn
   EXPECT_EQ(w.window.zoom_calls(), 1) << "the second press of a double click";
 
   f.clock.advance(std::chrono::seconds(1));
-  w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep"}, "Kill process");
+  w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep", "pid 7 · sleep"}, "Kill process");
   w.redraw();
   EXPECT_FALSE(header_moves_window(*w.view));
   w.window.mouse_down_at(header);

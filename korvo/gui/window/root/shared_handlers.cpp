@@ -44,12 +44,15 @@ ClickHandler handler(WeakEntity<KorvoView> self, F body,
 }  // namespace
 
 ClickHandler on_kill_process(WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
-                             std::string command) {
+                             std::string process, std::string command_line) {
+  // The toast names the process; the prompt shows the whole command line where there is one.
+  std::string detail = fmt::format("pid {} · {}", pid, command_line.empty() ? process : command_line);
   return handler(
       std::move(self),
-      [port, pid, command = std::move(command)](KorvoView& v, Context& cx) {
-        open_dialog(v, cx, KillProcess{v.endpoint, pid, port, fmt::format("pid {} · {}", pid, command)},
-                    "Kill process", "", "");
+      [port, pid, process = std::move(process), detail = std::move(detail)](KorvoView& v,
+                                                                            Context& cx) {
+        open_dialog(v, cx, KillProcess{v.endpoint, pid, port, process, detail}, "Kill process", "",
+                    "");
       },
       Propagation::Stop);
 }

@@ -20,9 +20,11 @@ class KorvoView;
 
 using ClickHandler = std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)>;
 
-// "Kill process" for the process `pid` holding `port` on the current endpoint.
+// "Kill process" for the process `pid` holding `port` on the current endpoint: the prompt shows
+// "pid {} · {}" with the command line (the process name when it is empty), and the toast after
+// the kill names the process.
 ClickHandler on_kill_process(korvo_ui::WeakEntity<KorvoView> self, std::uint16_t port,
-                             std::uint32_t pid, std::string command);
+                             std::uint32_t pid, std::string process, std::string command_line);
 // GitHub integration on or off, saved.
 ClickHandler on_toggle_github(korvo_ui::WeakEntity<KorvoView> self);
 // The daemon zooms (or restores) its focused pane, on a worker.

@@ -29,6 +29,7 @@
 #include "korvo/gui/notices/status_picks.h"
 #include "korvo/gui/overview/overview_upkeep.h"
 #include "korvo/gui/overview/overview_window.h"
+#include "korvo/gui/ports_tab/ports_actions.h"
 #include "korvo/gui/ports_tab/ports_window.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/search/index_upkeep.h"
@@ -162,6 +163,7 @@ WindowParts make_window_parts() {
   c.load_document = &files::load_document_in_tab;
   c.select_diff_file = &diff::select_listed_file;
   c.browser_badge = &browser::tab_badge;
+  c.active_forwards = &ports_tab::active_forwards;
   c.spawn_index_update = &search::spawn_index_update;
   c.run_search = &search::run_search;
   c.spawn_session_resume = &search::spawn_session_resume;
