@@ -241,7 +241,8 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
                                  .text_color(to_hsla(t.muted)));
   Element left = div().flex().flex_col().gap(px(2)).flex_1().min_w_0().child(std::move(first));
   if (look.status) {
-    Element status = render_port_status(v, look.status->text, tone_color(t, look.status->tone));
+    Element status = render_port_status(v, look.status->text, tone_color(t, look.status->tone))
+                         .id(fmt::format("korvo-ports-status-{}", port));
     if (look.status->dot) {
       status = div()
                    .flex()
@@ -254,7 +255,7 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
                               .bg(to_hsla(tone_color(t, look.status->tone))))
                    .child(std::move(status));
     }
-    left.child(std::move(status).id(fmt::format("korvo-ports-status-{}", port)));
+    left.child(std::move(status));
   }
   Element buttons = div().flex().items_center().gap(px(2)).flex_shrink_0();
   for (const PortAction action : look.actions) buttons.child(action_button(v, row, look, action));
