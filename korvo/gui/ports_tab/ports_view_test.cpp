@@ -21,6 +21,7 @@
 #include "korvo/gui/ports_tab/ports_tab_state.h"
 #include "korvo/gui/ports_tab/ports_upkeep.h"
 #include "korvo/gui/ports_tab/ports_upkeep_test_support.h"
+#include "korvo/gui/ports_tab/ports_view_test_support.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
@@ -44,121 +45,10 @@ using ports_tab::ForwardKey;
 using ports_tab::ForwardRunning;
 using ports_tab::ForwardStarting;
 using ports_tab::PortsTab;
+using testing::PortsHost;
+using testing::reachable;
+using testing::serving;
 using Strings = std::vector<std::string>;
-
-ListeningPort serving(std::uint16_t port, std::optional<std::uint32_t> pid, std::string process,
-                      std::string command) {
-  return {.process = std::move(process), .command = std::move(command), .host = "localhost",
-          .pid = pid, .port = port};
-}
-
-MachineInfo reachable(std::string id, bool enabled = true) {
-  MachineInfo m = testing::ssh_machine(std::move(id));
-  m.enabled = enabled;
-  return m;
-}
-
-// A main window with the right sidebar open on Ports, its frames written to a debug tree.
-struct PortsHost {
-  PortsHost() : w(f, QSizeF(1400, 900)) {
-    w.window.window().set_debug_tree_path(tree.string());
-    w.view.update([this](KorvoView& v, korvo_ui::Context& cx) {
-      v.desktop = desktop;
-      toggle_right_sidebar_on(v, cx, RightSidebarTab::Ports);
-    });
-    settle();
-  }
-  ~PortsHost() {
-    // A listing still running reads the environment, which the next test's fixture sets.
-    for (int i = 0; i < 1000 && tab().listing_in_flight; ++i) {
-      tick();
-      std::this_thread::sleep_for(5ms);
-    }
-    ctl_tunnel::stop_all();
-  }
-
-  KorvoView& v() { return *w.view; }
-  PortsTab& tab() { return v().pages.get<PortsTab>(); }
-  void settle() {
-    f.clock.advance(1s);
-    w.redraw();
-  }
-  // The tab's own pump steps: the window's whole tick would find no daemon here and show its
-  // install page in place of the sidebar.
-  void tick() {
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) { ports_tab::ports_upkeep(v, cx); });
-    w.redraw();
-  }
-  void click(std::string_view id) {
-    w.window.click(id);
-    w.redraw();
-  }
-  // The tab shows `ports` of the endpoint on show, as an answered listing leaves it.
-  void listed(std::vector<ListeningPort> ports) {
-    tab().endpoint = v().endpoint;
-    tab().listing.apply(std::move(ports));
-    w.redraw();
-  }
-  void on_machine(std::vector<MachineInfo> machines, std::string shown) {
-    v().machines = std::move(machines);
-    v().endpoint = std::move(shown);
-  }
-
-  // The last frame's elements.
-  Json frame() {
-    std::ifstream in(tree);
-    std::string line, last;
-    while (std::getline(in, line)) {
-      if (!line.empty()) last = line;
-    }
-    return Json::parse(last);
-  }
-  bool shown(std::string_view id) { return w.window.bounds(id).has_value(); }
-  std::string text(std::string_view id) { return w.window.text(id).value_or("<none>"); }
-  Strings texts() {
-    Strings out;
-    const Json shown = frame();
-    for (const auto& e : shown["elements"]) {
-      if (e.contains("text")) out.push_back(e["text"].get<std::string>());
-    }
-    return out;
-  }
-  bool shows_text(std::string_view t) {
-    const Strings all = texts();
-    return std::find(all.begin(), all.end(), t) != all.end();
-  }
-  std::size_t count_id(std::string_view id) {
-    std::size_t n = 0;
-    const Json shown = frame();
-    for (const auto& e : shown["elements"]) n += e.value("id", "") == id ? 1 : 0;
-    return n;
-  }
-  // The buttons of `port`'s row, left to right, by their ids' first word after "korvo-ports-".
-  Strings buttons(std::uint16_t port) {
-    std::vector<std::pair<double, std::string>> found;
-    const std::string tail = fmt::format("-{}", port);
-    const Json shown = frame();
-    for (const auto& e : shown["elements"]) {
-      const std::string id = e.value("id", "");
-      if (!id.starts_with("korvo-ports-") || !id.ends_with(tail)) continue;
-      const std::string kind = id.substr(12, id.size() - 12 - tail.size());
-      if (kind == "open" || kind == "forward" || kind == "stop" || kind == "dismiss" ||
-          kind == "kill") {
-        found.emplace_back(e["x"].get<double>(), kind);
-      }
-    }
-    std::sort(found.begin(), found.end());
-    Strings out;
-    for (auto& [x, kind] : found) out.push_back(kind);
-    return out;
-  }
-  korvo_testing::TempDir dir;
-  std::filesystem::path tree = dir.path() / "tree.jsonl";
-  std::shared_ptr<testing::RecordingDesktop> desktop =
-      std::make_shared<testing::RecordingDesktop>();
-  testing::ShellFixture f;
-  testing::RootWindow w;
-};
 
 // A running forward whose stand-in ssh holds a free local port, as ssh does while it forwards.
 ForwardRunning held_local_forward(const std::filesystem::path& dir) {
