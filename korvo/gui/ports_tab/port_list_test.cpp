@@ -27,7 +27,10 @@ PortRow gone_row(std::uint16_t port) {
 }
 
 ListeningPort listed(std::uint16_t port, std::optional<std::uint32_t> pid, std::string command) {
-  return {.process = "node", .command = std::move(command), .host = "localhost", .pid = pid,
+  return {.process = "node",
+          .command = std::move(command),
+          .host = "localhost",
+          .pid = pid,
           .port = port};
 }
 
@@ -40,8 +43,8 @@ PortForward held_forward(const korvo_testing::TempDir& dir, std::uint16_t local)
                        local));
   std::filesystem::permissions(ssh, std::filesystem::perms::owner_all);
   korvo_testing::ScopedEnv env({{"DASKO_SSH", ssh.string()}});
-  auto forward = PortForward::start({.destination = "box", .binary = "dasko", .session = {}},
-                                    local, "localhost", 3000);
+  auto forward = PortForward::start({.destination = "box", .binary = "dasko", .session = {}}, local,
+                                    "localhost", 3000);
   EXPECT_TRUE(forward) << forward.error();
   return std::move(*forward);
 }
@@ -93,16 +96,36 @@ TEST(PortRows, StatusAndButtonsByWhereTheRowIsAndItsForwardsState) {
       {"this computer, no pid", {listed(3000, {}, "x")}, here, std::nullopt, {A::Open}, 3000},
       {"machine, no forward", {listed(3000, 1, "x")}, box, std::nullopt, {A::Forward, A::Kill}, 0},
       {"machine, no forward, no pid", {listed(3000, {}, "x")}, box, std::nullopt, {A::Forward}, 0},
-      {"starting", {listed(3001, 1, "x")}, box, PortStatus{"Forwarding…", StatusTone::Muted, true},
-       {A::Kill}, 0},
-      {"running", {listed(3002, 1, "x")}, box, PortStatus{running, StatusTone::Ok},
-       {A::Open, A::Stop, A::Kill}, *local},
-      {"running, no longer listening", gone_row(3002), box,
-       PortStatus{running, StatusTone::Ok}, {A::Open, A::Stop}, *local},
-      {"closed", {listed(3003, 1, "x")}, box,
-       PortStatus{"The connection closed", StatusTone::Alert}, {A::Forward, A::Kill}, 0},
-      {"closed, no longer listening", gone_row(3003), box,
-       PortStatus{"The connection closed", StatusTone::Alert}, {A::Dismiss}, 0},
+      {"starting",
+       {listed(3001, 1, "x")},
+       box,
+       PortStatus{"Forwarding…", StatusTone::Muted, true},
+       {A::Kill},
+       0},
+      {"running",
+       {listed(3002, 1, "x")},
+       box,
+       PortStatus{running, StatusTone::Ok},
+       {A::Open, A::Stop, A::Kill},
+       *local},
+      {"running, no longer listening",
+       gone_row(3002),
+       box,
+       PortStatus{running, StatusTone::Ok},
+       {A::Open, A::Stop},
+       *local},
+      {"closed",
+       {listed(3003, 1, "x")},
+       box,
+       PortStatus{"The connection closed", StatusTone::Alert},
+       {A::Forward, A::Kill},
+       0},
+      {"closed, no longer listening",
+       gone_row(3003),
+       box,
+       PortStatus{"The connection closed", StatusTone::Alert},
+       {A::Dismiss},
+       0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

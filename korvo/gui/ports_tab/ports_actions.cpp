@@ -84,9 +84,9 @@ void toggle_port_details(KorvoView& v, korvo_ui::Context& cx, std::uint16_t port
 
 std::size_t active_forwards(const KorvoView& v) {
   const Forwards& forwards = v.pages.get<PortsTab>().forwards;
-  return static_cast<std::size_t>(std::count_if(forwards.begin(), forwards.end(), [](const auto& f) {
-    return std::holds_alternative<ForwardRunning>(f.second);
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      forwards.begin(), forwards.end(),
+      [](const auto& f) { return std::holds_alternative<ForwardRunning>(f.second); }));
 }
 
 }  // namespace korvo::gui::ports_tab

@@ -6,10 +6,10 @@
 // its Stop ends it. The ssh children are counted with `ps --ppid`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <sstream>
@@ -105,9 +105,13 @@ std::vector<pid_t> ssh_children() {
 }
 
 bool curl_answers(std::uint16_t port) {
-  auto curl = korvo_client::child_process::run(
-      korvo_client::Command("curl").arg("-s").arg("-o").arg("/dev/null").arg("-w").arg(
-          "%{http_code}").arg(fmt::format("http://localhost:{}/", port)));
+  auto curl = korvo_client::child_process::run(korvo_client::Command("curl")
+                                                   .arg("-s")
+                                                   .arg("-o")
+                                                   .arg("/dev/null")
+                                                   .arg("-w")
+                                                   .arg("%{http_code}")
+                                                   .arg(fmt::format("http://localhost:{}/", port)));
   return curl && curl->stdout_bytes == "200";
 }
 
@@ -132,7 +136,9 @@ struct SshdPorts {
     return e != nullptr && std::holds_alternative<S>(*e);
   }
   std::uint16_t local_port() { return std::get<ForwardRunning>(*entry()).local_port; }
-  std::string id(std::string_view kind) { return fmt::format("korvo-ports-{}-{}", kind, server.port); }
+  std::string id(std::string_view kind) {
+    return fmt::format("korvo-ports-{}-{}", kind, server.port);
+  }
 
   korvo_testing::ScopedEnv env;
   LoopbackServer server;

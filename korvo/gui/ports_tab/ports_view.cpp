@@ -15,8 +15,8 @@
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/notice.h"
+#include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/panes/pane_hit.h"
-#include "korvo/gui/window/root/shared_handlers.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -70,8 +70,8 @@ auto button_click(const KorvoView& v, F body) {
 // The kit's small status chip: an icon button of max(U + 11, 8) px with its label as tooltip.
 Element chip(const KorvoView& v, std::string id, std::string_view icon, std::string label) {
   const float u = ui_size(v);
-  return style::square_icon_button(std::move(id), style::icon_bytes(icon),
-                                   style::ButtonKind::Ghost, v.theme, sized(u, 11))
+  return style::square_icon_button(std::move(id), style::icon_bytes(icon), style::ButtonKind::Ghost,
+                                   v.theme, sized(u, 11))
       .tooltip(style::text_tooltip(v.theme, std::move(label), u));
 }
 
@@ -87,7 +87,8 @@ Element header_row(KorvoView& v) {
       .px(rem(0.75))
       .border_b(1)
       .border_color(to_hsla(t.border))
-      .child(style::icon("server").size(px(sized(u, 0))).flex_shrink_0().text_color(to_hsla(t.muted)))
+      .child(
+          style::icon("server").size(px(sized(u, 0))).flex_shrink_0().text_color(to_hsla(t.muted)))
       .child(korvo_ui::text(fmt::format("Listening on {}", endpoint_name(v)))
                  .id("korvo-ports-title")
                  .flex_grow()
@@ -135,20 +136,19 @@ Element action_button(KorvoView& v, const PortRow& row, const RowLook& look, Por
     case PortAction::Open:
       return render_open_in_browser(v, port, look.open_port);
     case PortAction::Forward:
-      return chip(v, fmt::format("korvo-ports-forward-{}", port), "forward", "Forward to this computer")
+      return chip(v, fmt::format("korvo-ports-forward-{}", port), "forward",
+                  "Forward to this computer")
           .on_click(button_click(v, [listed = row.port](KorvoView& v, korvo_ui::Context& cx) {
             forward_port(v, cx, listed);
           }));
     case PortAction::Stop:
       return chip(v, fmt::format("korvo-ports-stop-{}", port), "x", "Stop forwarding")
-          .on_click(button_click(v, [port](KorvoView& v, korvo_ui::Context& cx) {
-            stop_port_forward(v, cx, port);
-          }));
+          .on_click(button_click(
+              v, [port](KorvoView& v, korvo_ui::Context& cx) { stop_port_forward(v, cx, port); }));
     case PortAction::Dismiss:
       return chip(v, fmt::format("korvo-ports-dismiss-{}", port), "x", "Dismiss")
-          .on_click(button_click(v, [port](KorvoView& v, korvo_ui::Context& cx) {
-            stop_port_forward(v, cx, port);
-          }));
+          .on_click(button_click(
+              v, [port](KorvoView& v, korvo_ui::Context& cx) { stop_port_forward(v, cx, port); }));
     case PortAction::Kill:
       break;
   }
@@ -218,27 +218,27 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
   const std::uint16_t port = row.port.port;
   const RowLook look = row_look(row, tab.forwards, v.endpoint);
 
-  Element first = div()
-                      .flex()
-                      .items_center()
-                      .gap(rem(0.5))
-                      .min_w_0()
-                      .child(korvo_ui::text(std::to_string(port))
-                                 .id(fmt::format("korvo-ports-port-{}", port))
-                                 .flex_shrink_0()
-                                 .font_family(terminal_font_family(v.settings))
-                                 .font_weight(700)
-                                 .text_size(px(sized(u, 0)))
-                                 .text_color(to_hsla(t.panel_fg)))
-                      .child(korvo_ui::text(row.listening ? row.port.process
-                                                          : std::string(kNoLongerListening))
-                                 .id(fmt::format("korvo-ports-command-{}", port))
-                                 .min_w_0()
-                                 .overflow_hidden()
-                                 .whitespace_nowrap()
-                                 .text_ellipsis()
-                                 .text_size(px(sized(u, -1)))
-                                 .text_color(to_hsla(t.muted)));
+  Element first =
+      div()
+          .flex()
+          .items_center()
+          .gap(rem(0.5))
+          .min_w_0()
+          .child(korvo_ui::text(std::to_string(port))
+                     .id(fmt::format("korvo-ports-port-{}", port))
+                     .flex_shrink_0()
+                     .font_family(terminal_font_family(v.settings))
+                     .font_weight(700)
+                     .text_size(px(sized(u, 0)))
+                     .text_color(to_hsla(t.panel_fg)))
+          .child(korvo_ui::text(row.listening ? row.port.process : std::string(kNoLongerListening))
+                     .id(fmt::format("korvo-ports-command-{}", port))
+                     .min_w_0()
+                     .overflow_hidden()
+                     .whitespace_nowrap()
+                     .text_ellipsis()
+                     .text_size(px(sized(u, -1)))
+                     .text_color(to_hsla(t.muted)));
   Element left = div().flex().flex_col().gap(px(2)).flex_1().min_w_0().child(std::move(first));
   if (look.status) {
     Element status = render_port_status(v, look.status->text, tone_color(t, look.status->tone))
@@ -260,8 +260,13 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
   Element buttons = div().flex().items_center().gap(px(2)).flex_shrink_0();
   for (const PortAction action : look.actions) buttons.child(action_button(v, row, look, action));
 
-  Element line = div().flex().items_center().gap(rem(0.5)).min_w_0().child(std::move(left)).child(
-      std::move(buttons));
+  Element line = div()
+                     .flex()
+                     .items_center()
+                     .gap(rem(0.5))
+                     .min_w_0()
+                     .child(std::move(left))
+                     .child(std::move(buttons));
   Element content = div().flex().flex_col().min_w_0().px(rem(0.5)).child(std::move(line));
   if (tab.expanded && tab.expanded_port == port) content.child(details_block(v, row));
   return style::tinted_child(div()

@@ -282,8 +282,7 @@ TEST(PortsView, TheTunnelSwitchSavesTheMachineAndTunnelsOnlyEnabledMachinesThatS
   h.v().settings.ctl_tunnels = {"m2", "m3"};
   h.listed({});
   EXPECT_EQ(h.text("korvo-ports-ctl-tunnel-title"), "Let agents on m1 drive this window");
-  EXPECT_EQ(h.text("korvo-ports-ctl-tunnel-detail"),
-            "Off. Agents there cannot reach this window.");
+  EXPECT_EQ(h.text("korvo-ports-ctl-tunnel-detail"), "Off. Agents there cannot reach this window.");
 
   const auto saved = [&] {
     std::ifstream in(h.v().config_dir / "settings.json");
@@ -301,8 +300,7 @@ TEST(PortsView, TheTunnelSwitchSavesTheMachineAndTunnelsOnlyEnabledMachinesThatS
   EXPECT_EQ(h.v().settings.ctl_tunnels, (Strings{"m2", "m3"}));
   EXPECT_EQ(saved(), (Json{"m2", "m3"}));
   EXPECT_FALSE(ctl_tunnel::state("m1"));
-  EXPECT_EQ(h.text("korvo-ports-ctl-tunnel-detail"),
-            "Off. Agents there cannot reach this window.");
+  EXPECT_EQ(h.text("korvo-ports-ctl-tunnel-detail"), "Off. Agents there cannot reach this window.");
 }
 
 }  // namespace

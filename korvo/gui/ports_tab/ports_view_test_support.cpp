@@ -26,8 +26,11 @@ using korvo_client::Json;
 
 korvo_client::ports::ListeningPort serving(std::uint16_t port, std::optional<std::uint32_t> pid,
                                            std::string process, std::string command) {
-  return {.process = std::move(process), .command = std::move(command), .host = "localhost",
-          .pid = pid, .port = port};
+  return {.process = std::move(process),
+          .command = std::move(command),
+          .host = "localhost",
+          .pid = pid,
+          .port = port};
 }
 
 korvo_client::machines::MachineInfo reachable(std::string id, bool enabled) {
@@ -117,9 +120,9 @@ bool PortsHost::shows_text(std::string_view text) {
 
 std::size_t PortsHost::count_id(std::string_view id) {
   const Json shown = frame();
-  return static_cast<std::size_t>(std::count_if(
-      shown["elements"].begin(), shown["elements"].end(),
-      [&](const Json& e) { return e.value("id", "") == id; }));
+  return static_cast<std::size_t>(
+      std::count_if(shown["elements"].begin(), shown["elements"].end(),
+                    [&](const Json& e) { return e.value("id", "") == id; }));
 }
 
 std::vector<std::string> PortsHost::buttons(std::uint16_t port) {
