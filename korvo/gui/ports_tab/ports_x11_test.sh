@@ -81,12 +81,13 @@ shot() { import -window root "$shots/$1.png"; }
 pid=$!
 if id=$(main_window $pid) && wait_for has_id korvo-right-ports-toggle; then
   xdotool windowfocus --sync "$id" 2>/dev/null
+  started=$SECONDS
   click korvo-right-ports-toggle
   check "the Ports button shows the tab on this computer" \
     wait_for shows_text "Listening on this computer"
-  started=$SECONDS
   check "the server's row is listed" wait_for has_id "korvo-ports-row-$port"
-  echo "the row came after $((SECONDS - started)) s"
+  elapsed=$((SECONDS - started))
+  check "within 3 s of the click (after $elapsed s)" test "$elapsed" -le $((3 * wait_scale))
   check "it names python3" text_is "korvo-ports-command-$port" python3
   shot row
 
