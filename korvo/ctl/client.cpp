@@ -18,7 +18,7 @@ namespace {
 using korvo_client::IoError;
 
 constexpr std::string_view kTunnelHint =
-    "if this is a host and the window is on another Mac, tick \"Let agents on <this machine> "
+    "if this is a host and the window is on another computer, tick \"Let agents on <this machine> "
     "drive this window\" in that window's Ports tab";
 
 using internal::failure;

@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 using korvo_client::UniqueFd;
 
 constexpr std::string_view kHint =
-    "if this is a host and the window is on another Mac, tick \"Let agents on <this machine> "
+    "if this is a host and the window is on another computer, tick \"Let agents on <this machine> "
     "drive this window\" in that window's Ports tab";
 
 struct Outcome {

@@ -1,5 +1,5 @@
 // korvo/gui/ports_tab/ports_tab_state.h — the right sidebar's Ports tool as the window keeps it:
-// the last listing and whose it is, and the forwards.
+// the last listing and whose it is, the forwards and the row whose details show.
 #pragma once
 
 #include <chrono>
@@ -22,6 +22,9 @@ struct PortsTab {
   bool listing_in_flight = false;
   ports_tab::Forwards forwards;
   std::uint64_t tunnel_generation = 0;  // the control tunnel's, as the tab last showed it
+  // The row whose details show (when `expanded`); cleared with the listing.
+  bool expanded = false;
+  std::uint16_t expanded_port = 0;
 };
 
 }  // namespace korvo::gui::ports_tab

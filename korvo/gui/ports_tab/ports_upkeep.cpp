@@ -25,6 +25,7 @@ bool keep_listing(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   if (!holds_endpoint(tab.endpoint, v.endpoint)) {
     tab.listing = {};
+    tab.expanded = false;
     tab.endpoint = v.endpoint;
     tab.loaded_at.reset();
     changed = true;

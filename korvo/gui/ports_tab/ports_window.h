@@ -1,5 +1,6 @@
 // korvo/gui/ports_tab/ports_window.h — the Ports tab as a part of the main window: its record and
-// its tab of the right sidebar (korvo/gui/window/view/window_parts.h).
+// its tab of the right sidebar (korvo/gui/window/view/window_parts.h), whose content is the
+// tab's view (ports_view.h).
 #pragma once
 
 namespace korvo::gui {

@@ -45,4 +45,29 @@ korvo_ui::Element checkbox(std::string id, bool checked, std::string label, cons
       .child(korvo_ui::text(std::move(label)));
 }
 
+korvo_ui::Element checkbox_row_ports(std::string id, bool checked, std::string title,
+                                     std::string detail, const Theme& theme, float font_size) {
+  // The detail starts where the title does: past the 14 px box and the checkbox's 0.5 rem gap.
+  constexpr float kTitleInset = 14 + 8;
+  std::string detail_id = id + "-detail";
+  korvo_ui::Element box = checkbox(id + "-title", checked, std::move(title), theme, font_size);
+  return korvo_ui::div()
+      .id(std::move(id))
+      .flex()
+      .flex_col()
+      .gap(px(2))
+      .min_w_0()
+      .cursor_pointer()
+      .child(std::move(box))
+      .child(korvo_ui::text(std::move(detail))
+                 .id(std::move(detail_id))
+                 .pl(px(kTitleInset))
+                 .min_w_0()
+                 .overflow_hidden()
+                 .whitespace_nowrap()
+                 .text_ellipsis()
+                 .text_size(px(font_size))
+                 .text_color(to_hsla(theme.muted)));
+}
+
 }  // namespace korvo::gui::style

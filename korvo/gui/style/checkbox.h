@@ -26,4 +26,10 @@ inline constexpr std::chrono::milliseconds kCheckFadeDuration{120};
 korvo_ui::Element checkbox(std::string id, bool checked, std::string label, const Theme& theme,
                            float font_size);
 
+// A switch with a line that explains it: a column with `id` (pointing hand, 2 px gap) holding
+// checkbox(id + "-title", checked, title, ...) and, under the title, `detail` ("{id}-detail")
+// in `muted` at `font_size`, cut with an ellipsis. The caller attaches the click to the column.
+korvo_ui::Element checkbox_row_ports(std::string id, bool checked, std::string title,
+                                     std::string detail, const Theme& theme, float font_size);
+
 }  // namespace korvo::gui::style

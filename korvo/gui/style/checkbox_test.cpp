@@ -145,5 +145,22 @@ TEST(Checkbox, CornersSquareAtZeroAndCappedCirclesAtSixteen) {
   }
 }
 
+TEST(Checkbox, ARowWithADetailPutsTheLineUnderTheTitleAndCutsIt) {
+  korvo_ui::TestWindow t{QSizeF(200, 60)};
+  const Theme theme = probe_theme();
+  t.set_root_render([&](korvo_ui::Window&) {
+    return korvo_ui::div().size_full().flex().flex_col().child(
+        checkbox_row_ports("pg-row", true, "Let agents drive", std::string(80, 'x'), theme, 12));
+  });
+  t.draw();
+  const QRectF title = t.bounds("pg-row-title").value_or(QRectF());
+  const QRectF detail = t.bounds("pg-row-detail").value_or(QRectF());
+  ASSERT_FALSE(detail.isEmpty());
+  EXPECT_GE(detail.top(), title.bottom());
+  EXPECT_EQ(detail.left(), title.left()) << "the box and the detail's inset share the left edge";
+  EXPECT_LE(detail.right(), 200);
+  EXPECT_TRUE(t.text("pg-row-detail").value_or("").ends_with("…"));
+}
+
 }  // namespace
 }  // namespace korvo::gui::style

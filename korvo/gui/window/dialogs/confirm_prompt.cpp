@@ -38,7 +38,7 @@ ConfirmLines lines_of(const DeleteEntry& k) {
 }
 ConfirmLines lines_of(const KillProcess& k) {
   std::optional<std::string> subject;
-  if (!k.command.empty()) subject = k.command;
+  if (!k.detail.empty()) subject = k.detail;
   return {subject, {"Stops the process. Anything it hasn't saved is lost."}, "⏎ Kill · Esc Cancel"};
 }
 ConfirmLines lines_of(const DiscardChanges& k) {

@@ -26,37 +26,62 @@ TEST(ConfirmLines, EachConfirmationShowsItsConsequenceAndAnswerKeys) {
     std::vector<std::string> warnings;
     std::string hint;
   } kCases[] = {
-      {"unsaved", SaveChanges{"/w/a.md", {}}, "/w/a.md",
-       {"Your changes to this file are not saved."}, "⏎ Save · D Don't Save · Esc Cancel"},
-      {"delete file", DeleteEntry{"local", "/w/a.c", false}, "/w/a.c",
-       {"Deletes the file. This can't be undone."}, "⏎ Delete · Esc Cancel"},
-      {"delete folder", DeleteEntry{"local", "/w/src", true}, "/w/src",
+      {"unsaved",
+       SaveChanges{"/w/a.md", {}},
+       "/w/a.md",
+       {"Your changes to this file are not saved."},
+       "⏎ Save · D Don't Save · Esc Cancel"},
+      {"delete file",
+       DeleteEntry{"local", "/w/a.c", false},
+       "/w/a.c",
+       {"Deletes the file. This can't be undone."},
+       "⏎ Delete · Esc Cancel"},
+      {"delete folder",
+       DeleteEntry{"local", "/w/src", true},
+       "/w/src",
        {"Deletes the folder and everything in it. This can't be undone."},
        "⏎ Delete · Esc Cancel"},
-      {"kill", KillProcess{std::nullopt, 42, 3000, "node server.js"}, "node server.js",
-       {"Stops the process. Anything it hasn't saved is lost."}, "⏎ Kill · Esc Cancel"},
-      {"discard tracked", DiscardChanges{"/w", "/w/a.c", true, "local"}, "/w/a.c",
+      {"kill",
+       KillProcess{std::nullopt, 42, 3000, "node", "pid 42 · node server.js"},
+       "pid 42 · node server.js",
+       {"Stops the process. Anything it hasn't saved is lost."},
+       "⏎ Kill · Esc Cancel"},
+      {"discard tracked",
+       DiscardChanges{"/w", "/w/a.c", true, "local"},
+       "/w/a.c",
        {"Reverts the file to its staged state. Your edits are lost for good."},
        "⏎ Discard · Esc Cancel"},
-      {"discard untracked", DiscardChanges{"/w", "/w/new.c", false, "local"}, "/w/new.c",
+      {"discard untracked",
+       DiscardChanges{"/w", "/w/new.c", false, "local"},
+       "/w/new.c",
        {"Deletes the file, which Git has no copy of. This can't be undone."},
        "⏎ Discard · Esc Cancel"},
-      {"checkout", DeleteWorktree{"/w/wt", "local", "3", "wt", std::nullopt, false}, "/w/wt",
-       {"Removes the checkout and its files. This can't be undone."}, "⏎ Delete · Esc Cancel"},
-      {"checkout in use", DeleteWorktree{"/w/wt", "local", "3", "wt", "claude", false}, "/w/wt",
+      {"checkout",
+       DeleteWorktree{"/w/wt", "local", "3", "wt", std::nullopt, false},
+       "/w/wt",
+       {"Removes the checkout and its files. This can't be undone."},
+       "⏎ Delete · Esc Cancel"},
+      {"checkout in use",
+       DeleteWorktree{"/w/wt", "local", "3", "wt", "claude", false},
+       "/w/wt",
        {"Still in use: claude. Deleting stops it.", "This can't be undone."},
        "⏎ Delete anyway · Esc Cancel"},
-      {"checkout changed", DeleteWorktree{"/w/wt", "local", "3", "wt", std::nullopt, true},
+      {"checkout changed",
+       DeleteWorktree{"/w/wt", "local", "3", "wt", std::nullopt, true},
        "/w/wt",
        {"It has uncommitted or untracked changes that will be lost.", "This can't be undone."},
        "⏎ Delete anyway · Esc Cancel"},
-      {"checkout in use and changed", DeleteWorktree{"/w/wt", "local", "3", "wt", "pi", true},
+      {"checkout in use and changed",
+       DeleteWorktree{"/w/wt", "local", "3", "wt", "pi", true},
        "/w/wt",
        {"Still in use: pi. Deleting stops it.",
         "It has uncommitted or untracked changes that will be lost.", "This can't be undone."},
        "⏎ Delete anyway · Esc Cancel"},
-      {"no subject", DeleteWorktree{"", "local", "3", "wt", std::nullopt, false}, std::nullopt,
-       {"Removes the checkout and its files. This can't be undone."}, "⏎ Delete · Esc Cancel"},
+      {"no subject",
+       DeleteWorktree{"", "local", "3", "wt", std::nullopt, false},
+       std::nullopt,
+       {"Removes the checkout and its files. This can't be undone."},
+       "⏎ Delete · Esc Cancel"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +123,8 @@ TEST(ConfirmPrompt, APressOnTheBackdropDismissesItAndOneOnTheCardDoesNot) {
   RootWindow w(f, QSizeF(1200, 800));
   for (MouseButton button : {MouseButton::Left, MouseButton::Right}) {
     SCOPED_TRACE(button == MouseButton::Left ? "left" : "right");
-    w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep"}, "Kill process");
+    w.view->menu_prompt =
+        prompt(KillProcess{std::nullopt, 7, 0, "sleep", "pid 7 · sleep"}, "Kill process");
     w.redraw();
     w.window.click("korvo-menu-prompt-card", button);
     EXPECT_TRUE(w.view->menu_prompt) << "the card keeps the prompt";
@@ -150,7 +176,8 @@ TEST(HeaderStrip, MovesTheWindowOnADragAndToggledMaximisedOnADoubleClickButNotUn
   EXPECT_EQ(w.window.zoom_calls(), 1) << "the second press of a double click";
 
   f.clock.advance(std::chrono::seconds(1));
-  w.view->menu_prompt = prompt(KillProcess{std::nullopt, 7, 0, "sleep"}, "Kill process");
+  w.view->menu_prompt =
+      prompt(KillProcess{std::nullopt, 7, 0, "sleep", "pid 7 · sleep"}, "Kill process");
   w.redraw();
   EXPECT_FALSE(header_moves_window(*w.view));
   w.window.mouse_down_at(header);

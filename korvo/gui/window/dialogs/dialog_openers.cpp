@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/menus/menu_target.h"
 #include "korvo/gui/window/panes/pane_state.h"
@@ -50,6 +52,23 @@ void begin_rename_session(KorvoView& v, korvo_ui::Context& cx, std::string sessi
   open_dialog(v, cx, RenameSession{std::move(session)}, "Rename session",
               "Shown in korvo only; the session keeps its name. Leave empty to restore it.",
               initial);
+}
+
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_kill_process(
+    korvo_ui::WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
+    std::string process, std::string command_line) {
+  std::string detail =
+      fmt::format("pid {} · {}", pid, command_line.empty() ? process : command_line);
+  return [self = std::move(self), port, pid, process = std::move(process),
+          detail = std::move(detail)](const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
+    ecx.stop_propagation();
+    auto view = self.upgrade();
+    if (!view) return;
+    view->update([&](KorvoView& v, korvo_ui::Context& cx) {
+      open_dialog(v, cx, KillProcess{v.endpoint, pid, port, process, detail}, "Kill process", "",
+                  "");
+    });
+  };
 }
 
 }  // namespace korvo::gui

@@ -64,7 +64,8 @@ struct KillProcess {
   std::optional<std::string> machine;  // none: this machine
   std::uint32_t pid = 0;
   std::uint16_t port = 0;
-  std::string command;
+  std::string command;  // the process name, which the toast names
+  std::string detail;   // the prompt's line: "pid {} · {}" with the command line, else the name
 };
 struct DiscardChanges {
   std::filesystem::path repository;

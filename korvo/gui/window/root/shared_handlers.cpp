@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "korvo/gui/database/db_browser.h"
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
@@ -22,16 +20,11 @@ namespace {
 using korvo_ui::Context;
 using korvo_ui::WeakEntity;
 
-enum class Propagation { Continue, Stop };
-
-// The shape every handler shares: propagation stopped first when asked, then the body on the
-// live view, then a redraw.
+// The shape every handler shares: the body on the live view, then a redraw.
 template <class F>
-ClickHandler handler(WeakEntity<KorvoView> self, F body,
-                     Propagation propagation = Propagation::Continue) {
-  return [self = std::move(self), body = std::move(body), propagation](
-             const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
-    if (propagation == Propagation::Stop) ecx.stop_propagation();
+ClickHandler handler(WeakEntity<KorvoView> self, F body) {
+  return [self = std::move(self), body = std::move(body)](const korvo_ui::ClickEvent&,
+                                                          korvo_ui::EventContext&) {
     auto view = self.upgrade();
     if (!view) return;
     view->update([&](KorvoView& v, Context& cx) {
@@ -42,17 +35,6 @@ ClickHandler handler(WeakEntity<KorvoView> self, F body,
 }
 
 }  // namespace
-
-ClickHandler on_kill_process(WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
-                             std::string command) {
-  return handler(
-      std::move(self),
-      [port, pid, command = std::move(command)](KorvoView& v, Context& cx) {
-        open_dialog(v, cx, KillProcess{v.endpoint, pid, port, fmt::format("pid {} · {}", pid, command)},
-                    "Kill process", "", "");
-      },
-      Propagation::Stop);
-}
 
 ClickHandler on_toggle_github(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {

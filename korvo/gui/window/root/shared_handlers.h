@@ -1,8 +1,6 @@
 // korvo/gui/window/root/shared_handlers.h — the click handlers that several pages of the window
 // install on their elements. Each holds a weak handle to the view and the few values it needs;
-// fired after the view has gone it does nothing. A handler that stops the event's propagation
-// does so before anything else, so that the row under the button does not act too. Each notifies
-// the view at its end.
+// fired after the view has gone it does nothing. Each notifies the view at its end.
 //   button.on_click(on_toggle_sidebar(view.self));
 #pragma once
 
@@ -20,9 +18,6 @@ class KorvoView;
 
 using ClickHandler = std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)>;
 
-// "Kill process" for the process `pid` holding `port` on the current endpoint.
-ClickHandler on_kill_process(korvo_ui::WeakEntity<KorvoView> self, std::uint16_t port,
-                             std::uint32_t pid, std::string command);
 // GitHub integration on or off, saved.
 ClickHandler on_toggle_github(korvo_ui::WeakEntity<KorvoView> self);
 // The daemon zooms (or restores) its focused pane, on a worker.

@@ -13,7 +13,6 @@
 #include "korvo/gui/browser/browser_window.h"
 #include "korvo/gui/daemon_setup/daemon_results.h"
 #include "korvo/gui/daemon_setup/daemon_setup_window.h"
-#include "korvo/gui/window/session/daemon_workers.h"
 #include "korvo/gui/database/database_window.h"
 #include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/diff/changes_window.h"
@@ -29,6 +28,7 @@
 #include "korvo/gui/notices/status_picks.h"
 #include "korvo/gui/overview/overview_upkeep.h"
 #include "korvo/gui/overview/overview_window.h"
+#include "korvo/gui/ports_tab/ports_actions.h"
 #include "korvo/gui/ports_tab/ports_window.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/search/index_upkeep.h"
@@ -46,6 +46,7 @@
 #include "korvo/gui/window/pump/event_pump.h"
 #include "korvo/gui/window/root/home_neighbours.h"
 #include "korvo/gui/window/root/root_render.h"
+#include "korvo/gui/window/session/daemon_workers.h"
 #include "korvo/gui/window/session/home_folders.h"
 #include "korvo/gui/window/session/machine_list.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -162,6 +163,7 @@ WindowParts make_window_parts() {
   c.load_document = &files::load_document_in_tab;
   c.select_diff_file = &diff::select_listed_file;
   c.browser_badge = &browser::tab_badge;
+  c.active_forwards = &ports_tab::active_forwards;
   c.spawn_index_update = &search::spawn_index_update;
   c.run_search = &search::run_search;
   c.spawn_session_resume = &search::spawn_session_resume;

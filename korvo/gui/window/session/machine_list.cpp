@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "korvo/ctl/socket_file.h"
-#include "korvo/gui/ctl_tunnel.h"
 #include "korvo/gui/jobs/machine_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/ports_tab/ctl_tunnels.h"
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/reconnect.h"
@@ -23,17 +23,6 @@ namespace {
 
 using korvo_client::machines::MachineInfo;
 using korvo_client::machines::Online;
-
-// The machines of `settings.ctl_tunnels` that ssh reaches.
-std::vector<ctl_tunnel::WantedTunnel> wanted_tunnels(const KorvoView& v) {
-  std::vector<ctl_tunnel::WantedTunnel> wanted;
-  for (const MachineInfo& m : v.machines) {
-    const auto& listed = v.settings.ctl_tunnels;
-    if (std::find(listed.begin(), listed.end(), m.id) == listed.end()) continue;
-    if (auto ssh = m.ssh_target()) wanted.push_back({m.id, *std::move(ssh)});
-  }
-  return wanted;
-}
 
 // A status list keeps the states it does not know from the current list, and this computer's
 // entry when it has none.
@@ -85,7 +74,8 @@ bool set_machine_list(KorvoView& v, korvo_ui::Context& cx, std::vector<MachineIn
                 [&](const std::string& e) { return e != kLocalEndpoint && !enabled.contains(e); });
   std::erase_if(v.reconnects.machines,
                 [&](const auto& entry) { return !enabled.contains(entry.first); });
-  ctl_tunnel::sync(wanted_tunnels(v), v.config_dir / korvo::ctl::kSocketFile);
+  ports_tab::apply_ctl_tunnels(v.machines, v.settings.ctl_tunnels,
+                               v.config_dir / korvo::ctl::kSocketFile);
   const Instant now = cx.app().now();
   for (const MachineInfo& m : v.machines) {
     auto retry = v.reconnects.machines.find(m.id);
