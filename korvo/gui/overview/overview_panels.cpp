@@ -18,7 +18,6 @@ using style::to_hsla;
 constexpr float kMinText = 8;
 // The kit's corner class 2 is the corner radius itself.
 constexpr std::uint8_t kCornerClass = 2;
-constexpr float kCardIcon = 16;
 
 Element one_line(std::string text) {
   return div().min_w_0().truncate().child(korvo_ui::text(std::move(text)));
@@ -96,7 +95,7 @@ Element overview_card(const OverviewLook& look, CardSpec spec) {
                                .justify_center()
                                .size(px(kCardIcon))
                                .text_color(to_hsla(look.theme.muted))
-                               .child(std::move(spec.icon).size(px(kCardIcon))))
+                               .child(std::move(spec.icon)))
                     .child(std::move(text_column));
   if (spec.trailing) row.child(std::move(*spec.trailing).flex_shrink_0());
   return style::tinted_child(std::move(row), look.theme.panel.with_alpha(0), look.theme.panel_dim,

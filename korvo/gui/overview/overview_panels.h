@@ -29,6 +29,9 @@ korvo_ui::Element section_panel(const OverviewLook& look, std::string title,
 // `title` in the text colour over `hint` in the muted one.
 korvo_ui::Element empty_block(const OverviewLook& look, std::string title, std::string hint);
 
+// The side of a card's icon box.
+inline constexpr float kCardIcon = 16;
+
 // What one card row shows.
 struct CardSpec {
   std::string id;
@@ -37,7 +40,8 @@ struct CardSpec {
   std::string meta;  // the muted second line; none when empty
   std::optional<korvo_ui::Element> trailing;
 };
-// A row with a hover tint and a pointing hand: the icon, the title over its meta line (both cut
+// A row with a hover tint and a pointing hand: the icon (sized by the caller, centred in a 16 px
+// box, muted unless it has a colour of its own), the title over its meta line (both cut
 // with an ellipsis) and the trailing element. The caller attaches the click.
 korvo_ui::Element overview_card(const OverviewLook& look, CardSpec spec);
 

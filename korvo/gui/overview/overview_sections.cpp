@@ -105,10 +105,10 @@ Element latest_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
                                      "lands here."));
   }
   using Kind = tolka_chat::ChatThread::Kind;
-  Element icon = line->thread.kind == Kind::Channel ? icon_element("hash")
-                 : line->thread.kind == Kind::Contact
-                     ? icon_element("user")
-                     : style::svg_element(style::agent_mark());
+  Element icon = line->thread.kind == Kind::Channel   ? icon_element("hash")
+                 : line->thread.kind == Kind::Contact ? icon_element("user")
+                                                      : style::svg_element(style::agent_mark());
+  icon.size(px(kCardIcon));
   const std::string age =
       line->at != 0 ? relative_age(now, static_cast<std::int64_t>(line->at)) : std::string();
   const std::string unread = line->unread > 0 ? fmt::format("{} unread", line->unread) : "";
@@ -291,7 +291,8 @@ Element render_recent_sessions(KorvoView& v, const OverviewLook& look, std::int6
     Element card = overview_card(
         look,
         CardSpec{fmt::format("korvo-overview-session-{}", i),
-                 style::svg_element(style::brand_mark(korvo_index::model::agent_text(session.agent))),
+                 style::svg_element(style::brand_mark(korvo_index::model::agent_text(session.agent)))
+                     .size(px(kCardIcon)),
                  session.title, join_meta({place, session.branch}),
                  muted_text(look, relative_age(now, std::max<std::int64_t>(session.updated, 0)))});
     body.child(std::move(card).on_click(
