@@ -27,7 +27,8 @@ void read_session_index(KorvoView& view);
 
 // A RECENT SESSIONS row: the agent session page opens on it with "Home" as the way back, in the
 // overview's place.
-void open_session(KorvoView& view, korvo_ui::Context& cx, korvo_index::model::IndexedSession session);
+void open_session(KorvoView& view, korvo_ui::Context& cx,
+                  korvo_index::model::IndexedSession session);
 
 // The close button: the agent picker and the home prompt's status close, the overview with its
 // sessions, reply box and agent session page goes, and the session list is read again. The other

@@ -43,14 +43,19 @@ const QImage* banner_image() {
 
 Element render_overview_header(const OverviewLook& look, std::string heading, std::string summary,
                                ClickHandler on_close) {
-  Element header = div().id("korvo-overview-header").relative().w_full().h(px(kHeaderHeight))
-                       .flex_shrink_0().overflow_hidden();
+  Element header = div()
+                       .id("korvo-overview-header")
+                       .relative()
+                       .w_full()
+                       .h(px(kHeaderHeight))
+                       .flex_shrink_0()
+                       .overflow_hidden();
   if (const QImage* picture = banner_image()) {
     header.child(div().absolute().top(px(0)).left(px(0)).size_full().child(
         korvo_ui::img(*picture, korvo_ui::ObjectFit::Cover).size_full()));
   }
-  header.child(div().absolute().top(px(0)).left(px(0)).size_full().bg(
-      header_fade(to_hsla(look.theme.bg))));
+  header.child(
+      div().absolute().top(px(0)).left(px(0)).size_full().bg(header_fade(to_hsla(look.theme.bg))));
   const float chip = look.size(11);
   Element close = style::square_icon_button("korvo-overview-close", style::icon_bytes("x"),
                                             style::ButtonKind::Ghost, look.theme, chip)

@@ -23,9 +23,12 @@ std::string count_of(std::size_t n, std::string_view one, std::string_view many)
 ChatThread thread_of(const session_view::ChatSummary& summary) {
   using Kind = session_view::ChatSummary::Kind;
   switch (summary.kind) {
-    case Kind::Person: return {ChatThread::Kind::Contact, summary.id, {}};
-    case Kind::Channel: return {ChatThread::Kind::Channel, summary.id, {}};
-    case Kind::Agent: return {ChatThread::Kind::Agent, summary.id, summary.conversation};
+    case Kind::Person:
+      return {ChatThread::Kind::Contact, summary.id, {}};
+    case Kind::Channel:
+      return {ChatThread::Kind::Channel, summary.id, {}};
+    case Kind::Agent:
+      return {ChatThread::Kind::Agent, summary.id, summary.conversation};
   }
   return {};
 }
@@ -42,7 +45,8 @@ std::uint64_t unread_of(const ChatThread& thread, const ChatSocial& social) {
         if (row.channel.id == thread.name) return row.unread;
       }
       return 0;
-    case ChatThread::Kind::Agent: return 0;
+    case ChatThread::Kind::Agent:
+      return 0;
   }
   return 0;
 }

@@ -69,8 +69,8 @@ struct OpenWorkEntry {
   std::string agent;  // the agent row's display name
   std::string title;
   std::string state;
-  std::string detail;  // waiting on, else next, else the owner; may be empty
-  std::uint64_t updated_at = 0;  // milliseconds since 1970; 0: no time
+  std::string detail;             // waiting on, else next, else the owner; may be empty
+  std::uint64_t updated_at = 0;   // milliseconds since 1970; 0: no time
   tolka_chat::ChatThread thread;  // the agent's conversation
 };
 

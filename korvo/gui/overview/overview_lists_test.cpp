@@ -120,12 +120,13 @@ std::vector<std::string> titles(const std::vector<OpenWorkEntry>& entries) {
 
 TEST(OverviewOpenWork, WaitingAndBlockedComeFirstInCollectedOrder) {
   ChatSocial social;
-  social.agents = {agent_row("d1", "Studio", std::vector{item("a", "doing"), item("b", "blocked"),
-                                                          item("c", "todo")}),
-                   agent_row("d2", "Lab", std::vector{item("d", "doing"), item("e", "blocked")}),
-                   agent_row("d3", "Unread", std::nullopt),
-                   agent_row("d4", "Mute", std::vector{item("x", "waiting")}, false),
-                   agent_row("d5", "Last", std::vector{item("f", "done"), item("g", "waiting")})};
+  social.agents = {
+      agent_row("d1", "Studio",
+                std::vector{item("a", "doing"), item("b", "blocked"), item("c", "todo")}),
+      agent_row("d2", "Lab", std::vector{item("d", "doing"), item("e", "blocked")}),
+      agent_row("d3", "Unread", std::nullopt),
+      agent_row("d4", "Mute", std::vector{item("x", "waiting")}, false),
+      agent_row("d5", "Last", std::vector{item("f", "done"), item("g", "waiting")})};
   const auto entries = collect_open_work(social);
   ASSERT_TRUE(entries);
   EXPECT_EQ(titles(*entries), (std::vector<std::string>{"b", "e", "g", "a", "c", "d", "f"}))

@@ -8,6 +8,7 @@
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/overview/overview_actions.h"
+#include "korvo/gui/overview/overview_chat_block.h"
 #include "korvo/gui/overview/overview_header.h"
 #include "korvo/gui/overview/overview_lists.h"
 #include "korvo/gui/overview/overview_page_state.h"

@@ -14,21 +14,21 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/home/home_state.h"
-#include "korvo/gui/overview/overview_header.h"
-#include "korvo/gui/overview/overview_sections.h"
 #include "korvo/gui/overview/overview_actions.h"
+#include "korvo/gui/overview/overview_header.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_sections.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
+#include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/pinned_workspace_test_support.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
-#include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_openers.h"
@@ -229,9 +229,8 @@ struct IndexedOverview {
     o.v().push_settings();
   }
   bool index_settled() {
-    return o.tick_until([](const KorvoView& v) {
-      return !v.pages.get<search::SearchPage>().index_update_running;
-    });
+    return o.tick_until(
+        [](const KorvoView& v) { return !v.pages.get<search::SearchPage>().index_update_running; });
   }
   korvo_testing::TempDir home;
   korvo_testing::ScopedEnv env{{"HOME", home.path().string()}};
@@ -242,8 +241,7 @@ struct IndexedOverview {
 TEST(OverviewSessions, AnUpdatesEndReadsTheTenNewestWithTheirAgesAndARowOpensItsSession) {
   IndexedOverview t;
   t.o.open();
-  EXPECT_NE(t.o.text("korvo-overview-sessions").find("Reading your sessions…"),
-            std::string::npos)
+  EXPECT_NE(t.o.text("korvo-overview-sessions").find("Reading your sessions…"), std::string::npos)
       << "the first update runs";
   ASSERT_TRUE(t.index_settled());
   t.o.w.redraw();
@@ -264,8 +262,7 @@ TEST(OverviewSessions, AnUpdatesEndReadsTheTenNewestWithTheirAgesAndARowOpensIts
   t.o.w.redraw();
   EXPECT_TRUE(t.o.shows("korvo-session-page"));
   EXPECT_TRUE(t.o.shows("korvo-page-overview")) << "in the overview's place";
-  EXPECT_EQ(t.o.v().pages.get<session_view::SessionView>().origin,
-            session_view::PageOrigin::Home);
+  EXPECT_EQ(t.o.v().pages.get<session_view::SessionView>().origin, session_view::PageOrigin::Home);
 }
 
 TEST(OverviewSessions, AnUnreadableIndexKeepsTheRowsAndLogsWhy) {
@@ -343,7 +340,12 @@ TEST(OverviewChat, SevenItemsGiveSixRowsAndTheNewestLineOpensItsThread) {
   chat->social->agents = {row};
   using Kind = session_view::ChatSummary::Kind;
   chat->summaries = {{Kind::Person, "p1", {}, "Ann", "Ann", "hi", 5},
-                     {Kind::Person, "p2", {}, "Bo", "Bo", "the build is green",
+                     {Kind::Person,
+                      "p2",
+                      {},
+                      "Bo",
+                      "Bo",
+                      "the build is green",
                       static_cast<std::uint64_t>(std::time(nullptr)) - 180}};
   ShellFixture f([&](AppPorts& ports) { ports.chat = chat; });
   OverviewWindow o(f);

@@ -66,13 +66,14 @@ Element empty_block(const OverviewLook& look, std::string title, std::string hin
                  .child(korvo_ui::text(std::move(hint))));
 }
 
+Element card_list() { return div().flex().flex_col().gap(px(2)); }
+
 Element overview_card(const OverviewLook& look, CardSpec spec) {
-  Element text_column =
-      div().flex().flex_col().flex_1().min_w_0().gap(px(2)).child(
-          one_line(std::move(spec.title))
-              .text_size(px(look.size(0)))
-              .font_weight(500)
-              .text_color(to_hsla(look.theme.panel_fg)));
+  Element text_column = div().flex().flex_col().flex_1().min_w_0().gap(px(2)).child(
+      one_line(std::move(spec.title))
+          .text_size(px(look.size(0)))
+          .font_weight(500)
+          .text_color(to_hsla(look.theme.panel_fg)));
   if (!spec.meta.empty()) {
     text_column.child(one_line(std::move(spec.meta))
                           .text_size(px(look.size(-2)))

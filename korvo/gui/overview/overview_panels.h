@@ -29,6 +29,9 @@ korvo_ui::Element section_panel(const OverviewLook& look, std::string title,
 // `title` in the text colour over `hint` in the muted one.
 korvo_ui::Element empty_block(const OverviewLook& look, std::string title, std::string hint);
 
+// A column of card rows, 2 px apart.
+korvo_ui::Element card_list();
+
 // The side of a card's icon box.
 inline constexpr float kCardIcon = 16;
 

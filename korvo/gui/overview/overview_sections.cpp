@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "korvo/gui/chat_social.h"
 #include "korvo/gui/overview/overview_actions.h"
 #include "korvo/gui/overview/overview_lists.h"
 #include "korvo/gui/overview/overview_page_state.h"
@@ -45,19 +44,7 @@ std::optional<std::string> endpoint_of(const std::string& machine) {
   return machine;
 }
 
-Element rows_column() { return div().flex().flex_col().gap(px(2)); }
-
 Element icon_element(std::string_view name) { return style::icon(name); }
-
-korvo_ui::Hsla dot_color(const style::Theme& theme, std::string_view state) {
-  switch (work_dot(state)) {
-    case WorkDot::Doing: return to_hsla(theme.accent);
-    case WorkDot::Blocked: return to_hsla(theme.alert);
-    case WorkDot::Waiting: return to_hsla(theme.terminal[3]);  // the theme's yellow
-    case WorkDot::Other: break;
-  }
-  return to_hsla(theme.muted);
-}
 
 Element agent_row(KorvoView& v, const OverviewLook& look, std::string id,
                   const korvo_client::control::AgentInfo& agent, bool working) {
@@ -79,102 +66,32 @@ Element agent_row(KorvoView& v, const OverviewLook& look, std::string id,
                      .size(px(kAgentIcon))
                      .flex_shrink_0()
                      .text_color(to_hsla(look.theme.panel_fg)))
-          .child(div().flex().flex_col().flex_1().min_w_0().gap(px(2))
-                     .child(div().truncate().text_size(px(look.size(0))).font_weight(500)
-                                .text_color(to_hsla(look.theme.panel_fg)).child(korvo_ui::text(title)))
-                     .child(div().truncate().text_size(px(look.size(-2)))
+          .child(div()
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .min_w_0()
+                     .gap(px(2))
+                     .child(div()
+                                .truncate()
+                                .text_size(px(look.size(0)))
+                                .font_weight(500)
+                                .text_color(to_hsla(look.theme.panel_fg))
+                                .child(korvo_ui::text(title)))
+                     .child(div()
+                                .truncate()
+                                .text_size(px(look.size(-2)))
                                 .text_color(to_hsla(look.theme.muted))
-                                .child(korvo_ui::text(detail.empty()
-                                                          ? status
-                                                          : fmt::format("{} · {}", status, detail)))));
+                                .child(korvo_ui::text(
+                                    detail.empty() ? status
+                                                   : fmt::format("{} · {}", status, detail)))));
   if (working) {
-    row.cursor_pointer().on_click(view_click(
-        v.self, [pane = agent.pane](KorvoView& view, korvo_ui::Context& cx) {
+    row.cursor_pointer().on_click(
+        view_click(v.self, [pane = agent.pane](KorvoView& view, korvo_ui::Context& cx) {
           open_overview_session(view, cx, view.endpoint, pane);
         }));
   }
   return row;
-}
-
-Element latest_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  const auto line = latest_line(v.pages.get<OverviewPage>().chats, *v.chat_social);
-  if (!line) {
-    return section_panel(look, "LATEST FROM TOLKA", std::nullopt,
-                         empty_block(look, "No messages yet",
-                                     "The newest line from your contacts, channels and agents "
-                                     "lands here."));
-  }
-  using Kind = tolka_chat::ChatThread::Kind;
-  Element icon = line->thread.kind == Kind::Channel   ? icon_element("hash")
-                 : line->thread.kind == Kind::Contact ? icon_element("user")
-                                                      : style::svg_element(style::agent_mark());
-  icon.size(px(kCardIcon));
-  const std::string age =
-      line->at != 0 ? relative_age(now, static_cast<std::int64_t>(line->at)) : std::string();
-  const std::string unread = line->unread > 0 ? fmt::format("{} unread", line->unread) : "";
-  Element card = overview_card(look, CardSpec{"korvo-overview-latest", std::move(icon), line->name,
-                                              join_meta({line->sender, age, unread}), std::nullopt});
-  card.on_click(view_click(v.self, [thread = line->thread](KorvoView& view, korvo_ui::Context& cx) {
-    open_chat(view, cx, thread);
-  }));
-  Element body = rows_column().child(std::move(card)).child(
-      div()
-          .id("korvo-overview-latest-text")
-          .pl(px(34))
-          .max_h(px(look.size(187)))
-          .overflow_hidden()
-          .text_size(px(look.size(0)))
-          .text_color(to_hsla(look.theme.panel_fg))
-          .child(korvo_ui::text(std::string(korvo_client::unicode::trim_white_space(line->text)))));
-  return section_panel(look, "LATEST FROM TOLKA", std::nullopt, std::move(body));
-}
-
-Element work_row(KorvoView& v, const OverviewLook& look, std::size_t i, const OpenWorkEntry& entry,
-                 std::int64_t now) {
-  const std::string age = entry.updated_at != 0
-                              ? relative_age(now, static_cast<std::int64_t>(entry.updated_at / 1000))
-                              : std::string();
-  return div()
-      .id(fmt::format("korvo-overview-work-{}", i))
-      .flex()
-      .flex_row()
-      .items_center()
-      .gap(px(10))
-      .px(px(8))
-      .py(px(4))
-      .cursor_pointer()
-      .child(div().size(px(8)).flex_shrink_0().rounded_full().bg(dot_color(look.theme, entry.state)))
-      .child(div().flex().flex_col().flex_1().min_w_0().gap(px(2))
-                 .child(div().truncate().font_weight(500).text_size(px(look.size(0)))
-                            .text_color(to_hsla(look.theme.panel_fg))
-                            .child(korvo_ui::text(entry.title)))
-                 .child(div().truncate().text_size(px(look.size(-2)))
-                            .text_color(to_hsla(look.theme.muted))
-                            .child(korvo_ui::text(
-                                join_meta({entry.agent, entry.state, entry.detail, age})))))
-      .on_click(view_click(v.self, [thread = entry.thread](KorvoView& view, korvo_ui::Context& cx) {
-        open_chat(view, cx, thread);
-      }));
-}
-
-std::optional<Element> open_work_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  const auto entries = collect_open_work(*v.chat_social);
-  if (!entries) return std::nullopt;
-  if (entries->empty()) {
-    return section_panel(look, "OPEN WORK", std::nullopt,
-                         empty_block(look, "Nothing open",
-                                     "Your agents add an item when they take on work that outlasts "
-                                     "a turn."));
-  }
-  Element body = rows_column();
-  const std::size_t shown = std::min(entries->size(), kOpenWorkRows);
-  for (std::size_t i = 0; i < shown; ++i) body.child(work_row(v, look, i, (*entries)[i], now));
-  if (entries->size() > shown) {
-    body.child(muted_text(look, fmt::format("{} more on the boards", entries->size() - shown))
-                   .id("korvo-overview-work-more")
-                   .px(px(8)));
-  }
-  return section_panel(look, "OPEN WORK", std::nullopt, std::move(body));
 }
 
 }  // namespace
@@ -206,7 +123,7 @@ std::vector<Element> render_workspace_panels(KorvoView& v, const OverviewLook& l
   const auto recents =
       shown_recents(v.settings.recent_workspaces, v.settings.pinned_workspaces, here);
   std::vector<Element> panels;
-  Element pinned = rows_column();
+  Element pinned = card_list();
   if (pins.empty()) {
     pinned.child(empty_block(look, "Nothing pinned",
                              "Right-click a workspace in the sidebar and choose Pin this "
@@ -219,10 +136,10 @@ std::vector<Element> render_workspace_panels(KorvoView& v, const OverviewLook& l
   panels.push_back(section_panel(look, "PINNED WORKSPACES", pins.size(), std::move(pinned))
                        .id("korvo-overview-pinned"));
   if (!recents.empty()) {
-    Element recent = rows_column();
+    Element recent = card_list();
     for (std::size_t i = 0; i < recents.size(); ++i) {
-      recent.child(render_overview_workspace_row(v, look, fmt::format("korvo-overview-recent-{}", i),
-                                                 recents[i]));
+      recent.child(render_overview_workspace_row(
+          v, look, fmt::format("korvo-overview-recent-{}", i), recents[i]));
     }
     panels.push_back(section_panel(look, "RECENT WORKSPACES", std::nullopt, std::move(recent))
                          .id("korvo-overview-recents"));
@@ -237,17 +154,18 @@ std::vector<Element> render_agent_panels(KorvoView& v, const OverviewLook& look)
     (agent.status == kWorkingState ? working : idle).push_back(&agent);
   }
   std::vector<Element> panels;
-  Element busy = rows_column();
+  Element busy = card_list();
   if (working.empty()) {
     busy.child(empty_block(look, "Nothing is running",
                            "Agents that are working show up here while they do."));
   }
   for (std::size_t i = 0; i < working.size(); ++i) {
-    busy.child(agent_row(v, look, fmt::format("korvo-overview-WORKING NOW-{}", i), *working[i], true));
+    busy.child(
+        agent_row(v, look, fmt::format("korvo-overview-WORKING NOW-{}", i), *working[i], true));
   }
   panels.push_back(section_panel(look, "WORKING NOW", working.size(), std::move(busy)));
   if (!idle.empty()) {
-    Element waiting = rows_column();
+    Element waiting = card_list();
     const std::size_t shown = std::min(idle.size(), kIdleRows);
     for (std::size_t i = 0; i < shown; ++i) {
       waiting.child(
@@ -263,15 +181,15 @@ std::vector<Element> render_agent_panels(KorvoView& v, const OverviewLook& look)
 }
 
 Element render_recent_sessions(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  Element body = rows_column();
+  Element body = card_list();
   if (!v.settings.index_agents) {
     body.child(empty_block(look, "Sessions aren't indexed",
                            "Search reads the titles of your Claude and Pi sessions once you "
                            "allow it."))
-        .child(div().pt(px(6)).child(
-            style::text_button("korvo-overview-allow", "Open Search", style::ButtonKind::Secondary,
-                               look.theme, true, look.size(0), 28, 12)
-                .on_click(view_click_action(v.self, &open_search))));
+        .child(div().pt(px(6)).child(style::text_button("korvo-overview-allow", "Open Search",
+                                                        style::ButtonKind::Secondary, look.theme,
+                                                        true, look.size(0), 28, 12)
+                                         .on_click(view_click_action(v.self, &open_search))));
     return section_panel(look, "RECENT SESSIONS", std::nullopt, std::move(body))
         .id("korvo-overview-sessions");
   }
@@ -290,26 +208,18 @@ Element render_recent_sessions(KorvoView& v, const OverviewLook& look, std::int6
                             : session_display_name(v, endpoint_of(session.machine), session.cwd);
     Element card = overview_card(
         look,
-        CardSpec{fmt::format("korvo-overview-session-{}", i),
-                 style::svg_element(style::brand_mark(korvo_index::model::agent_text(session.agent)))
-                     .size(px(kCardIcon)),
-                 session.title, join_meta({place, session.branch}),
-                 muted_text(look, relative_age(now, std::max<std::int64_t>(session.updated, 0)))});
-    body.child(std::move(card).on_click(
-        view_click(v.self, [session](KorvoView& view, korvo_ui::Context& cx) {
-          open_session(view, cx, session);
-        })));
+        CardSpec{
+            fmt::format("korvo-overview-session-{}", i),
+            style::svg_element(style::brand_mark(korvo_index::model::agent_text(session.agent)))
+                .size(px(kCardIcon)),
+            session.title, join_meta({place, session.branch}),
+            muted_text(look, relative_age(now, std::max<std::int64_t>(session.updated, 0)))});
+    body.child(std::move(card).on_click(view_click(
+        v.self,
+        [session](KorvoView& view, korvo_ui::Context& cx) { open_session(view, cx, session); })));
   }
   return section_panel(look, "RECENT SESSIONS", std::nullopt, std::move(body))
       .id("korvo-overview-sessions");
-}
-
-std::optional<Element> render_chat_block(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  if (!chat_block_shown(v.chat_social.get())) return std::nullopt;
-  Element block = div().id("korvo-overview-chat").flex().flex_col().gap(px(16)).child(
-      latest_panel(v, look, now));
-  if (auto work = open_work_panel(v, look, now)) block.child(std::move(*work));
-  return block;
 }
 
 }  // namespace korvo::gui::overview

@@ -1,12 +1,12 @@
-// korvo/gui/overview/overview_sections.h — the overview's sections, each a panel built from the
-// window's state: the pinned and recent workspaces, the working and idle agents, the recent
-// sessions, and the chat block (LATEST FROM TOLKA, OPEN WORK). Rows carry their position in the
-// drawn list in their ids; their listeners hold copies of their rows. UI thread, no I/O.
+// korvo/gui/overview/overview_sections.h — the overview's sections in its left column, each a
+// panel built from the window's state: the pinned and recent workspaces, the working and idle
+// agents and the recent sessions (the chat block is overview_chat_block.h). Rows carry their
+// position in the drawn list in their ids; their listeners hold copies of their rows. UI thread, no
+// I/O.
 //   column.child(render_recent_sessions(view, look, now));
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,5 @@ std::vector<korvo_ui::Element> render_agent_panels(KorvoView& view, const Overvi
 // rows; else the held rows, or what an empty list means.
 korvo_ui::Element render_recent_sessions(KorvoView& view, const OverviewLook& look,
                                          std::int64_t now_seconds);
-
-// LATEST FROM TOLKA then OPEN WORK when it shows; none when the chat is off or lists nothing.
-std::optional<korvo_ui::Element> render_chat_block(KorvoView& view, const OverviewLook& look,
-                                                   std::int64_t now_seconds);
 
 }  // namespace korvo::gui::overview
