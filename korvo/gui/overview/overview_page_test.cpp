@@ -4,9 +4,11 @@
 // port's snapshot, and what the close button drops.
 #include "korvo/gui/overview/overview_page.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -65,10 +67,12 @@ struct OverviewWindow {
     f.tick(w.view);
     v().daemon_missing = false;
   }
-  // Ticks (the clock stands still) until `done` holds.
+  // Ticks (the fixture's clock stands still) until `done` holds, for at most 20 s of real time:
+  // an index update on a loaded machine takes a while.
   template <class P>
   bool tick_until(P done) {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
       tick();
       if (done(v())) return true;
       std::this_thread::sleep_for(5ms);

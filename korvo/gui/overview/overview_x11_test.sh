@@ -105,7 +105,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
   xdotool key ctrl+shift+alt+p
   wait_for has_id korvo-palette-row-0
   xdotool type --delay 60 Home
-  pause 0.4
+  wait_for within korvo-palette-row-0 Home
   xdotool key Return
   check "the palette's Home opens it again" wait_for has_id korvo-overview-scroll
 else
