@@ -1,5 +1,6 @@
 // korvo/gui/overview/overview_page_state.h — the overview's record: the chat summaries it shows
-// (opening it replaces them), when it last refreshed them and its agents, and the reply box of
+// (opening it replaces them), when it last refreshed them and its agents, the recent sessions it
+// read from the transcript index, the open pull requests its summary counts, and the reply box of
 // the agent picked on it.
 #pragma once
 
@@ -9,6 +10,9 @@
 
 #include "korvo/gui/overview_reply.h"
 #include "korvo/gui/session_view/chat_summary.h"
+#include "korvo_client/github/summaries.h"
+#include "korvo_index/model.h"
+#include "korvo_ui/handles.h"
 
 namespace korvo::gui::overview {
 
@@ -19,6 +23,12 @@ struct OverviewPage {
   std::optional<std::chrono::steady_clock::time_point> refreshed_at;
   std::chrono::steady_clock::time_point opened_at{};
   overview::ReplyWait reply;
+  // The ten newest titled sessions, newest first; a failed read keeps them, closing drops them.
+  std::vector<korvo_index::IndexedSession> sessions;
+  // The open pull requests of the picked repositories, as the GitHub refresh leaves them.
+  std::vector<korvo_client::github::ItemSummary> pulls;
+  // The page's scroll position, kept across renders.
+  korvo_ui::ScrollHandle scroll;
 };
 
 }  // namespace korvo::gui::overview

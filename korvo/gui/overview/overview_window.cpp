@@ -1,44 +1,24 @@
 #include "korvo/gui/overview/overview_window.h"
 
-#include "korvo/gui/home/home_state.h"
+#include "korvo/gui/overview/overview_page.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
-#include "korvo/gui/session_view/session_page_slot.h"
-#include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::overview {
 namespace {
 
-using korvo_ui::div;
 using korvo_ui::Element;
 
 std::string_view open_id(const KorvoView& v) {
   return v.pages.get<OverviewWindow>().open ? "korvo-page-overview" : "";
 }
 
-// An agent session opened from the recent sessions is drawn in place of the overview.
 Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
-  const auto& session = v.pages.get<session_view::SessionView>();
-  if (session.is_open() && session.origin == session_view::PageOrigin::Home) {
-    return session_view::render_in_window(v, window);
-  }
-  // The overview embeds the home page's composer, which its opening prepared.
-  const HomeState& home = v.pages.get<HomeState>();
-  return div()
-      .id("korvo-overview-composer")
-      .flex()
-      .flex_col()
-      .items_center()
-      .pt(korvo_ui::px(48))
-      .child(calls::render_home_composer(v, window))
-      .when(!home.notice.empty(), [&](Element& e) {
-        e.child(div().id("korvo-home-notice").pt(korvo_ui::px(8)).child(home.notice));
-      });
+  return render_overview_page(v, window);
 }
 
 }  // namespace
