@@ -1,5 +1,8 @@
 #include "korvo/gui/tolka_social/sidebar_lists.h"
 
+#include <string>
+#include <vector>
+
 #include "korvo/gui/chat_events.h"
 #include "korvo/gui/tolka_social/social_state.h"
 
@@ -9,53 +12,53 @@ namespace {
 // How much of a device ID names a contact saved without a name.
 constexpr std::size_t kUnnamedIdCharacters = 8;
 
-ChatSocial::Daemon daemon_of(const chat_rows::AgentRow& row) {
-  ChatSocial::Daemon daemon{.id = row.id,
-                            .display_name = chat_rows::display_name(row),
-                            .reachable = row.reach == AgentReach::Online,
-                            .status = row.note,
-                            .agents = {}};
-  daemon.agents.reserve(row.agents.size());
-  for (const auto& agent : row.agents) {
-    daemon.agents.push_back({.id = agent.id, .name = agent.name, .detail = std::nullopt});
+// The lists are rebuilt on every publish, on a copy that already holds the last lists: each
+// entry is assigned over its old self, so that an unchanged entry reuses its strings' memory
+// instead of allocating them again.
+void set_daemon(ChatSocial::Daemon& daemon, const chat_rows::AgentRow& row) {
+  daemon.id = row.id;
+  daemon.display_name = chat_rows::display_name(row);
+  daemon.reachable = row.reach == AgentReach::Online;
+  daemon.status = row.note;
+  daemon.agents.resize(row.agents.size());
+  for (std::size_t i = 0; i < row.agents.size(); ++i) {
+    daemon.agents[i].id = row.agents[i].id;
+    daemon.agents[i].name = row.agents[i].name;
+    daemon.agents[i].detail.reset();
   }
-  return daemon;
 }
 
-ChatSocial::Person person_of(const chat_rows::ContactRow& row) {
+void set_channel(ChatSocial::Channel& channel, const chat_rows::ChannelRow& row) {
+  channel.id = row.channel.id;
+  channel.name = row.channel.name;
+  channel.detail.reset();
+  channel.unread = row.unread;
+}
+
+void set_person(ChatSocial::Person& person, const chat_rows::ContactRow& row) {
   const auto& contact = row.contact;
-  return {.id = contact.id,
-          .name = contact.name.empty() ? first_characters(contact.id, kUnnamedIdCharacters)
-                                       : contact.name,
-          .detail = std::nullopt,
-          .unread = row.unread,
-          .online = row.presence == static_cast<std::uint8_t>(Presence::Allowed)};
+  person.id = contact.id;
+  person.name =
+      contact.name.empty() ? first_characters(contact.id, kUnnamedIdCharacters) : contact.name;
+  person.detail.reset();
+  person.unread = row.unread;
+  person.online = row.presence == static_cast<std::uint8_t>(Presence::Allowed);
+}
+
+// `to` resized to `from` and each entry set from its row.
+template <class Entry, class Row, class Set>
+void set_all(std::vector<Entry>& to, const std::vector<Row>& from, Set set) {
+  to.resize(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i) set(to[i], from[i]);
 }
 
 }  // namespace
 
 void derive_sidebar_lists(ChatSocial& s) {
-  s.requests.clear();
-  s.requests.reserve(s.request_rows.size());
-  for (const auto& request : s.request_rows) s.requests.push_back(request.id);
-
-  s.daemons.clear();
-  s.daemons.reserve(s.agents.size());
-  for (const auto& row : s.agents) s.daemons.push_back(daemon_of(row));
-
-  s.channels.clear();
-  s.channels.reserve(s.channel_rows.size());
-  for (const auto& row : s.channel_rows) {
-    s.channels.push_back({.id = row.channel.id,
-                          .name = row.channel.name,
-                          .detail = std::nullopt,
-                          .unread = row.unread});
-  }
-
-  s.people.clear();
-  s.people.reserve(s.contacts.size());
-  for (const auto& row : s.contacts) s.people.push_back(person_of(row));
-
+  set_all(s.requests, s.request_rows, [](std::string& id, const auto& row) { id = row.id; });
+  set_all(s.daemons, s.agents, set_daemon);
+  set_all(s.channels, s.channel_rows, set_channel);
+  set_all(s.people, s.contacts, set_person);
   s.ready = s.online;
 }
 
