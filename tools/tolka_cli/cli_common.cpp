@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "korvo_client/json.h"
 
@@ -30,23 +31,34 @@ class Refuser final : public node::Service {
 }  // namespace
 
 void usage(std::ostream& err) {
-  err << "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
+  err << "usage: tolka-cli call --home H [--relay URL]... TARGET METHOD PARAMS\n"
          "       tolka-cli serve-script --home H FILE\n"
-         "       tolka-cli serve --home H [--bind ADDR]\n"
+         "       tolka-cli serve --home H [--bind ADDR] [--relay URL]...\n"
          "       tolka-cli probe --home H TARGET\n"
          "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
          "       tolka-cli watch --home H TARGET ID\n";
 }
 
-node::NodeConfig config_for(std::string_view home) {
+bool take_relays(std::vector<std::string_view>& args, Relays& relays) {
+  while (!args.empty() && args.front() == "--relay") {
+    if (args.size() < 2) return false;
+    if (!relays) relays.emplace();
+    relays->emplace_back(args[1]);
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  return true;
+}
+
+node::NodeConfig config_for(std::string_view home, Relays relays) {
   node::NodeConfig config;
   config.dir = std::filesystem::path(home) / "tolka";
+  config.relays = std::move(relays);
   config.bind_addr = asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0);
   return config;
 }
 
-std::expected<node::Node, node::StartError> start_caller(std::string_view home) {
-  return node::Node::start(config_for(home), std::make_shared<Refuser>());
+std::expected<node::Node, node::StartError> start_caller(std::string_view home, Relays relays) {
+  return node::Node::start(config_for(home, std::move(relays)), std::make_shared<Refuser>());
 }
 
 int fail(std::ostream& err, std::string_view text) {

@@ -1,9 +1,15 @@
 // tools/tolka_cli/peer_commands.cpp — the commands `tolka-cli serve` reads on standard input.
 #include "tools/tolka_cli/peer_commands.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "korvo_client/tolka/channels.h"
 #include "korvo_client/tolka/contacts.h"
@@ -41,6 +47,35 @@ std::expected<std::vector<peer::Daemon>, std::string> daemon_list(const Json& co
     list.push_back({.id = std::move(*id), .name = std::move(*name), .handle = nullptr});
   }
   return list;
+}
+
+// A fresh request id of the client's form, which the receiving store uses to refuse repeats.
+std::string new_request_id() {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  return fmt::format("korvo-{}-{}", nanos.count(), counter.fetch_add(1));
+}
+
+// The contact or channel of a thread key: "#" and a channel ID, else a contact's device ID.
+std::optional<peer::Recipient> recipient_of(const peer::Local& local, std::string_view key) {
+  if (key.starts_with('#')) {
+    if (auto channel = local.channels()->get(key.substr(1))) return peer::Recipient{*channel};
+    return std::nullopt;
+  }
+  if (auto contact = local.directory()->contact(key)) return peer::Recipient{*contact};
+  return std::nullopt;
+}
+
+Json say(const peer::Local& local, const Json& command) {
+  const auto to = string_member(command, "to");
+  const auto text = string_member(command, "text");
+  if (!to || !text) return failed("\"say\" needs a string \"to\" and \"text\"");
+  const auto recipient = recipient_of(local, *to);
+  if (!recipient) return failed("no contact or channel " + *to);
+  auto sent = local.say_replying(*recipient, *text, new_request_id(), std::nullopt, std::nullopt);
+  if (!sent) return failed(sent.error().message());
+  return Json{{"done", "say"}};
 }
 
 }  // namespace
@@ -88,6 +123,7 @@ Json run_command(peer::Local& local, std::string_view text) {
     }
     return Json{{"done", *name}};
   }
+  if (*name == "say") return say(local, command);
   if (*name == "heard") return Json{{"heard", local.take_heard()}};
   return failed("unknown command \"" + *name + "\"");
 }

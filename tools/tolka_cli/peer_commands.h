@@ -6,6 +6,9 @@
 //   {"command":"taking_calls","on":BOOL}           switches taking calls
 //   {"command":"daemons","list":[{"id","name"}]}   replaces the agent list
 //   {"command":"attach"|"detach","channel":C,"agent":ID}  attaches an agent to a channel
+//   {"command":"say","to":KEY,"text":T}            sends a line to the contact or channel of the
+//                                                  thread key KEY ("#" and a channel ID, else a
+//                                                  device ID), as the client sends it
 //   {"command":"heard"}                            prints {"heard":[IDS]} (contacts heard since)
 // Each command is answered by {"done":COMMAND} or {"error":TEXT}.
 //   out << run_command(local, R"({"command":"heard"})").dump();  // {"heard":[…]}

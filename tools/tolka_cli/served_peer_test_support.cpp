@@ -4,13 +4,14 @@
 #include <unistd.h>
 
 #include <utility>
+#include <vector>
 
 #include "korvo_client/json.h"
 #include "tools/tolka_cli/tolka_cli.h"
 
 namespace tolka_cli::testing {
 
-ServedPeer::ServedPeer(std::string home) {
+ServedPeer::ServedPeer(std::string home, std::vector<std::string> options) {
   int input[2];
   int output[2];
   EXPECT_EQ(::pipe(input), 0);
@@ -20,10 +21,12 @@ ServedPeer::ServedPeer(std::string home) {
   server_out_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(output[1], std::ios::out);
   from_server_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(output[0], std::ios::in);
   lines_ = std::make_unique<std::istream>(from_server_.get());
-  served_ = std::async(std::launch::async, [this, home] {
+  served_ = std::async(std::launch::async, [this, home, options = std::move(options)] {
     std::istream in(server_in_.get());
     std::ostream out(server_out_.get());
-    const int status = run({"serve", "--home", home, "--bind", "127.0.0.1"}, in, out, err_);
+    std::vector<std::string_view> args{"serve", "--home", home, "--bind", "127.0.0.1"};
+    args.insert(args.end(), options.begin(), options.end());
+    const int status = run(args, in, out, err_);
     out.flush();
     server_out_.reset();  // the reader sees the end of the output
     return status;

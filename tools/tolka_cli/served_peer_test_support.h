@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvo_client/json_fwd.h"
 
@@ -23,7 +24,8 @@ using korvo_client::Json;
 // A `tolka-cli serve` running on a thread, with its input and output on pipes.
 class ServedPeer {
  public:
-  explicit ServedPeer(std::string home);
+  // `options` follow "--bind 127.0.0.1" on the command line (e.g. "--relay", URL).
+  explicit ServedPeer(std::string home, std::vector<std::string> options = {});
   ~ServedPeer();
 
   // The next line the server printed; a discarded value at its end.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/node.h"
@@ -33,19 +34,29 @@ std::string describe(const node::CallError& e) {
   return "failed";
 }
 
-int call(std::string_view home, std::string_view ticket, std::string_view method,
-         std::string_view params_text, std::ostream& out, std::ostream& err) {
-  auto peer = korvo_p2p::parse_ticket(ticket);
-  if (!peer) {
-    err << "tolka-cli: not a ticket: " << peer.error().message() << '\n';
-    return 1;
-  }
+// A ticket, or a device ID alone, which the node finds through its relays' address lookup.
+std::expected<korvo_p2p::EndpointAddr, std::string> call_target(std::string_view text) {
+  if (auto id = korvo_p2p::EndpointId::parse(text)) return korvo_p2p::EndpointAddr{*id, {}, {}};
+  auto peer = korvo_p2p::parse_ticket(text);
+  if (!peer) return std::unexpected("not a ticket: " + peer.error().message());
+  return *peer;
+}
+
+// `args`: [--relay URL]... TARGET METHOD PARAMS.
+int call(std::string_view home, std::vector<std::string_view> args, std::ostream& out,
+         std::ostream& err) {
+  Relays relays;
+  if (!take_relays(args, relays) || args.size() != 3) return 2;
+  const std::string_view method = args[1];
+  const std::string_view params_text = args[2];
+  auto peer = call_target(args[0]);
+  if (!peer) return fail(err, peer.error());
   auto params = korvo_client::parse_json(params_text);
   if (!params) {
     err << "tolka-cli: PARAMS is not JSON: " << params.error() << '\n';
     return 1;
   }
-  auto caller = start_caller(home);
+  auto caller = start_caller(home, std::move(relays));
   if (!caller) {
     err << "tolka-cli: " << caller.error().message() << '\n';
     return 1;
@@ -85,14 +96,12 @@ int run(const std::vector<std::string_view>& args, std::istream& in, std::ostrea
     usage(err);
     return 2;
   }
-  if (args[0] == "call" && args.size() == 6) {
-    return call(args[2], args[3], args[4], args[5], out, err);
-  }
   if (args[0] == "serve-script" && args.size() == 4) {
     return serve_script(args[2], args[3], in, out, err);
   }
   const std::vector<std::string_view> rest(args.begin() + 3, args.end());
   int status = 2;
+  if (args[0] == "call") status = call(args[2], rest, out, err);
   if (args[0] == "probe") status = probe_command(args[2], rest, out, err);
   if (args[0] == "agent") status = agent_command(args[2], rest, out, err);
   if (args[0] == "watch") status = watch_command(args[2], rest, out, err);

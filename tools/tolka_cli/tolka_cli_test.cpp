@@ -100,9 +100,9 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
   write_file(tmp.path() / "bad.json", R"({"health": 5})");
   const std::string home = tmp.path().string();
   const std::string usage =
-      "usage: tolka-cli call --home H TICKET METHOD PARAMS\n"
+      "usage: tolka-cli call --home H [--relay URL]... TARGET METHOD PARAMS\n"
       "       tolka-cli serve-script --home H FILE\n"
-      "       tolka-cli serve --home H [--bind ADDR]\n"
+      "       tolka-cli serve --home H [--bind ADDR] [--relay URL]...\n"
       "       tolka-cli probe --home H TARGET\n"
       "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
       "       tolka-cli watch --home H TARGET ID\n";
@@ -115,6 +115,11 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
       {{}, 2, usage},
       {{"call", "--home", home, "endpointx", "health"}, 2, usage},
       {{"serve", "--home", home, "x"}, 2, usage},
+      {{"serve", "--home", home, "--bind", "127.0.0.1", "--relay"}, 2, usage},
+      {{"call", "--home", home, "--relay"}, 2, usage},
+      {{"call", "--home", home, "--relay", "ftp://r", "x", "health", "{}"},
+       1,
+       "tolka-cli: not a ticket: "},
       {{"serve", "--home", home, "--bind", "nowhere"}, 1, "tolka-cli: not an address: nowhere\n"},
       {{"probe", "--home", home}, 2, usage},
       {{"agent", "--home", home, "x"}, 2, usage},

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
-#include "korvo/gui/chat_events.h"
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_social/peer_events.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -23,21 +25,22 @@ constexpr std::uint64_t kBadgeMax = std::numeric_limits<std::uint32_t>::max();
 bool in_open_thread(const KorvoView& v, const std::string& key) {
   const auto& thread = v.pages.get<tolka_chat::ChatPageState>().thread;
   if (!thread) return false;
-  if (!key.starts_with('#')) return thread->kind == ChatThread::Kind::Contact && thread->name == key;
+  if (!key.starts_with('#'))
+    return thread->kind == ChatThread::Kind::Contact && thread->name == key;
   if (thread->kind != ChatThread::Kind::Channel) return false;
   const std::string_view name = std::string_view(key).substr(1);
   if (thread->name == name) return true;
   if (!v.chat_social) return false;
-  return std::ranges::any_of(v.chat_social->channels, [&](const auto& c) {
-    return c.id == thread->name && c.name == name;
-  });
+  return std::ranges::any_of(v.chat_social->channels,
+                             [&](const auto& c) { return c.id == thread->name && c.name == name; });
 }
 
 // Whether the chat still has the conversation the chat page shows.
 bool thread_exists(const ChatSocial& social, const ChatThread& thread) {
   switch (thread.kind) {
     case ChatThread::Kind::Channel:
-      return std::ranges::any_of(social.channels, [&](const auto& c) { return c.id == thread.name; });
+      return std::ranges::any_of(social.channels,
+                                 [&](const auto& c) { return c.id == thread.name; });
     case ChatThread::Kind::Contact:
       return std::ranges::any_of(social.people, [&](const auto& p) { return p.id == thread.name; });
     case ChatThread::Kind::Agent:
@@ -52,13 +55,13 @@ bool thread_exists(const ChatSocial& social, const ChatThread& thread) {
 bool announce(KorvoView& v, korvo_ui::Context& cx, const ChatMessage& message) {
   if (v.window_active && in_open_thread(v, message.conversation_key)) return false;
   std::string preview = first_characters(message.text, kPreviewCharacters);
-  std::string title = message.channel ? fmt::format("#{}: {}", *message.channel, message.sender)
-                                      : message.sender;
+  std::string title =
+      message.channel ? fmt::format("#{}: {}", *message.channel, message.sender) : message.sender;
   v.toasts.push(ToastLevel::Info, title, preview, cx.app().now());
   if (!v.window_active) {
     v.chat_badge_pending = true;
-    const std::uint64_t badge =
-        std::min<std::uint64_t>(std::uint64_t{chat_unread_total(v.chat_social.get())} + 1, kBadgeMax);
+    const std::uint64_t badge = std::min<std::uint64_t>(
+        std::uint64_t{chat_unread_total(v.chat_social.get())} + 1, kBadgeMax);
     v.shell.ports().notifications->post(NotificationRequest{
         .identifier = fmt::format("tolka-{}", message.conversation_key),
         .title = std::move(title),
@@ -73,6 +76,18 @@ bool announce(KorvoView& v, korvo_ui::Context& cx, const ChatMessage& message) {
 
 }  // namespace
 
+std::optional<ChatEvent> chat_event_of(const korvo_client::tolka::peer::Event& event) {
+  namespace peer = korvo_client::tolka::peer;
+  if (const auto* line = std::get_if<peer::Line>(&event)) {
+    // A contact saved without a name speaks with an empty one: its ID still tells who it is.
+    std::string sender =
+        line->who.empty() ? first_characters(line->from, kDeviceIdCharacters) : line->who;
+    return ChatMessage{line->thread, line->channel, std::move(sender), line->text};
+  }
+  if (const auto* knock = std::get_if<peer::Knock>(&event)) return ChatContactRequest{knock->id};
+  return std::nullopt;
+}
+
 std::uint32_t chat_unread_total(const ChatSocial* social) {
   if (social == nullptr) return 0;
   std::uint64_t total = 0;
@@ -83,6 +98,9 @@ std::uint32_t chat_unread_total(const ChatSocial* social) {
 }
 
 bool show_chat_events(KorvoView& v, korvo_ui::Context& cx) {
+  for (const auto& heard : tolka_social::take_peer_events()) {
+    if (auto event = chat_event_of(heard)) post_chat_event(std::move(*event));
+  }
   bool changed = false;
   for (const ChatEvent& event : take_chat_events()) {
     if (const auto* request = std::get_if<ChatContactRequest>(&event)) {

@@ -1,5 +1,5 @@
-// The chat's events in a window: toasts, notifications with the unread badge, the badge reset,
-// and the open thread that the chat no longer has.
+// The chat's events in a window: what the local peer heard, toasts, notifications with the
+// unread badge, the badge reset, and the open thread that the chat no longer has.
 #include "korvo/gui/tolka_chat/chat_notices.h"
 
 #include <fmt/format.h>
@@ -8,6 +8,8 @@
 #include "korvo/gui/chat_events.h"
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_social/peer_events.h"
+#include "korvo/gui/tolka_social/social_state.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/recording_notices_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -29,7 +31,8 @@ struct ChatWindow {
   ChatWindow()
       : shell([this](AppPorts& ports) { ports.notifications = notices; }),
         view(shell.open_window()) {
-    (void)take_chat_events();  // the queue is the process's
+    (void)take_chat_events();  // the queues are the process's
+    (void)tolka_social::take_peer_events();
     view->chat_social = social_with_dev(3);
   }
   bool step() {
@@ -62,6 +65,54 @@ TEST(ChatNotices, AMessageIsAToastAndWhileUnfocusedANotificationWithTheUnreadBad
   EXPECT_EQ(posted.target_scope, "tolka");
   EXPECT_EQ(posted.badge, 6u) << "three on the channel, two from ana, and this one";
   EXPECT_TRUE(w.view->chat_badge_pending);
+}
+
+TEST(ChatNotices, WhatThePeerHeardReachesTheWindowAsToastsAndWhileUnfocusedNotifications) {
+  namespace peer = korvo_client::tolka::peer;
+  const std::string bea(64, 'b');
+  const std::string unnamed = "3f9a0b1c" + std::string(56, 'c');
+  const std::string long_text(300, 'y');
+  struct Case {
+    const char* name;
+    peer::Event heard;
+    std::optional<std::string> title;  // none: nothing is shown
+    std::string text;
+    std::string key;  // of the notification
+  };
+  const Case cases[] = {
+      {"a person's line", peer::Line{bea, bea, "Bea", long_text, std::nullopt}, "Bea",
+       std::string(160, 'y'), bea},
+      {"a channel line", peer::Line{"#c1", bea, "Bea", "deploy?", "ops"}, "#ops: Bea", "deploy?",
+       "#c1"},
+      {"a contact saved without a name", peer::Line{unnamed, unnamed, "", "hi", std::nullopt},
+       "3f9a0b1c", "hi", unnamed},
+      {"a knock", peer::Knock{"abcdef1234"}, "Someone wants to talk",
+       "Device abcdef12… asked to message you. Open tolka to add them.", ""},
+      {"a mention", peer::Mention{"#c1", "a1", "helper"}, std::nullopt, "", ""},
+  };
+  for (bool focused : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{}, focused {}", c.name, focused));
+      ChatWindow w;
+      w.view->window_active = focused;
+      tolka_social::on_peer_event(tolka_social::social_state(), c.heard);
+      EXPECT_EQ(w.step(), c.title.has_value());
+      if (!c.title) {
+        EXPECT_TRUE(w.view->toasts.entries().empty());
+        continue;
+      }
+      ASSERT_EQ(w.view->toasts.entries().size(), 1u);
+      EXPECT_EQ(w.view->toasts.entries().back().title, *c.title);
+      EXPECT_EQ(w.view->toasts.entries().back().message, c.text);
+      const bool notified = !focused && !c.key.empty();
+      ASSERT_EQ(w.notices->posted.size(), notified ? 1u : 0u);
+      if (!notified) continue;
+      EXPECT_EQ(w.notices->posted[0].identifier, "tolka-" + c.key);
+      EXPECT_EQ(w.notices->posted[0].target_id, c.key) << "what opening the notification reads";
+      EXPECT_EQ(w.notices->posted[0].title, *c.title);
+      EXPECT_EQ(w.notices->posted[0].badge, 6u) << "the five unread and this one";
+    }
+  }
 }
 
 TEST(ChatNotices, TheOpenThreadOfAFocusedWindowShowsNothingAndAnotherThreadAToastOnly) {

@@ -13,6 +13,7 @@
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/tolka_social/agent_connect.h"
+#include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/person_links.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/store_ports.h"
@@ -55,9 +56,8 @@ class SocialChat final : public Chat {
       if (!person) opened_->start_online = settings.tolka_online;
     }
     if (!person) return;
-    auto started = jobs::spawn_job([person, online = settings.tolka_online] {
-      connect_saved_agents(person, online);
-    });
+    auto started = jobs::spawn_job(
+        [person, online = settings.tolka_online] { connect_saved_agents(person, online); });
     if (!started) spdlog::warn("{}", jobs::kSpawnFailed);
   }
   std::shared_ptr<const ChatSocial> snapshot() override {
@@ -87,7 +87,8 @@ class SocialChat final : public Chat {
   std::shared_ptr<Opened> opened_;
 };
 
-// Opens the process's chat stores and hands them to the shared state. Worker.
+// Opens the process's chat stores, hands them to the shared state and publishes the own
+// identity. Worker.
 void open_chat_stores(const std::filesystem::path& config_dir,
                       const std::shared_ptr<SocialChat::Opened>& opened) {
   const auto& stores = korvo_client::tolka::tolka_stores(config_dir);
@@ -102,6 +103,10 @@ void open_chat_stores(const std::filesystem::path& config_dir,
     state.offline = stores.offline;
     state.links = std::move(links);
   }
+  // The own device ID (or why it cannot be read) is in the snapshot from the start, also while
+  // the chat is off or its peer cannot start. Before the stores are handed out: a later start
+  // of the agents then publishes the online switch after it, never under it.
+  social::refresh_identity(state);
   std::optional<bool> start_online;
   {
     std::scoped_lock lock(opened->mu);

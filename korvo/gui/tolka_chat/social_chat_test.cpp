@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <thread>
+
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/session_view/chat_summary.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/window/shell/process_values.h"
+#include "korvo/settings.h"
 #include "korvo_client/tolka/contacts.h"
+#include "korvo_client/tolka/node/identity.h"
 #include "korvo_client/tolka/stores.h"
 #include "testing/temp_dir.h"
 
@@ -50,6 +56,27 @@ TEST(SocialChat, RemovingAContactForgetsItAndClosesItsOpenThread) {
   chat->remove_contact(id);
   EXPECT_FALSE(stores.contacts->contact(id));
   EXPECT_EQ(chat->snapshot()->open, chat_rows::OpenThread(chat_rows::NoThread{}));
+}
+
+TEST(SocialChat, AnUnreadableRelayKeepsThePeerOffButTheOwnDeviceIdIsShownFromTheStart) {
+  korvo_testing::TempDir dir;
+  std::ofstream(dir.path() / "settings.json") << R"({"relay":{"url":["not a relay"]}})";
+  auto chat = tolka_chat::social_chat(dir.path());
+  settings::Settings settings;
+  settings.tolka_online = true;
+  chat->start_worker(settings);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::shared_ptr<const ChatSocial> s = chat->snapshot();
+  while ((!s->start_error || !s->device_id) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    s = chat->snapshot();
+  }
+  EXPECT_TRUE(s->start_error.has_value()) << "the peer does not start";
+  EXPECT_FALSE(s->peer_running);
+  // Read after the worker made the key, so that the two cannot race to make one.
+  const auto own = korvo_client::tolka::node::device_id(dir.path() / "tolka");
+  ASSERT_TRUE(own.has_value()) << own.error().message();
+  EXPECT_EQ(s->device_id, *own);
 }
 
 }  // namespace

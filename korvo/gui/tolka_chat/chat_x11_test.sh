@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The chat in the program's window on a real X server, with a real relay and a second person: the
+# window's peer (A) and `tolka-cli serve` (B) meet on a `korvo-relay` on 127.0.0.1 and know each
+# other from their contact lists. The TOLKA section lists Bea with her dot once she answered A's
+# check; her line is a toast while the window is in front and a desktop notification (dunst) while
+# another window has the focus; a stranger's call is a request to talk, listed in the section;
+# and a click on Bea's row opens the chat page.
+# It runs in a network namespace of its own with only the loopback up (the window's peer binds
+# every interface); where the sandbox cannot make one, it is skipped (exit 77).
+#   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT
+set -u
+if [ -z "${KORVO_CHAT_X11_INSIDE:-}" ]; then
+  if ! unshare -rn true 2>/dev/null; then
+    echo "skipped: this sandbox cannot make a network namespace (unshare -rn)"
+    exit 77
+  fi
+  exec unshare -rn env KORVO_CHAT_X11_INSIDE=1 bash -c \
+    'ip link set lo up && exec xvfb-run -n 412 -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$0" "$@"' \
+    "$0" "$@"
+fi
+korvo=$1
+fake_dasko=$2
+tolka_cli=$3
+tolka_store=$4
+korvo_relay=$5
+shot=$6
+source "$(dirname "$0")/../../../testing/e2e/e2e_lib.sh"
+
+export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
+export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
+export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
+unset DASKO_SESSION DASKO_BIN
+mkdir -p "$KORVO_HOME" "$DASKO_HOME" "$HOME"
+# The daemon keeps a sidebar band, so the left sidebar shows.
+cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
+ "api": {"default": {"result": {}}, "replies": {"pane.current": {"result": {"pane": "%7"}}}}}
+JSON
+
+printf '[global]\n    font = DejaVu Sans 12\n' >"$work/dunstrc"
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+server_up() { dunstctl count displayed >/dev/null 2>&1; }
+within 10 server_up || fail "dunst did not start"
+
+"$korvo_relay" --listen 127.0.0.1:0 >"$work/relay.out" 2>&1 &
+within 10 grep -q ':[0-9]' "$work/relay.out" || { cat "$work/relay.out"; fail "no relay"; finish; }
+relay="http://$(head -1 "$work/relay.out")"
+
+# B, a person served from the command line, reading its commands from a pipe held open here.
+mkfifo "$work/b.in"
+exec 3<>"$work/b.in"
+"$tolka_cli" serve --home "$work/b" --bind 127.0.0.1 --relay "$relay" <"$work/b.in" >"$work/b.out" 2>&1 &
+within 15 test -s "$work/b.out" || { cat "$work/b.out"; fail "B did not start"; finish; }
+b_id=$(head -1 "$work/b.out" | jq -r .id)
+b_ticket=$(head -1 "$work/b.out" | jq -r .ticket)
+a_id=$("$tolka_store" --home "$KORVO_HOME" device-id)
+say_b() { printf '%s\n' "$1" >&3; }
+b_logged() { grep -qF "$1" "$work/b.out"; }
+say_b "{\"command\":\"add\",\"id\":\"$a_id\",\"name\":\"A\"}"
+within 5 b_logged '{"done":"add"}' || fail "B did not add A"
+
+printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/settings.json"
+"$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
+  fail "tolka-store did not add Bea"
+
+"$fake_dasko" server start || fail "the fake daemon did not start"
+"$korvo" >"$work/korvo.log" 2>&1 &
+pid=$!
+cleanup_hooks+=("kill $pid 2>/dev/null; kill -9 \$(cat '$DASKO_HOME/fake-dasko.pid' 2>/dev/null) 2>/dev/null")
+if ! win=$(main_window) || ! within 20 has_id korvo-overview; then
+  cat "$work/korvo.log"
+  fail "no window"
+  finish
+fi
+xdotool windowfocus --sync "$win" 2>/dev/null
+
+row=korvo-tolka-person-$b_id
+# The row's last 24 px show more than its background once the presence dot is drawn there.
+row_has_dot() {
+  local x y w h bar
+  read -r x y w h < <(box_of "$row")
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/row.png" 2>/dev/null || return 1
+  [ "$(convert "$work/row.png" -crop "24x$((h - 4))+$((x + w - 24))+$((y + bar + 2))" +repage \
+    -format %k info:)" -gt 1 ]
+}
+check "the TOLKA section lists Bea" within 30 has_id "$row"
+says_bea() { texts_of "$row" korvo-tolka- | grep -qxF Bea; }
+check "her row says Bea" says_bea
+check "her dot shows once she answered A's check" within 30 row_has_dot
+within 30 b_logged '"request":"health"' || fail "B was never checked"
+
+toast_with() { has_id_prefix korvo-toast- && shows_text "$1" && shows_text "$2"; }
+has_id_prefix() { ids | grep -q "^$1"; }
+say_b "{\"command\":\"say\",\"to\":\"$a_id\",\"text\":\"hello from B\"}"
+check "B's line reached A" within 20 b_logged '{"done":"say"}'
+check "a toast shows Bea and her line" within 10 toast_with Bea "hello from B"
+import -window root "$shot" 2>/dev/null || fail "no screenshot"
+
+# Another window takes the focus: the program is not in front and notifies.
+xmessage -geometry 300x80+1200+600 -title elsewhere elsewhere &
+within 10 xdotool search --onlyvisible --name '^elsewhere$' >/dev/null || fail "no other window"
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^elsewhere$' | head -1)"
+notified_bea() {
+  dunstctl close-all >/dev/null 2>&1
+  dunstctl history 2>/dev/null | jq -e '.data[][] | select(.summary.data == "Bea")' >/dev/null
+}
+# Qt takes a focus loss for the application's going inactive only after a short delay, which
+# nothing shows: B speaks again until a line comes while the window is not in front.
+notify_round() {
+  say_b "{\"command\":\"say\",\"to\":\"$a_id\",\"text\":\"are you there\"}"
+  within 3 notified_bea
+}
+check "dunst holds a notification from Bea" within 30 notify_round
+
+c_out=$("$tolka_cli" call --home "$work/c" --relay "$relay" "$a_id" chat.send '{"content":"hi"}' 2>&1)
+c_id=$("$tolka_store" --home "$work/c" device-id)
+check "the stranger is refused" grep -q "refused: unauthorized" <<<"$c_out"
+check "a toast says someone wants to talk" within 10 shows_text "Someone wants to talk"
+check "the section lists the request" within 20 has_id "korvo-tolka-request-$c_id"
+
+xdotool windowfocus --sync "$win" 2>/dev/null
+click_id "$row"
+check "a click on Bea's row opens the chat page" within 10 has_id korvo-page-tolka
+[ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; }
+finish
