@@ -36,7 +36,7 @@ DatabaseCommandSink command_sink(const korvo_ui::WeakEntity<KorvoView>& self) {
   };
 }
 
-korvo_ui::Element render(KorvoView& v, korvo_ui::Window&, const PageLayout&) {
+korvo_ui::Element render_database_page(KorvoView& v, korvo_ui::Window&, const PageLayout&) {
   DbBrowser& b = v.pages.get<DbBrowser>();
   DatabaseInputs in{
       .look = {v.theme, v.settings.ui_font_size},
@@ -64,7 +64,7 @@ void make_window_records(PageStates& pages, const RecordInputs&) {
 }
 
 MainAreaPage main_area_page() {
-  return {.open_id = &open_id, .render = &render, .keys = &database_key};
+  return {.open_id = &open_id, .render = &render_database_page, .keys = &database_key};
 }
 
 void reset_window(KorvoView& v) { close(v); }

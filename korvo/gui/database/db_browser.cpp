@@ -50,13 +50,11 @@ void DbLoad::read_rows(DbLoadResult& out) const {
 
 std::optional<DbLoad> DbBrowser::begin_load() {
   if (!database) return std::nullopt;
-  loading = true;
   return DbLoad{*database, selected, offset, ++generation};
 }
 
 void DbBrowser::finish_load(DbLoadResult result) {
   if (result.generation != generation) return;
-  loading = false;
   error = std::move(result.error);
   rows = std::move(result.rows);
   if (!result.tables) {
@@ -72,7 +70,6 @@ void DbBrowser::finish_load(DbLoadResult result) {
 void DbBrowser::reset() {
   menu_open = false;
   sample = false;
-  loading = false;
   tables.reset();
   rows.reset();
   database.reset();

@@ -61,11 +61,10 @@ struct DbBrowser {
   std::uint64_t offset = 0;  // the first row asked for; the shown page carries its own
   bool sample = false;       // only changes the subtitle
   bool menu_open = false;
-  bool loading = false;
   // Counts loads and resets, so that a result that a newer load or a reset overtook is dropped.
   std::uint64_t generation = 0;
 
-  // The reads for the current position, marking a load as running; none without a database.
+  // The reads for the current position; none without a database.
   std::optional<DbLoad> begin_load();
   // Takes a load's result unless a newer load or a reset came after it.
   void finish_load(DbLoadResult result);

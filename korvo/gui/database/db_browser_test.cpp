@@ -86,9 +86,7 @@ TEST(DbBrowser, ALoadThatANewerOneOrAResetOvertookIsDropped) {
   b.selected = 10'000;
   auto load = b.begin_load();
   ASSERT_TRUE(load);
-  EXPECT_TRUE(b.loading);
   b.finish_load(load->run());
-  EXPECT_FALSE(b.loading);
   ASSERT_TRUE(b.tables && !b.tables->empty());
   EXPECT_EQ(b.selected, b.tables->size() - 1) << "clamped to the last table";
   EXPECT_TRUE(b.rows);
@@ -106,7 +104,7 @@ TEST(DbBrowser, ALoadThatANewerOneOrAResetOvertookIsDropped) {
   b.menu_open = b.sample = true;
   b.reset();
   b.finish_load(before_reset->run());
-  EXPECT_FALSE(b.database || b.menu_open || b.sample || b.loading || b.tables || b.rows);
+  EXPECT_FALSE(b.database || b.menu_open || b.sample || b.tables || b.rows);
 }
 
 TEST_F(DatabasePage, OpensOnTheFirstTableAndPagesWithTheKeysAndButtons) {
