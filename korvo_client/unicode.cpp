@@ -180,12 +180,16 @@ std::string_view trim_white_space(std::string_view text) {
   return internal::trim_white_space(text);
 }
 
-std::string to_lower(std::string_view text) {
+namespace {
+
+using Utf8CaseMapping = std::int32_t (*)(const UCaseMap*, char*, std::int32_t, const char*,
+                                         std::int32_t, UErrorCode*);
+
+// `text` through one of ICU's full case mappings; ASCII takes the short way with `ascii`.
+std::string map_case(std::string_view text, Utf8CaseMapping mapping, char (*ascii)(char)) {
   if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
     std::string out(text);
-    for (char& c : out) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : out) c = ascii(c);
     return out;
   }
   UErrorCode status = U_ZERO_ERROR;
@@ -196,16 +200,29 @@ std::string to_lower(std::string_view text) {
   }
   const auto length = static_cast<std::int32_t>(text.size());
   std::string out(text.size() + 8, '\0');
-  std::int32_t written = ucasemap_utf8ToLower(
-      map.get(), out.data(), static_cast<std::int32_t>(out.size()), text.data(), length, &status);
+  std::int32_t written = mapping(map.get(), out.data(), static_cast<std::int32_t>(out.size()),
+                                 text.data(), length, &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
     out.assign(static_cast<std::size_t>(written), '\0');
     status = U_ZERO_ERROR;
-    written = ucasemap_utf8ToLower(map.get(), out.data(), written, text.data(), length, &status);
+    written = mapping(map.get(), out.data(), written, text.data(), length, &status);
   }
   if (U_FAILURE(status)) return std::string(text);
   out.resize(static_cast<std::size_t>(written));
   return out;
+}
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+std::string to_lower(std::string_view text) {
+  return map_case(text, &ucasemap_utf8ToLower, &ascii_lower);
+}
+
+std::string to_upper(std::string_view text) {
+  return map_case(text, &ucasemap_utf8ToUpper, &ascii_upper);
 }
 
 std::string cut_characters(std::string_view text, std::size_t limit) {

@@ -57,5 +57,8 @@ std::string cut_characters(std::string_view text, std::size_t limit);
 // `text` lower-cased by the full Unicode mapping, for case-blind sort keys. Ill-formed bytes are
 // kept as they are.
 std::string to_lower(std::string_view text);
+// `text` upper-cased by the full Unicode mapping ("straße" becomes "STRASSE"), for column heads.
+// Ill-formed bytes are kept as they are.
+std::string to_upper(std::string_view text);
 
 }  // namespace korvo_client::unicode

@@ -56,6 +56,26 @@ TEST(UnicodeToLower, UsesTheFullCaseMappingAndKeepsBadBytes) {
   EXPECT_EQ(trim_white_space("\xE3\x80\x80 a b\n"), "a b");  // ideographic space
 }
 
+TEST(UnicodeToUpper, UsesTheFullCaseMappingAndKeepsBadBytes) {
+  const struct {
+    std::string_view text, upper;
+  } kCases[] = {
+      {"", ""},
+      {"user_version", "USER_VERSION"},
+      {"straße", "STRASSE"},  // one character becomes two
+      {"ǆemal", "ǄEMAL"},     // a digraph takes its upper form, not its title form
+      {"ﬁle", "FILE"},        // a ligature becomes two letters
+      {"a\xFF"
+       "b",
+       "A\xFF"
+       "B"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(to_upper(c.text), c.upper);
+  }
+}
+
 TEST(UnicodeDecode, ReadsEveryByteSequenceWithoutStalling) {
   EXPECT_EQ(decode_at("é!", 0).code_point, U'é');
   EXPECT_EQ(decode_at("é!", 0).length, 2u);

@@ -1,100 +1,89 @@
 #include "korvo/gui/database/db_browser.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
-#include "korvo/gui/database/database_window_state.h"
-#include "korvo/gui/window/view/korvo_view.h"
-
 namespace korvo::gui::database {
+namespace {
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b
+             ? std::numeric_limits<std::uint64_t>::max()
+             : a + b;
+}
+
+}  // namespace
 
 DbLoadResult DbLoad::run() const {
+  DbLoadResult out = read_summary();
+  read_rows(out);
+  return out;
+}
+
+DbLoadResult DbLoad::read_summary() const {
   DbLoadResult out;
   out.generation = generation;
   korvo_db::Db db = database;
   auto summary = db.summary();
   if (!summary) {
-    out.rows = summary.error().message();
+    out.error = summary.error().message();
     return out;
   }
+  out.user_version = summary->user_version;
+  out.size = summary->size;
+  out.selected = summary->tables.empty() ? 0 : std::min(selected, summary->tables.size() - 1);
   out.tables = std::move(summary->tables);
-  if (out.tables.empty()) {
-    out.rows = korvo_db::browse::RowPage{};
-    return out;
-  }
-  out.selected = std::min(selected, out.tables.size() - 1);
-  auto page = db.rows(out.tables[out.selected].name, offset, kDbPageRows);
+  return out;
+}
+
+void DbLoad::read_rows(DbLoadResult& out) const {
+  if (!out.tables || out.selected >= out.tables->size()) return;
+  korvo_db::Db db = database;
+  auto page = db.rows((*out.tables)[out.selected].name, offset, kDbPageRows);
   if (page) {
     out.rows = std::move(*page);
   } else {
-    out.rows = page.error().message();
+    out.error = page.error().message();
   }
-  return out;
 }
 
 std::optional<DbLoad> DbBrowser::begin_load() {
   if (!database) return std::nullopt;
-  loading = true;
   return DbLoad{*database, selected, offset, ++generation};
 }
 
 void DbBrowser::finish_load(DbLoadResult result) {
   if (result.generation != generation) return;
-  loading = false;
-  tables = std::move(result.tables);
-  selected = result.selected;
+  error = std::move(result.error);
   rows = std::move(result.rows);
+  if (!result.tables) {
+    tables.reset();
+    return;
+  }
+  tables = std::move(result.tables);
+  user_version = result.user_version;
+  size = result.size;
+  selected = result.selected;
 }
 
 void DbBrowser::reset() {
   menu_open = false;
-  loading = false;
-  tables.clear();
-  rows = std::monostate{};
+  sample = false;
+  tables.reset();
+  rows.reset();
   database.reset();
   ++generation;
 }
 
-void load_database(KorvoView& view, korvo_ui::Context& cx) {
-  auto load = view.pages.get<database::DbBrowser>().begin_load();
-  if (!load) return;
-  cx.notify();  // the page shows that it reads
-  cx.app().spawn([load = std::move(*load)] { return load.run(); },
-                 [weak = view.self](DbLoadResult result) {
-                   auto entity = weak.upgrade();
-                   if (!entity) return;
-                   entity->update([&](KorvoView& v, korvo_ui::Context& ucx) {
-                     v.pages.get<database::DbBrowser>().finish_load(std::move(result));
-                     ucx.notify();
-                   });
-                 });
+bool DbBrowser::can_step_next() const {
+  return rows && saturating_add(offset, kDbPageRows) < rows->total;
 }
 
-void database_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
-  // Command is Control and Shift here, so no Control covers both.
-  if (e.keystroke.modifiers.control) return;
-  DbBrowser& b = view.pages.get<database::DbBrowser>();
-  const std::string& key = e.keystroke.key;
-  if (key == "q" || key == "escape") {
-    b.reset();
-    view.pages.get<database::DatabaseWindow>().open = false;
-    cx.notify();
-    return;
-  }
-  if (key == "up" || key == "down") {
-    if (key == "up" && b.selected > 0) --b.selected;
-    if (key == "down" && b.selected + 1 < b.tables.size()) ++b.selected;
-    b.offset = 0;
-  } else if (key == "left") {
-    b.offset = b.offset > kDbPageRows ? b.offset - kDbPageRows : 0;
-  } else if (key == "right") {
-    if (b.selected >= b.tables.size()) return;
-    if (b.offset + kDbPageRows >= b.tables[b.selected].rows) return;
-    b.offset += kDbPageRows;
-  } else if (key != "r") {
-    return;
-  }
-  load_database(view, cx);
+void DbBrowser::step_next() {
+  if (can_step_next()) offset += kDbPageRows;
 }
+
+void DbBrowser::step_previous() { offset = offset < kDbPageRows ? 0 : offset - kDbPageRows; }
 
 }  // namespace korvo::gui::database

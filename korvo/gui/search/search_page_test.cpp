@@ -295,5 +295,20 @@ TEST(SearchMenu, TheEntriesFollowTheConsentAndEachDoesItsPart) {
   EXPECT_FALSE(w.v().pages.get<search::SearchWindow>().open);
 }
 
+TEST(SearchMenu, TheHeaderMenuOpensOnItsButtonAndItsCloseClosesThePage) {
+  SearchTestWindow w;
+  w.open();
+  ASSERT_TRUE(w.shows("korvo-search-menu"));
+  EXPECT_FALSE(w.shows("korvo-search-menu-list"));
+  w.click("korvo-search-menu");
+  w.redraw();
+  EXPECT_TRUE(w.page().menu_open);
+  EXPECT_EQ(w.text("korvo-search-menu-0"), "Close") << "indexing is not allowed yet";
+  w.click("korvo-search-menu-0");
+  w.redraw();
+  EXPECT_FALSE(w.page().menu_open);
+  EXPECT_FALSE(w.v().pages.get<search::SearchWindow>().open);
+}
+
 }  // namespace
 }  // namespace korvo::gui

@@ -10,6 +10,7 @@
 #include "korvo/gui/search/result_rows.h"
 #include "korvo/gui/search/search_index.h"
 #include "korvo/gui/search/search_keys.h"
+#include "korvo/gui/search/search_menu.h"
 #include "korvo/gui/search/search_render.h"
 #include "korvo/gui/search/search_run.h"
 #include "korvo/gui/search/search_window_state.h"
@@ -17,6 +18,7 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/folder_picker.h"
+#include "korvo/gui/window/root/page_menu.h"
 #include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/shell/update_check.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -106,6 +108,17 @@ Element render_results_of(KorvoView& v, korvo_ui::Window& window) {
   return render_results(in);
 }
 
+bool& menu_open_flag(KorvoView& v) { return v.pages.get<SearchPage>().menu_open; }
+
+// The page's actions menu at the top right, over the results or the consent panel.
+Element menu_row(KorvoView& v) {
+  std::vector<PageMenuEntry> entries;
+  for (const SearchMenuEntry& e : search_menu_entries(v))
+    entries.push_back({std::string(e.label), e.run});
+  return div().flex().justify_end().w_full().flex_shrink_0().child(
+      page_menu(v, "search", &menu_open_flag, std::move(entries)));
+}
+
 Element render_search(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
   const auto& session = v.pages.get<session_view::SessionView>();
   if (session.is_open() && session.origin == session_view::PageOrigin::Search) {
@@ -122,6 +135,7 @@ Element render_search(KorvoView& v, korvo_ui::Window& window, const PageLayout&)
       .flex_col()
       .items_center()
       .p(korvo_ui::px(kPagePadding))
+      .child(menu_row(v))
       .child(results ? render_results_of(v, window) : render_search_consent(v));
 }
 

@@ -5,8 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/database/database_window_state.h"
-#include "korvo/gui/database/db_browser.h"
+#include "korvo/gui/database/database_actions.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/process/process_page_state.h"
@@ -50,23 +49,6 @@ void dispatch_later(KorvoView& v, AnyAction action) {
 template <class A>
 void dispatch_action_later(KorvoView& v) {
   dispatch_later(v, AnyAction::of(A{}));
-}
-
-void open_database_page(KorvoView& v, Context& cx) {
-  close_transient_ui(v);
-  database::DbBrowser& browser = v.pages.get<database::DbBrowser>();
-  browser.reset();
-  auto db = korvo_db::Db::open(v.config_dir / "korvo.db");
-  if (db) {
-    browser.database.emplace(std::move(*db));
-  } else {
-    browser.rows = db.error().message();
-  }
-  browser.selected = 0;
-  browser.offset = 0;
-  v.pages.get<database::DatabaseWindow>().open = true;
-  database::load_database(v, cx);
-  cx.notify();
 }
 
 void open_pinned_entry(KorvoView& v, Context& cx, std::size_t n) {
@@ -135,7 +117,7 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
       process::sample_self(v);
       cx.notify();
       return;
-    case FixedCommand::Database: return open_database_page(v, cx);
+    case FixedCommand::Database: return database::open_database_page(v, cx);
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "korvo/gui/database/db_browser.h"
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
@@ -77,16 +76,6 @@ ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
 ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {
     v.pages.get<process::ProcessWindow>().open = false;
-  });
-}
-
-ClickHandler on_database_table(WeakEntity<KorvoView> self, std::size_t index) {
-  return handler(std::move(self), [index](KorvoView& v, Context& cx) {
-    database::DbBrowser& db = v.pages.get<database::DbBrowser>();
-    if (db.tables.empty() || index >= db.tables.size() || index == db.selected) return;
-    db.selected = index;
-    db.offset = 0;
-    database::load_database(v, cx);
   });
 }
 

@@ -32,9 +32,6 @@ ClickHandler on_picker_pick(korvo_ui::WeakEntity<KorvoView> self,
                             std::function<bool&(KorvoView&)> flag, std::string endpoint);
 ClickHandler on_toggle_sidebar(korvo_ui::WeakEntity<KorvoView> self);
 ClickHandler on_close_process_page(korvo_ui::WeakEntity<KorvoView> self);
-// Table `index` of the database page, when it is another one than the shown: selected, from its
-// first row, and loaded.
-ClickHandler on_database_table(korvo_ui::WeakEntity<KorvoView> self, std::size_t index);
 // Two presses remove a chat contact: the first arms it, a second on the same contact removes it;
 // a press on another contact arms that one instead.
 ClickHandler on_chat_contact_remove(korvo_ui::WeakEntity<KorvoView> self, std::string contact);
