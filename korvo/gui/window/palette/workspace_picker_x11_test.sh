@@ -49,6 +49,36 @@ click() {
       "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"')
   click_tree_point "$id" "$x" "$y"
 }
+centre_of() {
+  last_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
+    "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
+}
+# The sidebar's sections fill in as their answers arrive (GitHub's notice pushes WORKSPACES
+# down), so the "+" is clicked once its place has held for half a second, and again while the
+# dialog has not come.
+open_dialog() {
+  local until=$((SECONDS + 30 * wait_scale)) last="" now held=0
+  while [ $SECONDS -lt $until ]; do
+    now=$(centre_of korvo-workspaces-open)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then
+      held=$((held + 1))
+    else
+      held=0
+    fi
+    last=$now
+    if [ $held -ge 5 ]; then
+      click korvo-workspaces-open
+      local opened_by=$((SECONDS + 3 * wait_scale))
+      while [ $SECONDS -lt $opened_by ]; do
+        has_id korvo-picker-enter && return 0
+        sleep 0.1
+      done
+      held=0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 opened_at() {
   grep '"method":"workspace.open"' "$FAKE_DASKO_LOG" 2>/dev/null | grep -qF "\"path\":\"$1\""
 }
@@ -58,8 +88,7 @@ opened_at() {
 pid=$!
 if id=$(main_window $pid) && wait_for has_id korvo-workspaces-open; then
   xdotool windowfocus --sync "$id" 2>/dev/null
-  click korvo-workspaces-open
-  check "the sidebar's + opens the dialog" wait_for has_id korvo-picker-enter
+  check "the sidebar's + opens the dialog" open_dialog
   check "at HOME" wait_for shows_text "$HOME"
   check "listing alpha" wait_for shows_text alpha
   check "but not the hidden folder" no_text .hidden
