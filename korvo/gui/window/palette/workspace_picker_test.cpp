@@ -3,6 +3,7 @@
 // listing's error line.
 #include "korvo/gui/window/palette/workspace_picker.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/palette/palette_commands.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_window_test_support.h"
 #include "korvo/gui/window/palette/workspace_picker_actions.h"
