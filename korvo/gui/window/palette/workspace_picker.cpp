@@ -52,8 +52,7 @@ Element stop_presses(Element e) {
 }
 
 // A row of the endpoint menu or the folder list: highlighted in the selection colours.
-Element picker_row(const KorvoView& v, std::string id, bool highlighted) {
-  const style::Theme& t = v.theme;
+Element picker_row(const style::Theme& t, float ui_size, std::string id, bool highlighted) {
   return div()
       .id(std::move(id))
       .flex()
@@ -65,7 +64,7 @@ Element picker_row(const KorvoView& v, std::string id, bool highlighted) {
       .px(px(10))
       .rounded(px(style::corner_radius()))
       .cursor_pointer()
-      .text_size(px(v.settings.ui_font_size))
+      .text_size(px(ui_size))
       .bg(to_hsla(highlighted ? t.selection_bg : t.sidebar_bg))
       .text_color(to_hsla(highlighted ? t.selection_fg : t.panel_fg));
 }
@@ -133,7 +132,8 @@ Element endpoint_menu(KorvoView& v) {
     const bool highlighted = i == picker.place_index;
     const style::Rgba dot = place.status == 1 ? t.ok : place.status == 0 ? t.alert : t.muted;
     const style::Rgba word = highlighted ? t.selection_fg : t.muted.with_alpha_scaled(0.75f);
-    Element row = picker_row(v, fmt::format("korvo-picker-endpoint-{}", i), highlighted)
+    Element row = picker_row(t, v.settings.ui_font_size, fmt::format("korvo-picker-endpoint-{}", i),
+                             highlighted)
                       .child(style::status_dot(dot, 8))
                       .child(div().flex_1().min_w_0().truncate().child(korvo_ui::text(place.label)))
                       .child(div()
@@ -204,19 +204,7 @@ Element folder_row(const ListLook& look, std::size_t index) {
   const bool highlighted = index == look.picker->entry_index;
   const style::Theme& t = look.theme;
   const char* icon = entry.home ? "house" : entry.up ? "arrow-up" : "folder";
-  return div()
-      .id(fmt::format("korvo-picker-entry-{}", index))
-      .flex()
-      .flex_row()
-      .items_center()
-      .gap(px(8))
-      .h(px(kRowHeight))
-      .px(px(10))
-      .rounded(px(style::corner_radius()))
-      .cursor_pointer()
-      .text_size(px(look.ui_size))
-      .bg(to_hsla(highlighted ? t.selection_bg : t.sidebar_bg))
-      .text_color(to_hsla(highlighted ? t.selection_fg : t.panel_fg))
+  return picker_row(t, look.ui_size, fmt::format("korvo-picker-entry-{}", index), highlighted)
       .child(style::icon(icon).size(px(14)).text_color(
           to_hsla(highlighted ? t.selection_fg : t.muted)))
       .child(div().flex_1().min_w_0().truncate().child(korvo_ui::text(entry.name)))
