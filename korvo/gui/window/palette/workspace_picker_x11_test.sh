@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Open Workspace dialog on a real X server (run under xvfb-run with a 1920x1080 screen), read
 # through KORVO_DEBUG_TREE and driven with xdotool against the fake daemon, with HOME a scratch
-# tree (alpha/beta and a hidden folder): the sidebar's "+" opens the dialog at HOME, a click on
-# alpha's row moves into it, Down to beta and Enter move into beta, and "Open this folder" asks
-# the daemon for workspace.open at HOME/alpha/beta; the dialog closes and a key typed next reaches
-# the daemon. The dialog's screenshot goes to $3 when given.
+# tree (alpha/beta and a hidden folder): the sidebar's "+" opens the dialog at HOME, its endpoint
+# menu offers only this computer and Escape folds it, a click on alpha's row moves into it, Down
+# to beta and Enter move into beta, and "Open this folder" asks the daemon for workspace.open at
+# HOME/alpha/beta; the dialog closes and a key typed next reaches the daemon. The screenshots of
+# the dialog and its menu go to $3 when given.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" workspace_picker_x11_test.sh KORVO FAKE_DASKO [SHOTS]
 set -u
 korvo=$1
@@ -93,6 +94,17 @@ if id=$(main_window $pid) && wait_for has_id korvo-workspaces-open; then
   check "listing alpha" wait_for shows_text alpha
   check "but not the hidden folder" no_text .hidden
   check "with its footer" has_id korvo-picker-open
+
+  click korvo-picker-endpoint
+  check "the endpoint button unfolds its menu" wait_for has_id korvo-picker-endpoint-menu-enter
+  check "with Local alone" gone korvo-picker-endpoint-1
+  check "marked current" shows_text current
+  check "and online" shows_text online
+  check "a screenshot of the endpoint menu" \
+    bash -c "import -window $id '$shots/workspace-picker-endpoints.png' && test -s '$shots/workspace-picker-endpoints.png'"
+  xdotool key Escape
+  check "Escape folds the menu and leaves the dialog open" wait_for gone korvo-picker-endpoint-menu-enter
+  check "still open" has_id korvo-picker-enter
 
   # ~, .., then alpha.
   click korvo-picker-entry-2
