@@ -208,6 +208,13 @@ void default_agent_target(KorvoView& v) {
   home.canonical_paths.clear();
 }
 
+void take_opened_folder(KorvoView& v, const std::string& machine, const std::string& path) {
+  HomeState& home = v.pages.get<HomeState>();
+  if (!home.open) return;
+  home.pending_target = PendingTarget{machine, path};
+  home.canonical_paths.clear();
+}
+
 void take_agent_models(KorvoView& v, jobs::AgentModels models) {
   AgentChoices& agents = v.pages.get<HomeState>().agent_choices;
   agents.loading.erase(models.machine);

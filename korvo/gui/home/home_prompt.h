@@ -59,6 +59,9 @@ void refresh_home_choices(KorvoView& view);
 // Selects the first workspace that is the pending target (same machine; the same path as text,
 // or the same canonical path) and forgets the target; without a match it waits.
 void default_agent_target(KorvoView& view);
+// The workspace picker opened `path` on `machine` ("local" for this computer): while the home
+// page is open it becomes the pending target, selected once the workspace list holds it.
+void take_opened_folder(KorvoView& view, const std::string& machine, const std::string& path);
 // A machine's agent configurations arrived (the machines topic): cached, and the choices are
 // marked out of date for the pump's agent-choices step.
 void take_agent_models(KorvoView& view, jobs::AgentModels models);

@@ -14,6 +14,7 @@
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/panes/pane_hit.h"
+#include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 
@@ -95,6 +96,10 @@ TEST(SidebarChrome, AHeaderClickFoldsItsSectionAndItsButtonDoesNot) {
   s.w.redraw();
   EXPECT_FALSE(s.w.view->sidebar.workspaces_collapsed) << "the trailing button only acts";
   EXPECT_EQ(s.w.view->sidebar.last_toggled_header->first, "korvo-agents-toggle");
+  // It opened the Open Workspace dialog, which holds the window until Escape.
+  EXPECT_TRUE(s.w.view->overlays.folder_picker_open);
+  s.w.window.key("escape");
+  s.w.redraw();
 
   s.w.window.click("korvo-workspaces-toggle");
   s.w.window.click("korvo-agents-toggle");

@@ -183,8 +183,9 @@ KeyOutcome FolderPicker::handle_key(const PickerKey& key) {
     if (key.key == "escape") {
       places_shown = false;
       outcome.handled = true;
-      return outcome;
     }
+    // The folder list under the menu takes no keys while it is unfolded.
+    return outcome;
   }
   if (key.key == "escape") {
     if (!editing) {
@@ -199,7 +200,8 @@ KeyOutcome FolderPicker::handle_key(const PickerKey& key) {
     if (key.key == "enter") navigated(typed_path(), true);
     return outcome;
   }
-  if ((!key.command && key.typed == ">") || (key.shift && key.key == ".")) {
+  const bool hidden_key = key.key == ">" || key.typed == ">" || (key.shift && key.key == ".");
+  if (hidden_key && !key.command) {
     show_hidden = !show_hidden;
     rebuild_entries();
     outcome.handled = true;

@@ -36,6 +36,8 @@ struct Place {
   std::string label;
   std::optional<std::string> detail;
   bool current = false;  // the place now being browsed
+  // How the place last answered: 0 offline, 1 online, 2 still being checked.
+  std::uint8_t status = 1;
   friend bool operator==(const Place&, const Place&) = default;
 };
 
@@ -62,7 +64,7 @@ class LocalFolderLister : public FolderLister {
 };
 
 // A key press as the picker sees it: the key's name ("up", "enter", "."), the text it types, and
-// the modifiers that matter here.
+// the modifiers that matter here; `command` is the platform modifier (Ctrl or Super held).
 struct PickerKey {
   std::string key;
   std::string typed;
@@ -116,6 +118,11 @@ struct FolderPicker {
   void finish_listing(const ListingRequest& requested, ListingResult result);
   void rebuild_entries();
 
+  // The dialog's keys. With the places shown: Up, Down, Enter (switch there) and Escape, nothing
+  // else. While editing: Enter goes to the typed path, Escape stops editing; the rest is the
+  // field's. Browsing: Escape closes, Tab edits, Up and Down move, Left or Backspace go up, Right
+  // goes back, Enter opens the entry, and ">" (its name or the text typed) or Shift+"." flips
+  // the hidden folders unless the platform modifier is held.
   KeyOutcome handle_key(const PickerKey& key);
 };
 

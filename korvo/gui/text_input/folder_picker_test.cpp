@@ -100,8 +100,99 @@ TEST_F(FolderPickerTest, HiddenFoldersToggleAndTheSelectionStaysInside) {
   picker_.handle_key({".", "", false, true});  // Shift-"." toggles as well
   EXPECT_EQ(names(), (std::vector<std::string>{"~", "..", "alpha", "beta"}));
   EXPECT_EQ(picker_.entry_index, 3u);
-  picker_.handle_key({">", ">", true, false});  // with Command: not the toggle
-  EXPECT_FALSE(picker_.show_hidden);
+}
+
+// The dialog's key table, one row per state and key: where the picker stands afterwards. Paths
+// are written against the scratch home ("HOME", "HOME/alpha", "PARENT" its parent).
+TEST_F(FolderPickerTest, KeysFollowTheTableOfTheirState) {
+  enum class State { Browsing, Editing, PlacesShown };
+  const struct {
+    const char* what;
+    State state;
+    PickerKey key;
+    std::string field;  // the path field's text, while editing
+    std::string path;
+    bool open, editing, places_shown, show_hidden, listing;
+    std::size_t entry_index;
+  } kCases[] = {
+      {"places: down", State::PlacesShown, PickerKey{"down", "", false, false}, "", "HOME", true, false, true, false, false, 0},
+      {"places: enter switches to ~", State::PlacesShown, PickerKey{"enter", "", false, false}, "", "~", true, false, false,
+       false, true, 0},
+      {"places: escape folds them", State::PlacesShown, PickerKey{"escape", "", false, false}, "", "HOME", true, false, false,
+       false, false, 0},
+      {"places: left does nothing", State::PlacesShown, PickerKey{"left", "", false, false}, "", "HOME", true, false, true,
+       false, false, 0},
+      {"places: > does nothing", State::PlacesShown, PickerKey{">", ">", false, false}, "", "HOME", true, false, true,
+       false, false, 0},
+      {"editing: enter on /tmp and two blanks", State::Editing, PickerKey{"enter", "", false, false}, "/tmp  ", "/tmp", true,
+       false, false, false, true, 0},
+      {"editing: enter on an empty field", State::Editing, PickerKey{"enter", "", false, false}, "  ", "HOME", true, false,
+       false, false, false, 0},
+      {"editing: enter on the same path", State::Editing, PickerKey{"enter", "", false, false}, "HOME", "HOME", true, false,
+       false, false, false, 0},
+      {"editing: escape stops editing", State::Editing, PickerKey{"escape", "", false, false}, "/tmp", "HOME", true, false,
+       false, false, false, 0},
+      {"editing: down is the field's", State::Editing, PickerKey{"down", "", false, false}, "", "HOME", true, true, false,
+       false, false, 0},
+      {"editing: > is the field's", State::Editing, PickerKey{">", ">", false, true}, "", "HOME", true,
+       true, false, false, false, 0},
+      {"browsing: escape closes", State::Browsing, PickerKey{"escape", "", false, false}, "", "HOME", false, false, false,
+       false, false, 0},
+      {"browsing: tab edits", State::Browsing, PickerKey{"tab", "", false, false}, "", "HOME", true, true, false, false,
+       false, 0},
+      {"browsing: down", State::Browsing, PickerKey{"down", "", false, false}, "", "HOME", true, false, false, false, false,
+       1},
+      {"browsing: up stays at 0", State::Browsing, PickerKey{"up", "", false, false}, "", "HOME", true, false, false, false,
+       false, 0},
+      {"browsing: left goes up", State::Browsing, PickerKey{"left", "", false, false}, "", "PARENT", true, false, false,
+       false, true, 0},
+      {"browsing: backspace goes up", State::Browsing, PickerKey{"backspace", "", false, false}, "", "PARENT", true, false,
+       false, false, true, 0},
+      {"browsing: right, nothing to go back to", State::Browsing, PickerKey{"right", "", false, false}, "", "HOME", true,
+       false, false, false, false, 0},
+      {"browsing: > by name", State::Browsing, PickerKey{">", "", false, false}, "", "HOME", true, false, false, true, false,
+       0},
+      {"browsing: > typed", State::Browsing, PickerKey{"period", ">", false, false}, "", "HOME", true, false, false, true,
+       false, 0},
+      {"browsing: shift .", State::Browsing, PickerKey{".", "", false, true}, "", "HOME", true, false,
+       false, true, false, 0},
+      {"browsing: plain . is not", State::Browsing, PickerKey{".", ".", false, false}, "", "HOME", true, false, false,
+       false, false, 0},
+      // The platform modifier (Ctrl+Shift on this desktop) keeps every form of the key away.
+      {"browsing: ctrl shift . is not", State::Browsing, PickerKey{".", "", true, true}, "", "HOME", true,
+       false, false, false, false, 0},
+      {"browsing: ctrl > is not", State::Browsing, PickerKey{">", ">", true, true}, "", "HOME", true,
+       false, false, false, false, 0},
+      {"browsing: other keys do nothing", State::Browsing, PickerKey{"x", "x", false, false}, "", "HOME", true, false,
+       false, false, false, 0},
+  };
+  const auto resolve = [&](const std::string& path) {
+    if (path == "HOME") return home_.string();
+    if (path == "PARENT") return home_.parent_path().string();
+    return path;
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    picker_ = FolderPicker{};
+    open_home();
+    if (c.state == State::PlacesShown) {
+      picker_.toggle_places({{std::nullopt, "Local", std::nullopt, true},
+                             {"m1", "m1", std::nullopt, false}});
+    } else if (c.state == State::Editing) {
+      picker_.sync_input();
+      picker_.input->reset_to(resolve(c.field), true);
+    }
+    const KeyOutcome outcome = picker_.handle_key(c.key);
+    EXPECT_EQ(picker_.path, resolve(c.path));
+    EXPECT_EQ(picker_.open, c.open);
+    EXPECT_EQ(picker_.editing, c.editing);
+    EXPECT_EQ(picker_.places_shown, c.places_shown);
+    EXPECT_EQ(picker_.show_hidden, c.show_hidden);
+    EXPECT_EQ(outcome.listing.has_value(), c.listing);
+    if (c.state != State::PlacesShown) {
+      EXPECT_EQ(picker_.entry_index, c.entry_index);
+    }
+  }
 }
 
 TEST_F(FolderPickerTest, BackStackUpAndTypedPaths) {

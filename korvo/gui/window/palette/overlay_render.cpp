@@ -18,6 +18,7 @@
 #include "korvo/gui/window/palette/quick_open.h"
 #include "korvo/gui/window/palette/pinned_menu.h"
 #include "korvo/gui/window/palette/session_switcher.h"
+#include "korvo/gui/window/palette/workspace_picker.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/root/popover_listeners.h"
 #include "korvo/gui/window/root/shared_handlers.h"
@@ -25,6 +26,7 @@
 #include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/walk.h"
+#include "korvo_ui/window.h"
 
 namespace korvo::gui {
 namespace {
@@ -225,6 +227,10 @@ void add_overlays(Element& root, KorvoView& v, korvo_ui::Window& window) {
     root.child(palette::pinned_menu(v, window, listeners));
   }
   if (auto overlay = render_keyboard_overlays(v, window)) root.child(std::move(*overlay));
+  // Last, above every other overlay.
+  root.child(palette::workspace_picker::render(v, window,
+                                               static_cast<float>(window.size().width()),
+                                               static_cast<float>(window.size().height())));
 }
 
 }  // namespace korvo::gui

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/palette/overlay_render.h"
 #include "korvo/gui/window/palette/quick_open.h"
 #include "korvo/gui/window/palette/session_switcher.h"
+#include "korvo/gui/window/palette/workspace_picker_actions.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
@@ -34,9 +35,6 @@ using korvo_ui::Context;
 using korvo_ui::KeyDownEvent;
 using Kind = KeyFocus::Kind;
 
-// The folder picker's own code has not come yet: it takes keys and does nothing.
-void ignore_key(KorvoView&, const KeyDownEvent&, Context&) {}
-
 // The tab whose content is on screen: without a branch the Files tab stands in for Changes and
 // History, and the keys go to it.
 const SideTab& shown_side_tab(const KorvoView& v) {
@@ -46,7 +44,7 @@ const SideTab& shown_side_tab(const KorvoView& v) {
 KeyHandler handler(const KorvoView& v, KeyFocus focus) {
   switch (focus.kind) {
     case Kind::FolderPicker:
-      return &ignore_key;
+      return &palette::workspace_picker::on_key;
     case Kind::Palette:
       return &palette_key;
     case Kind::QuickOpen:

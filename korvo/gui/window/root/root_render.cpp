@@ -15,6 +15,7 @@
 #include "korvo/gui/tasks/task_compose_view.h"
 #include "korvo/gui/window/dialogs/confirm_prompt.h"
 #include "korvo/gui/window/palette/overlay_render.h"
+#include "korvo/gui/window/palette/workspace_picker.h"
 #include "korvo/gui/window/panes/grid_sync.h"
 #include "korvo/gui/window/panes/pane_area.h"
 #include "korvo/gui/window/panes/pane_hit.h"
@@ -50,10 +51,12 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
       rest, now);
 }
 
-// Where the keys go when no prompt is pending: the Browser's address field while it is edited,
+// Where the keys go when no prompt is pending: the workspace picker while it is open (its path
+// field while that is edited), the Browser's address field while it is edited,
 // the answer field while Mission Control is in answer mode, the task form's focused input while
 // the form shows, the Settings page's field being edited; else the root view.
 korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
+  if (auto picker = palette::workspace_picker::focus_target(v)) return *picker;
   if (auto address = browser::browser_focus_target(v)) return *address;
   if (auto compose = tasks::task_compose_focus_target(v)) return *compose;
   if (auto edited = settings_page::focus_target(v)) return *edited;

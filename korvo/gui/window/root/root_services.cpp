@@ -10,6 +10,8 @@
 #include "korvo/gui/jobs/workspace_messages.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/text_input/folder_picker.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/session/endpoints.h"
@@ -40,7 +42,7 @@ AgentBrand agent_brand_icon(std::string_view agent) {
 }
 
 void open_folder_picker(KorvoView& v, korvo_ui::Context& cx) {
-  text_input::Place place{std::nullopt, "This computer", std::nullopt, true};
+  text_input::Place place{std::nullopt, "Local", std::nullopt, true};
   if (v.current_machine && v.current_machine->ssh_target()) {
     place.machine = v.current_machine->id;
     place.label = v.current_machine->label.empty() ? v.current_machine->id
@@ -55,7 +57,10 @@ void open_folder_picker(KorvoView& v, korvo_ui::Context& cx) {
       }
     }
   }
+  // The dialog's path field edits the picker's own text.
+  v.folder_picker->input = v.fields.path->shared_text;
   v.folder_picker->open_at(std::move(place), path);
+  v.palette.picker_list.scroll_to_item(0);
   v.overlays.folder_picker_open = true;
   spawn_folder_listing(v, cx);
   cx.notify();

@@ -157,6 +157,7 @@ WindowParts make_window_parts() {
   c.refresh_home_choices = &home::refresh_home_choices;
   c.take_agent_models = &home::take_agent_models;
   c.load_agent_choices = &home::load_agent_choices;
+  c.take_opened_folder = &home::take_opened_folder;
   c.render_home_composer = &home::render_home_composer;
   c.files_tab = &files::files_tab_of;
   c.open_in_files = &files::open_in_tab;

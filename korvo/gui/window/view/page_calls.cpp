@@ -34,6 +34,10 @@ const files::FilesTab* files_tab(const KorvoView& v) {
   return hooks(v).files_tab != nullptr ? hooks(v).files_tab(v) : nullptr;
 }
 
+void take_opened_folder(KorvoView& v, const std::string& machine, const std::string& path) {
+  run(hooks(v).take_opened_folder, v, machine, path);
+}
+
 void open_in_files(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
   run(hooks(v).open_in_files, v, cx, path);
 }

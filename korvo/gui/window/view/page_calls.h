@@ -81,5 +81,6 @@ void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::
 // False while no part shows chats.
 bool chat_thread_shown(const KorvoView& view, const tolka_chat::ChatThread& thread);
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
+void take_opened_folder(KorvoView& view, const std::string& machine, const std::string& path);
 
 }  // namespace korvo::gui::calls

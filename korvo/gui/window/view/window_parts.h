@@ -179,6 +179,10 @@ struct PageCalls {
   // Opens the chat's conversation of a clicked notification.
   void (*open_chat_from_notification)(KorvoView& view, korvo_ui::Context& cx,
                                       std::string_view name) = nullptr;
+  // A folder the workspace picker opened (its machine, "local" for this computer): the folder of
+  // the new-agent picker while the home page is open.
+  void (*take_opened_folder)(KorvoView& view, const std::string& machine,
+                             const std::string& path) = nullptr;
 };
 
 struct WindowParts {
