@@ -12,7 +12,6 @@
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/home/home_window_state.h"
-#include "korvo/gui/search/filter_clicks.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
@@ -22,6 +21,7 @@
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui::home {
 namespace {
@@ -134,7 +134,7 @@ Element open_workspace_row(KorvoView& v) {
                     .text_color(to_hsla(v.theme.panel_fg))
                     .child(style::icon("plus").size(px(13)).text_color(to_hsla(v.theme.muted)))
                     .child(text("Open Workspace…"))
-                    .on_click(view_click_action(v.self, &search::on_home_open_workspace));
+                    .on_click(view_click_action(v.self, &calls::open_workspace_from_home));
   return style::tinted_child(std::move(row), v.theme.panel.with_alpha(0), v.theme.panel,
                              kCornerClass);
 }

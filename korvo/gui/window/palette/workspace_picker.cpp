@@ -22,6 +22,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui::palette::workspace_picker {
 namespace {

@@ -38,6 +38,10 @@ void take_opened_folder(KorvoView& v, const std::string& machine, const std::str
   run(hooks(v).take_opened_folder, v, machine, path);
 }
 
+void open_workspace_from_home(KorvoView& v, korvo_ui::Context& cx) {
+  run(hooks(v).open_workspace_from_home, v, cx);
+}
+
 void open_in_files(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
   run(hooks(v).open_in_files, v, cx, path);
 }

@@ -82,5 +82,6 @@ void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::
 bool chat_thread_shown(const KorvoView& view, const tolka_chat::ChatThread& thread);
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void take_opened_folder(KorvoView& view, const std::string& machine, const std::string& path);
+void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::calls

@@ -183,6 +183,8 @@ struct PageCalls {
   // the new-agent picker while the home page is open.
   void (*take_opened_folder)(KorvoView& view, const std::string& machine,
                              const std::string& path) = nullptr;
+  // The home composer's "Open Workspace…" item: its dropdowns close, then the workspace picker.
+  void (*open_workspace_from_home)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
 };
 
 struct WindowParts {
