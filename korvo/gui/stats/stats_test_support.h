@@ -29,6 +29,7 @@ void write_usage(const std::filesystem::path& config_dir,
                  const std::vector<korvo_index::store::SessionWithUsage>& items);
 
 struct StatsTestWindow : SearchTestWindow {
+  using SearchTestWindow::SearchTestWindow;
   stats::StatsPage& stats();
   // The sidebar's Insights link.
   void open_stats();
