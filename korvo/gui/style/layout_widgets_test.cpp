@@ -183,10 +183,10 @@ TEST(InsightSection, TitleAboveTheChildrenInsideThePaddedBorder) {
   const auto* title = text_node(f.t.window(), "TOP AGENTS");
   ASSERT_NE(title, nullptr);
   EXPECT_EQ(f.t.window().frame().text_styles[title->text_style].font_size, 11);
-  EXPECT_EQ(title->bounds.top(), box.top() + 13);  // 1 px border and 0.75 rem
-  EXPECT_EQ(f.t.bounds("first")->left(), box.left() + 13);
-  EXPECT_EQ(f.t.bounds("first")->top(), title->bounds.bottom() + 12);
-  EXPECT_EQ(f.t.bounds("second")->top(), f.t.bounds("first")->bottom() + 12);
+  EXPECT_NEAR(title->bounds.top(), box.top() + 13, 0.01);  // 1 px border and 0.75 rem
+  EXPECT_NEAR(f.t.bounds("first")->left(), box.left() + 13, 0.01);
+  EXPECT_NEAR(f.t.bounds("first")->top(), title->bounds.bottom() + 12, 0.01);
+  EXPECT_NEAR(f.t.bounds("second")->top(), f.t.bounds("first")->bottom() + 12, 0.01);
 }
 
 TEST(ConnectorShape, CurveAndHeadFromTheLineWidth) {
