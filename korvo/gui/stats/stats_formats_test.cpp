@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <random>
+
 #include "korvo/gui/stats/calendar.h"
 
 namespace korvo::gui::stats {
@@ -86,6 +90,42 @@ TEST(Quartiles, ReadTheSortedTurnsOfDaysWithTurns) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(quartiles(c.days), c.q);
+  }
+}
+
+// The page's own statement of the money rule: 0 is $0.00, 1 to 4,999 "<$0.01", below 99,995,000
+// dollars and cents rounded half up, from there whole dollars rounded half up from the rounded
+// cents, with commas.
+std::string money_as_the_page_states_it(std::uint64_t micros) {
+  if (micros == 0) return "$0.00";
+  if (micros <= 4'999) return "<$0.01";
+  const std::uint64_t cents = (micros + 5'000) / 10'000;
+  if (micros < 99'995'000) return fmt::format("${}.{:02}", cents / 100, cents % 100);
+  std::string dollars = std::to_string((cents + 50) / 100);
+  for (std::size_t i = dollars.size(); i > 3; i -= 3) dollars.insert(i - 3, ",");
+  return "$" + dollars;
+}
+
+// Its statement of the count rule: K below 1,000,000, M below 1,000,000,000, else B.
+std::string count_as_the_page_states_it(std::uint64_t n) {
+  if (n < 1000) return std::to_string(n);
+  const char unit = n < 1'000'000 ? 'K' : n < 1'000'000'000 ? 'M' : 'B';
+  const double q = static_cast<double>(n) / (unit == 'K' ? 1e3 : unit == 'M' ? 1e6 : 1e9);
+  const int decimals = q < 10 ? 2 : q < 100 ? 1 : 0;
+  return fmt::format("{:.{}f}{}", q, decimals, unit);
+}
+
+TEST(StatsFormats, ThePagesStatementOfTheRulesAgreesWithTheHelpers) {
+  std::mt19937_64 random(146);
+  std::vector<std::uint64_t> values;
+  for (std::uint64_t edge : {1'000ull, 4'999ull, 5'000ull, 999'999ull, 1'000'000ull,
+                             99'994'999ull, 99'995'000ull, 999'999'999ull, 1'000'000'000ull}) {
+    for (std::uint64_t d = 0; d < 3; ++d) values.insert(values.end(), {edge - d, edge + d});
+  }
+  for (int i = 0; i < 20'000; ++i) values.push_back(random() >> (random() % 60));
+  for (std::uint64_t v : values) {
+    ASSERT_EQ(format_cost(v), money_as_the_page_states_it(v)) << v;
+    ASSERT_EQ(format_count(v), count_as_the_page_states_it(v)) << v;
   }
 }
 

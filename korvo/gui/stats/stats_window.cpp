@@ -69,8 +69,7 @@ Element render_menu(KorvoView& v) {
           [with_page](std::size_t index, korvo_ui::EventContext&) {
             with_page([index](KorvoView& view) {
               view.pages.get<StatsPage>().menu_open = false;
-              // The entries as they are now: the pick runs what the person saw only when the
-              // list has not changed under the open menu.
+              // The entries are read again at the click: an index past them runs nothing.
               const auto entries = stats_menu_entries(view);
               if (index < entries.size()) entries[index].run(view);
             });
