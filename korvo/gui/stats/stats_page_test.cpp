@@ -27,7 +27,7 @@ using testing::unix_now;
 using testing::used;
 using testing::write_usage;
 
-std::vector<std::string> menu_labels(const KorvoView& v) {
+std::vector<std::string> stats_menu_labels(const KorvoView& v) {
   std::vector<std::string> labels;
   for (const auto& entry : stats::stats_menu_entries(v)) labels.emplace_back(entry.label);
   return labels;
@@ -35,7 +35,7 @@ std::vector<std::string> menu_labels(const KorvoView& v) {
 
 // Indexing allowed from the search page, its first update over, then `items` in the index and
 // the statistics page opened.
-void open_with(StatsTestWindow& w, const std::vector<korvo_index::store::SessionWithUsage>& items) {
+void open_stats_with(StatsTestWindow& w, const std::vector<korvo_index::store::SessionWithUsage>& items) {
   w.allow();
   w.finish_update();
   write_usage(w.f.config_dir(), items);
@@ -43,7 +43,7 @@ void open_with(StatsTestWindow& w, const std::vector<korvo_index::store::Session
   w.finish_update();
 }
 
-std::int64_t hours_ago(std::int64_t hours) { return unix_now() / 3600 - hours; }
+std::int64_t stats_hours_ago(std::int64_t hours) { return unix_now() / 3600 - hours; }
 
 TEST(StatsPage, OnFreshSettingsTheConsentShowsTheMenuHoldsOnlyCloseAndKeysDoNothing) {
   StatsTestWindow w;
@@ -52,7 +52,7 @@ TEST(StatsPage, OnFreshSettingsTheConsentShowsTheMenuHoldsOnlyCloseAndKeysDoNoth
   EXPECT_TRUE(w.shows("korvo-search-consent"));
   EXPECT_FALSE(w.shows("korvo-stats-range"));
   EXPECT_EQ(w.v().settings.index_machines, std::vector<std::string>{"local"});
-  EXPECT_EQ(menu_labels(w.v()), std::vector<std::string>{"Close"});
+  EXPECT_EQ(stats_menu_labels(w.v()), std::vector<std::string>{"Close"});
   w.stats_key("2");
   EXPECT_EQ(w.stats().window, stats::UsageRange::Week);
   EXPECT_FALSE(w.stats().stats.has_value());
@@ -64,12 +64,12 @@ TEST(StatsPage, OnFreshSettingsTheConsentShowsTheMenuHoldsOnlyCloseAndKeysDoNoth
 
 TEST(StatsPage, FiguresAfterTheUpdateAndTheWindowKeysReadAgain) {
   StatsTestWindow w;
-  open_with(w, {used("m1", "s1", "/work/app", hours_ago(1), 1200, 1'230'000),
-                used("m1", "s2", "/work/web", hours_ago(24 * 20), 800)});
+  open_stats_with(w, {used("m1", "s1", "/work/app", stats_hours_ago(1), 1200, 1'230'000),
+                used("m1", "s2", "/work/web", stats_hours_ago(24 * 20), 800)});
   ASSERT_TRUE(w.stats().stats.has_value());
   EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS11 turns");
   EXPECT_EQ(w.text("korvo-stats-agent-0"), "Claude$1.23 · 1.20K tokens · 1 sessions");
-  EXPECT_EQ(menu_labels(w.v()), (std::vector<std::string>{"Refresh", "Sources", "Close"}));
+  EXPECT_EQ(stats_menu_labels(w.v()), (std::vector<std::string>{"Refresh", "Sources", "Close"}));
 
   w.stats_key("2");
   EXPECT_EQ(w.stats().window, stats::UsageRange::Month);
@@ -80,7 +80,7 @@ TEST(StatsPage, FiguresAfterTheUpdateAndTheWindowKeysReadAgain) {
   EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS11 turns");
 
   // A new session, then Refresh: the update's end reads the figures again.
-  write_usage(w.f.config_dir(), {used("m1", "s3", "/work/app", hours_ago(2), 10)});
+  write_usage(w.f.config_dir(), {used("m1", "s3", "/work/app", stats_hours_ago(2), 10)});
   w.stats_key("r");
   w.finish_update();
   EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS22 turns");
@@ -88,7 +88,7 @@ TEST(StatsPage, FiguresAfterTheUpdateAndTheWindowKeysReadAgain) {
 
 TEST(StatsPage, AWindowWithoutUsageSaysSoAndALongerOneShowsTheFigures) {
   StatsTestWindow w;
-  open_with(w, {used("m1", "s1", "/work/app", hours_ago(24 * 40), 500)});
+  open_stats_with(w, {used("m1", "s1", "/work/app", stats_hours_ago(24 * 40), 500)});
   EXPECT_EQ(w.text("korvo-stats-state"),
             "No usage in this windowPick a longer window, or use an agent and refresh.");
   w.run([](KorvoView& v, korvo_ui::Context&) {
@@ -142,14 +142,14 @@ TEST(StatsPage, HeldFiguresStayWhenALaterReadFails) {
 
 TEST(StatsPage, SourcesFromTheMenuThenEscapeClosesThePanelAndThenThePage) {
   StatsTestWindow w;
-  open_with(w, {used("m1", "s1", "/work/app", hours_ago(1), 100)});
+  open_stats_with(w, {used("m1", "s1", "/work/app", stats_hours_ago(1), 100)});
   w.click("korvo-stats-menu");
   ASSERT_TRUE(w.shows("korvo-stats-menu-list"));
   w.click("korvo-stats-menu-1");
   EXPECT_TRUE(w.page().sources_open);
   EXPECT_TRUE(w.shows("korvo-search-consent"));
   EXPECT_FALSE(w.shows("korvo-stats-range"));
-  EXPECT_EQ(menu_labels(w.v()), std::vector<std::string>{"Close"});
+  EXPECT_EQ(stats_menu_labels(w.v()), std::vector<std::string>{"Close"});
   w.stats_key("2");
   EXPECT_EQ(w.stats().window, stats::UsageRange::Week) << "no window keys over the sources";
   w.stats_key("escape");
@@ -162,8 +162,8 @@ TEST(StatsPage, SourcesFromTheMenuThenEscapeClosesThePanelAndThenThePage) {
 
 TEST(StatsPage, TwoMachinesShowTheMachinePanelAndProjectPrefixesUnlessOneIsChosen) {
   StatsTestWindow w;
-  open_with(w, {used("m1", "s1", "/work/app", hours_ago(1), 900),
-                used("m2", "s2", "/work/web", hours_ago(1), 100)});
+  open_stats_with(w, {used("m1", "s1", "/work/app", stats_hours_ago(1), 900),
+                used("m2", "s2", "/work/web", stats_hours_ago(1), 100)});
   // The saved machines come from the daemon, which these windows lack; ticked after the
   // update, which would reach for them over ssh.
   w.run([](KorvoView& v, korvo_ui::Context&) {
