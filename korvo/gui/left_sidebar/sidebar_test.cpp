@@ -12,6 +12,7 @@
 #include "korvo/gui/left_sidebar/sidebar_test_support.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/search/search_window_state.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/tasks/tasks_window_state.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/pane_state.h"
@@ -70,7 +71,7 @@ TEST(SidebarFrame, QuickLinksOpenTheirPagesAndSearchIndexesThisComputerOnce) {
   EXPECT_EQ(s.w.view->settings.index_machines, std::vector<std::string>{"local"});
   s.w.view->settings.index_machines = {"box"};
   s.w.window.click("korvo-stats");
-  EXPECT_TRUE(s.w.view->pages.get<search::StatsWindow>().open);
+  EXPECT_TRUE(s.w.view->pages.get<stats::StatsWindow>().open);
   EXPECT_FALSE(s.w.view->pages.get<search::SearchWindow>().open) << "one page at a time";
   EXPECT_EQ(s.w.view->settings.index_machines, std::vector<std::string>{"box"});
   s.w.window.click("korvo-overview");

@@ -15,6 +15,7 @@
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_window_state.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
@@ -184,7 +185,7 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
     v.settings.index_agents = true;
     v.settings.index_machines = {"local"};
     v.push_settings();
-    v.pages.get<search::StatsWindow>().open = true;
+    v.pages.get<stats::StatsWindow>().open = true;
   });
   w.f.tick(w.view);
   EXPECT_TRUE(w.view->pages.get<search::SearchPage>().index_update_running);
@@ -210,7 +211,7 @@ TEST(IndexUpkeep, TheUpdateRunsAgainAt30sNotAt29Point9s) {
   w.run([](KorvoView& v, korvo_ui::Context&) {
     v.settings.index_agents = true;
     v.push_settings();
-    v.pages.get<search::StatsWindow>().open = false;
+    v.pages.get<stats::StatsWindow>().open = false;
   });
   w.tick_after(60s);
   EXPECT_FALSE(w.view->pages.get<search::SearchPage>().index_update_running);

@@ -2,6 +2,7 @@
 
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/stats/stats_page_state.h"
 #include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
@@ -37,7 +38,7 @@ void show_all_search_machines(SearchPage& search, FilterCalls& calls) {
   calls.run_search();
 }
 
-void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& machine,
+void pick_stats_machine(stats::StatsPage& stats, const std::optional<std::string>& machine,
                         FilterCalls& calls) {
   stats.machine = machine;
   stats.machine_menu_open = false;
@@ -59,7 +60,7 @@ void on_search_all_machines(KorvoView& view, korvo_ui::Context& cx) {
 void on_stats_machine_option(KorvoView& view, korvo_ui::Context& cx,
                              const std::optional<std::string>& machine) {
   WindowFilterCalls calls(view, cx);
-  pick_stats_machine(view.pages.get<search::StatsPage>(), machine, calls);
+  pick_stats_machine(view.pages.get<stats::StatsPage>(), machine, calls);
   cx.notify();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/stats/stats_page_state.h"
 
 namespace korvo_ui {
 class Context;
@@ -38,7 +39,7 @@ void open_workspace_from_home(HomeState& home, FilterCalls& calls);
 void show_all_search_machines(SearchPage& search, FilterCalls& calls);
 // `machine` is the item's, copied when the menu was built (none for "All machines"). Closes the
 // menu and reloads, also when the machine was already the filter.
-void pick_stats_machine(StatsPage& stats, const std::optional<std::string>& machine,
+void pick_stats_machine(stats::StatsPage& stats, const std::optional<std::string>& machine,
                         FilterCalls& calls);
 
 // The same clicks on a main window ("korvo-home-open-workspace", "korvo-search-machine-all",

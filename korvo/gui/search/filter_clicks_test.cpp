@@ -1,6 +1,7 @@
 #include "korvo/gui/search/filter_clicks.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/stats/stats_page_state.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,9 @@ TEST(FilterClicks, EveryStatisticsPickReloadsAndKeepsTheOtherFilters) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    search::StatsPage stats{
-        .utc_offset_seconds = 3600, .machine_menu_open = true, .machine = c.before};
+    stats::StatsPage stats;
+    stats.utc_offset_seconds = 3600;
+    stats.machine = c.before;
     CountedCalls calls;
     for (const auto& pick : c.picks) {
       stats.machine_menu_open = true;
@@ -79,7 +81,7 @@ TEST(FilterClicks, OnAWindowTheyChangeItsPages) {
   w.view->pages.get<HomeState>().open_dropdown = DropdownKind::Model;
   w.view->pages.get<HomeState>().query = "so";
   w.view->pages.get<search::SearchPage>().machine = "box";
-  w.view->pages.get<search::StatsPage>().machine_menu_open = true;
+  w.view->pages.get<stats::StatsPage>().machine_menu_open = true;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     search::on_home_open_workspace(v, cx);
     search::on_search_all_machines(v, cx);
@@ -89,8 +91,8 @@ TEST(FilterClicks, OnAWindowTheyChangeItsPages) {
   EXPECT_EQ(w.view->pages.get<HomeState>().query, "");
   EXPECT_TRUE(w.view->overlays.folder_picker_open);
   EXPECT_FALSE(w.view->pages.get<search::SearchPage>().machine);
-  EXPECT_EQ(w.view->pages.get<search::StatsPage>().machine, "mini");
-  EXPECT_FALSE(w.view->pages.get<search::StatsPage>().machine_menu_open);
+  EXPECT_EQ(w.view->pages.get<stats::StatsPage>().machine, "mini");
+  EXPECT_FALSE(w.view->pages.get<stats::StatsPage>().machine_menu_open);
 }
 
 }  // namespace

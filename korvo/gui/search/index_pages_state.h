@@ -1,7 +1,6 @@
-// korvo/gui/search/index_pages_state.h — the records of the two pages that read the transcript
-// index of one machine (its name) or of all of them (none): search, with the index update's marks
-// and the consent and sources panel's flags, and statistics, which keeps the local clock's offset
-// from UTC that its days are counted in.
+// korvo/gui/search/index_pages_state.h — the session search page's record: its filter of one
+// machine (its name) or of all of them (none), its results, the window's index update marks and
+// the consent and sources panel's flags, which the statistics page shows too.
 #pragma once
 
 #include <chrono>
@@ -41,11 +40,6 @@ struct SearchPage {
   // running may write them again): deleted again when the next update starts.
   std::set<std::string> forget_pending{};
   std::uint64_t searches = 0;  // how many searches ran, for the checks that count them
-};
-struct StatsPage {
-  std::int32_t utc_offset_seconds = 0;
-  bool machine_menu_open = false;
-  std::optional<std::string> machine;
 };
 
 }  // namespace korvo::gui::search

@@ -21,6 +21,7 @@
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -136,7 +137,7 @@ bool apply_index_results(KorvoView& v, korvo_ui::Context& cx) {
 
 bool keep_index_fresh(KorvoView& v, korvo_ui::Context& cx) {
   const SearchPage& search = v.pages.get<SearchPage>();
-  if (!(v.pages.get<SearchWindow>().open || v.pages.get<StatsWindow>().open ||
+  if (!(v.pages.get<SearchWindow>().open || v.pages.get<stats::StatsWindow>().open ||
         v.pages.get<overview::OverviewWindow>().open)) {
     return false;
   }

@@ -37,9 +37,6 @@ constexpr float kPagePadding = 16;
 std::string_view search_id(const KorvoView& v) {
   return v.pages.get<SearchWindow>().open ? "korvo-page-search" : "";
 }
-std::string_view stats_id(const KorvoView& v) {
-  return v.pages.get<StatsWindow>().open ? "korvo-page-stats" : "";
-}
 
 std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -139,29 +136,18 @@ Element render_search(KorvoView& v, korvo_ui::Window& window, const PageLayout&)
       .child(results ? render_results_of(v, window) : render_search_consent(v));
 }
 
-Element render_stats(KorvoView&, korvo_ui::Window&, const PageLayout&) { return korvo_ui::div(); }
-
-// The statistics have no keys of their own yet.
-void ignore_key(KorvoView&, const korvo_ui::KeyDownEvent&, korvo_ui::Context&) {}
-
 }  // namespace
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
   pages.make<SearchPage>();
   pages.make<SearchIndex>();
-  pages.make<StatsPage>();
   pages.make<SearchWindow>(SearchWindow{
       .search = make_text_field(in.app, in.settings, in.theme,
                                 {"Search sessions by title, folder or branch", false, false})});
-  pages.make<StatsWindow>();
 }
 
 MainAreaPage search_page() {
   return {.open_id = &search_id, .render = &render_search, .keys = &search_key};
-}
-
-MainAreaPage stats_page() {
-  return {.open_id = &stats_id, .render = &render_stats, .keys = &ignore_key};
 }
 
 void reset_window(KorvoView& v) {
@@ -170,7 +156,6 @@ void reset_window(KorvoView& v) {
   page.menu_open = false;
   page.sources_open = false;
   page.delete_armed = false;
-  v.pages.get<StatsWindow>().open = false;
 }
 
 Element render_search_consent(KorvoView& v) {

@@ -1,5 +1,4 @@
-// korvo/gui/search/search_window_state.h — whether the session search and the statistics are open,
-// and the search field.
+// korvo/gui/search/search_window_state.h — whether the session search is open, and its field.
 #pragma once
 
 #include "korvo/gui/window/view/text_fields.h"
@@ -9,10 +8,6 @@ namespace korvo::gui::search {
 struct SearchWindow {
   bool open = false;
   TextField search;
-};
-
-struct StatsWindow {
-  bool open = false;
 };
 
 }  // namespace korvo::gui::search

@@ -182,6 +182,21 @@ korvo_ui::Element section_card(const Theme& theme) {
       .border_color(to_hsla(theme.border));
 }
 
+korvo_ui::Element insight_section(const Theme& theme, float ui_size, std::string title,
+                                  std::vector<korvo_ui::Element> children) {
+  auto section = korvo_ui::div()
+                     .flex()
+                     .flex_col()
+                     .gap(rem(0.75))
+                     .p(rem(0.75))
+                     .rounded(px(corner_radius()))
+                     .border_1()
+                     .border_color(to_hsla(theme.border))
+                     .child(muted_label(theme, std::move(title), std::max(ui_size - 2, 8.0f)));
+  for (auto& child : children) section.child(std::move(child));
+  return section;
+}
+
 korvo_ui::Element bordered_box(const Theme& theme, std::optional<Rgba> hover) {
   auto box = korvo_ui::div()
                  .flex()

@@ -74,6 +74,12 @@ inline korvo_ui::Element branch_label_small(const Theme& theme, std::string name
 // A column on `panel_dim` with 0.75 rem side margins and vertical padding, radius G, 1 px border.
 korvo_ui::Element section_card(const Theme& theme);
 
+// A titled section of an insight page (the statistics, the process monitor): a column with a 1 px
+// `border`, radius G, 0.75 rem padding and gap, `title` as a muted label at max(f − 2, 8) above
+// `children` (f the interface font size). The page sizes it.
+korvo_ui::Element insight_section(const Theme& theme, float ui_size, std::string title,
+                                  std::vector<korvo_ui::Element> children);
+
 // A row, items centred, radius G, 1 px `border`; with `hover`, a hover fill from transparent to
 // that colour (corner class 2).
 korvo_ui::Element bordered_box(const Theme& theme, std::optional<Rgba> hover);

@@ -170,6 +170,25 @@ TEST(EmptyStateTitled, LongTextWrapsAtThirtyBodySizesAndStaysCentred) {
   EXPECT_NEAR(title->bounds.center().x(), block.center().x(), 0.5);
 }
 
+TEST(InsightSection, TitleAboveTheChildrenInsideThePaddedBorder) {
+  const Theme t = probe_theme();
+  LayoutFixture f([&] {
+    std::vector<korvo_ui::Element> children;
+    children.push_back(korvo_ui::div().id("first").h(px(20)));
+    children.push_back(korvo_ui::div().id("second").h(px(20)));
+    return insight_section(t, 13, "TOP AGENTS", std::move(children)).id("section").w(px(300));
+  });
+  f.t.draw();
+  const QRectF box = *f.t.bounds("section");
+  const auto* title = text_node(f.t.window(), "TOP AGENTS");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(f.t.window().frame().text_styles[title->text_style].font_size, 11);
+  EXPECT_NEAR(title->bounds.top(), box.top() + 13, 0.01);  // 1 px border and 0.75 rem
+  EXPECT_NEAR(f.t.bounds("first")->left(), box.left() + 13, 0.01);
+  EXPECT_NEAR(f.t.bounds("first")->top(), title->bounds.bottom() + 12, 0.01);
+  EXPECT_NEAR(f.t.bounds("second")->top(), f.t.bounds("first")->bottom() + 12, 0.01);
+}
+
 TEST(ConnectorShape, CurveAndHeadFromTheLineWidth) {
   Connector c{korvo_ui::rgb(0xFF0000), QPointF(0, 0), QPointF(100, 50), true, false, false};
   ConnectorShape s = connector_shape(c, 1.5f);

@@ -12,6 +12,7 @@
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/settings/settings_window_state.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/palette/overlay_render.h"
@@ -64,7 +65,7 @@ TEST(PaletteCommands, FixedCommands) {
   v->save_settings();
   p.run(FixedCommand::Insights);
   p.run(FixedCommand::Insights);
-  EXPECT_TRUE(v->pages.get<search::StatsWindow>().open);
+  EXPECT_TRUE(v->pages.get<stats::StatsWindow>().open);
   EXPECT_EQ(p.jq(".index_machines"), R"(["local"])");
 
   // Settings keeps an open search page open, its results reset.

@@ -10,6 +10,7 @@
 #include "korvo/gui/search/search_keys.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
@@ -37,7 +38,7 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
   EXPECT_EQ(w.window.text("korvo-palette-row-0").value_or("").find("Insights"), 0u);
   w.window.click("korvo-palette-row-0");
   EXPECT_FALSE(palette_is_open(*w.view));
-  EXPECT_TRUE(w.view->pages.get<search::StatsWindow>().open);
+  EXPECT_TRUE(w.view->pages.get<stats::StatsWindow>().open);
 
   // The session list by keys: Up on the first row stays, Enter runs the highlighted row.
   w.view->session_infos = {{.name = "default", .running = true}};

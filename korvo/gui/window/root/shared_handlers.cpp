@@ -4,6 +4,7 @@
 
 #include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
+#include "korvo/gui/stats/stats_page_state.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_toolbar.h"
@@ -93,8 +94,8 @@ ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string cont
 
 ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.pages.get<search::StatsPage>().machine_menu_open =
-        !v.pages.get<search::StatsPage>().machine_menu_open;
+    v.pages.get<stats::StatsPage>().machine_menu_open =
+        !v.pages.get<stats::StatsPage>().machine_menu_open;
   });
 }
 

@@ -39,6 +39,8 @@
 #include "korvo/gui/search/session_resume.h"
 #include "korvo/gui/session_view/session_window.h"
 #include "korvo/gui/settings/settings_window.h"
+#include "korvo/gui/stats/stats_load.h"
+#include "korvo/gui/stats/stats_window.h"
 #include "korvo/gui/tasks/tasks_view.h"
 #include "korvo/gui/tasks/tasks_window.h"
 #include "korvo/gui/tolka_chat/chat_notices.h"
@@ -122,7 +124,7 @@ WindowParts make_window_parts() {
       &mission::make_window_records,   &automations::make_window_records,
       &tasks::make_window_records,     &diff::make_window_records,
       &history::make_window_records,   &files::make_window_records,
-      &ports_tab::make_window_records, &search::make_window_records,
+      &ports_tab::make_window_records, &search::make_window_records,   &stats::make_window_records,
       &overview::make_window_records,  &process::make_window_records,
       &browser::make_window_records,   &session_view::make_window_records,
       &github::make_window_records,
@@ -135,7 +137,7 @@ WindowParts make_window_parts() {
       home::main_area_page(),          tasks::main_area_page(),
       mission::main_area_page(),       automations::main_area_page(),
       tolka_chat::main_area_page(),    github::main_area_page(),
-      search::search_page(),           search::stats_page(),
+      search::search_page(),           stats::main_area_page(),
       process::main_area_page(),       database::main_area_page(),
       settings_page::main_area_page(),
   };
@@ -147,7 +149,8 @@ WindowParts make_window_parts() {
   set_side_tab(p, RightSidebarTab::Browser, browser::side_tab());
   p.resets = {
       &overview::reset_window,     &tasks::reset_window,         &github::reset_window,
-      &tolka_chat::reset_window,   &search::reset_window,        &process::reset_window,
+      &tolka_chat::reset_window,   &search::reset_window,        &stats::reset_window,
+      &process::reset_window,
       &session_view::reset_window, &settings_page::reset_window, &home::reset_window,
       &database::reset_window,     &automations::reset_window,   &mission::reset_window,
   };
@@ -170,6 +173,7 @@ WindowParts make_window_parts() {
   c.active_forwards = &ports_tab::active_forwards;
   c.spawn_index_update = &search::spawn_index_update;
   c.run_search = &search::run_search;
+  c.open_index = &stats::reload_stats;
   c.spawn_session_resume = &search::spawn_session_resume;
   c.render_search_consent = &search::render_search_consent;
   c.read_session_index = &overview::read_session_index;

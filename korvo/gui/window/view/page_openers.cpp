@@ -1,8 +1,5 @@
 #include "korvo/gui/window/view/page_openers.h"
 
-#include <cstdint>
-#include <ctime>
-
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/overview/overview_page_state.h"
@@ -14,6 +11,8 @@
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
 #include "korvo/gui/settings/settings_window.h"
+#include "korvo/gui/stats/stats_page_state.h"
+#include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/window/session/command_workers.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/machine_list.h"
@@ -22,17 +21,10 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
 namespace {
-
-// Seconds east of UTC of the local clock now.
-std::int32_t local_utc_offset() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return 0;
-  return static_cast<std::int32_t>(local.tm_gmtoff);
-}
 
 void close_home_page_state(KorvoView& v) {
   v.pages.get<HomeState>().open = false;
@@ -74,8 +66,8 @@ void open_search_page(KorvoView& v, korvo_ui::Context& cx) {
 
 void open_insights_page(KorvoView& v, korvo_ui::Context& cx) {
   close_transient_ui(v);
-  v.pages.get<search::StatsWindow>().open = true;
-  v.pages.get<search::StatsPage>().utc_offset_seconds = local_utc_offset();
+  v.pages.get<stats::StatsWindow>().open = true;
+  v.pages.get<stats::StatsPage>().utc_offset_seconds = korvo_client::control::local_utc_offset();
   if (!v.settings.index_agents) search::enable_local_indexing(v);
   if (v.settings.index_agents) {
     calls::spawn_index_update(v);

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Insights page of what scripts/run shows, on a real X server (run under xvfb-run), walked as
+# a person would and read through KORVO_DEBUG_TREE: the sidebar's Insights link asks for consent
+# on the demo's fresh settings; "Allow indexing" reads the demo home's three Claude sessions of
+# the last days, and the page shows them in its tiles, its top agent, model and project; "4"
+# chooses All time; Escape closes the page.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" live_insights_x11_test.sh RUN_DEMO KORVO FAKE_DASKO
+set -u
+run_demo=$1
+korvo=$2
+fake_dasko=$3
+source "$(dirname "$0")/e2e_lib.sh"
+
+export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
+unset DASKO_SESSION DASKO_BIN
+export SHELL=$(command -v bash)
+"$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
+run=$!
+if ! win=$(main_window) || ! within 20 has_id korvo-stats; then
+  fail "no window attached to the demo"
+  cat "$work/run.out"
+  finish
+fi
+window_pid=$(pgrep -P "$run" -x korvo)
+cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
+xdotool windowfocus --sync "$win" 2>/dev/null
+
+gone() { ! has_id "$1"; }
+# The text that follows the text $1 in the tree's order: a tile's value after its label.
+after_text() {
+  last_tree | jq -r --arg t "$1" '[.elements[] | select(.text) | .text] as $all |
+    ($all | index($t)) as $i | if $i == null then "" else $all[$i + 1] end'
+}
+tile_is() { test "$(after_text "$1")" = "$2"; }
+row_has() { texts_of "$1" | grep -qF -- "$2"; }
+
+click_id korvo-stats
+check "Insights asks for consent on fresh settings" within 10 has_id korvo-search-allow
+click_id korvo-search-allow
+check "allowing shows the tiles" within 20 has_id korvo-stats-tile-4
+check "SESSIONS counts the demo's three sessions" within 20 tile_is SESSIONS 3
+check "ACTIVE DAYS counts their days" tile_is "ACTIVE DAYS" 3
+check "the top agent is Claude" row_has korvo-stats-agent-0 Claude
+check "with its three sessions" row_has korvo-stats-agent-0 "· 3 sessions"
+check "the top model is the demo's" row_has korvo-stats-model-0 claude-sonnet-4-5
+check "the top project is the demo checkout" row_has korvo-stats-project-0 weather-app
+xdotool key 4
+check "\"4\" chooses All time" within 10 row_has korvo-stats-cost "All time"
+xdotool key Escape
+check "Escape closes the page" within 10 gone korvo-page-stats
+finish
