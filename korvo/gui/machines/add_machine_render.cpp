@@ -1,0 +1,130 @@
+// korvo/gui/machines/add_machine_render.cpp — the add-machine form's drawing: the heading, the four
+// fields in two rows, the install checkbox, the Add machine button and the status line, every size
+// derived from the settings' interface font size s.
+#include <algorithm>
+#include <utility>
+
+#include "korvo/gui/machines/add_machine_view.h"
+#include "korvo/gui/style/buttons.h"
+#include "korvo/gui/style/checkbox.h"
+#include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/text_input/form_field.h"
+#include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/window/root/window_text_style.h"
+#include "korvo/gui/window/shell/aux_window_close.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui::machines {
+namespace {
+
+using korvo_ui::div;
+using korvo_ui::Element;
+using korvo_ui::px;
+using korvo_ui::text;
+using style::to_hsla;
+
+constexpr float kMinSize = 8;
+constexpr float kPadding = 16;
+constexpr float kGap = 12;
+constexpr float kCaptionGap = 4;
+constexpr float kButtonHeight = 28;
+constexpr float kButtonPadding = 12;
+
+float sized(float s, float k) { return std::max(s + k, kMinSize); }
+
+// The element id of a field: "korvo-machine-field-" and the field's short name.
+std::string field_id(MachineField field) {
+  constexpr std::array<const char*, kMachineFields> kNames = {"id", "label", "host", "session"};
+  return std::string("korvo-machine-field-") + kNames[static_cast<std::size_t>(field)];
+}
+
+// A listener that runs `f` on the view while it lives, and redraws it.
+template <class F>
+auto on_view(korvo_ui::WeakEntity<AddMachineView> self, F f) {
+  return [self = std::move(self), f = std::move(f)](auto&&...) {
+    if (auto view = self.upgrade()) {
+      f(**view);
+      (*view)->notify();
+    }
+  };
+}
+
+}  // namespace
+
+Element AddMachineView::field(korvo_ui::Window& window, MachineField which, float s) {
+  const TextField& input = inputs_[static_cast<std::size_t>(which)];
+  const settings::Settings settings = in_.settings.get();
+  // The kit's form field draws its text two sizes under the base it is given: given s + 2, the
+  // text is drawn at s (never under 8).
+  const style::Font font{ui_font_family(settings)};
+  return div()
+      .flex()
+      .flex_col()
+      .gap(px(kCaptionGap))
+      .flex_1()
+      .min_w_0()
+      .child(div()
+                 .text_size(px(sized(s, -2)))
+                 .text_color(to_hsla(theme_.muted))
+                 .child(text(input->placeholder)))
+      .child(text_input::render_field(input, window, field_id(which), true, theme_,
+                                      korvo_ui::TextStyle{}, font, s + 2));
+}
+
+Element AddMachineView::field_row(korvo_ui::Window& window, MachineField left, MachineField right,
+                                  float s) {
+  return div()
+      .flex()
+      .gap(px(kGap))
+      .w_full()
+      .child(field(window, left, s))
+      .child(field(window, right, s));
+}
+
+Element AddMachineView::render(korvo_ui::Window& window, korvo_ui::Context&) {
+  const settings::Settings settings = in_.settings.get();
+  const float s = settings.ui_font_size;
+  Element root = div()
+                     .id("korvo-machines-window")
+                     .track_focus(focus_)
+                     .size_full()
+                     .flex()
+                     .flex_col()
+                     .gap(px(kGap))
+                     .p(px(kPadding))
+                     .bg(to_hsla(theme_.bg))
+                     .text_color(to_hsla(theme_.fg));
+  root = with_ui_font(std::move(root), settings);
+  close_on_close_actions(root);
+  root.on_key_down([self = self_](const korvo_ui::KeyDownEvent& e, korvo_ui::EventContext& ecx) {
+    if (auto view = self.upgrade(); view && (*view)->on_key_down(e.keystroke)) {
+      ecx.stop_propagation();
+    }
+  });
+
+  root.child(style::section_title(theme_, "Add Machine", sized(s, 2)));
+  root.child(field_row(window, MachineField::ProfileId, MachineField::Label, s));
+  root.child(field_row(window, MachineField::Host, MachineField::RemoteSession, s));
+  root.child(
+      style::checkbox("korvo-machine-install", install_, "Install dasko if needed", theme_,
+                      sized(s, -1))
+          .on_click(on_view(self_, [](AddMachineView& v) { v.install_ = !v.install_; })));
+  // While a submit runs the button reads "Adding…" in the muted colours and a click does nothing.
+  Element add = busy_ ? style::text_button("korvo-machine-add", "Adding…",
+                                           style::ButtonKind::Secondary, theme_, true,
+                                           sized(s, -1), kButtonHeight, kButtonPadding)
+                            .text_color(to_hsla(theme_.muted))
+                      : style::text_button("korvo-machine-add", "Add machine",
+                                           style::ButtonKind::Primary, theme_, true, sized(s, -1),
+                                           kButtonHeight, kButtonPadding);
+  root.child(div().flex().child(
+      std::move(add).on_click(on_view(self_, [](AddMachineView& v) { v.submit(); }))));
+  root.child(div()
+                 .id("korvo-machine-status")
+                 .text_size(px(sized(s, -2)))
+                 .text_color(to_hsla(status_is_error_ ? theme_.alert : theme_.muted))
+                 .child(text(status_text_)));
+  return root;
+}
+
+}  // namespace korvo::gui::machines

@@ -1,0 +1,1 @@
+#include "korvo/gui/machines/add_machine_view.h"
