@@ -7,7 +7,9 @@
 #include "korvo/gui/machines/add_machine_view.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/checkbox.h"
+#include "korvo/gui/style/field_frame.h"
 #include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/form_field.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/root/window_text_style.h"
@@ -26,7 +28,6 @@ using style::to_hsla;
 constexpr float kMinSize = 8;
 constexpr float kPadding = 16;
 constexpr float kGap = 12;
-constexpr float kCaptionGap = 4;
 constexpr float kButtonHeight = 28;
 constexpr float kButtonPadding = 12;
 
@@ -51,34 +52,35 @@ auto on_view(korvo_ui::WeakEntity<AddMachineView> self, F f) {
 
 }  // namespace
 
-Element AddMachineView::field(korvo_ui::Window& window, MachineField which, float s) {
+// The field's caption over its frame; a press anywhere on them focuses the field.
+Element AddMachineView::field(korvo_ui::Window& window, MachineField which,
+                              const settings::Settings& settings) {
   const TextField& input = inputs_[static_cast<std::size_t>(which)];
-  const settings::Settings settings = in_.settings.get();
-  // The kit's form field draws its text two sizes under the base it is given: given s + 2, the
-  // text is drawn at s (never under 8).
-  const style::Font font{ui_font_family(settings)};
-  return div()
-      .flex()
-      .flex_col()
-      .gap(px(kCaptionGap))
+  // Restyled on every drawing, so that a new theme or font size reaches the open form.
+  apply_text_style(*input, settings, theme_);
+  input->font_size = sized(settings.ui_font_size, 0);
+  input->line_height = input->font_size * text_input::kLineHeightFactor;
+  text_input::FieldView view(input, window);
+  const bool focused = input->focus.is_focused(window);
+  return style::framed_field(field_id(which), input->placeholder, focused, theme_, view,
+                             text_input::kFormFieldHeight, sized(settings.ui_font_size, -2))
       .flex_1()
       .min_w_0()
-      .child(div()
-                 .text_size(px(sized(s, -2)))
-                 .text_color(to_hsla(theme_.muted))
-                 .child(text(input->placeholder)))
-      .child(text_input::render_field(input, window, field_id(which), true, theme_,
-                                      korvo_ui::TextStyle{}, font, s + 2));
+      .on_mouse_down(korvo_ui::MouseButton::Left,
+                     [focus = input->focus](const korvo_ui::MouseDownEvent&,
+                                            korvo_ui::EventContext& ecx) {
+                       focus.focus(ecx.window());
+                     });
 }
 
 Element AddMachineView::field_row(korvo_ui::Window& window, MachineField left, MachineField right,
-                                  float s) {
+                                  const settings::Settings& settings) {
   return div()
       .flex()
       .gap(px(kGap))
       .w_full()
-      .child(field(window, left, s))
-      .child(field(window, right, s));
+      .child(field(window, left, settings))
+      .child(field(window, right, settings));
 }
 
 Element AddMachineView::render(korvo_ui::Window& window, korvo_ui::Context&) {
@@ -103,8 +105,8 @@ Element AddMachineView::render(korvo_ui::Window& window, korvo_ui::Context&) {
   });
 
   root.child(style::section_title(theme_, "Add Machine", sized(s, 2)));
-  root.child(field_row(window, MachineField::ProfileId, MachineField::Label, s));
-  root.child(field_row(window, MachineField::Host, MachineField::RemoteSession, s));
+  root.child(field_row(window, MachineField::ProfileId, MachineField::Label, settings));
+  root.child(field_row(window, MachineField::Host, MachineField::RemoteSession, settings));
   root.child(
       style::checkbox("korvo-machine-install", install_, "Install dasko if needed", theme_,
                       sized(s, -1))

@@ -88,8 +88,9 @@ class AddMachineView final : public text_input::MachineForm {
 
  private:
   korvo_ui::Element field_row(korvo_ui::Window& window, MachineField left, MachineField right,
-                              float size);
-  korvo_ui::Element field(korvo_ui::Window& window, MachineField which, float size);
+                              const settings::Settings& settings);
+  korvo_ui::Element field(korvo_ui::Window& window, MachineField which,
+                          const settings::Settings& settings);
   void clear_inputs();
 
   korvo_ui::App& app_;
