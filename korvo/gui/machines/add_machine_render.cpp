@@ -30,6 +30,7 @@ constexpr float kPadding = 16;
 constexpr float kGap = 12;
 constexpr float kButtonHeight = 28;
 constexpr float kButtonPadding = 12;
+constexpr float kFrameBorder = 1;  // the field frame's, inside its height
 
 float sized(float s, float k) { return std::max(s + k, kMinSize); }
 
@@ -52,7 +53,8 @@ auto on_view(korvo_ui::WeakEntity<AddMachineView> self, F f) {
 
 }  // namespace
 
-// The field's caption over its frame; a press anywhere on them focuses the field.
+// The field's caption over its frame. The input fills the frame, so that a press anywhere in the
+// frame focuses it.
 Element AddMachineView::field(korvo_ui::Window& window, MachineField which,
                               const settings::Settings& settings) {
   const TextField& input = inputs_[static_cast<std::size_t>(which)];
@@ -60,17 +62,14 @@ Element AddMachineView::field(korvo_ui::Window& window, MachineField which,
   apply_text_style(*input, settings, theme_);
   input->font_size = sized(settings.ui_font_size, 0);
   input->line_height = input->font_size * text_input::kLineHeightFactor;
-  text_input::FieldView view(input, window);
   const bool focused = input->focus.is_focused(window);
-  return style::framed_field(field_id(which), input->placeholder, focused, theme_, view,
-                             text_input::kFormFieldHeight, sized(settings.ui_font_size, -2))
+  Element text_area = text_input::render_text_input(input, window)
+                          .h(px(text_input::kFormFieldHeight - 2 * kFrameBorder));
+  return style::framed_field(field_id(which), input->placeholder, focused, theme_,
+                             std::move(text_area), text_input::kFormFieldHeight,
+                             sized(settings.ui_font_size, -2))
       .flex_1()
-      .min_w_0()
-      .on_mouse_down(korvo_ui::MouseButton::Left,
-                     [focus = input->focus](const korvo_ui::MouseDownEvent&,
-                                            korvo_ui::EventContext& ecx) {
-                       focus.focus(ecx.window());
-                     });
+      .min_w_0();
 }
 
 Element AddMachineView::field_row(korvo_ui::Window& window, MachineField left, MachineField right,
