@@ -269,7 +269,11 @@ TEST(MachinesSection, StepTwentySevenAppliesEachResult) {
   notice(s) = "kept";
   (void)section(s).results.tx.try_send(MachineActionResult{MachineActionResult::Done{"Removed `m1`."}});
   s.tick();
-  EXPECT_TRUE(has_toast(*s.w.view, "Removed `m1`."));
+  const auto& toasts = s.w.view->toasts.entries();
+  const auto toast = std::find_if(toasts.begin(), toasts.end(),
+                                  [](const Toast& t) { return t.message == "Removed `m1`."; });
+  ASSERT_NE(toast, toasts.end());
+  EXPECT_EQ(toast->level, ToastLevel::Info);
   EXPECT_EQ(notice(s), "kept");
 }
 
