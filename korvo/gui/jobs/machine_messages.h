@@ -1,5 +1,4 @@
-// korvo/gui/jobs/machine_messages.h — the messages of the themes topic and of the machines topic
-// (the machine actions' results among them).
+// korvo/gui/jobs/machine_messages.h — the messages of the themes topic and of the machines topic.
 #pragma once
 
 #include <optional>
@@ -8,7 +7,6 @@
 #include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
-#include "korvo/gui/machines/machine_action.h"
 #include "korvo_client/agents.h"
 #include "korvo_client/control_agents.h"
 #include "korvo_client/machines.h"

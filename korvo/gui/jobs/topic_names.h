@@ -8,10 +8,6 @@
 #include <string>
 #include <variant>
 
-namespace korvo::gui::machines {
-struct MachineActionResult;
-}  // namespace korvo::gui::machines
-
 namespace korvo::gui::github {
 struct AccountProbed;
 struct ReposLoaded;
@@ -117,9 +113,6 @@ using GithubMessage =
 using DaemonMessage = std::variant<DaemonVersion, ReleaseCheck, DaemonInstalled, ActionOutcome,
                                    DaemonUpdated, DaemonCommandDone>;
 using ThemesMessage = std::variant<ThemeList>;
-// A machine action's result (korvo/gui/machines/machine_action.h) names its machine, which the
-// Settings page's offers need.
-using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome,
-                                     korvo::gui::machines::MachineActionResult>;
+using MachinesMessage = std::variant<MachineList, MachineHomes, AgentModels, ActionOutcome>;
 
 }  // namespace korvo::gui::jobs

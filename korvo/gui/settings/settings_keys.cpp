@@ -1,6 +1,8 @@
 // korvo/gui/settings/settings_keys.cpp — the Settings page's keys while it is open. A field being
 // edited takes Enter (save) and Escape (the edit ends unsaved) first; the keys it types never come
-// here, its text input takes them. With nothing edited, Escape closes the page.
+// here, its text input takes them. With nothing edited, Escape closes the page and any other key
+// but Shift drops a machine's removal that waits for its confirmation.
+#include "korvo/gui/settings/machines_section.h"
 #include "korvo/gui/settings/settings_actions.h"
 #include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -35,6 +37,8 @@ void settings_key_down(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::
     }
   } else if (key == "escape") {
     close_page(v, cx);
+  } else {
+    drop_remove_confirm_on_key(v, e.keystroke);
   }
   cx.notify();
 }

@@ -57,7 +57,9 @@ Element sections(KorvoView& v, korvo_ui::Window& window) {
   column.child(render_menu_bar_section(v));
   column.child(render_sidebar_section(v));
   column.child(render_github_section(v));
-  column.child(section_card(v, "REMOTE MACHINES").id("korvo-settings-machines"));
+  column.child(section_card(v, "REMOTE MACHINES")
+                   .id("korvo-settings-machines")
+                   .child(render_machines_section(v)));
   column.child(section_card(v, "ABOUT KORVO")
                    .id("korvo-settings-about-korvo")
                    .child(render_updates_section(v, window)));

@@ -31,6 +31,8 @@ korvo_ui::Element render_menu_bar_section(KorvoView& view);
 korvo_ui::Element render_sidebar_section(KorvoView& view);
 // GITHUB: the switches, the GitHub CLI's state and the pinned and recent repositories.
 korvo_ui::Element render_github_section(KorvoView& view);
+// The body of REMOTE MACHINES: Add Machine and a card for each saved machine.
+korvo_ui::Element render_machines_section(KorvoView& view);
 // The bodies of ABOUT KORVO (the release channel, the feed, the check) and ABOUT DASKO (the
 // daemon's version, its check, update and restart).
 korvo_ui::Element render_updates_section(KorvoView& view, korvo_ui::Window& window);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "korvo/gui/remote_access/snapshot.h"
+#include "korvo/gui/settings/machines_section_state.h"
 #include "korvo/gui/settings/settings_actions.h"
 #include "korvo/gui/settings/settings_sections.h"
 #include "korvo/gui/settings/settings_window_state.h"
@@ -41,6 +42,7 @@ Instant next_wall_second(Instant now) {
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
   pages.make<SettingsEditing>();
+  pages.make<MachinesSection>();
   // The examples in the relay placeholder are addresses a person would run a relay at, not
   // relays that exist.
   auto field = [&](const FieldSpec& spec) {
@@ -48,7 +50,6 @@ void make_window_records(PageStates& pages, const RecordInputs& in) {
   };
   SettingsWindow& page = pages.make<SettingsWindow>(SettingsWindow{
       .notice = {},
-      .pending_install = {},
       .feed_url = field({"Feed URL", false, false}),
       .relay_urls = field({"https://relay.example.com, https://relay2.example.com", false, false}),
       .relay_secret = field({"Project API secret", false, false})});
@@ -110,14 +111,6 @@ bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
 std::optional<Instant> window_due(const KorvoView& v, Instant now) {
   if (!countdown_shown(v)) return std::nullopt;
   return next_wall_second(now);
-}
-
-bool machine_action_done(KorvoView& v, const std::string& message) {
-  SettingsWindow& page = v.pages.get<SettingsWindow>();
-  page.pending_install.reset();
-  if (!page.open) return false;
-  page.notice = message;
-  return true;
 }
 
 }  // namespace korvo::gui::settings_page

@@ -52,8 +52,4 @@ bool tick_seconds_clock(KorvoView& view, korvo_ui::Context& cx);
 std::optional<std::chrono::steady_clock::time_point> window_due(
     const KorvoView& view, std::chrono::steady_clock::time_point now);
 
-// A machine install or update ended with `message`: the page forgets the machine it waited for
-// and shows the message in place while open; false while it is closed (the caller tells it then).
-bool machine_action_done(KorvoView& view, const std::string& message);
-
 }  // namespace korvo::gui::settings_page

@@ -1,7 +1,7 @@
-// korvo/gui/settings/settings_window_state.h — whether the Settings page is open, its line about
-// the last machine install (shown in place while it is open) with the machine being installed or
-// updated, its text fields: the feed URL and the relay addresses and secret, the pairing card's
-// "start work" choice, and whether korvo-agent was found when the page opened.
+// korvo/gui/settings/settings_window_state.h — whether the Settings page is open, its status line
+// (what the last control or machine action said), its text fields: the feed URL and the relay
+// addresses and secret, the pairing card's "start work" choice, and whether korvo-agent was found
+// when the page opened.
 #pragma once
 
 #include <optional>
@@ -14,7 +14,6 @@ namespace korvo::gui::settings_page {
 struct SettingsWindow {
   bool open = false;
   std::optional<std::string> notice;
-  std::optional<std::string> pending_install;
   TextField feed_url;
   TextField relay_urls;
   TextField relay_secret;        // masked: it is a password

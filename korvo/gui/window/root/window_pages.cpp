@@ -38,6 +38,7 @@
 #include "korvo/gui/search/search_window.h"
 #include "korvo/gui/search/session_resume.h"
 #include "korvo/gui/session_view/session_window.h"
+#include "korvo/gui/settings/machines_section.h"
 #include "korvo/gui/settings/settings_window.h"
 #include "korvo/gui/stats/stats_load.h"
 #include "korvo/gui/stats/stats_window.h"
@@ -94,7 +95,7 @@ constexpr std::array<PumpStep, 41> kSteps{{
     {"pending start-up machine", &apply_handover},
     {"machine list refresh timer", &refresh_machine_list},
     {"machine list results", &apply_machine_results},
-    {"machine install results", nullptr},
+    {"machine install results", &settings_page::apply_machine_action_results},
     {"task results", &tasks::apply_task_results},
     {"changes results", &diff::changes_results},
     {"changes and history upkeep", &changes_and_history_upkeep},
@@ -183,7 +184,6 @@ WindowParts make_window_parts() {
   c.open_tasks_page = &tasks::open_tasks_page;
   c.open_mission_page = &mission::open_mission_page;
   c.open_automations_page = &automations::open_automations_page;
-  c.machine_action_done = &settings_page::machine_action_done;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
   c.open_chat_thread = &tolka_chat::open_chat_thread;
   c.chat_thread_shown = &tolka_chat::chat_thread_shown;

@@ -154,17 +154,6 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                        changed = true;
                      }
                    },
-                   // An install or update ended: every window rereads the machine list
-                   // (this one too, through the revision), and the person reads the outcome.
-                   [&](machines::MachineActionResult& result) {
-                     v.shell.ports().aux_windows->machine_action_done(result);
-                     v.shell.ports().stores->bump_machine_revision();
-                     if (!calls::machine_action_done(v, result.message())) {
-                       v.toasts.push(ToastLevel::Info, std::nullopt, result.message(),
-                                     cx.app().now());
-                     }
-                     changed = true;
-                   },
                },
                *message);
   }

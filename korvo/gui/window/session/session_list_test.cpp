@@ -154,21 +154,6 @@ TEST(MachineList, StatusListsKeepWhatTheyLeaveUnknown) {
   EXPECT_TRUE(view->machine_refresh_now || view->machine_refresh_in_flight);
 }
 
-// A machine action's result is shown, and the catalog it may have changed is read again.
-TEST(MachineList, AMachineActionResultIsShownAndTheListReadAgain) {
-  AttachFixture f;
-  auto view = settled_window(f);
-  using Result = machines::MachineActionResult;
-  for (const Result& result : {Result{Result::Done{"Enabled `m1`."}}, Result{Result::Failed{""}}}) {
-    view->machine_refresh_now = false;
-    (void)view->results->machines.tx.try_send(result);
-    f.shell().tick(view);
-    EXPECT_TRUE(has_toast(*view, result.message()));
-    f.shell().tick(view);  // the shared revision moved: the next tick reads the list again
-    EXPECT_TRUE(view->machine_refresh_now || view->machine_refresh_in_flight);
-  }
-}
-
 // Only enabled machines but "local" are connected, a list seen before starts nothing, and a
 // machine that left takes its parked session and its retry with it.
 TEST(MachineList, ConnectsTheEnabledMachinesOnce) {

@@ -93,16 +93,13 @@ class UpdaterFactory {
   virtual std::shared_ptr<Updater> make(const updater::FeedConfig& feed) = 0;
 };
 
-namespace machines {
-struct MachineActionResult;
-}
-
 class AuxWindows {
  public:
   virtual ~AuxWindows() = default;
-  // A machine install or update ended: the machines window, when one is open, shows how. Nothing
-  // until that window exists.
-  virtual void machine_action_done(const machines::MachineActionResult&) {}
+  // Opens a new "Add Machine" window for the profiles of a main window's daemon home and session
+  // (none: the daemon's default session). Nothing where the desktop's windows are not built in.
+  virtual void open_add_machine(const std::filesystem::path& /*daemon_home*/,
+                                const std::optional<std::string>& /*session*/) {}
   virtual bool update_window_open() = 0;
   // Brings the open update window to the front, or opens one for `updater`.
   virtual void open_update_window(std::shared_ptr<Updater> updater) = 0;

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/root/window_pages.h"
 #include "korvo/gui/window/shell/agent_notice_record.h"
 #include "korvo/gui/window/shell/app_launch.h"
+#include "korvo/gui/window/shell/aux_windows.h"
 #include "korvo/gui/window/shell/config_setup.h"
 #include "korvo/gui/window/shell/launch_target.h"
 #include "korvo/gui/window/shell/remote_access_port.h"
@@ -80,6 +81,8 @@ int run(const LaunchTarget& launch, bool menubar_only,
   ports.notifications = notifications;
 
   korvo_ui::App ui;
+  ports.aux_windows =
+      desktop_aux_windows(ui, prepared.start.theme, prepared.start.settings, ports.stores);
   ui.set_reduced_motion(prepared.start.settings.get().energy_mode);
   AppShell shell(ui, std::move(prepared.start), std::move(ports), window_parts());
   notices::reopen_on_tray_click(shell);

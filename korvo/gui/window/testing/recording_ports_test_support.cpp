@@ -19,8 +19,9 @@ std::shared_ptr<Updater> RecordingPorts::make(const updater::FeedConfig&) {
 bool RecordingPorts::update_window_open() { return update_window_is_open; }
 void RecordingPorts::open_update_window(std::shared_ptr<Updater>) { ++update_window_opens; }
 void RecordingPorts::open_about() {}
-void RecordingPorts::machine_action_done(const machines::MachineActionResult&) {
-  ++machine_actions_done;
+void RecordingPorts::open_add_machine(const std::filesystem::path& daemon_home,
+                                      const std::optional<std::string>& session) {
+  add_machine_opens.emplace_back(daemon_home, session);
 }
 void RecordingPorts::open_appearances(const std::filesystem::path&) {}
 void RecordingPorts::stop_stale(const std::filesystem::path&) {}

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "korvo/gui/updater/feed.h"
@@ -37,7 +38,8 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   bool update_window_open() override;
   void open_update_window(std::shared_ptr<Updater>) override;
   void open_about() override;
-  void machine_action_done(const machines::MachineActionResult&) override;
+  void open_add_machine(const std::filesystem::path& daemon_home,
+                        const std::optional<std::string>& session) override;
   void open_appearances(const std::filesystem::path&) override;
   void stop_stale(const std::filesystem::path&) override;
   void spawn(const LaunchTarget&) override;
@@ -45,7 +47,8 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   std::vector<std::shared_ptr<ScriptedUpdater>> updaters;
   bool update_window_is_open = false;
   int update_window_opens = 0;
-  int machine_actions_done = 0;  // install results handed to the machines window
+  // The daemon home and session of each add-machine window asked for.
+  std::vector<std::pair<std::filesystem::path, std::optional<std::string>>> add_machine_opens;
   int helper_spawns = 0;
 };
 

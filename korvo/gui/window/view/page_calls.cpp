@@ -108,10 +108,6 @@ korvo_ui::Element render_home_composer(KorvoView& v, korvo_ui::Window& window) {
                                                   : korvo_ui::div();
 }
 
-bool machine_action_done(KorvoView& v, const std::string& message) {
-  return hooks(v).machine_action_done != nullptr && hooks(v).machine_action_done(v, message);
-}
-
 void open_chat_from_notification(KorvoView& v, korvo_ui::Context& cx, std::string_view name) {
   run(hooks(v).open_chat_from_notification, v, cx, name);
 }

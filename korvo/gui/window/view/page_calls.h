@@ -74,8 +74,6 @@ void open_mission_page(KorvoView& view, korvo_ui::Context& cx);
 void open_automations_page(KorvoView& view, korvo_ui::Context& cx);
 // An empty element while no part draws one.
 korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window);
-// False while no part shows it.
-bool machine_action_done(KorvoView& view, const std::string& message);
 void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
 void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread);
 // False while no part shows chats.

@@ -167,9 +167,6 @@ struct PageCalls {
   void (*open_automations_page)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   // The home composer that the overview embeds.
   korvo_ui::Element (*render_home_composer)(KorvoView& view, korvo_ui::Window& window) = nullptr;
-  // A machine install or update ended: the Settings page shows `message` in place while it is
-  // open (false: it is closed, and the caller tells it another way).
-  bool (*machine_action_done)(KorvoView& view, const std::string& message) = nullptr;
   // Opens `thread` on the chat page, leaving every other page; whether the page shows it.
   void (*open_chat_thread)(KorvoView& view, korvo_ui::Context& cx,
                            const tolka_chat::ChatThread& thread) = nullptr;

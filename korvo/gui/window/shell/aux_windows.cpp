@@ -1,0 +1,54 @@
+#include "korvo/gui/window/shell/aux_windows.h"
+
+#include <utility>
+
+#include "korvo/gui/machines/add_machine_window.h"
+#include "korvo_client/arrival.h"
+
+namespace korvo::gui {
+namespace {
+
+class DesktopAuxWindows final : public AuxWindows {
+ public:
+  DesktopAuxWindows(korvo_ui::App& app, SharedTheme theme, SharedSettings settings,
+                    std::shared_ptr<SharedStores> stores)
+      : app_(app),
+        theme_(std::move(theme)),
+        settings_(std::move(settings)),
+        stores_(std::move(stores)) {}
+
+  void open_add_machine(const std::filesystem::path& daemon_home,
+                        const std::optional<std::string>& session) override {
+    machines::open_window(app_, machines::AddMachineInputs{
+                                    .daemon_home = daemon_home,
+                                    .session = session,
+                                    .theme = theme_,
+                                    .settings = settings_,
+                                    .machines_changed = [stores = stores_] {
+                                      stores->bump_machine_revision();
+                                      // Idle main windows tick for it and read their lists.
+                                      korvo_client::arrival::process_wide().signal();
+                                    }});
+  }
+  bool update_window_open() override { return false; }
+  void open_update_window(std::shared_ptr<Updater>) override {}
+  void open_about() override {}
+  void open_appearances(const std::filesystem::path&) override {}
+
+ private:
+  korvo_ui::App& app_;
+  SharedTheme theme_;
+  SharedSettings settings_;
+  std::shared_ptr<SharedStores> stores_;
+};
+
+}  // namespace
+
+std::shared_ptr<AuxWindows> desktop_aux_windows(korvo_ui::App& app, SharedTheme theme,
+                                                SharedSettings settings,
+                                                std::shared_ptr<SharedStores> stores) {
+  return std::make_shared<DesktopAuxWindows>(app, std::move(theme), std::move(settings),
+                                             std::move(stores));
+}
+
+}  // namespace korvo::gui
