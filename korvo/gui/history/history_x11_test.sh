@@ -104,6 +104,28 @@ click() {
   xdotool click 1
   pause 0.3
 }
+# The commit view's line row whose texts hold $1.
+line_with() {
+  local lid
+  for lid in $(last_ids | grep '^korvo-git-line-'); do
+    text_in "$lid" | grep -qF "$1" && { echo "$lid"; return 0; }
+  done
+  return 1
+}
+# The colour on the screen near the right end of element $1, as "r,g,b".
+colour_at_end() {
+  local x y w h sx sy shot=$work/shot.png
+  read -r x y w h < <(box "$1")
+  read -r sx sy < <(screen_point $((x + w - 4)) $((y + h / 2)))
+  import -window root "$shot" 2>/dev/null || return 1
+  convert "$shot" -crop "1x1+$sx+$sy" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+# An added line is painted in its own tint, unlike a context line.
+added_line_tinted() {
+  local added context
+  added=$(line_with "line five") && context=$(line_with "line 4") || return 1
+  test "$(colour_at_end "$added")" != "$(colour_at_end "$context")"
+}
 saved_height() {
   sqlite3 "$KORVO_HOME/korvo.db" "select body from docs where name='ui_state'" 2>/dev/null |
     jq -r '.layout.git_list_height // empty'
@@ -132,6 +154,7 @@ if open_history; then
   check "under the branch's counts" wait_for shows_text "↑2 ↓1"
   check "the newest shows its renamed file" wait_for file_row_reads korvo-git-file-0 "a.txt → b.txt"
   check "with its lines" wait_for some_lines
+  check "the added line is drawn tinted on the screen" wait_for added_line_tinted
   click korvo-git-file-0
   check "a click on the file hides its lines" wait_for no_lines
   check "and keeps its header" has_id korvo-git-file-0
