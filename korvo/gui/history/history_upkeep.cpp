@@ -70,13 +70,8 @@ HistoryDrain apply_history_results(KorvoView& v, korvo_ui::Context& cx) {
                    },
                    [&](jobs::CommitShown& shown) {
                      if (!history_accepts(state, shown.endpoint)) return;
-                     history::CommitColours colours;
-                     if (shown.commit && state.selected == shown.hash) {
-                       colours = history::commit_colours(*shown.commit,
-                                                         highlight::DiffHighlighter{});
-                     }
                      if (history::apply_commit_detail(state, shown.hash, std::move(shown.commit),
-                                                      std::move(colours))) {
+                                                      std::move(shown.colours))) {
                        drain.changed = true;
                      }
                    },
@@ -159,7 +154,13 @@ bool history_load_commit(KorvoView& v, korvo_ui::Context& cx, std::string id) {
   auto job = [target = control_target(v, v.endpoint), host = std::move(host), id = std::move(id),
               endpoint = v.endpoint] {
     auto message = jobs::commit_contents(target, host, id);
-    std::get<jobs::CommitShown>(message).endpoint = endpoint;
+    auto& shown = std::get<jobs::CommitShown>(message);
+    shown.endpoint = endpoint;
+    // Colouring a commit of thousands of lines takes many frames: it is done here, off the UI
+    // thread, once for the commit's life in the tab.
+    if (shown.commit) {
+      shown.colours = history::commit_colours(*shown.commit, highlight::DiffHighlighter{});
+    }
     return message;
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->history.tx, std::move(job)))) {

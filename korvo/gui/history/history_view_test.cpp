@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/splitter_state.h"
+#include "korvo_client/commit_test_support.h"
 #include "korvo_client/json.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/surface.h"
@@ -186,6 +188,48 @@ TEST(HistoryTabView, AMachineWithoutAnSshProfileListsCommitsButReadsNone) {
                              "computer and on SSH machines"));
 }
 
+// A daemon on the window's socket whose log is the one commit `sha` of the checkout at `repo`.
+std::unique_ptr<korvo_testing::JsonLineServer> serve_log(HistorySidebar& s,
+                                                         std::filesystem::path repo,
+                                                         std::string sha) {
+  using korvo_client::Json;
+  using korvo_testing::Reply;
+  return std::make_unique<korvo_testing::JsonLineServer>(
+      s.w.view->api_socket(), [repo, sha](const korvo_testing::Request& r) {
+        if (r.method == "git.status") return Reply::result({{"branch", "main"}});
+        if (r.method == "git.log") {
+          return Reply::result({{"commits", Json::array({{{"sha", sha}, {"subject", "one"}}})}});
+        }
+        if (r.method == "diff.list") {
+          return Reply::result({{"repo", repo.string()}, {"files", Json::array()}});
+        }
+        return Reply::result(nullptr);
+      });
+}
+
+TEST(HistoryTabView, ACommitArrivesWithItsColoursFromTheWorker) {
+  korvo_client::commit_fixture::IsolatedGit git_env;
+  korvo_testing::TempDir dir;
+  const auto repo = dir.path() / "repo";
+  std::filesystem::create_directories(repo);
+  korvo_client::commit_fixture::git(repo, {"init", "-q", "-b", "main"});
+  korvo_testing::write_file(repo / "app.py", "def main():\n    return \"text\"\n");
+  const std::string sha = korvo_client::commit_fixture::commit_all(repo, "first");
+
+  HistorySidebar s;
+  const auto daemon = serve_log(s, repo, sha);
+  s.tick_until([](HistoryState& h) { return std::holds_alternative<history::LoadedCommit>(h.detail); });
+  const auto& loaded = std::get<history::LoadedCommit>(s.state().detail);
+  ASSERT_EQ(loaded.colours.size(), 1u);
+  bool coloured = false;
+  for (const auto& row : loaded.rows) {
+    if (const auto* line = std::get_if<history::commit_row::Line>(&row)) {
+      coloured |= !line->spans.empty();
+    }
+  }
+  EXPECT_TRUE(coloured) << "the Python lines carry their spans";
+}
+
 TEST(HistoryTabView, ALoggedHashThatIsAnOptionRunsNoGit) {
   korvo_testing::TempDir dir;
   const auto repo = dir.path() / "repo";
@@ -199,18 +243,7 @@ TEST(HistoryTabView, ALoggedHashThatIsAnOptionRunsNoGit) {
   korvo_testing::ScopedEnv path({{"PATH", bin.string() + ":/usr/bin:/bin"}});
 
   HistorySidebar s;
-  korvo_testing::JsonLineServer daemon(s.w.view->api_socket(), [&](const korvo_testing::Request& r) {
-    using korvo_client::Json;
-    if (r.method == "git.status") return korvo_testing::Reply::result({{"branch", "main"}});
-    if (r.method == "git.log") {
-      return korvo_testing::Reply::result(
-          {{"commits", Json::array({{{"sha", "--output=x"}, {"subject", "evil"}}})}});
-    }
-    if (r.method == "diff.list") {
-      return korvo_testing::Reply::result({{"repo", repo.string()}, {"files", Json::array()}});
-    }
-    return korvo_testing::Reply::result(nullptr);
-  });
+  const auto daemon = serve_log(s, repo, "--output=x");
   s.tick_until([](HistoryState& h) { return std::holds_alternative<std::string>(h.detail); });
   EXPECT_EQ(std::get<std::string>(s.state().detail), "`--output=x` is not a commit hash")
       << "the pane's reason (drawn as the failures' table shows)";
