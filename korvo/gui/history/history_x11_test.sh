@@ -134,15 +134,15 @@ saved_height_is() { test "$(saved_height)" = "$1"; }
 history_height() { read -r _ _ _ h < <(box korvo-git-history); echo "${h:-0}"; }
 history_height_is() { test "$(history_height)" = "$1"; }
 
+sidebar_or_toggle() { has_id korvo-right-tab-git || has_id korvo-right-sidebar-toggle; }
 # Starts the program and shows the History tab; the window's id in $id.
 open_history() {
   "$korvo" >>"$work/korvo.log" 2>&1 &
   pid=$!
   id=$(main_window $pid) || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null
-  wait_for has_id korvo-root || return 1
-  # The sidebar's visibility is kept: a restart may open with it.
-  pause 1
+  # The sidebar's visibility is kept: a restart opens with it, the first start with its toggle.
+  wait_for sidebar_or_toggle || return 1
   if has_id korvo-right-sidebar-toggle; then click korvo-right-sidebar-toggle; fi
   wait_for has_id korvo-right-tab-git || return 1
   click korvo-right-tab-git
