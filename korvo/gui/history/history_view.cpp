@@ -143,8 +143,9 @@ Element commit_item(KorvoView& v, const GitCommit& commit, bool selected,
                        .min_w_0()
                        .text_size(px(style::sized(s, -1)))
                        .text_color(to_hsla(theme.muted));
-  second.child(korvo_ui::div().flex_none().font_family(family).child(
-      korvo_ui::text(short_sha(commit.sha))));
+  // The id as the daemon's log gives it (the commit view's header shortens its own).
+  second.child(korvo_ui::div().min_w_0().truncate().font_family(family).child(
+      korvo_ui::text(commit.sha)));
   second.child(korvo_ui::div().flex_1().min_w_0().truncate().child(
       korvo_ui::text(joined_caption(commit.author, commit.when))));
 
