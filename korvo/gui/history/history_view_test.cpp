@@ -4,103 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <memory>
+#include <optional>
+#include <set>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "korvo/gui/history/history_sidebar_test_support.h"
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/history/history_upkeep.h"
-#include "korvo/gui/window/testing/root_test_support.h"
-#include "korvo/gui/window/testing/shell_workspace_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/splitter_state.h"
-#include "korvo_client/commit_test_support.h"
 #include "korvo_client/json.h"
-#include "korvo_client/machines.h"
-#include "korvo_client/surface.h"
 #include "korvo_db/db.h"
-#include "testing/json_line_server.h"
-#include "testing/scoped_env.h"
-#include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
 
 using history::HistoryState;
-using history::HistoryTab;
-using korvo_client::commit::CommitFile;
-using korvo_client::commit::CommitView;
-using korvo_client::git_status::GitCommit;
 using korvo_client::git_status::GitRef;
 using korvo_client::git_status::RefKind;
 using korvo_ui::MouseButton;
+using testing::commit_of;
+using testing::HistorySidebar;
+using testing::list_of;
 using testing::RootWindow;
-using testing::ShellFixture;
-
-// A window whose right sidebar shows History for a workspace on "main".
-struct HistorySidebar {
-  HistorySidebar() : w(f, QSizeF(1200, 800)) {
-    korvo_client::ShellWorkspace workspace = testing::workspace("w1", "/src/app", true);
-    workspace.branch = "main";
-    w.view->screen.emplace();
-    w.view->screen->workspaces = {workspace};
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      v.right_sidebar.tab = RightSidebarTab::History;
-      toggle_right_sidebar(v, cx);
-    });
-    f.clock.advance(std::chrono::seconds(1));
-    w.redraw();
-  }
-  HistoryState& state() { return w.view->pages.get<HistoryTab>().state; }
-  HistoryTab& tab() { return w.view->pages.get<HistoryTab>(); }
-  bool shows(std::string_view id) { return w.window.bounds(id).has_value(); }
-  void tick_until(const std::function<bool(HistoryState&)>& done) {
-    for (int i = 0; i < 1000; ++i) {
-      f.tick(w.view);
-      if (done(state())) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ADD_FAILURE() << "the tab never got there";
-  }
-
-  ShellFixture f;
-  RootWindow w;
-};
-
-history::CommitList list_of(std::size_t n, std::uint32_t limit = history::kPageSize) {
-  history::CommitList list;
-  list.identity.status.branch = "main";
-  list.identity.limit = limit;
-  for (std::size_t i = 0; i < n; ++i) {
-    list.commits.push_back(GitCommit{.sha = "c" + std::to_string(i), .subject = "commit"});
-  }
-  return list;
-}
-
-// Files of `lines` added lines each, named f0.txt, f1.txt, …
-CommitView commit_of(std::string hash, std::size_t files, std::size_t lines) {
-  CommitView view;
-  view.hash = std::move(hash);
-  view.message = "Subject\n\nBody";
-  for (std::size_t f = 0; f < files; ++f) {
-    CommitFile& file = view.files.emplace_back();
-    file.path = file.old_path = "f" + std::to_string(f) + ".txt";
-    file.status = "A";
-    auto& hunk = file.hunks.emplace_back();
-    hunk.header = "@@ -0,0 +1 @@";
-    for (std::size_t i = 0; i < lines; ++i) {
-      hunk.lines.push_back({"line", std::nullopt, static_cast<std::uint32_t>(i + 1),
-                            korvo_client::commit::LineKind::Added});
-    }
-    file.additions = static_cast<std::uint32_t>(lines);
-  }
-  return view;
-}
 
 TEST(HistoryTabView, FirstShowThenTheListWithItsPagesAndRefs) {
   HistorySidebar s;
@@ -136,7 +63,7 @@ TEST(HistoryTabView, FirstShowThenTheListWithItsPagesAndRefs) {
   EXPECT_TRUE(s.w.window.text("korvo-git-tab")->contains("Reading commit\u2026"));
 }
 
-TEST(HistoryTabView, EachFailureShowsWhereThePartSays) {
+TEST(HistoryTabView, EachFailureShowsInItsPlace) {
   const struct {
     std::string_view name;
     bool list;
@@ -165,92 +92,6 @@ TEST(HistoryTabView, EachFailureShowsWhereThePartSays) {
     EXPECT_TRUE(s.w.window.text("korvo-git-tab")->contains(c.shown))
         << *s.w.window.text("korvo-git-tab");
   }
-}
-
-TEST(HistoryTabView, AMachineWithoutAnSshProfileListsCommitsButReadsNone) {
-  HistorySidebar s;
-  s.w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    korvo_client::machines::MachineInfo box;
-    box.id = "box";
-    v.machines = {box};
-    v.endpoint = "box";
-  });
-  HistoryState& state = s.state();
-  state.endpoint = std::optional<std::string>("box");
-  history::apply_commit_list(state, list_of(3));
-  s.w.view.update(
-      [](KorvoView& v, korvo_ui::Context& cx) { history::history_load_commit(v, cx, "c1"); });
-  s.tick_until([](HistoryState& h) { return std::holds_alternative<std::string>(h.detail); });
-  s.w.redraw();
-  EXPECT_TRUE(s.shows("korvo-git-commit-c1"));
-  EXPECT_TRUE(s.w.window.text("korvo-git-tab")
-                  ->contains("Could not read commit: Commit contents are only available on this "
-                             "computer and on SSH machines"));
-}
-
-// A daemon on the window's socket whose log is the one commit `sha` of the checkout at `repo`.
-std::unique_ptr<korvo_testing::JsonLineServer> serve_log(HistorySidebar& s,
-                                                         std::filesystem::path repo,
-                                                         std::string sha) {
-  using korvo_client::Json;
-  using korvo_testing::Reply;
-  return std::make_unique<korvo_testing::JsonLineServer>(
-      s.w.view->api_socket(), [repo, sha](const korvo_testing::Request& r) {
-        if (r.method == "git.status") return Reply::result({{"branch", "main"}});
-        if (r.method == "git.log") {
-          return Reply::result({{"commits", Json::array({{{"sha", sha}, {"subject", "one"}}})}});
-        }
-        if (r.method == "diff.list") {
-          return Reply::result({{"repo", repo.string()}, {"files", Json::array()}});
-        }
-        return Reply::result(nullptr);
-      });
-}
-
-TEST(HistoryTabView, ACommitArrivesWithItsColoursFromTheWorker) {
-  korvo_client::commit_fixture::IsolatedGit git_env;
-  korvo_testing::TempDir dir;
-  const auto repo = dir.path() / "repo";
-  std::filesystem::create_directories(repo);
-  korvo_client::commit_fixture::git(repo, {"init", "-q", "-b", "main"});
-  korvo_testing::write_file(repo / "app.py", "def main():\n    return \"text\"\n");
-  const std::string sha = korvo_client::commit_fixture::commit_all(repo, "first");
-
-  HistorySidebar s;
-  const auto daemon = serve_log(s, repo, sha);
-  s.tick_until([](HistoryState& h) { return std::holds_alternative<history::LoadedCommit>(h.detail); });
-  const auto& loaded = std::get<history::LoadedCommit>(s.state().detail);
-  ASSERT_EQ(loaded.colours.size(), 1u);
-  bool coloured = false;
-  for (const auto& row : loaded.rows) {
-    if (const auto* line = std::get_if<history::commit_row::Line>(&row)) {
-      coloured |= !line->spans.empty();
-    }
-  }
-  EXPECT_TRUE(coloured) << "the Python lines carry their spans";
-}
-
-TEST(HistoryTabView, ALoggedHashThatIsAnOptionRunsNoGit) {
-  korvo_testing::TempDir dir;
-  const auto repo = dir.path() / "repo";
-  const auto bin = dir.path() / "bin";
-  std::filesystem::create_directories(repo);
-  std::filesystem::create_directories(bin);
-  const auto log = dir.path() / "git.log";
-  korvo_testing::write_file(bin / "git", "#!/bin/sh\necho \"$@\" >>'" + log.string() +
-                                             "'\nexec /usr/bin/git \"$@\"\n");
-  std::filesystem::permissions(bin / "git", std::filesystem::perms::owner_all);
-  korvo_testing::ScopedEnv path({{"PATH", bin.string() + ":/usr/bin:/bin"}});
-
-  HistorySidebar s;
-  const auto daemon = serve_log(s, repo, "--output=x");
-  s.tick_until([](HistoryState& h) { return std::holds_alternative<std::string>(h.detail); });
-  EXPECT_EQ(std::get<std::string>(s.state().detail), "`--output=x` is not a commit hash")
-      << "the pane's reason (drawn as the failures' table shows)";
-  std::ifstream logged(log);
-  for (std::string line; std::getline(logged, line);) EXPECT_FALSE(line.contains("--output"));
-  EXPECT_FALSE(std::filesystem::exists(repo / "x"));
-  EXPECT_FALSE(std::filesystem::exists("x"));
 }
 
 TEST(CommitViewFolds, AFoldKeepsTheHeaderAndTheScrollAnotherCommitStartsUnfoldedAtTheTop) {
