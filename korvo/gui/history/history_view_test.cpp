@@ -63,6 +63,21 @@ TEST(HistoryTabView, FirstShowThenTheListWithItsPagesAndRefs) {
   EXPECT_TRUE(s.w.window.text("korvo-git-tab")->contains("Reading commit\u2026"));
 }
 
+TEST(HistoryTabView, TheListRecordsItsScrollForThePaging) {
+  HistorySidebar s;
+  history::apply_commit_list(s.state(), list_of(50));
+  s.w.redraw();
+  EXPECT_FALSE(history::near_list_end(s.state())) << "not measured with its commits yet";
+  s.w.redraw();
+  EXPECT_FALSE(history::near_list_end(s.state())) << "fifty commits overflow 240 px";
+  EXPECT_GT(s.state().scroll.overflow, 240);
+  s.w.window.scroll("korvo-git-history", QPointF(0, -100000));
+  s.w.redraw();
+  s.w.redraw();
+  EXPECT_TRUE(history::near_list_end(s.state())) << "scrolled to its end";
+  EXPECT_LT(s.state().scroll.offset, 0);
+}
+
 TEST(HistoryTabView, EachFailureShowsInItsPlace) {
   const struct {
     std::string_view name;
