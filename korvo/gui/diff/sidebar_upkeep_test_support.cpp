@@ -11,9 +11,11 @@
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/pump/event_pump.h"
+#include "korvo/gui/window/testing/shell_workspace_test_support.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/agent_feed.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui::testing {
 
@@ -27,6 +29,11 @@ RightSidebarWindow::RightSidebarWindow(RightSidebarTab tab, std::size_t commits)
     shown.active = true;
     shown.cwd = "/w";
     v.lists.tabs = {shown};
+    // History reads a checkout only while the active workspace is on a known branch.
+    korvo_client::ShellWorkspace workspace = testing::workspace("w1", "/w", true);
+    workspace.branch = "main";
+    v.screen.emplace();
+    v.screen->workspaces = {workspace};
   });
 }
 

@@ -38,10 +38,13 @@ bool apply_commit_list(HistoryState& state, std::expected<CommitList, std::strin
 }
 
 bool apply_commit_detail(HistoryState& state, const std::string& id,
-                         std::expected<korvo_client::commit::CommitView, std::string> detail) {
+                         std::expected<korvo_client::commit::CommitView, std::string> detail,
+                         CommitColours colours) {
   if (!state.selected || *state.selected != id) return false;
   if (detail) {
-    state.detail = *std::move(detail);
+    LoadedCommit loaded{*std::move(detail), std::move(colours), {}};
+    loaded.rows = commit_rows(loaded.view, state.folded, loaded.colours);
+    state.detail = std::move(loaded);
   } else {
     state.detail = std::move(detail.error());
   }
@@ -49,12 +52,21 @@ bool apply_commit_detail(HistoryState& state, const std::string& id,
   return true;
 }
 
+void toggle_file(HistoryState& state, std::size_t index) {
+  if (!state.folded.erase(index)) state.folded.insert(index);
+  state.focused_file = index;
+  if (auto* loaded = std::get_if<LoadedCommit>(&state.detail)) {
+    loaded->rows = commit_rows(loaded->view, state.folded, loaded->colours);
+  }
+}
+
 void reset_for_endpoint(HistoryState& state) {
   state.list.reset();
   state.selected.reset();
   state.detail = std::monostate{};
   ++state.detail_revision;
-  state.expanded.clear();
+  state.folded.clear();
+  state.focused_file.reset();
   state.error.reset();
   state.page_limit = kPageSize;
   state.last_refresh.reset();

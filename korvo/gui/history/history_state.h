@@ -7,12 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "korvo/gui/history/commit_rows.h"
 #include "korvo_client/commit.h"
 #include "korvo_client/git_status.h"
 
@@ -36,8 +38,14 @@ struct CommitList {
 };
 
 struct DetailLoading {};
-using CommitDetail =
-    std::variant<std::monostate, DetailLoading, korvo_client::commit::CommitView, std::string>;
+// A commit as the commit view shows it: the record, each file's colouring (kept so that a fold
+// asks for none), and the rows of the record with the files folded at the time.
+struct LoadedCommit {
+  korvo_client::commit::CommitView view;
+  CommitColours colours;
+  std::vector<CommitRow> rows;
+};
+using CommitDetail = std::variant<std::monostate, DetailLoading, LoadedCommit, std::string>;
 
 // The commit list's scroll, as its list view last laid it out: `offset` is 0 at the top and
 // negative when scrolled down; `overflow` is how far the list can scroll in all. Their sum is
@@ -46,6 +54,8 @@ struct ListScroll {
   float offset = 0;
   float overflow = 0;
 };
+// A list not laid out yet with what it holds now: never near its end.
+inline constexpr ListScroll kUnmeasuredScroll{0, std::numeric_limits<float>::infinity()};
 
 struct HistoryState {
   // Whose log this is: none until the first upkeep; an absent endpoint is this computer's.
@@ -54,8 +64,9 @@ struct HistoryState {
   std::optional<std::string> error;     // why the last list failed
   std::optional<std::string> selected;  // the selected commit's id
   CommitDetail detail;
-  std::uint64_t detail_revision = 0;  // goes up when the detail's list must be laid out afresh
-  std::set<std::string> expanded;     // the detail's unfolded entries
+  std::uint64_t detail_revision = 0;  // goes up when the detail's list must start at its top
+  std::set<std::size_t> folded;       // the files of the detail whose bodies are hidden
+  std::optional<std::size_t> focused_file;  // the file header clicked last
   std::uint32_t page_limit = kPageSize;
   bool list_in_flight = false;
   std::optional<std::chrono::steady_clock::time_point> last_refresh;
@@ -71,9 +82,15 @@ bool commits_equal(const std::vector<korvo_client::git_status::GitCommit>& a,
 // listed is deselected. The caller then loads the first commit when none is selected.
 bool apply_commit_list(HistoryState& state, std::expected<CommitList, std::string> answer);
 
-// A commit's contents, applied only while `id` is the selected commit. True when applied.
+// A commit's contents, applied only while `id` is the selected commit, its rows built with the
+// folds in force and `colours` (none: plain). True when applied.
 bool apply_commit_detail(HistoryState& state, const std::string& id,
-                         std::expected<korvo_client::commit::CommitView, std::string> detail);
+                         std::expected<korvo_client::commit::CommitView, std::string> detail,
+                         CommitColours colours = {});
+
+// Folds file `index` of the detail, or unfolds it, and makes it the focused file; a loaded
+// commit's rows are rebuilt from its record and colours, and the list keeps its place.
+void toggle_file(HistoryState& state, std::size_t index);
 
 // Drops everything of the last endpoint; the page limit returns to 50. A list in flight stays
 // in flight, so the next one is asked for only once its answer came (and was dropped).

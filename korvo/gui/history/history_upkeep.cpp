@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "korvo/gui/highlight/diff_highlight.h"
 #include "korvo/gui/history/history_state.h"
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/jobs/history_jobs.h"
@@ -16,9 +17,9 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
-#include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_states.h"
+#include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/overloaded.h"
 
@@ -29,7 +30,7 @@ using history::HistoryState;
 
 // Why a commit of this endpoint cannot be read: its machine has no SSH profile.
 constexpr std::string_view kNoCommitHost =
-    "Commits can only be read on this computer and on SSH machines";
+    "Commit contents are only available on this computer and on SSH machines";
 
 bool history_accepts(const HistoryState& state, const std::optional<std::string>& endpoint) {
   return !state.endpoint || *state.endpoint == endpoint;
@@ -69,7 +70,8 @@ HistoryDrain apply_history_results(KorvoView& v, korvo_ui::Context& cx) {
                    },
                    [&](jobs::CommitShown& shown) {
                      if (!history_accepts(state, shown.endpoint)) return;
-                     if (history::apply_commit_detail(state, shown.hash, std::move(shown.commit))) {
+                     if (history::apply_commit_detail(state, shown.hash, std::move(shown.commit),
+                                                      std::move(shown.colours))) {
                        drain.changed = true;
                      }
                    },
@@ -97,8 +99,9 @@ void start_list(KorvoView& v, korvo_ui::Context& cx, Instant now) {
 }
 
 bool keep_history(KorvoView& v, korvo_ui::Context& cx, bool list_applied) {
+  // Without a known branch the sidebar shows Files in History's place.
   if (!v.layout_motion.open || v.right_sidebar.tab != RightSidebarTab::History ||
-      !current_tab_has_folder(v)) {
+      !active_workspace_branch_known(v)) {
     return false;
   }
   HistoryState& state = v.pages.get<history::HistoryTab>().state;
@@ -135,7 +138,8 @@ bool history_load_commit(KorvoView& v, korvo_ui::Context& cx, std::string id) {
   if (state.selected == id && !std::holds_alternative<std::monostate>(state.detail)) return false;
   state.selected = id;
   state.detail = history::DetailLoading{};
-  state.expanded.clear();
+  state.folded.clear();
+  state.focused_file.reset();
   ++state.detail_revision;
   std::expected<jobs::HostTarget, std::string> host = jobs::HostTarget{};
   if (v.endpoint) {
@@ -150,7 +154,13 @@ bool history_load_commit(KorvoView& v, korvo_ui::Context& cx, std::string id) {
   auto job = [target = control_target(v, v.endpoint), host = std::move(host), id = std::move(id),
               endpoint = v.endpoint] {
     auto message = jobs::commit_contents(target, host, id);
-    std::get<jobs::CommitShown>(message).endpoint = endpoint;
+    auto& shown = std::get<jobs::CommitShown>(message);
+    shown.endpoint = endpoint;
+    // Colouring a commit of thousands of lines takes many frames: it is done here, off the UI
+    // thread, once for the commit's life in the tab.
+    if (shown.commit) {
+      shown.colours = history::commit_colours(*shown.commit, highlight::DiffHighlighter{});
+    }
     return message;
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->history.tx, std::move(job)))) {

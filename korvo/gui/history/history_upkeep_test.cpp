@@ -13,6 +13,7 @@
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/surface.h"
 
 namespace korvo::gui {
 namespace {
@@ -73,6 +74,27 @@ TEST(HistoryUpkeep, AListWithoutTheSelectedCommitLoadsTheFirstOnesDetail) {
   w.tick_until(history_idle);
   EXPECT_EQ(w.history().selected, "c0");
   EXPECT_FALSE(std::holds_alternative<std::monostate>(w.history().detail));
+}
+
+TEST(HistoryUpkeep, AWorkspaceWithoutAKnownBranchReadsNoLog) {
+  RightSidebarWindow w(RightSidebarTab::History);
+  w.view.update([](KorvoView& v, korvo_ui::Context&) { v.screen->workspaces[0].branch.reset(); });
+  for (int i = 0; i < 20; ++i) w.tick();
+  EXPECT_EQ(w.daemon.count("git.status"), 0u) << "the sidebar shows Files in History's place";
+  EXPECT_FALSE(w.history().list_in_flight);
+
+  w.view.update([](KorvoView& v, korvo_ui::Context&) { v.screen->workspaces[0].branch = "main"; });
+  w.tick_until(history_idle);
+  EXPECT_EQ(w.daemon.count("git.status"), 1u);
+}
+
+TEST(HistoryUpkeep, AfterTheFirstLogTheFirstCommitIsReadInTurn) {
+  RightSidebarWindow w(RightSidebarTab::History, 3);
+  w.daemon.hold("diff.list");
+  w.tick_until(history_idle);
+  EXPECT_EQ(w.history().selected, "c0");
+  EXPECT_TRUE(std::holds_alternative<history::DetailLoading>(w.history().detail))
+      << "the pane reads the commit";
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include "korvo/gui/history/history_window.h"
 
+#include <cmath>
+
 #include "korvo/gui/history/history_tab_state.h"
+#include "korvo/gui/history/history_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/splitter_state.h"
 #include "korvo/gui/window/view/window_parts.h"
+#include "korvo/settings.h"
 
 namespace korvo::gui::history {
 namespace {
@@ -15,8 +20,14 @@ void mark_stale(KorvoView& v) {
 
 }  // namespace
 
-void make_window_records(PageStates& pages, const RecordInputs&) { pages.make<HistoryTab>(); }
+void make_window_records(PageStates& pages, const RecordInputs& in) {
+  pages.make<HistoryTab>();
+  // A saved height under the least the divider allows was never chosen by a drag.
+  const float saved = in.settings.git_list_height;
+  in.splitters.git_list_height =
+      std::isfinite(saved) && saved >= kListMinHeight ? saved : kDefaultListHeight;
+}
 
-SideTab side_tab() { return {.mark_stale = &mark_stale}; }
+SideTab side_tab() { return {.mark_stale = &mark_stale, .render = &render_history_tab}; }
 
 }  // namespace korvo::gui::history

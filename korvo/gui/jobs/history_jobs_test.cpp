@@ -48,7 +48,8 @@ TEST(HistoryStatusJob, AFailingLogGivesTheStatusWithoutCommits) {
 
 TEST(CommitContentsJob, ReportsWhyBeforeCallingAnything) {
   ScriptedApi api;
-  const std::string reason = "Commit contents are only available on this Mac and on SSH machines";
+  const std::string reason =
+      "Commit contents are only available on this computer and on SSH machines";
   auto shown = std::get<CommitShown>(commit_contents(api.client, std::unexpected(reason), "abc1"));
   EXPECT_EQ(shown.hash, "abc1");
   EXPECT_EQ(shown.commit.error(), reason);

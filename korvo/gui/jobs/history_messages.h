@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "korvo/gui/history/commit_rows.h"
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo_client/commit.h"
 #include "korvo_client/git_status.h"
@@ -24,11 +25,12 @@ struct HistoryStatus {
   std::optional<std::string> endpoint{};
   std::uint32_t limit = 0;
 };
-// The commit the tab asked for, named as it asked.
+// The commit the tab asked for, named as it asked, with each file's syntax colouring.
 struct CommitShown {
   std::string hash;
   Outcome<korvo_client::commit::CommitView> commit;
   std::optional<std::string> endpoint{};
+  history::CommitColours colours{};
 };
 
 }  // namespace korvo::gui::jobs

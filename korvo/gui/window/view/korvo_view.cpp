@@ -89,7 +89,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       chat_social(records_->chat_social) {
   {
     const settings::Settings first = shell_in.start().settings.get();
-    const RecordInputs inputs{app, first, style::default_theme()};
+    const RecordInputs inputs{app, first, style::default_theme(), splitters};
     for (auto make : shell_in.parts().records) make(pages, inputs);
   }
   start(target);

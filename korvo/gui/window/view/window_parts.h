@@ -53,15 +53,18 @@ struct Theme;
 
 class KorvoView;
 class PageStates;
+struct SplitterState;
 
 using Instant = std::chrono::steady_clock::time_point;
 
 // What a window's page records are made from when it opens: its first copy of the settings and
-// the default theme (the window's own comes with its first sync).
+// the default theme (the window's own comes with its first sync); and the list splitters, whose
+// sizes a page restores from the settings.
 struct RecordInputs {
   korvo_ui::App& app;
   const settings::Settings& settings;
   const style::Theme& theme;
+  SplitterState& splitters;
 };
 
 using KeyHandler = void (*)(KorvoView& view, const korvo_ui::KeyDownEvent& e,
