@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -84,9 +86,14 @@ TEST(ChangesUpkeep, ACommandsResultRefreshesAtOnceWithARescanFirst) {
   jobs::post(w.view->results->changes.tx, jobs::StageOutcome{jobs::StageAction::Stage, {}});
   w.tick();
   w.tick_until(changes_idle);
-  const auto asked = w.daemon.asked();
-  const auto rescan = std::ranges::find(asked, "diff.refresh");
-  ASSERT_NE(rescan, asked.end());
+  // The window's other readers (the terminal inventory, the chrome) ask between them: only the
+  // order of the diff requests is this rule's.
+  std::vector<std::string> diff_requests;
+  std::ranges::copy_if(w.daemon.asked(), std::back_inserter(diff_requests),
+                       [](const std::string& method) { return method.starts_with("diff."); });
+  const auto rescan = std::ranges::find(diff_requests, "diff.refresh");
+  ASSERT_NE(rescan, diff_requests.end());
+  ASSERT_NE(rescan + 1, diff_requests.end()) << "no list was read after the rescan";
   EXPECT_EQ(*(rescan + 1), "diff.list");
 }
 
