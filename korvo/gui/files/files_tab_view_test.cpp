@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -165,6 +167,7 @@ TEST(FilesTabView, AFirstClickOnAnUnlistedFolderShowsThreeLoadingRowsASecondChan
   ASSERT_TRUE(h.w.drain_until_loaded());
   h.w.script->hold_next_tree();
   h.column.draw();
+  const auto trees_before = h.count_requests("files.tree");
   h.column.click("korvo-files-row-/w/lib");
   const QRectF row = h.bounds("korvo-files-row-/w/lib");
   const double widths[] = {0.55, 0.40, 0.65};
@@ -178,7 +181,11 @@ TEST(FilesTabView, AFirstClickOnAnUnlistedFolderShowsThreeLoadingRowsASecondChan
     EXPECT_NEAR(bar.left() - row.left(), 60, 0.5);
     EXPECT_NEAR(bar.width(), widths[k] * (row.width() - 60 - 8), 1);
   }
+  // The click's listing reaches the daemon from a worker: a loaded machine may take a while.
+  for (int i = 0; i < 400 && h.count_requests("files.tree") == trees_before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const auto refreshes = h.count_requests("files.tree");
+  ASSERT_EQ(refreshes, trees_before + 1) << "the first click asks for the folder's listing";
   const auto selected = h.w.tab().selected;
   h.w.f.clock.advance(1s);  // not a double click
   h.column.click("korvo-files-row-/w/lib");
