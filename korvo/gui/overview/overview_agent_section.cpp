@@ -73,6 +73,10 @@ Element agent_row(KorvoView& v, const OverviewLook& look, std::string id,
                              kRowCornerClass);
 }
 
+std::string section_id(const AgentSectionSpec& spec) {
+  return fmt::format("korvo-overview-{}-section", spec.title);
+}
+
 }  // namespace
 
 Element render_overview_agent_section(KorvoView& v, korvo_ui::Window& window,
@@ -82,7 +86,7 @@ Element render_overview_agent_section(KorvoView& v, korvo_ui::Window& window,
   Element body = card_list();
   if (entries.empty() && spec.empty) {
     body.child(empty_block(look, spec.empty->heading, spec.empty->text));
-    return section_panel(look, spec.title, std::nullopt, std::move(body));
+    return section_panel(look, spec.title, std::nullopt, std::move(body)).id(section_id(spec));
   }
   const std::size_t shown = std::min(entries.size(), spec.limit.value_or(entries.size()));
   const ReplyWait& wait = v.pages.get<OverviewPage>().reply;
@@ -99,7 +103,7 @@ Element render_overview_agent_section(KorvoView& v, korvo_ui::Window& window,
                    .id(fmt::format("korvo-overview-{}-more", spec.title))
                    .px(px(8)));
   }
-  return section_panel(look, spec.title, entries.size(), std::move(body));
+  return section_panel(look, spec.title, entries.size(), std::move(body)).id(section_id(spec));
 }
 
 std::vector<Element> render_agent_panels(KorvoView& v, korvo_ui::Window& window,
