@@ -3,10 +3,18 @@
 // the box's label by what it shows.
 #include "korvo/gui/overview/overview_preview.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/overview/overview_reply_box.h"
+#include "korvo_index/refresh.h"
+#include "korvo_index/scan_test_fixture.h"
+#include "korvo_index/store.h"
 #include "korvo_ui/harness.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::gui::overview {
 namespace {
@@ -88,6 +96,34 @@ TEST(ReplyBoxTexts, TheLabelNamesWhatTheBoxShowsAndTheReplysAge) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(reply_box_label(c.status, kNow), c.label);
   }
+}
+
+// A titled Claude session of /work/app on this computer, indexed from a fixture home: the
+// lookup finds its reply with the reply's time, which the box's label turns into an age.
+TEST(ReplyBoxTexts, ALocalTranscriptsReplyCarriesItsTimeIntoTheLabel) {
+  using namespace korvo_index::testing;
+  korvo_testing::TempDir dir;
+  const auto transcript = dir.path() / "home/.claude/projects/-work-app/s1.jsonl";
+  std::filesystem::create_directories(transcript.parent_path());
+  std::ofstream(transcript) << lines({claude_user("Port the parser", "/work/app"),
+                                      claude_assistant("m1", 10, 1, "2026-01-05T10:00:05.000Z")});
+  const auto index_path = dir.path() / "index.db";
+  {
+    auto index = korvo_index::store::Index::open(index_path);
+    ASSERT_TRUE(index);
+    korvo_index::refresh::Source from{korvo_index::refresh::Source::Local{dir.path() / "home"}};
+    ASSERT_TRUE(korvo_index::refresh::refresh(*index, "local", from));
+  }
+  auto message = jobs::reply_lookup(std::nullopt, "%5", std::nullopt, index_path,
+                                    TranscriptHint{"local", "claude", "/work/app", {}});
+  auto* found = std::get_if<jobs::ReplyLookup>(&message);
+  ASSERT_TRUE(found);
+  ASSERT_TRUE(found->reply) << found->reply.error();
+  EXPECT_EQ(found->reply->kind, ReplyStatus::Kind::LatestMessage);
+  EXPECT_EQ(found->reply->text, "done");
+  constexpr std::int64_t kRepliedAt = 1767607205;  // 2026-01-05T10:00:05Z
+  EXPECT_EQ(found->reply->at, kRepliedAt);
+  EXPECT_EQ(reply_box_label(*found->reply, kRepliedAt + 300), "LATEST MESSAGE · 5M");
 }
 
 }  // namespace
