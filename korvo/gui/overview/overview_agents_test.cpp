@@ -161,6 +161,10 @@ TEST(OverviewAgentSections, TenIdleAgentsShowEightRowsAndNoWorkingOneTheEmptySta
   w.redraw();
   EXPECT_TRUE(w.window.bounds("korvo-overview-WORKING NOW-0"));
   EXPECT_FALSE(w.window.bounds("korvo-overview-IDLE AGENTS-section"));
+  // A working agent's row opens its pane: the overview gives way to the session.
+  w.window.click("korvo-overview-WORKING NOW-0");
+  EXPECT_FALSE(w.view->pages.get<overview::OverviewWindow>().open);
+  EXPECT_FALSE(reply(*w.view).target) << "a working row opens no reply box";
 }
 
 // This computer's fake daemon lists a blocked and an idle agent and answers their screen.
