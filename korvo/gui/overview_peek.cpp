@@ -10,7 +10,7 @@
 
 namespace korvo::gui {
 
-std::optional<std::string> last_agent_reply(const std::filesystem::path& index_path,
+std::optional<korvo_index::scan::LastReply> last_agent_reply(const std::filesystem::path& index_path,
                                             const TranscriptHint& hint) {
   const auto agent = korvo_index::model::agent_from_text(hint.agent);
   if (!agent) return std::nullopt;
@@ -20,7 +20,7 @@ std::optional<std::string> last_agent_reply(const std::filesystem::path& index_p
   if (!session || !*session) return std::nullopt;
   auto reply = korvo_index::scan::last_reply_local((*session)->path, *agent);
   if (!reply || !*reply) return std::nullopt;
-  return std::move((*reply)->text);
+  return std::move(**reply);
 }
 
 namespace overview_peek {

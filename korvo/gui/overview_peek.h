@@ -3,7 +3,7 @@
 // index, and else the tail of its pane's text. Both report failure only as an empty result; the
 // peek worker then falls back or shows nothing.
 //   auto reply = last_agent_reply(config_dir / "index.db", hint);
-//   std::string peek = reply ? *reply : overview_peek::tail_lines(pane_text);
+//   std::string peek = reply ? reply->text : overview_peek::tail_lines(pane_text);
 // last_agent_reply opens a database and reads a file: worker threads only.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "korvo_index/last_reply.h"
 
 namespace korvo::gui {
 
@@ -22,11 +24,11 @@ struct TranscriptHint {
   std::optional<std::string> session_id;
 };
 
-// The last reply of the agent's indexed session: the titled session of that machine and kind
-// whose id is the hint's (when given), else the newest one in the hint's folder. Only Claude and
-// Pi agents have transcripts; any other kind, an index that cannot be opened, no session, or no
-// reply gives nullopt.
-std::optional<std::string> last_agent_reply(const std::filesystem::path& index_path,
+// The last reply of the agent's indexed session, with its time (0 when the line has none): the
+// titled session of that machine and kind whose id is the hint's (when given), else the newest
+// one in the hint's folder. Only Claude and Pi agents have transcripts; any other kind, an index
+// that cannot be opened, no session, or no reply gives nullopt.
+std::optional<korvo_index::scan::LastReply> last_agent_reply(const std::filesystem::path& index_path,
                                             const TranscriptHint& hint);
 
 namespace overview_peek {

@@ -82,7 +82,8 @@ TEST_F(LastAgentReply, FindsTheSessionByIdThenByFolder) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(last_agent_reply(index_path_, c.hint), c.reply);
+    const auto found = last_agent_reply(index_path_, c.hint);
+    EXPECT_EQ(found ? std::optional(found->text) : std::nullopt, c.reply);
   }
 }
 

@@ -23,6 +23,7 @@ struct ReplyStatus {
   enum class Kind : std::uint8_t { Reading, LatestMessage, OnScreen, Failed };
   Kind kind = Kind::Reading;
   std::string text;  // the reply, the screen's tail or the error; empty while Reading
+  std::int64_t at = 0;  // a reply's time in seconds since the Unix epoch; 0 when unknown
   // A reply or the screen's tail is on show (a failure or "Reading…" is no text).
   bool shows_text() const { return kind == Kind::LatestMessage || kind == Kind::OnScreen; }
   friend bool operator==(const ReplyStatus&, const ReplyStatus&) = default;

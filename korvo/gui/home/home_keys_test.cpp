@@ -154,7 +154,7 @@ TEST(HomeKeys, CtrlKeysInAnOpenDropdownTypeNothingAndDoNotRedraw) {
   page.home().open_dropdown = DropdownKind::Model;
   auto redraws = [&](const korvo_ui::KeyDownEvent& e) {
     return page.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      return home::home_key_down(v, e, cx, *home_neighbours(v));
+      return home::home_key_down(v, e, cx, *home_neighbours(v, cx));
     });
   };
   EXPECT_FALSE(redraws(home_key("a", "a", true)));

@@ -41,7 +41,7 @@ using testing::set_home_prompt;
 
 void press(korvo_ui::Entity<KorvoView>& view, const korvo_ui::KeyDownEvent& e) {
   view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    home::home_key_down(v, e, cx, *home_neighbours(v));
+    home::home_key_down(v, e, cx, *home_neighbours(v, cx));
   });
 }
 

@@ -67,7 +67,7 @@ HomePage::~HomePage() = default;
 
 void HomePage::press(const korvo_ui::KeyDownEvent& e, bool redraw) {
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    if (home::home_key_down(v, e, cx, *home_neighbours(v))) cx.notify();
+    if (home::home_key_down(v, e, cx, *home_neighbours(v, cx))) cx.notify();
   });
   if (redraw) w.redraw();
 }

@@ -27,7 +27,7 @@ OverviewMessage reply_lookup(ControlTarget target, std::string pane,
   ReplyLookup found{std::move(pane), std::move(endpoint), std::unexpected(std::string())};
   if (hint) {
     if (auto reply = last_agent_reply(index_path, *hint)) {
-      found.reply = overview::ReplyStatus{Kind::LatestMessage, std::move(*reply)};
+      found.reply = overview::ReplyStatus{Kind::LatestMessage, std::move(reply->text), reply->at};
       return found;
     }
   }

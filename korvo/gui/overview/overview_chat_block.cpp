@@ -9,6 +9,7 @@
 #include "korvo/gui/overview/overview_actions.h"
 #include "korvo/gui/overview/overview_lists.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_preview.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
@@ -16,7 +17,6 @@
 #include "korvo/gui/text_input/folder_picker.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo_client/unicode.h"
 
 namespace korvo::gui::overview {
 namespace {
@@ -58,22 +58,15 @@ Element latest_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
       line->at != 0 ? relative_age(now, static_cast<std::int64_t>(line->at)) : std::string();
   const std::string unread = line->unread > 0 ? fmt::format("{} unread", line->unread) : "";
   Element card =
-      overview_card(look, CardSpec{"korvo-overview-latest", std::move(icon), line->name,
-                                   join_meta({line->sender, age, unread}), std::nullopt});
+      render_overview_card(look, CardSpec{"korvo-overview-latest", std::move(icon), line->name,
+                                   join_meta({line->sender, age, unread}), std::nullopt, {}});
   card.on_click(view_click(v.self, [thread = line->thread](KorvoView& view, korvo_ui::Context& cx) {
     open_chat(view, cx, thread);
   }));
   Element body = card_list()
                      .child(std::move(card))
-                     .child(div()
-                                .id("korvo-overview-latest-text")
-                                .pl(px(34))
-                                .max_h(px(look.size(187)))
-                                .overflow_hidden()
-                                .text_size(px(look.size(0)))
-                                .text_color(to_hsla(look.theme.panel_fg))
-                                .child(korvo_ui::text(std::string(
-                                    korvo_client::unicode::trim_white_space(line->text)))));
+                     .child(div().id("korvo-overview-latest-text").pl(px(34)).child(
+                         render_message_preview(look, line->text, "korvo-overview-latest-text")));
   return section_panel(look, "LATEST FROM TOLKA", std::nullopt, std::move(body));
 }
 
@@ -129,7 +122,7 @@ std::optional<Element> open_work_panel(KorvoView& v, const OverviewLook& look, s
   const std::size_t shown = std::min(entries->size(), kOpenWorkRows);
   for (std::size_t i = 0; i < shown; ++i) body.child(work_row(v, look, i, (*entries)[i], now));
   if (entries->size() > shown) {
-    body.child(muted_text(look, fmt::format("{} more on the boards", entries->size() - shown))
+    body.child(render_muted_label(look, fmt::format("{} more on the boards", entries->size() - shown))
                    .id("korvo-overview-work-more")
                    .px(px(8)));
   }

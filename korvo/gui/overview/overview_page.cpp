@@ -8,6 +8,7 @@
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/overview/overview_actions.h"
+#include "korvo/gui/overview/overview_agent_section.h"
 #include "korvo/gui/overview/overview_chat_block.h"
 #include "korvo/gui/overview/overview_header.h"
 #include "korvo/gui/overview/overview_lists.h"
@@ -82,7 +83,7 @@ Element render_overview_page(KorvoView& v, korvo_ui::Window& window) {
 
   Element left = column().flex_1().min_w_0();
   for (auto& panel : render_workspace_panels(v, look)) left.child(std::move(panel));
-  for (auto& panel : render_agent_panels(v, look)) left.child(std::move(panel));
+  for (auto& panel : render_agent_panels(v, window, look, now)) left.child(std::move(panel));
   left.child(render_recent_sessions(v, look, now));
 
   Element content = column()

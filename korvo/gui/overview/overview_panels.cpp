@@ -16,6 +16,7 @@ using korvo_ui::px;
 using style::to_hsla;
 
 constexpr float kMinText = 8;
+constexpr float kDetailWidth = 500;
 // The kit's corner class 2 is the corner radius itself.
 constexpr std::uint8_t kCornerClass = 2;
 
@@ -68,12 +69,18 @@ Element empty_block(const OverviewLook& look, std::string title, std::string hin
 
 Element card_list() { return div().flex().flex_col().gap(px(2)); }
 
-Element overview_card(const OverviewLook& look, CardSpec spec) {
+Element render_overview_card(const OverviewLook& look, CardSpec spec) {
   Element text_column = div().flex().flex_col().flex_1().min_w_0().gap(px(2)).child(
       one_line(std::move(spec.title))
           .text_size(px(look.size(0)))
           .font_weight(500)
           .text_color(to_hsla(look.theme.panel_fg)));
+  if (!spec.detail.empty()) {
+    text_column.child(one_line(std::move(spec.detail))
+                          .max_w(px(kDetailWidth))
+                          .text_size(px(look.size(-1)))
+                          .text_color(to_hsla(look.theme.panel_fg)));
+  }
   if (!spec.meta.empty()) {
     text_column.child(one_line(std::move(spec.meta))
                           .text_size(px(look.size(-2)))
@@ -103,7 +110,7 @@ Element overview_card(const OverviewLook& look, CardSpec spec) {
                              kCornerClass);
 }
 
-Element muted_text(const OverviewLook& look, std::string text) {
+Element render_muted_label(const OverviewLook& look, std::string text) {
   return div()
       .text_size(px(look.size(-2)))
       .text_color(to_hsla(look.theme.muted))

@@ -40,15 +40,16 @@ struct CardSpec {
   std::string id;
   korvo_ui::Element icon;
   std::string title;
-  std::string meta;  // the muted second line; none when empty
+  std::string meta;  // the muted last line; none when empty
   std::optional<korvo_ui::Element> trailing;
+  std::string detail;  // a line between the title and the meta, at most 500 px wide; none when empty
 };
 // A row with a hover tint and a pointing hand: the icon (sized by the caller, centred in a 16 px
-// box, muted unless it has a colour of its own), the title over its meta line (both cut
-// with an ellipsis) and the trailing element. The caller attaches the click.
-korvo_ui::Element overview_card(const OverviewLook& look, CardSpec spec);
+// box, muted unless it has a colour of its own), the title over its detail and meta lines (each
+// cut with an ellipsis) and the trailing element. The caller attaches the click.
+korvo_ui::Element render_overview_card(const OverviewLook& look, CardSpec spec);
 
-// A muted one-line label at U − 2 (ages, the machine's badge).
-korvo_ui::Element muted_text(const OverviewLook& look, std::string text);
+// A muted one-line label at U − 2, never below 8 px (ages, counts, the machine's badge).
+korvo_ui::Element render_muted_label(const OverviewLook& look, std::string text);
 
 }  // namespace korvo::gui::overview

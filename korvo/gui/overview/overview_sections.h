@@ -1,6 +1,6 @@
 // korvo/gui/overview/overview_sections.h — the overview's sections in its left column, each a
-// panel built from the window's state: the pinned and recent workspaces, the working and idle
-// agents and the recent sessions (the chat block is overview_chat_block.h). Rows carry their
+// panel built from the window's state: the pinned and recent workspaces and the recent sessions
+// (the agents are overview_agent_section.h, the chat block overview_chat_block.h). Rows carry their
 // position in the drawn list in their ids; their listeners hold copies of their rows. UI thread, no
 // I/O.
 //   column.child(render_recent_sessions(view, look, now));
@@ -30,10 +30,6 @@ korvo_ui::Element render_overview_workspace_row(KorvoView& view, const OverviewL
 // PINNED WORKSPACES (with its count, or "Nothing pinned") and, when any is left once the pinned
 // ones are taken out, RECENT WORKSPACES: the window's machine's entries only.
 std::vector<korvo_ui::Element> render_workspace_panels(KorvoView& view, const OverviewLook& look);
-
-// WORKING NOW, and IDLE AGENTS when an agent is idle (at most 8 rows): the window's agents by
-// their status.
-std::vector<korvo_ui::Element> render_agent_panels(KorvoView& view, const OverviewLook& look);
 
 // RECENT SESSIONS at `now_seconds` (wall clock): without indexing the offer to open Search and no
 // rows; else the held rows, or what an empty list means.

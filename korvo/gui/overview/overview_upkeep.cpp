@@ -7,6 +7,7 @@
 
 #include "korvo/gui/jobs/overview_jobs.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/overview/overview_agents.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_page_state.h"
@@ -53,11 +54,13 @@ bool overview_lists_on_show(const KorvoView& v) {
   return !(session.is_open() && session.origin == session_view::PageOrigin::Home);
 }
 
-// The current endpoint's agents, as the overview lists them.
+// Every visible endpoint's agents, as the overview lists them: the box may be open on an agent
+// of another machine than the window's.
 std::vector<overview::ListedAgent> listed_agents(const KorvoView& v) {
   std::vector<overview::ListedAgent> out;
-  out.reserve(v.lists.agents.size());
-  for (const auto& agent : v.lists.agents) out.push_back({agent.pane, v.endpoint, agent.status});
+  for (auto& entry : overview::overview_agent_entries(v)) {
+    out.push_back({std::move(entry.pane), std::move(entry.machine), std::move(entry.status)});
+  }
   return out;
 }
 

@@ -34,12 +34,15 @@ MainAreaPage main_area_page() {
   return {.open_id = &open_id, .render = &render, .frame = PageFrame::Plain};
 }
 
-void reset_window(KorvoView& v) { v.pages.get<OverviewWindow>().open = false; }
+void reset_window(KorvoView& v) {
+  v.pages.get<OverviewWindow>().open = false;
+  v.pages.get<OverviewPage>().reply.drop();
+}
 
 void open_overview_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> endpoint,
-                           std::string session) {
+                           std::optional<std::string> session, std::optional<std::string> pane) {
   close_transient_ui(v);
-  select_session(v, cx, std::move(endpoint), std::move(session), std::nullopt);
+  select_session(v, cx, std::move(endpoint), std::move(session), std::move(pane));
   cx.notify();
 }
 

@@ -21,9 +21,11 @@ void make_window_records(PageStates& pages, const RecordInputs& in);
 MainAreaPage main_area_page();
 void reset_window(KorvoView& view);
 
-// A session picked on the overview: the transient pages close and the window selects `session`
-// on `endpoint` (none: this computer).
+// A session or an agent picked on the overview: the transient pages close and the window selects
+// `session` (none: the endpoint's own) on `endpoint` (none: this computer), focused on `pane`
+// when one is given.
 void open_overview_session(KorvoView& view, korvo_ui::Context& cx,
-                           std::optional<std::string> endpoint, std::string session);
+                           std::optional<std::string> endpoint, std::optional<std::string> session,
+                           std::optional<std::string> pane = std::nullopt);
 
 }  // namespace korvo::gui::overview

@@ -1,6 +1,5 @@
 // korvo/gui/window/root/home_neighbours.h — the home page's keys with the window's neighbours of
-// the page: the agent session page opened over Home (the overview's reply box has no state of its
-// own yet, so it never takes the keys).
+// the page: the agent session page opened over Home and the overview's reply box.
 //   home_keys(view, event, cx);  // the home page's key area
 #pragma once
 
@@ -16,7 +15,7 @@ namespace home {
 class HomeNeighbours;
 }  // namespace home
 
-std::unique_ptr<home::HomeNeighbours> home_neighbours(KorvoView& view);
+std::unique_ptr<home::HomeNeighbours> home_neighbours(KorvoView& view, korvo_ui::Context& cx);
 // The home page's keys; a key that changed the page redraws it.
 void home_keys(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
