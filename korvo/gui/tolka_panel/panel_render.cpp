@@ -109,7 +109,7 @@ Element device_section(const Frame& f) {
                         .text_ellipsis()
                         .font_family(f.settings.terminal_font)
                         .text_color(to_hsla(f.theme.fg));
-  if (id && !id->empty()) id_text = std::move(id_text).tooltip(f.panel.tooltip_for(*id));
+  if (id && !id->empty()) id_text.tooltip(f.panel.tooltip_for(*id));
   const std::string shown = id.value_or("");
   return div()
       .id("korvo-tolka-device")
