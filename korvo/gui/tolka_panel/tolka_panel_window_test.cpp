@@ -53,6 +53,14 @@ TEST(TolkaPanelWindow, TheFirstRevealMakesThePanelWhichKeepsTheKeysUntilASecondE
   reveal(f, w);
   EXPECT_TRUE(*panel_slot(w).panel == first) << "kept for the window's life";
 
+  // The interface size reaches the panel as it is: the corner radius's clamp is not the font's.
+  w.view->settings.ui_font_size = 20;
+  first->notify();
+  w.redraw();
+  const korvo_ui::Style* root = w.style_of("korvo-tolka-panel");
+  ASSERT_TRUE(root != nullptr && root->text.font_size);
+  EXPECT_FLOAT_EQ(root->text.font_size->value, 20);
+
   first->focus_input(w.window.window(), tolka_panel::TolkaPanel::kChannel);
   w.redraw();
   w.window.key("escape");
