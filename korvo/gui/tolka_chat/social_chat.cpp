@@ -71,6 +71,10 @@ class SocialChat final : public Chat {
     }
     if (person) session_view::remove_contact(*person, id);
   }
+  std::shared_ptr<session_view::PersonChat> person() override {
+    std::scoped_lock lock(opened_->mu);
+    return opened_->person;
+  }
   std::vector<session_view::ChatSummary> chat_summaries() override {
     std::shared_ptr<korvo_client::tolka::chat::Chats> chats;
     {

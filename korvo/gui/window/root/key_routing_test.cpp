@@ -206,7 +206,7 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
        },
        {K::SideTab},
        ""},
-      {"the Tolka tab keeps no keys yet",
+      {"the Tolka tab keeps no keys before its panel is made",
        [](KorvoView& v) {
          v.layout_motion.open = v.overlays.right_sidebar_focused = true;
          v.right_sidebar.tab = RightSidebarTab::Tolka;

@@ -46,6 +46,7 @@
 #include "korvo/gui/tasks/tasks_window.h"
 #include "korvo/gui/tolka_chat/chat_notices.h"
 #include "korvo/gui/tolka_chat/chat_window.h"
+#include "korvo/gui/tolka_panel/tolka_panel_window.h"
 #include "korvo/gui/window/menus/menu_commands.h"
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/event_pump.h"
@@ -128,7 +129,7 @@ WindowParts make_window_parts() {
       &ports_tab::make_window_records, &search::make_window_records,   &stats::make_window_records,
       &overview::make_window_records,  &process::make_window_records,
       &browser::make_window_records,   &session_view::make_window_records,
-      &github::make_window_records,
+      &github::make_window_records,    &tolka_panel::make_window_records,
   };
   p.render = &render_root;
   p.pump = &pump;
@@ -148,6 +149,7 @@ WindowParts make_window_parts() {
   set_side_tab(p, RightSidebarTab::Files, files::side_tab());
   set_side_tab(p, RightSidebarTab::Ports, ports_tab::side_tab());
   set_side_tab(p, RightSidebarTab::Browser, browser::side_tab());
+  set_side_tab(p, RightSidebarTab::Tolka, tolka_panel::side_tab());
   p.resets = {
       &overview::reset_window,     &tasks::reset_window,         &github::reset_window,
       &tolka_chat::reset_window,   &search::reset_window,        &stats::reset_window,
@@ -188,6 +190,7 @@ WindowParts make_window_parts() {
   c.open_chat_thread = &tolka_chat::open_chat_thread;
   c.chat_thread_shown = &tolka_chat::chat_thread_shown;
   c.toggle_browser_sidebar = &browser::toggle_browser_sidebar;
+  c.open_tolka_panel = &tolka_panel::open_panel;
   return p;
 }
 

@@ -130,6 +130,7 @@ class InertPorts final : public UpdaterFactory,
 }  // namespace
 
 std::vector<session_view::ChatSummary> Chat::chat_summaries() { return {}; }
+std::shared_ptr<session_view::PersonChat> Chat::person() { return nullptr; }
 
 // Browser tabs stay without a page.
 class NoWebViews final : public browser::WebViewHost {

@@ -136,6 +136,7 @@ class RemoteAccess {
 struct ChatSocial;
 namespace session_view {
 struct ChatSummary;
+struct PersonChat;
 }  // namespace session_view
 
 class Chat {
@@ -149,6 +150,9 @@ class Chat {
   // The newest line of each person's and channel's thread, as the overview lists them; none
   // until the chat runs. UI thread: the chat store answers from memory.
   virtual std::vector<session_view::ChatSummary> chat_summaries();
+  // The chat's person side that the contacts panel acts through; none until the chat's stores
+  // are open (and in a chat without stores).
+  virtual std::shared_ptr<session_view::PersonChat> person();
 };
 
 class MenubarHelper {

@@ -9,6 +9,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/theme.h"
+#include "korvo/gui/tolka_social/social_agents.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
@@ -108,6 +109,8 @@ void toggle_right_sidebar(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void reveal_in_right_sidebar(KorvoView& v, korvo_ui::Context& cx) {
+  tolka_social::wake_all(tolka_social::social_state());
+  if (auto open_panel = v.shell.parts().calls.open_tolka_panel) open_panel(v, cx);
   if (!v.layout_motion.open) toggle_right_sidebar(v, cx);
   show_right_sidebar_tab(v, cx, RightSidebarTab::Tolka);
 }

@@ -38,7 +38,8 @@ void save_right_sidebar_layout(KorvoView& view);
 // Shows or hides the sidebar on its spring (at once in energy mode) and saves the choice; an
 // expanded sidebar that hides folds back. Opening marks the tab's content for loading again.
 void toggle_right_sidebar(KorvoView& view, korvo_ui::Context& cx);
-// Opens the sidebar on the Tolka tab.
+// Wakes the chat's poller for every followed agent, makes the window's contacts panel on the
+// first reveal, and opens the sidebar on the Tolka tab.
 void reveal_in_right_sidebar(KorvoView& view, korvo_ui::Context& cx);
 // The header's Browser and Ports buttons: a hidden sidebar opens on `tab`, one showing `tab`
 // hides, one showing another tab switches to it.

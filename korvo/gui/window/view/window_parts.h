@@ -176,6 +176,9 @@ struct PageCalls {
   bool (*chat_thread_shown)(const KorvoView& view, const tolka_chat::ChatThread& thread) = nullptr;
   // The tab bar's browser button: the right sidebar on the Browser tab, or away from it.
   void (*toggle_browser_sidebar)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  // The window's contacts panel, made on the first call and kept; the sidebar's Tolka tab shows
+  // it (none: the tab is empty).
+  void (*open_tolka_panel)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   // Opens the chat's conversation of a clicked notification.
   void (*open_chat_from_notification)(KorvoView& view, korvo_ui::Context& cx,
                                       std::string_view name) = nullptr;
