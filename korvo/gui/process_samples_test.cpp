@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo_client/idle_counters.h"
+#include "korvo_client/netlog.h"
 #include "korvo_client/thread_name.h"
 
 namespace korvo::gui {
@@ -126,6 +128,26 @@ TEST(ProcessSamples, AThreadSpinningForThreeSecondsShowsAboutOneCore) {
   EXPECT_GE(row->cpu_percent, 90);
   EXPECT_LE(row->cpu_percent, 110);
   EXPECT_GE(m.history.back().cpu_percent, 90) << "the process's share holds the spinner's";
+}
+
+TEST(MonitorCounters, ReadInThePagesOrderAndBecomeItsRates) {
+  namespace idle = korvo_client::idle;
+  namespace netlog = korvo_client::netlog;
+  const MonitorCounters before = read_monitor_counters();
+  idle::add(idle::Counter::TolkaWakes);
+  idle::add(idle::Counter::RepaintState);
+  idle::add(idle::Counter::RepaintMotion, 2);
+  netlog::note(netlog::Kind::GitHub, "pulls", "api.github.com");
+  const MonitorCounters after = read_monitor_counters();
+  EXPECT_EQ(after[kTolkaWakes] - before[kTolkaWakes], 1u);
+  EXPECT_EQ(after[kRepaints] - before[kRepaints], 3u) << "both repaint reasons";
+  EXPECT_EQ(after[kGitHubCalls] - before[kGitHubCalls], 1u);
+
+  ProcessMonitor m;
+  const auto t0 = std::chrono::steady_clock::now();
+  apply_sample(m, t0, 1, {}, {}, before);
+  apply_sample(m, t0 + std::chrono::seconds(1), 1, {}, {}, after);
+  EXPECT_FLOAT_EQ(m.rates[kTolkaWakes], 1) << "the \"Tolka poller\" rate";
 }
 
 }  // namespace

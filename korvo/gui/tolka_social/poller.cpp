@@ -10,7 +10,6 @@
 #include "korvo/gui/tolka_social/agent_details.h"
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/social_agents.h"
-#include "korvo_client/idle_counters.h"
 #include "korvo_client/once.h"
 #include "korvo_client/tolka/offline.h"
 
@@ -146,7 +145,6 @@ void poller_loop(PollerInputs inputs) {
   std::uint64_t seen_activations = activations().load();
   for (;;) {
     wait_for_wake(poller_sleep(*inputs.state, inputs.state->clock(), inputs.active()));
-    korvo_client::idle::add(korvo_client::idle::Counter::TolkaWakes);
     poller_round(inputs, seen_activations);
   }
 }
