@@ -47,12 +47,27 @@ std::uint64_t vm_rss() {
   return 0;
 }
 
+// CPU seconds the kernel has charged thread `tid`, from its stat line's utime and stime (what
+// `top -H` reads).
+double kernel_cpu_seconds(std::uint64_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream in(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 14; ++i) in >> field;  // state .. cmajflt
+  double utime = 0, stime = 0;
+  in >> utime >> stime;
+  return (utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // A named thread that spins (or idles) until the object goes.
 class ProbeThread {
  public:
   ProbeThread(std::string name, bool spin)
       : thread_([this, name = std::move(name), spin] {
           korvo_client::thread_name::set_current(name);
+          tid_ = static_cast<std::uint64_t>(::gettid());
           named_ = true;
           while (!done_) {
             if (!spin) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -64,9 +79,11 @@ class ProbeThread {
     done_ = true;
     thread_.join();
   }
+  std::uint64_t tid() const { return tid_; }
 
  private:
   std::atomic<bool> named_{false}, done_{false};
+  std::atomic<std::uint64_t> tid_{0};
   std::thread thread_;
 };
 
@@ -120,14 +137,25 @@ TEST(ProcessSamples, AThreadSpinningForThreeSecondsShowsAboutOneCore) {
                  read_monitor_counters());
   };
   ProbeThread spinner("korvo-spin-probe", true);
+  const auto wall0 = std::chrono::steady_clock::now();
+  const double kernel0 = kernel_cpu_seconds(spinner.tid());
   fold();
   std::this_thread::sleep_for(std::chrono::seconds(3));
   fold();
+  const double kernel_percent =
+      100 * (kernel_cpu_seconds(spinner.tid()) - kernel0) /
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const ThreadRow* row = row_named(m, "korvo-spin-probe");
   ASSERT_NE(row, nullptr);
-  EXPECT_GE(row->cpu_percent, 90);
+  // On an idle core the spinner has it all; on a loaded machine it gets what the kernel gives it,
+  // and the row must say what top would (its ticks are 10 ms, so a few points apart).
+  EXPECT_NEAR(row->cpu_percent, kernel_percent, 8);
   EXPECT_LE(row->cpu_percent, 110);
-  EXPECT_GE(m.history.back().cpu_percent, 90) << "the process's share holds the spinner's";
+  if (kernel_percent >= 95) {
+    EXPECT_GE(row->cpu_percent, 90);
+  }
+  EXPECT_GE(m.history.back().cpu_percent, row->cpu_percent - 1)
+      << "the process's share holds the spinner's";
 }
 
 TEST(MonitorCounters, ReadInThePagesOrderAndBecomeItsRates) {
