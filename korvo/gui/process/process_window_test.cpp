@@ -1,5 +1,5 @@
 // korvo/gui/process/process_window_test.cpp — the process page in a window on the shell fixture's
-// clock: its samples every second (5 s inactive) while open, its body, the q key and Close.
+// clock: its samples every second (5 s inactive) while open, its body, q, Escape and Close.
 #include <gtest/gtest.h>
 
 #include "korvo/gui/process/process_page_state.h"
@@ -51,7 +51,7 @@ TEST(ProcessWindow, SamplesEverySecondWhileOpenOrFiveWhileInactive) {
   EXPECT_EQ(monitor_of(w).previous_at, first + 6s);
 }
 
-TEST(ProcessWindow, ShowsTheBodyAndClosesOnQOrClose) {
+TEST(ProcessWindow, ShowsTheBodyAndClosesOnQEscapeOrClose) {
   ShellFixture f;
   RootWindow w(f, QSizeF(1400, 900));
   open_page(w);
@@ -66,6 +66,11 @@ TEST(ProcessWindow, ShowsTheBodyAndClosesOnQOrClose) {
   w.window.key("q");
   EXPECT_FALSE(w.view->pages.get<process::ProcessWindow>().open);
   EXPECT_EQ(monitor_of(w).history.size(), 1u) << "closing keeps the history";
+
+  open_page(w);
+  w.redraw();
+  w.window.key("escape");
+  EXPECT_FALSE(w.view->pages.get<process::ProcessWindow>().open);
 
   open_page(w);
   w.redraw();
