@@ -1,42 +1,31 @@
-// korvo/gui/process_samples.h — the process monitor's samples of this client's own process: its
-// CPU time and memory, every thread (at most 512) with its full name and CPU time, and the
-// network log's call counters, kept as a short history from which the page draws its rates.
-//   history.push(*take_process_sample(now));
+// korvo/gui/process_samples.h — one reading of this client's own process for the process monitor:
+// its CPU time and memory, every thread (at most 512) with its full name and CPU time, and the
+// nine counters the page shows as rates (process_monitor.h). The system calls return at once.
+//   if (auto r = take_process_sample()) apply_sample(m, now, r->process_id, r->usage, r->threads,
+//                                                    read_monitor_counters());
 #pragma once
 
-#include <array>
-#include <chrono>
-#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <vector>
 
+#include "korvo/gui/process_monitor.h"
 #include "korvo_client/process.h"
 
 namespace korvo::gui {
 
-// Two minutes of the pump's one-second samples.
-inline constexpr std::size_t kProcessHistoryLength = 120;
-
-struct ProcessSample {
-  std::chrono::steady_clock::time_point at;
+struct ProcessReading {
+  std::uint64_t process_id = 0;  // the main thread's id
   korvo_client::process::ProcessUsage usage;
+  // Threads whose details could be read. The main thread's name is empty: Linux names it after
+  // the program, and the monitor shows it as "main".
   std::vector<korvo_client::process::ThreadUsage> threads;
-  std::array<std::uint64_t, 4> network_calls{};  // by netlog::Kind
 };
 
-// One sample now; none when the process's own figures cannot be read.
-std::optional<ProcessSample> take_process_sample(std::chrono::steady_clock::time_point now);
+// A reading now; none when the process's own figures cannot be read.
+std::optional<ProcessReading> take_process_sample();
 
-class ProcessHistory {
- public:
-  // Appends `sample`, dropping the oldest past kProcessHistoryLength.
-  void push(ProcessSample sample);
-  const std::deque<ProcessSample>& samples() const { return samples_; }
-
- private:
-  std::deque<ProcessSample> samples_;
-};
+// The nine counters in the monitor's order, read one by one.
+MonitorCounters read_monitor_counters();
 
 }  // namespace korvo::gui

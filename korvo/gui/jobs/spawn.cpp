@@ -45,7 +45,9 @@ std::expected<void, std::string> spawn_job(std::function<void()> job,
   }
   try {
     std::thread([job = std::move(job), name = std::string(thread_name.value_or(""))]() mutable {
-      if (!name.empty()) korvo_client::thread_name::set_current(name);
+      // Linux hands a new thread its creator's name: an unnamed job clears it, so it shows as a
+      // worker and not as the window.
+      korvo_client::thread_name::set_current(name);
       job();
       job = nullptr;  // what the job owns goes before it counts as ended
       job_ended();

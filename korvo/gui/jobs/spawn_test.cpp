@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/task_jobs.h"
+#include "korvo_client/thread_name.h"
 #include "testing/scripted_api.h"
 
 namespace korvo::gui::jobs {
@@ -31,6 +36,26 @@ TEST(Spawn, ARefusedThreadRunsNothingAndTheNextStartWorks) {
   auto m = rx.recv_timeout(5s);
   ASSERT_TRUE(m);
   EXPECT_EQ(std::get<ActionOutcome>(*m).text, "ran");
+}
+
+// Linux gives a new thread its creator's name; a job must not show as the window that started it.
+TEST(Spawn, AnUnnamedJobDoesNotCarryItsStartersName) {
+  std::atomic<bool> done{false};
+  std::string seen = "<not run>";
+  std::thread starter([&] {
+    korvo_client::thread_name::set_current("korvo-window-probe");
+    ASSERT_TRUE(spawn_job([&] {
+      char name[16] = {};
+      ::pthread_getname_np(::pthread_self(), name, sizeof name);
+      seen = name;
+      done = true;
+    }));
+  });
+  starter.join();
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!done && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(seen, "") << "grouped as a worker";
 }
 
 TEST(Spawn, AClosedWindowDropsTheLateMessage) {

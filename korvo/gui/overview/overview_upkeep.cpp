@@ -10,9 +10,6 @@
 #include "korvo/gui/overview/overview_agents.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
-#include "korvo/gui/process/process_page_state.h"
-#include "korvo/gui/process/process_window.h"
-#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/window/root/root_services.h"
 #include "korvo/gui/window/session/endpoints.h"
@@ -38,7 +35,6 @@ struct Intervals {
 };
 constexpr Intervals kOverviewRefresh{120s, 600s};
 constexpr Intervals kChatSummaries{2s, 10s};
-constexpr Intervals kProcessSample{1s, 5s};
 
 // Due when nothing ran yet or the interval has passed; a clock that went back is not due.
 bool timer_due(const std::optional<Instant>& last, Intervals every, Instant now) {
@@ -86,15 +82,6 @@ bool refresh_chat_summaries(KorvoView& v, korvo_ui::Context& cx) {
   auto chats = v.shell.ports().chat->chat_summaries();
   if (chats == page.chats) return false;
   page.chats = std::move(chats);
-  return true;
-}
-
-bool sample_process(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.pages.get<process::ProcessWindow>().open) return false;
-  const Instant now = cx.app().now();
-  if (!timer_due(v.pages.get<process::ProcessPage>().sampled_at, kProcessSample, now)) return false;
-  v.pages.get<process::ProcessPage>().sampled_at = now;
-  process::sample_self(v);
   return true;
 }
 
@@ -153,7 +140,6 @@ bool keep_overview_fresh(KorvoView& v, korvo_ui::Context& cx) {
     if (keep_reply_wait(v, cx)) changed = true;
     if (refresh_chat_summaries(v, cx)) changed = true;
   }
-  if (sample_process(v, cx)) changed = true;
   return changed;
 }
 

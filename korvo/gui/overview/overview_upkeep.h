@@ -1,7 +1,6 @@
-// korvo/gui/overview/overview_upkeep.h — what keeps the overview and the process monitor current:
-// the overview's refresh (120 s, 600 s while the application is inactive), the reply box's
-// repeated lookups (3 s / 15 s), the chat summaries (2 s / 10 s) and this process's samples
-// (1 s / 5 s while the process page is open). UI thread; the lookups run on workers that answer
+// korvo/gui/overview/overview_upkeep.h — what keeps the overview current: its refresh (120 s,
+// 600 s while the application is inactive), the reply box's repeated lookups (3 s / 15 s) and
+// the chat summaries (2 s / 10 s). UI thread; the lookups run on workers that answer
 // on the overview topic.
 //   changed |= keep_overview_fresh(view, cx);   // the event pump, once per tick
 #pragma once
@@ -17,8 +16,8 @@ struct ReplyLookup;
 
 namespace korvo::gui::overview {
 
-// The pump step: the overview's three timers while it is open and shows no item, and the process
-// sample while the process page is open. True when something the pages show changed.
+// The pump step: the overview's three timers while it is open and shows no item. True when
+// something the page shows changed.
 bool keep_overview_fresh(KorvoView& view, korvo_ui::Context& cx);
 
 // Starts the overview refresh worker now; the next one is due a full interval later.

@@ -1,6 +1,6 @@
-// korvo/gui/overview/overview_upkeep_test.cpp — the overview's and the process page's timers in the
-// event pump on the shell fixture's clock, the reply box's repeated lookups and which answers it
-// takes, the transcript index update's 30 s gap, and the end of a Continue or Fork.
+// korvo/gui/overview/overview_upkeep_test.cpp — the overview's timers in the event pump on the
+// shell fixture's clock, the reply box's repeated lookups and which answers it takes, the
+// transcript index update's 30 s gap, and the end of a Continue or Fork.
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,8 +10,6 @@
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
-#include "korvo/gui/process/process_page_state.h"
-#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/search/search_window_state.h"
 #include "korvo/gui/session_view/session_window_state.h"
@@ -87,30 +85,6 @@ TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive
   });
   w.tick_after(600s);
   EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
-}
-
-TEST(OverviewUpkeep, TheProcessPageSamplesEverySecondOrFiveWhileInactive) {
-  UpkeepWindow w;
-  w.f.tick(w.view);
-  EXPECT_FALSE(w.view->pages.get<process::ProcessPage>().sampled_at)
-      << "closed, it does not sample";
-  w.run(
-      [](KorvoView& v, korvo_ui::Context&) { v.pages.get<process::ProcessWindow>().open = true; });
-  w.f.tick(w.view);
-  const Instant first = w.now();
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first);
-  const std::size_t samples = w.view->pages.get<process::ProcessPage>().history.samples().size();
-  w.tick_after(900ms);
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first);
-  w.tick_after(100ms);
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 1s);
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().history.samples().size(), samples + 1);
-  w.f.activity = 0;
-  w.f.tick(w.view);
-  w.tick_after(4s);
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 1s);
-  w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.get<process::ProcessPage>().sampled_at, first + 6s);
 }
 
 // The overview open on this computer's agent on pane "7", whose reply box is open.

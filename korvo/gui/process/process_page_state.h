@@ -1,17 +1,16 @@
-// korvo/gui/process/process_page_state.h — the process page's samples of this process.
+// korvo/gui/process/process_page_state.h — what the process page keeps of this process: the
+// monitor folded from its samples (kept while the page is closed, so reopening continues from
+// it) and the scroll position of the page's body.
 #pragma once
 
-#include <chrono>
-#include <optional>
-
-#include "korvo/gui/process_samples.h"
+#include "korvo/gui/process_monitor.h"
+#include "korvo_ui/handles.h"
 
 namespace korvo::gui::process {
 
 struct ProcessPage {
-  ProcessHistory history;
-  // None: sample at the next tick.
-  std::optional<std::chrono::steady_clock::time_point> sampled_at;
+  ProcessMonitor monitor;
+  korvo_ui::ScrollHandle scroll;
 };
 
 }  // namespace korvo::gui::process

@@ -13,6 +13,7 @@
 #include "korvo/gui/tolka_social/signals.h"
 #include "korvo/gui/tolka_social/social_agents.h"
 #include "korvo/gui/tolka_social/social_test_links.h"
+#include "korvo_client/idle_counters.h"
 
 namespace korvo::gui::tolka_social {
 namespace {
@@ -193,7 +194,7 @@ TEST(PollerSleep, ABusyEntryAndAnOnlineOneWaitForTheirOwnTimes) {
 
 TEST(PollerWake, AWakeEndsTheSleepAtOnceAndManyWakesCollapseIntoOne) {
   (void)take_wake();
-  const auto before = poller_wakes().load();
+  const auto before = korvo_client::idle::read(korvo_client::idle::Counter::TolkaWakes);
   std::thread waker([] {
     std::this_thread::sleep_for(milliseconds(20));
     wake_poller();
@@ -202,12 +203,12 @@ TEST(PollerWake, AWakeEndsTheSleepAtOnceAndManyWakesCollapseIntoOne) {
   wait_for_wake(std::chrono::hours(1));  // only the wake can end this in time
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::minutes(5));
   waker.join();
-  EXPECT_EQ(poller_wakes().load(), before + 1);
+  EXPECT_EQ(korvo_client::idle::read(korvo_client::idle::Counter::TolkaWakes), before + 1);
 
   for (int i = 0; i < 10; ++i) wake_poller();  // during a round
   wait_for_wake(std::chrono::hours(1));        // the one further round starts without sleeping
   EXPECT_FALSE(take_wake());                   // and none after it
-  EXPECT_EQ(poller_wakes().load(), before + 2);
+  EXPECT_EQ(korvo_client::idle::read(korvo_client::idle::Counter::TolkaWakes), before + 2);
 }
 
 TEST(PollerJobs, RefreshStepsOfOnlineAgentsByConversationWatchAndActivity) {

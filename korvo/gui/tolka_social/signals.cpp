@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "korvo_client/idle_counters.h"
+
 namespace korvo::gui::tolka_social {
 namespace {
 
@@ -20,7 +22,6 @@ WakeSignal& wake_signal() {
 }
 
 constinit std::atomic<std::uint64_t> g_activations{0};
-constinit std::atomic<std::uint64_t> g_poller_wakes{0};
 constinit std::atomic<bool> g_online{false};
 constinit std::atomic<std::uint64_t> g_open_generation{0};
 
@@ -48,11 +49,10 @@ void wait_for_wake(std::chrono::steady_clock::duration sleep) {
     if (!signal.wanted) signal.cv.wait_for(lock, sleep);
     signal.wanted = false;
   }
-  g_poller_wakes.fetch_add(1);
+  korvo_client::idle::add(korvo_client::idle::Counter::TolkaWakes);
 }
 
 std::atomic<std::uint64_t>& activations() { return g_activations; }
-std::atomic<std::uint64_t>& poller_wakes() { return g_poller_wakes; }
 std::atomic<bool>& online_switch() { return g_online; }
 std::atomic<std::uint64_t>& open_generation() { return g_open_generation; }
 

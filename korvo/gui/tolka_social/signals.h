@@ -16,14 +16,13 @@ void wake_poller();
 // The poller's side: clears the wanted flag; whether it was set.
 bool take_wake();
 // The poller's sleep: returns at once when a wake is pending, else waits up to `sleep` for one
-// (a spurious wake-up ends it too); the wanted flag ends clear and one more poller wake counts.
+// (a spurious wake-up ends it too); the wanted flag ends clear and one more poller wake counts
+// (the idle counter TolkaWakes).
 // The caller holds no social mutex.
 void wait_for_wake(std::chrono::steady_clock::duration sleep);
 
 // Bumped each time the application becomes active.
 std::atomic<std::uint64_t>& activations();
-// Times the poller woke up.
-std::atomic<std::uint64_t>& poller_wakes();
 // The user's online switch, handed to the local peer when it starts.
 std::atomic<bool>& online_switch();
 // Bumped by every opening of a thread; a conversation worker ends when it changes.

@@ -87,7 +87,7 @@ TEST(PaletteCommands, FixedCommands) {
   // Process takes a sample at once.
   p.run(FixedCommand::Process);
   EXPECT_TRUE(v->pages.get<process::ProcessWindow>().open);
-  EXPECT_EQ(v->pages.get<process::ProcessPage>().history.samples().size(), 1u);
+  EXPECT_EQ(v->pages.get<process::ProcessPage>().monitor.history.size(), 1u);
 }
 
 TEST(PaletteCommands, ShortcutsAreTheLinuxChordsOfTheKeyMap) {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "korvo/gui/process/process_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/stats/stats_page_state.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
@@ -74,12 +73,6 @@ ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
   return handler(std::move(self), [](KorvoView& v, Context& cx) { toggle_left_sidebar(v, cx); });
 }
 
-ClickHandler on_close_process_page(WeakEntity<KorvoView> self) {
-  return handler(std::move(self), [](KorvoView& v, Context&) {
-    v.pages.get<process::ProcessWindow>().open = false;
-  });
-}
-
 ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string contact) {
   return handler(std::move(self), [contact = std::move(contact)](KorvoView& v, Context&) {
     auto& armed = v.pages.get<tolka_chat::ChatPageState>().armed_contact;
@@ -101,14 +94,6 @@ ClickHandler on_stats_machine_menu(WeakEntity<KorvoView> self) {
 
 void on_focus_tab_2(KorvoView& v, Context& cx) {
   focus_tab(v, cx, 2);
-  cx.notify();
-}
-
-void on_process_page_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, Context& cx) {
-  const auto& key = e.keystroke;
-  if (key.modifiers.control || key.modifiers.super_key) return;
-  if (key.key != "q" && key.key != "escape") return;
-  v.pages.get<process::ProcessWindow>().open = false;
   cx.notify();
 }
 

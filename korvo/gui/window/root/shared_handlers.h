@@ -31,7 +31,6 @@ ClickHandler on_picker_toggle(korvo_ui::WeakEntity<KorvoView> self,
 ClickHandler on_picker_pick(korvo_ui::WeakEntity<KorvoView> self,
                             std::function<bool&(KorvoView&)> flag, std::string endpoint);
 ClickHandler on_toggle_sidebar(korvo_ui::WeakEntity<KorvoView> self);
-ClickHandler on_close_process_page(korvo_ui::WeakEntity<KorvoView> self);
 // Two presses remove a chat contact: the first arms it, a second on the same contact removes it;
 // a press on another contact arms that one instead.
 ClickHandler on_chat_contact_remove(korvo_ui::WeakEntity<KorvoView> self, std::string contact);
@@ -41,7 +40,5 @@ ClickHandler on_stats_machine_menu(korvo_ui::WeakEntity<KorvoView> self);
 // The FocusTab2 binding: with a tab numbered 2, the transient pages close, the tab shows as
 // active at once and the feed is asked to focus it; without one nothing happens.
 void on_focus_tab_2(KorvoView& view, korvo_ui::Context& cx);
-// The process page's keys: "q" or "escape" without Control or Super close it.
-void on_process_page_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui

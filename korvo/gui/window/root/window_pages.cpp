@@ -68,6 +68,13 @@
 namespace korvo::gui {
 namespace {
 
+// The overview's timers and the process page's samples share the overview's place in the order.
+bool overview_and_process_upkeep(KorvoView& view, korvo_ui::Context& cx) {
+  const bool overview = overview::keep_overview_fresh(view, cx);
+  const bool process = process::sample_process(view, cx);
+  return overview || process;
+}
+
 constexpr std::array<PumpStep, 41> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
@@ -104,7 +111,7 @@ constexpr std::array<PumpStep, 41> kSteps{{
     {"files, ports and browser", &files_ports_and_browser},
     {"mission and board upkeep", &mission_and_board_results},
     {"search and transcripts", &search_and_transcripts},
-    {"overview upkeep", &overview::keep_overview_fresh},
+    {"overview upkeep", &overview_and_process_upkeep},
     {"machine home folders", &request_home_folders},
     {"appearance and theme", &keep_daemon_theme},
     {"daemon restart and version", &daemon_setup::apply_daemon_results},
