@@ -41,7 +41,7 @@ RepoList repos_named(const std::vector<std::string>& names, std::size_t archived
   return list;
 }
 
-ItemSummary item(std::string repo, std::uint64_t number) {
+ItemSummary listed_item(std::string repo, std::uint64_t number) {
   ItemSummary out;
   out.repo = std::move(repo);
   out.number = number;
@@ -199,11 +199,11 @@ TEST(OverviewRefresh, EachKindCombinesItsAnswersByTheOutcomeRule) {
        std::vector<ItemSummary>{}},
       {"both fail: the first text", std::unexpected("rate limited"),
        std::unexpected("not signed in"), std::unexpected("rate limited")},
-      {"a failure and rows", std::unexpected("rate limited"), Answer{{item("o/b", 2)}},
-       std::vector<ItemSummary>{item("o/b", 2)}},
-      {"rows of both in repository order", Answer{{item("o/a", 7)}},
-       Answer{{item("o/b", 1), item("o/b", 3)}},
-       std::vector<ItemSummary>{item("o/a", 7), item("o/b", 1), item("o/b", 3)}},
+      {"a failure and rows", std::unexpected("rate limited"), Answer{{listed_item("o/b", 2)}},
+       std::vector<ItemSummary>{listed_item("o/b", 2)}},
+      {"rows of both in repository order", Answer{{listed_item("o/a", 7)}},
+       Answer{{listed_item("o/b", 1), listed_item("o/b", 3)}},
+       std::vector<ItemSummary>{listed_item("o/a", 7), listed_item("o/b", 1), listed_item("o/b", 3)}},
   };
   for (const auto& c : cases) {
     FakeAccount account;
@@ -220,8 +220,8 @@ TEST(OverviewRefresh, EachKindCombinesItsAnswersByTheOutcomeRule) {
 
 TEST(OverviewRefresh, AnErrorKeepsTheHeldRowsAndAListReplacesThemAndClearsIt) {
   RefreshWindow w(repos_named({"o/a"}));
-  w.account->set_pulls("o/a", std::vector<ItemSummary>{item("o/a", 1), item("o/a", 2)});
-  w.account->set_issues("o/a", std::vector<ItemSummary>{item("o/a", 3)});
+  w.account->set_pulls("o/a", std::vector<ItemSummary>{listed_item("o/a", 1), listed_item("o/a", 2)});
+  w.account->set_issues("o/a", std::vector<ItemSummary>{listed_item("o/a", 3)});
   w.open();
   w.wait_answer();
   EXPECT_EQ(w.page().pulls.size(), 2u);
@@ -238,7 +238,7 @@ TEST(OverviewRefresh, AnErrorKeepsTheHeldRowsAndAListReplacesThemAndClearsIt) {
   EXPECT_TRUE(w.page().issues.empty());
   EXPECT_FALSE(w.page().issues_error);
 
-  w.account->set_pulls("o/a", std::vector<ItemSummary>{item("o/a", 9)});
+  w.account->set_pulls("o/a", std::vector<ItemSummary>{listed_item("o/a", 9)});
   w.f.clock.advance(120s);
   w.tick();
   w.wait_answer();
