@@ -81,6 +81,12 @@ std::string overview_text(const jobs::OverviewMessage& m) {
             return o.transcript ? fmt::format("{} entries", o.transcript->entries.size())
                                 : "error: " + o.transcript.error();
           },
+          [](const jobs::OverviewRefreshed& o) {
+            auto count = [](const auto& list) {
+              return list ? fmt::format("{}", list->size()) : "error: " + list.error();
+            };
+            return fmt::format("pulls {}\nissues {}", count(o.pulls), count(o.issues));
+          },
       },
       m);
 }

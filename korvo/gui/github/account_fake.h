@@ -5,6 +5,7 @@
 //   account->set_login("alice");
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -33,6 +34,29 @@ class FakeAccount final : public GithubAccount {
     saved_login_ = login;
     saved_repos_.insert_or_assign(std::move(login), std::move(repos));
   }
+  // What repo_pulls or repo_issues answer for `name`; a repository without one fails.
+  void set_pulls(const std::string& name,
+                 std::expected<std::vector<ItemSummary>, std::string> items) {
+    std::scoped_lock lock(mu_);
+    pulls_.insert_or_assign(name, std::move(items));
+  }
+  void set_issues(const std::string& name,
+                  std::expected<std::vector<ItemSummary>, std::string> items) {
+    std::scoped_lock lock(mu_);
+    issues_.insert_or_assign(name, std::move(items));
+  }
+  // While held, repo_pulls waits until release_pulls.
+  void hold_pulls() {
+    std::scoped_lock lock(mu_);
+    held_ = true;
+  }
+  void release_pulls() {
+    {
+      std::scoped_lock lock(mu_);
+      held_ = false;
+    }
+    released_.notify_all();
+  }
   std::vector<std::string> calls() const {
     std::scoped_lock lock(mu_);
     return calls_;
@@ -55,6 +79,19 @@ class FakeAccount final : public GithubAccount {
     calls_.push_back("summary " + std::string(name));
     return RepoSummary{.full_name = std::string(name)};
   }
+  std::expected<std::vector<ItemSummary>, std::string> repo_pulls(std::string_view name,
+                                                                 bool forced) override {
+    std::unique_lock lock(mu_);
+    calls_.push_back(std::string(forced ? "pulls! " : "pulls ") + std::string(name));
+    released_.wait(lock, [this] { return !held_; });
+    return answer(pulls_, name);
+  }
+  std::expected<std::vector<ItemSummary>, std::string> repo_issues(std::string_view name,
+                                                                  bool forced) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back(std::string(forced ? "issues! " : "issues ") + std::string(name));
+    return answer(issues_, name);
+  }
   std::optional<std::string> saved_login() override {
     std::scoped_lock lock(mu_);
     return saved_login_;
@@ -67,7 +104,18 @@ class FakeAccount final : public GithubAccount {
   }
 
  private:
+  using Items = std::expected<std::vector<ItemSummary>, std::string>;
+  static Items answer(const std::map<std::string, Items>& answers, std::string_view name) {
+    auto it = answers.find(std::string(name));
+    if (it == answers.end()) return std::unexpected("no answer for " + std::string(name));
+    return it->second;
+  }
+
   mutable std::mutex mu_;
+  std::condition_variable released_;
+  bool held_ = false;
+  std::map<std::string, Items> pulls_;
+  std::map<std::string, Items> issues_;
   std::expected<std::string, GhAdvice> probe_ = std::unexpected(GhAdvice{});
   std::map<std::string, std::expected<RepoList, std::string>> repos_;
   std::optional<std::string> saved_login_;

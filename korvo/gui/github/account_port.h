@@ -13,9 +13,12 @@
 #include <vector>
 
 #include "korvo/gui/github_repos.h"
+#include "korvo_client/github/summaries.h"
 
 namespace korvo::gui {
 namespace github {
+
+using ItemSummary = korvo_client::github::ItemSummary;
 
 // The account's repositories as one answer gave them.
 struct RepoList {
@@ -57,6 +60,11 @@ class GithubAccount {
                                                              bool forced) = 0;
   virtual std::expected<RepoSummary, std::string> repo_summary(std::string_view name,
                                                                bool forced) = 0;
+  // The open pull requests or issues of repository `name` (owner/name), in GitHub's order.
+  virtual std::expected<std::vector<github::ItemSummary>, std::string> repo_pulls(
+      std::string_view name, bool forced) = 0;
+  virtual std::expected<std::vector<github::ItemSummary>, std::string> repo_issues(
+      std::string_view name, bool forced) = 0;
   virtual std::optional<std::string> saved_login() = 0;
   virtual std::optional<github::RepoList> saved_repos(std::string_view login) = 0;
 };

@@ -60,6 +60,20 @@ class AccountPort final : public GithubAccount {
     return shown_summary(std::move(*repo));
   }
 
+  std::expected<std::vector<github::ItemSummary>, std::string> repo_pulls(std::string_view name,
+                                                                         bool forced) override {
+    auto fetched = account_.repo_pulls(name, forced);
+    if (!fetched) return std::unexpected(std::move(fetched.error()));
+    return std::move(fetched->items);
+  }
+
+  std::expected<std::vector<github::ItemSummary>, std::string> repo_issues(std::string_view name,
+                                                                          bool forced) override {
+    auto fetched = account_.repo_issues(name, forced);
+    if (!fetched) return std::unexpected(std::move(fetched.error()));
+    return std::move(fetched->items);
+  }
+
   std::optional<std::string> saved_login() override { return account_.saved_login(); }
 
   std::optional<github::RepoList> saved_repos(std::string_view login) override {

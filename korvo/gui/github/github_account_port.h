@@ -13,7 +13,7 @@ namespace korvo::gui::github {
 
 // The account in the records the window shows: probe gives the login or the advice for gh's
 // state (with whether gh is missing); repos and repo_summary map the client's summaries onto
-// the sidebar's RepoSummary.
+// the sidebar's RepoSummary; repo_pulls and repo_issues give the items of the client's lists.
 std::shared_ptr<GithubAccount> github_account_port(const std::filesystem::path& config_dir);
 
 }  // namespace korvo::gui::github

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "korvo/gui/jobs/topic_names.h"
 #include "korvo/gui/overview_reply.h"
+#include "korvo_client/github/summaries.h"
 #include "korvo_index/transcript_read.h"
 
 namespace korvo::gui::jobs {
@@ -17,6 +19,12 @@ struct ReplyLookup {
   std::string pane;
   std::optional<std::string> endpoint;
   Outcome<overview::ReplyStatus> reply;
+};
+// The overview's GitHub refresh: the open pull requests and the open issues of the picked
+// repositories, or the text that says why none could be read.
+struct OverviewRefreshed {
+  Outcome<std::vector<korvo_client::github::ItemSummary>> pulls;
+  Outcome<std::vector<korvo_client::github::ItemSummary>> issues;
 };
 struct TranscriptLoaded {
   std::string path;

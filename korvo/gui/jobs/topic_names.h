@@ -66,6 +66,7 @@ struct TaskRows;
 struct FolderPatterns;
 struct ReplyLookup;
 struct TranscriptLoaded;
+struct OverviewRefreshed;
 struct MachineIndexed;
 struct IndexFinished;
 struct ResumeOutcome;
@@ -101,7 +102,8 @@ using MissionMessage = std::variant<MissionFetched, MissionBudgetRead, ActionOut
 using AutomationsMessage =
     std::variant<AutomationsSnapshot, ActionOutcome, AutomationDetailReply>;
 using TasksMessage = std::variant<ActionOutcome, TaskRows, FolderPatterns>;
-using OverviewMessage = std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded>;
+using OverviewMessage =
+    std::variant<ReplyLookup, ActionOutcome, TranscriptLoaded, OverviewRefreshed>;
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome, ResumeOutcome>;
 using HistoryMessage = std::variant<HistoryStatus, CommitShown>;
 using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;

@@ -60,7 +60,7 @@ Element repository_row(KorvoView& v, const RepoSummary& repo, const SidebarCells
                                                         const korvo_ui::MouseDownEvent&,
                                                         korvo_ui::EventContext&) {
             close_transient_ui(v);
-            calls::github_navigate(v, cx, name);
+            calls::github_navigate(v, cx, github::RepoRoute{name});
           }));
 }
 

@@ -10,6 +10,7 @@
 #include "korvo/gui/overview/overview_actions.h"
 #include "korvo/gui/overview/overview_agent_section.h"
 #include "korvo/gui/overview/overview_chat_block.h"
+#include "korvo/gui/overview/overview_github.h"
 #include "korvo/gui/overview/overview_header.h"
 #include "korvo/gui/overview/overview_lists.h"
 #include "korvo/gui/overview/overview_page_state.h"
@@ -94,7 +95,11 @@ Element render_overview_page(KorvoView& v, korvo_ui::Window& window) {
                         .pb(px(32))
                         .child(composer(v, window, look));
   if (auto chat = render_chat_block(v, look, now)) content.child(std::move(*chat));
-  content.child(div().flex().flex_row().gap(px(kSectionGap)).w_full().child(std::move(left)));
+  Element columns = div().flex().flex_row().gap(px(kSectionGap)).w_full().child(std::move(left));
+  if (github_gate(v.settings.github, v.settings.github_repositories, v.github)) {
+    columns.child(render_github_column(v, look, now));
+  }
+  content.child(std::move(columns));
 
   return div()
       .id("korvo-overview-scroll")

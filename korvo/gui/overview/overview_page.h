@@ -1,6 +1,7 @@
 // korvo/gui/overview/overview_page.h — the overview page the Home link opens: one scrolling page of
 // the header, the home prompt's composer, the chat block, the workspaces, the agents and the
-// recent sessions, drawn from the window's state on every render. An agent session opened from
+// recent sessions, with the GitHub column beside them, drawn from the window's state on every
+// render. An agent session opened from
 // its recent sessions is drawn in its place. UI thread, no I/O.
 #pragma once
 

@@ -95,9 +95,8 @@ bool reads_transcript(const KorvoView& v, const overview::OverviewReply& target,
 
 }  // namespace
 
-void refresh_overview_now(KorvoView& v, korvo_ui::Context& cx) {
-  v.pages.get<overview::OverviewPage>().refreshed_at = cx.app().now();
-  calls::spawn_overview_refresh(v);
+bool refresh_overview_now(KorvoView& v, korvo_ui::Context& cx) {
+  return calls::spawn_overview_refresh(v, cx);
 }
 
 void spawn_reply_lookup(KorvoView& v, korvo_ui::Context& cx) {
@@ -132,9 +131,11 @@ bool apply_reply_lookup(KorvoView& v, jobs::ReplyLookup&& answer) {
 bool keep_overview_fresh(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   if (overview_lists_on_show(v)) {
+    // Stamped only when a refresh starts: until one can (the account signed in, the last one
+    // answered), every tick tries again.
     if (timer_due(v.pages.get<overview::OverviewPage>().refreshed_at, kOverviewRefresh,
-                  cx.app().now())) {
-      refresh_overview_now(v, cx);
+                  cx.app().now()) &&
+        refresh_overview_now(v, cx)) {
       changed = true;
     }
     if (keep_reply_wait(v, cx)) changed = true;

@@ -20,8 +20,9 @@ namespace korvo::gui::overview {
 // something the page shows changed.
 bool keep_overview_fresh(KorvoView& view, korvo_ui::Context& cx);
 
-// Starts the overview refresh worker now; the next one is due a full interval later.
-void refresh_overview_now(KorvoView& view, korvo_ui::Context& cx);
+// Starts the overview's GitHub refresh now when it can start (overview_refresh.h); the next one is
+// due a full interval after the start. True when the overview shows a change.
+bool refresh_overview_now(KorvoView& view, korvo_ui::Context& cx);
 
 // Starts a lookup of what the reply box's agent last said: nothing without a picked agent or
 // while a lookup runs (the start time is stamped either way); without a daemon to ask, the box

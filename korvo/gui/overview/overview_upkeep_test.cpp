@@ -1,6 +1,7 @@
-// korvo/gui/overview/overview_upkeep_test.cpp — the overview's timers in the event pump on the
-// shell fixture's clock, the reply box's repeated lookups and which answers it takes, the
-// transcript index update's 30 s gap, and the end of a Continue or Fork.
+// korvo/gui/overview/overview_upkeep_test.cpp — the overview's reply box's repeated lookups in the
+// event pump on the shell fixture's clock and which answers it takes, the transcript index
+// update's 30 s gap, and the end of a Continue or Fork (the overview's GitHub cadence is
+// overview_refresh_test.cpp, the process page's sampling process_window_test.cpp).
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -62,30 +63,6 @@ struct UpkeepWindow {
   ShellFixture f;
   korvo_ui::Entity<KorvoView> view;
 };
-
-TEST(OverviewUpkeep, ShowOverviewRefreshesAtOnceThenEvery120sOr600sWhileInactive) {
-  UpkeepWindow w;
-  w.run([](KorvoView& v, korvo_ui::Context& cx) { open_overview_page(v, cx); });
-  const Instant opened = w.now();
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().opened_at, opened);
-  w.tick_after(119s);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened);
-  w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 120s);
-  w.f.activity = 0;
-  w.f.tick(w.view);  // the tick takes the application's activity after its pump
-  w.tick_after(599s);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 120s);
-  w.tick_after(1s);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
-  // Closed, the overview's timers stop.
-  w.run([](KorvoView& v, korvo_ui::Context&) {
-    v.pages.get<overview::OverviewWindow>().open = false;
-  });
-  w.tick_after(600s);
-  EXPECT_EQ(w.view->pages.get<overview::OverviewPage>().refreshed_at, opened + 720s);
-}
 
 // The overview open on this computer's agent on pane "7", whose reply box is open.
 void pick_agent(KorvoView& v, std::string status) {

@@ -6,6 +6,7 @@
 
 #include "korvo/gui/jobs/overview_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/overview/overview_refresh.h"
 #include "korvo/gui/overview/overview_upkeep.h"
 #include "korvo/gui/session_view/index_scope.h"
 #include "korvo/gui/session_view/session_page.h"
@@ -98,6 +99,9 @@ bool take_transcripts(KorvoView& v, korvo_ui::Context& cx) {
   while (auto message = v.results->overview.rx.try_recv()) {
     if (auto* lookup = std::get_if<jobs::ReplyLookup>(&*message)) {
       if (overview::apply_reply_lookup(v, std::move(*lookup))) changed = true;
+    } else if (auto* lists = std::get_if<jobs::OverviewRefreshed>(&*message)) {
+      overview::apply_overview_refresh(v, std::move(*lists));
+      changed = true;
     } else if (auto* loaded = std::get_if<jobs::TranscriptLoaded>(&*message)) {
       v.pages.get<session_view::SessionView>().on_transcript(std::move(*loaded));
       changed = true;

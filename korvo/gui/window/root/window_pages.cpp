@@ -27,6 +27,7 @@
 #include "korvo/gui/notices/agent_notices.h"
 #include "korvo/gui/notices/status_picks.h"
 #include "korvo/gui/overview/overview_actions.h"
+#include "korvo/gui/overview/overview_refresh.h"
 #include "korvo/gui/overview/overview_upkeep.h"
 #include "korvo/gui/overview/overview_window.h"
 #include "korvo/gui/ports_tab/ports_actions.h"
@@ -187,6 +188,7 @@ WindowParts make_window_parts() {
   c.spawn_session_resume = &search::spawn_session_resume;
   c.render_search_consent = &search::render_search_consent;
   c.read_session_index = &overview::read_session_index;
+  c.spawn_overview_refresh = &overview::spawn_overview_refresh;
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;

@@ -108,6 +108,14 @@ class InertPorts final : public UpdaterFactory,
   std::expected<RepoSummary, std::string> repo_summary(std::string_view, bool) override {
     return std::unexpected(std::string(kNotBuiltIn));
   }
+  std::expected<std::vector<github::ItemSummary>, std::string> repo_pulls(std::string_view,
+                                                                         bool) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<std::vector<github::ItemSummary>, std::string> repo_issues(std::string_view,
+                                                                          bool) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
   std::optional<std::string> saved_login() override { return std::nullopt; }
   std::optional<github::RepoList> saved_repos(std::string_view) override { return std::nullopt; }
   std::optional<updater::Version> installed_version() override { return std::nullopt; }

@@ -10,10 +10,12 @@
 #include "korvo/gui/window/shell/window_bounds.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui::testing {
 
-ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
+ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports,
+                           const std::function<void(WindowParts&)>& adjust_parts)
     : env_({{"DASKO_HOME", (root_.path() / "dasko").string()},
             {"KORVO_HOME", (root_.path() / "korvo").string()},
             {"DASKO_SESSION", std::nullopt},
@@ -28,9 +30,10 @@ ShellFixture::ShellFixture(const std::function<void(AppPorts&)>& adjust_ports)
   ports.menubar_helper = recording;
   ports.files_neighbours = files;
   if (adjust_ports) adjust_ports(ports);
+  parts_ = std::make_unique<WindowParts>(window_parts());
+  if (adjust_parts) adjust_parts(*parts_);
   Prepared prepared = prepare_start({}, false, daemon_home(), config_dir(), *recording);
-  shell =
-      std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports), window_parts());
+  shell = std::make_unique<AppShell>(ui_, std::move(prepared.start), std::move(ports), *parts_);
   shell->set_app_activity([this] { return activity; });
   register_app_actions(*shell, prepared.launch);
 }

@@ -20,6 +20,7 @@ namespace korvo::gui {
 class AppShell;
 class KorvoView;
 struct AppPorts;
+struct WindowParts;
 }  // namespace korvo::gui
 
 namespace korvo::gui::testing {
@@ -33,8 +34,10 @@ class RecordingPorts;
 
 class ShellFixture {
  public:
-  // `adjust_ports` may put a test's own ports in before the shell takes them.
-  explicit ShellFixture(const std::function<void(AppPorts&)>& adjust_ports = {});
+  // `adjust_ports` may put a test's own ports in before the shell takes them; `adjust_parts` may
+  // answer a call between parts with a test's recording stand-in (on a copy of the window's).
+  explicit ShellFixture(const std::function<void(AppPorts&)>& adjust_ports = {},
+                        const std::function<void(WindowParts&)>& adjust_parts = {});
   ~ShellFixture();
   ShellFixture(const ShellFixture&) = delete;
   ShellFixture& operator=(const ShellFixture&) = delete;
@@ -60,6 +63,7 @@ class ShellFixture {
 
  private:
   korvo_ui::App ui_;
+  std::unique_ptr<WindowParts> parts_;  // the window's own unless adjusted; outlives the shell
 
  public:
   std::shared_ptr<RecordingPorts> recording;

@@ -71,10 +71,12 @@ void spawn_index_update(KorvoView& v) { run(hooks(v).spawn_index_update, v); }
 void run_search(KorvoView& v) { run(hooks(v).run_search, v); }
 void open_index(KorvoView& v) { run(hooks(v).open_index, v); }
 void read_session_index(KorvoView& v) { run(hooks(v).read_session_index, v); }
-void spawn_overview_refresh(KorvoView& v) { run(hooks(v).spawn_overview_refresh, v); }
+bool spawn_overview_refresh(KorvoView& v, korvo_ui::Context& cx) {
+  return hooks(v).spawn_overview_refresh != nullptr && hooks(v).spawn_overview_refresh(v, cx);
+}
 
-void github_navigate(KorvoView& v, korvo_ui::Context& cx, std::string full_name) {
-  run(hooks(v).github_navigate, v, cx, std::move(full_name));
+void github_navigate(KorvoView& v, korvo_ui::Context& cx, github::GithubRoute route) {
+  run(hooks(v).github_navigate, v, cx, std::move(route));
 }
 
 void spawn_session_resume(KorvoView& v, korvo_ui::Context& cx,

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "korvo/gui/github_route.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 
@@ -59,8 +60,9 @@ void spawn_index_update(KorvoView& view);
 void run_search(KorvoView& view);
 void open_index(KorvoView& view);
 void read_session_index(KorvoView& view);
-void spawn_overview_refresh(KorvoView& view);
-void github_navigate(KorvoView& view, korvo_ui::Context& cx, std::string full_name);
+// False while no part refreshes the overview.
+bool spawn_overview_refresh(KorvoView& view, korvo_ui::Context& cx);
+void github_navigate(KorvoView& view, korvo_ui::Context& cx, github::GithubRoute route);
 void spawn_session_resume(KorvoView& view, korvo_ui::Context& cx,
                           const korvo_index::model::IndexedSession& session, bool fork);
 // An empty element while no part draws it.

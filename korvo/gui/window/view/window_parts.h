@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "korvo/gui/github_route.h"
 #include "korvo/gui/right_sidebar/history.h"
 #include "korvo/gui/tolka_chat/chat_thread.h"
 #include "korvo/gui/window/menus/menu_command.h"
@@ -149,9 +150,11 @@ struct PageCalls {
   void (*run_search)(KorvoView& view) = nullptr;
   void (*open_index)(KorvoView& view) = nullptr;
   void (*read_session_index)(KorvoView& view) = nullptr;
-  void (*spawn_overview_refresh)(KorvoView& view) = nullptr;
-  // The GitHub page shows repository `full_name` (its navigation reset to that one place).
-  void (*github_navigate)(KorvoView& view, korvo_ui::Context& cx, std::string full_name) = nullptr;
+  // True when the refresh started, or failed to, and the overview shows it.
+  bool (*spawn_overview_refresh)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  // The GitHub page shows `route` (its navigation reset to that one place) and loads it.
+  void (*github_navigate)(KorvoView& view, korvo_ui::Context& cx,
+                          github::GithubRoute route) = nullptr;
   // Continues an indexed session in its folder, or with `fork` starts one from its history.
   void (*spawn_session_resume)(KorvoView& view, korvo_ui::Context& cx,
                                const korvo_index::model::IndexedSession& session,
