@@ -29,10 +29,14 @@ constexpr std::string_view kFromSidebar = "From the repositories in the sidebar.
 Element item_row(KorvoView& v, const OverviewLook& look, std::string id, const ItemSummary& item,
                  ItemKind kind, std::int64_t now) {
   std::optional<Element> age;
-  if (auto text = item_age(item, now)) age = muted_text(look, std::move(*text));
-  Element card =
-      overview_card(look, CardSpec{std::move(id), style::icon(item_icon(item, kind)).size(px(kItemIcon)),
-                                   item.title, item_meta(item, kind), std::move(age)});
+  if (auto text = item_age(item, now)) age = render_muted_label(look, std::move(*text));
+  Element card = render_overview_card(
+      look, CardSpec{.id = std::move(id),
+                     .icon = style::icon(item_icon(item, kind)).size(px(kItemIcon)),
+                     .title = item.title,
+                     .meta = item_meta(item, kind),
+                     .trailing = std::move(age),
+                     .detail = {}});
   github::GithubRoute route = kind == ItemKind::Pull
                                   ? github::GithubRoute(github::PullRoute{item.number, item.repo})
                                   : github::GithubRoute(github::IssueRoute{item.number, item.repo});
