@@ -2,6 +2,7 @@
 
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_state.h"
+#include "korvo/gui/window/palette/session_switcher.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -46,6 +47,11 @@ void toggle_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
     close_palette(v);
     cx.notify();
     return;
+  }
+  if (mode == PaletteMode::Sessions) {
+    // The session list replaces the title bar's session and pinned menus.
+    palette::session_switcher::close(v);
+    v.overlays.pinned_open = false;
   }
   open_palette(v, cx, mode);
 }
