@@ -62,7 +62,7 @@ TEST(PaletteMatcher, ScoresRunsAndWordStartsOnFullLowerCase) {
     std::string_view query, label;
     Score score;
   } kCases[] = {
-      {"nt", "New Tab", 8},                // "N" at 0 and "t" after a space: 4 + 4
+      {"nt", "New Tab", 8},                    // "N" at 0 and "t" after a space: 4 + 4
       {"nt", "Rename Session", std::nullopt},  // no "t" after the "n"
       {"NT", "New Tab", 8},
       {"nt", "NEW TAB", 8},
@@ -77,7 +77,7 @@ TEST(PaletteMatcher, ScoresRunsAndWordStartsOnFullLowerCase) {
       {"b", "ab", 1},
       {"i", "\u0130stanbul", 4},  // "İ" lower-cases to "i" and a combining dot
       {"\u0130", "\u0130", 9},
-      {"\u0130", "i", std::nullopt},  // the query's combining dot is not in "i"
+      {"\u0130", "i", std::nullopt},   // the query's combining dot is not in "i"
       {"ss", "\u00df", std::nullopt},  // "ß" stays one character when lower-cased
       {"\u00e9", "\u00c9t\u00e9", 4},
       {"", "anything", 0},

@@ -33,70 +33,80 @@ constexpr float kPaletteListMaxHeight = 360;
 constexpr float kPaletteRowHeight = 30;
 constexpr std::uint8_t kPaletteRowCorners = 2;  // the corner-radius setting itself
 
-PaletteMode mode_of(const KorvoView& v) { return static_cast<PaletteMode>(v.palette.palette.mode); }
+PaletteMode palette_mode_of(const KorvoView& v) {
+  return static_cast<PaletteMode>(v.palette.palette.mode);
+}
 
-const char* placeholder_for(PaletteMode mode) {
+const char* palette_placeholder(PaletteMode mode) {
   switch (mode) {
-    case PaletteMode::Pinned: return "Open pinned workspaces…";
-    case PaletteMode::Sessions: return "Switch session…";
-    case PaletteMode::Commands: break;
+    case PaletteMode::Pinned:
+      return "Open pinned workspaces…";
+    case PaletteMode::Sessions:
+      return "Switch session…";
+    case PaletteMode::Commands:
+      break;
   }
   return "Type a command…";
 }
 
-const char* no_match_line(PaletteMode mode, bool no_entries) {
+const char* palette_no_match_line(PaletteMode mode, bool no_entries) {
   switch (mode) {
-    case PaletteMode::Sessions: return "No matching sessions";
+    case PaletteMode::Sessions:
+      return "No matching sessions";
     case PaletteMode::Pinned:
       return no_entries ? "Nothing pinned. Right-click a workspace and choose Pin this Workspace."
                         : "No matching workspaces";
-    case PaletteMode::Commands: break;
+    case PaletteMode::Commands:
+      break;
   }
   return "No matching commands";
 }
 
-float at_least_8(float size) { return std::max(size, 8.0f); }
+float palette_text_size(float size) { return std::max(size, 8.0f); }
 
 Element palette_row(KorvoView& v, std::size_t r, const PaletteEntry& e, bool highlighted) {
   const style::Theme& t = v.theme;
   const float ui_size = v.settings.ui_font_size;
   const korvo_ui::Hsla side_text =
       to_hsla(highlighted ? t.selection_fg.with_alpha_scaled(0.75f) : t.muted);
-  Element row = div()
-                    .id(fmt::format("korvo-palette-{}", r))
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(px(12))
-                    .h(px(kPaletteRowHeight))
-                    .flex_shrink_0()
-                    .px(px(12))
-                    .rounded(px(style::corner_radius()))
-                    .cursor_pointer()
-                    .on_click(view_click(v.self, [command = e.command](KorvoView& view,
-                                                                       korvo_ui::Context& cx) {
-                      close_palette(view);
-                      run_palette_command(view, command, cx);
-                    }))
-                    .child(div()
-                               .flex_1()
-                               .min_w_0()
-                               .truncate()
-                               .text_size(px(ui_size))
-                               .text_color(to_hsla(highlighted ? t.selection_fg : t.panel_fg))
-                               .child(korvo_ui::text(e.label)))
-                    .child(div()
-                               .text_size(px(at_least_8(ui_size - 2)))
-                               .text_color(side_text)
-                               .child(korvo_ui::text(e.group)));
+  Element row =
+      div()
+          .id(fmt::format("korvo-palette-{}", r))
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(px(12))
+          .h(px(kPaletteRowHeight))
+          .flex_shrink_0()
+          .px(px(12))
+          .rounded(px(style::corner_radius()))
+          .cursor_pointer()
+          .on_click(view_click(v.self,
+                               [command = e.command](KorvoView& view, korvo_ui::Context& cx) {
+                                 close_palette(view);
+                                 run_palette_command(view, command, cx);
+                               }))
+          .child(div()
+                     .flex_1()
+                     .min_w_0()
+                     .truncate()
+                     .text_size(px(ui_size))
+                     .text_color(to_hsla(highlighted ? t.selection_fg : t.panel_fg))
+                     .child(korvo_ui::text(e.label)))
+          .child(div()
+                     .text_size(px(palette_text_size(ui_size - 2)))
+                     .text_color(side_text)
+                     .child(korvo_ui::text(e.group)));
   if (!e.shortcut.empty()) {
     row.child(div()
-                  .text_size(px(at_least_8(ui_size - 1)))
+                  .text_size(px(palette_text_size(ui_size - 1)))
                   .text_color(side_text)
                   .child(korvo_ui::text(e.shortcut)));
   }
-  return highlighted ? style::tinted_child(std::move(row), t.selection_bg, t.selection_bg, kPaletteRowCorners)
-                     : style::tinted_child(std::move(row), t.sidebar_bg, t.panel, kPaletteRowCorners);
+  return highlighted
+             ? style::tinted_child(std::move(row), t.selection_bg, t.selection_bg,
+                                   kPaletteRowCorners)
+             : style::tinted_child(std::move(row), t.sidebar_bg, t.panel, kPaletteRowCorners);
 }
 
 // Moves the highlight to row `s` and asks the list to bring it into view.
@@ -122,10 +132,16 @@ Element palette_query_row(KorvoView& v, korvo_ui::Window& window, const TextFiel
 
 PaletteRows palette_rows(const KorvoView& v) {
   PaletteRows out;
-  switch (mode_of(v)) {
-    case PaletteMode::Commands: out.entries = command_entries(v); break;
-    case PaletteMode::Pinned: out.entries = pinned_entries(v); break;
-    case PaletteMode::Sessions: out.entries = session_entries(v); break;
+  switch (palette_mode_of(v)) {
+    case PaletteMode::Commands:
+      out.entries = command_entries(v);
+      break;
+    case PaletteMode::Pinned:
+      out.entries = pinned_entries(v);
+      break;
+    case PaletteMode::Sessions:
+      out.entries = session_entries(v);
+      break;
   }
   const auto& picker = v.palette.palette;
   const text_input::PaletteMatcher matcher(picker.query->text());
@@ -137,8 +153,8 @@ PaletteRows palette_rows(const KorvoView& v) {
 
 std::optional<Element> render_palette(KorvoView& v, korvo_ui::Window& window) {
   if (!palette_is_open(v)) return std::nullopt;
-  const PaletteMode mode = mode_of(v);
-  v.fields.palette->placeholder = placeholder_for(mode);
+  const PaletteMode mode = palette_mode_of(v);
+  v.fields.palette->placeholder = palette_placeholder(mode);
   Element box = div().child(palette_query_row(v, window, v.fields.palette));
   const auto [entries, rows] = palette_rows(v);
   if (rows.empty()) {
@@ -147,7 +163,7 @@ std::optional<Element> render_palette(KorvoView& v, korvo_ui::Window& window) {
                   .py(px(16))
                   .text_size(px(v.settings.ui_font_size))
                   .text_color(to_hsla(v.theme.muted))
-                  .child(korvo_ui::text(no_match_line(mode, entries.empty()))));
+                  .child(korvo_ui::text(palette_no_match_line(mode, entries.empty()))));
   } else {
     Element list = div()
                        .id("korvo-palette-list")
@@ -185,12 +201,13 @@ std::optional<Element> render_palette(KorvoView& v, korvo_ui::Window& window) {
           .pt(px(kPaletteBoxTop))
           .bg(to_hsla(v.theme.window_bg.with_alpha_scaled(0.55f)))
           .on_mouse_down(korvo_ui::MouseButton::Left,
-                         view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx,
-                                                  auto&&...) {
-                           close_palette(view);
-                           cx.notify();
-                         }))
-          .child(style::animated_fade("korvo-palette-enter", std::move(box.id("korvo-palette-enter"))));
+                         view_listener(v.self,
+                                       [](KorvoView& view, korvo_ui::Context& cx, auto&&...) {
+                                         close_palette(view);
+                                         cx.notify();
+                                       }))
+          .child(style::animated_fade("korvo-palette-enter",
+                                      std::move(box.id("korvo-palette-enter"))));
   return korvo_ui::deferred(std::move(backdrop), kPromptLayer).absolute().inset(px(0));
 }
 

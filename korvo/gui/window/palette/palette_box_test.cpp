@@ -27,26 +27,28 @@ using namespace std::chrono_literals;
 using testing::palette_press;
 using testing::PaletteWindow;
 
-void open_in(PaletteWindow& p, PaletteMode mode) {
+void open_palette_in(PaletteWindow& p, PaletteMode mode) {
   p.w.view.update([mode](KorvoView& v, korvo_ui::Context& cx) { open_palette(v, cx, mode); });
 }
 
 void type_query(PaletteWindow& p, std::string text) {
-  p.w.view->fields.palette.update([&](text_input::TextInput& t, korvo_ui::Context& cx) {
-    t.set_text(text, cx);
-  });
+  p.w.view->fields.palette.update(
+      [&](text_input::TextInput& t, korvo_ui::Context& cx) { t.set_text(text, cx); });
   p.w.redraw();
 }
 
-void press(PaletteWindow& p, std::string key) {
-  p.w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press(key), cx); });
+void press_key(PaletteWindow& p, std::string key) {
+  p.w.view.update(
+      [&](KorvoView& v, korvo_ui::Context& cx) { palette_key(v, palette_press(key), cx); });
   p.w.redraw();
 }
 
-std::string box_text(PaletteWindow& p) { return p.w.window.text("korvo-palette-enter").value_or(""); }
+std::string box_text(PaletteWindow& p) {
+  return p.w.window.text("korvo-palette-enter").value_or("");
+}
 
 // "label|group|shortcut" of each entry.
-std::vector<std::string> shown(const std::vector<PaletteEntry>& entries) {
+std::vector<std::string> rows_shown(const std::vector<PaletteEntry>& entries) {
   std::vector<std::string> out;
   for (const auto& e : entries) out.push_back(e.label + "|" + e.group + "|" + e.shortcut);
   return out;
@@ -56,7 +58,7 @@ TEST(PaletteBox, FrameFadeRowsPlaceholdersAndNoMatchLines) {
   PaletteWindow p;
   ASSERT_TRUE(p.attached);
   auto& w = p.w;
-  open_in(p, PaletteMode::Commands);
+  open_palette_in(p, PaletteMode::Commands);
   w.redraw();
   const auto box = w.window.bounds("korvo-palette-enter");
   ASSERT_TRUE(box);
@@ -91,7 +93,7 @@ TEST(PaletteBox, FrameFadeRowsPlaceholdersAndNoMatchLines) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.line);
-    open_in(p, c.mode);
+    open_palette_in(p, c.mode);
     type_query(p, c.query);
     EXPECT_EQ(w.view->fields.palette->placeholder, c.placeholder);
     EXPECT_NE(box_text(p).find(c.line), std::string::npos) << box_text(p);
@@ -117,41 +119,41 @@ TEST(PaletteBox, TheCommandListAndItsGeneratedEntries) {
   v->lists.agents.clear();
   v->session_infos.clear();
   v->screen.reset();
-  EXPECT_EQ(shown(command_entries(*v)),
-            (std::vector<std::string>{
-                "New Tab|Session|Ctrl+Shift+T",
-                "Open Local Terminal|Session|Ctrl+Alt+Shift+T",
-                "Close Tab|Session|Ctrl+Shift+W",
-                "Split Vertical|Session|Ctrl+Shift+D",
-                "Split Horizontal|Session|Ctrl+Alt+Shift+D",
-                "New Session|Session|",
-                "Rename Session|Session|",
-                "New Window|Application|Ctrl+Shift+N",
-                "Open Appearances|Application|Ctrl+Shift+,",
-                "About korvo|Application|",
-                "Quit korvo|Application|Ctrl+Shift+Q",
-                "Toggle Sidebar|View|Ctrl+Shift+S",
-                "Toggle Right Sidebar|View|Ctrl+Shift+B",
-                "Show Tolka|View|",
-                "Turn On Energy Mode|View|",
-                "Show Pane Toolbar|View|",
-                "Increase Font Size|View|Ctrl+Shift+=",
-                "Decrease Font Size|View|Ctrl+Shift+-",
-                "Reset Font Size|View|Ctrl+Shift+0",
-                "Copy|Edit|Ctrl+Shift+C",
-                "Paste|Edit|Ctrl+Shift+V",
-                "Select All|Edit|Ctrl+Shift+A",
-                "Close Window|Window|Ctrl+Alt+Shift+W",
-                "Close All Windows|Window|Ctrl+Alt+W",
-                "Open Workspace|Workspace|Ctrl+Alt+Shift+O",
-                "New Agent|Application|Ctrl+Alt+Shift+N",
-                "Search Sessions|Workspace|",
-                "Home|Workspace|",
-                "Insights|Workspace|",
-                "Settings|Application|Ctrl+Alt+Shift+.",
-                "Process|Workspace|",
-                "Database|Workspace|",
-            }));
+  const std::vector<std::string> kFixedRows = {
+      "New Tab|Session|Ctrl+Shift+T",
+      "Open Local Terminal|Session|Ctrl+Alt+Shift+T",
+      "Close Tab|Session|Ctrl+Shift+W",
+      "Split Vertical|Session|Ctrl+Shift+D",
+      "Split Horizontal|Session|Ctrl+Alt+Shift+D",
+      "New Session|Session|",
+      "Rename Session|Session|",
+      "New Window|Application|Ctrl+Shift+N",
+      "Open Appearances|Application|Ctrl+Shift+,",
+      "About korvo|Application|",
+      "Quit korvo|Application|Ctrl+Shift+Q",
+      "Toggle Sidebar|View|Ctrl+Shift+S",
+      "Toggle Right Sidebar|View|Ctrl+Shift+B",
+      "Show Tolka|View|",
+      "Turn On Energy Mode|View|",
+      "Show Pane Toolbar|View|",
+      "Increase Font Size|View|Ctrl+Shift+=",
+      "Decrease Font Size|View|Ctrl+Shift+-",
+      "Reset Font Size|View|Ctrl+Shift+0",
+      "Copy|Edit|Ctrl+Shift+C",
+      "Paste|Edit|Ctrl+Shift+V",
+      "Select All|Edit|Ctrl+Shift+A",
+      "Close Window|Window|Ctrl+Alt+Shift+W",
+      "Close All Windows|Window|Ctrl+Alt+W",
+      "Open Workspace|Workspace|Ctrl+Alt+Shift+O",
+      "New Agent|Application|Ctrl+Alt+Shift+N",
+      "Search Sessions|Workspace|",
+      "Home|Workspace|",
+      "Insights|Workspace|",
+      "Settings|Application|Ctrl+Alt+Shift+.",
+      "Process|Workspace|",
+      "Database|Workspace|",
+  };
+  EXPECT_EQ(rows_shown(command_entries(*v)), kFixedRows);
 
   v->settings.energy_mode = true;
   EXPECT_TRUE(p.entry("Turn Off Energy Mode"));
@@ -162,9 +164,11 @@ TEST(PaletteBox, TheCommandListAndItsGeneratedEntries) {
   board.kind = "orch";
   v->lists.tabs = {board};
   const auto agent = [](std::string name, std::optional<std::string> title, std::string cwd) {
-    return korvo_client::control::AgentInfo{
-        .pane = "%1", .agent = "claude", .name = std::move(name), .cwd = std::move(cwd),
-        .title = std::move(title)};
+    return korvo_client::control::AgentInfo{.pane = "%1",
+                                            .agent = "claude",
+                                            .name = std::move(name),
+                                            .cwd = std::move(cwd),
+                                            .title = std::move(title)};
   };
   v->lists.agents = {agent("fixer", "vim", "/src/app"), agent("", "vim notes", "/src/app"),
                      agent("", "", "/src/app/"), agent("", std::nullopt, "/")};
@@ -191,20 +195,20 @@ TEST(PaletteBox, PinnedAndSessionLists) {
                                    {"work", "local", "/src/other", ""},
                                    {std::nullopt, "m9", "/srv/api", ""}};
   ASSERT_FALSE(v->endpoint) << "a window of this computer";
-  open_in(p, PaletteMode::Pinned);
+  open_palette_in(p, PaletteMode::Pinned);
   std::vector<std::string> pinned;
   for (const auto& e : palette_rows(*v).entries) pinned.push_back(e.label);
   EXPECT_EQ(pinned, (std::vector<std::string>{"app", "app · build", "api · m9"}))
       << "every endpoint's pins of the session, none of another session";
 
   v->session_infos = {{"default", true}, {"x", false}, {"work", true}};
-  open_in(p, PaletteMode::Sessions);
-  EXPECT_EQ(shown(palette_rows(*v).entries),
+  open_palette_in(p, PaletteMode::Sessions);
+  EXPECT_EQ(rows_shown(palette_rows(*v).entries),
             (std::vector<std::string>{"default|Current|", "x|Stopped|", "work|Running|",
                                       "New session|Session|"}));
   korvo_testing::StubDasko dasko;
-  press(p, "down");
-  press(p, "enter");
+  press_key(p, "down");
+  press_key(p, "enter");
   EXPECT_FALSE(palette_is_open(*v));
   auto started = [&] {
     for (const auto& w : dasko.words()) {
@@ -220,18 +224,18 @@ TEST(PaletteBox, KeysStepEnterRunsAndTheHighlightOutlivesTyping) {
   PaletteWindow p;
   ASSERT_TRUE(p.attached);
   auto& v = p.w.view;
-  open_in(p, PaletteMode::Commands);
+  open_palette_in(p, PaletteMode::Commands);
   type_query(p, "nt");
-  press(p, "enter");
+  press_key(p, "enter");
   EXPECT_FALSE(palette_is_open(*v));
   EXPECT_EQ(p.logged(R"("method":"tab.new")").size(), 1u) << "New Tab ranks first";
 
   // Down at the end stays; Tab steps like Down; the highlighted row is scrolled into view.
-  open_in(p, PaletteMode::Commands);
+  open_palette_in(p, PaletteMode::Commands);
   p.w.redraw();
   const std::size_t rows = palette_rows(*v).rows.size();
   ASSERT_GT(rows, 20u);
-  for (std::size_t i = 0; i < rows + 3; ++i) press(p, i % 2 ? "tab" : "down");
+  for (std::size_t i = 0; i < rows + 3; ++i) press_key(p, i % 2 ? "tab" : "down");
   EXPECT_EQ(v->palette.palette.selected, rows - 1);
   p.w.redraw();
   const auto list = p.w.window.bounds("korvo-palette-list");
@@ -248,15 +252,20 @@ TEST(PaletteBox, KeysStepEnterRunsAndTheHighlightOutlivesTyping) {
   EXPECT_EQ(v->palette.palette.selected, 7u) << "typing keeps the highlight";
   EXPECT_NE(p.w.window.text("korvo-palette-2").value_or("").find("Reset Font Size"),
             std::string::npos);
-  press(p, "up");
+  press_key(p, "up");
   EXPECT_EQ(v->palette.palette.selected, 1u);
 
   // Escape with text closes at once; reopening shows an empty query on row 0.
-  press(p, "escape");
+  press_key(p, "escape");
   EXPECT_FALSE(palette_is_open(*v));
-  open_in(p, PaletteMode::Commands);
+  open_palette_in(p, PaletteMode::Commands);
   EXPECT_EQ(v->palette.palette.query->text(), "");
   EXPECT_EQ(v->palette.palette.selected, 0u);
+  p.w.redraw();
+  const auto reopened = p.w.window.bounds("korvo-palette-list");
+  const auto first = p.w.window.bounds("korvo-palette-0");
+  ASSERT_TRUE(reopened && first);
+  EXPECT_GE(first->top(), reopened->top()) << "the list is back at its first row";
 }
 
 }  // namespace

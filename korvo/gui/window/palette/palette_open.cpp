@@ -30,6 +30,7 @@ void open_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
   close_quick_open(v);
   share_picker_query(palette_of(v), v.fields.palette);
   text_input::open_with_mode(palette_of(v), static_cast<std::uint8_t>(mode));
+  v.palette.palette_scroll.set_offset({});  // the list opens at its first row
   v.overlays.palette_open = true;
   focus_picker_field(v, v.fields.palette);
   cx.notify();
