@@ -36,6 +36,7 @@ std::optional<AgentInfo> read_agent(const Json& row) {
   info.branch = json_read::optional_text(row, "branch");
   info.focused = json_read::boolean(row, "focused");
   info.session = json_read::non_empty_text(row, "session");
+  info.title = json_read::optional_text(row, "title");
   if (auto title = json_read::optional_text(row, "agent_session_title")) {
     std::string_view trimmed = internal::trim_white_space(*title);
     if (!trimmed.empty()) info.agent_session_title = std::string(trimmed);

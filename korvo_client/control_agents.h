@@ -36,6 +36,7 @@ struct AgentInfo {
   bool focused = false;
   std::optional<std::string> session{};              // never empty
   std::optional<std::string> agent_session_title{};  // trimmed, never empty
+  std::optional<std::string> title{};                // the terminal's title, as sent
 
   friend bool operator==(const AgentInfo&, const AgentInfo&) = default;
 };

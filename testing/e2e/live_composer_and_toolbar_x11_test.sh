@@ -49,7 +49,7 @@ fi
 xdotool key ctrl+shift+alt+p; sleep 0.8
 toolbar_row=$(last_tree | jq -r '
   reduce .elements[] as $e ({row: null, hit: null};
-    if (($e.id // "") | test("^korvo-palette-row-[0-9]+$")) then .row = ($e.id | ltrimstr("korvo-palette-row-") | tonumber)
+    if (($e.id // "") | test("^korvo-palette-[0-9]+$")) then .row = ($e.id | ltrimstr("korvo-palette-") | tonumber)
     elif $e.text == "Show Pane Toolbar" and .hit == null then .hit = .row else . end) | .hit')
 for _ in $(seq "${toolbar_row:-0}"); do xdotool key Down; done
 xdotool key Return

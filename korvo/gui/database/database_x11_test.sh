@@ -95,7 +95,7 @@ place_saved() {
   sqlite3 "$db" "SELECT body FROM docs WHERE name = 'ui_state'" 2>/dev/null |
     grep -qF '"x":0.0,"y":0.0,"width":1600.0,"height":1000.0'
 }
-first_row_is_database() { [[ "$(text_in korvo-palette-row-0)" == Database* ]]; }
+first_row_is_database() { [[ "$(text_in korvo-palette-0)" == Database* ]]; }
 dump() { sqlite3 "$db" .dump | tee "$shots/dump-$1.sql" | md5sum; }
 shot() { import -window root "$shots/$1.png"; }
 

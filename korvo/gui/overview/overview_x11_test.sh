@@ -103,9 +103,9 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
   click korvo-overview-close
   check "the close button leaves the overview" wait_for gone korvo-page-overview
   xdotool key ctrl+shift+alt+p
-  wait_for has_id korvo-palette-row-0
+  wait_for has_id korvo-palette-0
   xdotool type --delay 60 Home
-  wait_for within korvo-palette-row-0 Home
+  wait_for within korvo-palette-0 Home
   xdotool key Return
   check "the palette's Home opens it again" wait_for has_id korvo-overview-scroll
 else

@@ -28,7 +28,51 @@ std::vector<std::size_t> best_first(std::vector<std::pair<std::int64_t, std::siz
   return out;
 }
 
+// Appends the full lower-case mapping of each character of `text` to `out`.
+void append_lowered(std::string_view text, std::u32string& out) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto d = korvo_client::unicode::decode_at(text, i);
+    if (d.code_point < 0x80) {
+      const char32_t c = d.code_point;
+      out.push_back(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    } else {
+      const std::string lower = korvo_client::unicode::to_lower(text.substr(i, d.length));
+      for (std::size_t j = 0; j < lower.size();) {
+        const auto l = korvo_client::unicode::decode_at(lower, j);
+        out.push_back(l.code_point);
+        j += l.length;
+      }
+    }
+    i += d.length;
+  }
+}
+
+bool is_word_separator(char32_t c) {
+  return c == U' ' || c == U'-' || c == U'.' || c == U'/' || c == U'_';
+}
+
 }  // namespace
+
+PaletteMatcher::PaletteMatcher(std::string_view query) { append_lowered(query, query_); }
+
+Score PaletteMatcher::score(std::string_view label) const {
+  if (query_.empty()) return 0;
+  label_.clear();
+  append_lowered(label, label_);
+  std::int64_t total = 0;
+  std::size_t from = 0;
+  std::optional<std::size_t> previous;
+  for (const char32_t q : query_) {
+    const std::size_t at = label_.find(q, from);
+    if (at == std::u32string::npos) return std::nullopt;
+    const bool word_start = at == 0 || is_word_separator(label_[at - 1]);
+    const bool follows = previous && at == *previous + 1;
+    total += word_start ? (follows ? 8 : 4) : (follows ? 5 : 1);
+    previous = at;
+    from = at + 1;
+  }
+  return total;
+}
 
 void open_with_mode(PickerQuery& picker, std::uint8_t mode) {
   picker.open = true;

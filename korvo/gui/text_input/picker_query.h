@@ -45,11 +45,27 @@ using FileScorer =
 void open_with_mode(PickerQuery& picker, std::uint8_t mode);
 // Hides the picker and empties its query.
 void close(PickerQuery& picker);
+// The palette's matcher for one query: each character of the query and of a label is taken by
+// its full lower-case mapping (one character may give several), and the query's characters are
+// found in the label in order. A match scores 4 at the label's start or after a space, "-", ".",
+// "/" or "_", else 1; directly after the previous match, 8 and 5 instead. An empty query
+// matches everything with 0. Spaces in the query are characters like any other.
+class PaletteMatcher {
+ public:
+  explicit PaletteMatcher(std::string_view query);
+  Score score(std::string_view label) const;
+
+ private:
+  std::u32string query_;
+  mutable std::u32string label_;  // reused between labels
+};
+
 // Indices of the accepted candidates among `count`, best first, equal scores in list order;
 // at most kPaletteRowLimit.
 std::vector<std::size_t> palette_matches(const PickerQuery& picker, std::size_t count,
                                          const CandidateScorer& score);
-// Takes a changed query into `last_query` and highlights the first row again.
+// Takes a changed query into `last_query` and highlights the first row again (quick open's rule;
+// the palette keeps its highlight while the query changes).
 void sync_query(PickerQuery& picker);
 
 // What a quick-open scan lists: a machine's folder (no machine: this computer's).

@@ -57,6 +57,59 @@ TEST(PickerQuery, PaletteMatchesKeepListOrderForEqualScoresAndStopAtForty) {
   EXPECT_EQ(many.size(), 40u);
 }
 
+TEST(PaletteMatcher, ScoresRunsAndWordStartsOnFullLowerCase) {
+  const struct {
+    std::string_view query, label;
+    Score score;
+  } kCases[] = {
+      {"nt", "New Tab", 8},                    // "N" at 0 and "t" after a space: 4 + 4
+      {"nt", "Rename Session", std::nullopt},  // no "t" after the "n"
+      {"NT", "New Tab", 8},
+      {"nt", "NEW TAB", 8},
+      {"new tab", "New Tab", 37},  // 4, 5, 5, the space 5, "t" 8, 5, 5: the space is kept
+      {"newtab", "New Tab", 28},   // "t" starts a word but does not follow "w"
+      {"sv", "Split Vertical", 8},
+      {"pv", "Split Vertical", 5},  // "p" mid-word 1, "v" after a space 4
+      {"fo", "a/foo", 9},           // "f" after "/" 4, "o" follows 5
+      {"b", "a-b", 4},
+      {"b", "a.b", 4},
+      {"b", "a_b", 4},
+      {"b", "ab", 1},
+      {"i", "\u0130stanbul", 4},  // "İ" lower-cases to "i" and a combining dot
+      {"\u0130", "\u0130", 9},
+      {"\u0130", "i", std::nullopt},   // the query's combining dot is not in "i"
+      {"ss", "\u00df", std::nullopt},  // "ß" stays one character when lower-cased
+      {"\u00e9", "\u00c9t\u00e9", 4},
+      {"", "anything", 0},
+      {"abc", "ab", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.query) + " in " + std::string(c.label));
+    EXPECT_EQ(PaletteMatcher(c.query).score(c.label), c.score);
+  }
+}
+
+TEST(PaletteMatcher, RanksBestFirstTiesInListOrderAndAnEmptyQueryListsTheFirstForty) {
+  std::vector<std::string> labels;
+  for (int i = 0; i < 41; ++i) labels.push_back("Entry " + std::to_string(i));
+  PickerQuery palette;
+  auto rank = [&](std::string_view query) {
+    palette.query->reset_to(std::string(query), false);
+    const PaletteMatcher matcher(palette.query->text());
+    return palette_matches(palette, labels.size(), [&](std::string_view, std::size_t i) {
+      return matcher.score(labels[i]);
+    });
+  };
+  std::vector<std::size_t> first_forty(40);
+  for (std::size_t i = 0; i < 40; ++i) first_forty[i] = i;
+  EXPECT_EQ(rank(""), first_forty);
+
+  labels = {"Close Tab", "New Tab", "Go to Tab two", "Nothing", "New Tab"};
+  EXPECT_EQ(rank("nt"), (std::vector<std::size_t>{1, 4, 3}))
+      << "the two New Tabs (8) in list order, then Nothing (4 + 1)";
+  EXPECT_EQ(rank("tab"), (std::vector<std::size_t>{0, 1, 4, 2})) << "14, 14, 14, then 10";
+}
+
 struct QuickOpen : ::testing::Test {
   QuickOpenList list;
   int scored = 0;

@@ -6,12 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/quick_open/score.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/motion.h"
-#include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/confirm_prompt.h"
+#include "korvo/gui/window/palette/palette_box.h"
 #include "korvo/gui/window/palette/palette_commands.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
@@ -23,7 +22,6 @@
 #include "korvo/gui/window/root/popover_listeners.h"
 #include "korvo/gui/window/root/shared_handlers.h"
 #include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/root/window_text_style.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/walk.h"
 #include "korvo_ui/window.h"
@@ -72,24 +70,12 @@ Element overlay_box_frame(KorvoView& v, std::string id, Element box, void (*clos
   return korvo_ui::deferred(std::move(backdrop), kPromptLayer).absolute().inset(px(0));
 }
 
-Element overlay_query_row(KorvoView& v, korvo_ui::Window& window, const TextField& field) {
-  apply_text_style(*field, v.settings, v.theme);
-  return div()
-      .h(px(44))
-      .flex()
-      .items_center()
-      .px(px(12))
-      .border_b()
-      .border_color(to_hsla(v.theme.border))
-      .child(text_input::render_text_input(field, window));
-}
-
 Element overlay_message(const KorvoView& v, std::string text) {
   return palette_message_row(v.settings.ui_font_size, to_hsla(v.theme.muted), std::move(text));
 }
 
 Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
-  Element box = div().child(overlay_query_row(v, window, v.fields.quick_open));
+  Element box = div().child(palette_query_row(v, window, v.fields.quick_open));
   const auto& list = v.palette.quick_open;
   const auto listing = current_workspace_listing(v);
   if (!listing && list.failed) {
@@ -121,98 +107,7 @@ Element quick_open_box(KorvoView& v, korvo_ui::Window& window) {
   return overlay_box_frame(v, "korvo-quick-open-enter", std::move(box), close_quick_open);
 }
 
-// The entries of the palette's list, and the rows matching its query (best first).
-struct PaletteRows {
-  std::vector<PaletteEntry> entries;
-  std::vector<std::size_t> rows;
-};
-PaletteRows palette_rows(KorvoView& v) {
-  auto& picker = v.palette.palette;
-  text_input::sync_query(picker);
-  PaletteRows out;
-  switch (static_cast<PaletteMode>(picker.mode)) {
-    case PaletteMode::Commands: out.entries = command_entries(v); break;
-    case PaletteMode::Pinned: out.entries = pinned_entries(v); break;
-    case PaletteMode::Sessions: out.entries = session_entries(v); break;
-  }
-  const std::string q = quick_open::normalize_query(picker.query->text());
-  out.rows = text_input::palette_matches(
-      picker, out.entries.size(), [&](std::string_view, std::size_t i) -> text_input::Score {
-        if (auto s = quick_open::score(q, out.entries[i].label)) return *s;
-        return std::nullopt;
-      });
-  return out;
-}
-
-Element palette_box(KorvoView& v, korvo_ui::Window& window) {
-  Element box = div().child(overlay_query_row(v, window, v.fields.palette));
-  auto& picker = v.palette.palette;
-  const auto [entries, rows] = palette_rows(v);
-  if (rows.empty()) {
-    box.child(overlay_message(v, "No matching commands"));
-  } else {
-    Element list = div().id("korvo-palette-list").p(px(4)).max_h(px(kListMaxHeight))
-                       .overflow_y_scroll();
-    const std::size_t highlighted = std::min(picker.selected, rows.size() - 1);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      const PaletteEntry& e = entries[rows[r]];
-      const bool selected = r == highlighted;
-      Element row = div()
-                        .id(fmt::format("korvo-palette-row-{}", r))
-                        .flex()
-                        .flex_row()
-                        .items_center()
-                        .gap(px(8))
-                        .h(px(30))
-                        .px(px(12))
-                        .rounded(px(style::corner_radius()))
-                        .cursor_pointer()
-                        .text_color(to_hsla(selected ? v.theme.selection_fg : v.theme.panel_fg))
-                        .on_click(view_click(v.self, [command = e.command](KorvoView& view,
-                                                                           korvo_ui::Context& cx) {
-                          close_palette(view);
-                          run_palette_command(view, command, cx);
-                        }))
-                        .child(div().flex_1().min_w_0().truncate().child(korvo_ui::text(e.label)))
-                        .child(div().text_color(to_hsla(v.theme.muted)).child(korvo_ui::text(e.shortcut)));
-      if (selected) row.bg(to_hsla(v.theme.selection_bg));
-      list.child(std::move(row));
-    }
-    box.child(std::move(list));
-  }
-  return overlay_box_frame(v, "korvo-palette-enter", std::move(box), close_palette);
-}
-
 }  // namespace
-
-void palette_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {
-  const std::string& key = e.keystroke.key;
-  const korvo_ui::Modifiers& m = e.keystroke.modifiers;
-  const bool ctrl_only = m.control && !m.alt && !m.shift && !m.super_key;
-  auto& picker = v.palette.palette;
-  const auto [entries, rows] = palette_rows(v);
-  const std::size_t n = rows.size();
-  const std::size_t s = n == 0 ? 0 : std::min(picker.selected, n - 1);
-  if (key == "up" || (ctrl_only && (key == "k" || key == "p"))) {
-    picker.selected = s == 0 ? 0 : s - 1;
-  } else if (key == "down" || (ctrl_only && (key == "j" || key == "n"))) {
-    picker.selected = n == 0 ? 0 : std::min(s + 1, n - 1);
-  } else if (key == "enter") {
-    if (n > 0) {
-      close_palette(v);
-      run_palette_command(v, entries[rows[s]].command, cx);
-    }
-  } else if (key == "esc" || key == "escape") {
-    close_palette(v);
-  }
-  cx.notify();
-}
-
-std::optional<Element> render_keyboard_overlays(KorvoView& v, korvo_ui::Window& window) {
-  if (quick_open_is_open(v)) return quick_open_box(v, window);
-  if (palette_is_open(v)) return palette_box(v, window);
-  return std::nullopt;
-}
 
 void add_overlays(Element& root, KorvoView& v, korvo_ui::Window& window) {
   if (v.overlays.session_menu_open) root.child(palette::session_switcher::render(v, window));
@@ -226,7 +121,8 @@ void add_overlays(Element& root, KorvoView& v, korvo_ui::Window& window) {
         .sort = on_sort_pinned(v.self)};
     root.child(palette::pinned_menu(v, window, listeners));
   }
-  if (auto overlay = render_keyboard_overlays(v, window)) root.child(std::move(*overlay));
+  if (auto palette = render_palette(v, window)) root.child(std::move(*palette));
+  if (quick_open_is_open(v)) root.child(quick_open_box(v, window));
   // Last, above every other overlay.
   root.child(palette::workspace_picker::render(v, window,
                                                static_cast<float>(window.size().width()),

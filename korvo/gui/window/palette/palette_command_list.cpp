@@ -1,7 +1,6 @@
 #include "korvo/gui/window/palette/palette_commands.h"
 
 #include <cctype>
-#include <filesystem>
 #include <string_view>
 
 #include "korvo/gui/keys/actions.h"
@@ -91,11 +90,20 @@ std::string fixed_command_label(const KorvoView& v, const FixedCommandRow& row) 
   return std::string(row.label);
 }
 
-// The agent's given name, else its kind, else its folder's last component.
+// The last component of `path`, trailing slashes ignored; empty for "" and "/".
+std::string_view last_component(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The agent's given name, else its terminal's title, else its folder's last component, else
+// its kind.
 std::string agent_display_name(const korvo_client::control::AgentInfo& a) {
   if (!a.name.empty()) return a.name;
-  if (!a.agent.empty()) return a.agent;
-  return std::filesystem::path(a.cwd).filename().string();
+  if (a.title && !a.title->empty()) return *a.title;
+  if (const auto folder = last_component(a.cwd); !folder.empty()) return std::string(folder);
+  return a.agent;
 }
 
 }  // namespace
@@ -107,8 +115,7 @@ std::vector<PaletteEntry> command_entries(const KorvoView& v) {
                    row.command});
   }
   for (const auto& tab : v.lists.tabs) {
-    const std::string label = tab.name.empty() ? std::to_string(tab.index) : tab.name;
-    out.push_back({"Go to Tab " + label, "Navigate", "", GoToTab{tab.index}});
+    out.push_back({"Go to Tab " + tab.label(), "Navigate", "", GoToTab{tab.index}});
   }
   for (const auto& session : v.session_infos) {
     auto saved = v.settings.session_labels.find(session.name);
@@ -137,8 +144,7 @@ std::vector<PaletteEntry> session_entries(const KorvoView& v) {
 }
 
 std::vector<PaletteEntry> pinned_entries(const KorvoView& v) {
-  return palette::pinned_entries_group(v.settings.pinned_workspaces, v.session_name, v.endpoint,
-                                       v.machines);
+  return palette::pinned_entries_group(v.settings.pinned_workspaces, v.session_name, v.machines);
 }
 
 }  // namespace korvo::gui

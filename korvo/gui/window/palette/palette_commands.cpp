@@ -52,7 +52,7 @@ void dispatch_action_later(KorvoView& v) {
 }
 
 void open_pinned_entry(KorvoView& v, Context& cx, std::size_t n) {
-  const auto kept = kept_pinned(v.settings.pinned_workspaces, v.session_name, v.endpoint);
+  const auto kept = session_pinned(v.settings.pinned_workspaces, v.session_name);
   if (n >= kept.size()) return;
   const settings::SavedWorkspace pick = *kept[n];
   open_saved_workspace(v, cx, pick);

@@ -27,12 +27,14 @@ class KorvoView;
 
 // The command list: the fixed commands (labels following the energy and pane-toolbar
 // settings), then one "Go to Tab", "Switch to Session", "Open Workspace" and "Focus Agent"
-// entry per tab, listed session, workspace and agent of the window.
+// entry per tab (by its caption), listed session, workspace and agent (by its name, else its
+// terminal's title, else its folder's last part, else its kind) of the window.
 std::vector<PaletteEntry> command_entries(const KorvoView& view);
 // The session list: every listed session ("Current", else "Running" or "Stopped"), switched to
 // when it runs and started when not, then "New session".
 std::vector<PaletteEntry> session_entries(const KorvoView& view);
-// The pinned workspaces of the window's session (group "Pinned"), in stored order.
+// The pinned workspaces of the window's session on every endpoint (group "Pinned"), in stored
+// order.
 std::vector<PaletteEntry> pinned_entries(const KorvoView& view);
 
 // Carries out one entry's command. Commands that are window actions are dispatched to the

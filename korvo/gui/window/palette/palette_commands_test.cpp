@@ -15,7 +15,7 @@
 #include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
-#include "korvo/gui/window/palette/overlay_render.h"
+#include "korvo/gui/window/palette/palette_box.h"
 #include "korvo/gui/window/palette/palette_open.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/palette/palette_window_test_support.h"

@@ -25,6 +25,15 @@ std::vector<const settings::SavedWorkspace*> kept_pinned(
   return kept;
 }
 
+std::vector<const settings::SavedWorkspace*> session_pinned(
+    std::span<const settings::SavedWorkspace> pinned, const std::optional<std::string>& session) {
+  std::vector<const settings::SavedWorkspace*> out;
+  for (const settings::SavedWorkspace& w : pinned) {
+    if (w.session == session) out.push_back(&w);
+  }
+  return out;
+}
+
 std::string workspace_title(const settings::SavedWorkspace& workspace) {
   return settings::workspace_label(workspace);
 }
@@ -55,10 +64,9 @@ void session_entries(std::span<const korvo_client::discovery::SessionInfo> sessi
 
 std::vector<PaletteEntry> pinned_entries_group(
     std::span<const settings::SavedWorkspace> pinned, const std::optional<std::string>& session,
-    const std::optional<std::string>& endpoint,
     const std::vector<korvo_client::machines::MachineInfo>& machines) {
   std::vector<PaletteEntry> out;
-  for (const settings::SavedWorkspace* w : kept_pinned(pinned, session, endpoint)) {
+  for (const settings::SavedWorkspace* w : session_pinned(pinned, session)) {
     std::string title = workspace_title(*w);
     if (auto machine = pinned_machine_label(machines, *w)) title += " · " + *machine;
     out.push_back({std::move(title), "Pinned", "", OpenPinned{out.size()}});

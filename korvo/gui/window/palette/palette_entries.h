@@ -74,7 +74,7 @@ struct FocusAgent {
   std::string pane;
 };
 struct OpenPinned {
-  std::size_t index = 0;  // among those pinned_entries_group lists, counted as it counts
+  std::size_t index = 0;  // among the session's pinned workspaces (session_pinned)
 };
 using PaletteCommand = std::variant<FixedCommand, GoToTab, SwitchSession, StartSession,
                                     OpenWorkspaceById, FocusAgent, OpenPinned>;
@@ -97,6 +97,10 @@ std::vector<const settings::SavedWorkspace*> kept_pinned(
     std::span<const settings::SavedWorkspace> pinned, const std::optional<std::string>& session,
     const std::optional<std::string>& endpoint);
 
+// The pinned workspaces of `session` on every endpoint, in list order: the palette's pinned list.
+std::vector<const settings::SavedWorkspace*> session_pinned(
+    std::span<const settings::SavedWorkspace> pinned, const std::optional<std::string>& session);
+
 // The display title of a saved workspace (one rule for every list: settings::workspace_label).
 std::string workspace_title(const settings::SavedWorkspace& workspace);
 // None for a workspace of this computer ("local"); else its machine's label.
@@ -112,11 +116,10 @@ namespace palette {
 void session_entries(std::span<const korvo_client::discovery::SessionInfo> sessions,
                      const settings::TextMap& labels, std::string_view current,
                      std::vector<PaletteEntry>& out);
-// The group "Pinned": one row per kept workspace, numbered from 0 over the kept ones only; its
-// title gets " · " and the machine's label for a workspace of a machine.
+// The group "Pinned": one row per pinned workspace of `session` (session_pinned), numbered from 0
+// over those only; its title gets " · " and the machine's label for a workspace of a machine.
 std::vector<PaletteEntry> pinned_entries_group(
     std::span<const settings::SavedWorkspace> pinned, const std::optional<std::string>& session,
-    const std::optional<std::string>& endpoint,
     const std::vector<korvo_client::machines::MachineInfo>& machines);
 
 }  // namespace palette

@@ -48,30 +48,28 @@ TEST(PaletteEntries, SessionRowsSayCurrentRunningOrStoppedAndALabelOverridesTheN
   for (const auto& e : out) EXPECT_TRUE(e.shortcut.empty());
 }
 
-TEST(PaletteEntries, PinnedKeepsTheWorkspacesOfTheEndpointNumberedOverTheKeptOnes) {
+TEST(PaletteEntries, PinnedListsTheSessionsWorkspacesOnEveryEndpointNumberedOverThoseOnly) {
   const std::vector<SavedWorkspace> pinned{
       {kSession, "local", "/w/app///", " "},  {kSession, "m1", "/srv/api", "api"},
       {kSession, "local", "///", ""},         {kSession, "m2", "/x/y", ""},
-      {"other", "m1", "/srv/other", "other"}, {kSession, "m1", "/srv/web", ""},
-      {kSession, "local", "", ""},            {kSession, "local", "app", "  Tools "},
+      {"other", "m1", "/srv/other", "other"}, {kSession, "m3", "/srv/web", ""},
+      {std::nullopt, "local", "/w/none", ""}, {kSession, "local", "app", "  Tools "},
   };
   const struct {
     const char* name;
-    std::optional<std::string> endpoint;
+    std::optional<std::string> session;
     std::vector<std::string> rows;
   } kCases[] = {
-      {"this computer: no machine's workspaces, no suffix",
-       std::nullopt,
-       {"app|Pinned", "/|Pinned", "|Pinned", "Tools|Pinned"}},
-      {"on m1: only m1's, with its label",
-       "m1",
-       {"api · Build box|Pinned", "web · Build box|Pinned"}},
-      {"a machine without a label: its name", "m2", {"y · m2|Pinned"}},
-      {"a machine with nothing pinned", "m3", {}},
+      {"this computer's without a suffix, a machine's with its label, else its id",
+       kSession,
+       {"app|Pinned", "api · Build box|Pinned", "/|Pinned", "y · m2|Pinned", "web · m3|Pinned",
+        "Tools|Pinned"}},
+      {"no session name: the workspaces saved without one", std::nullopt, {"none|Pinned"}},
+      {"a session with nothing pinned", "idle", {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    const auto entries = palette::pinned_entries_group(pinned, kSession, c.endpoint, machines());
+    const auto entries = palette::pinned_entries_group(pinned, c.session, machines());
     EXPECT_EQ(shown(entries), c.rows);
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(std::get<OpenPinned>(entries[i].command).index, i);

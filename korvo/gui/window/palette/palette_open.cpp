@@ -2,6 +2,7 @@
 
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_state.h"
+#include "korvo/gui/window/palette/session_switcher.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -29,6 +30,7 @@ void open_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
   close_quick_open(v);
   share_picker_query(palette_of(v), v.fields.palette);
   text_input::open_with_mode(palette_of(v), static_cast<std::uint8_t>(mode));
+  v.palette.palette_scroll.set_offset({});  // the list opens at its first row
   v.overlays.palette_open = true;
   focus_picker_field(v, v.fields.palette);
   cx.notify();
@@ -46,6 +48,11 @@ void toggle_palette(KorvoView& v, korvo_ui::Context& cx, PaletteMode mode) {
     close_palette(v);
     cx.notify();
     return;
+  }
+  if (mode == PaletteMode::Sessions) {
+    // The session list replaces the title bar's session and pinned menus.
+    palette::session_switcher::close(v);
+    v.overlays.pinned_open = false;
   }
   open_palette(v, cx, mode);
 }

@@ -21,6 +21,7 @@ void open_palette(KorvoView& view, korvo_ui::Context& cx, PaletteMode mode);
 void close_palette(KorvoView& view);
 // The window actions' rule: an open palette closes (`mode` aside, for the Commands list), or
 // closes only in `mode` and otherwise switches to it (the other two lists); a closed one opens.
+// Opening the session list closes the session menu and the pinned workspaces menu.
 void toggle_palette(KorvoView& view, korvo_ui::Context& cx, PaletteMode mode);
 
 // The palette closes; quick open shows with an empty query, first row highlighted.

@@ -1,6 +1,6 @@
 // The command palette narrowed by typing and driven by keys, and the search page's keys, in the
 // window.
-#include "korvo/gui/window/palette/overlay_render.h"
+#include "korvo/gui/window/palette/palette_box.h"
 
 #include <string>
 
@@ -34,9 +34,9 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
         [](text_input::TextInput& t, korvo_ui::Context& fcx) { t.set_text("insigh", fcx); });
   });
   w.redraw();
-  ASSERT_TRUE(w.window.bounds("korvo-palette-row-0"));
-  EXPECT_EQ(w.window.text("korvo-palette-row-0").value_or("").find("Insights"), 0u);
-  w.window.click("korvo-palette-row-0");
+  ASSERT_TRUE(w.window.bounds("korvo-palette-0"));
+  EXPECT_EQ(w.window.text("korvo-palette-0").value_or("").find("Insights"), 0u);
+  w.window.click("korvo-palette-0");
   EXPECT_FALSE(palette_is_open(*w.view));
   EXPECT_TRUE(w.view->pages.get<stats::StatsWindow>().open);
 

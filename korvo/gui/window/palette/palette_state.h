@@ -29,6 +29,7 @@ struct WorkspaceRequest {
 
 struct PaletteState {
   text_input::PickerQuery palette;
+  korvo_ui::ScrollHandle palette_scroll;  // the palette's list
   // Quick open: `picker` is its query and rows; `files`, `scan_key`, `failed`, `scanning` and
   // `generation` are its listing; `recent` the files opened lately.
   text_input::QuickOpenList quick_open;

@@ -12,7 +12,7 @@
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
-#include "korvo/gui/window/palette/overlay_render.h"
+#include "korvo/gui/window/palette/palette_box.h"
 #include "korvo/gui/window/palette/quick_open.h"
 #include "korvo/gui/window/palette/session_switcher.h"
 #include "korvo/gui/window/palette/workspace_picker_actions.h"

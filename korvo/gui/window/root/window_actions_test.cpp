@@ -84,6 +84,25 @@ TEST(WindowActions, ThePaletteKeysCloseOrSwitchItsMode) {
   a.act<keys::OpenSessionSwitcher>();
   EXPECT_TRUE(palette_is_open(*a.w.view));
   EXPECT_EQ(a.w.view->palette.palette.mode, 2) << "from the command list: switches";
+  // The pinned list over the command list: reopened in its mode with an empty query.
+  a.act<keys::OpenCommandPalette>();
+  a.act<keys::OpenCommandPalette>();
+  a.w.view->palette.palette.query->reset_to("split", false);
+  a.act<keys::OpenPinnedWorkspaces>();
+  EXPECT_TRUE(palette_is_open(*a.w.view));
+  EXPECT_EQ(a.w.view->palette.palette.mode, 1);
+  EXPECT_EQ(a.w.view->palette.palette.query->text(), "");
+  // The session list closes the title bar's session menu, with what it unfolded, and the pinned
+  // workspaces menu.
+  a.act<keys::OpenCommandPalette>();
+  a.w.view->overlays.session_menu_open = true;
+  a.w.view->overlays.session_icon_menu = "default";
+  a.w.view->overlays.pinned_open = true;
+  a.act<keys::OpenSessionSwitcher>();
+  EXPECT_EQ(a.w.view->palette.palette.mode, 2);
+  EXPECT_FALSE(a.w.view->overlays.session_menu_open);
+  EXPECT_FALSE(a.w.view->overlays.session_icon_menu);
+  EXPECT_FALSE(a.w.view->overlays.pinned_open);
   a.act<keys::OpenQuickOpen>();
   EXPECT_FALSE(palette_is_open(*a.w.view));
   EXPECT_TRUE(quick_open_is_open(*a.w.view));

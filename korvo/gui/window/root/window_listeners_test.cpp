@@ -135,7 +135,7 @@ TEST(PaletteBackdrop, APressInsideThePanelKeepsThePaletteAndOneOnTheBackdropClos
   w.redraw();
   const auto panel = w.window.bounds("korvo-palette-enter");
   ASSERT_TRUE(panel);
-  w.window.click_at(QPointF(panel->left() + 8, panel->bottom() - 4));
+  w.window.click_at(QPointF(panel->left() + 8, panel->top() + 22));  // on the query row
   EXPECT_TRUE(palette_is_open(*w.view));
   w.window.click_at(QPointF(panel->left() - 40, panel->bottom() + 40));
   EXPECT_FALSE(palette_is_open(*w.view));
