@@ -41,9 +41,9 @@ threads_match() {
 }
 open_process_page() {
   xdotool key ctrl+shift+alt+p
-  wait_for has_id korvo-palette-row-0
+  wait_for has_id korvo-palette-0
   xdotool type --delay 60 Process
-  wait_for within korvo-palette-row-0 Process
+  wait_for within korvo-palette-0 Process
   xdotool key Return
 }
 

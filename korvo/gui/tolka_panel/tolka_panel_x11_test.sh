@@ -69,9 +69,9 @@ b_refused_as_not_taking_calls() {
 }
 
 xdotool key ctrl+shift+alt+p
-within 10 has_id korvo-palette-row-0 || fail "no palette"
+within 10 has_id korvo-palette-0 || fail "no palette"
 xdotool type --delay 60 "Show Tolka"
-within 10 eval '[ "$(texts_of korvo-palette-row-0 korvo-palette-row- | head -1)" = "Show Tolka" ]' ||
+within 10 eval '[ "$(texts_of korvo-palette-0 korvo-palette- | head -1)" = "Show Tolka" ]' ||
   fail "the palette's first row is not Show Tolka"
 xdotool key Return
 check "the palette's Show Tolka shows the contacts panel" within 10 has_id korvo-tolka-panel
