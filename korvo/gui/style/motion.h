@@ -53,6 +53,9 @@ inline korvo_ui::Element with_animation_board_menu(std::string id, korvo_ui::Ele
 inline korvo_ui::Element with_animation_board(std::string id, korvo_ui::Element container) {
   return animated_fade(std::move(id), std::move(container));
 }
+// The same one-shot fade, linear over `duration`: popup menus that come in at an even pace.
+korvo_ui::Element animated_linear_fade(std::string id, Duration duration,
+                                       korvo_ui::Element container);
 // Fades (it does not move the element).
 inline korvo_ui::Element animated_slide(std::string id, korvo_ui::Element container) {
   return animated_fade(std::move(id), std::move(container));
