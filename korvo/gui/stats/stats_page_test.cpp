@@ -18,6 +18,7 @@
 #include "korvo/gui/window/palette/palette_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo_ui/window.h"
 #include "korvo_client/machines.h"
 #include "testing/temp_dir.h"
 
@@ -162,6 +163,24 @@ TEST(StatsPage, AReadRunsOffTheWindowAndItsResultRedrawsThePage) {
   EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS11 turns");
   w.take_reads();
   EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS22 turns");
+}
+
+TEST(StatsPage, AtPlusFiveThirtyATurnAtTwentyToOneUtcCountsInFiveAm) {
+  StatsTestWindow w;
+  // The bucket of the last midnight UTC holds a turn at 00:40.
+  open_stats_with(w, {used("m1", "s1", "/work/app", unix_now() / 86400 * 24, 100)});
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<stats::StatsPage>().utc_offset_seconds = 5 * 3600 + 30 * 60;
+    stats::reload_stats(v);
+  });
+  w.take_reads();
+  ASSERT_EQ(w.stats().stats->clock[5], 1u);
+  w.w.window.hover("korvo-clock-hit-5");
+  w.f.clock.advance(korvo_ui::kTooltipDelay + std::chrono::milliseconds(50));
+  w.f.ui().run_due_tasks();
+  w.redraw();
+  EXPECT_EQ(w.text("korvo-tooltip"), "5 AM – 6 AM1 turns100.0% of the day");
+  EXPECT_NE(w.text("korvo-stats-clock").find("5 AMbusiest hour"), std::string::npos);
 }
 
 TEST(StatsLoad, TheNewestReadWinsAndAnOvertakenOneOnlyGivesBackItsHandle) {

@@ -21,7 +21,7 @@ namespace korvo::gui::style {
 using Instant = korvo_ui::Instant;
 using Duration = korvo_ui::Duration;
 
-// 1 − (1 − t)^5: the easing of every animation the kit declares.
+// 1 − (1 − t)^5: the easing of every animation the kit declares but the linear fade.
 float ease_out_quint(float t);
 // 1 − (1 − t)^3: short transitions inside custom elements.
 float ease_out_cubic(float t);
