@@ -19,6 +19,7 @@
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo_client/machines.h"
 
 namespace korvo::gui::stats {
 namespace {
