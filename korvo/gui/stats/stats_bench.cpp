@@ -1,7 +1,8 @@
-// korvo/gui/stats/stats_bench.cpp — what the statistics page costs on the UI thread: one read of
-// its figures (the hourly query of the year and the months, the two totals and the four
-// breakdowns) over two years of hourly usage on three machines, for each window of days; and one
-// frame of the filled page in the window.
+// korvo/gui/stats/stats_bench.cpp — what the statistics page costs: one read of its figures (the
+// hourly query of the year and the months, the two totals and the four breakdowns) over two years
+// of hourly usage on three machines, for each window of days, which runs on a worker, and the
+// part of a reload that stays on the UI thread; the heat map over three years of days and the
+// hour clock, built and drawn; and one frame of the filled page in the window.
 //   build/bench/korvo/gui/stats/korvo_stats_bench
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,13 @@
 
 #include <fmt/format.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/stats/stats_load.h"
+#include "korvo/gui/stats/stats_render.h"
+#include "korvo/gui/style/theme.h"
+#include "korvo_ui/app.h"
+#include "korvo_ui/harness.h"
 #include "korvo/gui/stats/stats_page_state.h"
 #include "korvo/gui/stats/stats_test_support.h"
 #include "korvo/gui/stats/stats_window_state.h"
@@ -76,6 +83,67 @@ void BM_ReloadStats(benchmark::State& state) {
   if (page.stats) state.counters["days"] = static_cast<double>(page.stats->days.size());
 }
 BENCHMARK(BM_ReloadStats)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// What a reload leaves on the UI thread: lending the handle and handing the read to the
+// executor. The read and the taking of its result are left out of the timing.
+void BM_ReloadStatsOnTheUiThread(benchmark::State& state) {
+  testing::StatsTestWindow w(QSizeF(1400, 1000));
+  fs::copy_file(two_years(), w.f.config_dir() / "index.db", fs::copy_options::overwrite_existing);
+  w.v().settings.index_agents = true;
+  w.v().pages.get<StatsWindow>().open = true;
+  w.stats().window = UsageRange::Week;
+  for (auto _ : state) {
+    reload_stats(w.v());
+    state.PauseTiming();
+    korvo_ui::App::wait_for_background();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+  if (w.stats().error) state.SkipWithError(w.stats().error->c_str());
+}
+// Each iteration waits for its read (untimed): a fixed count keeps the run short.
+BENCHMARK(BM_ReloadStatsOnTheUiThread)->Iterations(20)->Unit(benchmark::kMicrosecond);
+
+// A day with turns on each of three years of days, and turns in every hour.
+UsageStats three_years_of_days() {
+  UsageStats s;
+  s.today = testing::unix_now() / 86400;
+  for (std::int64_t d = 0; d < 3 * 365; ++d) {
+    s.days[s.today - d] = {static_cast<std::uint64_t>(1 + d % 37), static_cast<std::uint64_t>(d * 1000)};
+  }
+  for (std::size_t h = 0; h < 24; ++h) s.clock[h] = 10 + h * 7;
+  return s;
+}
+
+// The ACTIVITY and PROMPTS BY HOUR panels' element trees (arg 0), and a frame of them laid out
+// and painted (arg 1).
+void BM_ActivityPanels(benchmark::State& state) {
+  const UsageStats stats = three_years_of_days();
+  const style::Theme theme = style::default_theme();
+  const StatsLook look{theme, 13};
+  auto build = [&] {
+    return korvo_ui::div()
+        .size_full()
+        .flex()
+        .flex_row()
+        .child(render_heat_map(look, stats))
+        .child(render_hour_clock(look, stats));
+  };
+  if (state.range(0) == 0) {
+    for (auto _ : state) benchmark::DoNotOptimize(build());
+    return;
+  }
+  korvo_ui::TestWindow t(QSizeF(1600, 500));
+  t.set_root_render([&](korvo_ui::Window&) { return build(); });
+  QImage image(1600, 500, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    t.window().build();
+    QPainter p(&image);
+    t.window().draw(&p);
+    benchmark::DoNotOptimize(image.bits());
+  }
+}
+BENCHMARK(BM_ActivityPanels)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The whole window with the page open on the figures of 30 days; the texts of the tiles, panels
 // and lists are made from the statistics on every frame.

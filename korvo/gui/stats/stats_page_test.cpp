@@ -15,7 +15,10 @@
 #include "korvo/gui/stats/stats_test_support.h"
 #include "korvo/gui/stats/stats_window.h"
 #include "korvo/gui/stats/stats_window_state.h"
+#include "korvo/gui/window/palette/palette_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
+#include "korvo_ui/window.h"
 #include "korvo_client/machines.h"
 #include "testing/temp_dir.h"
 
@@ -140,6 +143,82 @@ TEST(StatsPage, HeldFiguresStayWhenALaterReadFails) {
   EXPECT_FALSE(page.error.has_value()) << "a read that works clears the failure";
 }
 
+TEST(StatsPage, AReadRunsOffTheWindowAndItsResultRedrawsThePage) {
+  StatsTestWindow w;
+  w.allow();
+  w.finish_update();
+  write_usage(w.f.config_dir(), {used("m1", "s1", "/work/app", stats_hours_ago(1), 100),
+                                 used("m1", "s2", "/work/web", stats_hours_ago(24 * 20), 100)});
+  w.run([](KorvoView& v, korvo_ui::Context& cx) { calls::open_insights(v, cx); });
+  // The window draws while the read runs: the page says it is reading.
+  EXPECT_FALSE(w.stats().stats.has_value());
+  EXPECT_EQ(w.text("korvo-stats-state").find("Reading your sessions…"), 0u);
+  w.take_reads();
+  EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS11 turns");
+
+  // Held figures stay on show until the next read's result arrives.
+  w.run([](KorvoView& v, korvo_ui::Context& cx) {
+    stats::stats_page_keys(v, testing::palette_press("2"), cx);
+  });
+  EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS11 turns");
+  w.take_reads();
+  EXPECT_EQ(w.text("korvo-stats-tile-3"), "SESSIONS22 turns");
+}
+
+TEST(StatsPage, AtPlusFiveThirtyATurnAtTwentyToOneUtcCountsInFiveAm) {
+  StatsTestWindow w;
+  // The bucket of the last midnight UTC holds a turn at 00:40.
+  open_stats_with(w, {used("m1", "s1", "/work/app", unix_now() / 86400 * 24, 100)});
+  w.run([](KorvoView& v, korvo_ui::Context&) {
+    v.pages.get<stats::StatsPage>().utc_offset_seconds = 5 * 3600 + 30 * 60;
+    stats::reload_stats(v);
+  });
+  w.take_reads();
+  ASSERT_EQ(w.stats().stats->clock[5], 1u);
+  w.w.window.hover("korvo-clock-hit-5");
+  w.f.clock.advance(korvo_ui::kTooltipDelay + std::chrono::milliseconds(50));
+  w.f.ui().run_due_tasks();
+  w.redraw();
+  EXPECT_EQ(w.text("korvo-tooltip"), "5 AM – 6 AM1 turns100.0% of the day");
+  EXPECT_NE(w.text("korvo-stats-clock").find("5 AMbusiest hour"), std::string::npos);
+}
+
+TEST(StatsLoad, TheNewestReadWinsAndAnOvertakenOneOnlyGivesBackItsHandle) {
+  korvo_testing::TempDir dir;
+  {
+    auto index = korvo_index::Index::open(dir.path() / "index.db");
+    ASSERT_TRUE(index);
+    ASSERT_TRUE(index->upsert_with_usage({used("local", "s1", "/w", unix_now() / 3600, 5),
+                                          used("local", "s2", "/w", unix_now() / 3600 - 24 * 40, 5)}));
+  }
+  stats::StatsPage page;
+  stats::load_stats(page, dir.path() / "index.db", unix_now());
+  ASSERT_TRUE(page.index.has_value());
+  page.window = stats::UsageRange::Week;
+  stats::StatsLoad older = stats::begin_load(page, dir.path() / "index.db", unix_now());
+  EXPECT_FALSE(page.index.has_value()) << "lent to the read";
+  page.window = stats::UsageRange::All;
+  stats::StatsLoad newer = stats::begin_load(page, dir.path() / "index.db", unix_now());
+  stats::finish_load(page, std::move(newer).run());
+  stats::finish_load(page, std::move(older).run());
+  ASSERT_TRUE(page.stats.has_value());
+  EXPECT_EQ(page.stats->range.sessions, 2u) << "the older, one-week read was dropped";
+  EXPECT_TRUE(page.index.has_value());
+
+  // A failing newest read keeps the held figures and says why; an overtaken failure says nothing.
+  korvo_testing::write_file(dir.path() / "blocker", "a file where a folder would be");
+  const auto unreadable = dir.path() / "blocker" / "index.db";
+  page.index.reset();
+  stats::StatsLoad overtaken = stats::begin_load(page, unreadable, unix_now());
+  stats::StatsLoad newest = stats::begin_load(page, unreadable, unix_now());
+  stats::finish_load(page, std::move(overtaken).run());
+  EXPECT_FALSE(page.error.has_value());
+  stats::finish_load(page, std::move(newest).run());
+  EXPECT_TRUE(page.error.has_value());
+  ASSERT_TRUE(page.stats.has_value());
+  EXPECT_EQ(page.stats->range.sessions, 2u);
+}
+
 TEST(StatsPage, SourcesFromTheMenuThenEscapeClosesThePanelAndThenThePage) {
   StatsTestWindow w;
   open_stats_with(w, {used("m1", "s1", "/work/app", stats_hours_ago(1), 100)});
@@ -186,6 +265,7 @@ TEST(StatsPage, TwoMachinesShowTheMachinePanelAndProjectPrefixesUnlessOneIsChose
     v.pages.get<stats::StatsPage>().machine = "m1";
     stats::reload_stats(v);
   });
+  w.take_reads();
   EXPECT_FALSE(w.shows("korvo-stats-by-machine-0"));
   EXPECT_EQ(w.text("korvo-stats-project-0").find("Build box"), std::string::npos);
 }

@@ -87,7 +87,12 @@ Element render_figures(const FiguresInputs& in) {
                        .w_full()
                        .max_w(px(look.ui_size + 1227));
   column.child(render_stat_tiles(look, in.stats));
-  // The activity heat map and the hour clock take the row between the tiles and the top lists.
+  column.child(section_row()
+                   .child(titled(look, "ACTIVITY", render_heat_map(look, in.stats))
+                              .flex_1()
+                              .min_w(px(look.ui_size + 467)))
+                   .child(titled(look, "PROMPTS BY HOUR", render_hour_clock(look, in.stats))
+                              .flex_shrink_0()));
   column.child(section_row()
                    .child(section(look, "TOP AGENTS",
                                   render_ranked_list(look, "korvo-stats-agent", in.agents)))

@@ -1,7 +1,8 @@
 // korvo/gui/stats/stats_render.h — the statistics page's element trees: the window selector of the
-// header, the body's loading, failed and empty states, and the figures: the five tiles, the top
-// agents and models, the estimated cost with its months beside the token kinds and the cost by
-// machine, and the top projects, each in an insight section.
+// header, the body's loading, failed and empty states, and the figures: the five tiles, the
+// activity heat map and hour clock, the top agents and models, the estimated cost with its months
+// beside the token kinds and the cost by machine, and the top projects, each in an insight
+// section.
 //   body = state == BodyState::Figures ? render_figures(in) : render_body_state(look, state, error);
 #pragma once
 
@@ -30,6 +31,9 @@ korvo_ui::Element render_stat_tiles(const StatsLook& look, const UsageStats& sta
 korvo_ui::Element render_tokens_panel(const StatsLook& look, const UsageStats& stats);
 korvo_ui::Element render_cost_panel(const StatsLook& look, UsageRange range,
                                     const UsageStats& stats);
+// The ACTIVITY heat map and the PROMPTS BY HOUR clock (stats_activity.cpp).
+korvo_ui::Element render_heat_map(const StatsLook& look, const UsageStats& stats);
+korvo_ui::Element render_hour_clock(const StatsLook& look, const UsageStats& stats);
 // Rows "{id_prefix}-{i}", or the muted line "Nothing in this window" without items.
 korvo_ui::Element render_ranked_list(const StatsLook& look, std::string_view id_prefix,
                                      const std::vector<BreakdownItem>& items);

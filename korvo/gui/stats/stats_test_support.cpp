@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include "korvo/gui/stats/stats_page_state.h"
 #include "korvo/gui/stats/stats_window.h"
 #include "korvo/gui/window/palette/palette_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo_ui/app.h"
 
 namespace korvo::gui::testing {
 
@@ -37,12 +40,30 @@ stats::StatsPage& StatsTestWindow::stats() { return v().pages.get<stats::StatsPa
 
 void StatsTestWindow::open_stats() {
   run([](KorvoView& v, korvo_ui::Context& cx) { calls::open_insights(v, cx); });
+  take_reads();
 }
 
 void StatsTestWindow::stats_key(std::string name) {
   run([&](KorvoView& v, korvo_ui::Context& cx) {
     stats::stats_page_keys(v, palette_press(name), cx);
   });
+  take_reads();
+}
+
+void StatsTestWindow::click(std::string_view id) {
+  SearchTestWindow::click(id);
+  take_reads();
+}
+
+void StatsTestWindow::finish_update() {
+  SearchTestWindow::finish_update();
+  take_reads();
+}
+
+void StatsTestWindow::take_reads() {
+  korvo_ui::App::wait_for_background();
+  QCoreApplication::processEvents();
+  redraw();
 }
 
 }  // namespace korvo::gui::testing

@@ -28,6 +28,8 @@ korvo_index::store::SessionWithUsage used(std::string machine, std::string id, s
 void write_usage(const std::filesystem::path& config_dir,
                  const std::vector<korvo_index::store::SessionWithUsage>& items);
 
+// The page reads its figures on the background executor: each step below waits for the reads it
+// started and takes their results before the frame it ends with.
 struct StatsTestWindow : SearchTestWindow {
   using SearchTestWindow::SearchTestWindow;
   stats::StatsPage& stats();
@@ -35,6 +37,11 @@ struct StatsTestWindow : SearchTestWindow {
   void open_stats();
   // The key through the page's handler, then a frame.
   void stats_key(std::string name);
+  // The window's click and update, then the reads they started.
+  void click(std::string_view id);
+  void finish_update();
+  // The reads started so far finish and the window takes their results, then a frame.
+  void take_reads();
 };
 
 }  // namespace korvo::gui::testing

@@ -7,6 +7,7 @@
 #include "korvo/gui/stats/breakdown_rows.h"
 #include "korvo/gui/stats/stats_load.h"
 #include "korvo/gui/stats/stats_page_state.h"
+#include "korvo/gui/stats/stats_picker.h"
 #include "korvo/gui/stats/stats_render.h"
 #include "korvo/gui/stats/stats_window_state.h"
 #include "korvo/gui/style/page_menu.h"
@@ -82,7 +83,6 @@ Element render_menu(KorvoView& v) {
 
 Element render_header(KorvoView& v) {
   const bool shown = figures_shown(v);
-  // The left half holds the machine picker at its start.
   Element header = div()
                        .id("korvo-stats-header")
                        .flex()
@@ -93,7 +93,8 @@ Element render_header(KorvoView& v) {
                        .py(rem(0.75))
                        .px(rem(1))
                        .w_full()
-                       .child(div().flex_1().flex().flex_row());
+                       .child(div().flex_1().flex().flex_row().child(
+                           shown ? render_machine_picker(v) : div()));
   if (shown) {
     header.child(render_range_selector(look(v), v.pages.get<StatsPage>().window,
                                        command_sink(v.self)));

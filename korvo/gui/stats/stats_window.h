@@ -1,5 +1,5 @@
 // korvo/gui/stats/stats_window.h — the statistics as a page of the main window: its records, its
-// page in the main area with the header (machine picker room, window selector, actions menu) over
+// page in the main area with the header (machine picker, window selector, actions menu) over
 // the figures or the consent and sources panel, its keys, and what closing the pages resets of it
 // (korvo/gui/window/view/window_parts.h).
 #pragma once

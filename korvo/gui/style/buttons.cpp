@@ -173,4 +173,40 @@ std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& th
   };
 }
 
+std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
+                                                                 float font_size,
+                                                                 std::string title,
+                                                                 std::vector<TooltipLine> lines) {
+  const korvo_ui::Hsla bg = to_hsla(theme.panel), border = to_hsla(theme.border),
+                       ink = to_hsla(theme.panel_fg);
+  return [bg, border, ink, font_size, title = std::move(title),
+          lines = std::move(lines)](korvo_ui::Window&) {
+    korvo_ui::Element box = korvo_ui::div()
+                                .id("korvo-tooltip")
+                                .flex()
+                                .flex_col()
+                                .gap(px(2))
+                                .px(px(8))
+                                .py(px(4))
+                                .rounded(px(corner_radius()))
+                                .bg(bg)
+                                .border_1()
+                                .border_color(border)
+                                .text_size(px(font_size))
+                                .whitespace_nowrap()
+                                .child(korvo_ui::div()
+                                           .id("korvo-tooltip-title")
+                                           .text_color(ink)
+                                           .font_weight(600)
+                                           .child(korvo_ui::text(title)));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      box.child(korvo_ui::div()
+                    .id("korvo-tooltip-line-" + std::to_string(i))
+                    .text_color(to_hsla(lines[i].color))
+                    .child(korvo_ui::text(lines[i].text)));
+    }
+    return box;
+  };
+}
+
 }  // namespace korvo::gui::style

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/svg_document.h"
@@ -53,5 +54,17 @@ korvo_ui::Element square_icon_button(std::string id, SvgDocument svg, ButtonKind
 // The kit's text tooltip: `text` at `font_size` in `panel_fg` on a `panel` box with a 1 px border.
 std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& theme,
                                                                  std::string text, float font_size);
+
+// One line of a tooltip view, in its own colour.
+struct TooltipLine {
+  std::string text;
+  Rgba color;
+};
+// The window's tooltip view "korvo-tooltip": `title` in `panel_fg` over `lines`, at `font_size`
+// on the text tooltip's box; the title and lines are moved into the builder and released with it.
+std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
+                                                                 float font_size,
+                                                                 std::string title,
+                                                                 std::vector<TooltipLine> lines);
 
 }  // namespace korvo::gui::style

@@ -237,6 +237,22 @@ TEST(ToolbarIconButton, ShowsItsTooltipAfterThePointerRests) {
   EXPECT_TRUE(f.t.window().tooltip_bounds().has_value());
 }
 
+TEST(TooltipView, ShowsTheTitleOverItsColouredLinesOnHover) {
+  const Theme theme = probe_theme();
+  ButtonFixture f([&] {
+    return korvo_ui::div().id("korvo-t").size(px(20)).tooltip(tooltip_view(
+        theme, 12, "Mar 7", {{"3 turns", theme.panel_fg}, {"1.20K tokens", theme.muted}}));
+  });
+  f.t.draw();
+  f.t.hover("korvo-t");
+  f.t.advance(korvo_ui::kTooltipDelay + 50ms);
+  EXPECT_EQ(f.t.text("korvo-tooltip"), "Mar 73 turns1.20K tokens");
+  EXPECT_EQ(f.t.text("korvo-tooltip-line-1"), "1.20K tokens");
+  const auto title = f.t.bounds("korvo-tooltip-title"), line = f.t.bounds("korvo-tooltip-line-0");
+  ASSERT_TRUE(title && line);
+  EXPECT_LT(title->bottom(), line->bottom()) << "the lines stand under the title";
+}
+
 TEST(SquareIconButton, SizeIconAndHoverFillPerKind) {
   const Theme t = probe_theme();
   const struct {

@@ -356,6 +356,31 @@ TEST(ClockFace, HitAreasCarryTheirHoursAndNeverNarrowerThanTheSpacing) {
   EXPECT_NEAR(left->center().y(), g.cy, 0.01);
 }
 
+TEST(ClockFace, TheHoursAtTheArcsEndsShowTheirTooltipsUnderTheCentredLines) {
+  korvo_ui::TestWindow t(QSizeF(320, 240));
+  std::array<float, 24> values{};
+  std::vector<SharedTooltip> tips;
+  for (int h = 0; h < 24; ++h) {
+    tips.push_back(std::make_shared<const TooltipBuilder>([h](korvo_ui::Window&) {
+      return korvo_ui::div().id("tip").child(korvo_ui::text(std::to_string(h)));
+    }));
+  }
+  const Theme theme = chart_theme();
+  t.set_root_render([&](korvo_ui::Window&) {
+    return korvo_ui::div().size_full().child(clock_face("clock", theme, {16, 11, 11}, values,
+                                                        {"–", "busiest hour"}, {"a", "b", "c"},
+                                                        tips, 300));
+  });
+  t.draw();
+  for (int h : {0, 1, 22, 23}) {
+    t.mouse_move_to(QPointF(310, 230));
+    t.draw();
+    t.hover("korvo-clock-hit-" + std::to_string(h));
+    t.advance(korvo_ui::kTooltipDelay + std::chrono::milliseconds(50));
+    EXPECT_EQ(t.text("tip"), std::to_string(h));
+  }
+}
+
 TEST(StatCells, HeatColoursByLevel) {
   const Theme theme = chart_theme();
   EXPECT_EQ(heat_color(theme, 0), theme.muted.with_alpha_scaled(0.16f));

@@ -106,8 +106,11 @@ korvo_ui::Element clock_face(std::string id, const Theme& theme, const ClockFace
 
   const float t1 = sizes.first_line;
   const float block_h = 1.4f * fs + 1.3f * t1;
+  // The centred lines' box spans the dial's width over the ends of the arc: the pointer goes
+  // through it to the hours there.
   root.child(korvo_ui::div()
                  .absolute()
+                 .pointer_through()
                  .top(px(0.7f * fs + g.cy - block_h))
                  .left(px(0))
                  .w(px(width))

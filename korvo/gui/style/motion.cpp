@@ -44,6 +44,13 @@ korvo_ui::Element animated_fade(std::string id, korvo_ui::Element container) {
       [](korvo_ui::Element e, float t) { return std::move(e).opacity(t); });
 }
 
+korvo_ui::Element animated_linear_fade(std::string id, Duration duration,
+                                       korvo_ui::Element container) {
+  return std::move(container).with_animation(
+      std::move(id), korvo_ui::Animation{duration, korvo_ui::linear},
+      [](korvo_ui::Element e, float t) { return std::move(e).opacity(t); });
+}
+
 Rgba clamped(const Rgba& c) { return Rgba{clamp01(c.r), clamp01(c.g), clamp01(c.b), clamp01(c.a)}; }
 
 Rgba blend(const Rgba& from, const Rgba& to, float t) {

@@ -21,7 +21,7 @@ namespace korvo::gui::style {
 using Instant = korvo_ui::Instant;
 using Duration = korvo_ui::Duration;
 
-// 1 − (1 − t)^5: the easing of every animation the kit declares.
+// 1 − (1 − t)^5: the easing of every animation the kit declares but the linear fade.
 float ease_out_quint(float t);
 // 1 − (1 − t)^3: short transitions inside custom elements.
 float ease_out_cubic(float t);
@@ -53,6 +53,9 @@ inline korvo_ui::Element with_animation_board_menu(std::string id, korvo_ui::Ele
 inline korvo_ui::Element with_animation_board(std::string id, korvo_ui::Element container) {
   return animated_fade(std::move(id), std::move(container));
 }
+// The same one-shot fade, linear over `duration`: popup menus that come in at an even pace.
+korvo_ui::Element animated_linear_fade(std::string id, Duration duration,
+                                       korvo_ui::Element container);
 // Fades (it does not move the element).
 inline korvo_ui::Element animated_slide(std::string id, korvo_ui::Element container) {
   return animated_fade(std::move(id), std::move(container));

@@ -142,5 +142,25 @@ TEST(AnimatedFade, InvisibleFirstOpaqueAfter140msAndAgainForANewId) {
   EXPECT_EQ(opacity(), 0);
 }
 
+TEST(AnimatedLinearFade, OpacityGrowsEvenlyOverItsDuration) {
+  korvo_ui::TestWindow t(QSizeF(100, 100));
+  t.set_root_render([&](korvo_ui::Window&) {
+    return animated_linear_fade("menu-in", 200ms, korvo_ui::div().id("content").size_full());
+  });
+  auto opacity = [&] { return t.window().painted_style_of("content")->opacity_factor; };
+  t.draw();
+  EXPECT_EQ(opacity(), 0);
+  t.clock().advance(50ms);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 0.25f);
+  t.clock().advance(100ms);
+  t.draw();
+  EXPECT_FLOAT_EQ(opacity(), 0.75f);
+  t.clock().advance(50ms);
+  t.draw();
+  EXPECT_EQ(opacity(), 1);
+  EXPECT_FALSE(t.window().frame_requested());
+}
+
 }  // namespace
 }  // namespace korvo::gui::style

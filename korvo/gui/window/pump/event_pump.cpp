@@ -10,6 +10,7 @@
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/search/index_upkeep.h"
 #include "korvo/gui/session_view/session_page_slot.h"
+#include "korvo/gui/stats/stats_picker.h"
 #include "korvo/gui/window/palette/quick_open.h"
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/shell/app_shell.h"
@@ -94,10 +95,12 @@ bool mission_and_board_results(KorvoView& v, korvo_ui::Context& cx) {
   return mission || automations;
 }
 
-// The search topic, the index update, then the session page's transcripts.
+// The search topic, the index update, the statistics' machine, then the session page's
+// transcripts.
 bool search_and_transcripts(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = search::apply_index_results(v, cx);
   if (search::keep_index_fresh(v, cx)) changed = true;
+  if (stats::keep_machine_choice(v)) changed = true;
   if (session_view::take_transcripts(v, cx)) changed = true;
   return changed;
 }

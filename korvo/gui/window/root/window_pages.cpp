@@ -34,6 +34,7 @@
 #include "korvo/gui/ports_tab/ports_window.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/search/filter_clicks.h"
+#include "korvo/gui/window/root/shared_handlers.h"
 #include "korvo/gui/search/index_upkeep.h"
 #include "korvo/gui/search/search_run.h"
 #include "korvo/gui/search/search_window.h"
@@ -174,6 +175,8 @@ WindowParts make_window_parts() {
   c.load_agent_choices = &home::load_agent_choices;
   c.take_opened_folder = &home::take_opened_folder;
   c.open_workspace_from_home = &search::on_home_open_workspace;
+  c.stats_machine_menu_click = &on_stats_machine_menu;
+  c.choose_stats_machine = &search::on_stats_machine_option;
   c.render_home_composer = &home::render_home_composer;
   c.files_tab = &files::files_tab_of;
   c.open_in_files = &files::open_in_tab;

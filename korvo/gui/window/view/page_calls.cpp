@@ -42,6 +42,17 @@ void open_workspace_from_home(KorvoView& v, korvo_ui::Context& cx) {
   run(hooks(v).open_workspace_from_home, v, cx);
 }
 
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> stats_machine_menu_click(
+    KorvoView& v) {
+  if (hooks(v).stats_machine_menu_click == nullptr) return {};
+  return hooks(v).stats_machine_menu_click(v.self);
+}
+
+void choose_stats_machine(KorvoView& v, korvo_ui::Context& cx,
+                          const std::optional<std::string>& machine) {
+  run(hooks(v).choose_stats_machine, v, cx, machine);
+}
+
 void open_in_files(KorvoView& v, korvo_ui::Context& cx, const std::string& path) {
   run(hooks(v).open_in_files, v, cx, path);
 }

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,5 +85,11 @@ bool chat_thread_shown(const KorvoView& view, const tolka_chat::ChatThread& thre
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void take_opened_folder(KorvoView& view, const std::string& machine, const std::string& path);
 void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx);
+// The statistics page's machine picker: its button's click (it does nothing while no part
+// answers), and an option's choice (none: all machines).
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> stats_machine_menu_click(
+    KorvoView& view);
+void choose_stats_machine(KorvoView& view, korvo_ui::Context& cx,
+                          const std::optional<std::string>& machine);
 
 }  // namespace korvo::gui::calls

@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -191,6 +192,12 @@ struct PageCalls {
                              const std::string& path) = nullptr;
   // The home composer's "Open Workspace…" item: its dropdowns close, then the workspace picker.
   void (*open_workspace_from_home)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
+  // The statistics page's machine picker: its button's click handler, and an option's choice
+  // (none for all machines).
+  std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> (
+      *stats_machine_menu_click)(korvo_ui::WeakEntity<KorvoView> self) = nullptr;
+  void (*choose_stats_machine)(KorvoView& view, korvo_ui::Context& cx,
+                               const std::optional<std::string>& machine) = nullptr;
 };
 
 struct WindowParts {
