@@ -1,5 +1,5 @@
-// The About window: a new one per request, the daemon line without a daemon, the interface
-// font's floor, and a window that cannot be made.
+// The About window: a new one per request, the daemon line before and after the version check,
+// and a window that cannot be made.
 #include "korvo/gui/about/about_window.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(AboutWindow, EveryOpenMakesANewWindowAndNoDaemonReadsNotFound) {
   QCoreApplication::processEvents();
 }
 
-TEST(AboutView, TextsKeepTheFloorAndTheHeadingGrows) {
+TEST(AboutView, TheDaemonLineReadsNotFoundUntilAVersionArrives) {
   korvo_ui::TestWindow t(QSizeF(420, 360));
   settings::Settings small;
   small.ui_font_size = 5;
@@ -38,8 +38,7 @@ TEST(AboutView, TextsKeepTheFloorAndTheHeadingGrows) {
                                                    style::default_theme(), SharedSettings(small));
   t.set_root(view);
   t.draw();
-  EXPECT_EQ(t.text("korvo-about").value_or("").find("dasko not found") != std::string::npos,
-            true);
+  EXPECT_NE(t.text("korvo-about").value_or("").find("dasko not found"), std::string::npos);
   view->set_daemon_version("0.14.3");
   view.notify();
   t.draw();
