@@ -45,6 +45,10 @@ class EngineUpdater final : public Updater, public std::enable_shared_from_this<
       : app_(app), engine_for_(std::move(engine_for)) {
     take_feed(feed);
   }
+  // A download still running is dropped with the Updater: its file goes once it ends.
+  ~EngineUpdater() override { drop_task(); }
+  EngineUpdater(const EngineUpdater&) = delete;
+  EngineUpdater& operator=(const EngineUpdater&) = delete;
 
   UpdaterState state() const override { return state_; }
   void set_on_change(std::function<void()> changed) override { changed_ = std::move(changed); }
