@@ -45,6 +45,18 @@ TEST(AboutView, TheDaemonLineReadsNotFoundUntilAVersionArrives) {
   EXPECT_NE(t.text("korvo-about").value_or("").find("dasko 0.14.3"), std::string::npos);
 }
 
+TEST(AboutView, EscapeClosesItsWindow) {
+  korvo_ui::TestWindow t(QSizeF(420, 360));
+  auto view = korvo_ui::Entity<AboutView>::create(t.app(), t.app(), t.window(),
+                                                   style::default_theme(), SharedSettings());
+  t.set_root(view);
+  t.draw();
+  t.key("escape");
+  EXPECT_EQ(t.close_calls(), 0) << "not from inside its own key event";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(t.close_calls(), 1);
+}
+
 TEST(AboutWindow, AWindowThatCannotBeMadeIsOnlyReported) {
   korvo_ui::App app;
   set_aux_host_maker_for_tests(
