@@ -9,6 +9,8 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <expected>
 #include <fstream>
 #include <string_view>
 #include <system_error>
@@ -103,6 +105,22 @@ struct SpawnSetup {
 
 std::optional<std::filesystem::path> own_executable() { return resolved_exe("/proc/self/exe"); }
 
+std::expected<pid_t, std::string> spawn_in_own_session(const std::filesystem::path& program,
+                                                       std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  SpawnSetup setup;
+  if (!setup.prepare()) return std::unexpected(std::string("could not prepare the start"));
+  pid_t pid = 0;
+  if (const int error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
+                                    argv.data(), environ);
+      error != 0) {
+    return std::unexpected(std::strerror(error));
+  }
+  return pid;
+}
+
 std::optional<pid_t> spawn_helper(const std::filesystem::path& config_dir,
                                   const std::optional<std::string>& socket,
                                   const std::optional<std::string>& session,
@@ -118,20 +136,11 @@ std::optional<pid_t> spawn_helper(const std::filesystem::path& config_dir,
   } else if (session) {
     args.insert(args.end(), {"--session", *session});
   }
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  SpawnSetup setup;
-  if (!setup.prepare()) return std::nullopt;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, exec_path.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                  environ) != 0) {
-    return std::nullopt;
-  }
+  const auto pid = spawn_in_own_session(exec_path, args);
+  if (!pid) return std::nullopt;
   (void)korvo_client::private_files::write_private(config_dir / kHelperPidFile,
-                                                   std::to_string(pid));
-  return pid;
+                                                   std::to_string(*pid));
+  return *pid;
 }
 
 bool helper_running(pid_t pid, const std::filesystem::path& own) {

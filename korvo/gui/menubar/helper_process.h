@@ -9,9 +9,11 @@
 
 #include <sys/types.h>
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvo::gui::menubar {
 
@@ -40,5 +42,11 @@ bool helper_running(pid_t pid, const std::filesystem::path& own_executable);
 
 // The path /proc/self/exe resolves to, without a " (deleted)" suffix; none when unreadable.
 std::optional<std::filesystem::path> own_executable();
+
+// Starts `program` with `args` (argv[0] first) as the helper is started: streams on /dev/null, no
+// inherited descriptor, default signals, in a session of its own, not waited for. Error: why the
+// start failed.
+std::expected<pid_t, std::string> spawn_in_own_session(const std::filesystem::path& program,
+                                                       std::vector<std::string> args);
 
 }  // namespace korvo::gui::menubar

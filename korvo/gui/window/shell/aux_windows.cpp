@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "korvo/gui/about/about_window.h"
 #include "korvo/gui/machines/add_machine_window.h"
+#include "korvo/gui/updater/update_window.h"
 #include "korvo_client/arrival.h"
 
 namespace korvo::gui {
@@ -30,9 +32,11 @@ class DesktopAuxWindows final : public AuxWindows {
                                       korvo_client::arrival::process_wide().signal();
                                     }});
   }
-  bool update_window_open() override { return false; }
-  void open_update_window(std::shared_ptr<Updater>) override {}
-  void open_about() override {}
+  bool update_window_open() override { return update_window::is_open(); }
+  void open_update_window(std::shared_ptr<Updater> updater) override {
+    update_window::open_or_focus(app_, std::move(updater), theme_.get(), settings_);
+  }
+  void open_about() override { about::open(theme_.get(), settings_, app_); }
   void open_appearances(const std::filesystem::path&) override {}
 
  private:

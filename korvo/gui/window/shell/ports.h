@@ -70,9 +70,10 @@ struct UpdaterState {
     Failed
   };
   Phase phase = Phase::Idle;
-  std::optional<updater::Version> version;  // Available, ReadyToRestart
-  float progress = 0;                       // Downloading
-  std::string message;                      // Failed
+  std::optional<updater::Version> version{};  // Available, ReadyToRestart
+  std::uint64_t received = 0;                 // Downloading: bytes so far
+  std::optional<std::uint64_t> total{};       // Downloading: the size, once the server gives it
+  std::string message{};                      // Failed
   friend bool operator==(const UpdaterState&, const UpdaterState&) = default;
 };
 
@@ -85,6 +86,15 @@ class Updater {
   virtual void reload(const updater::FeedConfig& feed) = 0;
   // Starts a check unless one is checking, downloading or installing.
   virtual void check() = 0;
+  // Downloads, verifies and installs the release the last check found; nothing while busy or
+  // without one.
+  virtual void install() {}
+  // Called on the UI thread after every change of state (one observer: the update window).
+  virtual void set_on_change(std::function<void()> /*changed*/) {}
+  // The program the last install left to start on a restart; none before one.
+  virtual std::optional<std::filesystem::path> relaunch_path() const { return std::nullopt; }
+  // Shows a failure that happened outside the update itself (a restart that could not start).
+  virtual void report_failure(std::string /*message*/) {}
 };
 
 class UpdaterFactory {

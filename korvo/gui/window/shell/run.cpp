@@ -15,6 +15,8 @@
 #include "korvo/gui/window/root/window_pages.h"
 #include "korvo/gui/window/shell/agent_notice_record.h"
 #include "korvo/gui/window/shell/app_launch.h"
+#include "korvo/gui/updater/engine_updater.h"
+#include "korvo/gui/updater/restart_app.h"
 #include "korvo/gui/window/shell/aux_windows.h"
 #include "korvo/gui/window/shell/config_setup.h"
 #include "korvo/gui/window/shell/launch_target.h"
@@ -81,6 +83,8 @@ int run(const LaunchTarget& launch, bool menubar_only,
   ports.notifications = notifications;
 
   korvo_ui::App ui;
+  updater::note_startup_program();
+  ports.updaters = updater::engine_updater_factory(ui);
   ports.aux_windows =
       desktop_aux_windows(ui, prepared.start.theme, prepared.start.settings, ports.stores);
   ui.set_reduced_motion(prepared.start.settings.get().energy_mode);

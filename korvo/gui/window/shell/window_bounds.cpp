@@ -20,7 +20,11 @@ double overlap(double a0, double a1, double b0, double b1) {
 }  // namespace
 
 WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens) {
-  QRectF rect(0, 0, kDefaultWindowWidth, kDefaultWindowHeight);
+  return centred_window_bounds(screens, QSizeF(kDefaultWindowWidth, kDefaultWindowHeight));
+}
+
+WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens, QSizeF size) {
+  QRectF rect(QPointF(0, 0), size);
   if (const auto* screen = primary_screen(screens)) {
     rect.moveCenter(QRectF(screen->geometry).center());
   }

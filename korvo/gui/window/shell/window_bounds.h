@@ -33,6 +33,8 @@ struct WindowBounds {
 
 // 1240 × 780 centred on the primary screen (the first listed when none is marked), windowed.
 WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens);
+// A window of `size` centred the same way (the auxiliary windows).
+WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens, QSizeF size);
 
 // The first window's bounds from the saved geometry: its screen (the primary one when it names
 // none; centred when the named one is gone), its size raised to 640 × 400, kept when it overlaps

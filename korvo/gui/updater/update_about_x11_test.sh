@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The About and Updates windows of the program on a real X server (run under xvfb-run with a
+# 1920x1080 screen), read through KORVO_DEBUG_TREE and driven with xdotool. The daemon binary is a
+# stub that prints its version and hands the rest to the fake daemon; the release feed is a
+# loopback http.server offering 2099.1.0 signed by a throw-away key, which the built-in key refuses.
+# The korvo menu's About korvo opens "About korvo" at its size with its minimum, naming the
+# daemon's version, and Escape closes it; Check for Updates opens "Updates" with the release found,
+# a second Check keeps one window, and Start Update downloads and then fails naming the feed.
+# Screenshots go to $3 when given.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" update_about_x11_test.sh KORVO FAKE_DASKO [SHOTS]
+set -u
+korvo=$1
+fake_dasko=$2
+shots=${3:-}
+source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
+source "$(dirname "$0")/../settings/settings_x11_lib.sh"
+[ -n "$shots" ] && mkdir -p "$shots"
+
+export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
+export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin no_proxy='*'
+unset DASKO_SESSION KORVO_UPDATE_CHANNEL
+mkdir -p "$DASKO_HOME" "$HOME" "$work/bin" "$work/feed"
+cat >"$work/bin/dasko" <<SH
+#!/bin/sh
+case "\$*" in
+  --version) echo "dasko 0.14.3" ;;
+  *) exec "$fake_dasko" "\$@" ;;
+esac
+SH
+chmod +x "$work/bin/dasko"
+export DASKO_BIN=$work/bin/dasko
+
+# The feed: a release archive and its signature by a key of this run only.
+head -c 200000 /dev/urandom >"$work/feed/korvo.tar.gz"
+minisign -G -W -p "$work/key.pub" -s "$work/key.sec" >/dev/null 2>&1 ||
+  fail "minisign made no key"
+minisign -S -W -s "$work/key.sec" -m "$work/feed/korvo.tar.gz" >/dev/null 2>&1 ||
+  fail "minisign signed nothing"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+base=http://127.0.0.1:$port
+jq -n --arg url "$base/korvo.tar.gz" --arg sig "$base/korvo.tar.gz.minisig" \
+  --arg sha "$(sha256sum "$work/feed/korvo.tar.gz" | cut -d' ' -f1)" \
+  '{version: "2099.1.0", assets: [{name: "korvo.tar.gz", os: "linux", arch: "x86_64",
+    format: "tar.gz", url: $url, sha256: $sha, signature_url: $sig}]}' >"$work/feed/stable.json"
+(cd "$work/feed" && exec python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
+export KORVO_UPDATE_FEED_URL=$base/stable.json
+
+tree_root=korvo-root
+last_tree() {
+  local whole
+  whole=$(wc -l <"$KORVO_DEBUG_TREE" 2>/dev/null) || return 0
+  head -n "$whole" "$KORVO_DEBUG_TREE" | grep -F "\"id\":\"$tree_root\"" | tail -n 1
+}
+in_window() { local saved=$tree_root; tree_root=$1; shift; "$@"; local rc=$?; tree_root=$saved; return $rc; }
+shows_prefix() { texts | grep -q "^$1"; }
+# The visible windows of process $1 named exactly $2, waiting up to 10 s for one.
+named_window() {
+  for _ in $(seq $((100 * wait_scale))); do
+    local found
+    found=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+count_named() { xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+no_window_named() { test "$(count_named "$1")" -eq 0; }
+# Picks item $1 (1-based) of the main window's korvo menu.
+korvo_menu() {
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool mousemove --window "$id" 20 10
+  sleep 0.2
+  xdotool click 1
+  sleep 0.5
+  local keys=()
+  for _ in $(seq "$1"); do keys+=(Down); done
+  xdotool key "${keys[@]}" Return
+}
+# A click at the middle of element $1 of the window $2 (no menu bar: its tree's points are its X
+# window's), whose tree root is $3.
+window_click() {
+  local x y geometry left top
+  x=$(in_window "$3" field "$1" x) y=$(in_window "$3" field "$1" y)
+  x=$((x + $(in_window "$3" field "$1" w) / 2)) y=$((y + $(in_window "$3" field "$1" h) / 2))
+  geometry=$(xwininfo -id "$2")
+  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  xdotool mousemove $((left + x)) $((top + y))
+  sleep 0.2
+  xdotool click 1
+}
+wshot() { [ -n "$shots" ] && import -window "$1" "$shots/$2.png"; }
+
+"$fake_dasko" server start || fail "the fake daemon did not start"
+"$korvo" >"$work/korvo.log" 2>&1 &
+pid=$!
+if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
+  korvo_menu 1
+  if aid=$(named_window $pid "About korvo"); then
+    check "About is 420x360" grep -q "Geometry: 420x360" <<<"$(xdotool getwindowgeometry "$aid")"
+    check "About is at least 360 by 280" \
+      grep -q "minimum size: 360 by 280" <<<"$(xprop -id "$aid" WM_NORMAL_HINTS)"
+    check "About names the daemon's version" wait_for in_window korvo-about shows_text "dasko 0.14.3"
+    wshot "$aid" about
+    xdotool windowfocus --sync "$aid" 2>/dev/null
+    xdotool key Escape
+    check "Escape closes About" wait_for no_window_named "About korvo"
+  else
+    fail "About korvo opened no window"
+  fi
+
+  korvo_menu 2
+  if uid=$(named_window $pid "Updates"); then
+    check "Updates is 460x240" grep -q "Geometry: 460x240" <<<"$(xdotool getwindowgeometry "$uid")"
+    check "the release is found" wait_for in_window korvo-update-window shows_text "Update available"
+    check "its version is named" \
+      in_window korvo-update-window shows_text "Version 2099.1.0 is ready to download."
+    wshot "$uid" update-available
+    korvo_menu 2
+    pause 1
+    check "a second Check keeps one Updates window" test "$(count_named Updates)" -eq 1
+    wait_for in_window korvo-update-window shows_text "Start Update"
+    window_click korvo-update-action "$uid" korvo-update-window
+    check "the download fails on the built-in key" \
+      wait_for in_window korvo-update-window shows_text "Update failed"
+    check "the failure names the feed" \
+      in_window korvo-update-window shows_prefix ".* (source: $base/stable.json)$"
+    wshot "$uid" update-failed
+  else
+    fail "Check for Updates opened no window"
+  fi
+else
+  fail "no main window"
+fi
+check "the program still runs" kill -0 $pid
+stop $pid
+[ -n "$shots" ] && cp "$work/korvo.log" "$shots/"
+finish
