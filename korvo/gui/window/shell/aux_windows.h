@@ -1,7 +1,7 @@
 // korvo/gui/window/shell/aux_windows.h — the process's auxiliary windows on the desktop, behind the
 // AuxWindows port (ports.h): the add-machine window, drawn in the theme the main windows share and
 // the interface font of the shared settings, whose added profiles move the machine revision that
-// every main window watches. The update, About and Appearances windows are not built in yet: they
+// every main window watches. The Appearances window opens for the daemon of the target it is given. The update and About windows are not built in yet: they
 // do nothing, as the inert port's. UI thread.
 //   ports.aux_windows = desktop_aux_windows(ui, start.theme, start.settings, ports.stores);
 #pragma once
