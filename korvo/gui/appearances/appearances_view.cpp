@@ -31,6 +31,7 @@ AppearancesView::AppearancesView(AppearancesOpening opening)
       mono_families(monospace_families(font_families)),
       daemon_target(std::move(opening.daemon_target)),
       last_fetch(opening.clock.now() - kOpeningFetchLead),
+      theme_list_interval(opening.theme_list_interval),
       theme_requests(jobs::Topic<std::string>::open()),
       theme_replies(jobs::Topic<jobs::ThemesMessage>::open()),
       theme(style::default_theme()),

@@ -44,9 +44,11 @@ struct ButtonBounds {
 // is chosen under the Device scheme.
 using WindowIsDark = std::function<bool()>;
 
-// A list request starts once a second at most, and the first one at once: the last one is
-// taken to lie further back than that when the window opens.
+// A list request starts once a second at most (every 5 s over a machine's SSH target, where each
+// request is a new ssh process), and the first one at once: the last one is taken to lie further
+// back than that when the window opens.
 inline constexpr std::chrono::seconds kThemeListInterval{1};
+inline constexpr std::chrono::seconds kMachineThemeListInterval{5};
 inline constexpr std::chrono::seconds kOpeningFetchLead{11};
 
 // What the window opens with.
@@ -60,6 +62,7 @@ struct AppearancesOpening {
   // preference is not read).
   WindowIsDark window_is_dark{};
   std::function<void()> notify{};  // redraws the window
+  std::chrono::seconds theme_list_interval = kThemeListInterval;
 };
 
 class AppearancesView {
@@ -100,6 +103,7 @@ class AppearancesView {
   std::string active_theme;
   jobs::ControlTarget daemon_target;
   korvo_ui::Instant last_fetch;  // when the last timed list request started
+  std::chrono::seconds theme_list_interval;
   // Workers started and not yet answered. A timed list starts only when none is, so that at
   // most one runs at a time even when a chosen theme's reply comes first.
   int requests_in_flight = 0;

@@ -34,7 +34,7 @@ void AppearancesView::refresh() {
   // second later rather than at every step.
   if (requests_in_flight == 0) {
     const korvo_ui::Instant now = clock_->now();
-    if (now - last_fetch >= kThemeListInterval) {
+    if (now - last_fetch >= theme_list_interval) {
       last_fetch = now;
       auto started = jobs::start_job(theme_replies.tx,
                                      [target = daemon_target] { return jobs::theme_list(target); });

@@ -40,7 +40,8 @@ class ScriptedStatusItem final : public StatusItem, public AuxWindows {
   bool update_window_open() override { return false; }
   void open_update_window(std::shared_ptr<Updater>) override { ++update_windows; }
   void open_about() override { ++abouts; }
-  void open_appearances(const std::filesystem::path&) override {}
+  void open_appearances(const korvo_client::control::Endpoint&, const std::filesystem::path&,
+                        std::function<bool()>) override {}
 
   struct Sync {
     menubar::WindowKey window;

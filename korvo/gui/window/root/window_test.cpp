@@ -403,5 +403,31 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
   }
 }
 
+// Each press opens one Appearances window, for the session socket of the window on show; a window
+// that shows only the daemon's install page opens none.
+TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone) {
+  ShellFixture f;
+  auto a = f.open_window();
+  f.tick(a);
+  const auto press = [&] {
+    f.ui().dispatch_global_action(korvo_ui::AnyAction::of(keys::OpenAppearances{}), a->window);
+    QCoreApplication::processEvents();  // the deferred open
+  };
+  a->daemon_missing = false;
+  ASSERT_FALSE(a->reduced());
+  press();
+  press();
+  ASSERT_EQ(f.recording->appearances_opens.size(), 2u);
+  for (const auto& target : f.recording->appearances_opens) {
+    const auto* unix_socket = std::get_if<korvo_client::control::UnixEndpoint>(&target.kind());
+    ASSERT_NE(unix_socket, nullptr);
+    EXPECT_EQ(unix_socket->path, a->api_socket());
+  }
+  a->daemon_missing = true;  // the fixture's window has no session: only the install page
+  ASSERT_TRUE(a->reduced());
+  press();
+  EXPECT_EQ(f.recording->appearances_opens.size(), 2u);
+}
+
 }  // namespace
 }  // namespace korvo::gui

@@ -6,7 +6,9 @@
 
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/window/menus/app_menus.h"
+#include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/pump/energy_mode.h"
+#include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/shell/app_poll.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/launch_target.h"
@@ -73,11 +75,13 @@ void register_app_actions(AppShell& shell, const LaunchContext& launch) {
   on<k::OpenAppearances>(shell, [&shell, api_socket = launch.api_socket] {
     shell.ui().defer([&shell, api_socket] {
       if (active_window_is_reduced(shell)) return;
-      std::filesystem::path socket = api_socket;
+      // The active main window's endpoint (a machine's SSH target), else this computer's daemon.
+      korvo_client::control::Endpoint target{korvo_client::control::UnixEndpoint{api_socket}};
       if (Window* window = shell.with_window()) {
-        if (auto view = shell.view_of(*window)) socket = (*view)->api_socket();
+        if (auto view = shell.view_of(*window)) target = dasko_socket_for_endpoint(**view);
       }
-      shell.ports().aux_windows->open_appearances(socket);
+      shell.ports().aux_windows->open_appearances(target, shell.start().config_dir,
+                                                  system_is_dark(shell));
     });
   });
   auto font_step = [&shell](float step) {

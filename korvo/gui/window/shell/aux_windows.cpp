@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "korvo/gui/about/about_window.h"
+#include "korvo/gui/appearances/appearances_window.h"
 #include "korvo/gui/machines/add_machine_window.h"
 #include "korvo/gui/updater/update_window.h"
 #include "korvo_client/arrival.h"
@@ -37,7 +38,21 @@ class DesktopAuxWindows final : public AuxWindows {
     update_window::open_or_focus(app_, std::move(updater), theme_.get(), settings_);
   }
   void open_about() override { about::open(theme_.get(), settings_, app_); }
-  void open_appearances(const std::filesystem::path&) override {}
+  void open_appearances(const korvo_client::control::Endpoint& target,
+                        const std::filesystem::path& config_dir,
+                        std::function<bool()> window_is_dark) override {
+    const bool machine = std::holds_alternative<korvo_client::control::SshEndpoint>(target.kind());
+    appearances::open_window(
+        app_, appearances::AppearancesInputs{
+                  .config_dir = config_dir,
+                  .shared_settings = settings_,
+                  .daemon_target = korvo_client::ControlClient(target),
+                  .theme_list_interval = machine ? appearances::kMachineThemeListInterval
+                                                 : appearances::kThemeListInterval,
+                  .window_is_dark = std::move(window_is_dark),
+                  .font_families = {},
+              });
+  }
 
  private:
   korvo_ui::App& app_;

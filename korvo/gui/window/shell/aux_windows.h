@@ -1,8 +1,8 @@
 // korvo/gui/window/shell/aux_windows.h — the process's auxiliary windows on the desktop, behind the
 // AuxWindows port (ports.h): the add-machine window, drawn in the theme the main windows share and
 // the interface font of the shared settings, whose added profiles move the machine revision that
-// every main window watches; the "Updates" window (one per process) and the About windows. The
-// Appearances window is not built in yet: it does nothing, as the inert port's. UI thread.
+// every main window watches; the "Updates" window (one per process), the About windows, and the
+// Appearances window for the daemon of the target it is given. UI thread.
 //   ports.aux_windows = desktop_aux_windows(ui, start.theme, start.settings, ports.stores);
 #pragma once
 

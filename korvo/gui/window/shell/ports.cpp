@@ -56,7 +56,8 @@ class InertPorts final : public UpdaterFactory,
   bool update_window_open() override { return false; }
   void open_update_window(std::shared_ptr<Updater>) override {}
   void open_about() override {}
-  void open_appearances(const std::filesystem::path&) override {}
+  void open_appearances(const korvo_client::control::Endpoint&, const std::filesystem::path&,
+                        std::function<bool()>) override {}
   void start_poll(bool) override {}
   RemoteAccessSnapshot poll() override { return {}; }
   void turn_on(bool) override {}

@@ -24,6 +24,7 @@
 #include "korvo/gui/menubar/status_model.h"
 #include "korvo/gui/updater/version.h"
 #include "korvo/gui/window/shell/start_context.h"
+#include "korvo_client/control.h"
 
 namespace korvo_ui {
 class Context;
@@ -114,8 +115,12 @@ class AuxWindows {
   // Brings the open update window to the front, or opens one for `updater`.
   virtual void open_update_window(std::shared_ptr<Updater> updater) = 0;
   virtual void open_about() = 0;
-  // The Appearances window for the daemon whose request socket is `api_socket`.
-  virtual void open_appearances(const std::filesystem::path& api_socket) = 0;
+  // A new Appearances window for the daemon reached at `target` (a machine's over its SSH
+  // target), saving into `config_dir`; `window_is_dark` tells the side in effect under the
+  // Device scheme.
+  virtual void open_appearances(const korvo_client::control::Endpoint& target,
+                                const std::filesystem::path& config_dir,
+                                std::function<bool()> window_is_dark) = 0;
 };
 
 using remote_access::RemoteAccessSnapshot;

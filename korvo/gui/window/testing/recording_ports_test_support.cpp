@@ -23,7 +23,10 @@ void RecordingPorts::open_add_machine(const std::filesystem::path& daemon_home,
                                       const std::optional<std::string>& session) {
   add_machine_opens.emplace_back(daemon_home, session);
 }
-void RecordingPorts::open_appearances(const std::filesystem::path&) {}
+void RecordingPorts::open_appearances(const korvo_client::control::Endpoint& target,
+                                      const std::filesystem::path&, std::function<bool()>) {
+  appearances_opens.push_back(target);
+}
 void RecordingPorts::stop_stale(const std::filesystem::path&) {}
 void RecordingPorts::spawn(const LaunchTarget&) { ++helper_spawns; }
 

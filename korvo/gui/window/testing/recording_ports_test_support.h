@@ -40,7 +40,9 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   void open_about() override;
   void open_add_machine(const std::filesystem::path& daemon_home,
                         const std::optional<std::string>& session) override;
-  void open_appearances(const std::filesystem::path&) override;
+  void open_appearances(const korvo_client::control::Endpoint& target,
+                        const std::filesystem::path& config_dir,
+                        std::function<bool()> window_is_dark) override;
   void stop_stale(const std::filesystem::path&) override;
   void spawn(const LaunchTarget&) override;
 
@@ -49,6 +51,7 @@ class RecordingPorts final : public UpdaterFactory, public AuxWindows, public Me
   int update_window_opens = 0;
   // The daemon home and session of each add-machine window asked for.
   std::vector<std::pair<std::filesystem::path, std::optional<std::string>>> add_machine_opens;
+  std::vector<korvo_client::control::Endpoint> appearances_opens;
   int helper_spawns = 0;
 };
 
