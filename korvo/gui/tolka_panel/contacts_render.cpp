@@ -43,7 +43,7 @@ Element panel_field(const Frame& f, std::size_t index, std::string id) {
 Element request_row(const Frame& f, const chat_rows::RequestRow& request) {
   const std::string& id = request.id;
   return div()
-      .id(fmt::format("korvo-tolka-request-{}", id))
+      .id(fmt::format("korvo-tolka-pairing-{}", id))
       .flex()
       .items_center()
       .gap(rem(0.5))

@@ -61,7 +61,7 @@ TEST(ContactsSection, RequestsShowTheirAskerAndAnswerWithAddOrConnectAndIgnore) 
   ASSERT_TRUE(eventually([&] { return w.f.stores.contacts->contact(person).has_value(); }));
   w.poll();
   EXPECT_TRUE(w.t.bounds("korvo-tolka-contact-" + person).has_value()) << "listed after a poll";
-  EXPECT_FALSE(w.t.bounds("korvo-tolka-request-" + person).has_value());
+  EXPECT_FALSE(w.t.bounds("korvo-tolka-pairing-" + person).has_value());
 
   const std::string stranger = hex_id('e');
   ASSERT_TRUE(w.f.stores.contacts->knock(stranger));
@@ -69,7 +69,7 @@ TEST(ContactsSection, RequestsShowTheirAskerAndAnswerWithAddOrConnectAndIgnore) 
   w.t.click("korvo-tolka-ignore-" + stranger);
   EXPECT_TRUE(w.f.stores.contacts->requests().empty());
   w.poll();
-  EXPECT_FALSE(w.t.bounds("korvo-tolka-request-" + stranger).has_value());
+  EXPECT_FALSE(w.t.bounds("korvo-tolka-pairing-" + stranger).has_value());
 }
 
 TEST(ContactsSection, AgentRowsShowReachAndARefusalOffersTheCommand) {
@@ -210,6 +210,34 @@ TEST(ContactsSection, RemovalTakesTwoPressesOnTheSameRow) {
   w.poll();
   EXPECT_FALSE(w.t.bounds(remove_b).has_value());
   EXPECT_EQ(contact_name(w, hex_id('c')), "Cem");
+}
+
+TEST(ContactsSection, AnAgentsSecondRemovePressForgetsItAtOnceAndEmptiesTheError) {
+  PanelWindow w;
+  const std::string agent_id = hex_id('a');
+  w.f.stores.contacts->pair(agent_id, "Builder", std::nullopt);
+  ASSERT_TRUE(w.f.stores.contacts->accept(agent_id).has_value());
+  ASSERT_TRUE(w.f.stores.contacts->knows(agent_id));
+  ASSERT_TRUE(w.f.stores.offline);
+  ASSERT_TRUE(w.f.stores.offline->queue_replying(agent_id, "c1", "later", "r1", std::nullopt));
+  chat_rows::AgentRow agent;
+  agent.id = agent_id;
+  agent.name = "Builder";
+  w.publish([&](auto& s) {
+    s.online = true;
+    s.agents = {agent};
+  });
+  const std::string remove = "korvo-tolka-remove-contact-" + agent_id;
+  w.t.click(remove);
+  EXPECT_TRUE(w.f.stores.contacts->knows(agent_id));
+  w.panel->state().outcome = "That is this device's own ID.";
+  w.t.click(remove);
+  EXPECT_FALSE(w.f.stores.contacts->knows(agent_id));
+  EXPECT_TRUE(w.f.stores.offline->outbox(agent_id).empty()) << "its offline record goes too";
+  EXPECT_TRUE(w.f.snap()->agents.empty()) << "dropped from the state at once";
+  w.refresh();
+  EXPECT_FALSE(w.t.bounds(remove).has_value());
+  EXPECT_EQ(w.status(), "");
 }
 
 }  // namespace
