@@ -111,7 +111,8 @@ check "Add makes C a contact" within 20 is_contact "$c_id"
 check "C is listed" within 20 has_id "korvo-tolka-contact-$c_id"
 
 click_id "korvo-tolka-remove-contact-$b_id"
-check "the first press arms Remove" within 10 reads "korvo-tolka-remove-contact-$b_id" Confirm
+button_reads() { [ "$(texts_of "$1" korvo-tolka- | head -1)" = "$2" ]; }
+check "the first press arms Remove" within 10 button_reads "korvo-tolka-remove-contact-$b_id" Confirm
 check "one press removes nothing" is_contact "$b_id"
 click_id "korvo-tolka-remove-contact-$b_id"
 check "the second press removes Bea" within 10 not_contact "$b_id"
