@@ -14,6 +14,7 @@
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/switch.h"
 #include "korvo/gui/text_input/form_field.h"
+#include "korvo/gui/tolka_panel/panel_frame.h"
 #include "korvo/gui/tolka_panel/panel_texts.h"
 #include "korvo/gui/tolka_panel/tolka_panel.h"
 #include "korvo/settings.h"
@@ -28,42 +29,9 @@ using korvo_ui::px;
 using korvo_ui::rem;
 using style::sized;
 using style::to_hsla;
-
-constexpr float kButtonHeight = 24;
-constexpr float kButtonPadding = 8;
-
-// What one frame of the panel draws from.
-struct Frame {
-  TolkaPanel& panel;
-  korvo_ui::WeakEntity<TolkaPanel> self;
-  korvo_ui::Window& window;
-  const ChatSocial& snapshot;
-  const style::Theme& theme;
-  const settings::Settings& settings;
-  float size = 13;  // the interface font size
-};
-
-// A click that runs `body` on the panel.
-template <class F>
-auto panel_click(const korvo_ui::WeakEntity<TolkaPanel>& self, F body) {
-  return [self, body = std::move(body)](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
-    if (auto panel = self.upgrade()) {
-      panel->update([&](TolkaPanel& p, korvo_ui::Context&) { body(p); });
-    }
-  };
-}
-
-Element hint(const Frame& f, std::string id, std::string_view text) {
-  return korvo_ui::text(std::string(text))
-      .id(std::move(id))
-      .text_size(px(sized(f.size, -1)))
-      .text_color(to_hsla(f.theme.muted));
-}
-
-Element button(const Frame& f, std::string id, std::string_view label, style::ButtonKind kind) {
-  return style::text_button(std::move(id), std::string(label), kind, f.theme, true,
-                            sized(f.size, -1), kButtonHeight, kButtonPadding);
-}
+using panel_frame::button;
+using panel_frame::hint;
+using panel_frame::panel_click;
 
 Element header(const Frame& f) {
   return div()
@@ -243,7 +211,7 @@ korvo_ui::Element TolkaPanel::render(korvo_ui::Window& window, korvo_ui::Context
                    .text_color(to_hsla(f.theme.alert)));
   }
   if (f.snapshot.online) {
-    // The contacts section (requests, agents, contacts and the add-contact form) goes here.
+    body.child(render_contacts(f));
     body.child(channels_section(f));
   }
   body.child(status_line_element(f));

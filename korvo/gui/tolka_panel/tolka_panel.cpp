@@ -11,6 +11,7 @@
 #include "korvo/gui/session_view/channel_ops.h"
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/tolka_panel/contact_rows.h"
 #include "korvo/gui/tolka_panel/panel_texts.h"
 #include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/social_agents.h"
@@ -146,6 +147,59 @@ void TolkaPanel::toggle_member(const std::string& device_id) {
 
 void TolkaPanel::submit_create_channel() {
   text_input::submit_channel(*this);
+  notify();
+}
+
+void TolkaPanel::accept(const std::string& device_id) {
+  if (auto person = ports_.person()) session_view::accept_request(person, device_id);
+  notify();
+}
+
+void TolkaPanel::ignore(const std::string& device_id) {
+  if (auto person = ports_.person()) session_view::dismiss_request(*person, device_id);
+  notify();
+}
+
+void TolkaPanel::start_rename(korvo_ui::Window& window, const std::string& device_id,
+                              const std::string& name) {
+  form_.renaming = device_id;
+  form_.inputs[kRename].update(
+      [&](TextInput& t, korvo_ui::Context& cx) { t.set_text(name, cx); });
+  focus_input(window, kRename);
+  notify();
+}
+
+void TolkaPanel::save_rename() {
+  text_input::submit_rename(*this);
+  notify();
+}
+
+void TolkaPanel::cancel_rename() {
+  form_.renaming.reset();
+  notify();
+}
+
+void TolkaPanel::press_remove(const std::string& device_id, bool agent) {
+  if (remove_armed_ != device_id) {
+    remove_armed_ = device_id;
+  } else {
+    remove_armed_.reset();
+    if (agent) {
+      text_input::confirm_remove(*this, device_id);
+    } else {
+      text_input::remove(*this, device_id);
+    }
+  }
+  notify();
+}
+
+void TolkaPanel::copy_allow_command(const std::string& command) {
+  copy_to_clipboard(command, kTheCommand);
+  notify();
+}
+
+void TolkaPanel::add_contact() {
+  text_input::submit_add(*this);
   notify();
 }
 

@@ -4,6 +4,8 @@
 // every 100 ms and redraws only when the pointer (or the theme) changed, and starts every action
 // through the chat's operations. Its own state is its four fields, the rename in progress, the
 // members ticked for a new channel, one error and one confirmation (the form glue's State).
+// A contact's removal takes two presses: the first arms its row, a press on another row moves
+// the arming.
 // The window creates one on the first reveal of the tab and keeps it; it hands the panel what the
 // panel needs of it as PanelPorts. UI thread only.
 //   auto panel = tolka_panel::TolkaPanel::create(app, std::move(ports));
@@ -40,6 +42,9 @@ struct SocialState;
 }  // namespace korvo::gui::tolka_social
 
 namespace korvo::gui::tolka_panel {
+
+struct Frame;
+struct RowView;
 
 // How often the panel looks at the shared snapshot and the theme.
 inline constexpr std::chrono::milliseconds kRefreshPeriod{100};
@@ -93,6 +98,22 @@ class TolkaPanel final : public text_input::ContactsForm {
   void leave(const std::string& channel_id);
   void toggle_member(const std::string& device_id);
   void submit_create_channel();
+  // The CONTACTS section's actions.
+  void accept(const std::string& device_id);
+  void ignore(const std::string& device_id);
+  // Rename mode moves to this row; field 2 gets `name` and the focus.
+  void start_rename(korvo_ui::Window& window, const std::string& device_id,
+                    const std::string& name);
+  void save_rename();
+  void cancel_rename();
+  // Arms the row's removal, or removes the armed row: an agent at once with everything
+  // remembered of it, a person with its outbox.
+  void press_remove(const std::string& device_id, bool agent);
+  void copy_allow_command(const std::string& command);
+  void add_contact();
+
+  // The row whose "Remove" was pressed once.
+  const std::optional<std::string>& remove_armed() const { return remove_armed_; }
 
   // The panel's one event: Escape while none of its fields has the focus.
   korvo_ui::ObserverList escaped;
@@ -115,6 +136,8 @@ class TolkaPanel final : public text_input::ContactsForm {
   void notify() override;
 
  private:
+  korvo_ui::Element render_contacts(const Frame& f);
+  korvo_ui::Element row(const Frame& f, const RowView& view);
   void schedule_refresh(korvo_ui::Duration delay);
   // Empties fields 0, 1 and 3 after a saved contact or a created channel.
   void clear_submitted_fields();
@@ -126,6 +149,7 @@ class TolkaPanel final : public text_input::ContactsForm {
   style::Theme theme_copy_;
   std::shared_ptr<const ChatSocial> last_snapshot_;
   std::uint64_t seen_panel_done_ = 0;
+  std::optional<std::string> remove_armed_;
   korvo_ui::Task refresh_task_;
 };
 

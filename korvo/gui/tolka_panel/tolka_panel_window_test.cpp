@@ -91,5 +91,26 @@ TEST(TolkaPanelWindow, TheOnlineSwitchSavesOnlyItsSettingThroughTheWindow) {
   tolka_social::set_online(tolka_social::social_state(), false);
 }
 
+// A click in the add-contact form's field gives it the keys the window routes to the panel.
+TEST(TolkaPanelWindow, TypingAfterAClickInTheDeviceIdFieldFillsIt) {
+  ShellFixture f;
+  RootWindow w(f, QSizeF(1400, 900));
+  tolka_social::set_online(tolka_social::social_state(), true);
+  reveal(f, w);
+  f.clock.advance(std::chrono::milliseconds(200));
+  w.redraw();
+  const auto field = w.window.bounds("korvo-tolka-contact-id-field");
+  ASSERT_TRUE(field.has_value());
+  // The middle of the framed box, below its empty caption.
+  w.window.click_at(QPointF(field->center().x(), field->bottom() - 14));
+  w.redraw();
+  w.window.key("b");
+  w.window.key("e");
+  w.redraw();
+  const auto& panel = *panel_slot(w).panel;
+  EXPECT_EQ(panel->state().inputs[tolka_panel::TolkaPanel::kAddress]->shared_text->text(), "be");
+  tolka_social::set_online(tolka_social::social_state(), false);
+}
+
 }  // namespace
 }  // namespace korvo::gui
