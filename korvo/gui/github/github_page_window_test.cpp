@@ -10,6 +10,7 @@
 #include "korvo/gui/github/account_fake.h"
 #include "korvo/gui/github/github_page.h"
 #include "korvo/gui/jobs/spawn.h"
+#include "korvo/gui/window/menus/menu_commands.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
@@ -24,6 +25,7 @@ using github::FakeAccount;
 using github::GithubPage;
 using testing::RecordingDesktop;
 using testing::RootWindow;
+using korvo_ui::px;
 using testing::ShellFixture;
 
 RepoSummary tool() {
@@ -117,8 +119,17 @@ TEST(GithubPageWindow, ARepositoryOpensWithItsHeaderAndBackLeavesAnEmptyPage) {
   const auto column = p.w.window.bounds("korvo-github-column");
   ASSERT_TRUE(column);
   EXPECT_LE(column->width(), 13 + 947);
-  const auto title = p.w.style_of("korvo-github-title-text");
+  const auto* title = p.w.style_of("korvo-github-title-text");
   ASSERT_TRUE(title);
+  EXPECT_EQ(title->text.font_size, px(22)) << "U + 9 at the default 13";
+  const auto* badges = p.w.style_of("korvo-github-badges");
+  ASSERT_TRUE(badges);
+  EXPECT_EQ(badges->padding.top, px(8));
+  p.w.view.update([](KorvoView& v, korvo_ui::Context&) { v.settings.ui_font_size = 5; });
+  p.w.redraw();
+  EXPECT_EQ(p.w.style_of("korvo-github-title-text")->text.font_size, px(14));
+  p.w.view.update([](KorvoView& v, korvo_ui::Context&) { v.settings.ui_font_size = 13; });
+  p.w.redraw();
 
   p.w.window.click("korvo-github-back");
   p.w.redraw();
@@ -155,6 +166,18 @@ TEST(GithubPageWindow, TheRepositoryListNamesTheAccountsOwnShortAndOpensAReposit
   EXPECT_EQ(p.text("korvo-github-subtitle"), "Asking GitHub…");
   EXPECT_EQ(p.text("korvo-github-notice"), "gh: no network");
   EXPECT_EQ(p.text("korvo-github-empty"), "Loading…Asking GitHub.");
+}
+
+TEST(GithubPageWindow, TheSectionMenusAllRepositoriesOpensTheListAlone) {
+  PageWindow p;
+  p.go(github::PullRoute{7, "alice/tool"});
+  p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    run_menu_command(v, cx, GitHubTarget{}, MenuPick{MenuCommand::AllRepositories});
+  });
+  p.w.redraw();
+  ASSERT_EQ(p.page().stack.size(), 1u);
+  EXPECT_EQ(p.page().stack.back(), github::GithubRoute(github::ReposRoute{}));
+  EXPECT_EQ(p.text("korvo-github-title-text"), "Repositories");
 }
 
 TEST(GithubPageWindow, TabsFetchOnceAndShowTheirSlotsStates) {
