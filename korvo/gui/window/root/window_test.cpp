@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
@@ -347,8 +349,11 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   ShellFixture f;
   auto view = f.open_window();
   const auto steps = pump_steps();
-  ASSERT_EQ(steps.size(), 41u);
+  ASSERT_EQ(steps.size(), 42u);
   EXPECT_EQ(steps.front().name, "updater watch");
+  const auto upkeep = std::ranges::find(steps, std::string_view("github upkeep"), &PumpStep::name);
+  ASSERT_NE(upkeep, steps.end());
+  EXPECT_EQ(std::next(upkeep)->name, "github page results") << "the page's answers after the account's";
   EXPECT_EQ(steps[6].name, "seconds clock");
   EXPECT_EQ(steps.back().name, "agent choices");
 
