@@ -91,14 +91,14 @@ class FakeAccount final : public GithubAccount {
     return RepoSummary{.full_name = std::string(name)};
   }
   std::expected<std::vector<ItemSummary>, std::string> repo_pulls(std::string_view name,
-                                                                 bool forced) override {
+                                                                  bool forced) override {
     std::unique_lock lock(mu_);
     calls_.push_back(std::string(forced ? "pulls! " : "pulls ") + std::string(name));
     released_.wait(lock, [this] { return !held_; });
     return answer(pulls_, name);
   }
   std::expected<std::vector<ItemSummary>, std::string> repo_issues(std::string_view name,
-                                                                  bool forced) override {
+                                                                   bool forced) override {
     std::scoped_lock lock(mu_);
     calls_.push_back(std::string(forced ? "issues! " : "issues ") + std::string(name));
     return answer(issues_, name);

@@ -47,9 +47,9 @@ Element badge_row(const GithubLook& look, std::vector<Badge> badges) {
   Element row = div().id("korvo-github-badges").flex().flex_row().gap(px(6)).pt(px(kLineGap));
   const float size = at_least_8(look.ui_size - 2);
   for (Badge& badge : badges) {
-    row.child(badge.alert ? style::tinted_tag(std::move(badge.label), look.theme.alert,
-                                              look.theme, size)
-                          : style::outline_tag(std::move(badge.label), look.theme, size));
+    row.child(badge.alert
+                  ? style::tinted_tag(std::move(badge.label), look.theme.alert, look.theme, size)
+                  : style::outline_tag(std::move(badge.label), look.theme, size));
   }
   return row;
 }
@@ -81,10 +81,12 @@ Element empty_block(const GithubLook& look, std::string title, std::string text,
                       .py(px(32))
                       .gap(px(8));
   if (busy) block.child(style::status_dot(look.theme.muted, 21));
-  Element icon = busy ? div() : style::icon("folder-git").size(px(kEmptyIcon)).text_color(to_hsla(look.theme.muted));
-  return std::move(block).child(style::empty_state_titled(look.theme, style::text_scale_for(look.ui_size),
-                                               std::move(icon), std::move(title),
-                                               std::move(text)));
+  Element icon =
+      busy ? div()
+           : style::icon("folder-git").size(px(kEmptyIcon)).text_color(to_hsla(look.theme.muted));
+  return std::move(block).child(
+      style::empty_state_titled(look.theme, style::text_scale_for(look.ui_size), std::move(icon),
+                                std::move(title), std::move(text)));
 }
 
 }  // namespace korvo::gui::github

@@ -83,21 +83,24 @@ PageApplied apply(GithubPage& page, GithubPageMsg message) {
 
 GithubLoad& tab_load(GithubPage& page, GithubTab tab) {
   switch (tab) {
-    case GithubTab::Issues: return page.issues.load;
-    case GithubTab::PullRequests: return page.pulls.load;
-    case GithubTab::Actions: break;
+    case GithubTab::Issues:
+      return page.issues.load;
+    case GithubTab::PullRequests:
+      return page.pulls.load;
+    case GithubTab::Actions:
+      break;
   }
   return page.runs.load;
 }
 
 const RepoSummary* find_repo(const std::vector<RepoSummary>& listing, std::string_view name) {
-  auto it = std::ranges::find_if(listing,
-                                 [&](const RepoSummary& r) { return same_name(r.full_name, name); });
+  auto it = std::ranges::find_if(
+      listing, [&](const RepoSummary& r) { return same_name(r.full_name, name); });
   return it == listing.end() ? nullptr : &*it;
 }
 
 std::optional<std::string> page_link(const GithubNav& route,
-                                      const std::vector<RepoSummary>& listing) {
+                                     const std::vector<RepoSummary>& listing) {
   if (const auto* pull = std::get_if<PullRoute>(&route)) {
     return fmt::format("{}/{}/pull/{}", kWebHost, pull->repo, pull->number);
   }

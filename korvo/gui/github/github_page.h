@@ -101,7 +101,7 @@ GithubLoad& tab_load(GithubPage& page, GithubTab tab);
 // The web address of `route`: none for the repository list; a repository's own url when the
 // listing has one.
 std::optional<std::string> page_link(const GithubNav& route,
-                                      const std::vector<RepoSummary>& listing);
+                                     const std::vector<RepoSummary>& listing);
 
 // The repository a route names (none for the list).
 std::optional<std::string> route_repo(const GithubNav& route);

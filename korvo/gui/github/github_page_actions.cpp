@@ -14,8 +14,7 @@ namespace {
 
 GithubPage& page_of(KorvoView& v) { return v.pages.get<GithubPage>(); }
 
-ListLoaded fetch_list(GithubAccount& account, const std::string& repo, GithubTab tab,
-                      bool forced) {
+ListLoaded fetch_list(GithubAccount& account, const std::string& repo, GithubTab tab, bool forced) {
   using Runs = std::vector<RunSummary>;
   using Items = std::vector<ItemSummary>;
   switch (tab) {
@@ -76,8 +75,8 @@ void github_navigate(KorvoView& v, korvo_ui::Context& cx, GithubNav route) {
 void github_refresh(KorvoView& v, korvo_ui::Context& cx) { load_top(v, cx, false); }
 void github_reload(KorvoView& v, korvo_ui::Context& cx) { load_top(v, cx, true); }
 
-void github_fetch_list(KorvoView& v, korvo_ui::Context& cx, const std::string& repo,
-                       GithubTab tab, bool forced) {
+void github_fetch_list(KorvoView& v, korvo_ui::Context& cx, const std::string& repo, GithubTab tab,
+                       bool forced) {
   GithubPage& page = page_of(v);
   GithubLoad& load = tab_load(page, tab);
   if (std::holds_alternative<LoadLoading>(load)) return;
@@ -89,8 +88,7 @@ void github_fetch_list(KorvoView& v, korvo_ui::Context& cx, const std::string& r
   if (!started_or_toast(v, cx, jobs::spawn_job(std::move(job)))) tab_load(page, tab) = LoadIdle{};
 }
 
-void github_fetch_detail(KorvoView& v, korvo_ui::Context& cx, const GithubNav& route,
-                         bool forced) {
+void github_fetch_detail(KorvoView& v, korvo_ui::Context& cx, const GithubNav& route, bool forced) {
   auto job = [tx = page_of(v).topic.tx, account = v.shell.ports().github, route, forced] {
     jobs::post(tx, fetch_detail(*account, route, forced));
   };

@@ -34,29 +34,28 @@ Element header_button(KorvoView& v, const GithubLook& look, std::string id, std:
                       ButtonKind kind, void (*act)(KorvoView&, korvo_ui::Context&)) {
   return style::text_button(std::move(id), std::move(label), kind, look.theme, true,
                             small_size(look), 24, 8)
-      .on_click(view_click(v.self, [act](KorvoView& view, korvo_ui::Context& cx) { act(view, cx); }));
+      .on_click(
+          view_click(v.self, [act](KorvoView& view, korvo_ui::Context& cx) { act(view, cx); }));
 }
 
 Element render_header(KorvoView& v, const GithubLook& look, const GithubNav& top) {
   Element actions = div().flex().flex_row().gap(px(6));
   if (auto repo = route_repo(top)) {
     const bool pinned = is_pinned(v.settings.github_pinned, *repo);
-    actions.child(style::text_button("korvo-github-pin", pinned ? "Unpin" : "Pin",
-                                     ButtonKind::Secondary, look.theme, true, small_size(look), 24,
-                                     8)
-                      .on_click(view_click(v.self, [name = *repo](KorvoView& view,
-                                                                  korvo_ui::Context& cx) {
-                        toggle_pin(view, name);
-                        cx.notify();
-                      })));
+    actions.child(
+        style::text_button("korvo-github-pin", pinned ? "Unpin" : "Pin", ButtonKind::Secondary,
+                           look.theme, true, small_size(look), 24, 8)
+            .on_click(view_click(v.self, [name = *repo](KorvoView& view, korvo_ui::Context& cx) {
+              toggle_pin(view, name);
+              cx.notify();
+            })));
   }
   actions.child(header_button(v, look, "korvo-github-refresh", "Refresh", ButtonKind::Secondary,
                               &github_reload));
   if (page_link(top, v.github.repositories)) {
     actions.child(header_button(v, look, "korvo-github-copy", "Copy Link", ButtonKind::Secondary,
                                 &copy_link));
-    actions.child(header_button(v, look, "korvo-github-open", "Open on GitHub",
-                                ButtonKind::Primary,
+    actions.child(header_button(v, look, "korvo-github-open", "Open on GitHub", ButtonKind::Primary,
                                 [](KorvoView& view, korvo_ui::Context&) { open_link(view); }));
   }
   return div()
@@ -75,7 +74,8 @@ Element render_header(KorvoView& v, const GithubLook& look, const GithubNav& top
 std::string repos_subtitle(const GithubState& g) {
   if (!g.loaded) return "Asking GitHub…";
   const std::size_t n = g.repositories.size();
-  return fmt::format("{} {} · most recently pushed first", n, n == 1 ? "repository" : "repositories");
+  return fmt::format("{} {} · most recently pushed first", n,
+                     n == 1 ? "repository" : "repositories");
 }
 
 Element render_repos(KorvoView& v, const GithubLook& look) {
@@ -112,15 +112,19 @@ std::string meta_line(const RepoSummary& repo) {
   if (auto age = style::relative_time_since(repo.pushed_at)) {
     parts.push_back(fmt::format("pushed {}", *age));
   }
-  if (!repo.default_branch.empty()) parts.push_back(fmt::format("default branch {}", repo.default_branch));
+  if (!repo.default_branch.empty())
+    parts.push_back(fmt::format("default branch {}", repo.default_branch));
   return fmt::format("{}", fmt::join(parts, " · "));
 }
 
 std::string_view tab_label(GithubTab tab) {
   switch (tab) {
-    case GithubTab::Issues: return "Issues";
-    case GithubTab::PullRequests: return "Pull Requests";
-    case GithubTab::Actions: break;
+    case GithubTab::Issues:
+      return "Issues";
+    case GithubTab::PullRequests:
+      return "Pull Requests";
+    case GithubTab::Actions:
+      break;
   }
   return "Actions";
 }
@@ -151,16 +155,19 @@ Element render_tabs(KorvoView& v, const GithubLook& look, const RepoRoute& route
 
 std::string_view empty_text(GithubTab tab) {
   switch (tab) {
-    case GithubTab::Issues: return "No open issues";
-    case GithubTab::PullRequests: return "No open pull requests";
-    case GithubTab::Actions: break;
+    case GithubTab::Issues:
+      return "No open issues";
+    case GithubTab::PullRequests:
+      return "No open pull requests";
+    case GithubTab::Actions:
+      break;
   }
   return "No workflow runs";
 }
 
 template <class Row>
 Element render_slot(const GithubLook& look, const GithubList<Row>& slot, GithubTab tab,
-                    std::size_t shown_rows, Element rows) {
+                    Element rows) {
   const auto* failed = std::get_if<LoadFailed>(&slot.load);
   if (!slot.items.empty()) {
     Element body = div().flex().flex_col().child(std::move(rows));
@@ -169,7 +176,6 @@ Element render_slot(const GithubLook& look, const GithubList<Row>& slot, GithubT
     } else if (slot.note) {
       body.child(notice_line(look, *slot.note));
     }
-    (void)shown_rows;
     return body;
   }
   if (slot.loaded) return empty_block(look, std::string(empty_text(tab)), "", false);
@@ -194,16 +200,16 @@ Element render_repo(KorvoView& v, const GithubLook& look, const RepoRoute& route
   Element body = div().id("korvo-github-tab-body").pt(px(12));
   switch (route.tab) {
     case GithubTab::Issues:
-      body.child(render_slot(look, page.issues, route.tab, page.issues.items.size(),
+      body.child(render_slot(look, page.issues, route.tab,
                              render_item_rows(v, look, page.issues.items, false)));
       break;
     case GithubTab::PullRequests:
-      body.child(render_slot(look, page.pulls, route.tab, page.pulls.items.size(),
+      body.child(render_slot(look, page.pulls, route.tab,
                              render_item_rows(v, look, page.pulls.items, true)));
       break;
     case GithubTab::Actions:
-      body.child(render_slot(look, page.runs, route.tab, page.runs.items.size(),
-                             render_run_rows(v, look, page.runs.items)));
+      body.child(
+          render_slot(look, page.runs, route.tab, render_run_rows(v, look, page.runs.items)));
       break;
   }
   return std::move(column).child(std::move(body));
@@ -253,7 +259,8 @@ Element render_github(KorvoView& v) {
   } else {
     content = render_detail(v, look, top);
   }
-  return std::move(root).child(render_header(v, look, top))
+  return std::move(root)
+      .child(render_header(v, look, top))
       .child(div()
                  .id("korvo-github-page-scroll")
                  .flex_1()

@@ -29,16 +29,30 @@ TEST(GithubPageApply, ListsAndDetailsReachOnlyTheirViews) {
     bool failed;
   };
   const std::vector<Case> cases = {
-      {"a list for another repository", {ListKind::Issues, "bob/x", false, Items({item(1)}), {}},
-       false, std::nullopt, 1, false},
+      {"a list for another repository",
+       {ListKind::Issues, "bob/x", false, Items({item(1)}), {}},
+       false,
+       std::nullopt,
+       1,
+       false},
       {"the same repository in other capitals",
-       {ListKind::Issues, "Alice/Tool", false, Items({item(1), item(2)}), {}}, true, std::nullopt,
-       2, false},
-      {"an unforced error", {ListKind::Issues, "alice/tool", false, Items(std::unexpected("boom")), {}},
-       true, std::nullopt, 1, true},
+       {ListKind::Issues, "Alice/Tool", false, Items({item(1), item(2)}), {}},
+       true,
+       std::nullopt,
+       2,
+       false},
+      {"an unforced error",
+       {ListKind::Issues, "alice/tool", false, Items(std::unexpected("boom")), {}},
+       true,
+       std::nullopt,
+       1,
+       true},
       {"a forced error keeps the items",
-       {ListKind::Issues, "alice/tool", true, Items(std::unexpected("boom")), {}}, true,
-       "boom", 1, true},
+       {ListKind::Issues, "alice/tool", true, Items(std::unexpected("boom")), {}},
+       true,
+       "boom",
+       1,
+       true},
   };
   for (const Case& c : cases) {
     GithubPage page;
@@ -54,10 +68,12 @@ TEST(GithubPageApply, ListsAndDetailsReachOnlyTheirViews) {
 
   GithubPage page;
   open(page, PullRoute{7, "alice/tool"}, true);
-  EXPECT_FALSE(apply(page, DetailLoaded{PullRoute{8, "alice/tool"}, std::unexpected("gone")}).changed)
+  EXPECT_FALSE(
+      apply(page, DetailLoaded{PullRoute{8, "alice/tool"}, std::unexpected("gone")}).changed)
       << "a detail for another page is dropped";
   EXPECT_TRUE(std::holds_alternative<DetailLoading>(page.detail));
-  const PageApplied failed = apply(page, DetailLoaded{PullRoute{7, "alice/tool"}, std::unexpected("gone")});
+  const PageApplied failed =
+      apply(page, DetailLoaded{PullRoute{7, "alice/tool"}, std::unexpected("gone")});
   EXPECT_TRUE(failed.changed);
   EXPECT_EQ(failed.toast, std::nullopt) << "detail errors are never toasted";
   ASSERT_TRUE(std::holds_alternative<DetailFailed>(page.detail));
@@ -93,7 +109,8 @@ TEST(GithubPageSelectRepo, ASwitchReadsTheCacheAndTheSameRepositoryKeepsItsLists
   EXPECT_EQ(account.calls().size(), reads) << "the held repository reads no cache";
   EXPECT_TRUE(std::holds_alternative<LoadLoading>(page.issues.load));
   select_repo(page, account, "bob/x");
-  EXPECT_TRUE(std::holds_alternative<LoadIdle>(page.issues.load)) << "the old slots go back to Idle";
+  EXPECT_TRUE(std::holds_alternative<LoadIdle>(page.issues.load))
+      << "the old slots go back to Idle";
   EXPECT_TRUE(page.issues.items.empty());
 }
 

@@ -23,9 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 using github::FakeAccount;
 using github::GithubPage;
+using korvo_ui::px;
 using testing::RecordingDesktop;
 using testing::RootWindow;
-using korvo_ui::px;
 using testing::ShellFixture;
 
 RepoSummary tool() {
@@ -191,7 +191,9 @@ TEST(GithubPageWindow, TabsFetchOnceAndShowTheirSlotsStates) {
   EXPECT_EQ(p.text("korvo-github-title-text"), "ghost/none");
   EXPECT_FALSE(p.shows("korvo-github-subtitle")) << "not in the listing: its name only";
   EXPECT_FALSE(p.shows("korvo-github-tab-count-Issues"));
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.issues.load); });
+  p.until([](const GithubPage& g) {
+    return std::holds_alternative<github::LoadFailed>(g.issues.load);
+  });
   EXPECT_EQ(p.text("korvo-github-empty"), "Couldn't load thisno answer for ghost/none");
 
   p.go(github::RepoRoute{"alice/tool"});
@@ -200,16 +202,19 @@ TEST(GithubPageWindow, TabsFetchOnceAndShowTheirSlotsStates) {
   p.w.redraw();
   EXPECT_TRUE(p.shows("korvo-github-pulls")) << "the cached list shows at once";
   p.account->release_pulls();
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.pulls.load); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.pulls.load); });
   EXPECT_EQ(p.calls("pulls alice/tool"), 1u) << "a loading tab is not fetched twice";
   EXPECT_EQ(p.text("korvo-github-notice"), "no answer for alice/tool")
       << "the failure under the items it keeps";
   p.w.window.click("korvo-github-tab-Actions");
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.runs.load); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.runs.load); });
   EXPECT_EQ(p.calls("runs alice/tool"), 1u);
 
   p.w.window.click("korvo-github-refresh");
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.runs.load); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::LoadFailed>(g.runs.load); });
   EXPECT_EQ(p.calls("runs! alice/tool"), 1u);
   p.until([&](const GithubPage&) { return !p.toasts().empty(); });
   EXPECT_EQ(p.toasts().back(), "GitHub: no answer for alice/tool") << "a forced failure toasts";
@@ -220,11 +225,13 @@ TEST(GithubPageWindow, TheStacksDetailLoadsAgainAndRetriesWithForce) {
   p.account->set_detail_error("boom");
   p.go(github::PullRoute{7, "alice/tool"});
   EXPECT_EQ(p.text("korvo-github-empty"), "Loading…alice/tool#7");
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::DetailFailed>(g.detail); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::DetailFailed>(g.detail); });
   EXPECT_EQ(p.text("korvo-github-empty"), "Couldn't load thisboom");
   p.w.window.click("korvo-github-retry");
   p.until([&](const GithubPage& g) {
-    return std::holds_alternative<github::DetailFailed>(g.detail) && p.calls("pull! alice/tool#7") == 1;
+    return std::holds_alternative<github::DetailFailed>(g.detail) &&
+           p.calls("pull! alice/tool#7") == 1;
   });
 
   p.w.view.update([](KorvoView& v, korvo_ui::Context&) {
@@ -238,9 +245,8 @@ TEST(GithubPageWindow, TheStacksDetailLoadsAgainAndRetriesWithForce) {
 
 TEST(GithubPageWindow, OnlyHttpsLinksOpenAndARefusedThreadLeavesTheTabIdle) {
   PageWindow p;
-  p.w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    v.github.repositories[0].url = "http://x";
-  });
+  p.w.view.update(
+      [](KorvoView& v, korvo_ui::Context&) { v.github.repositories[0].url = "http://x"; });
   p.go(github::RepoRoute{"alice/tool"});
   p.w.window.click("korvo-github-open");
   EXPECT_TRUE(p.desktop->urls.empty()) << "an http url from gh is not opened";

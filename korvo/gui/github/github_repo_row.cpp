@@ -37,8 +37,12 @@ Element counter(const GithubLook& look, std::string_view icon, std::uint64_t cou
 }
 
 Element text_line(std::string text, float size, style::Rgba color) {
-  return div().min_w(px(0)).truncate().text_size(px(sized(size))).text_color(to_hsla(color)).child(
-      korvo_ui::text(std::move(text)));
+  return div()
+      .min_w(px(0))
+      .truncate()
+      .text_size(px(sized(size)))
+      .text_color(to_hsla(color))
+      .child(korvo_ui::text(std::move(text)));
 }
 
 Element row_frame(const GithubLook& look, std::string id) {
@@ -65,23 +69,22 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
   std::string second =
       repo.description.empty() ? branch_caption(repo, unix_now()) : repo.description;
   const bool pinned = is_pinned(v.settings.github_pinned, repo.full_name);
-  Element chip =
-      div()
-          .id("korvo-github-list-pin-" + repo.full_name)
-          .flex_shrink_0()
-          .p(px(3))
-          .rounded(px(4))
-          .cursor(korvo_ui::CursorStyle::Pointer)
-          .child(style::icon("pin").size(px(kIcon)).text_color(
-              to_hsla(pinned ? look.theme.accent : look.theme.muted)))
-          .on_click(view_listener(v.self, [name = repo.full_name](
-                                              KorvoView& view, korvo_ui::Context& cx,
-                                              const korvo_ui::ClickEvent&,
-                                              korvo_ui::EventContext& ecx) {
-            ecx.stop_propagation();
-            toggle_pin(view, name);
-            cx.notify();
-          }));
+  Element chip = div()
+                     .id("korvo-github-list-pin-" + repo.full_name)
+                     .flex_shrink_0()
+                     .p(px(3))
+                     .rounded(px(4))
+                     .cursor(korvo_ui::CursorStyle::Pointer)
+                     .child(style::icon("pin").size(px(kIcon)).text_color(
+                         to_hsla(pinned ? look.theme.accent : look.theme.muted)))
+                     .on_click(view_listener(
+                         v.self, [name = repo.full_name](KorvoView& view, korvo_ui::Context& cx,
+                                                         const korvo_ui::ClickEvent&,
+                                                         korvo_ui::EventContext& ecx) {
+                           ecx.stop_propagation();
+                           toggle_pin(view, name);
+                           cx.notify();
+                         }));
   return row_frame(look, "korvo-github-list-" + repo.full_name)
       .child(div()
                  .flex()
@@ -103,7 +106,8 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
 
 Element render_item_rows(KorvoView&, const GithubLook& look, std::span<const ItemSummary> items,
                          bool pulls) {
-  Element card = style::section_card(look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
+  Element card =
+      style::section_card(look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
   for (const ItemSummary& item : items) {
     card.child(text_line(fmt::format("#{} {}", item.number, item.title), look.ui_size,
                          look.theme.panel_fg));
@@ -114,8 +118,8 @@ Element render_item_rows(KorvoView&, const GithubLook& look, std::span<const Ite
 Element render_run_rows(KorvoView&, const GithubLook& look, std::span<const RunSummary> runs) {
   Element card = style::section_card(look.theme).id("korvo-github-runs");
   for (const RunSummary& run : runs) {
-    card.child(text_line(run.title.empty() ? run.workflow : run.title, look.ui_size,
-                         look.theme.panel_fg));
+    card.child(
+        text_line(run.title.empty() ? run.workflow : run.title, look.ui_size, look.theme.panel_fg));
   }
   return card;
 }

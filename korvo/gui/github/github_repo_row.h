@@ -17,8 +17,7 @@ namespace korvo::gui::github {
 
 // "korvo-github-list-{name}": the name (without the owner when it is the login's), its pills,
 // the description or caption, the counters and the pin chip "korvo-github-list-pin-{name}".
-korvo_ui::Element render_repo_row(KorvoView& view, const GithubLook& look,
-                                  const RepoSummary& repo);
+korvo_ui::Element render_repo_row(KorvoView& view, const GithubLook& look, const RepoSummary& repo);
 
 // The tab's rows: one title line each.
 korvo_ui::Element render_item_rows(KorvoView& view, const GithubLook& look,

@@ -353,16 +353,16 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   EXPECT_EQ(steps.front().name, "updater watch");
   const auto upkeep = std::ranges::find(steps, std::string_view("github upkeep"), &PumpStep::name);
   ASSERT_NE(upkeep, steps.end());
-  EXPECT_EQ(std::next(upkeep)->name, "github page results") << "the page's answers after the account's";
+  EXPECT_EQ(std::next(upkeep)->name, "github page results")
+      << "the page's answers after the account's";
   EXPECT_EQ(steps[6].name, "seconds clock");
   EXPECT_EQ(steps.back().name, "agent choices");
 
-  const PumpStep recording[] = {{"one", &record<1>}, {"two", &record<2>}, {"none", nullptr},
-                                {"three", &record<3>}};
+  const PumpStep recording[] = {
+      {"one", &record<1>}, {"two", &record<2>}, {"none", nullptr}, {"three", &record<3>}};
   g_recorded.clear();
-  EXPECT_TRUE(view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    return pump_events(v, cx, recording);
-  }));
+  EXPECT_TRUE(view.update(
+      [&](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx, recording); }));
   EXPECT_EQ(g_recorded, (std::vector<std::string>{"1", "2", "3"}));
 
   // The first attach's worker reports once; on a loaded machine that can come after a tick.
@@ -393,9 +393,9 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
     bool changed;
     int opens;
   } kSequence[] = {
-      {Phase::Failed, false, true, 1},   {Phase::Checking, false, true, 1},
-      {Phase::Failed, false, true, 2},   {Phase::Failed, false, false, 2},
-      {Phase::Checking, true, true, 2},  {Phase::Failed, true, true, 2},
+      {Phase::Failed, false, true, 1},  {Phase::Checking, false, true, 1},
+      {Phase::Failed, false, true, 2},  {Phase::Failed, false, false, 2},
+      {Phase::Checking, true, true, 2}, {Phase::Failed, true, true, 2},
   };
   int step = 0;
   for (const auto& s : kSequence) {
