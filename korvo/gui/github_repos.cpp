@@ -1,7 +1,12 @@
 // korvo/gui/github_repos.cpp — choosing and naming the sidebar's repositories.
 #include "korvo/gui/github_repos.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+
+#include "korvo/gui/text_input/folder_picker.h"
+#include "korvo_client/github/timestamps.h"
 
 namespace korvo::gui {
 namespace {
@@ -72,7 +77,7 @@ std::string_view repo_label(std::string_view full_name, const std::optional<std:
   return full_name;
 }
 
-std::string branch_caption(const RepoSummary& repo, std::string_view push_age) {
+std::string branch_caption(const RepoSummary& repo, std::int64_t now_seconds) {
   std::string out;
   auto add = [&out](std::string_view part) {
     if (part.empty()) return;
@@ -83,8 +88,17 @@ std::string branch_caption(const RepoSummary& repo, std::string_view push_age) {
   if (repo.fork) add("Fork");
   if (repo.archived) add("Archived");
   add(repo.language);
-  add(push_age);
+  if (auto pushed = korvo_client::github::unix_seconds(repo.pushed_at)) {
+    add(fmt::format("pushed {} ago",
+                    text_input::relative_age(now_seconds, static_cast<std::int64_t>(*pushed))));
+  }
   return out;
+}
+
+std::int64_t unix_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace korvo::gui

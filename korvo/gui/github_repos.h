@@ -29,6 +29,8 @@ struct RepoSummary {
   bool fork = false;
   bool archived = false;
   std::string pushed_at{};  // GitHub's form, "2024-01-15T10:30:00Z"; empty when unknown
+  std::string url{};        // its web page, as `gh` gave it
+  std::string default_branch{};
   friend bool operator==(const RepoSummary&, const RepoSummary&) = default;
 };
 
@@ -71,8 +73,12 @@ std::vector<const RepoSummary*> recent_unpinned(std::span<const RepoSummary> lis
 // The row's name: `full_name` without its owner when the owner is `login` (ASCII case ignored).
 std::string_view repo_label(std::string_view full_name, const std::optional<std::string>& login);
 
-// "Private", "Fork", "Archived" as they apply, the language and `push_age` (each when not empty),
-// joined with " · ".
-std::string branch_caption(const RepoSummary& repo, std::string_view push_age);
+// "Private", "Fork", "Archived" as they apply, the language (when not empty) and "pushed {} ago"
+// with the age of `pushed_at` at `now_seconds` (Unix; left out when it does not parse), joined
+// with " · ".
+std::string branch_caption(const RepoSummary& repo, std::int64_t now_seconds);
+
+// The current time in Unix seconds, as branch_caption takes it.
+std::int64_t unix_now();
 
 }  // namespace korvo::gui

@@ -84,13 +84,31 @@ TEST(RepoLabel, DropsTheOwnerOnlyWhenItIsTheLogin) {
 }
 
 TEST(BranchCaption, JoinsWhatApplies) {
-  RepoSummary r = repo("a/b");
-  EXPECT_EQ(branch_caption(r, ""), "");
-  r.is_private = r.fork = true;
-  r.language = "Rust";
-  EXPECT_EQ(branch_caption(r, "3h ago"), "Private · Fork · Rust · 3h ago");
-  r = repo("a/b", true);
-  EXPECT_EQ(branch_caption(r, "2d ago"), "Archived · 2d ago");
+  // 2024-01-15T10:30:00Z, and three hours and two days later.
+  constexpr std::int64_t kPushed = 1705314600;
+  struct Case {
+    bool is_private, fork, archived;
+    std::string language, pushed_at;
+    std::int64_t now;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {false, false, false, "", "", kPushed, ""},
+      {true, true, false, "Rust", "2024-01-15T10:30:00Z", kPushed + 3 * 3600,
+       "Private · Fork · Rust · pushed 3h ago"},
+      {false, false, true, "", "2024-01-15T10:30:00Z", kPushed + 2 * 86400,
+       "Archived · pushed 2d ago"},
+      {false, false, false, "Go", "yesterday", kPushed, "Go"},
+  };
+  for (const Case& c : cases) {
+    RepoSummary r = repo("a/b");
+    r.is_private = c.is_private;
+    r.fork = c.fork;
+    r.archived = c.archived;
+    r.language = c.language;
+    r.pushed_at = c.pushed_at;
+    EXPECT_EQ(branch_caption(r, c.now), c.caption) << c.caption;
+  }
 }
 
 }  // namespace

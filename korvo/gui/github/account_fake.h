@@ -5,6 +5,8 @@
 //   account->set_login("alice");
 #pragma once
 
+#include <fmt/format.h>
+
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -45,6 +47,15 @@ class FakeAccount final : public GithubAccount {
     std::scoped_lock lock(mu_);
     issues_.insert_or_assign(name, std::move(items));
   }
+  void set_runs(const std::string& name, std::expected<std::vector<RunSummary>, std::string> runs) {
+    std::scoped_lock lock(mu_);
+    runs_.insert_or_assign(name, std::move(runs));
+  }
+  // What the cache holds under `key` ("owner/name|issues", "owner/name|pulls").
+  void set_saved_items(const std::string& key, std::vector<ItemSummary> items) {
+    std::scoped_lock lock(mu_);
+    saved_items_.insert_or_assign(key, std::move(items));
+  }
   // While held, repo_pulls waits until release_pulls.
   void hold_pulls() {
     std::scoped_lock lock(mu_);
@@ -80,17 +91,57 @@ class FakeAccount final : public GithubAccount {
     return RepoSummary{.full_name = std::string(name)};
   }
   std::expected<std::vector<ItemSummary>, std::string> repo_pulls(std::string_view name,
-                                                                 bool forced) override {
+                                                                  bool forced) override {
     std::unique_lock lock(mu_);
     calls_.push_back(std::string(forced ? "pulls! " : "pulls ") + std::string(name));
     released_.wait(lock, [this] { return !held_; });
     return answer(pulls_, name);
   }
   std::expected<std::vector<ItemSummary>, std::string> repo_issues(std::string_view name,
-                                                                  bool forced) override {
+                                                                   bool forced) override {
     std::scoped_lock lock(mu_);
     calls_.push_back(std::string(forced ? "issues! " : "issues ") + std::string(name));
     return answer(issues_, name);
+  }
+  std::expected<std::vector<RunSummary>, std::string> repo_runs(std::string_view name,
+                                                                bool forced) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back(std::string(forced ? "runs! " : "runs ") + std::string(name));
+    auto it = runs_.find(std::string(name));
+    if (it == runs_.end()) return std::unexpected("no answer for " + std::string(name));
+    return it->second;
+  }
+  // Details fail unless set; the call is logged as "pull! alice/tool#7".
+  void set_detail_error(std::string error) {
+    std::scoped_lock lock(mu_);
+    detail_error_ = std::move(error);
+  }
+  std::expected<GhPullDetail, std::string> pull_detail(std::string_view name, std::uint64_t number,
+                                                       bool forced) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back(fmt::format("{} {}#{}", forced ? "pull!" : "pull", name, number));
+    if (!detail_error_.empty()) return std::unexpected(detail_error_);
+    return GhPullDetail{};
+  }
+  std::expected<GhIssueDetail, std::string> issue_detail(std::string_view name,
+                                                         std::uint64_t number,
+                                                         bool forced) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back(fmt::format("{} {}#{}", forced ? "issue!" : "issue", name, number));
+    if (!detail_error_.empty()) return std::unexpected(detail_error_);
+    return GhIssueDetail{};
+  }
+  std::optional<std::vector<ItemSummary>> saved_items(std::string_view key) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back("saved " + std::string(key));
+    auto it = saved_items_.find(std::string(key));
+    if (it == saved_items_.end()) return std::nullopt;
+    return it->second;
+  }
+  std::optional<std::vector<RunSummary>> saved_runs(std::string_view name) override {
+    std::scoped_lock lock(mu_);
+    calls_.push_back("saved " + std::string(name) + "|runs");
+    return std::nullopt;
   }
   std::optional<std::string> saved_login() override {
     std::scoped_lock lock(mu_);
@@ -116,11 +167,14 @@ class FakeAccount final : public GithubAccount {
   bool held_ = false;
   std::map<std::string, Items> pulls_;
   std::map<std::string, Items> issues_;
+  std::map<std::string, std::expected<std::vector<RunSummary>, std::string>> runs_;
+  std::map<std::string, std::vector<ItemSummary>> saved_items_;
   std::expected<std::string, GhAdvice> probe_ = std::unexpected(GhAdvice{});
   std::map<std::string, std::expected<RepoList, std::string>> repos_;
   std::optional<std::string> saved_login_;
   std::map<std::string, RepoList> saved_repos_;
   std::vector<std::string> calls_;
+  std::string detail_error_;
 };
 
 }  // namespace korvo::gui::github

@@ -13,12 +13,16 @@
 #include <vector>
 
 #include "korvo/gui/github_repos.h"
+#include "korvo_client/github/records.h"
 #include "korvo_client/github/summaries.h"
 
 namespace korvo::gui {
 namespace github {
 
 using ItemSummary = korvo_client::github::ItemSummary;
+using RunSummary = korvo_client::github::RunSummary;
+using GhPullDetail = korvo_client::github::GhPullDetail;
+using GhIssueDetail = korvo_client::github::GhIssueDetail;
 
 // The account's repositories as one answer gave them.
 struct RepoList {
@@ -65,7 +69,18 @@ class GithubAccount {
       std::string_view name, bool forced) = 0;
   virtual std::expected<std::vector<github::ItemSummary>, std::string> repo_issues(
       std::string_view name, bool forced) = 0;
+  virtual std::expected<std::vector<github::RunSummary>, std::string> repo_runs(
+      std::string_view name, bool forced) = 0;
+  virtual std::expected<github::GhPullDetail, std::string> pull_detail(std::string_view name,
+                                                                      std::uint64_t number,
+                                                                      bool forced) = 0;
+  virtual std::expected<github::GhIssueDetail, std::string> issue_detail(std::string_view name,
+                                                                        std::uint64_t number,
+                                                                        bool forced) = 0;
   virtual std::optional<std::string> saved_login() = 0;
+  // The cached list under `key` ("owner/name|issues", "owner/name|pulls"), and the cached runs.
+  virtual std::optional<std::vector<github::ItemSummary>> saved_items(std::string_view key) = 0;
+  virtual std::optional<std::vector<github::RunSummary>> saved_runs(std::string_view name) = 0;
   virtual std::optional<github::RepoList> saved_repos(std::string_view login) = 0;
 };
 

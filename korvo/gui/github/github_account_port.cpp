@@ -23,6 +23,8 @@ RepoSummary shown_summary(client::RepoSummary repo) {
   out.fork = repo.fork;
   out.archived = repo.archived;
   out.pushed_at = std::move(repo.pushed_at);
+  out.url = std::move(repo.url);
+  out.default_branch = std::move(repo.default_branch);
   return out;
 }
 
@@ -74,7 +76,37 @@ class AccountPort final : public GithubAccount {
     return std::move(fetched->items);
   }
 
+  std::expected<std::vector<github::RunSummary>, std::string> repo_runs(std::string_view name,
+                                                                        bool forced) override {
+    auto fetched = account_.repo_runs(name, forced);
+    if (!fetched) return std::unexpected(std::move(fetched.error()));
+    return std::move(fetched->items);
+  }
+
+  std::expected<github::GhPullDetail, std::string> pull_detail(std::string_view name,
+                                                              std::uint64_t number,
+                                                              bool forced) override {
+    return account_.pull_detail(name, number, forced);
+  }
+  std::expected<github::GhIssueDetail, std::string> issue_detail(std::string_view name,
+                                                                std::uint64_t number,
+                                                                bool forced) override {
+    return account_.issue_detail(name, number, forced);
+  }
+
   std::optional<std::string> saved_login() override { return account_.saved_login(); }
+
+  std::optional<std::vector<github::ItemSummary>> saved_items(std::string_view key) override {
+    auto saved = account_.saved_items(key);
+    if (!saved) return std::nullopt;
+    return std::move(saved->items);
+  }
+
+  std::optional<std::vector<github::RunSummary>> saved_runs(std::string_view name) override {
+    auto saved = account_.saved_runs(name);
+    if (!saved) return std::nullopt;
+    return std::move(saved->items);
+  }
 
   std::optional<github::RepoList> saved_repos(std::string_view login) override {
     auto saved = account_.saved_repos(login);

@@ -1,6 +1,8 @@
 #include "korvo/gui/github/github_window.h"
 
-#include "korvo/gui/github/github_window_state.h"
+#include "korvo/gui/github/github_page.h"
+#include "korvo/gui/github/github_page_actions.h"
+#include "korvo/gui/github/github_page_render.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/window_parts.h"
 
@@ -8,19 +10,19 @@ namespace korvo::gui::github {
 namespace {
 
 std::string_view open_id(const KorvoView& v) {
-  return v.pages.get<GithubWindow>().open ? "korvo-page-github" : "";
+  return v.pages.get<GithubPage>().open ? "korvo-page-github" : "";
 }
 
-korvo_ui::Element render(KorvoView&, korvo_ui::Window&, const PageLayout&) {
-  return korvo_ui::div();
+korvo_ui::Element render(KorvoView& v, korvo_ui::Window&, const PageLayout&) {
+  return render_github(v);
 }
 
 }  // namespace
 
-void make_window_records(PageStates& pages, const RecordInputs&) { pages.make<GithubWindow>(); }
+void make_window_records(PageStates& pages, const RecordInputs&) { pages.make<GithubPage>(); }
 
 MainAreaPage main_area_page() { return {.open_id = &open_id, .render = &render}; }
 
-void reset_window(KorvoView& v) { v.pages.get<GithubWindow>().open = false; }
+void reset_window(KorvoView& v) { v.pages.get<GithubPage>().open = false; }
 
 }  // namespace korvo::gui::github

@@ -39,8 +39,7 @@ Element repository_row(KorvoView& v, const RepoSummary& repo, const SidebarCells
   tip.lines.emplace_back(fmt::format("★ {} · {} open issues · {} open pull requests", repo.stars,
                                      repo.open_issues, repo.open_pull_requests),
                          v.theme.muted);
-  const std::string age = style::relative_time_since(repo.pushed_at).value_or("");
-  if (std::string caption = branch_caption(repo, age); !caption.empty()) {
+  if (std::string caption = branch_caption(repo, unix_now()); !caption.empty()) {
     tip.lines.emplace_back(std::move(caption), v.theme.muted);
   }
   return sidebar_row("korvo-gh-repo-" + repo.full_name, v)

@@ -49,7 +49,7 @@ AgentInfo agent(std::string pane, std::string status, std::string name = "",
   return a;
 }
 
-korvo_client::machines::MachineInfo machine(std::string id, std::string label,
+korvo_client::machines::MachineInfo overview_machine(std::string id, std::string label,
                                             std::string destination) {
   korvo_client::machines::MachineInfo m;
   m.id = std::move(id);
@@ -77,7 +77,7 @@ TEST(OverviewAgentEntries, RankedStablyAcrossEndpointsWithTheirTitlesAndM1sLabel
   KorvoView& v = *w.view;
   v.lists.agents = {agent("1", "idle"), agent("2", "working"), agent("3", "waiting"),
                     agent("4", "blocked")};
-  v.machines = {machine("m1", "Build box", "box")};
+  v.machines = {overview_machine("m1", "Build box", "box")};
   AgentInfo remote = agent("9", "idle", "api", "/srv/api");
   remote.workspace_name = "backend";
   remote.branch = "main";
@@ -246,8 +246,8 @@ TEST(OverviewReplyBox, M1sPickedAgentSurvivesARepeatAndAnUnreachableMachineSaysS
   ASSERT_TRUE(f.tick_until(w.view, [](const KorvoView& v) { return v.session_attached; }));
   ASSERT_TRUE(f.settle_machine_lists(w.view));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-    v.machines.push_back(machine("m1", "Build box", "box"));
-    v.machines.push_back(machine("m2", "", ""));
+    v.machines.push_back(overview_machine("m1", "Build box", "box"));
+    v.machines.push_back(overview_machine("m2", "", ""));
     park_agents(v, "m1", {agent("%9", "idle", "remote")});
     park_agents(v, "m2", {agent("%4", "idle", "far")});
     // The saved machines are not read again during the test (the fake daemon lists none, so a

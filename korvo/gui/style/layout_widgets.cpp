@@ -157,6 +157,12 @@ korvo_ui::Element outline_tag(std::string label, const Theme& theme, float size)
   return outline_tag(korvo_ui::text(std::move(label)), theme, size);
 }
 
+korvo_ui::Element tinted_tag(std::string label, Rgba color, const Theme& theme, float size) {
+  return outline_tag(std::move(label), theme, size)
+      .border_color(to_hsla(color))
+      .text_color(to_hsla(color));
+}
+
 korvo_ui::Element branch_label(const Theme& theme, std::string name, float size) {
   auto row =
       korvo_ui::div()

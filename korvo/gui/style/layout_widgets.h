@@ -63,6 +63,8 @@ korvo_ui::Element table_header_title(std::string title, const Theme& theme, floa
 // `border`, text at `size` in `muted`. It does not shrink; give it a max width to cut its content.
 korvo_ui::Element outline_tag(korvo_ui::Element content, const Theme& theme, float size);
 korvo_ui::Element outline_tag(std::string label, const Theme& theme, float size);
+// The same capsule with its border and text in `color` (a state to stand out: "Archived").
+korvo_ui::Element tinted_tag(std::string label, Rgba color, const Theme& theme, float size);
 
 // An outline tag holding the "git-branch" icon (size × size, never shrinking) and the branch name
 // on one line, cut with "…" when it does not fit.

@@ -281,3 +281,28 @@ TEST(BorderedBox, HoverFillOnlyWhenAColourIsGiven) {
 
 }  // namespace
 }  // namespace korvo::gui::style
+
+namespace korvo::gui::style {
+namespace {
+
+TEST(TintedTag, ItsBorderAndTextTakeTheColourWhereTheOutlineTagIsMuted) {
+  const Theme t = probe_theme();
+  LayoutFixture f([&] {
+    return korvo_ui::div()
+        .flex()
+        .flex_row()
+        .child(outline_tag("Fork", t, 11).id("plain"))
+        .child(tinted_tag("Archived", t.alert, t, 11).id("tinted"));
+  });
+  f.t.render_image();
+  const korvo_ui::Style* plain = f.t.window().painted_style_of("plain");
+  const korvo_ui::Style* tinted = f.t.window().painted_style_of("tinted");
+  ASSERT_TRUE(plain && tinted);
+  EXPECT_EQ(plain->text.color, to_hsla(t.muted));
+  EXPECT_EQ(tinted->text.color, to_hsla(t.alert));
+  EXPECT_EQ(tinted->border_hsla, to_hsla(t.alert));
+  EXPECT_EQ(f.t.bounds("tinted")->height(), f.t.bounds("plain")->height()) << "the same capsule";
+}
+
+}  // namespace
+}  // namespace korvo::gui::style

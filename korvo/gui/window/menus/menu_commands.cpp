@@ -28,6 +28,7 @@
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 #include "korvo_client/agent_feed.h"
@@ -191,9 +192,9 @@ void on(KorvoView& v, Context& cx, const TabTarget& t, MenuPick pick) {
 void on(KorvoView& v, Context& cx, const GitHubTarget&, MenuPick pick) {
   switch (pick.command) {
     case MenuCommand::AllRepositories:
-      // The GitHub page goes back to the list of all repositories, loaded afresh.
+      // The GitHub page opens on the list of all repositories alone, and loads it.
       close_transient_ui(v);
-      return spawn_github_repos_fetch(v, cx, false);
+      return calls::github_navigate(v, cx, github::ReposRoute{});
     case MenuCommand::Refresh:
       // The fetch drops the list; the pinned repositories' details go with it.
       v.github.details.clear();

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
+#include "korvo/gui/github_repos.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/sidebar_state.h"
 #include "korvo/gui/window/view/window_parts.h"
@@ -104,6 +105,8 @@ void open_workspace_menu(KorvoView& v, korvo_ui::Context& cx, MenuTarget target)
   } else if (std::holds_alternative<AgentTarget>(request.target)) {
     request.show_paths = v.settings.sidebar_agent_paths;
     request.workspace_only = v.sidebar.agents_workspace_only;
+  } else if (std::holds_alternative<GitHubTarget>(request.target)) {
+    request.repo_count = v.github.repositories.size();
   }
   show_in_window_look(v, cx, std::move(request));
 }

@@ -17,6 +17,7 @@
 #include "korvo/gui/diff/changes_upkeep.h"
 #include "korvo/gui/diff/changes_window.h"
 #include "korvo/gui/files/files_window.h"
+#include "korvo/gui/github/github_page_actions.h"
 #include "korvo/gui/github/github_upkeep.h"
 #include "korvo/gui/github/github_window.h"
 #include "korvo/gui/history/history_window.h"
@@ -77,7 +78,7 @@ bool overview_and_process_upkeep(KorvoView& view, korvo_ui::Context& cx) {
   return overview || process;
 }
 
-constexpr std::array<PumpStep, 41> kSteps{{
+constexpr std::array<PumpStep, 42> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
     {"machine store watch", &watch_machine_store},
@@ -110,6 +111,7 @@ constexpr std::array<PumpStep, 41> kSteps{{
     {"changes results", &diff::changes_results},
     {"changes and history upkeep", &changes_and_history_upkeep},
     {"github upkeep", &github::github_upkeep},
+    {"github page results", &github::github_page_results},
     {"files, ports and browser", &files_ports_and_browser},
     {"mission and board upkeep", &mission_and_board_results},
     {"search and transcripts", &search_and_transcripts},
@@ -192,6 +194,7 @@ WindowParts make_window_parts() {
   c.render_search_consent = &search::render_search_consent;
   c.read_session_index = &overview::read_session_index;
   c.spawn_overview_refresh = &overview::spawn_overview_refresh;
+  c.github_navigate = &github::github_navigate;
   c.show_overview = &open_overview_page;
   c.open_search = &open_search_page;
   c.open_insights = &open_insights_page;

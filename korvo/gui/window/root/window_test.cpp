@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/keys/actions.h"
 #include "korvo/gui/layout_springs.h"
@@ -347,17 +349,20 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   ShellFixture f;
   auto view = f.open_window();
   const auto steps = pump_steps();
-  ASSERT_EQ(steps.size(), 41u);
+  ASSERT_EQ(steps.size(), 42u);
   EXPECT_EQ(steps.front().name, "updater watch");
+  const auto upkeep = std::ranges::find(steps, std::string_view("github upkeep"), &PumpStep::name);
+  ASSERT_NE(upkeep, steps.end());
+  EXPECT_EQ(std::next(upkeep)->name, "github page results")
+      << "the page's answers after the account's";
   EXPECT_EQ(steps[6].name, "seconds clock");
   EXPECT_EQ(steps.back().name, "agent choices");
 
-  const PumpStep recording[] = {{"one", &record<1>}, {"two", &record<2>}, {"none", nullptr},
-                                {"three", &record<3>}};
+  const PumpStep recording[] = {
+      {"one", &record<1>}, {"two", &record<2>}, {"none", nullptr}, {"three", &record<3>}};
   g_recorded.clear();
-  EXPECT_TRUE(view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    return pump_events(v, cx, recording);
-  }));
+  EXPECT_TRUE(view.update(
+      [&](KorvoView& v, korvo_ui::Context& cx) { return pump_events(v, cx, recording); }));
   EXPECT_EQ(g_recorded, (std::vector<std::string>{"1", "2", "3"}));
 
   // The first attach's worker reports once; on a loaded machine that can come after a tick.
@@ -388,9 +393,9 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
     bool changed;
     int opens;
   } kSequence[] = {
-      {Phase::Failed, false, true, 1},   {Phase::Checking, false, true, 1},
-      {Phase::Failed, false, true, 2},   {Phase::Failed, false, false, 2},
-      {Phase::Checking, true, true, 2},  {Phase::Failed, true, true, 2},
+      {Phase::Failed, false, true, 1},  {Phase::Checking, false, true, 1},
+      {Phase::Failed, false, true, 2},  {Phase::Failed, false, false, 2},
+      {Phase::Checking, true, true, 2}, {Phase::Failed, true, true, 2},
   };
   int step = 0;
   for (const auto& s : kSequence) {

@@ -119,6 +119,24 @@ class InertPorts final : public UpdaterFactory,
   }
   std::optional<std::string> saved_login() override { return std::nullopt; }
   std::optional<github::RepoList> saved_repos(std::string_view) override { return std::nullopt; }
+  std::expected<std::vector<github::RunSummary>, std::string> repo_runs(std::string_view,
+                                                                        bool) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<github::GhPullDetail, std::string> pull_detail(std::string_view, std::uint64_t,
+                                                              bool) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::expected<github::GhIssueDetail, std::string> issue_detail(std::string_view, std::uint64_t,
+                                                                bool) override {
+    return std::unexpected(std::string(kNotBuiltIn));
+  }
+  std::optional<std::vector<github::ItemSummary>> saved_items(std::string_view) override {
+    return std::nullopt;
+  }
+  std::optional<std::vector<github::RunSummary>> saved_runs(std::string_view) override {
+    return std::nullopt;
+  }
   std::optional<updater::Version> installed_version() override { return std::nullopt; }
   std::expected<std::optional<updater::Release>, std::string> check(
       const std::optional<updater::Version>&) override {

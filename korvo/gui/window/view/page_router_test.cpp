@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/database/database_window_state.h"
-#include "korvo/gui/github/github_window_state.h"
+#include "korvo/gui/github/github_page.h"
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/snapshot_messages.h"
 #include "korvo/gui/jobs/topics.h"
@@ -85,7 +85,7 @@ TEST(PageRouter, TheFirstOpenPageInOrderWins) {
        "korvo-page-mission"},
       {"github before search",
        [](KorvoView& v) {
-         v.pages.get<github::GithubWindow>().open = v.pages.get<search::SearchWindow>().open = true;
+         v.pages.get<github::GithubPage>().open = v.pages.get<search::SearchWindow>().open = true;
        },
        "korvo-page-github"},
       {"database before settings",

@@ -1,0 +1,18 @@
+// korvo/gui/github/github_page_render.h — the GitHub page drawn: the header over a non-empty
+// stack, then in a scrolled column the repository list, a repository with its tabs, or a pull
+// request's or issue's loading and failed states.
+//   Element page = github::render_github(view);
+#pragma once
+
+#include "korvo_ui/element.h"
+
+namespace korvo::gui {
+class KorvoView;
+}  // namespace korvo::gui
+
+namespace korvo::gui::github {
+
+// An empty page area while the stack is empty.
+korvo_ui::Element render_github(KorvoView& view);
+
+}  // namespace korvo::gui::github

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The GitHub page of the program's window on a real X server (run under xvfb-run with a 1920x1080
+# screen), read through KORVO_DEBUG_TREE and driven with xdotool, against the fake daemon and a
+# stand-in `gh` first on PATH that answers as GitHub would: signed in as "alice" with two
+# repositories, alice/tool private, in Python, 3 stars, 2 open issues, 1 open pull request.
+#  1. the sidebar's row of alice/tool opens the page on the repository: its name over its url,
+#     "Private", its meta line, the Issues and Pull Requests counts;
+#  2. Copy Link puts the url on the clipboard with "Copied link"; Open on GitHub hands it to
+#     xdg-open; Back leaves an empty page.
+# Screenshots stay in SHOTS.
+#   xvfb-run -a -s "-screen 0 1920x1080x24" github_page_x11_test.sh KORVO FAKE_DASKO SHOTS
+set -u
+korvo=$1
+fake_dasko=$2
+shots=$3
+source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
+mkdir -p "$shots"
+
+export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
+export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=$work/bin:/usr/bin:/bin GH_LOG=$work/gh.log
+export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json OPEN_LOG=$work/open.log
+unset DASKO_SESSION DASKO_BIN
+mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME" "$work/bin"
+
+# `gh api -i PATH …`: a header block, then the body for PATH.
+cat >"$work/bin/gh" <<'SH'
+#!/bin/sh
+printf '%s\n' "$*" >>"$GH_LOG"
+printf 'HTTP/2.0 200 OK\r\n\r\n'
+case "$3" in
+  user) printf '{"login":"alice"}' ;;
+  graphql) printf '{"data":{"viewer":{"repositories":{"nodes":[
+    {"nameWithOwner":"alice/tool","isPrivate":true,"url":"https://github.com/alice/tool",
+     "stargazerCount":3,"primaryLanguage":{"name":"Python"},"defaultBranchRef":{"name":"main"},
+     "pushedAt":"2026-01-05T10:00:00Z","issues":{"totalCount":2},"pullRequests":{"totalCount":1}},
+    {"nameWithOwner":"alice/site","url":"https://github.com/alice/site"}]}}}}' ;;
+  *) printf '[]' ;;
+esac
+SH
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$OPEN_LOG"\n' >"$work/bin/xdg-open"
+chmod 755 "$work/bin/gh" "$work/bin/xdg-open"
+
+# The daemon keeps a sidebar band, where the GitHub section is.
+cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
+ "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
+JSON
+
+last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
+has_id() { last_ids | grep -qxF "$1"; }
+lacks_id() { ! has_id "$1"; }
+texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
+shows_text() { texts | grep -qxF "$1"; }
+shows_match() { texts | grep -qE "$1"; }
+centre() {
+  last_tree |
+    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
+      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
+}
+wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
+click() {
+  local x y
+  read -r x y < <(centre "$1")
+  click_tree_point "$id" "$x" "$y"
+}
+shot() { import -window root "$shots/$1.png"; }
+clipboard_is() { test "$(xclip -o -sel clip 2>/dev/null)" = "$1"; }
+opened() { grep -qxF "$1" "$OPEN_LOG" 2>/dev/null; }
+
+"$fake_dasko" server start || fail "the fake daemon did not start"
+"$korvo" >"$work/korvo.log" 2>&1 &
+pid=$!
+if id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool; then
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  xdotool windowmove --sync "$id" 0 0 2>/dev/null
+  xdotool windowsize --sync "$id" 1800 1000 2>/dev/null
+  # 1. The sidebar's row.
+  wait_for has_id korvo-gh-repo-alice/tool
+  click korvo-gh-repo-alice/tool
+  check "the row opens the GitHub page" wait_for has_id korvo-page-github
+  check "on the repository" wait_for shows_text "alice/tool"
+  check "over its url" shows_text "https://github.com/alice/tool"
+  check "private" shows_text "Private"
+  check "its meta line" shows_match "^Python · ★ 3 · pushed .+ · default branch main$"
+  check "the Issues tab" has_id "korvo-github-tab-Issues"
+  check "counts 2" shows_text "2"
+  check "Pull Requests counts 1" shows_text "1"
+  shot github_repo
+
+  # 2. The header.
+  click korvo-github-copy
+  check "Copy Link fills the clipboard" wait_for clipboard_is "https://github.com/alice/tool"
+  check "and says so" wait_for shows_text "Copied link"
+  click korvo-github-open
+  check "Open on GitHub hands the url to the desktop" wait_for opened "https://github.com/alice/tool"
+  click korvo-github-back
+  check "Back leaves an empty page" wait_for lacks_id korvo-github-header
+  shot github_back
+else
+  fail "no window with the sidebar's repository row"
+fi
+stop $pid
+stop_fake
+finish

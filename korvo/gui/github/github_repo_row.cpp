@@ -1,0 +1,131 @@
+#include "korvo/gui/github/github_repo_row.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "korvo/gui/github/github_page_actions.h"
+#include "korvo/gui/github_repos.h"
+#include "korvo/gui/style/icons.h"
+#include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/window/root/view_listener.h"
+#include "korvo/gui/window/view/korvo_view.h"
+
+namespace korvo::gui::github {
+namespace {
+
+using korvo_ui::div;
+using korvo_ui::Element;
+using korvo_ui::px;
+using style::to_hsla;
+
+constexpr float kIcon = 14;
+constexpr float kNameMaxWidth = 700;
+
+float sized(float size) { return std::max(size, 8.0f); }
+
+Element counter(const GithubLook& look, std::string_view icon, std::uint64_t count) {
+  return div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(px(3))
+      .text_size(px(sized(look.ui_size - 1)))
+      .text_color(to_hsla(look.theme.muted))
+      .child(style::icon(icon).size(px(kIcon)).text_color(to_hsla(look.theme.muted)))
+      .child(korvo_ui::text(fmt::format("{}", count)));
+}
+
+Element text_line(std::string text, float size, style::Rgba color) {
+  return div()
+      .min_w(px(0))
+      .truncate()
+      .text_size(px(sized(size)))
+      .text_color(to_hsla(color))
+      .child(korvo_ui::text(std::move(text)));
+}
+
+Element row_frame(const GithubLook& look, std::string id) {
+  return style::bordered_box(look.theme, look.theme.panel_dim)
+      .id(std::move(id))
+      .w_full()
+      .gap(px(10))
+      .px(px(10))
+      .py(px(6))
+      .cursor(korvo_ui::CursorStyle::Pointer);
+}
+
+}  // namespace
+
+Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary& repo) {
+  Element first = div().flex().flex_row().items_center().gap(px(6)).min_w(px(0)).child(
+      text_line(std::string(repo_label(repo.full_name, v.github.login)), look.ui_size,
+                look.theme.panel_fg)
+          .max_w(px(kNameMaxWidth)));
+  const float pill = sized(look.ui_size - 2);
+  if (repo.is_private) first.child(style::outline_tag("Private", look.theme, pill));
+  if (repo.fork) first.child(style::outline_tag("Fork", look.theme, pill));
+  if (repo.archived) first.child(style::outline_tag("Archived", look.theme, pill));
+  std::string second =
+      repo.description.empty() ? branch_caption(repo, unix_now()) : repo.description;
+  const bool pinned = is_pinned(v.settings.github_pinned, repo.full_name);
+  Element chip = div()
+                     .id("korvo-github-list-pin-" + repo.full_name)
+                     .flex_shrink_0()
+                     .p(px(3))
+                     .rounded(px(4))
+                     .cursor(korvo_ui::CursorStyle::Pointer)
+                     .child(style::icon("pin").size(px(kIcon)).text_color(
+                         to_hsla(pinned ? look.theme.accent : look.theme.muted)))
+                     .on_click(view_listener(
+                         v.self, [name = repo.full_name](KorvoView& view, korvo_ui::Context& cx,
+                                                         const korvo_ui::ClickEvent&,
+                                                         korvo_ui::EventContext& ecx) {
+                           ecx.stop_propagation();
+                           toggle_pin(view, name);
+                           cx.notify();
+                         }));
+  return row_frame(look, "korvo-github-list-" + repo.full_name)
+      .child(div()
+                 .flex()
+                 .flex_col()
+                 .flex_1()
+                 .min_w(px(0))
+                 .child(std::move(first))
+                 .child(text_line(std::move(second), look.ui_size - 1, look.theme.muted)))
+      .child(counter(look, "star", repo.stars))
+      .child(counter(look, "circle-dot", repo.open_issues))
+      .child(counter(look, "git-pull-request", repo.open_pull_requests))
+      .child(std::move(chip))
+      .on_click(view_click(v.self, [name = repo.full_name](KorvoView& view, korvo_ui::Context& cx) {
+        open(view.pages.get<GithubPage>(), RepoRoute{name, GithubTab::Issues}, false);
+        github_refresh(view, cx);
+        cx.notify();
+      }));
+}
+
+Element render_item_rows(KorvoView&, const GithubLook& look, std::span<const ItemSummary> items,
+                         bool pulls) {
+  Element card =
+      style::section_card(look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
+  for (const ItemSummary& item : items) {
+    card.child(text_line(fmt::format("#{} {}", item.number, item.title), look.ui_size,
+                         look.theme.panel_fg));
+  }
+  return card;
+}
+
+Element render_run_rows(KorvoView&, const GithubLook& look, std::span<const RunSummary> runs) {
+  Element card = style::section_card(look.theme).id("korvo-github-runs");
+  for (const RunSummary& run : runs) {
+    card.child(
+        text_line(run.title.empty() ? run.workflow : run.title, look.ui_size, look.theme.panel_fg));
+  }
+  return card;
+}
+
+Element render_detail_view(KorvoView&, const GithubLook&, const GithubNav&) {
+  return div().id("korvo-github-detail");
+}
+
+}  // namespace korvo::gui::github
