@@ -27,6 +27,11 @@ TEST(AboutWindow, EveryOpenMakesANewWindowAndNoDaemonReadsNotFound) {
   ASSERT_EQ(app.windows().size(), before + 2);
   korvo_ui::App::wait_for_background();
   QCoreApplication::processEvents();
+  for (std::size_t i = before; i < app.windows().size(); ++i) {
+    korvo_ui::Window* w = app.windows()[i];
+    w->draw(nullptr);
+    EXPECT_EQ(w->text_of("korvo-about-daemon").value_or(""), "dasko not found");
+  }
   for (korvo_ui::Window* w : app.windows()) w->close();
   QCoreApplication::processEvents();
 }
