@@ -1,7 +1,7 @@
 // The GitHub page in a headless main window on a fake account: a repository opened as the
-// sidebar opens it (header, badges and their tint, meta line, tab counts, Copy Link, Open on GitHub,
-// Back), the repository list's titles and states, the tabs' slot states, empty texts and fetches,
-// the stack's detail states, the pin and the refused thread.
+// sidebar opens it (header, badges and their tint, meta line, tab counts, Copy Link, Open on
+// GitHub, Back), the repository list's titles and states, the tabs' slot states, empty texts and
+// fetches, the stack's detail states, the pin and the refused thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>

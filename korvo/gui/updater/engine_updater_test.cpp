@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "korvo/gui/updater/minisign.h"
-#include "korvo/gui/updater/update_labels.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/updater/test_release.h"
 #include "korvo/gui/updater/test_signer.h"
+#include "korvo/gui/updater/update_labels.h"
 #include "korvo_ui/app.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"

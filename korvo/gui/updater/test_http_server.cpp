@@ -167,8 +167,8 @@ void TestHttpServer::write_spread(int client, std::string_view body,
   const auto started = std::chrono::steady_clock::now();
   for (std::size_t sent = 0; sent < body.size(); sent += kPiece) {
     const auto due = started + over * static_cast<double>(sent) / static_cast<double>(body.size());
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-        due - std::chrono::steady_clock::now());
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
     pollfd wake{wake_read_.get(), POLLIN, 0};
     if (::poll(&wake, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 0))) != 0) return;
     if (!write_all(client, body.substr(sent, kPiece))) return;

@@ -1,7 +1,7 @@
 // korvo/gui/updater/test_http_server.h — test support: a tiny HTTP/1.1 server on a loopback
 // port chosen by the system, serving fixed bodies (with or without a length, at once, after a
-// pause or spread over a time) and redirects by path and recording every path asked for, for tests of the engine that
-// must not touch the network. It answers one request at a time.
+// pause or spread over a time) and redirects by path and recording every path asked for, for
+// tests of the engine that must not touch the network. It answers one request at a time.
 //   korvo::gui::updater::TestHttpServer server;
 //   server.serve("/m.json", manifest);
 //   run("--feed-url", server.url("/m.json"));
