@@ -60,10 +60,11 @@ within_2s() {
   while [ "$(date +%s%N)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done
   return 1
 }
-# The main window has the keys, as after a person clicks into it, then Ctrl+Shift+,.
-press_in_main() {
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool key --window "$id" ctrl+shift+comma
+# Window $1 has the keys, as after a person clicks into it, then Ctrl+Shift+, is typed (through
+# the server, as a keyboard does: a key sent to a window directly can be left held).
+press_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key ctrl+shift+comma
 }
 in_appearances() { in_window korvo-appearances "$@"; }
 
@@ -72,7 +73,7 @@ in_appearances() { in_window korvo-appearances "$@"; }
 pid=$!
 if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
   before=$(theme_lists)
-  press_in_main
+  press_in "$id"
   check "Ctrl+Shift+, opens Appearances" wait_for windows_open 1
   win=$(appearances | head -1)
   if [ -n "$win" ]; then
@@ -96,8 +97,8 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
       wait_for bash -c "grep 'theme.use' '$FAKE_DASKO_LOG' | grep -q noir"
   fi
 
-  xdotool windowfocus --sync "$win" 2>/dev/null
-  xdotool key ctrl+shift+comma
+  # The key is the application's: in an Appearances window it opens another.
+  press_in "$win"
   check "Ctrl+Shift+, in an Appearances window opens a second" wait_for windows_open 2
   korvo_menu 4
   check "the korvo menu's Appearances opens a third" wait_for windows_open 3
