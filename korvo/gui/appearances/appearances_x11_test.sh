@@ -54,7 +54,7 @@ background_is() {
   awk -v a="$got" -v b="$2" 'BEGIN { split(a, x); split(b, y)
     for (i = 1; i <= 3; i++) if (x[i] == "" || x[i] - y[i] > 2 || y[i] - x[i] > 2) exit 1 }'
 }
-# Within 2 s: the wait is the Part's bound, not scaled.
+# Within 2 s, a bound a person notices: not scaled.
 within_2s() {
   local deadline=$(($(date +%s%N) + 2000000000 * wait_scale))
   while [ "$(date +%s%N)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done

@@ -32,6 +32,7 @@
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/arrival.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
@@ -408,8 +409,8 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
   }
 }
 
-// Each press opens one Appearances window, for the session socket of the window on show; a window
-// that shows only the daemon's install page opens none.
+// Each press opens one Appearances window, for the session socket of the window on show or, on a
+// saved machine, its SSH target; a window that shows only the daemon's install page opens none.
 TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone) {
   ShellFixture f;
   auto a = f.open_window();
@@ -428,10 +429,27 @@ TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone
     ASSERT_NE(unix_socket, nullptr);
     EXPECT_EQ(unix_socket->path, a->api_socket());
   }
+  // On a saved machine: over its SSH target.
+  korvo_client::machines::MachineInfo box;
+  box.id = "box";
+  box.destination = "me@box";
+  box.remote_binary = "/opt/dasko";
+  box.preferred_session = "work";
+  a->machines = {box};
+  a->endpoint = "box";
+  press();
+  ASSERT_EQ(f.recording->appearances_opens.size(), 3u);
+  const auto* ssh =
+      std::get_if<korvo_client::control::SshEndpoint>(&f.recording->appearances_opens[2].kind());
+  ASSERT_NE(ssh, nullptr);
+  EXPECT_EQ(ssh->target.destination, "me@box");
+  EXPECT_EQ(ssh->target.binary, "/opt/dasko");
+  EXPECT_EQ(ssh->target.session, "work");
+  a->endpoint.reset();
   a->daemon_missing = true;  // the fixture's window has no session: only the install page
   ASSERT_TRUE(a->reduced());
   press();
-  EXPECT_EQ(f.recording->appearances_opens.size(), 2u);
+  EXPECT_EQ(f.recording->appearances_opens.size(), 3u);
 }
 
 }  // namespace
