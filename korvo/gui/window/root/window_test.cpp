@@ -2,6 +2,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
 
 #include <chrono>
 #include <filesystem>
@@ -450,6 +451,40 @@ TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone
   ASSERT_TRUE(a->reduced());
   press();
   EXPECT_EQ(f.recording->appearances_opens.size(), 3u);
+}
+
+// A window of another session on show opens it for that session; with none of the program's
+// windows active, it opens for the daemon the program was started for.
+TEST(OpenAppearances, WithNoMainWindowActiveItOpensForTheLaunchSocket) {
+  ShellFixture f;
+  auto a = f.open_window();
+  f.tick(a);
+  a->daemon_missing = false;
+  const std::filesystem::path launch_socket = a->api_socket();
+  a->session_name = "other";
+  const auto press = [&] {
+    f.ui().dispatch_global_action(korvo_ui::AnyAction::of(keys::OpenAppearances{}), a->window);
+    QCoreApplication::processEvents();  // the deferred open
+  };
+  const auto socket_of = [&](std::size_t n) {
+    const auto* unix_socket =
+        std::get_if<korvo_client::control::UnixEndpoint>(&f.recording->appearances_opens[n].kind());
+    return unix_socket ? unix_socket->path : std::filesystem::path();
+  };
+  ASSERT_NE(a->api_socket(), launch_socket);
+  a->window.activate();
+  for (int i = 0; i < 10 && !a->window.is_active(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(f.ui().active_window() == &a->window);
+  press();
+  QWidget elsewhere;  // another program's window, as far as the shell can tell
+  elsewhere.show();
+  elsewhere.activateWindow();
+  for (int i = 0; i < 10 && a->window.is_active(); ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(f.ui().active_window(), nullptr);
+  press();
+  ASSERT_EQ(f.recording->appearances_opens.size(), 2u);
+  EXPECT_EQ(socket_of(0), a->api_socket());
+  EXPECT_EQ(socket_of(1), launch_socket);
 }
 
 }  // namespace
