@@ -15,6 +15,7 @@ fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 source "$(dirname "$0")/../settings/settings_x11_lib.sh"
+source "$(dirname "$0")/../window/testing/aux_window_x11_lib.sh"
 [ -n "$shots" ] && mkdir -p "$shots"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
@@ -62,52 +63,9 @@ PY
 python3 "$work/paced_server.py" "$port" "$work/feed" >/dev/null 2>&1 &
 export KORVO_UPDATE_FEED_URL=$base/stable.json
 
-tree_root=korvo-root
-last_tree() {
-  local whole
-  whole=$(wc -l <"$KORVO_DEBUG_TREE" 2>/dev/null) || return 0
-  head -n "$whole" "$KORVO_DEBUG_TREE" | grep -F "\"id\":\"$tree_root\"" | tail -n 1
-}
-in_window() { local saved=$tree_root; tree_root=$1; shift; "$@"; local rc=$?; tree_root=$saved; return $rc; }
 # Whether any frame so far of the window whose root is $1 showed the text $2.
 ever_showed() { grep -F "\"id\":\"$1\"" "$KORVO_DEBUG_TREE" | grep -qF "\"text\":\"$2\""; }
 shows_prefix() { texts | grep -q "^$1"; }
-# The visible windows of process $1 named exactly $2, waiting up to 10 s for one.
-named_window() {
-  for _ in $(seq $((100 * wait_scale))); do
-    local found
-    found=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-count_named() { xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-no_window_named() { test "$(count_named "$1")" -eq 0; }
-# Picks item $1 (1-based) of the main window's korvo menu.
-korvo_menu() {
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool mousemove --window "$id" 20 10
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-  local keys=()
-  for _ in $(seq "$1"); do keys+=(Down); done
-  xdotool key "${keys[@]}" Return
-}
-# A click at the middle of element $1 of the window $2 (no menu bar: its tree's points are its X
-# window's), whose tree root is $3.
-window_click() {
-  local x y geometry left top
-  x=$(in_window "$3" field "$1" x) y=$(in_window "$3" field "$1" y)
-  x=$((x + $(in_window "$3" field "$1" w) / 2)) y=$((y + $(in_window "$3" field "$1" h) / 2))
-  geometry=$(xwininfo -id "$2")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  xdotool mousemove $((left + x)) $((top + y))
-  sleep 0.2
-  xdotool click 1
-}
 wshot() { [ -n "$shots" ] && import -window "$1" "$shots/$2.png"; }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
