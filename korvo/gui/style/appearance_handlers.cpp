@@ -178,7 +178,10 @@ void on_slider_drag(AppearanceSlider slider, float z, AppearanceEdits& edits) {
   edits.apply();
 }
 
-void commit_slider(AppearanceEdits& edits) { apply_and_save(edits); }
+void commit_slider(AppearanceSlider slider, AppearanceEdits& edits) {
+  if (slider == AppearanceSlider::Opacity && is_light_theme(edits.theme())) return;
+  apply_and_save(edits);
+}
 
 void on_pane_style_choice(PaneStyleChoice choice, AppearanceEdits& edits) {
   edits.edited().pane_gaps = choice == PaneStyleChoice::Comfortable;

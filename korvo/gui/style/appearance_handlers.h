@@ -89,8 +89,9 @@ void choose_transparency(TransparencyChoice choice, AppearanceEdits& edits,
 // A drag over zone value `z`: the slider's zone rule (radius_from_zone, blur_from_zone,
 // opacity_from_zone) stored and applied, not saved; opacity on a light theme does nothing.
 void on_slider_drag(AppearanceSlider slider, float z, AppearanceEdits& edits);
-// The left button released over a slider: the dragged value applied and saved.
-void commit_slider(AppearanceEdits& edits);
+// The left button released over a slider: the dragged value applied and saved (the opacity
+// slider of a light theme, which drags nothing, stores nothing either).
+void commit_slider(AppearanceSlider slider, AppearanceEdits& edits);
 // "Comfortable" stores pane gaps on, "Compact" off, then apply and save.
 void on_pane_style_choice(PaneStyleChoice choice, AppearanceEdits& edits);
 // Stores the scheme; only a change is applied and saved (the same scheme does nothing, not even

@@ -190,7 +190,7 @@ TEST(AppearanceSliders, DragsApplyAndTheReleaseSaves) {
     EXPECT_EQ(edits.copy.*k.field, k.out) << k.zone;
     EXPECT_EQ(edits.applied, 1);
     EXPECT_FALSE(edits.file_written());
-    commit_slider(edits);
+    commit_slider(k.slider, edits);
     EXPECT_EQ(settings::Settings::load(edits.dir.path()).*k.field, k.out);
   }
 
@@ -199,8 +199,9 @@ TEST(AppearanceSliders, DragsApplyAndTheReleaseSaves) {
   light.edited_theme.fg = Rgba{0.1f, 0.1f, 0.1f, 1};
   const float stored = light.copy.opacity;
   on_slider_drag(AppearanceSlider::Opacity, slider_zone_value(3), light);
+  commit_slider(AppearanceSlider::Opacity, light);
   EXPECT_EQ(light.copy.opacity, stored);
-  EXPECT_EQ(light.applied, 0);
+  EXPECT_EQ(light.applied + light.saved, 0);
   on_slider_drag(AppearanceSlider::Blur, slider_zone_value(9), light);  // blur still works
   EXPECT_FLOAT_EQ(light.copy.blur, 0.475f);
 }
