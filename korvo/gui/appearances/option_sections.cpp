@@ -15,6 +15,7 @@
 #include "korvo/gui/style/checkbox.h"
 #include "korvo/gui/style/slider.h"
 #include "korvo_ui/animation.h"
+#include "korvo_ui/app.h"
 #include "korvo_ui/events.h"
 
 namespace korvo::gui::appearances {
@@ -67,8 +68,9 @@ struct SliderRow {
 };
 
 // Label, slider, minus stepper, value and plus stepper. A drag over the zones applies; a left
-// release over the slider saves.
-Element slider_row(const Self& self, const style::Theme& theme, float s, SliderRow row) {
+// release over the slider saves, once the release's own click on a zone has been applied.
+Element slider_row(korvo_ui::App& app, const Self& self, const style::Theme& theme, float s,
+                   SliderRow row) {
   auto stepper = [&](const std::string& suffix, const char* text, AppearanceStep step) {
     return style::text_button(row.id + suffix, text, style::ButtonKind::Ghost, theme, true,
                               row_size(s), kOptionStepperHeight, 0)
@@ -85,8 +87,10 @@ Element slider_row(const Self& self, const style::Theme& theme, float s, SliderR
                             })
           .flex_1()
           .min_w_0()
-          .on_mouse_up(korvo_ui::MouseButton::Left, [self, which = row.slider](auto&, auto&) {
-            if (auto page = self.upgrade()) style::commit_slider(which, **page);
+          .on_mouse_up(korvo_ui::MouseButton::Left, [&app, self, which = row.slider](auto&, auto&) {
+            app.defer([self, which] {
+              if (auto page = self.upgrade()) style::commit_slider(which, **page);
+            });
           });
   return div()
       .id(row.id + "-row")
@@ -143,7 +147,7 @@ Element AppearancesPage::transparency_section(float s) {
   const bool light = style::is_light_theme(theme);
   const float opacity = light ? 1.0f : style::opacity_reading(edited.opacity);
   const float blur = style::blur_reading(edited.blur);
-  Element opacity_row = slider_row(self_, theme, s,
+  Element opacity_row = slider_row(app_, self_, theme, s,
                                    {"korvo-opacity", "Opacity", opacity, percent_text(opacity),
                                     AppearanceSlider::Opacity, AppearanceStep::OpacitySmaller,
                                     AppearanceStep::OpacityLarger});
@@ -152,7 +156,7 @@ Element AppearancesPage::transparency_section(float s) {
                       .flex()
                       .flex_col()
                       .child(std::move(opacity_row))
-                      .child(slider_row(self_, theme, s,
+                      .child(slider_row(app_, self_, theme, s,
                                         {"korvo-blur", "Blur", blur, percent_text(blur),
                                          AppearanceSlider::Blur, AppearanceStep::BlurSmaller,
                                          AppearanceStep::BlurLarger}));
@@ -179,7 +183,7 @@ Element AppearancesPage::window_section(float s) {
   if (selected != CornersChoice::Custom) return section;
   const float radius = style::radius_reading(view_.settings.corner_radius);
   return std::move(section).child(fading_in(
-      slider_row(self_, theme, s,
+      slider_row(app_, self_, theme, s,
                  {"korvo-radius", "Radius", radius / style::kMaxCornerRadius, pixels_text(radius),
                   AppearanceSlider::Radius, AppearanceStep::RadiusSmaller,
                   AppearanceStep::RadiusLarger}),

@@ -3,6 +3,8 @@
 // light theme's opacity row, and the switches that reach the shared copy and settings.json.
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,8 +45,15 @@ struct OptionsFixture {
     return s.str();
   }
   settings::Settings saved() const { return settings::Settings::load(config.path()); }
+  // A click, then the work it deferred (a slider's save).
   void click(std::string_view id) {
     t.click(id);
+    QCoreApplication::processEvents();
+    t.draw();
+  }
+  void release_at(QPointF at) {
+    t.mouse_up_at(at);
+    QCoreApplication::processEvents();
     t.draw();
   }
 
@@ -121,17 +130,18 @@ TEST(OptionSections, ADragReleasedOutsideTheSliderIsAppliedButNotSaved) {
     f.t.mouse_move_to(f.t.center_of(slider_zone_id("korvo-radius", zone)), korvo_ui::MouseButton::Left);
     f.t.draw();
   }
-  f.t.mouse_up_at(f.t.center_of("korvo-terminal-top-spacing"));
-  f.t.draw();
+  f.release_at(f.t.center_of("korvo-terminal-top-spacing"));
   EXPECT_EQ(f.shared.get().corner_radius, 8.0f);  // zone 10: 8.4 rounded
   EXPECT_EQ(f.t.text("korvo-radius-value"), "8px");
   EXPECT_EQ(f.settings_file(), before);
 
   f.t.mouse_down_at(f.t.center_of(slider_zone_id("korvo-radius", 10)));
   f.t.mouse_move_to(f.t.center_of(slider_zone_id("korvo-radius", 19)), korvo_ui::MouseButton::Left);
-  f.t.mouse_up_at(f.t.center_of(slider_zone_id("korvo-radius", 19)));
-  f.t.draw();
+  f.release_at(f.t.center_of(slider_zone_id("korvo-radius", 19)));
   EXPECT_EQ(f.saved().corner_radius, 16.0f);
+
+  f.click(slider_zone_id("korvo-radius", 15));  // a click on a zone stores its radius too
+  EXPECT_EQ(f.saved().corner_radius, 12.0f);
 }
 
 TEST(OptionSections, ALightThemeLeavesTheOpacityRowDimAndInert) {
@@ -150,8 +160,7 @@ TEST(OptionSections, ALightThemeLeavesTheOpacityRowDimAndInert) {
   f.click("korvo-opacity-larger");
   f.t.mouse_down_at(f.t.center_of(slider_zone_id("korvo-opacity", 3)));
   f.t.mouse_move_to(f.t.center_of(slider_zone_id("korvo-opacity", 5)), korvo_ui::MouseButton::Left);
-  f.t.mouse_up_at(f.t.center_of(slider_zone_id("korvo-opacity", 5)));
-  f.t.draw();
+  f.release_at(f.t.center_of(slider_zone_id("korvo-opacity", 5)));
   EXPECT_EQ(f.view().settings.opacity, 0.5f);
   EXPECT_EQ(f.shared.get().opacity, 0.5f);
   EXPECT_FALSE(std::filesystem::exists(f.config.path() / "settings.json"));
