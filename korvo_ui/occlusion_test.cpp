@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include <functional>
 
@@ -10,6 +11,19 @@
 
 namespace korvo_ui {
 namespace {
+
+// A canvas over the same box as the `over` div, filling it with the div's colour.
+Element filling_canvas(bool marked_opaque) {
+  return canvas([](QRectF, Window&) {},
+                [](QRectF b, QPainter& p, Window&) { p.fillRect(b, QColor(0x20, 0x40, 0xff)); })
+      .paint_key(2)
+      .opaque(marked_opaque)
+      .absolute()
+      .left(px(10))
+      .top(px(10))
+      .w(px(100))
+      .h(px(100));
+}
 
 TEST(Occlusion, OnlyWhatAnOpaqueSquareBoxPaintedLaterHidesIsLeftOut) {
   const struct {
@@ -32,6 +46,12 @@ TEST(Occlusion, OnlyWhatAnOpaqueSquareBoxPaintedLaterHidesIsLeftOut) {
       {"inside a rounded clip", false, false, true, [](Element e) { return e; }, false},
       {"painted before", false, true, false, [](Element e) { return e; }, false},
       {"the hidden one is an overlay", true, false, false, [](Element e) { return e; }, false},
+      {"a canvas marked opaque", false, false, false, [](Element) { return filling_canvas(true); },
+       true},
+      {"a canvas not marked opaque", false, false, false,
+       [](Element) { return filling_canvas(false); }, false},
+      {"a canvas marked opaque, faded", false, false, false,
+       [](Element) { return filling_canvas(true).opacity(0.5f); }, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -244,6 +244,9 @@ class Styled {
   // Paint.
   KORVO_UI_SETTER(bg, (Fill f), (f), s.background = std::move(f))
   KORVO_UI_SETTER(opacity, (float o), (o), s.opacity_factor = o)
+  // The element's own paint (a canvas that fills its box with opaque pixels) covers its whole
+  // box, as an opaque square background would: what it hides is not painted under it.
+  KORVO_UI_SETTER(opaque, (bool on = true), (on), s.opaque_paint = on)
   KORVO_UI_SETTER(shadow, (BoxShadow b), (b), s.shadows.push_back(b))
   KORVO_UI_SETTER(overflow_hidden, (), (),
                   (s.overflow_x = Overflow::Hidden, s.overflow_y = Overflow::Hidden))
@@ -312,6 +315,7 @@ struct Style : Styled<Style> {
   Corners radii;
   Fill background;
   float opacity_factor = 1;
+  bool opaque_paint = false;
   std::vector<BoxShadow> shadows;
   TextStyle text;
 };

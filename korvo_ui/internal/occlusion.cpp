@@ -46,7 +46,8 @@ Occluders::Occluders(const Frame& frame, double dpr) : in_tree_(frame.nodes.size
     }
     in_tree_[i] = tree;
     plain[i] = ok;
-    if (!ok || s.background.is_gradient() || s.background.color.a < 1.0f || s.radii.any()) continue;
+    const bool solid_fill = !s.background.is_gradient() && s.background.color.a >= 1.0f;
+    if (!ok || !(solid_fill || s.opaque_paint) || s.radii.any()) continue;
     const QRect box = inner_pixels(nd.bounds & nd.clip, dpr);
     if (box.width() * box.height() < kMinBoxArea) continue;
     boxes_.push_back(Box{static_cast<int>(i), box});

@@ -1,5 +1,6 @@
 // korvo_ui/internal/occlusion.h — the opaque boxes of a built frame, so that the painter can
-// leave out what they hide. A node with a solid, fully opaque, square background covers its box
+// leave out what they hide. A node with a solid, fully opaque, square background (or one marked
+// opaque, whose own paint fills its box) covers its box
 // (inside its clip) over everything painted before it: the own paint of its ancestors and of the
 // nodes before it in tree order. Overlay layers are painted after the tree and take no part,
 // neither as boxes nor as what they would hide.

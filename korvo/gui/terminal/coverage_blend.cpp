@@ -24,22 +24,44 @@ bool all_zero(const std::array<std::uint8_t, kBytes>& b) {
   return any == 0;
 }
 
+std::uint32_t blend_pixel(std::uint32_t pixel, std::uint16_t coverage, const BlendColour& c) {
+  const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, coverage));
+  std::uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto d = static_cast<std::uint16_t>((pixel >> (8 * i)) & 0xff);
+    out |= std::uint32_t{static_cast<std::uint8_t>(mul(c.bytes[i], coverage) + mul(d, keep))}
+           << (8 * i);
+  }
+  return out;
+}
+
+bool uniform(const std::uint32_t* pixels) {
+  std::uint32_t differ = 0;
+  for (int i = 1; i < kBlendBlock; ++i) differ |= pixels[i] ^ pixels[0];
+  return differ == 0;
+}
+
 // One block. Copies in and out, so the compiler need not fear that the pixels and the glyph
 // overlap. A glyph's ink box holds many blocks of no coverage (between a letter's strokes, past
-// a narrow letter's edge): those leave the pixels as they are. Most glyph pixels land on a
-// cleared row: there the blend is the colour alone.
-void blend_block(std::uint32_t* pixels, const std::uint32_t* glyph, const BlendColour& c) {
+// a narrow letter's edge): those leave the pixels as they are. Most glyph pixels land on a row
+// cleared to one colour: there each pixel's blend is looked up by its coverage.
+void blend_block(std::uint32_t* pixels, const std::uint32_t* glyph, BlendColour& c) {
   std::array<std::uint8_t, kBytes> g, d;
   std::memcpy(g.data(), glyph, kBytes);
   if (all_zero(g)) return;
-  std::memcpy(d.data(), pixels, kBytes);
-  if (all_zero(d)) {
-    for (int i = 0; i < kBytes; ++i) d[i] = static_cast<std::uint8_t>(mul(c.bytes[i], g[i]));
-  } else {
-    for (int i = 0; i < kBytes; ++i) {
-      const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, g[i]));
-      d[i] = static_cast<std::uint8_t>(mul(c.bytes[i], g[i]) + mul(d[i], keep));
+  if (uniform(pixels)) {
+    if (!c.has_table || c.over != pixels[0]) {
+      c.over = pixels[0];
+      c.has_table = true;
+      for (std::uint16_t k = 0; k < 256; ++k) c.by_coverage[k] = blend_pixel(c.over, k, c);
     }
+    for (int i = 0; i < kBlendBlock; ++i) pixels[i] = c.by_coverage[g[4 * i]];
+    return;
+  }
+  std::memcpy(d.data(), pixels, kBytes);
+  for (int i = 0; i < kBytes; ++i) {
+    const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, g[i]));
+    d[i] = static_cast<std::uint8_t>(mul(c.bytes[i], g[i]) + mul(d[i], keep));
   }
   std::memcpy(pixels, d.data(), kBytes);
 }
@@ -52,21 +74,16 @@ BlendColour::BlendColour(std::uint32_t premultiplied) : alpha(premultiplied >> 2
 
 void blend_glyph_pixel(std::uint32_t& pixel, std::uint32_t glyph, const BlendColour& c) {
   const auto a = static_cast<std::uint16_t>(glyph & 0xff);
-  if (a == 0) return;
-  const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, a));
-  std::uint32_t out = 0;
-  for (int i = 0; i < 4; ++i) {
-    const auto d = static_cast<std::uint16_t>((pixel >> (8 * i)) & 0xff);
-    out |= std::uint32_t{static_cast<std::uint8_t>(mul(c.bytes[i], a) + mul(d, keep))} << (8 * i);
-  }
-  pixel = out;
+  if (a != 0) pixel = blend_pixel(pixel, a, c);
 }
 
-void blend_glyph_line(std::uint32_t* pixels, const std::uint32_t* glyph, int count,
-                      const BlendColour& c) {
-  int i = 0;
-  for (; i + kBlendBlock <= count; i += kBlendBlock) blend_block(pixels + i, glyph + i, c);
-  for (; i < count; ++i) blend_glyph_pixel(pixels[i], glyph[i], c);
+void blend_glyph(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32_t* glyph,
+                 std::ptrdiff_t glyph_stride, int count, int lines, BlendColour& c) {
+  for (int y = 0; y < lines; ++y, pixels += stride, glyph += glyph_stride) {
+    int i = 0;
+    for (; i + kBlendBlock <= count; i += kBlendBlock) blend_block(pixels + i, glyph + i, c);
+    for (; i < count; ++i) blend_glyph_pixel(pixels[i], glyph[i], c);
+  }
 }
 
 }  // namespace korvo::gui::terminal

@@ -4,22 +4,40 @@
 #include "korvo_ui/paint_key.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace korvo::gui::terminal {
 namespace {
 
-// Makes `pixels` transparent. Written here rather than filled by Qt, which may hand a wide fill
+// Sets `pixels` to `ground`. Written here rather than filled by Qt, which may hand a wide fill
 // to its worker threads: the row's glyphs then find its pixels in another core's cache.
-void clear(QImage& image, const QRect& pixels) {
+void clear(QImage& image, const QRect& pixels, std::uint32_t ground) {
   if (pixels.isEmpty()) return;
-  const auto bytes = static_cast<std::size_t>(pixels.width()) * sizeof(std::uint32_t);
+  const auto count = static_cast<std::size_t>(pixels.width());
   for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-    std::memset(reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + pixels.left(), 0, bytes);
+    std::fill_n(reinterpret_cast<std::uint32_t*>(image.scanLine(y)) + pixels.left(), count, ground);
   }
+}
+
+// The device pixels, from the grid's top-left corner, that `r` fills completely.
+QRect inner_device_pixels(const QRectF& r, double dpr) {
+  const QPoint top_left(static_cast<int>(std::ceil(r.left() * dpr - 1e-6)),
+                        static_cast<int>(std::ceil(r.top() * dpr - 1e-6)));
+  const QPoint bottom_right(static_cast<int>(std::floor(r.right() * dpr + 1e-6)) - 1,
+                            static_cast<int>(std::floor(r.bottom() * dpr + 1e-6)) - 1);
+  return QRect(top_left, bottom_right);
+}
+
+// The premultiplied ground of `s` when it is opaque and covers an image of `size` device pixels
+// whose left edge lies `left_pad` px left of the grid; else 0.
+std::uint32_t opaque_ground(const PaneScene& s, QSize size, double dpr) {
+  if (s.ground.a < 1 || s.ground_cover.empty()) return 0;
+  QRegion left(QRect(QPoint(qRound(-s.left_pad * dpr), 0), size));
+  for (const QRectF& r : s.ground_cover) left -= inner_device_pixels(r, dpr);
+  return left.isEmpty() ? qPremultiply(to_qcolor(s.ground).rgba()) : 0;
 }
 
 }  // namespace
@@ -53,13 +71,14 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
   g.left_pad = s.left_pad;
   g.font_size = s.font_size;
   g.font_family = s.font_family;
+  g.ground = opaque_ground(s, QSize(g.width, g.height), dpr);
   const bool recreate = image_.isNull() || !(g == geometry_);
   if (recreate) {
     // Everything moved: rebuild every row rather than trust lists painted somewhere else.
     geometry_ = g;
     image_ = QImage(g.width, g.height, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(dpr);
-    image_.fill(Qt::transparent);
+    image_.fill(g.ground);
     cache_.clear();
     font_.emplace(s.font_family, s.font_size, s.cell_height);
     if (!atlas_ || !atlas_->made_for(*font_, dpr)) atlas_.emplace(*font_, dpr);
@@ -121,7 +140,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
     auto repaint = [&](const QRectF& clip) {
       p.setClipRect(clip);
       const QRect pixels = device_clip(clip, dpr) & image_.rect();
-      if (!recreate) clear(image_, pixels);  // a new image is transparent already
+      if (!recreate) clear(image_, pixels, g.ground);  // a new image is cleared already
       const AtlasTarget glyphs{*atlas_, image_, pixels};
       for (std::size_t k = 0; k < n; ++k) {
         paint_row(p, *got[k].list, got[k].origin, *font_, &glyphs);
@@ -179,10 +198,15 @@ void PaneSurface::paint(QPainter& p, QPointF grid_origin) const {
     return;
   }
   const double dpr = image_.devicePixelRatio();
+  // Opaque pixels landing one to one replace what is under them: a copy, with no blend.
+  const bool copy = opaque() && p.opacity() >= 1 &&
+                    p.compositionMode() == QPainter::CompositionMode_SourceOver;
+  if (copy) p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect source =
       QRectF((shown.topLeft() - target.topLeft()) * dpr, shown.size() * dpr).toAlignedRect() &
       image_.rect();
   p.drawImage(target.topLeft() + QPointF(source.topLeft()) / dpr, image_, source);
+  if (copy) p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface) {
@@ -193,12 +217,14 @@ korvo_ui::Element surface_element(std::shared_ptr<const PaneSurface> surface) {
                                 .add(surface->generation())
                                 .value();
   std::vector<QRectF> changed = surface->changed();
+  const bool opaque = surface->opaque();
   return korvo_ui::canvas([](QRectF, korvo_ui::Window&) {},
                           [surface = std::move(surface)](QRectF bounds, QPainter& p,
                                                          korvo_ui::Window&) {
                             surface->paint(p, bounds.topLeft() + QPointF(surface->left_pad(), 0));
                           })
       .paint_key(key, std::move(changed))
+      .opaque(opaque)
       .absolute()
       .left(korvo_ui::px(-left_pad))
       .top(korvo_ui::px(0))

@@ -3,7 +3,8 @@
 // backing image only the rows whose display lists changed; a cursor whose blink phase alone
 // moved repaints its one cell. Painting the pane is then one image blit, however many cells it
 // has, and its element tells the window which parts of the image changed, so that a frame with
-// one new row repaints and flushes that row alone. UI thread only.
+// one new row repaints and flushes that row alone. When the scene's opaque ground covers the
+// image, the image is opaque and its element hides what lies under it. UI thread only.
 //   PaneSurface surface;
 //   surface.update(scene, window.device_pixel_ratio());
 //   grid.child(surface_element(surface_ptr));   // at the grid's top-left corner
@@ -15,6 +16,7 @@
 #include "korvo/gui/terminal/row_painter.h"
 #include "korvo_ui/element.h"
 
+#include <QtCore/QRectF>
 #include <QtGui/QImage>
 
 #include <memory>
@@ -48,6 +50,11 @@ struct PaneScene {
   float corner_radius = 8;
   std::uint16_t first_row = 0, first_col = 0;
   std::uint16_t rows = 0;  // visible rows from first_row
+  // The opaque fill under the rows (the cards' colour) and the boxes it fills, in px from the
+  // grid's top-left corner. Where they cover the whole image, the rows are cleared to it rather
+  // than to transparent: the image is then opaque and hides what lies under it.
+  Rgba ground;
+  std::span<const QRectF> ground_cover;
 };
 
 class PaneSurface {
@@ -75,6 +82,8 @@ class PaneSurface {
   float left_pad() const { return left_pad_; }
   // The painted width and height in logical px.
   QSizeF size() const;
+  // Every pixel of the image is opaque (see PaneScene::ground).
+  bool opaque() const { return geometry_.ground != 0; }
   // The glyph atlas the rows are drawn from; null before the first update.
   const GlyphAtlas* atlas() const { return atlas_ ? &*atlas_ : nullptr; }
 
@@ -85,6 +94,7 @@ class PaneSurface {
     std::uint16_t first_row = 0, first_col = 0, rows = 0;
     float cell_width = 0, cell_height = 0, left_pad = 0, font_size = 0;
     std::string font_family;
+    std::uint32_t ground = 0;  // premultiplied ARGB the rows are cleared to; 0: transparent
     friend bool operator==(const Geometry&, const Geometry&) = default;
   };
 

@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace korvo::gui::terminal {
 namespace {
 
@@ -143,6 +150,68 @@ TEST_F(SurfaceTest, BoxLinesRunUnbrokenAcrossCells) {
   const QImage img = fresh();
   // cy = round(8 - 0.5) + 0.5: the 1 px line covers pixel row 8.
   for (int x = 0; x < 45; ++x) ASSERT_EQ(img.pixelColor(x, 8), QColor(255, 255, 255)) << x;
+}
+
+// The rows painted onto an opaque ground look as the transparent rows laid over that ground,
+// within a step of rounding; a ground that leaves any pixel of the image uncovered, or shows
+// through, leaves the image transparent.
+TEST_F(SurfaceTest, AGroundCoveringTheImageMakesItOpaqueAndLooksTheSame) {
+  set_frame(internal::frame_from_lines({"Hello, ground", "αβγ ✓ 漢字 ─│", "~}{|"}));
+  frame_.cells[3].bg = 0x01000002;
+  scene_.left_pad = 3;
+  scene_.right_pad = 2;
+  const Rgba ground{0.1f, 0.12f, 0.15f, 1};
+  const QColor ground_colour = to_qcolor(ground);
+  for (double dpr : {1.0, 2.0, 1.5}) {
+    SCOPED_TRACE(dpr);
+    scene_.ground = {};
+    scene_.ground_cover = {};
+    const QImage transparent = fresh(dpr);
+    const QRectF image(-scene_.left_pad, 0, transparent.width() / dpr, transparent.height() / dpr);
+    const struct {
+      const char* name;
+      QRectF cover;
+      float alpha;
+      bool opaque;
+    } kGrounds[] = {
+        {"covers", image.adjusted(-1, -1, 1, 1), 1, true},
+        {"a pixel short", image.adjusted(0, 0, -1, 0), 1, false},
+        {"translucent", image.adjusted(-1, -1, 1, 1), 0.5f, false},
+    };
+    for (const auto& g : kGrounds) {
+      SCOPED_TRACE(g.name);
+      const std::vector<QRectF> cover{g.cover};
+      scene_.ground = Rgba{ground.r, ground.g, ground.b, g.alpha};
+      scene_.ground_cover = cover;
+      PaneSurface s;
+      s.update(scene_, dpr);
+      EXPECT_EQ(s.opaque(), g.opaque);
+      if (!g.opaque) {
+        EXPECT_EQ(s.image(), transparent);
+        continue;
+      }
+      QImage expected(transparent.size(), QImage::Format_ARGB32_Premultiplied);
+      expected.setDevicePixelRatio(dpr);
+      expected.fill(ground_colour);
+      QPainter(&expected).drawImage(0, 0, transparent);
+      int worst = 0;
+      for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+          const QRgb a = s.image().pixel(x, y), b = expected.pixel(x, y);
+          ASSERT_EQ(qAlpha(a), 255);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+      }
+      EXPECT_LE(worst, 1);
+      // A changed row repainted onto the ground is the row a new surface paints.
+      const auto kept = frame_.cells[1].symbol;
+      frame_.cells[1].symbol = "Q";
+      s.update(scene_, dpr);
+      EXPECT_EQ(s.image(), fresh(dpr));
+      frame_.cells[1].symbol = kept;
+    }
+  }
 }
 
 }  // namespace

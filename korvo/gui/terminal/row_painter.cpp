@@ -96,12 +96,18 @@ struct Pixels {
   std::uint32_t* bits;
   qsizetype stride;  // pixels a row
   QRect clip;        // device pixels, inside the image
-  QTransform to_device;
+  QTransform to_device;  // a scale and a shift at most
+
+  // As QTransform::map works it out for a scale, without its call.
+  QPointF device(QPointF pen) const {
+    return QPointF(to_device.m11() * pen.x() + to_device.dx(),
+                   to_device.m22() * pen.y() + to_device.dy());
+  }
 };
 
 // Blends an atlas glyph inside the clip, in whole blocks where they stay inside it: past its
 // ink a glyph's pixels are 0, which leaves the image's as they were.
-void blend_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, const BlendColour& colour) {
+void blend_atlas_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, BlendColour& colour) {
   const QRect r = g.rect & px.clip;
   if (r.isEmpty()) return;
   const int blocks = (r.width() + kBlendBlock - 1) / kBlendBlock * kBlendBlock;
@@ -109,9 +115,7 @@ void blend_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, const BlendColour
   std::uint32_t* line = px.bits + r.top() * px.stride + r.left();
   const std::uint32_t* from =
       g.pixels + (r.top() - g.rect.top()) * g.stride + (r.left() - g.rect.left());
-  for (int y = 0; y < r.height(); ++y, line += px.stride, from += g.stride) {
-    blend_glyph_line(line, from, count, colour);
-  }
+  blend_glyph(line, px.stride, from, g.stride, count, r.height(), colour);
 }
 
 void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, float cw,
@@ -123,7 +127,7 @@ void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font,
   positions.clear();
   const int style_index = GridFont::style_index(t.mods);
   // The pen's colour as Qt premultiplies it for a 32-bit image.
-  const BlendColour colour(qPremultiply(color.rgba64()).toArgb32());
+  BlendColour colour(qPremultiply(color.rgba64()).toArgb32());
   // One glyph per cell at the cell's x: spaces need no glyph at all.
   for (std::size_t i = 0; i < t.text.size(); ++i) {
     const auto ch = static_cast<unsigned char>(t.text[i]);
@@ -135,9 +139,9 @@ void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font,
       continue;
     }
     // Qt places a glyph run's glyphs from their positions mapped to the device like this.
-    const auto g = px->atlas.glyph(style_index, static_cast<char>(ch), px->to_device.map(pen));
+    const auto g = px->atlas.glyph(style_index, static_cast<char>(ch), px->device(pen));
     if (g) {
-      blend_glyph(*g, *px, colour);
+      blend_atlas_glyph(*g, *px, colour);
     } else {
       // A glyph the atlas cannot hold is drawn in its turn, so overlapping ink stacks alike.
       draw_glyphs(p, style, {style.ascii[ch - 0x20]}, {pen}, color);

@@ -147,6 +147,8 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
     }
   }
 
+  // The cards' fill, dimmed with the window's activity.
+  const Rgba ground{colors.shell.r, colors.shell.g, colors.shell.b, colors.shell.a * colors.dim};
   Element grid = div()
                      .id("korvo-pane-grid")
                      .absolute()
@@ -158,7 +160,6 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
     grid.child(terminal::frames_backdrop_element(
         terminal::frames_backdrop(*chrome.bounds, colors.backdrop, in.pane_gaps, pad,
                                   in.hidden_left_columns, in.first_visible_row, cw, lh)));
-    const Rgba shell{colors.shell.r, colors.shell.g, colors.shell.b, colors.shell.a * colors.dim};
     for (const auto& card : cards) {
       grid.child(div()
                      .absolute()
@@ -167,11 +168,22 @@ Element render_pane(PaneRenderInputs in, std::shared_ptr<terminal::PaneSurface> 
                      .w(px(card.width))
                      .h(px(card.height))
                      .rounded(px(in.pane_gaps ? in.corner_radius : 0))
-                     .bg(terminal::to_hsla(shell)));
+                     .bg(terminal::to_hsla(ground)));
+    }
+  }
+
+  // Square cards of one opaque colour under the rows: the rows paint it themselves, so that
+  // the window need not fill the cards under the pane image before composing it.
+  std::vector<QRectF> ground_cover;
+  if (!in.pane_gaps) {
+    for (const auto& card : cards) {
+      ground_cover.emplace_back(card.left, card.top, card.width, card.height);
     }
   }
 
   terminal::PaneScene scene;
+  scene.ground = ground;
+  scene.ground_cover = ground_cover;
   scene.frame = in.frame;
   scene.row_revisions = in.row_revisions;
   scene.frames = chrome.frames;

@@ -1,6 +1,7 @@
 // korvo/gui/window/root/window_damage_test.cpp — the main window painted frame after frame through
 // its damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
-// the screen, a toast fading in and out, a confirmation prompt and the pointer moving over them.
+// the screen, a toast fading in and out, a confirmation prompt, the pointer moving over them and
+// a new terminal font size.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -12,6 +13,7 @@
 #include "korvo/gui/terminal/internal/frame_fixture.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/dialogs/worktree_prompt_test_support.h"
+#include "korvo/gui/window/pump/settings_sync.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/pump_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
@@ -102,6 +104,13 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         [&] { t.mouse_move_to(QPointF(300, 300)); },
         [&] { advance(10s); },  // the toast has gone
         [&] { arrive(sm::FrameData{two_panes(7)}); },
+        [&] {
+          change([](KorvoView& v) {
+            settings::Settings larger = v.settings;
+            larger.terminal_font_size = 17;
+            adopt_settings(v, std::move(larger));
+          });
+        },
     };
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
