@@ -1,0 +1,83 @@
+#include "korvo/gui/md_view/review.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/markdown/plain_text.h"
+#include "korvo/gui/style/theme.h"
+#include "korvo_ui/harness.h"
+
+namespace korvo::gui::md_view {
+namespace {
+
+struct Review {
+  MdSurface surface;
+  korvo_ui::TestWindow window{QSizeF(600, 800)};
+  int redraws = 0;
+  explicit Review(std::string_view text) : rendered(open(text, false)) {
+    window.set_root_render([this](korvo_ui::Window&) {
+      ReviewInputs in{"korvo-md-files",
+                      rendered,
+                      &surface,
+                      markdown::MarkdownLook{style::default_theme(), markdown::text_sizes(13),
+                                             "DejaVu Sans", "DejaVu Sans Mono", 8},
+                      style::Appearance{"DejaVu Sans", std::nullopt, 13},
+                      [this] { ++redraws; }};
+      return render_review(in);
+    });
+    window.draw();
+  }
+  // The centre-left of span {block, span} piece `piece`, `x` px in.
+  QPointF in_span(std::uint64_t block, std::uint64_t span, double x) const {
+    for (const auto& s : surface.spans->spans())
+      if (s.block == text_input::BlockKey{block, span})
+        return {s.bounds.x + x, s.bounds.y + s.bounds.height / 2};
+    ADD_FAILURE() << "no span " << block << "," << span;
+    return {};
+  }
+  std::string copied() const {
+    return markdown::plain_text(rendered->blocks, surface.selection.anchor, surface.selection.head);
+  }
+  std::shared_ptr<const files::RenderedMarkdown> rendered;
+};
+
+TEST(MdReview, AnEmptyFileSaysSoAndEveryBlockIsARow) {
+  Review empty("");
+  EXPECT_FALSE(empty.window.bounds("korvo-md-files"));
+
+  Review doc("# Title\n\nSome text.\n\n- a\n- b\n");
+  ASSERT_TRUE(doc.window.bounds("korvo-md-files"));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(doc.window.bounds("korvo-md-row-" + std::to_string(i)));
+  EXPECT_FALSE(doc.window.bounds("korvo-md-row-3"));
+  EXPECT_EQ(doc.window.bounds("korvo-md-row-0")->top(), 0);
+}
+
+TEST(MdReview, ADragFromAParagraphIntoATableCellCopiesTheirTexts) {
+  Review r("Hello brave world\n\n| a | b |\n|---|---|\n| cell | more |\n");
+  r.window.mouse_down_at(r.in_span(0, 0, 50));
+  r.window.mouse_move_to(r.in_span(1, 2, 12), korvo_ui::MouseButton::Left);
+  r.window.mouse_up_at(r.in_span(1, 2, 12));
+  ASSERT_TRUE(r.surface.selection.active);
+  EXPECT_EQ(r.surface.selection.anchor.block, (text_input::BlockKey{0, 0}));
+  EXPECT_EQ(r.surface.selection.head.block, (text_input::BlockKey{1, 2}));
+  const std::string copied = r.copied();
+  const std::string tail = std::string("Hello brave world").substr(r.surface.selection.anchor.offset);
+  EXPECT_EQ(copied, tail + "\n\na\nb\n" +
+                        std::string("cell").substr(0, r.surface.selection.head.offset));
+  EXPECT_GT(r.redraws, 0);
+  // What the next frame draws with the selection: the selected runs are split off.
+  EXPECT_GT(r.surface.selection.head.offset, 0u);
+}
+
+TEST(MdReview, ADoubleClickSelectsOneWord) {
+  Review r("Hello brave world\n");
+  const QPointF p = r.in_span(0, 0, 60);  // inside "brave" at 13 px DejaVu Sans
+  r.window.mouse_down_at(p);
+  r.window.mouse_up_at(p);
+  r.window.mouse_down_at(p, korvo_ui::MouseButton::Left);
+  r.window.mouse_up_at(p);
+  ASSERT_TRUE(r.surface.selection.active);
+  EXPECT_EQ(r.copied(), "brave");
+}
+
+}  // namespace
+}  // namespace korvo::gui::md_view
