@@ -17,10 +17,10 @@ std::shared_ptr<const files::RenderedMarkdown> open(std::string_view text, bool 
   return rendered;
 }
 
-std::optional<text_input::MdSelection> shown_selection(const MdSurface& surface,
+std::optional<text_input::MdSelection> shown_selection(const text_input::TextSelection& selection,
                                                        const text_input::Rgba& highlight) {
-  if (!surface.selection.active) return std::nullopt;
-  return text_input::MdSelection{surface.selection.anchor, surface.selection.head, highlight};
+  if (!selection.active) return std::nullopt;
+  return text_input::MdSelection{selection.anchor, selection.head, highlight};
 }
 
 }  // namespace korvo::gui::md_view

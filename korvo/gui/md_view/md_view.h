@@ -35,12 +35,10 @@ std::vector<MdRow> build_rows(std::span<const markdown::MdBlock> blocks);
 // The review list's 600 px of rows drawn above and below the viewport.
 inline constexpr float kOverdraw = 600.0f;
 
-// What a surface keeps between frames. The registry is emptied and filled by every render; the
-// selection's ends are {block, span} keys and byte offsets into the span texts.
+// What a surface keeps between frames. The registry is emptied and filled by every render.
 struct MdSurface {
   korvo_ui::ListState list{0, kOverdraw};
   std::shared_ptr<text_input::SpanRegistry> spans = std::make_shared<text_input::SpanRegistry>();
-  text_input::TextSelection selection;
 };
 
 }  // namespace korvo::gui::md_view
@@ -60,8 +58,8 @@ namespace korvo::gui::md_view {
 // The text parsed (with MDX constructs when `mdx`) and its rows built.
 std::shared_ptr<const files::RenderedMarkdown> open(std::string_view text, bool mdx);
 
-// The surface's selection as the renderer reads it; none while inactive.
-std::optional<text_input::MdSelection> shown_selection(const MdSurface& surface,
+// The selection as the renderer reads it; none while inactive.
+std::optional<text_input::MdSelection> shown_selection(const text_input::TextSelection& selection,
                                                        const text_input::Rgba& highlight);
 
 }  // namespace korvo::gui::md_view

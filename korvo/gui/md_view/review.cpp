@@ -55,7 +55,7 @@ Element render_row(const ReviewInputs& in, std::size_t index,
 }
 
 Element render_review(const ReviewInputs& in) {
-  if (!in.rendered || !in.surface) return div();
+  if (!in.rendered || !in.surface || !in.selection) return div();
   if (in.rendered->blocks.empty() && in.rendered->rows.empty())
     return style::centered_notice_static("This file is empty", in.look.theme, in.appearance);
   MdSurface& surface = *in.surface;
@@ -64,33 +64,34 @@ Element render_review(const ReviewInputs& in) {
     surface.list.reset(in.rendered->rows.size());
   const std::shared_ptr<const files::RenderedMarkdown> rendered = in.rendered;
   const auto selection = std::make_shared<const std::optional<text_input::MdSelection>>(
-      shown_selection(surface, rgba_of(in.look.theme.selection_bg)));
+      shown_selection(*in.selection, rgba_of(in.look.theme.selection_bg)));
   const std::shared_ptr<text_input::SpanRegistry> spans = surface.spans;
-  MdSurface* state = &surface;
-  auto redraw = in.redraw;
+  const auto update = in.update_selection;
   return div()
       .id(std::string(in.id))
       .size_full()
       .min_h(px(0))
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     [state, spans, rendered, redraw](const korvo_ui::MouseDownEvent& e,
-                                                      korvo_ui::EventContext&) {
-                       if (text_input::press_select(state->selection, true, *spans,
-                                                    point_of(e.position), e.click_count,
-                                                    span_text_of(rendered)) &&
-                           redraw)
-                         redraw();
+                     [spans, rendered, update](const korvo_ui::MouseDownEvent& e,
+                                               korvo_ui::EventContext&) {
+                       if (!update) return;
+                       update([&](text_input::TextSelection& s) {
+                         return text_input::press_select(s, true, *spans, point_of(e.position),
+                                                         e.click_count, span_text_of(rendered));
+                       });
                      })
-      .on_mouse_move([state, spans, redraw](const korvo_ui::MouseMoveEvent& e,
-                                            korvo_ui::EventContext&) {
-        if (!e.dragging()) return;
-        if (text_input::drag_select(state->selection, true, *spans, point_of(e.position)) &&
-            redraw)
-          redraw();
+      .on_mouse_move([spans, update](const korvo_ui::MouseMoveEvent& e, korvo_ui::EventContext&) {
+        if (!e.dragging() || !update) return;
+        update([&](text_input::TextSelection& s) {
+          return text_input::drag_select(s, true, *spans, point_of(e.position));
+        });
       })
       .on_mouse_up(korvo_ui::MouseButton::Left,
-                   [state, redraw](const korvo_ui::MouseUpEvent&, korvo_ui::EventContext&) {
-                     if (text_input::end_text_drag(state->selection, true) && redraw) redraw();
+                   [update](const korvo_ui::MouseUpEvent&, korvo_ui::EventContext&) {
+                     if (!update) return;
+                     update([](text_input::TextSelection& s) {
+                       return text_input::end_text_drag(s, true);
+                     });
                    })
       .child(korvo_ui::list(surface.list, [in, selection](std::size_t i, korvo_ui::Window&) {
                return render_row(in, i, selection.get());

@@ -2,7 +2,7 @@
 // row per block (only the rows in view and 600 px around them are drawn), each row the block from
 // markdown::render_cached, and the pointer's text selection over all of them. The Files tab's
 // document view places it; the inputs come from its window half.
-//   ReviewInputs in{"korvo-md-files", rendered, &files.md, look, theme, appearance, redraw};
+//   ReviewInputs in{"korvo-md-files", rendered, &files.md, &text.selection, look, appearance, update};
 //   body.child(render_review(in));
 #pragma once
 
@@ -22,9 +22,13 @@ struct ReviewInputs {
   std::string_view id;                                  // "korvo-md-files"
   std::shared_ptr<const files::RenderedMarkdown> rendered;  // none: an empty element
   MdSurface* surface = nullptr;
+  const text_input::TextSelection* selection = nullptr;  // as this frame draws it
   markdown::MarkdownLook look;
   style::Appearance appearance;                          // the notice's font
-  std::function<void()> redraw;                          // after the selection changed
+  // Runs a pointer step on the document's live selection (when the document is still open) and
+  // redraws when the step says so; the listeners call it, never a pointer kept from the frame.
+  using SelectionStep = std::function<bool(text_input::TextSelection&)>;
+  std::function<void(const SelectionStep&)> update_selection;
 };
 
 korvo_ui::Element render_review(const ReviewInputs& in);

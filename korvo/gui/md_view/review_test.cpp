@@ -11,6 +11,7 @@ namespace {
 
 struct Review {
   MdSurface surface;
+  text_input::TextSelection selection;
   korvo_ui::TestWindow window{QSizeF(600, 800)};
   int redraws = 0;
   explicit Review(std::string_view text) : rendered(open(text, false)) {
@@ -18,10 +19,13 @@ struct Review {
       ReviewInputs in{"korvo-md-files",
                       rendered,
                       &surface,
+                      &selection,
                       markdown::MarkdownLook{style::default_theme(), markdown::text_sizes(13),
                                              "DejaVu Sans", "DejaVu Sans Mono", 8},
                       style::Appearance{"DejaVu Sans", std::nullopt, 13},
-                      [this] { ++redraws; }};
+                      [this](const ReviewInputs::SelectionStep& step) {
+                        if (step(selection)) ++redraws;
+                      }};
       return render_review(in);
     });
     window.draw();
@@ -35,7 +39,7 @@ struct Review {
     return {};
   }
   std::string copied() const {
-    return markdown::plain_text(rendered->blocks, surface.selection.anchor, surface.selection.head);
+    return markdown::plain_text(rendered->blocks, selection.anchor, selection.head);
   }
   std::shared_ptr<const files::RenderedMarkdown> rendered;
 };
@@ -56,16 +60,16 @@ TEST(MdReview, ADragFromAParagraphIntoATableCellCopiesTheirTexts) {
   r.window.mouse_down_at(r.in_span(0, 0, 50));
   r.window.mouse_move_to(r.in_span(1, 2, 12), korvo_ui::MouseButton::Left);
   r.window.mouse_up_at(r.in_span(1, 2, 12));
-  ASSERT_TRUE(r.surface.selection.active);
-  EXPECT_EQ(r.surface.selection.anchor.block, (text_input::BlockKey{0, 0}));
-  EXPECT_EQ(r.surface.selection.head.block, (text_input::BlockKey{1, 2}));
+  ASSERT_TRUE(r.selection.active);
+  EXPECT_EQ(r.selection.anchor.block, (text_input::BlockKey{0, 0}));
+  EXPECT_EQ(r.selection.head.block, (text_input::BlockKey{1, 2}));
   const std::string copied = r.copied();
-  const std::string tail = std::string("Hello brave world").substr(r.surface.selection.anchor.offset);
+  const std::string tail = std::string("Hello brave world").substr(r.selection.anchor.offset);
   EXPECT_EQ(copied, tail + "\n\na\nb\n" +
-                        std::string("cell").substr(0, r.surface.selection.head.offset));
+                        std::string("cell").substr(0, r.selection.head.offset));
   EXPECT_GT(r.redraws, 0);
   // What the next frame draws with the selection: the selected runs are split off.
-  EXPECT_GT(r.surface.selection.head.offset, 0u);
+  EXPECT_GT(r.selection.head.offset, 0u);
 }
 
 TEST(MdReview, ADoubleClickSelectsOneWord) {
@@ -75,7 +79,7 @@ TEST(MdReview, ADoubleClickSelectsOneWord) {
   r.window.mouse_up_at(p);
   r.window.mouse_down_at(p, korvo_ui::MouseButton::Left);
   r.window.mouse_up_at(p);
-  ASSERT_TRUE(r.surface.selection.active);
+  ASSERT_TRUE(r.selection.active);
   EXPECT_EQ(r.copied(), "brave");
 }
 
