@@ -61,38 +61,7 @@ Element list(const MdNode& node, MarkdownContext& cx) {
 }
 
 Element table(const MdNode& node, MarkdownContext& cx) {
-  const MarkdownLook& look = *cx.look;
-  Element col = div()
-                    .flex()
-                    .flex_col()
-                    .w_full()
-                    .rounded(px(look.corner_radius))
-                    .border(1)
-                    .border_color(hsla(look.theme.border))
-                    .overflow_hidden();
-  bool header = true;
-  for (const MdNode& row_node : node.children) {
-    if (row_node.kind != MdKind::TableRow) continue;
-    Element row = div().flex().flex_row().w_full();
-    if (header) {
-      row.bg(hsla(look.theme.panel_dim));
-    } else {
-      row.border_t(1).border_color(hsla(look.theme.border));
-    }
-    for (const MdNode& cell : row_node.children) {
-      if (cell.kind != MdKind::TableCell) continue;
-      row.child(div()
-                    .flex_1()
-                    .flex_basis(px(0))
-                    .min_w_0()
-                    .py(px(5))
-                    .px(rem(0.5))
-                    .child(render_inline(cell.children, cx, header, look.sizes.body, 1.65f)));
-    }
-    col.child(std::move(row));
-    header = false;
-  }
-  return col;
+  return render_table_rows(node, cx, 0, table_row_count(node));
 }
 
 Element blockquote(const MdNode& node, MarkdownContext& cx) {
@@ -173,6 +142,63 @@ Element render(const MdNode& node, MarkdownContext& cx) {
     default:
       return div();
   }
+}
+
+std::size_t table_row_count(const MdNode& table) {
+  return static_cast<std::size_t>(std::count_if(
+      table.children.begin(), table.children.end(),
+      [](const MdNode& child) { return child.kind == MdKind::TableRow; }));
+}
+
+Element render_table_rows(const MdNode& node, MarkdownContext& cx, std::size_t first,
+                          std::size_t end) {
+  const MarkdownLook& look = *cx.look;
+  const std::size_t count = table_row_count(node);
+  end = std::min(end, count);
+  const float r = look.corner_radius;
+  Element col = div()
+                    .flex()
+                    .flex_col()
+                    .w_full()
+                    .border_l(1)
+                    .border_r(1)
+                    .border_color(hsla(look.theme.border))
+                    .overflow_hidden();
+  if (first == 0) col.border_t(1);
+  if (end == count) col.border_b(1);
+  col.rounded_corners(korvo_ui::Corners{first == 0 ? r : 0, first == 0 ? r : 0,
+                                        end == count ? r : 0, end == count ? r : 0});
+  std::size_t index = 0;
+  for (const MdNode& row_node : node.children) {
+    if (row_node.kind != MdKind::TableRow) continue;
+    const std::size_t at = index++;
+    if (at < first) {
+      // Their cells were drawn by an earlier part: count their spans.
+      for (const MdNode& cell : row_node.children)
+        if (cell.kind == MdKind::TableCell) ++cx.next_span;
+      continue;
+    }
+    if (at >= end) break;
+    const bool header = at == 0;
+    Element row = div().flex().flex_row().w_full();
+    if (header) {
+      row.bg(hsla(look.theme.panel_dim));
+    } else {
+      row.border_t(1).border_color(hsla(look.theme.border));
+    }
+    for (const MdNode& cell : row_node.children) {
+      if (cell.kind != MdKind::TableCell) continue;
+      row.child(div()
+                    .flex_1()
+                    .flex_basis(px(0))
+                    .min_w_0()
+                    .py(px(5))
+                    .px(rem(0.5))
+                    .child(render_inline(cell.children, cx, header, look.sizes.body, 1.65f)));
+    }
+    col.child(std::move(row));
+  }
+  return col;
 }
 
 Element render_code_block(std::optional<std::string_view> caption, std::string_view code,

@@ -75,6 +75,16 @@ korvo_ui::Element render(const MdNode& node, MarkdownContext& cx);
 korvo_ui::Element render_inline(std::span<const MdNode> children, MarkdownContext& cx, bool bold,
                                 float size, float line_height);
 
+// Table rows [first, end) of a Table node (TableRow children counted, the header row 0), drawn as
+// a stretch of the whole table: its top edge and corners only with the header, its bottom only
+// with the last row. The cells of the rows before `first` are counted as spans, so a table drawn
+// in parts registers the same span indexes as one drawn whole. A long table is a list row per
+// part, so only the parts in view are built.
+korvo_ui::Element render_table_rows(const MdNode& table, MarkdownContext& cx, std::size_t first,
+                                    std::size_t end);
+// Its TableRow children.
+std::size_t table_row_count(const MdNode& table);
+
 // A code block: the caption (not selectable) over the code, one span in the monospace family.
 korvo_ui::Element render_code_block(std::optional<std::string_view> caption,
                                     std::string_view code, MarkdownContext& cx);

@@ -26,10 +26,18 @@ enum class RowKind : std::uint8_t { Block };
 struct MdRow {
   RowKind kind = RowKind::Block;
   std::uint32_t index = 0;  // into the blocks
+  // A part of a long table: its table rows [part_first, part_end); both 0 for a whole block.
+  std::uint32_t part_first = 0;
+  std::uint32_t part_end = 0;
+  bool part() const { return part_end > 0; }
   friend bool operator==(const MdRow&, const MdRow&) = default;
 };
 
-// Every block shown, one row each, in order.
+// A table longer than this is split into list rows of this many table rows: a list row is built
+// whole whenever any of it shows, and a 2,000-row table built whole costs tens of milliseconds.
+inline constexpr std::uint32_t kTableRowsPerPart = 32;
+
+// Every block shown, in order: one row each, a long table one row per part.
 std::vector<MdRow> build_rows(std::span<const markdown::MdBlock> blocks);
 
 // The review list's 600 px of rows drawn above and below the viewport.

@@ -42,16 +42,27 @@ Element render_row(const ReviewInputs& in, std::size_t index,
   const markdown::MdBlock& block = in.rendered->blocks[row.index];
   const float scale = in.look.sizes.body / 13.0f;
   const bool heading = block.node.kind == markdown::MdKind::Heading;
+  // A table's parts are one block: its paddings go above the first and below the last.
+  const bool starts_block = !row.part() || row.part_first == 0;
+  const bool ends_block =
+      !row.part() || row.part_end == markdown::table_row_count(block.node);
   const float top = index == 0 ? 12.0f : heading ? 14.0f * scale : 0.0f;
   const float bottom = heading ? 6.0f * scale : 12.0f * scale;
+  const markdown::SelectionHandle handle{selection, in.surface->spans, row.index};
+  Element content = div();
+  if (row.part()) {
+    markdown::MarkdownContext cx{&in.look, handle, 0};
+    content = markdown::render_table_rows(block.node, cx, row.part_first, row.part_end);
+  } else {
+    content = markdown::render_cached(block, in.look, handle);
+  }
   return div()
       .id(fmt::format("korvo-md-row-{}", index))
       .w_full()
-      .pt(px(top))
-      .pb(px(bottom))
+      .pt(px(starts_block ? top : 0.0f))
+      .pb(px(ends_block ? bottom : 0.0f))
       .px(rem(0.75))
-      .child(markdown::render_cached(
-          block, in.look, markdown::SelectionHandle{selection, in.surface->spans, row.index}));
+      .child(std::move(content));
 }
 
 Element render_review(const ReviewInputs& in) {

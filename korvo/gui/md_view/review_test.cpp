@@ -12,9 +12,10 @@ namespace {
 struct Review {
   MdSurface surface;
   text_input::TextSelection selection;
-  korvo_ui::TestWindow window{QSizeF(600, 800)};
+  korvo_ui::TestWindow window;
   int redraws = 0;
-  explicit Review(std::string_view text) : rendered(open(text, false)) {
+  explicit Review(std::string_view text, double height = 800)
+      : window(QSizeF(600, height)), rendered(open(text, false)) {
     window.set_root_render([this](korvo_ui::Window&) {
       ReviewInputs in{"korvo-md-files",
                       rendered,
@@ -81,6 +82,26 @@ TEST(MdReview, ADoubleClickSelectsOneWord) {
   r.window.mouse_up_at(p);
   ASSERT_TRUE(r.selection.active);
   EXPECT_EQ(r.copied(), "brave");
+}
+
+TEST(MdReview, ALongTableIsARowPerPartWithTheSpansOfTheWholeTable) {
+  std::string text = "| a | b |\n|---|---|\n";
+  for (int i = 0; i < 99; ++i) text += "| r" + std::to_string(i) + " | s |\n";
+  Review r(text, 1600);  // the second part in view
+  ASSERT_EQ(r.rendered->rows.size(), 4u);  // 100 table rows in parts of 32
+  EXPECT_EQ(r.rendered->rows[3], (MdRow{RowKind::Block, 0, 96, 100}));
+  // The first part's spans are the header's and the first 31 rows' cells, in order.
+  std::vector<std::uint64_t> spans;
+  for (const auto& s : r.surface.spans->spans())
+    if (s.block.first == 0) spans.push_back(s.block.second);
+  ASSERT_GE(spans.size(), 64u);
+  for (std::size_t i = 0; i < spans.size(); ++i) EXPECT_EQ(spans[i], i);
+  // A drag from the header into the second part copies across the parts.
+  r.window.mouse_down_at(r.in_span(0, 0, 0));
+  r.window.mouse_move_to(r.in_span(0, 66, 30), korvo_ui::MouseButton::Left);  // row 33, "r32"
+  r.window.mouse_up_at(r.in_span(0, 66, 30));
+  EXPECT_TRUE(r.copied().starts_with("a\nb\nr0\ns\n"));
+  EXPECT_TRUE(r.copied().ends_with("r31\ns\nr32"));
 }
 
 }  // namespace
