@@ -31,11 +31,11 @@ std::string long_table(int rows) {
   return text;
 }
 
-void warm_frames(benchmark::State& state, const std::string& text) {
+void warm_frames(benchmark::State& state, const std::string& text, double height) {
   md_view::MdSurface surface;
   text_input::TextSelection selection;
   const auto rendered = md_view::open(text, false);
-  korvo_ui::TestWindow window(QSizeF(600, 1400));
+  korvo_ui::TestWindow window(QSizeF(600, height));
   window.set_root_render([&](korvo_ui::Window&) {
     md_view::ReviewInputs in{"korvo-md-files",
                              rendered,
@@ -51,15 +51,18 @@ void warm_frames(benchmark::State& state, const std::string& text) {
   window.draw();
   window.draw();
   for (auto _ : state) window.draw();
+  const auto [first, last] = surface.list.visible_range();
+  state.counters["rows_visible"] = static_cast<double>(last - first);
   state.counters["rows_built"] = static_cast<double>(surface.list.rendered_items().size());
   state.counters["blocks"] = static_cast<double>(rendered->blocks.size());
 }
 
-void BM_WarmFrameLargeReadme(benchmark::State& state) { warm_frames(state, large_readme()); }
+// 2,500 px of window show about 40 blocks.
+void BM_WarmFrameLargeReadme(benchmark::State& state) { warm_frames(state, large_readme(), 2500); }
 BENCHMARK(BM_WarmFrameLargeReadme)->Unit(benchmark::kMicrosecond);
 
 void BM_WarmFrameTwoThousandRowTable(benchmark::State& state) {
-  warm_frames(state, long_table(2000));
+  warm_frames(state, long_table(2000), 1000);
 }
 BENCHMARK(BM_WarmFrameTwoThousandRowTable)->Unit(benchmark::kMillisecond);
 
