@@ -31,8 +31,7 @@ korvo_ui::Hsla colour_of(const MarkdownLook& look, ColorRole role) {
   return style::to_hsla(look.theme.fg);
 }
 
-// `runs` over `text` as the element layer's runs; a selected run is drawn in the selection's
-// text colour (the element layer paints no run backgrounds).
+// `runs` over `text` as the element layer's runs; a selected run gets the selection's background.
 std::vector<korvo_ui::TextRun> element_runs(const MarkdownLook& look, std::string_view text,
                                             const std::vector<text_input::TextRun>& runs,
                                             bool packed_styles) {
@@ -48,7 +47,10 @@ std::vector<korvo_ui::TextRun> element_runs(const MarkdownLook& look, std::strin
       if (s.italic) run.style.italic = true;
       run.style.color = colour_of(look, s.color);
     }
-    if (r.background) run.style.color = style::to_hsla(look.theme.selection_fg);
+    if (r.background) {
+      const text_input::Rgba& b = *r.background;
+      run.style.background = style::to_hsla(style::Rgba{b.r, b.g, b.b, b.a});
+    }
     at += len;
     if (!run.text.empty()) out.push_back(std::move(run));
   }

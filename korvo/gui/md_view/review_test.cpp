@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QImage>
+
+#include <cstdlib>
+
 #include "korvo/gui/markdown/plain_text.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo_ui/harness.h"
@@ -39,6 +43,22 @@ struct Review {
     ADD_FAILURE() << "no span " << block << "," << span;
     return {};
   }
+  // Pixels of the drawn frame in the theme's selection colour.
+  int highlighted_pixels() {
+    window.draw();
+    const QImage image = window.render_image(1.0, Qt::black);
+    const style::Rgba c = style::default_theme().selection_bg;
+    const QColor want = QColor::fromRgbF(c.r, c.g, c.b);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor got = image.pixelColor(x, y);
+        if (std::abs(got.red() - want.red()) <= 4 && std::abs(got.green() - want.green()) <= 4 &&
+            std::abs(got.blue() - want.blue()) <= 4)
+          ++n;
+      }
+    return n;
+  }
   std::string copied() const {
     return markdown::plain_text(rendered->blocks, selection.anchor, selection.head);
   }
@@ -58,6 +78,7 @@ TEST(MdReview, AnEmptyFileSaysSoAndEveryBlockIsARow) {
 
 TEST(MdReview, ADragFromAParagraphIntoATableCellCopiesTheirTexts) {
   Review r("Hello brave world\n\n| a | b |\n|---|---|\n| cell | more |\n");
+  EXPECT_EQ(r.highlighted_pixels(), 0);
   r.window.mouse_down_at(r.in_span(0, 0, 50));
   r.window.mouse_move_to(r.in_span(1, 2, 12), korvo_ui::MouseButton::Left);
   r.window.mouse_up_at(r.in_span(1, 2, 12));
