@@ -17,6 +17,7 @@ void TextStyle::refine(const TextStyle& over) {
   if (over.text_align) text_align = over.text_align;
   if (over.line_clamp) line_clamp = over.line_clamp;
   if (over.alpha_scale) alpha_scale = over.alpha_scale;
+  if (over.background) background = over.background;
 }
 
 ResolvedTextStyle ResolvedTextStyle::inherit(const TextStyle& s, float rem_size) const {

@@ -115,6 +115,9 @@ struct TextStyle {
   // Multiplies the alpha of the colour the text would have (its own or the inherited one): a run
   // at 0.5 draws its characters half transparent in whatever colour the element's text takes.
   std::optional<float> alpha_scale;
+  // Fills the box of a run's glyphs, line by line, behind them (a selection's highlight). Read on
+  // a styled text's runs only; elements do not inherit it.
+  std::optional<Hsla> background;
 
   // Copies every set property of `over` onto this one.
   void refine(const TextStyle& over);

@@ -53,6 +53,10 @@ void append_run_key(std::string& key, const TextRun& r) {
     key += 'w';
     put(key, *s.font_weight);
   }
+  if (s.background) {
+    key += 'b';
+    put(key, *s.background);
+  }
   if (s.italic) key += *s.italic ? "I" : "i";
   if (s.underline) key += *s.underline ? "U" : "u";
   if (s.strikethrough) key += *s.strikethrough ? "S" : "s";
@@ -187,6 +191,13 @@ QFont font_for(const ResolvedTextStyle& s) {
 
 void ShapedText::paint(QPainter& p, QPointF origin, float box_width, TextAlign align,
                        float /*opacity*/) const {
+  const float shift = align == TextAlign::Center ? 0.5f : align == TextAlign::Right ? 1.0f : 0.0f;
+  for (const Backdrop& b : backdrops) {
+    QPointF at = origin;
+    if (shift > 0 && b.line < static_cast<int>(line_widths.size()))
+      at.rx() += (box_width - line_widths[b.line]) * shift;
+    p.fillRect(b.rect.translated(at), b.color);
+  }
   if (decorated) {
     if (!layout) return;
     if (align == TextAlign::Left) {
@@ -249,8 +260,17 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
 
   QString text;
   QList<QTextLayout::FormatRange> formats;
+  struct Filled {
+    int start, end;
+    QColor color;
+  };
+  std::vector<Filled> filled;
   for (const auto& r : runs) {
     QString piece = QString::fromStdString(r.text);
+    if (r.style.background && !piece.isEmpty()) {
+      filled.push_back({static_cast<int>(text.size()), static_cast<int>(text.size() + piece.size()),
+                        r.style.background->to_qcolor()});
+    }
     bool styled = r.style.color || r.style.font_weight || r.style.italic || r.style.underline ||
                   r.style.strikethrough || r.style.font_family || r.style.font_size ||
                   r.style.alpha_scale;
@@ -317,6 +337,16 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
   } else {
     out->shown = text.toStdString();
     take_glyphs(*out, *layout, formats);
+    for (const Filled& f : filled) {
+      for (int i = 0; i < n; ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const int from = std::max(f.start, line.textStart());
+        const int to = std::min(f.end, line.textStart() + line.textLength());
+        if (from >= to) continue;
+        const double x1 = line.cursorToX(from), x2 = line.cursorToX(to);
+        out->backdrops.push_back({QRectF(x1, i * lh, x2 - x1, lh), i, f.color});
+      }
+    }
   }
   out->line_count = std::max(n, 1);
   out->width = natural;

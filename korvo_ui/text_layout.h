@@ -32,8 +32,16 @@ struct ShapedText {
     float alpha_scale = 1;  // without an own pen: the painter's pen with its alpha scaled
   };
 
+  // A run's background on one line, relative to the text box's top-left.
+  struct Backdrop {
+    QRectF rect;
+    int line = 0;
+    QColor color;
+  };
+
   std::unique_ptr<QTextLayout> layout;
-  std::vector<GlyphPiece> pieces;  // what paint() draws: the layout's glyph runs, taken once
+  std::vector<GlyphPiece> pieces;
+  std::vector<Backdrop> backdrops;  // painted before the glyphs  // what paint() draws: the layout's glyph runs, taken once
   std::vector<qreal> line_widths;  // natural width of each line, for alignment
   // Underlined or struck-through text is drawn by the layout itself: QPainter::drawGlyphRun
   // misplaces those lines (at the run's origin, and scaled twice under a scaling transform).

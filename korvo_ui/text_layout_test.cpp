@@ -91,6 +91,37 @@ TEST(TextLayoutCache, LineClampEndsTheLastLineInAnEllipsis) {
 // A cached text paints its stored glyph runs; they must give exactly the pixels QTextLayout::draw
 // gives for the same layout, at fractional origins, under device scales, in every alignment and
 // with coloured runs (decorated text is drawn by the layout itself and is checked the same way).
+TEST(ShapedText, ARunsBackgroundFillsItsBoxOnEachLineItCovers) {
+  TextStyle marked;
+  marked.background = rgb(0xff0000);
+  ResolvedTextStyle s;
+  s.font_size = 13;
+  s.line_height = 20;
+  TextLayoutCache cache;
+  const ShapedText& one = cache.shape({{"plain ", {}}, {"marked", marked}}, s, -1, 16);
+  ASSERT_EQ(one.backdrops.size(), 1u);
+  const QRectF box = one.backdrops[0].rect;
+  EXPECT_NEAR(box.left(), QFontMetricsF(one.layout->font()).horizontalAdvance("plain "), 1.0);
+  EXPECT_EQ(box.height(), 20);
+  EXPECT_NE(cache.shape({{"plain ", {}}, {"marked", {}}}, s, -1, 16).key_hash, one.key_hash)
+      << "the background is part of what is shaped";
+
+  QImage im(QSize(200, 40), QImage::Format_ARGB32_Premultiplied);
+  im.fill(Qt::white);
+  {
+    QPainter p(&im);
+    one.paint(p, QPointF(0, 0), 200, TextAlign::Left, 1);
+  }
+  EXPECT_EQ(im.pixelColor(box.center().x(), 1), QColor(Qt::red)) << "above the glyphs";
+  EXPECT_EQ(im.pixelColor(box.left() - 3, 1), QColor(Qt::white)) << "the plain run has none";
+
+  const ShapedText& wrapped =
+      cache.shape({{"a ", {}}, {"long marked words wrapping", marked}}, s, 80, 16);
+  ASSERT_GT(wrapped.line_count, 1);
+  EXPECT_EQ(wrapped.backdrops.size(), static_cast<std::size_t>(wrapped.line_count));
+  EXPECT_EQ(wrapped.backdrops[1].rect.top(), 20);
+}
+
 TEST(ShapedText, GlyphRunsPaintThePixelsOfTheLayout) {
   TextStyle red;
   red.color = rgb(0xff0000);

@@ -19,6 +19,8 @@
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/line_diff.h"
+#include "korvo/gui/md_view/review.h"
+#include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/icons.h"
@@ -253,8 +255,40 @@ Element disk_prompt(KorvoView& v, float f) {
                  .on_click(view_click(v.self, &files_keep_mine)));
 }
 
-// The Markdown review of the open document: its own list lands with the notes; empty until then.
-Element markdown_review() { return div().id("korvo-files-doc-review").size_full().min_h(px(0)); }
+// The open Markdown document rendered: its blocks in the review list, selectable.
+Element markdown_review(KorvoView& v, files::OpenDoc& doc) {
+  Element area = div().id("korvo-files-doc-review").size_full().min_h(px(0));
+  files::DocText* text = doc.text();
+  if (!text || !text->rendered) return area;
+  files::FilesView& files = v.pages.get<files::FilesView>();
+  if (text->rows_stale) {
+    // An edit re-parsed the text: the rows are new, and so are the spans a selection points at.
+    files.md.list.reset(text->rendered->rows.size());
+    text->selection = {};
+    text->rows_stale = false;
+  }
+  const style::Appearance a = files_appearance(v);
+  md_view::ReviewInputs in{
+      "korvo-md-files",
+      text->rendered,
+      &files.md,
+      &text->selection,
+      markdown::MarkdownLook{v.theme, markdown::text_sizes(a.ui_font_size),
+                             style::system_font_name(a).family, v.settings.terminal_font,
+                             style::corner_radius()},
+      a,
+      [self = v.self](const md_view::ReviewInputs::SelectionStep& step) {
+        auto view = self.upgrade();
+        if (!view) return;
+        view->update([&](KorvoView& v, Context& cx) {
+          auto& open = v.pages.get<files::FilesView>().tab.doc;
+          files::DocText* live = open ? open->text() : nullptr;
+          if (live && step(live->selection)) cx.notify();
+        });
+      }};
+  area.child(md_view::render_review(in));
+  return area;
+}
 
 Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files::DocBody kind) {
   const style::Theme& t = v.theme;
@@ -275,7 +309,7 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
                      .border_r(1)
                      .border_color(style::to_hsla(t.border))
                      .child(std::move(editor)))
-          .child(div().flex().flex_col().flex_1().min_w_0().h_full().child(markdown_review()));
+          .child(div().flex().flex_col().flex_1().min_w_0().h_full().child(markdown_review(v, doc)));
     }
     case DocBody::Editor:
     case DocBody::ReadOnlyEditor:
@@ -284,7 +318,7 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
     case DocBody::WaitingForEditor:
       return style::centered_notice_static("Loading\xE2\x80\xA6", t, a);
     case DocBody::MarkdownReview:
-      return markdown_review();
+      return markdown_review(v, doc);
     case DocBody::TooLarge:
       return style::centered_notice_static("This file is too large to edit here", t, a);
     case DocBody::Image: {

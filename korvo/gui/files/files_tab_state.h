@@ -10,6 +10,7 @@
 
 #include "korvo/gui/file_find.h"
 #include "korvo/gui/files/files_tab.h"
+#include "korvo/gui/md_view/md_view.h"
 #include "korvo_ui/handles.h"
 #include "korvo_ui/list_state.h"
 
@@ -24,6 +25,8 @@ struct FilesView {
   std::optional<std::chrono::steady_clock::time_point> loaded_at;
   // The Markdown view's renderer of open Markdown documents; none until that view is built.
   files::MarkdownRenderer markdown_renderer;
+  // The rendered document's list, span registry and text selection.
+  md_view::MdSurface md;
   file_find::FindState find;  // the find bar over the document being edited
   // What the document view's "FilesDoc" key context tracks; made by its first render.
   std::optional<korvo_ui::FocusHandle> doc_focus;

@@ -43,7 +43,9 @@ void restore(KorvoView& v, korvo_ui::Context&, right_sidebar::Location& place) {
 }  // namespace
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
-  pages.make<FilesView>().tab.restore(in.settings.files_folded);
+  FilesView& files = pages.make<FilesView>();
+  files.tab.restore(in.settings.files_folded);
+  files.markdown_renderer = &md_view::open;
   auto field = [&](const FieldSpec& spec) {
     return make_text_field(in.app, in.settings, in.theme, spec);
   };

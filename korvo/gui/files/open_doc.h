@@ -18,7 +18,7 @@
 #include <variant>
 
 #include "korvo/gui/line_diff.h"
-#include "korvo/gui/md_select/line_slice.h"
+#include "korvo/gui/text_input/text_selection.h"
 
 namespace korvo_ui {
 class ScrollHandle;
@@ -56,7 +56,9 @@ struct DocText {
   bool mdx = false;
   bool markdown = false;  // the path is Markdown: only then is the text rendered
   std::shared_ptr<const RenderedMarkdown> rendered{};
-  std::optional<std::pair<md_select::SelectionPoint, md_select::SelectionPoint>> selection{};
+  // The pointer's selection over the rendered blocks: {block, span} keys and byte offsets into
+  // the blocks' span texts, so markdown::plain_text copies it.
+  text_input::TextSelection selection{};
   std::optional<line_diff::LineChanges> diff{};  // against the index copy; none when stale
   bool rows_stale = false;                       // the Markdown rows must be built again
 

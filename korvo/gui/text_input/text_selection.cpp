@@ -28,6 +28,15 @@ bool press_select(TextSelection& selection, bool shows_text, const SpanRegistry&
   return true;
 }
 
+bool drag_select(TextSelection& selection, bool shows_text, const SpanRegistry& registry,
+                 PointF point) {
+  if (!shows_text || !selection.active || !selection.dragging) return false;
+  const std::optional<MdPoint> hit = hit_test(registry, point, /*clamp=*/true);
+  if (!hit || *hit == selection.head) return false;
+  selection.head = *hit;
+  return true;
+}
+
 bool end_text_drag(TextSelection& selection, bool shows_text) {
   if (!shows_text || !selection.dragging) return false;
   selection.dragging = false;

@@ -33,6 +33,11 @@ using BlockText = std::function<std::optional<std::string_view>(BlockKey)>;
 bool press_select(TextSelection& selection, bool shows_text, const SpanRegistry& registry,
                   PointF point, int clicks, const BlockText& text_of);
 
+// A pointer move with the left button held: a dragging selection's head moves to the nearest text
+// (hit_test clamped). True when the head moved (redraw).
+bool drag_select(TextSelection& selection, bool shows_text, const SpanRegistry& registry,
+                 PointF point);
+
 // The left release, over the text or outside it: a dragging selection stops dragging, and one
 // whose ends meet goes inactive. True when it was dragging (redraw); false otherwise.
 bool end_text_drag(TextSelection& selection, bool shows_text);

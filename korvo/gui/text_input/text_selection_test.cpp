@@ -80,6 +80,21 @@ TEST(TextSelection, ASingleClickDragEndsOnReleaseAndAnEmptyOneGoesInactive) {
   EXPECT_TRUE(t.selection.active);
 }
 
+TEST(TextSelection, ADragMovesTheHeadClampedIntoTheTextOnlyWhileDragging) {
+  LaidOutText t;
+  ASSERT_TRUE(t.press(85, 1));
+  EXPECT_TRUE(drag_select(t.selection, true, t.registry, {115, 5}));
+  EXPECT_EQ(t.selection.head, (MdPoint{kBlock, 11}));
+  EXPECT_TRUE(drag_select(t.selection, true, t.registry, {900, 40})) << "past the end: clamped";
+  EXPECT_EQ(t.selection.head, (MdPoint{kBlock, 17}));
+  EXPECT_FALSE(drag_select(t.selection, true, t.registry, {950, 40})) << "same place: no redraw";
+  EXPECT_EQ(t.selection.anchor, (MdPoint{kBlock, 8}));
+
+  ASSERT_TRUE(t.press(85, 2));
+  EXPECT_FALSE(drag_select(t.selection, true, t.registry, {10, 5})) << "a word does not drag";
+  EXPECT_FALSE(drag_select(t.selection, false, t.registry, {10, 5}));
+}
+
 TEST(TextSelection, APressOnNothingClearsAndEditingModeChangesNothing) {
   LaidOutText t;
   ASSERT_TRUE(t.press(85, 2));
