@@ -1,0 +1,35 @@
+// korvo/gui/ui_playground/playground_sections.h — the contents of the playground's sections, one
+// builder each, in page order: the theme's colours, the terminal palette, containers, the pill
+// bar and dividers (no card), then the buttons, fields, pickers, page menu, tabs, strip tabs,
+// toggles and slider, wired to the view's demo state. UI thread.
+//   page.child(section(v, "COLORS", colors_content(v)));
+#pragma once
+
+#include "korvo_ui/element.h"
+
+namespace korvo_ui {
+class Window;
+}  // namespace korvo_ui
+
+namespace korvo::gui::ui_playground {
+
+class UiPlaygroundView;
+
+korvo_ui::Element colors_content(const UiPlaygroundView& v);
+korvo_ui::Element ansi_content(const UiPlaygroundView& v);
+korvo_ui::Element containers_content(const UiPlaygroundView& v);
+korvo_ui::Element pill_content(const UiPlaygroundView& v);
+korvo_ui::Element dividers_content(const UiPlaygroundView& v);
+
+korvo_ui::Element buttons_content(const UiPlaygroundView& v);
+korvo_ui::Element inputs_content(UiPlaygroundView& v, korvo_ui::Window& window);
+// The two triggers and, while a picker is open, its option list: drawn above the page 28 px
+// below the row's top-left corner and kept 8 px inside the window.
+korvo_ui::Element dropdowns_content(const UiPlaygroundView& v);
+korvo_ui::Element page_menu_content(const UiPlaygroundView& v);
+korvo_ui::Element tabs_content(const UiPlaygroundView& v);
+korvo_ui::Element strip_tabs_content(const UiPlaygroundView& v);
+korvo_ui::Element toggles_content(const UiPlaygroundView& v);
+korvo_ui::Element slider_content(const UiPlaygroundView& v);
+
+}  // namespace korvo::gui::ui_playground
