@@ -1,7 +1,8 @@
 // korvo/gui/ui_playground/playground_sections.h — the contents of the playground's sections, one
 // builder each, in page order: the theme's colours, the terminal palette, containers, the pill
 // bar and dividers (no card), then the buttons, fields, pickers, page menu, tabs, strip tabs,
-// toggles and slider, wired to the view's demo state. UI thread.
+// toggles and slider, wired to the view's demo state; then the display pieces with fixed demo
+// data, from the context gauge to the empty state. UI thread.
 //   page.child(section(v, "COLORS", colors_content(v)));
 #pragma once
 
@@ -31,5 +32,14 @@ korvo_ui::Element tabs_content(const UiPlaygroundView& v);
 korvo_ui::Element strip_tabs_content(const UiPlaygroundView& v);
 korvo_ui::Element toggles_content(const UiPlaygroundView& v);
 korvo_ui::Element slider_content(const UiPlaygroundView& v);
+
+korvo_ui::Element gauge_content(const UiPlaygroundView& v);
+korvo_ui::Element meter_content(const UiPlaygroundView& v);
+korvo_ui::Element stat_tile_content(const UiPlaygroundView& v);
+korvo_ui::Element heatmap_content(const UiPlaygroundView& v);
+// The hour dial and the line chart, each hour and point with a tooltip.
+korvo_ui::Element charts_content(const UiPlaygroundView& v);
+// The empty-state block with its three inert buttons.
+korvo_ui::Element empty_state_content(const UiPlaygroundView& v);
 
 }  // namespace korvo::gui::ui_playground

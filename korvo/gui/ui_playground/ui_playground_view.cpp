@@ -35,7 +35,7 @@ Field make_field(korvo_ui::App& app, std::string_view initial, std::string place
                        korvo_ui::TextStyle{}, std::max(s.ui_font_size, 8.0f));
 }
 
-// The page's sections in order. Those of the display half show their titles over empty bodies.
+// The page's sections in order; those not drawn yet show their titles over empty bodies.
 enum class Body : std::uint8_t { Bare, Card };
 struct SectionRow {
   const char* title;
@@ -59,12 +59,12 @@ constexpr std::array<SectionRow, 38> kSections = {{
     {"STRIP TABS", Body::Card, strip_tabs_content},
     {"TOGGLES", Body::Card, toggles_content},
     {"SLIDER", Body::Card, slider_content},
-    {"CONTEXT GAUGE", Body::Card, nothing},
-    {"METER", Body::Card, nothing},
-    {"STAT TILE", Body::Card, nothing},
-    {"HEATMAP AND RANKING", Body::Card, nothing},
-    {"CLOCK AND LINE CHART", Body::Card, nothing},
-    {"EMPTY STATE", Body::Card, nothing},
+    {"CONTEXT GAUGE", Body::Card, gauge_content},
+    {"METER", Body::Card, meter_content},
+    {"STAT TILE", Body::Card, stat_tile_content},
+    {"HEATMAP AND RANKING", Body::Card, heatmap_content},
+    {"CLOCK AND LINE CHART", Body::Card, charts_content},
+    {"EMPTY STATE", Body::Card, empty_state_content},
     {"QR CODE", Body::Card, nothing},
     {"SIDEBAR", Body::Card, nothing},
     {"FILE TREE", Body::Card, nothing},

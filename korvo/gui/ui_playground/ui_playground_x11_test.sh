@@ -90,15 +90,18 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
     check "picker 0 shows its model" pg_within pg-picker-0 "DeepSeek V4.1 Flash"
     check "picker 1 shows its effort" pg_within pg-picker-1 "High"
 
+    # The demo click while one playground is open: the frames in the tree are then its own.
+    check "the wheel brings Primary into view" pg_scroll_to pg-primary "$pg"
+    pg_click pg-primary "$pg"
+    check "a click on Primary shows in the status line" \
+      wait_for pg_shows "Primary clicked 1 times"
+    import -window "$pg" "$shots/playground.png"
+
     open_playground
     check "a second command opens a second window" wait_for count_is 2
     newest=$(playgrounds | grep -vx "$pg" | head -1)
-    check "the wheel brings Primary into view" pg_scroll_to pg-primary "$newest"
-    pg_click pg-primary "$newest"
-    check "a click on Primary shows in the status line" \
-      wait_for pg_shows "Primary clicked 1 times"
-    import -window "$newest" "$shots/playground.png"
-
+    check "the second starts with its own first status" \
+      wait_for pg_shows "Everything here is live: type, open the dropdowns, switch tabs."
     xdotool windowfocus --sync "$newest" 2>/dev/null
     xdotool key Escape
     check "Escape closes one playground" wait_for count_is 1

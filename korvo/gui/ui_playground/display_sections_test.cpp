@@ -1,0 +1,145 @@
+// The playground's display sections in the harness at chosen interface font sizes: the gauges
+// and meters, the tiles, heat cells and ranked rows, the dial and the chart with their tooltips,
+// and the inert empty-state buttons.
+#include <gtest/gtest.h>
+
+#include <QtCore/QCoreApplication>
+
+#include <string>
+
+#include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/stat_cells.h"
+#include "korvo/gui/ui_playground/ui_playground_view.h"
+#include "korvo_ui/harness.h"
+#include "korvo_ui/window.h"
+
+namespace korvo::gui::ui_playground {
+namespace {
+
+using korvo_ui::Entity;
+
+// A playground at interface font size `ui` in a window tall enough for the display sections.
+struct DisplayPage {
+  explicit DisplayPage(float ui) : t(QSizeF(820, 740)), view(make(t, ui)) {
+    view->self = view.downgrade();
+    t.set_root(view);
+    t.draw();
+  }
+  static Entity<UiPlaygroundView> make(korvo_ui::TestWindow& t, float ui) {
+    settings::Settings s;
+    s.ui_font_size = ui;
+    return Entity<UiPlaygroundView>::create(t.app(), t.app(), t.window(), style::default_theme(),
+                                            SharedSettings(s));
+  }
+  QRectF bounds(std::string_view id) const { return t.bounds(id).value_or(QRectF()); }
+  // Scrolls until element `id` lies in the upper half of the page.
+  void reveal(std::string_view id) {
+    const QRectF scroll = bounds("korvo-ui-playground-scroll");
+    for (int i = 0; i < 400; ++i) {
+      const QRectF b = bounds(id);
+      if (b.top() >= scroll.top() && b.bottom() <= scroll.center().y()) return;
+      t.scroll("korvo-ui-playground-scroll", QPointF(0, b.top() < scroll.top() ? 60 : -60));
+      t.draw();
+    }
+  }
+  float text_size(std::string_view id) {
+    const korvo_ui::Style* s = t.window().painted_style_of(id);
+    return s && s->text.font_size ? s->text.font_size->value_px() : 0;
+  }
+  korvo_ui::TestWindow t;
+  Entity<UiPlaygroundView> view;
+};
+
+TEST(PlaygroundDisplay, GaugesAndMetersFollowTheirTables) {
+  DisplayPage p(13);
+  for (const char* name : {"unknown", "empty", "partial", "warning", "full"}) {
+    SCOPED_TRACE(name);
+    const QRectF ring = p.bounds(std::string("pg-gauge-") + name);
+    EXPECT_FLOAT_EQ(ring.width(), 16);
+    EXPECT_FLOAT_EQ(ring.height(), 16);
+    EXPECT_FLOAT_EQ(p.text_size(std::string("pg-gauge-") + name + "-caption"), 11);
+  }
+  EXPECT_EQ(p.t.text("pg-gauge-unknown-caption"), "\u2013/1M");
+  const style::Theme theme = style::default_theme();
+  for (const char* warn : {"pg-gauge-warning-caption", "pg-gauge-full-caption"}) {
+    const korvo_ui::Style* s = p.t.window().painted_style_of(warn);
+    ASSERT_TRUE(s && s->text.color);
+    EXPECT_EQ(*s->text.color, style::to_hsla(theme.alert)) << warn;
+  }
+  const QRectF meter = p.bounds("pg-meter-91% \u00b7 compact soon");
+  EXPECT_FLOAT_EQ(meter.width(), 160);
+  EXPECT_FLOAT_EQ(meter.height(), 8);
+  EXPECT_FLOAT_EQ(p.bounds("pg-meter-unknown").height(), 8);
+}
+
+TEST(PlaygroundDisplay, TheMeterFillAndTheRingArcsInTheirColours) {
+  DisplayPage p(13);
+  p.reveal("pg-gauge-full");
+  const QImage image = p.t.render_image(1.0, Qt::black);
+  const style::Theme theme = style::default_theme();
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+  };
+  const QColor alert = QColor::fromRgbF(theme.alert.r, theme.alert.g, theme.alert.b);
+  // The full ring's stroke at twelve o'clock is alert; the empty one's is not.
+  const QRectF full = p.bounds("pg-gauge-full");
+  EXPECT_TRUE(near(image.pixelColor(QPoint(int(full.center().x()), int(full.top()) + 1)), alert));
+  const QRectF empty = p.bounds("pg-gauge-empty");
+  EXPECT_FALSE(
+      near(image.pixelColor(QPoint(int(empty.center().x()) + 2, int(empty.top()) + 1)), alert));
+  // The warning meter is alert up to 91 % of its track, the track after it.
+  const QRectF bar = p.bounds("pg-meter-91% \u00b7 compact soon");
+  const int y = int(bar.center().y());
+  EXPECT_TRUE(near(image.pixelColor(QPoint(int(bar.left() + 0.89 * bar.width()), y)), alert));
+  EXPECT_FALSE(near(image.pixelColor(QPoint(int(bar.left() + 0.94 * bar.width()), y)), alert));
+}
+
+TEST(PlaygroundDisplay, TilesCellsAndRanks) {
+  DisplayPage p(13);
+  const auto right_border = [&](const char* id) {
+    const korvo_ui::Style* s = p.t.window().painted_style_of(id);
+    return s ? s->border_widths.right : -1.0f;
+  };
+  EXPECT_EQ(right_border("pg-tile-agents"), 1);
+  EXPECT_EQ(right_border("pg-tile-blocked"), 1);
+  EXPECT_EQ(right_border("pg-tile-spend"), 0);
+  for (int level = 0; level <= 4; ++level) {
+    const QRectF cell = p.bounds("pg-heat-" + std::to_string(level));
+    EXPECT_FLOAT_EQ(cell.width(), 12);
+    EXPECT_FLOAT_EQ(cell.height(), 12);
+  }
+  EXPECT_FLOAT_EQ(p.bounds("pg-clock").width(), 340);
+  EXPECT_TRUE(p.t.bounds("pg-rank-a"));
+  EXPECT_TRUE(p.t.bounds("pg-rank-b"));
+}
+
+TEST(PlaygroundDisplay, TheDialAndTheChartShowTooltipsAndTheEmptyStateButtonsDoNothing) {
+  DisplayPage p(13);
+  p.reveal("pg-clock");
+  for (const char* hit : {"korvo-clock-hit-14", "korvo-line-hit-0"}) {
+    p.t.hover(hit);
+    p.t.advance(korvo_ui::kTooltipDelay + std::chrono::milliseconds(50));
+    EXPECT_TRUE(p.t.window().tooltip_bounds().has_value()) << hit;
+    p.t.mouse_move_to(QPointF(2, 2));
+    p.t.draw();
+  }
+  p.reveal("playground-empty-install");
+  const std::string before = p.t.text("korvo-ui-playground-status").value_or("");
+  for (const char* id : {"playground-empty-install", "playground-empty-installing",
+                         "playground-empty-recheck"}) {
+    p.t.click(id);
+    p.t.draw();
+    EXPECT_EQ(p.t.text("korvo-ui-playground-status"), before) << id;
+  }
+}
+
+TEST(PlaygroundDisplay, AtNineTheSmallSizesStayAtEight) {
+  DisplayPage p(9);
+  EXPECT_FLOAT_EQ(p.bounds("pg-heat-0").width(), 8);
+  EXPECT_FLOAT_EQ(p.text_size("pg-gauge-full-caption"), 8);
+  EXPECT_FLOAT_EQ(p.bounds("pg-meter-60%").height(), 8);
+}
+
+}  // namespace
+}  // namespace korvo::gui::ui_playground
