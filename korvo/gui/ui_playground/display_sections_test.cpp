@@ -9,6 +9,7 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/stat_cells.h"
+#include "korvo/gui/ui_playground/playground_sections.h"
 #include "korvo/gui/ui_playground/ui_playground_view.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/window.h"
@@ -132,6 +133,40 @@ TEST(PlaygroundDisplay, TheDialAndTheChartShowTooltipsAndTheEmptyStateButtonsDoN
     p.t.draw();
     EXPECT_EQ(p.t.text("korvo-ui-playground-status"), before) << id;
   }
+}
+
+TEST(PlaygroundDisplay, TheSidebarToggleTurnsTheChevronAndTheAddButtonReports) {
+  DisplayPage p(13);
+  p.reveal("pg-section-toggle");
+  const auto chevron = [&] {
+    return p.t.render_image(1.0, Qt::black).copy(p.bounds("pg-section-chevron").toRect());
+  };
+  const QImage open = chevron();
+  const std::string before = p.t.text("korvo-ui-playground-status").value_or("");
+  p.t.click("pg-section-toggle");
+  p.t.draw();
+  EXPECT_TRUE(p.view->state.workspaces_collapsed);
+  EXPECT_NE(chevron(), open);
+  EXPECT_TRUE(p.t.bounds("pg-workspace-selected") && p.t.bounds("pg-workspace") &&
+              p.t.bounds("pg-agent-row"))
+      << "the rows stay while collapsed";
+  p.t.click("pg-section-toggle");
+  p.t.draw();
+  EXPECT_EQ(chevron(), open);
+  EXPECT_EQ(p.t.text("korvo-ui-playground-status"), before);
+  p.t.click("pg-section-add");
+  p.t.draw();
+  EXPECT_EQ(p.t.text("korvo-ui-playground-status"), "Add workspace");
+}
+
+TEST(PlaygroundDisplay, TheQrCodeCarriesTheSeventyCharacterPairingLink) {
+  const std::string link = demo_pairing_link();
+  EXPECT_EQ(link.size(), 70u);
+  EXPECT_TRUE(link.starts_with("korvo://pair/"));
+  EXPECT_EQ(link.substr(45, 6), "?code=");
+  DisplayPage p(13);
+  EXPECT_TRUE(p.t.bounds("pg-qr"));
+  EXPECT_TRUE(p.t.bounds("pg-tree-readme"));
 }
 
 TEST(PlaygroundDisplay, AtNineTheSmallSizesStayAtEight) {

@@ -2,9 +2,11 @@
 // builder each, in page order: the theme's colours, the terminal palette, containers, the pill
 // bar and dividers (no card), then the buttons, fields, pickers, page menu, tabs, strip tabs,
 // toggles and slider, wired to the view's demo state; then the display pieces with fixed demo
-// data, from the context gauge to the empty state. UI thread.
+// data, from the context gauge to the file tree. UI thread.
 //   page.child(section(v, "COLORS", colors_content(v)));
 #pragma once
+
+#include <string>
 
 #include "korvo_ui/element.h"
 
@@ -41,5 +43,12 @@ korvo_ui::Element heatmap_content(const UiPlaygroundView& v);
 korvo_ui::Element charts_content(const UiPlaygroundView& v);
 // The empty-state block with its three inert buttons.
 korvo_ui::Element empty_state_content(const UiPlaygroundView& v);
+
+// The demo pairing link the QR code shows: 70 characters.
+std::string demo_pairing_link();
+korvo_ui::Element qr_content(const UiPlaygroundView& v);
+// The group header's toggle and add button are live; the rows stay while the group is collapsed.
+korvo_ui::Element sidebar_content(const UiPlaygroundView& v);
+korvo_ui::Element file_tree_content(const UiPlaygroundView& v);
 
 }  // namespace korvo::gui::ui_playground

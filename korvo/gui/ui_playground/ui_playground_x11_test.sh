@@ -3,7 +3,8 @@
 # screen), read through KORVO_DEBUG_TREE and driven with xdotool, against the fake daemon: the
 # palette's "Open UI Playground" opens "UI Playground" at 820x740 with its 640x480 minimum, a
 # second time a second window; the page shows its first status and both pickers' choices, a click
-# on Primary reports itself in the status line, Escape closes one playground and Ctrl+Shift+W the
+# on Primary reports itself in the status line, the QR code scrolled into view decodes to its
+# pairing link with qrencode's modules, Escape closes one playground and Ctrl+Shift+W the
 # other, and the main window stays. Screenshots go to SHOTS.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" ui_playground_x11_test.sh KORVO FAKE_DASKO SHOTS
 set -u
@@ -56,12 +57,36 @@ pg_visible() {
 # Turns the wheel over the playground window $2 until its element $1 shows.
 pg_scroll_to() {
   xdotool mousemove --window "$2" 400 300
-  for _ in $(seq 40); do
+  for _ in $(seq 200); do
     pg_visible "$1" && return 0
     xdotool click 5
-    pause 0.2
+    pause 0.1
   done
   pg_visible "$1"
+}
+# The playground's element $1 as "WxH+X+Y" for a crop of its window's screenshot.
+pg_crop_box() {
+  playground_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
+    "\(.w | floor)x\(.h | floor)+\(.x | floor)+\(.y | floor)"'
+}
+# The module grid of the QR code in image $1 as qrencode's ASCII art draws it ("##" dark, "  "
+# light, no margin): the square is n + 6 modules of whole pixels, the symbol 3 modules in.
+qr_grid() {
+  convert "$1" -colorspace gray -compress none pgm:- | python3 -c '
+import sys
+data = sys.stdin.read().split()
+w, h = int(data[1]), int(data[2])
+px = list(map(int, data[4:]))
+side = min(w, h)
+for n in range(21, 178, 4):
+    m = side // (n + 6)
+    if m >= 1 and (n + 6) * m == side:
+        break
+else:
+    sys.exit("no module grid fits a side of %d" % side)
+for r in range(n):
+    print("".join("##" if px[((r + 3) * m + m // 2) * w + (c + 3) * m + m // 2] < 128 else "  "
+                  for c in range(n)).rstrip())'
 }
 playgrounds() { xdotool search --all --onlyvisible --pid "$pid" --name '^UI Playground$' 2>/dev/null; }
 count_is() { test "$(playgrounds | wc -l)" -eq "$1"; }
@@ -96,6 +121,18 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
     check "a click on Primary shows in the status line" \
       wait_for pg_shows "Primary clicked 1 times"
     import -window "$pg" "$shots/playground.png"
+
+    link="korvo://pair/a1b2c3d4e5f60718293a4b5c6d7e8f90?code=K7QX-3MPA-R9TZ-W4HD"
+    check "the wheel brings the QR code into view" pg_scroll_to pg-qr "$pg"
+    check "its caption is beside it" pg_visible pg-qr-caption
+    pause 0.5
+    import -window "$pg" "$work/qr-page.png"
+    convert "$work/qr-page.png" -crop "$(pg_crop_box pg-qr)" +repage "$shots/qr.png"
+    check "the code decodes to the 70-character link" \
+      test "$(zbarimg --quiet --raw "$shots/qr.png" 2>/dev/null)" = "$link"
+    check "its modules are qrencode's at level M" \
+      test "$(qr_grid "$shots/qr.png")" = \
+           "$(qrencode -l M -m 0 -t ASCII "$link" | sed 's/ *$//')"
 
     open_playground
     check "a second command opens a second window" wait_for count_is 2
