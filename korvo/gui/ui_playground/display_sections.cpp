@@ -68,12 +68,6 @@ constexpr std::array<float, 30> kDayValues = {
 constexpr float kChartWidth = 360;
 constexpr float kRankColumnWidth = 320;
 
-// The kit's five text sizes from the interface font size: S + 9, S + 2, S, S − 1, S − 2.
-style::TextScale text_sizes(const UiPlaygroundView& v) {
-  return style::TextScale{ui_size(v, 9), ui_size(v, 2), ui_size(v, 0), ui_size(v, -1),
-                          ui_size(v, -2)};
-}
-
 Element caption_text(const UiPlaygroundView& v, std::string s, style::Rgba color) {
   return div()
       .text_size(px(ui_size(v, -2)))

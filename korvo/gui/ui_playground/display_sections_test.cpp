@@ -169,6 +169,46 @@ TEST(PlaygroundDisplay, TheQrCodeCarriesTheSeventyCharacterPairingLink) {
   EXPECT_TRUE(p.t.bounds("pg-tree-readme"));
 }
 
+TEST(PlaygroundDisplay, TheConfirmButtonArmsAndDisarmsTheRemove) {
+  DisplayPage p(13);
+  p.reveal("pg-confirm");
+  const style::Theme theme = style::default_theme();
+  const struct {
+    const char* status;
+    const char* label;
+    style::Rgba color;
+  } kSteps[] = {{"Remove armed", "Confirm", theme.alert},
+                {"Remove cancelled", "Remove", theme.muted}};
+  EXPECT_EQ(p.t.text("pg-confirm-label"), "Remove");
+  for (const auto& step : kSteps) {
+    p.t.click("pg-confirm");
+    p.t.draw();
+    EXPECT_EQ(p.t.text("korvo-ui-playground-status"), step.status);
+    EXPECT_EQ(p.t.text("pg-confirm-label"), step.label);
+    const korvo_ui::Style* s = p.t.window().painted_style_of("pg-confirm-label");
+    ASSERT_TRUE(s && s->text.color);
+    EXPECT_EQ(*s->text.color, style::to_hsla(step.color));
+  }
+}
+
+TEST(PlaygroundDisplay, TabGlyphsStackUpToThreeAndSquareOffWithTheRadius) {
+  style::set_corner_radius(0, false);
+  DisplayPage p(13);
+  p.reveal("pg-tab-glyph-3");
+  const QImage image = p.t.render_image(1.0, Qt::black);
+  const QImage three = image.copy(p.bounds("pg-tab-glyph-2").toRect());
+  const QImage five = image.copy(p.bounds("pg-tab-glyph-3").toRect());
+  EXPECT_EQ(three, five) << "a count of 5 looks like 3";
+  EXPECT_EQ(p.bounds("pg-tab-glyph-2").width(), 34);
+  // With the radius at 0 the avatar's corner pixel is its fill; the count badge stays round.
+  const korvo_ui::Style* avatar = p.t.window().painted_style_of("pg-avatar");
+  const korvo_ui::Style* badge = p.t.window().painted_style_of("pg-count-badge");
+  ASSERT_TRUE(avatar && badge);
+  EXPECT_EQ(avatar->radii.top_left, 0);
+  EXPECT_EQ(badge->radii.top_left, 9999);
+  style::set_corner_radius(style::kDefaultCornerRadius, false);
+}
+
 TEST(PlaygroundDisplay, AtNineTheSmallSizesStayAtEight) {
   DisplayPage p(9);
   EXPECT_FLOAT_EQ(p.bounds("pg-heat-0").width(), 8);

@@ -54,6 +54,11 @@ float ui_size(const UiPlaygroundView& v, float k) {
   return std::max(v.current.ui_font_size + k, kMinText);
 }
 
+style::TextScale text_sizes(const UiPlaygroundView& v) {
+  return style::TextScale{ui_size(v, 9), ui_size(v, 2), ui_size(v, 0), ui_size(v, -1),
+                          ui_size(v, -2)};
+}
+
 Element section(const UiPlaygroundView& v, std::string title, Element body) {
   return div()
       .flex()

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "korvo/gui/style/shared_tooltip.h"
+#include "korvo/gui/style/text_scale.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/ui_playground/playground_state.h"
 #include "korvo_ui/element.h"
@@ -28,6 +29,9 @@ class UiPlaygroundView;
 
 // max(u + k, 8): the playground's sizes, u the interface font size of this render.
 float ui_size(const UiPlaygroundView& v, float k);
+
+// The kit's five text sizes from u: u + 9, u + 2, u, u − 1, u − 2, each at least 8.
+style::TextScale text_sizes(const UiPlaygroundView& v);
 
 // A column, 0.75 rem gap: `title` as a bold muted label at max(u − 2, 8) over `body`.
 korvo_ui::Element section(const UiPlaygroundView& v, std::string title, korvo_ui::Element body);

@@ -2,7 +2,7 @@
 // builder each, in page order: the theme's colours, the terminal palette, containers, the pill
 // bar and dividers (no card), then the buttons, fields, pickers, page menu, tabs, strip tabs,
 // toggles and slider, wired to the view's demo state; then the display pieces with fixed demo
-// data, from the context gauge to the file tree. UI thread.
+// data, from the context gauge to the tab glyphs. UI thread.
 //   page.child(section(v, "COLORS", colors_content(v)));
 #pragma once
 
@@ -50,5 +50,11 @@ korvo_ui::Element qr_content(const UiPlaygroundView& v);
 // The group header's toggle and add button are live; the rows stay while the group is collapsed.
 korvo_ui::Element sidebar_content(const UiPlaygroundView& v);
 korvo_ui::Element file_tree_content(const UiPlaygroundView& v);
+
+korvo_ui::Element toast_content(const UiPlaygroundView& v);
+// The confirm button "pg-confirm" arms and disarms the two-step remove.
+korvo_ui::Element small_buttons_content(const UiPlaygroundView& v);
+korvo_ui::Element badges_content(const UiPlaygroundView& v);
+korvo_ui::Element tab_glyph_content(const UiPlaygroundView& v);
 
 }  // namespace korvo::gui::ui_playground
