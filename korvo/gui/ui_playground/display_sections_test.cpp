@@ -209,6 +209,26 @@ TEST(PlaygroundDisplay, TabGlyphsStackUpToThreeAndSquareOffWithTheRadius) {
   style::set_corner_radius(style::kDefaultCornerRadius, false);
 }
 
+TEST(PlaygroundDisplay, TheMiniaturesAreInertAndSquareOffWithTheRadius) {
+  style::set_corner_radius(0, false);
+  DisplayPage p(13);
+  const std::string before = p.t.text("korvo-ui-playground-status").value_or("");
+  for (const char* id : {"pg-palette", "pg-folder-picker", "pg-picker-open", "pg-status-notice",
+                         "pg-tooltip-card", "pg-shortcut-chip"}) {
+    SCOPED_TRACE(id);
+    p.reveal(id);
+    p.t.click(id);
+    p.t.draw();
+    EXPECT_EQ(p.t.text("korvo-ui-playground-status"), before);
+    const korvo_ui::Style* s = p.t.window().painted_style_of(id);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->radii.top_left, 0);
+  }
+  EXPECT_FLOAT_EQ(p.bounds("playground-skeleton-title").height(), 13);
+  EXPECT_FLOAT_EQ(p.bounds("playground-skeleton-line").height(), 12);
+  style::set_corner_radius(style::kDefaultCornerRadius, false);
+}
+
 TEST(PlaygroundDisplay, AtNineTheSmallSizesStayAtEight) {
   DisplayPage p(9);
   EXPECT_FLOAT_EQ(p.bounds("pg-heat-0").width(), 8);

@@ -51,6 +51,13 @@ korvo_ui::Element qr_content(const UiPlaygroundView& v);
 korvo_ui::Element sidebar_content(const UiPlaygroundView& v);
 korvo_ui::Element file_tree_content(const UiPlaygroundView& v);
 
+korvo_ui::Element palette_content(const UiPlaygroundView& v);
+korvo_ui::Element workspace_picker_content(const UiPlaygroundView& v);
+korvo_ui::Element status_bar_content(const UiPlaygroundView& v);
+korvo_ui::Element tooltip_content(const UiPlaygroundView& v);
+// Feedback texts, two pulsing skeletons and a shortcut chip.
+korvo_ui::Element feedback_content(const UiPlaygroundView& v);
+
 korvo_ui::Element toast_content(const UiPlaygroundView& v);
 // The confirm button "pg-confirm" arms and disarms the two-step remove.
 korvo_ui::Element small_buttons_content(const UiPlaygroundView& v);
