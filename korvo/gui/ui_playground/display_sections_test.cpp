@@ -229,11 +229,52 @@ TEST(PlaygroundDisplay, TheMiniaturesAreInertAndSquareOffWithTheRadius) {
   style::set_corner_radius(style::kDefaultCornerRadius, false);
 }
 
+TEST(PlaygroundDisplay, TypeSamplesIconTilesAndTheWiderSectionCard) {
+  DisplayPage p(13);
+  const struct {
+    const char* id;
+    float size;
+  } kSamples[] = {{"pg-type-headline", 22}, {"pg-type-title", 15}, {"pg-type-label", 11},
+                  {"pg-type-body", 13},     {"pg-type-muted", 12}, {"pg-type-branch", 12}};
+  for (const auto& c : kSamples) EXPECT_FLOAT_EQ(p.text_size(c.id), c.size) << c.id;
+  int tiles = 0;
+  // Count the tiles: every element of the gallery row whose id names a tile.
+  for (const char* name :
+       {"arrow-up", "chevron-down", "chevron-right", "circle", "clock", "cloud",
+        "corner-down-right", "cpu", "external-link", "forward", "ethernet-port", "folder",
+        "folder-git", "activity", "gauge", "house", "layout-panel-left", "list-checks", "monitor",
+        "panel-left", "plus", "server", "settings", "workflow", "x", "agent: claude",
+        "agent: codex", "agent: gemini", "agent: pi", "agent: cursor", "agent: bot"}) {
+    if (p.t.bounds(std::string("pg-icon-tile-") + name)) ++tiles;
+  }
+  EXPECT_EQ(tiles, 31);
+  EXPECT_FLOAT_EQ(p.text_size("pg-icon-label-cpu"), 9);
+  EXPECT_NEAR(p.bounds("pg-section-card").width() - p.bounds("pg-icons").width(), 24 + 2 * 16 + 2,
+              0.01)
+      << "24 px wider than a demo card, whose content sits inside 1 rem of padding and a border";
+}
+
+TEST(PlaygroundDisplay, TheTerminalFontChangesOnlyTheMonospaceSample) {
+  DisplayPage p(13);
+  const QRectF body = p.bounds("pg-type-body");
+  settings::Settings s = p.view->settings.get();
+  s.terminal_font_size = 20;
+  p.view->settings.set(s);
+  p.view.notify();
+  p.t.draw();
+  EXPECT_FLOAT_EQ(p.text_size("pg-type-mono"), 20);
+  EXPECT_EQ(p.bounds("pg-type-body").topLeft(), body.topLeft());
+  EXPECT_EQ(p.bounds("pg-type-body").height(), body.height());
+  EXPECT_FLOAT_EQ(p.text_size("pg-type-body"), 13);
+}
+
 TEST(PlaygroundDisplay, AtNineTheSmallSizesStayAtEight) {
   DisplayPage p(9);
   EXPECT_FLOAT_EQ(p.bounds("pg-heat-0").width(), 8);
   EXPECT_FLOAT_EQ(p.text_size("pg-gauge-full-caption"), 8);
   EXPECT_FLOAT_EQ(p.bounds("pg-meter-60%").height(), 8);
+  EXPECT_FLOAT_EQ(p.text_size("pg-type-label"), 8);
+  EXPECT_FLOAT_EQ(p.text_size("pg-icon-label-cpu"), 8);
 }
 
 }  // namespace

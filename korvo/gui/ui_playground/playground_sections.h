@@ -2,7 +2,7 @@
 // builder each, in page order: the theme's colours, the terminal palette, containers, the pill
 // bar and dividers (no card), then the buttons, fields, pickers, page menu, tabs, strip tabs,
 // toggles and slider, wired to the view's demo state; then the display pieces with fixed demo
-// data, from the context gauge to the tab glyphs. UI thread.
+// data, from the context gauge to the icon gallery. UI thread.
 //   page.child(section(v, "COLORS", colors_content(v)));
 #pragma once
 
@@ -63,5 +63,13 @@ korvo_ui::Element toast_content(const UiPlaygroundView& v);
 korvo_ui::Element small_buttons_content(const UiPlaygroundView& v);
 korvo_ui::Element badges_content(const UiPlaygroundView& v);
 korvo_ui::Element tab_glyph_content(const UiPlaygroundView& v);
+
+// The text styles; the monospace sample in the terminal font at its own size.
+korvo_ui::Element typography_content(const UiPlaygroundView& v);
+korvo_ui::Element segmented_content(const UiPlaygroundView& v);
+// The titled card, 12 px wider than the column on each side (shown without a demo card).
+korvo_ui::Element section_card_content(const UiPlaygroundView& v);
+// The 31 icon tiles.
+korvo_ui::Element icons_content(const UiPlaygroundView& v);
 
 }  // namespace korvo::gui::ui_playground

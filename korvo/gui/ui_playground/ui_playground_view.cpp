@@ -80,10 +80,10 @@ constexpr std::array<SectionRow, 38> kSections = {{
     {"TASK STATUS & CHIPS", Body::Card, nothing},
     {"BOARD", Body::Card, nothing},
     {"ROWS", Body::Card, nothing},
-    {"TYPOGRAPHY", Body::Card, nothing},
-    {"SEGMENTED CONTROL", Body::Card, nothing},
-    {"SECTION CARD", Body::Bare, nothing},
-    {"ICONS", Body::Card, nothing},
+    {"TYPOGRAPHY", Body::Card, typography_content},
+    {"SEGMENTED CONTROL", Body::Card, segmented_content},
+    {"SECTION CARD", Body::Bare, section_card_content},
+    {"ICONS", Body::Card, icons_content},
 }};
 
 }  // namespace
