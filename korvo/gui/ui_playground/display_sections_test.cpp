@@ -111,6 +111,30 @@ TEST(PlaygroundDisplay, TilesCellsAndRanks) {
     EXPECT_FLOAT_EQ(cell.height(), 12);
   }
   EXPECT_FLOAT_EQ(p.bounds("pg-clock").width(), 340);
+  // The second ranked bar is 54 % filled once its fill has glided in.
+  p.reveal("pg-heat-0");
+  for (int i = 0; i < 60; ++i) {
+    p.t.advance(std::chrono::milliseconds(16));
+    p.t.draw();
+  }
+  // Heat level 0 is muted at 16 %, level 4 the full accent.
+  const QImage image = p.t.render_image(1.0, Qt::black);
+  const style::Theme theme = style::default_theme();
+  const QColor top = image.pixelColor(p.bounds("pg-heat-4").center().toPoint());
+  EXPECT_NEAR(top.redF(), theme.accent.r, 0.02);
+  EXPECT_NEAR(top.greenF(), theme.accent.g, 0.02);
+  EXPECT_NEAR(top.blueF(), theme.accent.b, 0.02);
+  const QColor low = image.pixelColor(p.bounds("pg-heat-0").center().toPoint());
+  const float a = theme.muted.a * 0.16f;  // over the card's panel fill
+  EXPECT_NEAR(low.greenF(), theme.panel.g * (1 - a) + theme.muted.g * a, 0.02);
+  EXPECT_NEAR(low.blueF(), theme.panel.b * (1 - a) + theme.muted.b * a, 0.02);
+  const QRectF bar = p.bounds("pg-rank-b/pg-rank-b");
+  const auto lit = [&](double at) {
+    const QColor c = image.pixelColor(QPoint(int(bar.left() + at * bar.width()), int(bar.center().y())));
+    return std::abs(c.blueF() - theme.accent.b) < 0.05 && std::abs(c.redF() - theme.accent.r) < 0.05;
+  };
+  EXPECT_TRUE(lit(0.50));
+  EXPECT_FALSE(lit(0.58));
   EXPECT_TRUE(p.t.bounds("pg-rank-a"));
   EXPECT_TRUE(p.t.bounds("pg-rank-b"));
 }
@@ -126,6 +150,13 @@ TEST(PlaygroundDisplay, TheDialAndTheChartShowTooltipsAndTheEmptyStateButtonsDoN
     p.t.draw();
   }
   p.reveal("playground-empty-install");
+  // The disabled "Installing…" keeps its look under the pointer.
+  const QRectF installing = p.bounds("playground-empty-installing");
+  const QPoint inside(int(installing.left()) + 3, int(installing.center().y()));
+  const QColor resting = p.t.render_image(1.0, Qt::black).pixelColor(inside);
+  p.t.hover("playground-empty-installing");
+  p.t.advance(std::chrono::milliseconds(300));
+  EXPECT_EQ(p.t.render_image(1.0, Qt::black).pixelColor(inside), resting);
   const std::string before = p.t.text("korvo-ui-playground-status").value_or("");
   for (const char* id : {"playground-empty-install", "playground-empty-installing",
                          "playground-empty-recheck"}) {
