@@ -173,7 +173,8 @@ std::vector<ScreenInfo> App::screens() {
   const QScreen* primary = QGuiApplication::primaryScreen();
   for (QScreen* s : QGuiApplication::screens()) {
     out.push_back(ScreenInfo{s->name().toStdString(), s->geometry(), s->devicePixelRatio(),
-                             internal::screen_id(*s), s == primary});
+                             internal::screen_id(*s), s == primary,
+                             s->availableGeometry()});
   }
   return out;
 }

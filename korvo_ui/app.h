@@ -36,6 +36,9 @@ struct ScreenInfo {
   // Placement::display holds.
   std::string id;
   bool primary = false;
+  // The part the desktop leaves to windows (without panels and docks), logical pixels; empty
+  // when unknown.
+  QRect available;
 };
 
 // Cancels its timer when dropped (or on cancel()); detach() lets it run regardless.

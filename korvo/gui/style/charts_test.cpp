@@ -420,6 +420,25 @@ TEST(StatCells, HeatCellRadiusAndMetricCellsShareTheRow) {
   set_corner_radius(kDefaultCornerRadius, false);
 }
 
+TEST(StatCells, TheTileStripBordersItsBottomAndLeftAndTheCellsTheirRight) {
+  korvo_ui::TestWindow t(QSizeF(600, 200));
+  const Theme theme = chart_theme();
+  t.set_root_render([&](korvo_ui::Window&) {
+    return tile_strip(theme).id("strip").w(px(600)).child(
+        metric_cell(theme, text_scale_for(13), "AGENTS", "04", theme.accent, "live").id("cell"));
+  });
+  t.draw();
+  const korvo_ui::Style* strip = t.window().painted_style_of("strip");
+  const korvo_ui::Style* cell = t.window().painted_style_of("cell");
+  ASSERT_TRUE(strip && cell);
+  EXPECT_EQ(strip->border_widths.bottom, 1);
+  EXPECT_EQ(strip->border_widths.left, 1);
+  EXPECT_EQ(strip->border_widths.top, 0);
+  EXPECT_EQ(strip->border_widths.right, 0);
+  EXPECT_EQ(cell->border_widths.right, 1);
+  EXPECT_EQ(strip->border_hsla, to_hsla(theme.border));
+}
+
 TEST(DotGrid, FirstDotIsTheGridPointBeforeTheVisibleCorner) {
   const QRectF canvas(0, 0, 2000, 2000);
   EXPECT_EQ(dot_grid_origin(canvas, QRectF(50, 50, 300, 300), 24), QPointF(48, 48));

@@ -44,7 +44,9 @@ Element trigger(float ui_size, const Theme& theme, std::string id) {
   return chip;
 }
 
-Element item_row(float ui_size, const Theme& theme, std::string id, std::string label) {
+}  // namespace
+
+Element page_menu_item_row(float ui_size, const Theme& theme, std::string id, std::string label) {
   Element row =
       korvo_ui::div()
           .id(std::move(id))
@@ -62,8 +64,6 @@ Element item_row(float ui_size, const Theme& theme, std::string id, std::string 
           .child(korvo_ui::div().min_w_0().truncate().child(korvo_ui::text(std::move(label))));
   return tinted_child(std::move(row), korvo_ui::transparent(), theme.panel_dim, kTintCorners);
 }
-
-}  // namespace
 
 Element render_page_menu(float ui_size, const Theme& theme, std::string_view prefix, bool open,
                          std::vector<PageMenuItem> items, PageMenuHandlers on) {
@@ -83,7 +83,7 @@ Element render_page_menu(float ui_size, const Theme& theme, std::string_view pre
   auto pick = std::make_shared<std::function<void(std::size_t, korvo_ui::EventContext&)>>(
       std::move(on.pick));
   for (std::size_t i = 0; i < items.size(); ++i) {
-    list.child(item_row(ui_size, theme, fmt::format("{}-{}", base, i), std::move(items[i].label))
+    list.child(page_menu_item_row(ui_size, theme, fmt::format("{}-{}", base, i), std::move(items[i].label))
                    .on_click([pick, i](const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
                      if (*pick) (*pick)(i, ecx);
                    }));

@@ -42,6 +42,10 @@ struct PageMenuHandlers {
 // "korvo-P-menu-enter" over 140 ms) attached under the trigger's right edge, one row
 // "korvo-P-menu-{i}" per item: full width, 30 px, 0.75 rem side padding, 8 px corners, the label
 // at max(T, 8) in `fg`, a pointing hand and a hover tint.
+// One item row of the list as render_page_menu draws it, with `id` and no listener.
+korvo_ui::Element page_menu_item_row(float ui_size, const Theme& theme, std::string id,
+                                     std::string label);
+
 korvo_ui::Element render_page_menu(float ui_size, const Theme& theme, std::string_view prefix,
                                    bool open, std::vector<PageMenuItem> items, PageMenuHandlers on);
 

@@ -13,6 +13,11 @@ using korvo_ui::rem;
 
 }  // namespace
 
+korvo_ui::Element tile_strip(const Theme& theme) {
+  return korvo_ui::div().flex().flex_row().border_b(1).border_l(1).border_color(
+      to_hsla(theme.border));
+}
+
 korvo_ui::Element metric_cell(const Theme& theme, const TextScale& scale, std::string label,
                               std::string value, Rgba value_color, std::string detail) {
   return korvo_ui::div()

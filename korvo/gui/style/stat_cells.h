@@ -14,6 +14,10 @@
 
 namespace korvo::gui::style {
 
+// The strip that holds a row of metric cells: a row with a 1 px bottom and left border in
+// `border`; each cell brings its right border. The caller sizes it.
+korvo_ui::Element tile_strip(const Theme& theme);
+
 korvo_ui::Element metric_cell(const Theme& theme, const TextScale& scale, std::string label,
                               std::string value, Rgba value_color, std::string detail);
 

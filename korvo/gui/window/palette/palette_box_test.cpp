@@ -150,6 +150,7 @@ TEST(PaletteBox, TheCommandListAndItsGeneratedEntries) {
       "Home|Workspace|",
       "Insights|Workspace|",
       "Settings|Application|Ctrl+Alt+Shift+.",
+      "Open UI Playground|Application|",
       "Process|Workspace|",
       "Database|Workspace|",
   };

@@ -55,6 +55,7 @@ constexpr FixedCommandRow kFixedCommandRows[] = {
     {FixedCommand::Home, "Home", "Workspace", ""},
     {FixedCommand::Insights, "Insights", "Workspace", ""},
     {FixedCommand::Settings, "Settings", "Application", k::OpenSettings::kName},
+    {FixedCommand::UiPlayground, "Open UI Playground", "Application", ""},
     {FixedCommand::Process, "Process", "Workspace", ""},
     {FixedCommand::Database, "Database", "Workspace", ""},
 };

@@ -11,6 +11,7 @@
 #include "korvo/gui/process/process_page_state.h"
 #include "korvo/gui/process/process_window.h"
 #include "korvo/gui/process/process_window_state.h"
+#include "korvo/gui/ui_playground/ui_playground_view.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_state.h"
 #include "korvo/gui/window/pump/energy_mode.h"
@@ -111,6 +112,10 @@ void run_fixed_command(KorvoView& v, FixedCommand command, Context& cx) {
     case FixedCommand::Insights:
       return open_insights_page(v, cx);
     case FixedCommand::Settings: return open_settings_page(v, cx);
+    case FixedCommand::UiPlayground:
+      close_transient_ui(v);
+      cx.notify();
+      return ui_playground::open(v.theme, v.shared_settings, v.shell.ui());
     case FixedCommand::Process:
       close_transient_ui(v);
       v.pages.get<process::ProcessWindow>().open = true;

@@ -55,6 +55,7 @@ enum class FixedCommand : std::uint8_t {
   Home,
   Insights,
   Settings,
+  UiPlayground,
   Process,
   Database,
 };

@@ -98,8 +98,8 @@ TEST(ResolveLaunchTarget, TheLastSessionWinsOnlyWithoutAnExplicitChoice) {
 
 TEST(MainWindowBounds, KeepsAReachableSavedWindowElseCentres) {
   const std::vector<korvo_ui::ScreenInfo> screens{
-      {"HDMI-1", QRect(0, 0, 1920, 1080), 1.0, "HDMI-1/X1", true},
-      {"DP-2", QRect(1920, 0, 1280, 1024), 1.0, "DP-2", false},
+      {"HDMI-1", QRect(0, 0, 1920, 1080), 1.0, "HDMI-1/X1", true, QRect()},
+      {"DP-2", QRect(1920, 0, 1280, 1024), 1.0, "DP-2", false, QRect()},
   };
   const WindowBounds centred{QRectF(340, 150, 1240, 780), false, std::nullopt};
   const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -31,6 +31,15 @@ WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens
   return WindowBounds{rect, false, std::nullopt};
 }
 
+QSizeF fitted_window_size(std::span<const korvo_ui::ScreenInfo> screens, QSizeF size,
+                          QSizeF minimum) {
+  const auto* screen = primary_screen(screens);
+  if (screen == nullptr) return size;
+  const QRect area = screen->available.isEmpty() ? screen->geometry : screen->available;
+  return QSizeF(std::max(minimum.width(), std::min(size.width(), double(area.width()))),
+                std::max(minimum.height(), std::min(size.height(), double(area.height()))));
+}
+
 WindowBounds main_window_bounds(const std::optional<settings::WindowGeometry>& saved,
                                 std::span<const korvo_ui::ScreenInfo> screens) {
   if (!saved) return centred_window_bounds(screens);

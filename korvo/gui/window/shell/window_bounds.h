@@ -36,6 +36,12 @@ WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens
 // A window of `size` centred the same way (the auxiliary windows).
 WindowBounds centred_window_bounds(std::span<const korvo_ui::ScreenInfo> screens, QSizeF size);
 
+// `size` cut to the primary screen's available area (its whole area when the desktop reports
+// none), but never below `minimum`: a small screen keeps the title bar of an auxiliary window on
+// screen. Unchanged without screens.
+QSizeF fitted_window_size(std::span<const korvo_ui::ScreenInfo> screens, QSizeF size,
+                          QSizeF minimum);
+
 // The first window's bounds from the saved geometry: its screen (the primary one when it names
 // none; centred when the named one is gone), its size raised to 640 × 400, kept when it overlaps
 // the screen by at least 120 × 40 (a NaN overlap does not), else centred.
