@@ -4,7 +4,8 @@
 # other from their contact lists. The TOLKA section lists Bea with her dot once she answered A's
 # check; her line is a toast while the window is in front and a desktop notification (dunst) while
 # another window has the focus; a stranger's call is a request to talk, listed in the section;
-# and a click on Bea's row opens the chat page.
+# a click on Bea's row opens her thread on the chat page, with the sidebar's selection on her row,
+# and her lines raise no toast while it is open; Escape closes it.
 # It runs in a network namespace of its own with only the loopback up (the window's peer binds
 # every interface); where the sandbox cannot make one, it is skipped (exit 77).
 #   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT
@@ -121,7 +122,39 @@ check "a toast says someone wants to talk" within 10 shows_text "Someone wants t
 check "the section lists the request" within 20 has_id "korvo-tolka-request-$c_id"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
+# The selection is painted, not an element: the row's left edge shows its border over its fill,
+# where an unselected row shows only the sidebar's background.
+row_edge_colours() {
+  local x y w h bar
+  read -r x y w h < <(box_of "$row")
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/edge.png" 2>/dev/null || return 1
+  convert "$work/edge.png" -crop "6x$((h / 2))+$x+$((y + bar + h / 4))" +repage -format %k info:
+}
+row_selected() { [ "$(row_edge_colours)" -gt 1 ]; }
+xdotool mousemove --window "$win" 900 700
+check "Bea's row is not drawn selected before the click" within 5 eval '! row_selected'
 click_id "$row"
 check "a click on Bea's row opens the chat page" within 10 has_id korvo-page-tolka
+xdotool mousemove --window "$win" 900 700
+check "the sidebar's selection is on Bea's row" within 10 row_selected
+import -window root "${shot%.png}_open.png" 2>/dev/null || fail "no screenshot of the open thread"
+
+# The texts of the toasts: the stack is drawn last, so everything after it.
+toast_says() { texts_of korvo-toasts korvo-toasts- | grep -qF "$1"; }
+said() { grep -cF '{"done":"say"}' "$work/b.out"; }
+b_says() {
+  local before
+  before=$(said)
+  say_b "{\"command\":\"say\",\"to\":\"$a_id\",\"text\":\"$1\"}"
+  within 20 more_said "$before"
+}
+more_said() { [ "$(said)" -gt "$1" ]; }
+check "B says a line in the open thread" b_says "in the thread now"
+check "a line in the open thread raises no toast" eval '! within 3 toast_says "in the thread now"'
+xdotool key Escape
+check "Escape closes the thread: B's next line toasts again" \
+  eval 'b_says "after escape" && within 10 toast_says "after escape"'
 [ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; }
 finish
