@@ -8,9 +8,9 @@
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/tolka_chat/chat_labels.h"
 #include "korvo/gui/tolka_chat/chat_lines.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
+#include "korvo/gui/tolka_chat/chat_sync.h"
 #include "korvo/gui/tolka_chat/chat_window.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/tolka_social/conversation.h"
@@ -102,7 +102,7 @@ void on_chat_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Contex
   on_input_event(v, e.keystroke.key, cx);
 }
 
-bool chat_page_step(KorvoView& v, korvo_ui::Context& cx) {
+bool chat_page_step(KorvoView& v, korvo_ui::Context&) {
   if (!v.chat_social) return false;
   const ChatSocial& s = *v.chat_social;
   ChatState& page = v.pages.get<ChatState>();
@@ -112,8 +112,6 @@ bool chat_page_step(KorvoView& v, korvo_ui::Context& cx) {
     hand_thread_to_chat(v, chat_rows::NoThread{});
     changed = true;
   }
-  page.own_label = own_label(s);
-  page.peer_label = thread_label(s).peer_label;
   if (s.sent != page.sends_seen) {
     page.sends_seen = s.sent;
     page.reply_quote = page.reply_target
@@ -123,7 +121,10 @@ bool chat_page_step(KorvoView& v, korvo_ui::Context& cx) {
     clear_input(page.sent_from_thread ? page.reply_input : page.composer);
     changed = true;
   }
-  (void)cx;
+  if (v.pages.get<ChatWindow>().open && follow_snapshot(page, v.chat_social)) changed = true;
+  if (std::exchange(*page.older_asked, false)) {
+    if (auto person = v.shell.ports().chat->person()) tolka_social::load_older(person->state);
+  }
   return changed;
 }
 

@@ -27,7 +27,8 @@ void on_chat_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Con
 
 // The pump's chat page step: a held thread the chat no longer has is let go of; a new count of
 // sends empties the input that sent and takes the reply target's quote again; then the list
-// follows the snapshot while the page shows. True when something changed.
+// follows the snapshot while the page shows, and a reader near the list's top asks the chat for
+// the page before its first line. True when something changed.
 bool chat_page_step(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::tolka_chat

@@ -6,6 +6,7 @@
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/tolka_chat/chat_list_view.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -48,7 +49,9 @@ Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayou
       .flex()
       .flex_col()
       .size_full()
-      .child(div().id("korvo-tolka-lines").flex_1().min_h_0())
+      .child(render_chat_list(page, v.theme, std::max(v.settings.ui_font_size, kMinTextSize))
+                 .flex_1()
+                 .min_h_0())
       .child(render_composer(v, window, page));
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 // Rows built above and below the viewport, so a quick scroll shows measured rows.
 constexpr float kListOverdraw = 1200;
+// A reader this near the top asks for the page before the first line.
+constexpr std::size_t kOlderPageRows = 2;
 // Form text below this is unreadable.
 constexpr float kMinInputFontSize = 8;
 
@@ -47,7 +49,11 @@ ChatState new_chat_state(korvo_ui::App& app, const settings::Settings& settings,
   ChatState state(make_input(app, settings, theme, {"Message…", true}),
                   make_input(app, settings, theme, {"Reply…", true}),
                   make_input(app, settings, theme, {"Name", false}));
+  state.list.set_follow_end(true);
   state.list.scroll_to_end();
+  state.list.on_scroll([asked = state.older_asked](std::size_t first_visible) {
+    if (first_visible <= kOlderPageRows) *asked = true;
+  });
   return state;
 }
 

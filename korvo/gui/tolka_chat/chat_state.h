@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "korvo/gui/chat_social.h"
+#include "korvo/gui/tolka_chat/chat_list.h"
 #include "korvo/gui/tolka_chat/reply_follow.h"
 #include "korvo_client/tolka/transcript.h"
 #include "korvo_ui/entity.h"
@@ -38,14 +39,6 @@ namespace korvo::gui::tolka_chat {
 
 using ChatInput = korvo_ui::Entity<text_input::TextInput>;
 
-// One row of the line list: the line that heads it (an index into the snapshot's lines) and a
-// key that changes whenever anything the row draws changes.
-struct ChatRow {
-  std::size_t line = 0;
-  std::uint64_t key = 0;
-  friend bool operator==(const ChatRow&, const ChatRow&) = default;
-};
-
 struct ChatState {
   ChatState(ChatInput composer, ChatInput reply_input, ChatInput rename_input);
 
@@ -53,8 +46,11 @@ struct ChatState {
   ChatInput reply_input;   // "Reply…": the reply thread's composer
   ChatInput rename_input;  // "Name": a contact's new name
 
-  // The line list: top aligned, 1200 px of overdraw, following its end.
+  // The line list: top aligned, 1200 px of overdraw, following its end. Its scroll handler sets
+  // `older_asked` when the first visible row is among the first three: the pump then asks the
+  // chat for the page before the first line.
   korvo_ui::ListState list;
+  std::shared_ptr<bool> older_asked = std::make_shared<bool>(false);
   korvo_ui::ScrollHandle thread_scroll;  // the reply thread's pane
 
   // What the rows were built from (sync_list): cleared by select_thread so the next sync
@@ -66,7 +62,7 @@ struct ChatState {
   std::uint8_t activity = 0;                  // the open conversation's status (0: none)
   chat_rows::OpenThread thread;
   std::shared_ptr<const ChatSocial> snapshot;
-  std::unordered_map<std::string, std::size_t> result_of;  // call id → its result line
+  CallResults result_of;                                   // call id → its result line
   ReplyGroups replies;                                     // head line → lines folded into it
   std::unordered_map<std::size_t, std::size_t> parent;     // folded line → its head line
   std::size_t name_width = 0;                              // name column, in characters

@@ -308,5 +308,15 @@ TEST(ChatOpeners, AKeyTextANotificationAndLeavingThePage) {
   EXPECT_EQ(w.snap()->open, chat_rows::OpenThread(chat_rows::NoThread{}));
 }
 
+TEST(ChatPageList, TheOpenThreadsLinesAreListedWithTheirNames) {
+  AgentPage p;
+  p.w.publish([](tolka_social::SocialSnapshot& s) {
+    s.lines.push_back(item(8, ItemRole::User, "thanks"));
+  });
+  p.w.tick();
+  EXPECT_EQ(p.w.w.window.text("korvo-tolka-line-7"), "studio:the root");
+  EXPECT_EQ(p.w.w.window.text("korvo-tolka-line-8"), "you:thanks");
+}
+
 }  // namespace
 }  // namespace korvo::gui::tolka_chat
