@@ -326,7 +326,9 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
       reveal_list_item(st, std::min(*std::exchange(st.pending_reveal, std::nullopt), st.count - 1),
                        vh, height);
     }
-    const bool to_end = std::exchange(st.pending_end, false);
+    // Following the end: kept there unless the reader moves the list this frame.
+    const bool follow = st.follow_end && st.at_end && st.pending_scroll == 0;
+    const bool to_end = std::exchange(st.pending_end, false) || follow;
     if (to_end) st.top = {st.count - 1, 0};
     st.top.offset += st.pending_scroll;
     st.pending_scroll = 0;
@@ -378,6 +380,8 @@ void Window::lay_out_lists(internal::LayoutEngine& engine) {
       if (rn != kNone) placed.push_back({rn, j, top_y});
     }
     float shift = std::min(deficit, std::max(0.0f, -top_y));
+    // Half a pixel of slack: row heights are fractional.
+    if (st.follow_end) st.at_end = i == st.count && y <= vh + 0.5f;
     // Rows only in the overdraw above contribute nothing when there is no shift to make.
     std::sort(placed.begin(), placed.end(),
               [](const Placed& a, const Placed& b) { return a.item < b.item; });

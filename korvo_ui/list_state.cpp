@@ -44,7 +44,15 @@ void ListState::splice(std::size_t start, std::size_t old_count, std::size_t new
     s.top = {s.count - 1, 0};
 }
 
+void ListState::set_follow_end(bool on) {
+  state_->follow_end = on;
+  state_->at_end = on;
+}
+
+bool ListState::following_end() const { return state_->follow_end && state_->at_end; }
+
 void ListState::scroll_to_item(std::size_t ix) {
+  state_->at_end = false;
   state_->pending_item = ix;
   state_->pending_reveal.reset();
   state_->pending_end = false;
@@ -52,6 +60,7 @@ void ListState::scroll_to_item(std::size_t ix) {
 }
 
 void ListState::scroll_to_reveal_item(std::size_t ix) {
+  state_->at_end = false;
   state_->pending_reveal = ix;
   state_->pending_end = false;
   state_->pending_scroll = 0;

@@ -38,6 +38,13 @@ class ListState {
   void scroll_to_end();
   // Scrolls by `dy` pixels (positive: towards the end), at the next layout.
   void scroll_by(float dy);
+  // Follow-the-end mode: while on, the list is kept at its end as items are appended or grow,
+  // until the reader scrolls away from the end; scrolled back to the end it follows again. Turning
+  // it on takes the end at the next layout. An explicit scroll_to_item or scroll_to_reveal_item
+  // also lets go of the end (the next layout decides again whether the list sits at it).
+  void set_follow_end(bool on);
+  // Whether the next layout keeps the list at its end.
+  bool following_end() const;
   // Forgets item `ix`'s measured height, so that its row is measured again when next built (its
   // content changed size). The rows on screen keep their place.
   void remeasure(std::size_t ix);
@@ -73,6 +80,8 @@ struct ListState::State {
   std::optional<std::size_t> pending_reveal;
   bool pending_end = false;
   bool report_scroll = false;  // a movement was asked for since the last layout
+  bool follow_end = false;     // follow-the-end mode
+  bool at_end = false;         // in that mode: the list sat at its end after the last layout
   std::function<void(std::size_t)> scroll_handler;
   std::vector<float> heights;  // measured row heights; < 0 unknown
   std::vector<std::size_t> rendered;

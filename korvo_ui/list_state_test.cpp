@@ -193,5 +193,41 @@ TEST_F(VirtualList, TheScrollHandlerHearsTheFirstVisibleRowOfEveryScroll) {
   EXPECT_EQ(heard, (std::vector<std::size_t>{90, 0, 0}));
 }
 
+TEST_F(VirtualList, FollowingTheEndKeepsAppendedRowsInViewUntilTheReaderScrollsUp) {
+  rows.reset(30);
+  rows.set_follow_end(true);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-29")->bottom(), kViewport) << "taken at the end";
+  rows.splice(30, 0, 3);  // appended
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-32")->bottom(), kViewport);
+  EXPECT_TRUE(rows.following_end());
+
+  t.scroll("list", QPointF(0, 5 * kRow));  // the reader scrolls up
+  t.draw();
+  EXPECT_FALSE(rows.following_end());
+  const auto top = rows.scroll_top().item;
+  rows.splice(33, 0, 4);
+  t.draw();
+  EXPECT_EQ(rows.scroll_top().item, top) << "appending no longer moves the list";
+
+  t.scroll("list", QPointF(0, -100 * kRow));  // back to the end
+  t.draw();
+  EXPECT_TRUE(rows.following_end());
+  rows.splice(37, 0, 2);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-38")->bottom(), kViewport) << "following again";
+
+  rows.scroll_to_item(0);  // an explicit place lets go of the end
+  t.draw();
+  EXPECT_FALSE(rows.following_end());
+  rows.set_follow_end(false);
+  rows.scroll_to_end();
+  t.draw();
+  rows.splice(39, 0, 1);
+  t.draw();
+  EXPECT_DOUBLE_EQ(t.bounds("row-38")->bottom(), kViewport) << "without the mode nothing follows";
+}
+
 }  // namespace
 }  // namespace korvo_ui

@@ -13,10 +13,11 @@
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/left_sidebar/sidebar_test_support.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_port_test_support.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/testing/recording_menus_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui {
 namespace {
@@ -86,7 +87,8 @@ TEST(SidebarGithub, TheHeadersMenuCountsTheAccountsRepositories) {
 }
 
 TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
-  ShellFixture f;
+  auto chat = std::make_shared<tolka_chat::testing::PersonChatPort>();
+  ShellFixture f([&](AppPorts& ports) { ports.chat = chat; });
   SidebarWindow s(f);
   auto social = std::make_shared<ChatSocial>();
   social->ready = true;
@@ -114,8 +116,22 @@ TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {
 
   s.w.window.click("korvo-tolka-person-p1");
   EXPECT_TRUE(s.w.view->pages.get<tolka_chat::ChatWindow>().open);
-  EXPECT_EQ(s.w.view->pages.get<tolka_chat::ChatPageState>().thread,
-            (tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, "p1", {}}));
+  EXPECT_EQ(chat->f.snap()->open, chat_rows::OpenThread(chat_rows::PersonThread{"p1"}))
+      << "the chat was asked to open it";
+
+  // An agent's row: its daemon and the agent name the conversation; the row is drawn selected
+  // once the window's snapshot has it open.
+  s.w.window.click("korvo-tolka-agent-d1-a1");
+  EXPECT_EQ(chat->f.snap()->open, chat_rows::OpenThread(chat_rows::AgentThread{"d1", "a1"}));
+  const tolka_chat::ChatThread agent{tolka_chat::ChatThread::Kind::Agent, "d1", "a1"};
+  EXPECT_FALSE(calls::chat_thread_shown(*s.w.view, agent)) << "not before the pump takes it";
+  auto shown = std::make_shared<ChatSocial>(*social);
+  shown->open = chat->f.snap()->open;
+  s.w.view->chat_social = shown;
+  s.w.redraw();
+  EXPECT_TRUE(calls::chat_thread_shown(*s.w.view, agent));
+  EXPECT_FALSE(calls::chat_thread_shown(
+      *s.w.view, tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Contact, "p1", {}}));
 }
 
 }  // namespace

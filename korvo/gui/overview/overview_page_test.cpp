@@ -24,7 +24,7 @@
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/session_view/session_view.h"
 #include "korvo/gui/session_view/session_window_state.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/session_view/person_test_support.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/shell/app_shell.h"
@@ -49,7 +49,6 @@ using testing::AttachFixture;
 using testing::has_toast;
 using testing::RootWindow;
 using testing::ShellFixture;
-using tolka_chat::ChatThread;
 
 // A window on the overview, its ticks on the fixture's clock.
 struct OverviewWindow {
@@ -313,6 +312,10 @@ class SnapshotChat final : public Chat {
   std::shared_ptr<const ChatSocial> snapshot() override { return social; }
   void remove_contact(const std::string&) override {}
   std::vector<session_view::ChatSummary> chat_summaries() override { return summaries; }
+  // The person side takes the threads the page opens.
+  std::shared_ptr<session_view::PersonChat> person() override { return people.chat; }
+  chat_rows::OpenThread opened() const { return people.snap()->open; }
+  session_view::testing::PersonFixture people;
   std::shared_ptr<ChatSocial> social = std::make_shared<ChatSocial>();
   std::vector<session_view::ChatSummary> summaries;
 };
@@ -364,8 +367,7 @@ TEST(OverviewChat, SevenItemsGiveSixRowsAndTheNewestLineOpensItsThread) {
   o.w.window.click("korvo-overview-latest");
   o.w.redraw();
   EXPECT_TRUE(o.v().pages.get<tolka_chat::ChatWindow>().open);
-  EXPECT_EQ(o.v().pages.get<tolka_chat::ChatPageState>().thread,
-            (ChatThread{ChatThread::Kind::Contact, "p2", {}}));
+  EXPECT_EQ(chat->opened(), chat_rows::OpenThread(chat_rows::PersonThread{"p2"}));
 
   chat->social = std::make_shared<ChatSocial>(*chat->social);
   chat->social->agents[0].work->open.clear();
@@ -394,8 +396,7 @@ TEST(OverviewChat, AWorkRowHandsItsAgentsConversationToTheChatPage) {
   EXPECT_NE(o.text("korvo-overview-chat").find("No messages yet"), std::string::npos);
   o.w.window.click("korvo-overview-work-0");
   o.w.redraw();
-  EXPECT_EQ(o.v().pages.get<tolka_chat::ChatPageState>().thread,
-            (ChatThread{ChatThread::Kind::Agent, "d1", "a1"}));
+  EXPECT_EQ(chat->opened(), chat_rows::OpenThread(chat_rows::AgentThread{"d1", "a1"}));
 }
 
 TEST(OverviewClose, DropsTheReplyTargetTheSessionsAndTheSessionPage) {

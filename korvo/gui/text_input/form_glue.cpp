@@ -169,11 +169,12 @@ std::string row_prefix(const PrefixRow& row, std::string_view first_label,
 
 std::size_t unchanged_run(const std::vector<ListEntry>& old, const std::vector<ListEntry>& now,
                           std::size_t from, std::int64_t offset) {
-  std::size_t n = 0;
-  for (std::size_t i = from; i < old.size() && i < now.size(); ++i, ++n) {
-    if (now[i].id != old[i].id || now[i].position + offset != old[i].position) break;
-  }
-  return n;
+  if (from >= old.size() || from >= now.size()) return 0;
+  return leading_run(std::min(old.size(), now.size()) - from, [&](std::size_t k) {
+    const ListEntry& was = old[from + k];
+    const ListEntry& is = now[from + k];
+    return is.id == was.id && is.position + offset == was.position;
+  });
 }
 
 }  // namespace korvo::gui::text_input

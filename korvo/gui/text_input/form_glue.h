@@ -12,11 +12,14 @@
 #include "korvo_ui/handles.h"
 #include "korvo_ui/keystroke.h"
 
+#include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +127,34 @@ struct ListEntry {
 // entry at the same index of `old`: the run of rows the chat list can keep.
 std::size_t unchanged_run(const std::vector<ListEntry>& old, const std::vector<ListEntry>& now,
                           std::size_t from, std::int64_t offset);
+
+// The length of the run of k from 0 below `n` for which `same(k)` holds.
+template <class Same>
+std::size_t leading_run(std::size_t n, Same same) {
+  std::size_t k = 0;
+  while (k < n && same(k)) ++k;
+  return k;
+}
+
+// The same over rows keyed by their head line's index (`line`) and a 64-bit `key`: how many
+// leading rows of `old` come back in `now` from `now_from` on with the same key and their line
+// index moved by `shift` (the lines prepended above them).
+template <class Row>
+  requires requires(const Row& r) {
+    { r.line } -> std::convertible_to<std::size_t>;
+    { r.key } -> std::convertible_to<std::uint64_t>;
+  }
+std::size_t unchanged_run(std::span<const Row> old, std::span<const Row> now, std::size_t now_from,
+                          std::int64_t shift) {
+  if (now_from > now.size()) return 0;
+  const std::size_t n = std::min(old.size(), now.size() - now_from);
+  return leading_run(n, [&](std::size_t k) {
+    const Row& was = old[k];
+    const Row& is = now[now_from + k];
+    return was.key == is.key &&
+           static_cast<std::int64_t>(was.line) + shift == static_cast<std::int64_t>(is.line);
+  });
+}
 
 // A back history of places with the current one.
 template <class Place>

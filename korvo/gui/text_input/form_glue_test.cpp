@@ -238,6 +238,34 @@ TEST(UnchangedRun, CountsEntriesThatKeptIdAndShiftedPosition) {
   EXPECT_EQ(unchanged_run(old, {}, 0, 0), 0u);
 }
 
+TEST(UnchangedRun, OverKeyedRowsComparesOldFromItsStartWithNowPastThePrependedRows) {
+  struct Row {
+    std::size_t line;
+    std::uint64_t key;
+  };
+  const std::vector<Row> old{{0, 10}, {2, 11}, {3, 12}};
+  const struct {
+    const char* name;
+    std::vector<Row> now;
+    std::size_t from;
+    std::int64_t shift;
+    std::size_t run;
+  } kCases[] = {
+      {"the same rows", old, 0, 0, 3},
+      {"two rows prepended, their lines moved by five", {{0, 1}, {4, 2}, {5, 10}, {7, 11}, {8, 12}},
+       2, 5, 3},
+      {"a changed key in the middle", {{0, 10}, {2, 99}, {3, 12}}, 0, 0, 1},
+      {"a moved line", {{0, 10}, {1, 11}, {3, 12}}, 0, 0, 1},
+      {"fewer rows now", {{0, 10}}, 0, 0, 1},
+      {"past the end", {{0, 10}}, 5, 0, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unchanged_run(std::span<const Row>(old), std::span<const Row>(c.now), c.from, c.shift),
+              c.run);
+  }
+}
+
 TEST(ClearHistory, DropsBackEntriesAndTheCurrentOne) {
   NavHistory<int> h{{1, 2, 3}, 4};
   clear_history(h);

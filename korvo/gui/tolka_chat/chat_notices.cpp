@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/tolka_social/peer_events.h"
+#include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
@@ -20,36 +20,10 @@ constexpr std::size_t kPreviewCharacters = 160;
 constexpr std::size_t kDeviceIdCharacters = 8;
 constexpr std::uint64_t kBadgeMax = std::numeric_limits<std::uint32_t>::max();
 
-// Whether `key` names the conversation the chat page shows: "#name" a channel (the page keeps
-// a channel by its id, so the name is looked up), any other key a person.
+// Whether `key` (a person's device ID, or "#" and a channel's ID) is the chat's open thread.
 bool in_open_thread(const KorvoView& v, const std::string& key) {
-  const auto& thread = v.pages.get<tolka_chat::ChatPageState>().thread;
-  if (!thread) return false;
-  if (!key.starts_with('#'))
-    return thread->kind == ChatThread::Kind::Contact && thread->name == key;
-  if (thread->kind != ChatThread::Kind::Channel) return false;
-  const std::string_view name = std::string_view(key).substr(1);
-  if (thread->name == name) return true;
   if (!v.chat_social) return false;
-  return std::ranges::any_of(v.chat_social->channels,
-                             [&](const auto& c) { return c.id == thread->name && c.name == name; });
-}
-
-// Whether the chat still has the conversation the chat page shows.
-bool thread_exists(const ChatSocial& social, const ChatThread& thread) {
-  switch (thread.kind) {
-    case ChatThread::Kind::Channel:
-      return std::ranges::any_of(social.channels,
-                                 [&](const auto& c) { return c.id == thread.name; });
-    case ChatThread::Kind::Contact:
-      return std::ranges::any_of(social.people, [&](const auto& p) { return p.id == thread.name; });
-    case ChatThread::Kind::Agent:
-      return std::ranges::any_of(social.daemons, [&](const auto& d) {
-        return d.id == thread.name &&
-               std::ranges::any_of(d.agents, [&](const auto& a) { return a.id == thread.agent; });
-      });
-  }
-  return false;
+  return tolka_social::thread_key(v.chat_social->open) == key;
 }
 
 bool announce(KorvoView& v, korvo_ui::Context& cx, const ChatMessage& message) {
@@ -116,12 +90,6 @@ bool show_chat_events(KorvoView& v, korvo_ui::Context& cx) {
   if (v.chat_badge_pending && v.window_active && chat_unread_total(v.chat_social.get()) == 0) {
     v.chat_badge_pending = false;
     v.shell.ports().notifications->set_badge(0);
-  }
-  const auto& thread = v.pages.get<tolka_chat::ChatPageState>().thread;
-  // Without a chat state (the chat has not started) there is nothing to hold the thread against.
-  if (thread && v.chat_social && !thread_exists(*v.chat_social, *thread)) {
-    v.pages.get<tolka_chat::ChatPageState>().thread.reset();
-    changed = true;
   }
   return changed;
 }

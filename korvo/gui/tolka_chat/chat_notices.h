@@ -2,7 +2,7 @@
 // (a line, a knock) joins the chat's events, then a toast for each message
 // that is not in the open thread of a focused window, a desktop notification with the unread badge
 // while the window is unfocused, a toast for a device that asks to talk; the badge reset once a
-// focused window has nothing unread; and an open thread that the chat no longer has is closed.
+// focused window has nothing unread.
 //   show_chat_events(view, cx);  // the pump's chat step
 #pragma once
 
@@ -32,7 +32,7 @@ std::uint32_t chat_unread_total(const ChatSocial* social);
 std::optional<ChatEvent> chat_event_of(const korvo_client::tolka::peer::Event& event);
 
 // Moves what the local peer heard into the chat's events, then takes them and shows them; reports a
-// change for each one announced and for a thread it closed.
+// change for each one announced.
 bool show_chat_events(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::tolka_chat

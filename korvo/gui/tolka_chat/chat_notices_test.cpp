@@ -1,5 +1,5 @@
 // The chat's events in a window: what the local peer heard, toasts, notifications with the
-// unread badge, the badge reset, and the open thread that the chat no longer has.
+// unread badge, and the badge reset.
 #include "korvo/gui/tolka_chat/chat_notices.h"
 
 #include <fmt/format.h>
@@ -7,7 +7,6 @@
 
 #include "korvo/gui/chat_events.h"
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/tolka_social/peer_events.h"
 #include "korvo/gui/tolka_social/social_state.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
@@ -122,7 +121,8 @@ TEST(ChatNotices, TheOpenThreadOfAFocusedWindowShowsNothingAndAnotherThreadAToas
     bool toast;
   };
   const Case cases[] = {
-      {"channel by its name", dev_message("hi"), false},
+      {"the open channel", {"#c1", "dev", "ana", "hi"}, false},
+      {"a channel's name is not its key", dev_message("hi"), true},
       {"a person", {"p1", std::nullopt, "ana", "hi"}, true},
       {"another channel", {"#ops", "ops", "bo", "hi"}, true},
   };
@@ -130,8 +130,9 @@ TEST(ChatNotices, TheOpenThreadOfAFocusedWindowShowsNothingAndAnotherThreadAToas
     SCOPED_TRACE(c.name);
     ChatWindow w;
     w.view->window_active = true;
-    w.view->pages.get<tolka_chat::ChatPageState>().thread =
-        tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
+    auto social = social_with_dev(3);
+    social->open = chat_rows::ChannelThread{"c1"};
+    w.view->chat_social = social;
     post_chat_event(c.message);
     EXPECT_EQ(w.step(), c.toast);
     EXPECT_EQ(w.view->toasts.entries().size(), c.toast ? 1u : 0u);
@@ -177,19 +178,6 @@ TEST(ChatNotices, TheBadgeIsResetOnlyByAFocusedPendingWindowWithNothingUnread) {
     EXPECT_EQ(w.notices->badges, c.reset ? std::vector<std::uint32_t>{0} : std::vector<std::uint32_t>{});
     EXPECT_EQ(w.view->chat_badge_pending, c.pending && !c.reset);
   }
-}
-
-TEST(ChatNotices, ADeletedChannelClosesItsThreadOnTheNextStep) {
-  ChatWindow w;
-  w.view->pages.get<tolka_chat::ChatPageState>().thread =
-      tolka_chat::ChatThread{tolka_chat::ChatThread::Kind::Channel, "c1", {}};
-  EXPECT_FALSE(w.step());
-  EXPECT_TRUE(w.view->pages.get<tolka_chat::ChatPageState>().thread);
-  auto without = std::make_shared<ChatSocial>(*w.view->chat_social);
-  without->channels.clear();
-  w.view->chat_social = without;
-  EXPECT_TRUE(w.step());
-  EXPECT_FALSE(w.view->pages.get<tolka_chat::ChatPageState>().thread);
 }
 
 TEST(ChatNotices, TheUnreadTotalSaturates) {

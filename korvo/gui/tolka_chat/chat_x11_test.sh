@@ -4,7 +4,10 @@
 # other from their contact lists. The TOLKA section lists Bea with her dot once she answered A's
 # check; her line is a toast while the window is in front and a desktop notification (dunst) while
 # another window has the focus; a stranger's call is a request to talk, listed in the section;
-# and a click on Bea's row opens the chat page.
+# a click on Bea's row opens her thread on the chat page, with the sidebar's selection on her row,
+# and her lines raise no toast while it is open; Escape closes it. Opened again, the page lists
+# her lines in order and a new one at the end, in view; a line typed and sent with Enter reaches
+# her.
 # It runs in a network namespace of its own with only the loopback up (the window's peer binds
 # every interface); where the sandbox cannot make one, it is skipped (exit 77).
 #   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT
@@ -121,7 +124,79 @@ check "a toast says someone wants to talk" within 10 shows_text "Someone wants t
 check "the section lists the request" within 20 has_id "korvo-tolka-request-$c_id"
 
 xdotool windowfocus --sync "$win" 2>/dev/null
+# The selection is painted, not an element: the row's left edge shows its border over its fill,
+# where an unselected row shows only the sidebar's background.
+row_edge_colours() {
+  local x y w h bar
+  read -r x y w h < <(box_of "$row")
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/edge.png" 2>/dev/null || return 1
+  convert "$work/edge.png" -crop "6x$((h / 2))+$x+$((y + bar + h / 4))" +repage -format %k info:
+}
+row_selected() { [ "$(row_edge_colours)" -gt 1 ]; }
+xdotool mousemove --window "$win" 900 700
+check "Bea's row is not drawn selected before the click" within 5 eval '! row_selected'
 click_id "$row"
 check "a click on Bea's row opens the chat page" within 10 has_id korvo-page-tolka
+xdotool mousemove --window "$win" 900 700
+check "the sidebar's selection is on Bea's row" within 10 row_selected
+import -window root "${shot%.png}_open.png" 2>/dev/null || fail "no screenshot of the open thread"
+
+# Whether a toast shows $1: a text inside the toasts' stack.
+toast_says() {
+  last_tree | jq -r --arg t "$1" '(.elements[] | select(.id == "korvo-toasts")) as $s | .elements[]
+    | select(.text and (.text | contains($t)) and .x >= $s.x and .y >= $s.y
+             and .x < $s.x + $s.w and .y < $s.y + $s.h) | .text' | grep -q .
+}
+said() { grep -cF '{"done":"say"}' "$work/b.out"; }
+b_says() {
+  local before
+  before=$(said)
+  say_b "{\"command\":\"say\",\"to\":\"$a_id\",\"text\":\"$1\"}"
+  within 20 more_said "$before"
+}
+more_said() { [ "$(said)" -gt "$1" ]; }
+check "B says a line in the open thread" b_says "in the thread now"
+check "a line in the open thread raises no toast" eval '! within 3 toast_says "in the thread now"'
+xdotool key Escape
+check "Escape closes the thread: B's next line toasts again" \
+  eval 'b_says "after escape" && within 10 toast_says "after escape"'
+check "B says a third line" eval 'b_says "third line" && within 10 toast_says "third line"'
+
+# Her thread again: the list shows her lines in order, each after her name.
+# The texts inside the list's box, top to bottom (rows are laid out from the end up).
+list_texts() {
+  last_tree | jq -r '(.elements[] | select(.id == "korvo-tolka-lines")) as $l
+    | [.elements[] | select(.text and .y >= $l.y and .y < $l.y + $l.h
+                            and .x >= $l.x and .x < $l.x + $l.w)]
+    | sort_by(.y, .x) | .[].text'
+}
+last_lines() { list_texts | grep -vxF 'Bea:' | tail -n "$1" | paste -sd '|'; }
+click_id "$row"
+check "her lines are listed in order" \
+  within 10 eval '[ "$(last_lines 3)" = "in the thread now|after escape|third line" ]'
+check "each after her name" eval 'list_texts | grep -qxF "Bea:"'
+# The box of the element showing exactly $1.
+text_box() {
+  last_tree | jq -r --arg t "$1" '.elements[] | select(.text == $t) | "\(.y|floor) \(.h|floor)"' | head -1
+}
+in_view() {
+  local y h ly lx lw lh
+  read -r y h < <(text_box "$1")
+  read -r lx ly lw lh < <(box_of korvo-tolka-lines)
+  [ -n "$y" ] && [ -n "$ly" ] && [ $((y + h)) -le $((ly + lh)) ] && [ "$y" -ge "$ly" ]
+}
+check "B says a fourth line" b_says "fourth line"
+check "it comes at the end of the list, in view" \
+  within 10 eval '[ "$(last_lines 1)" = "fourth line" ] && in_view "fourth line"'
+
+# A line typed into the composer goes to B on Enter.
+click_id korvo-tolka-composer
+xdotool type --delay 25 -- "hello from A"
+xdotool key Return
+check "Enter sends the composer's line: B receives it" within 20 b_logged "hello from A"
+check "the sent line joins the list" within 10 eval 'list_texts | grep -qxF "hello from A"'
+import -window root "${shot%.png}_lines.png" 2>/dev/null || fail "no screenshot of the lines"
 [ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; }
 finish

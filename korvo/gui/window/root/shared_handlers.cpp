@@ -4,7 +4,7 @@
 
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/stats/stats_page_state.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_toolbar.h"
 #include "korvo/gui/window/session/endpoints.h"
@@ -75,7 +75,7 @@ ClickHandler on_toggle_sidebar(WeakEntity<KorvoView> self) {
 
 ClickHandler on_chat_contact_remove(WeakEntity<KorvoView> self, std::string contact) {
   return handler(std::move(self), [contact = std::move(contact)](KorvoView& v, Context&) {
-    auto& armed = v.pages.get<tolka_chat::ChatPageState>().armed_contact;
+    auto& armed = v.pages.get<tolka_chat::ChatState>().pending_removal;
     if (armed && *armed == contact) {
       armed.reset();
       v.shell.ports().chat->remove_contact(contact);

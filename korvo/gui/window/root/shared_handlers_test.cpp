@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "korvo/gui/text_input/folder_picker.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
+#include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/root/root_services.h"
@@ -71,7 +71,7 @@ TEST(SharedHandlers, AContactGoesOnTheSecondPressOnItAndHandlersOutliveNoWindow)
   press(b);
   press(b);
   EXPECT_EQ(chat->removed, std::vector<std::string>{"B"});
-  EXPECT_FALSE(w->view->pages.get<tolka_chat::ChatPageState>().armed_contact)
+  EXPECT_FALSE(w->view->pages.get<tolka_chat::ChatState>().pending_removal)
       << "disarmed after the removal";
 
   const auto sidebar = on_toggle_sidebar(w->view->self);

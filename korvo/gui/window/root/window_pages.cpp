@@ -47,6 +47,7 @@
 #include "korvo/gui/stats/stats_window.h"
 #include "korvo/gui/tasks/tasks_view.h"
 #include "korvo/gui/tasks/tasks_window.h"
+#include "korvo/gui/tolka_chat/chat_keys.h"
 #include "korvo/gui/tolka_chat/chat_notices.h"
 #include "korvo/gui/tolka_chat/chat_window.h"
 #include "korvo/gui/tolka_panel/tolka_panel_window.h"
@@ -78,13 +79,20 @@ bool overview_and_process_upkeep(KorvoView& view, korvo_ui::Context& cx) {
   return overview || process;
 }
 
+// What the chat heard, then the chat page's own step on the same snapshot.
+bool chat_events_and_page(KorvoView& view, korvo_ui::Context& cx) {
+  const bool events = tolka_chat::show_chat_events(view, cx);
+  const bool page = tolka_chat::chat_page_step(view, cx);
+  return events || page;
+}
+
 constexpr std::array<PumpStep, 42> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
     {"machine store watch", &watch_machine_store},
     {"remote-access state", &watch_remote_access},
     {"chat social state", &watch_chat_social},
-    {"chat events", &tolka_chat::show_chat_events},
+    {"chat events", &chat_events_and_page},
     {"seconds clock", &settings_page::tick_seconds_clock},
     {"session connection events", &drain_session_connection},
     {"stop after the move", &start_stop_after_attach},

@@ -10,13 +10,9 @@
 #include "korvo/gui/files/files_tab_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/theme.h"
-#include "korvo/gui/tolka_chat/chat_page_state.h"
-#include "korvo/gui/tolka_chat/chat_window.h"
-#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
-#include "korvo/gui/window/testing/recording_notices_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_ui/harness.h"
@@ -233,29 +229,6 @@ TEST(RightSidebarNav, ANewWindowOpensOnTheSavedSidebar) {
   EXPECT_TRUE(view->layout_motion.open);
   EXPECT_EQ(view->layout_motion.width, 480);
   EXPECT_EQ(view->right_sidebar.tab, RightSidebarTab::Changes);
-}
-
-TEST(RightSidebarNav, AChatNotificationOpensItsThreadAndIsWithdrawn) {
-  const struct {
-    const char* name;
-    tolka_chat::ChatThread thread;
-    const char* withdrawn;
-  } kCases[] = {
-      {"#ops", {tolka_chat::ChatThread::Kind::Channel, "ops", {}}, "tolka-#ops"},
-      {"ops", {tolka_chat::ChatThread::Kind::Contact, "ops", {}}, "tolka-ops"},
-      {"#", {tolka_chat::ChatThread::Kind::Channel, "", {}}, "tolka-#"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    testing::AttachFixture f;
-    auto view = f.open_window();
-    view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      tolka_chat::open_chat_from_notification(v, cx, c.name);
-    });
-    EXPECT_EQ(view->pages.get<tolka_chat::ChatPageState>().thread, c.thread);
-    EXPECT_TRUE(view->pages.get<tolka_chat::ChatWindow>().open);
-    EXPECT_EQ(f.notices->withdrawn, std::vector<std::string>{c.withdrawn});
-  }
 }
 
 TEST(RightSidebarNav, ThePortsIconCarriesADotWhileForwardsAreActive) {
