@@ -112,6 +112,7 @@ Element section(const GithubLook& look, std::string caption, Element child) {
   return style::section_card(look.theme)
       .id(std::move(id))
       .mt(px(12))
+      .px(px(12))
       .gap(px(8))
       .child(style::muted_label(look.theme, std::move(caption), at_least_8(look.ui_size - 2)))
       .child(std::move(child));
