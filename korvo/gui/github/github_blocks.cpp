@@ -16,6 +16,7 @@ using style::to_hsla;
 
 constexpr float kLineGap = 8;
 constexpr float kEmptyIcon = 24;
+constexpr float kTitleMaxWidth = 700;
 
 }  // namespace
 
@@ -43,6 +44,7 @@ Element title_block(const GithubLook& look, std::string title, std::string subti
                       .gap(px(4))
                       .child(div()
                                  .id("korvo-github-title-text")
+                                 .max_w(px(kTitleMaxWidth))
                                  .text_size(px(at_least_8(look.ui_size + 9)))
                                  .font_weight(600)
                                  .text_color(to_hsla(look.theme.panel_fg))
