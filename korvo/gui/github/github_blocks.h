@@ -26,7 +26,8 @@ float at_least_8(float size);
 // The theme colour of `tint`; None gives `fallback`.
 style::Rgba tint_color(const style::Theme& theme, Tint tint, style::Rgba fallback);
 
-// The title at max(U + 9, 8) px, at most 700 px wide, over the subtitle (left out when empty) in `muted`.
+// The title at max(U + 9, 8) px, at most 700 px wide, over the subtitle (left out when empty) in
+// `muted`.
 korvo_ui::Element title_block(const GithubLook& look, std::string title, std::string subtitle);
 
 // Pills at max(U − 2, 8), each "korvo-github-badge-{label}"; a tinted one in its colour.

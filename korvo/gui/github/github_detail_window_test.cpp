@@ -104,10 +104,9 @@ TEST(GithubRowsWindow, IconsPillsAndCaptionsOfEachKindOfRow) {
   other.event = "pull_request";
   other.actor = "ann";
   other.url = "http://x";
-  p.account->set_runs("alice/tool", std::vector{run(1, "completed", "success"),
-                                                run(2, "completed", "failure"),
-                                                run(3, "in_progress", "failure"),
-                                                run(4, "waiting", ""), other});
+  p.account->set_runs("alice/tool",
+                      std::vector{run(1, "completed", "success"), run(2, "completed", "failure"),
+                                  run(3, "in_progress", "failure"), run(4, "waiting", ""), other});
   const style::Theme& theme = p.w.view->theme;
 
   p.go(github::RepoRoute{"alice/tool"});
@@ -180,7 +179,8 @@ TEST(GithubDetailWindow, APullRequestShowsItsBadgesLinesDescriptionAndComments) 
   fix_clock(p, now);
   p.account->set_pull_detail(pull_seven());
   p.go(github::PullRoute{7, "alice/tool"});
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
   const style::Theme& theme = p.w.view->theme;
 
   EXPECT_EQ(p.text("korvo-github-title-text"), "Add the frobnicator");
@@ -205,8 +205,8 @@ TEST(GithubDetailWindow, APullRequestShowsItsBadgesLinesDescriptionAndComments) 
   p.w.redraw();
   const QImage image = p.w.window.render_image();
   // Every comment after the first has a line over it; the first has none.
-  for (const auto& [id, line] : {std::pair{"korvo-github-comment-0", false},
-                                 std::pair{"korvo-github-comment-1", true}}) {
+  for (const auto& [id, line] :
+       {std::pair{"korvo-github-comment-0", false}, std::pair{"korvo-github-comment-1", true}}) {
     const QRectF box = *p.w.window.bounds(id);
     const int x = static_cast<int>(box.right()) - 4;
     const int top = static_cast<int>(box.top());
@@ -251,7 +251,8 @@ TEST(GithubDetailWindow, AnIssueShowsWhoOpenedItTheCountAndItsAssignees) {
   issue.issue.body = "It *breaks*.";
   p.account->set_issue_detail(issue);
   p.go(github::IssueRoute{3, "alice/tool"});
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
 
   EXPECT_EQ(p.text("korvo-github-subtitle"), "alice/tool#3");
   EXPECT_EQ(p.text("korvo-github-badges"), "Closed");
@@ -285,12 +286,12 @@ TEST(GithubDetailWindow, BodiesAreParsedOnceAndTimesAgeOnThePagesClock) {
   auto now = std::make_shared<std::int64_t>(noon());
   fix_clock(p, now);
   auto counting = std::make_shared<CountingMarkdown>();
-  p.w.view.update([&](KorvoView& v, korvo_ui::Context&) {
-    v.pages.get<GithubPage>().markdown = counting;
-  });
+  p.w.view.update(
+      [&](KorvoView& v, korvo_ui::Context&) { v.pages.get<GithubPage>().markdown = counting; });
   p.account->set_pull_detail(pull_seven());
   p.go(github::PullRoute{7, "alice/tool"});
-  p.until([](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
+  p.until(
+      [](const GithubPage& g) { return std::holds_alternative<github::DetailShown>(g.detail); });
   EXPECT_EQ(counting->parses, 3) << "the description and two comments";
   for (int i = 0; i < 100; ++i) p.w.redraw();
   EXPECT_EQ(counting->parses, 3) << "redraws reuse the parsed bodies";

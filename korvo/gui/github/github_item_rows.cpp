@@ -51,8 +51,8 @@ Element item_row(KorvoView& v, const GithubLook& look, const ItemSummary& item, 
   Element title = div().flex().flex_row().items_center().gap(px(6)).min_w(px(0)).child(
       line_text(item.title, look.ui_size, look.theme.panel_fg));
   if (item.draft) {
-    title.child(style::outline_tag("Draft", look.theme, at_least_8(look.ui_size - 2))
-                    .id(id + "-draft"));
+    title.child(
+        style::outline_tag("Draft", look.theme, at_least_8(look.ui_size - 2)).id(id + "-draft"));
   }
   const std::string caption =
       github_pull_meta(item, style::relative_time_since_at(item.updated_at, look.now));
@@ -61,7 +61,8 @@ Element item_row(KorvoView& v, const GithubLook& look, const ItemSummary& item, 
       .child(two_lines(look, std::move(title), caption, id + "-meta"))
       .on_click(view_click(v.self, [pull, number = item.number, repo = item.repo](
                                        KorvoView& view, korvo_ui::Context& cx) {
-        GithubNav route = pull ? GithubNav(PullRoute{number, repo}) : GithubNav(IssueRoute{number, repo});
+        GithubNav route =
+            pull ? GithubNav(PullRoute{number, repo}) : GithubNav(IssueRoute{number, repo});
         open(view.pages.get<GithubPage>(), std::move(route), false);
         github_refresh(view, cx);
         cx.notify();
@@ -70,7 +71,8 @@ Element item_row(KorvoView& v, const GithubLook& look, const ItemSummary& item, 
 
 std::string run_caption(const RunSummary& run, std::int64_t now) {
   return style::joined_meta_line_at(
-      style::MetaRecord{run.workflow, run.number, {run.branch, run.event, run.actor}, run.updated_at},
+      style::MetaRecord{
+          run.workflow, run.number, {run.branch, run.event, run.actor}, run.updated_at},
       now);
 }
 

@@ -11,7 +11,8 @@ using markdown::MdKind;
 using markdown::MdNode;
 
 void drop_rules(MdNode& node) {
-  std::erase_if(node.children, [](const MdNode& child) { return child.kind == MdKind::ThematicBreak; });
+  std::erase_if(node.children,
+                [](const MdNode& child) { return child.kind == MdKind::ThematicBreak; });
   for (MdNode& child : node.children) drop_rules(child);
 }
 

@@ -48,7 +48,9 @@ void GithubPageWindow::settle() {
 
 github::GithubPage& GithubPageWindow::page() { return w.view->pages.get<github::GithubPage>(); }
 
-std::string GithubPageWindow::text(std::string_view id) { return w.window.text(id).value_or("<none>"); }
+std::string GithubPageWindow::text(std::string_view id) {
+  return w.window.text(id).value_or("<none>");
+}
 
 bool GithubPageWindow::shows(std::string_view id) { return w.window.bounds(id).has_value(); }
 

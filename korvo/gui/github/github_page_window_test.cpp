@@ -16,8 +16,8 @@ namespace korvo::gui {
 namespace {
 
 using github::GithubPage;
-using testing::GithubPageWindow;
 using korvo_ui::px;
+using testing::GithubPageWindow;
 
 TEST(GithubPageWindow, ARepositoryOpensWithItsHeaderAndBackLeavesAnEmptyPage) {
   GithubPageWindow p;

@@ -47,8 +47,7 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
   if (repo.is_private) first.child(style::outline_tag("Private", look.theme, pill));
   if (repo.fork) first.child(style::outline_tag("Fork", look.theme, pill));
   if (repo.archived) first.child(style::outline_tag("Archived", look.theme, pill));
-  std::string second =
-      repo.description.empty() ? branch_caption(repo, look.now) : repo.description;
+  std::string second = repo.description.empty() ? branch_caption(repo, look.now) : repo.description;
   const bool pinned = is_pinned(v.settings.github_pinned, repo.full_name);
   Element chip = div()
                      .id("korvo-github-list-pin-" + repo.full_name)

@@ -56,7 +56,8 @@ RowIcon run_icon(RunStatusClass rank) {
 }
 
 std::string github_pull_meta(const ItemSummary& item, const std::optional<std::string>& updated) {
-  std::vector<std::string> parts{fmt::format("#{}", item.number), fmt::format("by {}", item.author)};
+  std::vector<std::string> parts{fmt::format("#{}", item.number),
+                                 fmt::format("by {}", item.author)};
   if (updated) parts.push_back(fmt::format("updated {}", *updated));
   if (item.comments != 0) parts.push_back(counted(item.comments, "comment", "comments"));
   if (!item.branch.empty()) parts.push_back(item.branch);
@@ -77,7 +78,8 @@ std::string title_case_state(std::string_view state) {
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z')
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');
   return out;
 }
 

@@ -58,7 +58,8 @@ TEST(GithubTexts, APullRequestsCaptionLeavesOutWhatItLacks) {
   EXPECT_EQ(github_pull_meta(item, std::nullopt), "#7 · by ann · 1 comment");
   item.comments = 2;
   item.branch = "feat";
-  EXPECT_EQ(github_pull_meta(item, "just now"), "#7 · by ann · updated just now · 2 comments · feat");
+  EXPECT_EQ(github_pull_meta(item, "just now"),
+            "#7 · by ann · updated just now · 2 comments · feat");
 }
 
 TEST(GithubTexts, BadgesOfStateReviewAndMerge) {
@@ -131,7 +132,8 @@ TEST(GithubTexts, TheLinesUnderAPullRequestsTitle) {
   detail.pull.base = "main";
   detail.changed_files = 1;
   EXPECT_EQ(pull_change_line(detail), "+0 \u22120 across 1 file · no checks");
-  EXPECT_EQ(pull_merge_line(detail.pull, "3h ago"), "ann wants to merge feat into main · updated 3h ago");
+  EXPECT_EQ(pull_merge_line(detail.pull, "3h ago"),
+            "ann wants to merge feat into main · updated 3h ago");
   EXPECT_EQ(pull_merge_line(detail.pull, std::nullopt), "ann wants to merge feat into main");
   detail.additions = 12;
   detail.deletions = 3;
