@@ -108,7 +108,7 @@ struct PageApplied {
   std::optional<std::string> toast;  // a forced list's failure
 };
 // A detail for the page on top is kept with its bodies parsed (through `page.markdown`, once
-// each); a failed one drops the last.
+// each); a failed one drops the bodies kept before.
 PageApplied apply(GithubPage& page, GithubPageMsg message);
 
 // The slot of `tab`'s list (issues, pulls or runs) as its load state.
