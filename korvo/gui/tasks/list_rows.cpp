@@ -75,7 +75,8 @@ Element group_header(const TaskGroup& group, bool collapsed, bool focused, const
       .cursor_pointer()
       .child(style::disclosure_chevron("korvo-tasks-chevron-" + word, !collapsed, true,
                                        focused ? t.accent : t.muted, sized(in.ui_size, -1)))
-      .child(style::task_status_icon(group.status, t, sized(in.ui_size, 0)))
+      .child(style::task_status_icon(group.status, t, sized(in.ui_size, 0))
+                 .id("korvo-tasks-glyph-" + word))
       .child(small_text(in, std::string(status_label(group.status)), t.panel_fg, -1))
       .child(small_text(in, std::to_string(group.tasks.size()), t.muted, -1))
       .on_click([toggle = on.toggle_group, status = group.status](const korvo_ui::ClickEvent&,
