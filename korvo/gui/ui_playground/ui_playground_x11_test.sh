@@ -5,7 +5,8 @@
 # second time a second window; the page shows its first status and both pickers' choices, a click
 # on Primary reports itself in the status line, the QR code scrolled into view decodes to its
 # pairing link with qrencode's modules, the task states and the board further down show, Escape
-# closes one playground and Ctrl+Shift+W the other, and the main window stays. Screenshots go to SHOTS.
+# closes one playground and Ctrl+Shift+W the other, and the main window stays. Screenshots go to
+# SHOTS.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" ui_playground_x11_test.sh KORVO FAKE_DASKO SHOTS
 set -u
 korvo=$1
