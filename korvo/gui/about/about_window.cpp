@@ -83,14 +83,17 @@ Element AboutView::render(korvo_ui::Window&, korvo_ui::Context&) {
                         .gap(rem(0.25));
   heading.child(korvo_ui::svg_from_bytes(mark_bytes()).w(px(kMarkSize)).h(px(kMarkSize)));
   heading.child(div()
+                    .id("korvo-about-name")
                     .text_size(px(sized(s, 15)))
                     .text_color(to_hsla(theme_.accent))
                     .child(text("korvo")));
   heading.child(div()
+                    .id("korvo-about-version")
                     .text_size(px(sized(s, -1)))
                     .text_color(to_hsla(theme_.muted))
                     .child(text("version " + version_)));
   heading.child(div()
+                    .id("korvo-about-daemon")
                     .text_size(px(sized(s, -2)))
                     .text_color(to_hsla(theme_.muted))
                     .child(text(daemon_version_ ? "dasko " + *daemon_version_
@@ -102,10 +105,12 @@ Element AboutView::render(korvo_ui::Window&, korvo_ui::Context&) {
                    .flex()
                    .flex_col()
                    .child(div()
+                              .id(std::string("korvo-about-credit-") + credit.title)
                               .text_size(px(sized(s, 0)))
                               .text_color(to_hsla(theme_.fg))
                               .child(text(credit.title)))
                    .child(div()
+                              .id(std::string("korvo-about-credit-") + credit.title + "-about")
                               .text_size(px(sized(s, -2)))
                               .text_color(to_hsla(theme_.muted))
                               .child(text(credit.description))));

@@ -134,7 +134,10 @@ Element AppearancesPage::render(korvo_ui::Window& window, korvo_ui::Context&) {
                  .p(px(kPagePadding))
                  .child(color_scheme_section(s))
                  .child(theme_section(s))
-                 .child(fonts_section(s, height)));
+                 .child(fonts_section(s, height))
+                 .child(transparency_section(s))
+                 .child(window_section(s))
+                 .child(terminal_section(s)));
 
   if (view_.open_picker) {
     // Over the page: a press outside the picker closes it, and the page keeps still meanwhile.

@@ -80,6 +80,9 @@ class AppearancesPage final : public style::AppearanceEdits {
   korvo_ui::Element fonts_section(float ui_size, float window_height);
   korvo_ui::Element font_row(FontSlot slot, float ui_size, float window_height);
   korvo_ui::Element font_picker(FontSlot slot, float text_size, float window_height);
+  korvo_ui::Element transparency_section(float ui_size);
+  korvo_ui::Element window_section(float ui_size);
+  korvo_ui::Element terminal_section(float ui_size);
 
   korvo_ui::App& app_;
   korvo_ui::Window& window_;

@@ -13,6 +13,7 @@
 #include "korvo/gui/appearances/appearances_test_support.h"
 #include "korvo/gui/appearances/font_picker_placement.h"
 #include "korvo/gui/appearances/theme_catalogue.h"
+#include "korvo/gui/style/checkbox.h"
 #include "korvo_ui/harness.h"
 #include "korvo_ui/window.h"
 
@@ -43,6 +44,9 @@ struct PageFixture {
     t.set_root(*page);
     AppearancesPage::start(*page);
     t.draw();
+    // The opening's animations (a checked box's mark fading in) end first: the harness draws
+    // no frame after an input while one runs.
+    t.advance(style::kCheckFadeDuration);
   }
 
   AppearancesView& view() { return (*page)->view(); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <variant>
 
 #include "korvo/gui/appearances/font_families.h"
 #include "korvo/gui/jobs/machine_messages.h"
@@ -46,5 +47,11 @@ AppearancesView::AppearancesView(AppearancesOpening opening)
 }
 
 AppearancesView::~AppearancesView() = default;
+
+std::chrono::seconds theme_list_interval_for(const korvo_client::control::Endpoint& target) {
+  return std::holds_alternative<korvo_client::control::SshEndpoint>(target.kind())
+             ? kMachineThemeListInterval
+             : kThemeListInterval;
+}
 
 }  // namespace korvo::gui::appearances

@@ -50,6 +50,8 @@ using WindowIsDark = std::function<bool()>;
 inline constexpr std::chrono::seconds kThemeListInterval{1};
 inline constexpr std::chrono::seconds kMachineThemeListInterval{5};
 inline constexpr std::chrono::seconds kOpeningFetchLead{11};
+// kMachineThemeListInterval for an SSH target, else kThemeListInterval.
+std::chrono::seconds theme_list_interval_for(const korvo_client::control::Endpoint& target);
 
 // What the window opens with.
 struct AppearancesOpening {

@@ -1,29 +1,36 @@
 #!/usr/bin/env bash
-# The Appearances window on a real X server (run under xvfb-run), against the fake daemon that
-# lists four themes with noir active:
-#  1. Ctrl+Shift+, opens "Appearances", 640x600, never smaller than 520x440, and the window lists
-#     the daemon's themes on the session's socket;
-#  2. a second Ctrl+Shift+, opens a second window;
-#  3. with both closed, the daemon hears no more than the main window's own theme polls.
+# The Appearances window on a real X server (run under xvfb-run), read through KORVO_DEBUG_TREE,
+# against the fake daemon that lists four themes with rose-pine-dawn active:
+#  1. Ctrl+Shift+, in the main window opens "Appearances", 640x600, never smaller than 520x440; it
+#     lists the daemon's themes on the session's socket and, within 2 s, draws its background in
+#     rose-pine-dawn's window colour;
+#  2. under Dark, a click on the noir row sends theme.use for noir;
+#  3. Ctrl+Shift+, in an Appearances window (the key is the application's) opens a second, and
+#     the korvo menu's Appearances a third;
+#  4. with all closed by Escape, the daemon hears no more than the main window's own theme polls.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" appearances_x11_test.sh KORVO FAKE_DASKO
 set -u
 korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
+source "$(dirname "$0")/../settings/settings_x11_lib.sh"
+source "$(dirname "$0")/../window/testing/aux_window_x11_lib.sh"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home PATH=/usr/bin:/bin
 export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
+export KORVO_DEBUG_TREE=$work/tree.jsonl
 unset DASKO_SESSION DASKO_BIN
 mkdir -p "$DASKO_HOME" "$HOME"
 cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
 {"steps": [{"frame": {}}],
  "api": {"default": {"result": {}},
          "replies": {"theme.list": {"result": {"themes": [
-             {"id": "noir", "appearance": "dark", "active": true},
-             {"id": "rose-pine-dawn", "appearance": "light", "active": false},
+             {"id": "noir", "appearance": "dark", "active": false},
+             {"id": "rose-pine-dawn", "appearance": "light", "active": true},
              {"id": "plain", "appearance": "terminal", "active": false},
              {"id": "contrast", "appearance": "high-contrast", "active": false}]}}}}}
 JSON
+dawn_window_bg='255 250 243'
 
 appearances() { xdotool search --onlyvisible --name '^Appearances$' 2>/dev/null; }
 windows_open() { [ "$(appearances | wc -l)" -eq "$1" ]; }
@@ -32,25 +39,72 @@ wait_for() {
   return 1
 }
 theme_lists() { grep -c 'theme.list' "$FAKE_DASKO_LOG" 2>/dev/null || echo 0; }
+# The colour of pixel (3, 3) of window $1, the page's padding in the window colour, as "r g b".
+corner_colour() {
+  local geometry left top
+  geometry=$(xwininfo -id "$1")
+  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+  import -window root -depth 8 -crop "1x1+$((left + 3))+$((top + 3))" txt:- 2>/dev/null |
+    tail -1 | sed -E 's/^[^(]*\(([0-9]+),([0-9]+),([0-9]+).*/\1 \2 \3/'
+}
+# Window $1's background is the colour $2 ("r g b"), give or take the kit's rounding.
+background_is() {
+  local got; got=$(corner_colour "$1")
+  awk -v a="$got" -v b="$2" 'BEGIN { split(a, x); split(b, y)
+    for (i = 1; i <= 3; i++) if (x[i] == "" || x[i] - y[i] > 2 || y[i] - x[i] > 2) exit 1 }'
+}
+# Within 2 s, a bound a person notices: not scaled.
+within_2s() {
+  local deadline=$(($(date +%s%N) + 2000000000 * wait_scale))
+  while [ "$(date +%s%N)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+# Window $1 has the keys, as after a person clicks into it, then Ctrl+Shift+, is typed (through
+# the server, as a keyboard does: a key sent to a window directly can be left held).
+press_in() {
+  xdotool windowfocus --sync "$1" 2>/dev/null
+  xdotool key ctrl+shift+comma
+}
+in_appearances() { in_window korvo-appearances "$@"; }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
 "$korvo" >"$work/korvo.log" 2>&1 &
 pid=$!
-if id=$(main_window $pid); then
-  xdotool windowactivate --sync "$id" 2>/dev/null
-  xdotool key --window "$id" ctrl+shift+comma
+if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
+  before=$(theme_lists)
+  press_in "$id"
   check "Ctrl+Shift+, opens Appearances" wait_for windows_open 1
   win=$(appearances | head -1)
   if [ -n "$win" ]; then
     geometry=$(xdotool getwindowgeometry "$win")
     check "it is 640x600" grep -q 'Geometry: 640x600' <<<"$geometry"
-    check "no smaller than 520x440" bash -c "xprop -id $win WM_NORMAL_HINTS | grep -q 'minimum size: 520 by 440'"
+    check "no smaller than 520x440" \
+      grep -q 'minimum size: 520 by 440' <<<"$(xprop -id "$win" WM_NORMAL_HINTS)"
+    check "within 2 s its background is rose-pine-dawn's window colour" \
+      within_2s background_is "$win" "$dawn_window_bg"
+    echo "background pixel: $(corner_colour "$win")"
+    # Appearances' own lists on top of the main window's poll, every 2 s.
+    check "it lists the daemon's themes" wait_for bash -c "[ \$(grep -c theme.list '$FAKE_DASKO_LOG') -gt $((before + 2)) ]"
+
+    check "the scheme row shows" wait_for in_appearances has_id korvo-color-scheme-dark
+    window_click korvo-color-scheme-dark "$win" korvo-appearances
+    check "Dark is chosen and saved" \
+      wait_for bash -c "test \"\$(jq -r .color_scheme '$KORVO_HOME/settings.json' 2>/dev/null)\" = dark"
+    check "the noir row shows" wait_for in_appearances has_id korvo-theme-noir
+    window_click korvo-theme-noir "$win" korvo-appearances
+    check "a click on noir sends theme.use for noir" \
+      wait_for bash -c "grep 'theme.use' '$FAKE_DASKO_LOG' | grep -q noir"
   fi
-  before=$(theme_lists)
-  check "it lists the daemon's themes" wait_for bash -c "[ \$(grep -c theme.list '$FAKE_DASKO_LOG') -gt $((before + 2)) ]"
-  xdotool windowactivate --sync "$id" 2>/dev/null
-  xdotool key --window "$id" ctrl+shift+comma
-  check "a second press opens a second window" wait_for windows_open 2
+
+  # The key is the application's: in an Appearances window it opens another.
+  press_in "$win"
+  check "Ctrl+Shift+, in an Appearances window opens a second" wait_for windows_open 2
+  korvo_menu 4
+  check "the korvo menu's Appearances opens a third" wait_for windows_open 3
+  pause 1
+  check "and no more" windows_open 3
+
   # Escape closes a window with no font picker open.
   for w in $(appearances); do
     xdotool windowfocus --sync "$w" 2>/dev/null
@@ -58,7 +112,7 @@ if id=$(main_window $pid); then
     xdotool key Escape
     wait_for bash -c "! xdotool search --onlyvisible --name '^Appearances\$' | grep -qx $w"
   done
-  check "both close" wait_for windows_open 0
+  check "all close" wait_for windows_open 0
   sleep 1
   before=$(theme_lists)
   sleep 3  # an absence is measured over time

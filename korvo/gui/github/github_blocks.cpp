@@ -47,9 +47,11 @@ Element badge_row(const GithubLook& look, std::vector<Badge> badges) {
   Element row = div().id("korvo-github-badges").flex().flex_row().gap(px(6)).pt(px(kLineGap));
   const float size = at_least_8(look.ui_size - 2);
   for (Badge& badge : badges) {
-    row.child(badge.alert
-                  ? style::tinted_tag(std::move(badge.label), look.theme.alert, look.theme, size)
-                  : style::outline_tag(std::move(badge.label), look.theme, size));
+    std::string id = "korvo-github-badge-" + badge.label;
+    row.child((badge.alert
+                   ? style::tinted_tag(std::move(badge.label), look.theme.alert, look.theme, size)
+                   : style::outline_tag(std::move(badge.label), look.theme, size))
+                  .id(std::move(id)));
   }
   return row;
 }

@@ -1,11 +1,12 @@
 // The GitHub page in a headless main window on a fake account: a repository opened as the
-// sidebar opens it (header, badges, meta line, tab counts, Copy Link, Open on GitHub, Back), the
-// repository list's titles and states, the tab's slot states and fetches, the stack's detail
-// states, the pin and the refused thread.
+// sidebar opens it (header, badges and their tint, meta line, tab counts, Copy Link, Open on
+// GitHub, Back), the repository list's titles and states, the tabs' slot states, empty texts and
+// fetches, the stack's detail states, the pin and the refused thread.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "korvo/gui/github/account_fake.h"
 #include "korvo/gui/github/github_page.h"
@@ -137,6 +138,43 @@ TEST(GithubPageWindow, ARepositoryOpensWithItsHeaderAndBackLeavesAnEmptyPage) {
   EXPECT_FALSE(p.shows("korvo-github-header")) << "an empty stack draws no header";
 }
 
+TEST(GithubPageWindow, OnlyArchivedIsTintedCountsShowAtZeroAndEachEmptyTabSaysSo) {
+  PageWindow p;
+  p.w.view.update([](KorvoView& v, korvo_ui::Context&) { v.github.repositories[2].fork = true; });
+  p.account->set_issues("bob/x", std::vector<github::ItemSummary>{});
+  p.account->set_pulls("bob/x", std::vector<github::ItemSummary>{});
+  p.account->set_runs("bob/x", std::vector<github::RunSummary>{});
+  p.go(github::RepoRoute{"bob/x"});
+  EXPECT_EQ(p.text("korvo-github-badges"), "PublicForkArchived");
+  const korvo_ui::Hsla alert = style::to_hsla(p.w.view->theme.alert);
+  for (const auto& [badge, tinted] :
+       {std::pair{"Public", false}, std::pair{"Fork", false}, std::pair{"Archived", true}}) {
+    const korvo_ui::Style* look = p.w.style_of(std::string("korvo-github-badge-") + badge);
+    ASSERT_TRUE(look) << badge;
+    EXPECT_EQ(look->text.color == alert, tinted) << badge;
+  }
+  EXPECT_EQ(p.text("korvo-github-tab-count-Issues"), "0");
+  EXPECT_EQ(p.text("korvo-github-tab-count-Pull Requests"), "0");
+  EXPECT_FALSE(p.shows("korvo-github-tab-count-Actions"));
+
+  struct Tab {
+    const char* label;
+    bool (*loaded)(const GithubPage&);
+    const char* empty;
+  };
+  const Tab tabs[] = {
+      {"Issues", [](const GithubPage& g) { return g.issues.loaded; }, "No open issues"},
+      {"Pull Requests", [](const GithubPage& g) { return g.pulls.loaded; },
+       "No open pull requests"},
+      {"Actions", [](const GithubPage& g) { return g.runs.loaded; }, "No workflow runs"},
+  };
+  for (const Tab& tab : tabs) {
+    p.w.window.click(std::string("korvo-github-tab-") + tab.label);
+    p.until(tab.loaded);
+    EXPECT_EQ(p.text("korvo-github-empty"), tab.empty) << tab.label;
+  }
+}
+
 TEST(GithubPageWindow, TheRepositoryListNamesTheAccountsOwnShortAndOpensARepository) {
   PageWindow p;
   p.go(github::ReposRoute{});
@@ -151,11 +189,18 @@ TEST(GithubPageWindow, TheRepositoryListNamesTheAccountsOwnShortAndOpensAReposit
   p.w.window.click("korvo-github-list-pin-alice/tool");
   EXPECT_EQ(p.w.view->settings.github_pinned, std::vector<std::string>{"alice/tool"});
   EXPECT_EQ(p.page().stack.size(), 1u) << "the chip does not open the repository";
+  p.w.window.click("korvo-github-list-pin-alice/tool");
+  EXPECT_TRUE(p.w.view->settings.github_pinned.empty()) << "a second press unpins";
+  p.w.window.click("korvo-github-list-pin-alice/tool");
 
   p.w.window.click("korvo-github-list-alice/tool");
   p.w.redraw();
   ASSERT_EQ(p.page().stack.size(), 2u);
   EXPECT_EQ(p.text("korvo-github-pin"), "Unpin");
+
+  p.w.view.update([](KorvoView& v, korvo_ui::Context&) { v.github.repositories.resize(1); });
+  p.go(github::ReposRoute{});
+  EXPECT_EQ(p.text("korvo-github-subtitle"), "1 repository · most recently pushed first");
 
   p.w.view.update([](KorvoView& v, korvo_ui::Context&) {
     v.github.loaded = false;

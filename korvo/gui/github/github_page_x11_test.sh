@@ -6,7 +6,11 @@
 #  1. the sidebar's row of alice/tool opens the page on the repository: its name over its url,
 #     "Private", its meta line, the Issues and Pull Requests counts;
 #  2. Copy Link puts the url on the clipboard with "Copied link"; Open on GitHub hands it to
-#     xdg-open; Back leaves an empty page.
+#     xdg-open; Back leaves an empty page;
+#  3. the section's menu (a native menu, picked with its keys) opens All Repositories, which lists
+#     both without Copy Link or Open on GitHub; its pin chip stores the pin in the store's
+#     ui_state without opening the repository, and its row opens the repository, pinned;
+#  4. a pin stored as "Alice/Tool" reads as alice/tool's after a restart.
 # Screenshots stay in SHOTS.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" github_page_x11_test.sh KORVO FAKE_DASKO SHOTS
 set -u
@@ -58,22 +62,32 @@ centre() {
       "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
 }
 wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
+# A click at the middle of element $1 (with button $2, left by default).
 click() {
   local x y
   read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
+  click_tree_point "$id" "$x" "$y" "${2:-1}"
 }
 shot() { import -window root "$shots/$1.png"; }
 clipboard_is() { test "$(xclip -o -sel clip 2>/dev/null)" = "$1"; }
 opened() { grep -qxF "$1" "$OPEN_LOG" 2>/dev/null; }
-
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool; then
+db=$KORVO_HOME/korvo.db
+stored_pins() {
+  sqlite3 "$db" "SELECT body FROM docs WHERE name = 'ui_state'" 2>/dev/null | jq -c '.github_pinned'
+}
+pins_are() { test "$(stored_pins)" = "$1"; }
+# Starts the program; its main window's id in $id, once the sidebar shows alice/tool's row.
+start_korvo() {
+  "$korvo" >>"$work/korvo.log" 2>&1 &
+  pid=$!
+  id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool windowmove --sync "$id" 0 0 2>/dev/null
   xdotool windowsize --sync "$id" 1800 1000 2>/dev/null
+}
+
+"$fake_dasko" server start || fail "the fake daemon did not start"
+if start_korvo; then
   # 1. The sidebar's row.
   wait_for has_id korvo-gh-repo-alice/tool
   click korvo-gh-repo-alice/tool
@@ -96,8 +110,47 @@ if id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool; then
   click korvo-github-back
   check "Back leaves an empty page" wait_for lacks_id korvo-github-header
   shot github_back
+
+  # 3. The section's menu: a right press on its header; the first entry is All Repositories.
+  click korvo-github-toggle 3
+  if menu=$(menu_window "$id"); then
+    pause 0.3  # drawn on the next frame after it maps
+    shot github_menu
+    xdotool key Down Return  # the open menu holds the keyboard
+    check "All Repositories opens the list" \
+      wait_for shows_text "2 repositories · most recently pushed first"
+    check "with alice/tool" has_id korvo-github-list-alice/tool
+    check "and alice/site" has_id korvo-github-list-alice/site
+    check "without Copy Link" lacks_id korvo-github-copy
+    check "or Open on GitHub" lacks_id korvo-github-open
+    shot github_list
+    click korvo-github-list-pin-alice/tool
+    check "the chip stores the pin in ui_state" wait_for pins_are '["alice/tool"]'
+    check "without opening the repository" shows_text "2 repositories · most recently pushed first"
+    click korvo-github-list-alice/tool
+    check "the list's row opens the repository" wait_for has_id korvo-github-header
+    check "alice/tool again" wait_for shows_text "https://github.com/alice/tool"
+    check "pinned" wait_for shows_text "Unpin"
+    shot github_pinned
+  else
+    fail "a right press on the section's header opened no menu"
+  fi
 else
   fail "no window with the sidebar's repository row"
+fi
+stop $pid
+
+# 4. A pin stored in another case, read at the next start.
+sqlite3 "$db" "UPDATE docs SET body = json_set(body, '\$.github_pinned', json('[\"Alice/Tool\"]'))
+  WHERE name = 'ui_state'" || fail "sqlite3 could not store the pin"
+check "the pin is stored as Alice/Tool" pins_are '["Alice/Tool"]'
+: >"$KORVO_DEBUG_TREE"  # the frames of the program before are not this one's
+if start_korvo; then
+  click korvo-gh-repo-alice/tool
+  check "the repository opens after the restart" wait_for has_id korvo-github-header
+  check "and reads as pinned" wait_for shows_text "Unpin"
+else
+  fail "no window after the restart"
 fi
 stop $pid
 stop_fake

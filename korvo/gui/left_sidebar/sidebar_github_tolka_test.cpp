@@ -1,10 +1,11 @@
-// The left sidebar's GitHub repositories as the account and the list come, and its Tolka people
-// and daemons reordered by a drop.
+// The left sidebar's GitHub repositories as the account and the list come, the section
+// header's menu with their count, and its Tolka people and daemons reordered by a drop.
 #include "korvo/gui/left_sidebar/sidebar_sections.h"
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "korvo/gui/left_sidebar/sidebar_test_support.h"
 #include "korvo/gui/tolka_chat/chat_page_state.h"
 #include "korvo/gui/tolka_chat/chat_window_state.h"
+#include "korvo/gui/window/testing/recording_menus_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui {
@@ -64,6 +66,23 @@ TEST(SidebarGithub, TheFormFollowsTheAccountAndTheList) {
   s.w.view->settings.github_repositories = false;
   s.w.redraw();
   EXPECT_FALSE(s.w.window.bounds("korvo-github-toggle"));
+}
+
+TEST(SidebarGithub, TheHeadersMenuCountsTheAccountsRepositories) {
+  auto menus = std::make_shared<testing::RecordingMenus>();
+  ShellFixture f([&](AppPorts& ports) { ports.context_menus = menus; });
+  SidebarWindow s(f);
+  GithubState& g = s.w.view->github;
+  g.status = GithubAccountStatus::SignedIn;
+  g.login = "alice";
+  g.loaded = true;
+  g.repositories = {RepoSummary{.full_name = "alice/tool"}, RepoSummary{.full_name = "alice/x"}};
+  s.w.redraw();
+  s.w.window.click("korvo-github-toggle", korvo_ui::MouseButton::Right);
+  ASSERT_FALSE(menus->requests.empty());
+  const MenuRequest& asked = menus->requests.back();
+  EXPECT_TRUE(std::holds_alternative<GitHubTarget>(asked.target));
+  EXPECT_EQ(asked.repo_count, 2u) << "read as \"All Repositories · 2\"";
 }
 
 TEST(SidebarTolka, DroppingAPersonOnADaemonRewritesTheOrder) {

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/style/slider.h"
 
 namespace korvo::gui::style {
 namespace {
 
 constexpr float kStep = 0.05f;
 constexpr float kMinFont = 9, kMaxFont = 32;
+constexpr float kPresetTolerance = 0.005f;
+constexpr float kTranslucentOpacity = 0.15f;
+
+bool near(float a, float b) { return std::abs(a - b) <= kPresetTolerance; }
 
 void apply_and_save(AppearanceEdits& edits) {
   edits.apply();
@@ -48,6 +54,41 @@ float font_size_step(float size, int delta) {
   return std::clamp(size + static_cast<float>(delta), kMinFont, kMaxFont);
 }
 
+
+float opacity_reading(float opacity) {
+  if (!std::isfinite(opacity) || opacity > 1) return 1;
+  return std::max(opacity, 0.0f);
+}
+
+float blur_reading(float blur) {
+  if (!(blur > 0)) return 0;
+  return std::min(blur, 1.0f);
+}
+
+float radius_reading(float radius) {
+  if (!std::isfinite(radius)) return kDefaultCornerRadius;
+  return std::clamp(radius, 0.0f, kMaxCornerRadius);
+}
+
+TransparencyChoice selected_transparency(const settings::Settings& s, bool custom_transparency) {
+  if (custom_transparency) return TransparencyChoice::Custom;
+  const float opacity = opacity_reading(s.opacity), blur = blur_reading(s.blur);
+  if (near(blur, 0) && near(opacity, 1)) return TransparencyChoice::Solid;
+  if (near(opacity, kTranslucentOpacity) && near(blur, 1)) return TransparencyChoice::Translucent;
+  return TransparencyChoice::Custom;
+}
+
+CornersChoice selected_corners(const settings::Settings& s, bool custom_corners) {
+  if (custom_corners) return CornersChoice::Custom;
+  const float radius = radius_reading(s.corner_radius);
+  if (radius < kPresetTolerance) return CornersChoice::Square;
+  if (near(radius, kDefaultCornerRadius)) return CornersChoice::Rounded;
+  return CornersChoice::Custom;
+}
+
+PaneStyleChoice selected_pane_style(const settings::Settings& s) {
+  return s.pane_gaps ? PaneStyleChoice::Comfortable : PaneStyleChoice::Compact;
+}
 
 void on_appearance_step(AppearanceStep step, AppearanceEdits& edits, FontRow row) {
   settings::Settings& s = edits.edited();
@@ -100,6 +141,45 @@ void on_corners_choice(CornersChoice choice, AppearanceEdits& edits, bool& custo
   }
   edits.edited().corner_radius = choice == CornersChoice::Square ? 0.0f : kDefaultCornerRadius;
   custom_corners = false;
+  apply_and_save(edits);
+}
+
+void choose_transparency(TransparencyChoice choice, AppearanceEdits& edits,
+                         bool& custom_transparency) {
+  if (choice == TransparencyChoice::Custom) {
+    custom_transparency = true;
+    edits.repaint();
+    return;
+  }
+  settings::Settings& s = edits.edited();
+  const bool solid = choice == TransparencyChoice::Solid;
+  s.opacity = solid ? 1.0f : kTranslucentOpacity;
+  s.blur = solid ? 0.0f : 1.0f;
+  custom_transparency = false;
+  apply_and_save(edits);
+}
+
+void on_slider_drag(AppearanceSlider slider, float z, AppearanceEdits& edits) {
+  settings::Settings& s = edits.edited();
+  switch (slider) {
+    case AppearanceSlider::Opacity: {
+      const std::optional<float> opacity = opacity_from_zone(z, edits.theme());
+      if (!opacity) return;
+      s.opacity = *opacity;
+      break;
+    }
+    case AppearanceSlider::Blur:
+      s.blur = z < 0 ? 0.0f : blur_from_zone(z);
+      break;
+    case AppearanceSlider::Radius:
+      s.corner_radius = radius_from_zone(z);
+      break;
+  }
+  edits.apply();
+}
+
+void commit_slider(AppearanceSlider slider, AppearanceEdits& edits) {
+  if (slider == AppearanceSlider::Opacity && is_light_theme(edits.theme())) return;
   apply_and_save(edits);
 }
 

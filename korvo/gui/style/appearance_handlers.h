@@ -47,6 +47,22 @@ enum class AppearanceSwitch {
 };
 enum class CornersChoice { Square, Rounded, Custom };
 enum class PaneStyleChoice { Comfortable, Compact };
+enum class TransparencyChoice { Solid, Translucent, Custom };
+// The three sliders: "korvo-opacity", "korvo-blur", "korvo-radius".
+enum class AppearanceSlider { Opacity, Blur, Radius };
+
+// The stored values as the window reads them: opacity below 0 is 0, above 1 or not finite 1;
+// blur clamped to 0..1 (NaN 0); the radius clamped to 0..16, not finite 8.
+float opacity_reading(float opacity);
+float blur_reading(float blur);
+float radius_reading(float radius);
+
+// The segment shown as selected. Transparency: Custom while marked, else Solid for opacity 1 and
+// blur 0, Translucent for 0.15 and 1 (each within 0.005), else Custom. Corners: Custom while
+// marked, else Square below 0.005, Rounded within 0.005 of 8, else Custom.
+TransparencyChoice selected_transparency(const settings::Settings& s, bool custom_transparency);
+CornersChoice selected_corners(const settings::Settings& s, bool custom_corners);
+PaneStyleChoice selected_pane_style(const settings::Settings& s);
 
 // The value rules, alone.
 float radius_smaller(float radius);
@@ -66,6 +82,16 @@ void on_appearance_switch(AppearanceSwitch which, AppearanceEdits& edits);
 // "Square" stores 0 and "Rounded" 8, clearing `custom_corners`, then apply and save; "Custom"
 // only sets the mark and repaints.
 void on_corners_choice(CornersChoice choice, AppearanceEdits& edits, bool& custom_corners);
+// "Solid" stores opacity 1 and blur 0, "Translucent" 0.15 and 1, clearing
+// `custom_transparency`, then apply and save; "Custom" only sets the mark and repaints.
+void choose_transparency(TransparencyChoice choice, AppearanceEdits& edits,
+                         bool& custom_transparency);
+// A drag over zone value `z`: the slider's zone rule (radius_from_zone, blur_from_zone,
+// opacity_from_zone) stored and applied, not saved; opacity on a light theme does nothing.
+void on_slider_drag(AppearanceSlider slider, float z, AppearanceEdits& edits);
+// The left button released over a slider: the dragged value applied and saved (the opacity
+// slider of a light theme, which drags nothing, stores nothing either).
+void commit_slider(AppearanceSlider slider, AppearanceEdits& edits);
 // "Comfortable" stores pane gaps on, "Compact" off, then apply and save.
 void on_pane_style_choice(PaneStyleChoice choice, AppearanceEdits& edits);
 // Stores the scheme; only a change is applied and saved (the same scheme does nothing, not even

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "korvo/gui/style/slider.h"
 #include "korvo/gui/style/style_test_support.h"
 #include "testing/temp_dir.h"
 
@@ -117,6 +118,92 @@ TEST(AppearanceChoices, SwitchesCornersPaneStyleAndScheme) {
   on_color_scheme_choice(settings::ColorScheme::Light, edits);
   EXPECT_EQ(edits.copy.color_scheme, settings::ColorScheme::Light);
   EXPECT_EQ(edits.saved, 6);
+}
+
+TEST(AppearanceChoices, SelectedTransparencyAndCorners) {
+  struct Case {
+    float opacity, blur, radius;
+    TransparencyChoice transparency;
+    CornersChoice corners;
+  } cases[] = {
+      {0.15f, 1, 0, TransparencyChoice::Translucent, CornersChoice::Square},
+      {0.16f, 1, 8, TransparencyChoice::Custom, CornersChoice::Rounded},
+      {1.0f, 0.004f, 8.004f, TransparencyChoice::Solid, CornersChoice::Rounded},
+      {kNaN, -1, kNaN, TransparencyChoice::Solid, CornersChoice::Rounded},  // read as 1, 0 and 8
+      {0.5f, 0.5f, 0.004f, TransparencyChoice::Custom, CornersChoice::Square},
+      {1, 0, 12, TransparencyChoice::Solid, CornersChoice::Custom},
+  };
+  for (const auto& k : cases) {
+    settings::Settings s;
+    s.opacity = k.opacity;
+    s.blur = k.blur;
+    s.corner_radius = k.radius;
+    EXPECT_EQ(selected_transparency(s, false), k.transparency) << k.opacity << " " << k.blur;
+    EXPECT_EQ(selected_corners(s, false), k.corners) << k.radius;
+    EXPECT_EQ(selected_transparency(s, true), TransparencyChoice::Custom);
+    EXPECT_EQ(selected_corners(s, true), CornersChoice::Custom);
+  }
+}
+
+TEST(AppearanceChoices, TransparencyPresetsAndCustom) {
+  FakeEdits edits;
+  bool custom = false;
+  edits.copy.opacity = 0.4f;
+  edits.copy.blur = 0.3f;
+  choose_transparency(TransparencyChoice::Custom, edits, custom);
+  EXPECT_TRUE(custom);  // Custom keeps the values and only redraws
+  EXPECT_FLOAT_EQ(edits.copy.opacity, 0.4f);
+  EXPECT_FLOAT_EQ(edits.copy.blur, 0.3f);
+  EXPECT_EQ(edits.saved, 0);
+  EXPECT_EQ(edits.repainted, 1);
+  choose_transparency(TransparencyChoice::Solid, edits, custom);
+  EXPECT_FALSE(custom);
+  EXPECT_EQ(edits.copy.opacity, 1.0f);
+  EXPECT_EQ(edits.copy.blur, 0.0f);
+  EXPECT_EQ(selected_transparency(edits.copy, custom), TransparencyChoice::Solid);
+  choose_transparency(TransparencyChoice::Translucent, edits, custom);
+  EXPECT_EQ(edits.copy.opacity, 0.15f);
+  EXPECT_EQ(edits.copy.blur, 1.0f);
+  EXPECT_EQ(edits.saved, 2);
+  EXPECT_TRUE(edits.file_written());
+}
+
+// A drag applies the zone's value without saving; the release saves it.
+TEST(AppearanceSliders, DragsApplyAndTheReleaseSaves) {
+  struct Case {
+    AppearanceSlider slider;
+    int zone;
+    float settings::Settings::*field;
+    float out;
+  } cases[] = {
+      {AppearanceSlider::Radius, 10, &settings::Settings::corner_radius, 8},
+      {AppearanceSlider::Radius, 0, &settings::Settings::corner_radius, 0},
+      {AppearanceSlider::Radius, 19, &settings::Settings::corner_radius, 16},
+      {AppearanceSlider::Opacity, 19, &settings::Settings::opacity, 1},
+      {AppearanceSlider::Opacity, 0, &settings::Settings::opacity, 0},
+      {AppearanceSlider::Blur, 0, &settings::Settings::blur, 0.025f},
+      {AppearanceSlider::Blur, 19, &settings::Settings::blur, 1},
+  };
+  for (const auto& k : cases) {
+    FakeEdits edits;
+    on_slider_drag(k.slider, slider_zone_value(k.zone), edits);
+    EXPECT_EQ(edits.copy.*k.field, k.out) << k.zone;
+    EXPECT_EQ(edits.applied, 1);
+    EXPECT_FALSE(edits.file_written());
+    commit_slider(k.slider, edits);
+    EXPECT_EQ(settings::Settings::load(edits.dir.path()).*k.field, k.out);
+  }
+
+  FakeEdits light;
+  light.edited_theme.window_bg = Rgba{0.95f, 0.95f, 0.95f, 1};
+  light.edited_theme.fg = Rgba{0.1f, 0.1f, 0.1f, 1};
+  const float stored = light.copy.opacity;
+  on_slider_drag(AppearanceSlider::Opacity, slider_zone_value(3), light);
+  commit_slider(AppearanceSlider::Opacity, light);
+  EXPECT_EQ(light.copy.opacity, stored);
+  EXPECT_EQ(light.applied + light.saved, 0);
+  on_slider_drag(AppearanceSlider::Blur, slider_zone_value(9), light);  // blur still works
+  EXPECT_FLOAT_EQ(light.copy.blur, 0.475f);
 }
 
 TEST(SidebarDrag, StartWidth) {

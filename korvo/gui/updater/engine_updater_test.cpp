@@ -11,6 +11,8 @@
 #include <QtCore/QCoreApplication>
 
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/updater/test_release.h"
 #include "korvo/gui/updater/test_signer.h"
+#include "korvo/gui/updater/update_labels.h"
 #include "korvo_ui/app.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -50,6 +53,39 @@ bool empty_folder(const fs::path& folder) {
   return true;
 }
 
+// A release of 50 MB that does not compress (share/bulk), packed once for the whole program.
+struct LargeArchive {
+  std::string bytes;
+  std::string sha256;
+  std::string error;
+};
+const LargeArchive& large_archive() {
+  static const LargeArchive large = [] {
+    static korvo_testing::TempDir dir;
+    LargeArchive made;
+    const fs::path release = dir.path() / "src" / "korvo-2099.1.0";
+    make_program_folder(release, "2099.1.0");
+    std::string bulk(std::size_t{50} << 20, '\0');
+    std::uint64_t x = 0x9e3779b97f4a7c15;  // xorshift64: enough noise to defeat gzip
+    for (std::size_t i = 0; i + 8 <= bulk.size(); i += 8) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      std::memcpy(bulk.data() + i, &x, 8);
+    }
+    korvo_testing::write_file(release / "share" / "bulk", bulk);
+    const auto archive = tar_gz(dir.path() / "src", {"korvo-2099.1.0"}, dir.path() / "big.tar.gz");
+    if (!archive) {
+      made.error = archive.error();
+      return made;
+    }
+    made.bytes = korvo_testing::read_file(*archive);
+    made.sha256 = sha256_file(*archive).value_or("");
+    return made;
+  }();
+  return large;
+}
+
 class EngineUpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,9 +93,6 @@ class EngineUpdaterTest : public ::testing::Test {
     make_program_folder(root_, "2026.1.0");
     const fs::path src = dir_.path() / "src";
     make_program_folder(src / "korvo-2099.1.0", "2099.1.0");
-    // Bulk, so that the download takes several readings.
-    korvo_testing::write_file(src / "korvo-2099.1.0" / "share" / "bulk",
-                              std::string(std::size_t{8} << 20, 'k'));
     const fs::path archive = dir_.path() / "korvo.tar.gz";
     ASSERT_TRUE(tar_gz(src, {"korvo-2099.1.0"}, archive));
     archive_ = korvo_testing::read_file(archive);
@@ -67,6 +100,16 @@ class EngineUpdaterTest : public ::testing::Test {
                                    *sha256_file(archive), signer_.sign(archive_));
     server_.serve("/m.json", manifest_);
     server_.serve("/korvo.tar.gz", archive_);
+  }
+
+  // Offers the large release at "/big.json", its archive sent at a steady rate over 1.5 s.
+  void serve_large_release(bool sized) {
+    const LargeArchive& large = large_archive();
+    ASSERT_FALSE(large.bytes.empty()) << large.error;
+    server_.serve("/big.json",
+                  one_asset_manifest("2099.1.0", "korvo.tar.gz", server_.url("/big.tar.gz"),
+                                     large.sha256, signer_.sign(large.bytes)));
+    server_.serve_spread("/big.tar.gz", large.bytes, std::chrono::milliseconds(1500), sized);
   }
 
   FeedConfig feed(std::string path) const {
@@ -111,8 +154,8 @@ class EngineUpdaterTest : public ::testing::Test {
 };
 
 TEST_F(EngineUpdaterTest, ChecksDownloadsAndInstallsTheNewRelease) {
-  server_.serve_paced("/korvo.tar.gz", archive_, std::chrono::milliseconds(300));
-  auto updater = make();
+  serve_large_release(/*sized=*/true);
+  auto updater = make("/big.json");
   updater->install();  // no release yet
   EXPECT_TRUE(seen_.empty());
 
@@ -139,26 +182,32 @@ TEST_F(EngineUpdaterTest, ChecksDownloadsAndInstallsTheNewRelease) {
   const UpdaterState first_download = seen_[2];
   EXPECT_EQ(first_download.received, 0u);
   EXPECT_FALSE(first_download.total);
-  // Sampled, not pushed per chunk.
+  // Sampled, not pushed per chunk: a few readings of 800 pieces.
+  EXPECT_GE(downloading, 3u);
   EXPECT_LE(downloading, elapsed / std::chrono::milliseconds(120) + 2);
+  EXPECT_EQ(seen_[seen_.size() - 3].total, large_archive().bytes.size());
   EXPECT_EQ(updater->state().version->to_string(), "2099.1.0");
   EXPECT_EQ(updater->relaunch_path(), root_ / "bin" / "korvo");
   EXPECT_TRUE(fs::exists(root_ / "share" / "bulk"));
   EXPECT_TRUE(empty_folder(temp_)) << "the download's folder is removed after the install";
 }
 
-TEST_F(EngineUpdaterTest, AnUnsizedDownloadHasNoTotalUntilItEnds) {
-  server_.serve_unsized("/korvo.tar.gz", archive_);
-  auto updater = make();
+TEST_F(EngineUpdaterTest, AnUnsizedDownloadShowsNoTotalUntilItEnds) {
+  serve_large_release(/*sized=*/false);
+  auto updater = make("/big.json");
   updater->check();
   ASSERT_TRUE(reaches(*updater, Phase::Available));
   updater->install();
   ASSERT_TRUE(reaches(*updater, Phase::ReadyToRestart)) << updater->state().message;
+  std::size_t readings = 0;
   for (const UpdaterState& s : seen_) {
-    if (s.phase == Phase::Downloading) {
-      EXPECT_FALSE(s.total) << s.received;
-    }
+    if (s.phase != Phase::Downloading) continue;
+    ++readings;
+    EXPECT_FALSE(s.total) << s.received;
+    const std::string detail = update_window::update_labels(s).detail;
+    EXPECT_EQ(detail, update_window::format_size(s.received) + " / …");
   }
+  EXPECT_GE(readings, 3u);
 }
 
 TEST_F(EngineUpdaterTest, FailuresNameTheFeedAndAFailedDownloadIsRetried) {

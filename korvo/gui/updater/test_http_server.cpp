@@ -10,8 +10,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 
 #include "korvo_client/thread_name.h"
 
@@ -20,13 +22,15 @@ namespace {
 
 constexpr std::size_t kHeaderLimit = 64 * 1024;
 
-void write_all(int fd, std::string_view bytes) {
+// False once the peer is gone.
+bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
+    if (n <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
 std::string_view reason(int status) {
@@ -91,6 +95,12 @@ void TestHttpServer::serve_paced(std::string path, std::string body,
   routes_[std::move(path)] = Route{200, std::move(body), true, {}, pause};
 }
 
+void TestHttpServer::serve_spread(std::string path, std::string body,
+                                  std::chrono::milliseconds over, bool sized) {
+  std::scoped_lock lock(mu_);
+  routes_[std::move(path)] = Route{200, std::move(body), sized, {}, {}, over};
+}
+
 void TestHttpServer::redirect(std::string path, std::string location) {
   std::scoped_lock lock(mu_);
   routes_[std::move(path)] = Route{302, "", true, std::move(location)};
@@ -144,7 +154,25 @@ void TestHttpServer::answer(int client) {
     pollfd wake{wake_read_.get(), POLLIN, 0};
     if (::poll(&wake, 1, static_cast<int>(route.pause.count())) != 0) return;
   }
+  if (route.spread.count() > 0) {
+    write_spread(client, route.body, route.spread);
+    return;
+  }
   write_all(client, route.body);
+}
+
+void TestHttpServer::write_spread(int client, std::string_view body,
+                                  std::chrono::milliseconds over) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  const auto started = std::chrono::steady_clock::now();
+  for (std::size_t sent = 0; sent < body.size(); sent += kPiece) {
+    const auto due = started + over * static_cast<double>(sent) / static_cast<double>(body.size());
+    const auto wait =
+        std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    pollfd wake{wake_read_.get(), POLLIN, 0};
+    if (::poll(&wake, 1, static_cast<int>(std::max<std::int64_t>(wait.count(), 0))) != 0) return;
+    if (!write_all(client, body.substr(sent, kPiece))) return;
+  }
 }
 
 }  // namespace korvo::gui::updater

@@ -1,7 +1,7 @@
 // korvo/gui/updater/test_http_server.h — test support: a tiny HTTP/1.1 server on a loopback
-// port chosen by the system, serving fixed bodies (with or without a length, at once or after a
-// pause) and redirects by path and recording every path asked for, for tests of the engine that
-// must not touch the network. It answers one request at a time.
+// port chosen by the system, serving fixed bodies (with or without a length, at once, after a
+// pause or spread over a time) and redirects by path and recording every path asked for, for
+// tests of the engine that must not touch the network. It answers one request at a time.
 //   korvo::gui::updater::TestHttpServer server;
 //   server.serve("/m.json", manifest);
 //   run("--feed-url", server.url("/m.json"));
@@ -38,6 +38,10 @@ class TestHttpServer {
   // The same as serve, with `pause` between the head and the body: a download slow enough for a
   // test to act while it runs. The destructor cuts a pause short.
   void serve_paced(std::string path, std::string body, std::chrono::milliseconds pause);
+  // Sends `body` (with a length when `sized`) in pieces spaced evenly over `over`: a transfer at
+  // a steady rate, long enough for its readers to sample it many times. The destructor cuts it.
+  void serve_spread(std::string path, std::string body, std::chrono::milliseconds over,
+                    bool sized = true);
   // Answers GET `path` with 302 and `location`.
   void redirect(std::string path, std::string location);
   // The paths of the requests answered so far, in order.
@@ -50,10 +54,13 @@ class TestHttpServer {
     bool sized = true;
     std::string location;
     std::chrono::milliseconds pause{0};
+    std::chrono::milliseconds spread{0};
   };
 
   void run();
   void answer(int client);
+  // Writes `body` in pieces, each at its share of `over`, until the destructor asks to end.
+  void write_spread(int client, std::string_view body, std::chrono::milliseconds over);
 
   korvo_client::UniqueFd listener_;
   korvo_client::UniqueFd wake_read_;  // readable once the destructor asks the thread to end

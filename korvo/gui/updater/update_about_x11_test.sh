@@ -5,7 +5,8 @@
 # loopback http.server offering 2099.1.0 signed by a throw-away key, which the built-in key refuses.
 # The korvo menu's About korvo opens "About korvo" at its size with its minimum, naming the
 # daemon's version, and Escape closes it; Check for Updates opens "Updates" with the release found,
-# a second Check keeps one window, and Start Update downloads and then fails naming the feed.
+# a second Check keeps one window, and Start Update shows the download and then fails naming the
+# feed.
 # Screenshots go to $3 when given.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" update_about_x11_test.sh KORVO FAKE_DASKO [SHOTS]
 set -u
@@ -14,6 +15,7 @@ fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 source "$(dirname "$0")/../settings/settings_x11_lib.sh"
+source "$(dirname "$0")/../window/testing/aux_window_x11_lib.sh"
 [ -n "$shots" ] && mkdir -p "$shots"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
@@ -42,53 +44,28 @@ jq -n --arg url "$base/korvo.tar.gz" --arg sig "$base/korvo.tar.gz.minisig" \
   --arg sha "$(sha256sum "$work/feed/korvo.tar.gz" | cut -d' ' -f1)" \
   '{version: "2099.1.0", assets: [{name: "korvo.tar.gz", os: "linux", arch: "x86_64",
     format: "tar.gz", url: $url, sha256: $sha, signature_url: $sig}]}' >"$work/feed/stable.json"
-(cd "$work/feed" && exec python3 -m http.server --bind 127.0.0.1 "$port" >/dev/null 2>&1) &
+# http.server's own handler, sending the archive in pieces 0.15 s apart (about 2 s in all), so
+# that the window shows the download before the signature is refused.
+cat >"$work/paced_server.py" <<'PY'
+import functools, http.server, sys, time
+class Paced(http.server.SimpleHTTPRequestHandler):
+    def copyfile(self, source, outputfile):
+        while chunk := source.read(16384):
+            outputfile.write(chunk)
+            if self.path.endswith(".tar.gz"):
+                outputfile.flush()
+                time.sleep(0.15)
+    def log_message(self, *args):
+        pass
+handler = functools.partial(Paced, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+PY
+python3 "$work/paced_server.py" "$port" "$work/feed" >/dev/null 2>&1 &
 export KORVO_UPDATE_FEED_URL=$base/stable.json
 
-tree_root=korvo-root
-last_tree() {
-  local whole
-  whole=$(wc -l <"$KORVO_DEBUG_TREE" 2>/dev/null) || return 0
-  head -n "$whole" "$KORVO_DEBUG_TREE" | grep -F "\"id\":\"$tree_root\"" | tail -n 1
-}
-in_window() { local saved=$tree_root; tree_root=$1; shift; "$@"; local rc=$?; tree_root=$saved; return $rc; }
+# Whether any frame so far of the window whose root is $1 showed the text $2.
+ever_showed() { grep -F "\"id\":\"$1\"" "$KORVO_DEBUG_TREE" | grep -qF "\"text\":\"$2\""; }
 shows_prefix() { texts | grep -q "^$1"; }
-# The visible windows of process $1 named exactly $2, waiting up to 10 s for one.
-named_window() {
-  for _ in $(seq $((100 * wait_scale))); do
-    local found
-    found=$(xdotool search --all --onlyvisible --pid "$1" --name "^$2\$" 2>/dev/null | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-count_named() { xdotool search --all --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
-no_window_named() { test "$(count_named "$1")" -eq 0; }
-# Picks item $1 (1-based) of the main window's korvo menu.
-korvo_menu() {
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool mousemove --window "$id" 20 10
-  sleep 0.2
-  xdotool click 1
-  sleep 0.5
-  local keys=()
-  for _ in $(seq "$1"); do keys+=(Down); done
-  xdotool key "${keys[@]}" Return
-}
-# A click at the middle of element $1 of the window $2 (no menu bar: its tree's points are its X
-# window's), whose tree root is $3.
-window_click() {
-  local x y geometry left top
-  x=$(in_window "$3" field "$1" x) y=$(in_window "$3" field "$1" y)
-  x=$((x + $(in_window "$3" field "$1" w) / 2)) y=$((y + $(in_window "$3" field "$1" h) / 2))
-  geometry=$(xwininfo -id "$2")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  xdotool mousemove $((left + x)) $((top + y))
-  sleep 0.2
-  xdotool click 1
-}
 wshot() { [ -n "$shots" ] && import -window "$1" "$shots/$2.png"; }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
@@ -123,6 +100,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
     window_click korvo-update-action "$uid" korvo-update-window
     check "the download fails on the built-in key" \
       wait_for in_window korvo-update-window shows_text "Update failed"
+    check "the download was shown on its way" ever_showed korvo-update-window "Downloading update"
     check "the failure names the feed" \
       in_window korvo-update-window shows_prefix ".* (source: $base/stable.json)$"
     wshot "$uid" update-failed

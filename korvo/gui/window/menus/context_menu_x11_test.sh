@@ -28,16 +28,6 @@ jq -n --argjson f "$frame" '{session: "light", steps: [{frame: $f}],
 
 # Mean of the red, green and blue of screen pixel ($1, $2) of screenshot $3, 0 to 255.
 brightness() { convert "$3" -crop "1x1+$1+$2" -format '%[fx:int(255*(r+g+b)/3)]' info:; }
-# The one visible window of the program other than its main window $1.
-menu_window() {
-  for _ in $(seq $((50 * wait_scale))); do
-    local other
-    other=$(xdotool search --onlyvisible --class korvo 2>/dev/null | grep -vx "$1" | head -1)
-    [ -n "$other" ] && { echo "$other"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
 geometry_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
                            /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'

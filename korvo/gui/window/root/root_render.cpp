@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "korvo/gui/appearances/vibrancy.h"
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_hosting.h"
 #include "korvo/gui/left_sidebar/sidebar_frame.h"
@@ -105,6 +106,7 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   browser::host_browser_tabs(v, w);
   keep_focus(v, w);
   const WindowBackground background = window_background(v.theme, v.settings, v.composited);
+  appearances::apply_vibrancy(v.vibrancy, w, background.translucent ? background.blur : 0);
   Element pane_area = render_terminal_area(v, w);
 
   Element root = div()

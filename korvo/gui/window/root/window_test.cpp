@@ -2,6 +2,7 @@
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
 
 #include <chrono>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_client/arrival.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
@@ -408,8 +410,8 @@ TEST(EventPump, AFailureOpensTheUpdateWindowOncePerFailure) {
   }
 }
 
-// Each press opens one Appearances window, for the session socket of the window on show; a window
-// that shows only the daemon's install page opens none.
+// Each press opens one Appearances window, for the session socket of the window on show or, on a
+// saved machine, its SSH target; a window that shows only the daemon's install page opens none.
 TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone) {
   ShellFixture f;
   auto a = f.open_window();
@@ -428,10 +430,61 @@ TEST(OpenAppearances, EachPressOpensOneForTheWindowsSessionAndAReducedWindowNone
     ASSERT_NE(unix_socket, nullptr);
     EXPECT_EQ(unix_socket->path, a->api_socket());
   }
+  // On a saved machine: over its SSH target.
+  korvo_client::machines::MachineInfo box;
+  box.id = "box";
+  box.destination = "me@box";
+  box.remote_binary = "/opt/dasko";
+  box.preferred_session = "work";
+  a->machines = {box};
+  a->endpoint = "box";
+  press();
+  ASSERT_EQ(f.recording->appearances_opens.size(), 3u);
+  const auto* ssh =
+      std::get_if<korvo_client::control::SshEndpoint>(&f.recording->appearances_opens[2].kind());
+  ASSERT_NE(ssh, nullptr);
+  EXPECT_EQ(ssh->target.destination, "me@box");
+  EXPECT_EQ(ssh->target.binary, "/opt/dasko");
+  EXPECT_EQ(ssh->target.session, "work");
+  a->endpoint.reset();
   a->daemon_missing = true;  // the fixture's window has no session: only the install page
   ASSERT_TRUE(a->reduced());
   press();
-  EXPECT_EQ(f.recording->appearances_opens.size(), 2u);
+  EXPECT_EQ(f.recording->appearances_opens.size(), 3u);
+}
+
+// A window of another session on show opens it for that session; with none of the program's
+// windows active, it opens for the daemon the program was started for.
+TEST(OpenAppearances, WithNoMainWindowActiveItOpensForTheLaunchSocket) {
+  ShellFixture f;
+  auto a = f.open_window();
+  f.tick(a);
+  a->daemon_missing = false;
+  const std::filesystem::path launch_socket = a->api_socket();
+  a->session_name = "other";
+  const auto press = [&] {
+    f.ui().dispatch_global_action(korvo_ui::AnyAction::of(keys::OpenAppearances{}), a->window);
+    QCoreApplication::processEvents();  // the deferred open
+  };
+  const auto socket_of = [&](std::size_t n) {
+    const auto* unix_socket =
+        std::get_if<korvo_client::control::UnixEndpoint>(&f.recording->appearances_opens[n].kind());
+    return unix_socket ? unix_socket->path : std::filesystem::path();
+  };
+  ASSERT_NE(a->api_socket(), launch_socket);
+  a->window.activate();
+  for (int i = 0; i < 10 && !a->window.is_active(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(f.ui().active_window() == &a->window);
+  press();
+  QWidget elsewhere;  // another program's window, as far as the shell can tell
+  elsewhere.show();
+  elsewhere.activateWindow();
+  for (int i = 0; i < 10 && a->window.is_active(); ++i) QCoreApplication::processEvents();
+  ASSERT_EQ(f.ui().active_window(), nullptr);
+  press();
+  ASSERT_EQ(f.recording->appearances_opens.size(), 2u);
+  EXPECT_EQ(socket_of(0), a->api_socket());
+  EXPECT_EQ(socket_of(1), launch_socket);
 }
 
 }  // namespace

@@ -41,14 +41,12 @@ class DesktopAuxWindows final : public AuxWindows {
   void open_appearances(const korvo_client::control::Endpoint& target,
                         const std::filesystem::path& config_dir,
                         std::function<bool()> window_is_dark) override {
-    const bool machine = std::holds_alternative<korvo_client::control::SshEndpoint>(target.kind());
     appearances::open_window(
         app_, appearances::AppearancesInputs{
                   .config_dir = config_dir,
                   .shared_settings = settings_,
                   .daemon_target = korvo_client::ControlClient(target),
-                  .theme_list_interval = machine ? appearances::kMachineThemeListInterval
-                                                 : appearances::kThemeListInterval,
+                  .theme_list_interval = appearances::theme_list_interval_for(target),
                   .window_is_dark = std::move(window_is_dark),
                   .font_families = {},
               });

@@ -1,7 +1,7 @@
 # korvo/gui/window/testing/x11_test_lib.sh — what the program's X server checks share: a work folder
 # removed at exit with every fake daemon started under it, the ok/FAIL tally, waiting for the
-# program's main window, stopping a process or a fake daemon, and the final verdict. Sourced by
-# the *_x11_test.sh scripts.
+# program's main window and a native menu it opens, clicks at debug-tree points, stopping a
+# process or a fake daemon, and the final verdict. Sourced by the *_x11_test.sh scripts.
 #   source "$(dirname "$0")/x11_test_lib.sh"; check "it runs" true; finish
 work=$(mktemp -d)
 # A sanitizer build (its tests run with KORVO_TEST_SANITIZE set) starts and runs several times
@@ -47,9 +47,9 @@ main_window() {
 }
 
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
-# A left click at the debug tree's point ($2, $3) of X window $1. The window's client area may
-# start below the X window's top-left corner (the X window is taller than the root element by
-# that much): the click aims at the screen point from both.
+# A click (left, or button $4) at the debug tree's point ($2, $3) of X window $1. The window's
+# client area may start below the X window's top-left corner (the X window is taller than the root
+# element by that much): the click aims at the screen point from both.
 click_tree_point() {
   local geometry left top height root_height
   geometry=$(xwininfo -id "$1")
@@ -60,8 +60,20 @@ click_tree_point() {
     jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
   xdotool mousemove $((left + $2)) $((top + $3 + height - root_height))
   sleep 0.2
-  xdotool click 1
+  xdotool click "${4:-1}"
   sleep 0.3
+}
+
+# The one visible window of the program other than its main window $1 (a native menu it opened),
+# waiting up to 5 s (times the wait scale) for it.
+menu_window() {
+  for _ in $(seq $((50 * wait_scale))); do
+    local other
+    other=$(xdotool search --onlyvisible --class korvo 2>/dev/null | grep -vx "$1" | head -1)
+    [ -n "$other" ] && { echo "$other"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 # The newest whole line of the debug tree ($KORVO_DEBUG_TREE): the program may be writing the

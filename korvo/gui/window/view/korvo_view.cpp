@@ -84,6 +84,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       frozen_screen(records_->frozen_screen),
       caret_blink(records_->caret_blink),
       motion_fade(records_->motion_fade),
+      vibrancy(records_->vibrancy),
       updater_state(records_->updater_state),
       remote_access(records_->remote_access),
       chat_social(records_->chat_social) {

@@ -72,6 +72,9 @@ using WindowKey = std::uint64_t;
 namespace remote_access {
 struct RemoteAccessSnapshot;
 }
+namespace appearances {
+struct VibrancyState;
+}
 namespace terminal {
 class PaneSurface;
 struct BlinkState;
@@ -322,6 +325,7 @@ class KorvoView {
   std::optional<FrozenScreen>& frozen_screen;
   terminal::BlinkState& caret_blink;
   terminal::FadeState& motion_fade;
+  appearances::VibrancyState& vibrancy;  // the blur behind the window while it is translucent
 
   // What the event pump compares against from tick to tick.
   UpdaterState& updater_state;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "korvo/gui/agent_status_table.h"
+#include "korvo/gui/appearances/vibrancy.h"
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/remote_access/snapshot.h"
@@ -50,6 +51,7 @@ struct ViewPageRecords {
   std::optional<FrozenScreen> frozen_screen;
   terminal::BlinkState caret_blink;
   terminal::FadeState motion_fade;
+  appearances::VibrancyState vibrancy;
   UpdaterState updater_state;
   RemoteAccessSnapshot remote_access;
   std::shared_ptr<const ChatSocial> chat_social;
