@@ -58,6 +58,9 @@ cat >"$FAKE_DASKO_SCRIPT" <<JSON
      {"path": "docs/guide.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
    "diff.get": {"result": {"file": {"path": "docs/guide.md", "layer": "worktree", "status": "M"},
      "hunks": $hunks}},
+   "diff.note.add": {"result": {"note": {"id": "n1", "path": "docs/guide.md", "layer": "worktree",
+     "side": "new", "start_line": 5, "end_line": 5, "kind": "question", "state": "open",
+     "body": "Heading note"}}},
    "diff.note.list": {"result": {"notes": []}}}}}
 JSON
 
@@ -95,6 +98,7 @@ hover() {
 note_logged() {
   grep -F 'diff.note.add' "$FAKE_DASKO_LOG" | grep -F 'Heading note' | grep -qE '"new_line": ?5[,}]'
 }
+no_editor() { ! has_id korvo-diff-note-field; }
 every_block() { [ "$(count_rows)" -ge 8 ]; }
 no_folds() { ! texts | grep -q 'unchanged block'; }
 shot() { import -window root "$shots/$1" 2>/dev/null; }
@@ -131,6 +135,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-sidebar-toggle; then
   shot md_view_changes_note.png
   click korvo-diff-note-save
   check "Save sends diff.note.add on the heading's lines" wait_for note_logged
+  check "and the editor closes" wait_for no_editor
 
   click korvo-diff-view-full
   check "Full shows every block" wait_for every_block
