@@ -199,24 +199,29 @@ TEST(ChangesReview, TheCommentButtonShowsOnHoverAndOpensTheEditorInView) {
   EXPECT_TRUE(near(r.w.t.render_image(1.0, Qt::black).pixelColor(probe), panel))
       << "opaque over its row";
 
-  // The last block's button: its editor lies below the short window until it is revealed.
-  r.w.t.scroll("korvo-md-diff", QPointF(0, -400));
-  r.w.t.draw();
+  // The lowest block wholly in the window: its editor row starts below the window's bottom
+  // until the next two renders bring it into view.
   const auto& rows = r.w.state.preview->content->rows;
-  const std::string last = "korvo-md-comment-" + std::to_string(rows.size() - 1);
-  ASSERT_TRUE(r.has(last));
-  r.w.t.scroll("korvo-md-diff", QPointF(0, 400));
-  r.w.t.draw();
-  r.w.t.hover("korvo-md-row-0");
-  r.w.t.click("korvo-md-comment-0");
-  r.w.t.draw();
-  r.w.t.draw();
+  std::size_t lowest = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::string row = "korvo-md-row-" + std::to_string(i);
+    if (r.has(row) && r.box(row).bottom() <= 120) lowest = i;
+  }
+  ASSERT_GT(lowest, 0u);
+  const std::string row = "korvo-md-row-" + std::to_string(lowest);
+  r.w.t.hover(row);
+  r.w.t.click("korvo-md-comment-" + std::to_string(lowest));
   EXPECT_TRUE(r.w.state.composer.open);
-  EXPECT_EQ(r.w.state.composer.start_line, 1u);
-  EXPECT_EQ(r.w.state.composer.end_line, 1u);
+  const auto& block = (*r.w.state.preview->content->parsed)[rows[lowest].index];
+  EXPECT_EQ(r.w.state.composer.start_line, block.first_line);
+  EXPECT_EQ(r.w.state.composer.end_line, block.last_line);
+  r.w.t.draw();
+  r.w.t.draw();
   EXPECT_EQ(r.w.state.preview->content->reveal, 0) << "counted down over two renders";
   ASSERT_TRUE(r.has("korvo-diff-editor"));
-  EXPECT_LE(r.box("korvo-diff-editor").top(), 120) << "scrolled into view";
+  const QRectF editor = r.box("korvo-diff-editor");
+  EXPECT_LT(editor.top(), 120) << "scrolled into view";
+  EXPECT_GE(editor.top(), 0);
 }
 
 TEST(ChangesReview, OnlyTheChangesSurfaceHasCommentButtons) {
