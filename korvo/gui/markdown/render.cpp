@@ -251,6 +251,7 @@ Element render_mermaid_block(std::string_view source, MarkdownContext& cx) {
       .p(rem(0.75))
       .overflow_hidden()
       .child(korvo_ui::img(diagram.image, korvo_ui::ObjectFit::Fill)
+                 .id(fmt::format("korvo-md-mermaid-{}-image", cx.selection.block))
                  .w(px(w))
                  .max_w(korvo_ui::relative(1))
                  .aspect_ratio(w / h));

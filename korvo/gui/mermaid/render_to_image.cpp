@@ -2,10 +2,14 @@
 
 #include <spdlog/spdlog.h>
 
+#include <mutex>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <string>
 
 #include "korvo/gui/mermaid/layout.h"
+#include "korvo_client/thread_name.h"
 #include "korvo_ui/svg.h"
 
 namespace korvo::gui::mermaid {
@@ -14,6 +18,28 @@ namespace {
 
 constexpr double kMaxScale = 2;
 constexpr int kMaxSide = 3000;
+
+// librsvg draws filters (the diagrams' shadows) on a thread pool it starts on first use, and
+// new threads take their starter's name: started from a thread of its own, the pool is not
+// counted among the render workers.
+void start_filter_pool_once() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    constexpr std::string_view kBlurred =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64'><filter id='b'>"
+        "<feGaussianBlur stdDeviation='6'/></filter><rect width='64' height='64' fill='red' "
+        "filter='url(#b)'/></svg>";
+    try {
+      std::jthread([kBlurred] {
+        korvo_client::thread_name::set_current("korvo-rsvg-pool");
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(kBlurred.data());
+        (void)korvo_ui::rasterize_svg_scaled(std::span(bytes, kBlurred.size()), 1, 64);
+      });
+    } catch (const std::system_error&) {
+      // The pool starts from the worker instead.
+    }
+  });
+}
 
 }  // namespace
 
@@ -29,6 +55,7 @@ std::optional<std::string> checked_svg(std::string svg) {
 }
 
 std::optional<RenderedDiagram> rasterize_diagram(std::string_view svg) {
+  start_filter_pool_once();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(svg.data());
   std::optional<korvo_ui::SvgDrawing> drawn =
       korvo_ui::rasterize_svg_scaled(std::span(bytes, svg.size()), kMaxScale, kMaxSide);
