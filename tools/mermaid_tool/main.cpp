@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -67,8 +68,9 @@ int draw(const Args& args, korvo::gui::mermaid::DiagramLayout& layout) {
     fmt::print(stderr, "cannot write {}\n", args.png);
     return 1;
   }
-  fmt::print("logical {}x{} scale {} pixels {}x{}\n", drawn->width, drawn->height,
-             drawn->image.width() / drawn->width, drawn->image.width(), drawn->image.height());
+  const double scale = std::min({2.0, 3000 / drawn->width, 3000 / drawn->height});
+  fmt::print("logical {}x{} scale {} pixels {}x{}\n", drawn->width, drawn->height, scale,
+             drawn->image.width(), drawn->image.height());
   return 0;
 }
 

@@ -12,7 +12,16 @@
         mermaid.initialize(settings);
         initialised = key;
       }
-      const drawn = await mermaid.render('korvo-diagram-' + id, source);
+      // The page has no view: diagrams that fill their container's width (gantt) get a stage of
+      // a document column's width to fill.
+      let stage = document.getElementById('korvo-stage');
+      if (!stage) {
+        stage = document.createElement('div');
+        stage.id = 'korvo-stage';
+        stage.style.width = '800px';
+        document.body.appendChild(stage);
+      }
+      const drawn = await mermaid.render('korvo-diagram-' + id, source, stage);
       post({ id: id, svg: String(drawn.svg) });
     } catch (e) {
       post({ id: id, error: String((e && e.message) || e) });
