@@ -77,6 +77,9 @@ std::string renderer_config(const DiagramTheme& theme) {
       "\"fontFamily\":\"Arial\",\"fontSize\":{size},\"htmlLabels\":false,\"darkMode\":{dark},"
       "\"flowchart\":{{\"htmlLabels\":false}},\"class\":{{\"htmlLabels\":false}},"
       "\"state\":{{\"htmlLabels\":false}},\"maxTextSize\":32768,\"themeVariables\":{vars},"
+      // No drop shadows: librsvg blurs each one on the CPU, 15 times the cost of the rest of a
+      // 20-node flowchart.
+      "\"themeCSS\":\"* {{ filter: none !important; }}\","
       "\"secure\":[\"secure\",\"securityLevel\",\"startOnLoad\",\"maxTextSize\",\"maxEdges\","
       "\"suppressErrorRendering\",\"theme\",\"themeVariables\",\"themeCSS\",\"fontFamily\","
       "\"fontSize\",\"htmlLabels\",\"darkMode\",\"flowchart\",\"class\",\"state\","

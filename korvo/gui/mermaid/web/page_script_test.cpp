@@ -47,6 +47,7 @@ TEST(PageScript, SettingsAreStrictAndLockedAgainstTheDiagramsOwnInit) {
   EXPECT_EQ(config["fontSize"].toDouble(), 13.5);
   EXPECT_FALSE(config["htmlLabels"].toBool(true));
   EXPECT_FALSE(config["flowchart"].toObject()["htmlLabels"].toBool(true));
+  EXPECT_EQ(config["themeCSS"].toString(), "* { filter: none !important; }");
   const QJsonObject vars = config["themeVariables"].toObject();
   EXPECT_EQ(vars["background"].toString(), "#102030");
   EXPECT_EQ(vars["primaryBorderColor"].toString(), "#889098");
