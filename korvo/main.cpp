@@ -6,6 +6,8 @@
 
 #include "korvo/cli.h"
 #include "korvo/gui/browser_web/web_engine_host.h"
+#include "korvo/gui/mermaid/layout.h"
+#include "korvo/gui/mermaid/web/page_layout.h"
 #include "korvo/gui/window/shell/run.h"
 #include "korvo_client/discovery.h"
 
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
          bool menubar_only) -> std::expected<void, korvo::cli::Failure> {
         korvo::gui::LaunchTarget launch{target.session, std::nullopt};
         if (target.socket) launch.socket = target.socket->string();
+        // Mermaid diagrams draw in a hidden page of the same engine as the browser tabs.
+        korvo::gui::mermaid::set_diagram_layout(korvo::gui::mermaid::install_page_layout());
         const int status =
             korvo::gui::run(launch, menubar_only,
                             korvo::gui::browser_web::web_engine_host(

@@ -124,6 +124,7 @@ void Window::build_frame() {
   collect_garbage();
   inner_->text_cache.end_frame();
   inner_->svg_cache.end_frame();
+  inner_->scaled_images.end_frame();
   inner_->image_cache->end_frame();
 }
 

@@ -87,6 +87,10 @@ QSizeF LayoutEngine::compute(int n, const LayoutInput& in, bool place) {
   if (h < 0) {
     if (auto v = s.height.resolve(in.parent_h, rem_)) h = clampf(*v, min_h, max_h);
   }
+  if (s.aspect > 0) {
+    if (w >= 0 && h < 0) h = clampf(w / s.aspect, min_h, max_h);
+    else if (h >= 0 && w < 0) w = clampf(h * s.aspect, min_w, max_w);
+  }
 
   if (place) {
     // Final size first (measured, so cached), then place with a definite box.

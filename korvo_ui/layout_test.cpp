@@ -252,6 +252,22 @@ TEST(Layout, GoldenBoundsOfFlexCases) {
          outer_scroll().set_offset(QPointF(0, 100));
          inner_scroll().set_offset(QPointF(0, 30));
        }},
+      {"an aspect ratio takes the height from a width capped by the row; a narrow box keeps its own",
+       [] {
+         auto framed = [](const char* frame, const char* pic, float w, float ratio) {
+           return div().id(frame).flex().flex_row().justify_center().items_start().w(px(300)).child(
+               div().id(pic).w(px(w)).max_w(relative(1)).aspect_ratio(ratio));
+         };
+         return div()
+             .flex()
+             .flex_col()
+             .child(framed("wide-frame", "wide", 1200, 4))
+             .child(framed("narrow-frame", "narrow", 200, 2));
+       },
+       {{"wide-frame", 0, 0, 300, 75},
+        {"wide", 0, 0, 300, 75},
+        {"narrow-frame", 0, 75, 300, 100},
+        {"narrow", 50, 75, 200, 100}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

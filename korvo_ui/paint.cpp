@@ -7,6 +7,7 @@
 #include "korvo_ui/paint.h"
 
 #include "korvo_ui/internal/occlusion.h"
+#include "korvo_ui/scaled_images.h"
 #include "korvo_ui/svg.h"
 #include "korvo_ui/text_layout.h"
 #include "korvo_ui/window.h"
@@ -246,8 +247,17 @@ class Painter {
         }
         p_.save();
         p_.setClipRect(content, Qt::IntersectClip);
-        p_.setRenderHint(QPainter::SmoothPixmapTransform);
-        p_.drawImage(target, ic.image, source);
+        // A picture shown smaller than its pixels is shrunk once and kept, not at every paint.
+        const double dpr = w_.device_pixel_ratio();
+        const QSize device(static_cast<int>(std::lround(target.width() * dpr)),
+                           static_cast<int>(std::lround(target.height() * dpr)));
+        if (device.width() < ic.image.width() && device.height() < ic.image.height() &&
+            !device.isEmpty()) {
+          p_.drawImage(target, w_.scaled_images().scaled(ic.image, device));
+        } else {
+          p_.setRenderHint(QPainter::SmoothPixmapTransform);
+          p_.drawImage(target, ic.image, source);
+        }
         restore();
         return;
       }

@@ -2,6 +2,7 @@
 #include "korvo_ui/paint.h"
 
 #include "korvo_ui/harness.h"
+#include "korvo_ui/scaled_images.h"
 #include "korvo_ui/svg.h"
 #include "korvo_ui/text_layout.h"
 
@@ -162,6 +163,20 @@ TEST(Paint, SvgIsRasterisedTintedAndCached) {
   EXPECT_EQ(pixel(im, 10, 10), qRgb(0, 255, 0));
   t.render_image();
   EXPECT_EQ(t.window().svg_cache().raster_count(), 1u);
+}
+
+TEST(Paint, APictureShownSmallerIsShrunkOnceAndKept) {
+  QImage big(3000, 750, QImage::Format_ARGB32_Premultiplied);
+  big.fill(qRgb(255, 0, 0));
+  TestWindow t(QSizeF(400, 200));
+  t.set_root_render([&](Window&) {
+    return div().size_full().child(img(big, ObjectFit::Fill).w(px(300)).h(px(75)));
+  });
+  QImage first = t.render_image();
+  EXPECT_EQ(pixel(first, 150, 37), qRgb(255, 0, 0));
+  t.render_image();
+  t.render_image();
+  EXPECT_EQ(t.window().scaled_images().scale_count(), 1u);
 }
 
 TEST(Paint, SvgTintedWithTextTakesTheInheritedTextColour) {

@@ -198,6 +198,9 @@ class Styled {
   KORVO_UI_SETTER(size, (Length v), (v), (s.width = v, s.height = v))
   KORVO_UI_SETTER(w_full, (), (), s.width = korvo_ui::relative(1))
   KORVO_UI_SETTER(h_full, (), (), s.height = korvo_ui::relative(1))
+  // Width ÷ height: a box with one side settled (set, stretched or clamped) takes the other
+  // from it; 0 leaves both sides to their own rules.
+  KORVO_UI_SETTER(aspect_ratio, (float ratio), (ratio), s.aspect = ratio)
   KORVO_UI_SETTER(size_full, (), (),
                   (s.width = korvo_ui::relative(1), s.height = korvo_ui::relative(1)))
   KORVO_UI_SETTER(min_w, (Length v), (v), s.min_width = v)
@@ -309,6 +312,7 @@ struct Style : Styled<Style> {
   float grow = 0, shrink = 1;
   Length basis;
   Length width, height, min_width, min_height, max_width, max_height;
+  float aspect = 0;
   Edges<Length> padding, margin, insets;
   Length column_gap, row_gap;
 

@@ -116,6 +116,29 @@ std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> 
   return SvgDrawing{std::move(image), *own};
 }
 
+std::optional<SvgDrawing> rasterize_svg_scaled(std::span<const std::uint8_t> document,
+                                               double max_scale, int max_side) {
+  if (!(max_scale > 0) || max_side <= 0 || max_side > kMaxSvgSide) return std::nullopt;
+  Handle handle = load(document);
+  if (!handle) return std::nullopt;
+  const std::optional<QSizeF> own = intrinsic_size(handle.get());
+  if (!own || !(own->width() >= 1) || !(own->height() >= 1)) return std::nullopt;
+  const double w = own->width(), h = own->height();
+  const double scale = std::min({max_scale, max_side / w, max_side / h});
+  // w × (max_side ÷ w) may round a hair above max_side: that side is max_side.
+  const double side = max_side;
+  const double pixels_w = std::min(std::ceil(w * scale), side);
+  const double pixels_h = std::min(std::ceil(h * scale), side);
+  if (!(pixels_w >= 1 && pixels_h >= 1)) return std::nullopt;
+  QImage image(static_cast<int>(pixels_w), static_cast<int>(pixels_h),
+               QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return std::nullopt;
+  image.fill(Qt::transparent);
+  if (!render(handle.get(), image, scale, RsvgRectangle{0, 0, w, h})) return std::nullopt;
+  if (!any_opaque_pixel(image)) return std::nullopt;
+  return SvgDrawing{std::move(image), *own};
+}
+
 QImage rasterize_svg_square(std::span<const std::uint8_t> document, int side) {
   if (side <= 0 || side > kMaxSvgSide) return {};
   Handle handle = load(document);

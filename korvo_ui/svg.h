@@ -41,6 +41,13 @@ struct SvgDrawing {
 std::optional<SvgDrawing> rasterize_svg_long_side(std::span<const std::uint8_t> document,
                                                   int long_side);
 
+// Renders `document` at scale s = min(max_scale, max_side ÷ w, max_side ÷ h) of its own size
+// w x h, into a ceil(w s) x ceil(h s) raster: drawn sharper than its size, but never past
+// max_side pixels on a side. None on the same grounds as above, or for a scale that is not
+// positive or a max_side outside 1..kMaxSvgSide. Safe on any thread.
+std::optional<SvgDrawing> rasterize_svg_scaled(std::span<const std::uint8_t> document,
+                                               double max_scale, int max_side);
+
 // Renders `document` into a `side` x `side` raster, scaled uniformly so that its longer side
 // fills it and its top-left corner stays at the raster's: a document that is not square leaves a
 // transparent band at the right or the bottom. Null when `side` is outside 1..kMaxSvgSide, the

@@ -45,6 +45,29 @@ TEST(SvgLongSide, RasterKeepsTheDrawingsProportionsAtTheLongSide) {
   }
 }
 
+TEST(SvgScaled, TwiceTheSizeUnlessALongSidePassesTheCap) {
+  const struct {
+    const char* name;
+    std::string document;
+    QSize raster;
+  } kCases[] = {
+      {"small: twice its size", drawing("width='200' height='100'"), {400, 200}},
+      {"wide: 3000 ÷ 2400 = 1.25", drawing("width='2400' height='600'"), {3000, 750}},
+      {"tall: 3000 ÷ 2000 = 1.5", drawing("width='100' height='2000'"), {150, 3000}},
+      {"a scale that does not divide evenly stays within the cap", drawing("width='7' height='2999'"),
+       {8, 3000}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto out = rasterize_svg_scaled(bytes_of(c.document), 2, 3000);
+    ASSERT_TRUE(out.has_value());
+    EXPECT_EQ(out->image.size(), c.raster);
+  }
+  EXPECT_FALSE(rasterize_svg_scaled(bytes_of(drawing("width='0.5' height='10'")), 2, 3000));
+  EXPECT_FALSE(rasterize_svg_scaled(bytes_of(drawing("width='10' height='10'", "")), 2, 3000));
+  EXPECT_FALSE(rasterize_svg_scaled(bytes_of(drawing("width='10' height='10'")), 0, 3000));
+}
+
 TEST(SvgLongSide, DocumentsWithNothingToDrawAreRefused) {
   const struct {
     const char* name;

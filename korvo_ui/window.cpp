@@ -66,6 +66,7 @@ std::size_t Window::node_count() const { return inner_->frame.nodes.size(); }
 const internal::Frame& Window::frame() const { return inner_->frame; }
 TextLayoutCache& Window::text_cache() { return inner_->text_cache; }
 SvgCache& Window::svg_cache() { return inner_->svg_cache; }
+ScaledImages& Window::scaled_images() { return inner_->scaled_images; }
 ImageCache& Window::image_cache() { return *inner_->image_cache; }
 
 std::shared_ptr<void>& Window::view_state_slot(const std::string& key, PayloadType type) {

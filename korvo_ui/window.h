@@ -36,6 +36,7 @@ namespace korvo_ui {
 
 class ImageCache;
 class SvgCache;
+class ScaledImages;
 class TextLayoutCache;
 namespace internal {
 struct Frame;
@@ -307,6 +308,7 @@ class Window {
 
   TextLayoutCache& text_cache();
   SvgCache& svg_cache();
+  ScaledImages& scaled_images();
   ImageCache& image_cache();
 
   // Writes each frame's ids, bounds, texts and damage as JSON lines to `path` (empty: off). The

@@ -26,6 +26,7 @@
 #include "korvo_ui/image_cache.h"
 #include "korvo_ui/internal/damage.h"
 #include "korvo_ui/internal/frame.h"
+#include "korvo_ui/scaled_images.h"
 #include "korvo_ui/svg.h"
 #include "korvo_ui/text_layout.h"
 
@@ -64,6 +65,7 @@ struct WindowState {
   DamageTracker damage_tracker;
   TextLayoutCache text_cache;
   SvgCache svg_cache;
+  ScaledImages scaled_images;
   std::unique_ptr<ImageCache> image_cache;  // made by the window, which it asks for frames
   int prepainting_canvas = kNone;           // the canvas node whose prepaint runs
   std::unordered_map<std::uint64_t, PathState> path_state;

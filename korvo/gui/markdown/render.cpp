@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "korvo/gui/mermaid/cache.h"
+
 namespace korvo::gui::markdown {
 
 namespace {
@@ -228,7 +230,31 @@ Element render_code_block(std::optional<std::string_view> caption, std::string_v
 }
 
 Element render_mermaid_block(std::string_view source, MarkdownContext& cx) {
-  return render_code_block("mermaid", source, cx);
+  const MarkdownLook& look = *cx.look;
+  const mermaid::CacheAnswer answer = mermaid::cached_render(source, look.theme, look.sizes.body);
+  if (answer.state != mermaid::DiagramState::Ready || !answer.diagram) {
+    return render_code_block("mermaid", source, cx);
+  }
+  const mermaid::RenderedDiagram& diagram = *answer.diagram;
+  const auto w = static_cast<float>(diagram.width);
+  const auto h = static_cast<float>(diagram.height);
+  // The diagram at its own width, shrunk to the frame when wider, at its own proportions.
+  return div()
+      .id(fmt::format("korvo-md-mermaid-{}", cx.selection.block))
+      .flex()
+      .flex_row()
+      .justify_center()
+      .items_start()
+      .w_full()
+      .rounded(px(look.corner_radius))
+      .bg(hsla(look.theme.panel_dim))
+      .p(rem(0.75))
+      .overflow_hidden()
+      .child(korvo_ui::img(diagram.image, korvo_ui::ObjectFit::Fill)
+                 .id(fmt::format("korvo-md-mermaid-{}-image", cx.selection.block))
+                 .w(px(w))
+                 .max_w(korvo_ui::relative(1))
+                 .aspect_ratio(w / h));
 }
 
 Element render_list_item(const MdNode& node, std::string_view marker, MarkdownContext& cx) {

@@ -89,8 +89,9 @@ std::size_t table_row_count(const MdNode& table);
 korvo_ui::Element render_code_block(std::optional<std::string_view> caption,
                                     std::string_view code, MarkdownContext& cx);
 
-// A fenced "mermaid" block. The diagram renderer is not built yet: the source as a code block
-// captioned "mermaid", so it is always readable.
+// A fenced "mermaid" block: once the diagram cache has it drawn, the picture framed as
+// `korvo-md-mermaid-{block}`; until then, and when it cannot be drawn, the source as a code block
+// captioned "mermaid", so it is always readable. Never waits: the cache draws on its workers.
 korvo_ui::Element render_mermaid_block(std::string_view source, MarkdownContext& cx);
 
 // One list child with its marker ("•", "3.", or "☐"/"☑" for a task item); a child that is not a

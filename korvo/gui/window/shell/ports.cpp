@@ -156,6 +156,27 @@ class InertPorts final : public UpdaterFactory,
 
 }  // namespace
 
+namespace {
+
+class CountingStores final : public SharedStores {
+ public:
+  explicit CountingStores(std::function<std::uint64_t()> diagram_generation)
+      : diagram_generation_(std::move(diagram_generation)) {}
+  std::uint64_t diagram_generation() override { return diagram_generation_(); }
+  std::uint64_t machine_revision() override { return machine_revision_; }
+  void bump_machine_revision() override { ++machine_revision_; }
+
+ private:
+  std::function<std::uint64_t()> diagram_generation_;
+  std::uint64_t machine_revision_ = 0;  // UI thread only
+};
+
+}  // namespace
+
+std::shared_ptr<SharedStores> counting_stores(std::function<std::uint64_t()> diagram_generation) {
+  return std::make_shared<CountingStores>(std::move(diagram_generation));
+}
+
 std::vector<session_view::ChatSummary> Chat::chat_summaries() { return {}; }
 std::shared_ptr<session_view::PersonChat> Chat::person() { return nullptr; }
 

@@ -298,6 +298,10 @@ class SharedStores {
   virtual void bump_machine_revision() = 0;
 };
 
+// The running program's stores: the diagram generation read from `diagram_generation` (any
+// thread's counter), the machine revision kept on the UI thread.
+std::shared_ptr<SharedStores> counting_stores(std::function<std::uint64_t()> diagram_generation);
+
 class KorvoView;
 
 // What the Files tab hands to the parts that show its files: a document inside the tab (the

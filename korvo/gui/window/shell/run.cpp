@@ -21,6 +21,7 @@
 #include "korvo/gui/window/shell/config_setup.h"
 #include "korvo/gui/window/shell/launch_target.h"
 #include "korvo/gui/window/shell/remote_access_port.h"
+#include "korvo/gui/mermaid/cache.h"
 #include "korvo/platform/app_identity.h"
 #include "korvo/platform/embedded_fonts.h"
 #include "korvo_client/discovery.h"
@@ -55,6 +56,8 @@ int run(const LaunchTarget& launch, bool menubar_only,
         std::shared_ptr<browser::WebViewHost> web_views) {
   AppPorts ports = AppPorts::inert();
   if (web_views) ports.web_views = std::move(web_views);
+  // Each diagram drawn on the workers bumps the counter; the pump's diagram step redraws.
+  ports.stores = counting_stores([] { return mermaid::repaint_counter(); });
   ports.context_menus = native_context_menus();
   ports.daemon_installer = daemon_setup::updater_daemon_installer();
   ports.remote_access = remote_access_control();
