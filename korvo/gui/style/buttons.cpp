@@ -153,6 +153,16 @@ korvo_ui::Element square_icon_button(std::string id, SvgDocument svg, ButtonKind
   return button;
 }
 
+korvo_ui::Element status_chip(std::string id, SvgDocument svg, bool selected, const Theme& theme,
+                              float size) {
+  return square_icon_button(std::move(id), std::move(svg),
+                            selected ? ButtonKind::Secondary : ButtonKind::Ghost, theme, size);
+}
+
+korvo_ui::Element status_chip_small(SvgDocument svg, const Theme& theme, float size) {
+  return square_icon_button("", std::move(svg), ButtonKind::Ghost, theme, size);
+}
+
 std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& theme,
                                                                  std::string text,
                                                                  float font_size) {
@@ -174,8 +184,7 @@ std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& th
 }
 
 std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
-                                                                 float font_size,
-                                                                 std::string title,
+                                                                 float font_size, std::string title,
                                                                  std::vector<TooltipLine> lines) {
   const korvo_ui::Hsla bg = to_hsla(theme.panel), border = to_hsla(theme.border),
                        ink = to_hsla(theme.panel_fg);

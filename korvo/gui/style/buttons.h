@@ -51,6 +51,16 @@ korvo_ui::Element toolbar_icon_button(const Theme& theme, const Appearance& appe
 korvo_ui::Element square_icon_button(std::string id, SvgDocument svg, ButtonKind kind,
                                      const Theme& theme, float size);
 
+// The chip of an icon control: a square_icon_button of `size` px, Secondary (`panel_fg`) when
+// `selected`, else Ghost (`muted`). The header's pane toggles use it at kStatusChipSize.
+inline constexpr float kStatusChipSize = 18;
+korvo_ui::Element status_chip(std::string id, SvgDocument svg, bool selected, const Theme& theme,
+                              float size = kStatusChipSize);
+// The resting chip without an id, for controls inside rows: the caller adds the id, the tooltip
+// and the click handler.
+korvo_ui::Element status_chip_small(SvgDocument svg, const Theme& theme,
+                                    float size = kStatusChipSize);
+
 // The kit's text tooltip: `text` at `font_size` in `panel_fg` on a `panel` box with a 1 px border.
 std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& theme,
                                                                  std::string text, float font_size);
@@ -63,8 +73,7 @@ struct TooltipLine {
 // The window's tooltip view "korvo-tooltip": `title` in `panel_fg` over `lines`, at `font_size`
 // on the text tooltip's box; the title and lines are moved into the builder and released with it.
 std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
-                                                                 float font_size,
-                                                                 std::string title,
+                                                                 float font_size, std::string title,
                                                                  std::vector<TooltipLine> lines);
 
 }  // namespace korvo::gui::style

@@ -285,5 +285,27 @@ TEST(SquareIconButton, SizeIconAndHoverFillPerKind) {
   }
 }
 
+TEST(StatusChip, SelectedInPanelFgRestingInMutedAtEighteenPixels) {
+  const Theme t = probe_theme();
+  const struct {
+    bool selected;
+    Rgba ink;
+  } kCases[] = {{true, t.panel_fg}, {false, t.muted}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.selected);
+    ButtonFixture f(
+        [&] { return status_chip("korvo-chip", icon_bytes("square-fill"), c.selected, t); });
+    const QImage image = f.t.render_image();
+    EXPECT_EQ(f.t.bounds("korvo-chip")->size(), QSizeF(18, 18));
+    EXPECT_EQ(color_at(image, 9, 9).rgb(), qcolor(c.ink).rgb());
+  }
+  ButtonFixture small([&] {
+    return korvo_ui::div().child(status_chip_small(icon_bytes("square-fill"), t).id("korvo-small"));
+  });
+  const QImage image = small.t.render_image();
+  EXPECT_EQ(small.t.bounds("korvo-small")->size(), QSizeF(18, 18));
+  EXPECT_EQ(color_at(image, 9, 9).rgb(), qcolor(t.muted).rgb());
+}
+
 }  // namespace
 }  // namespace korvo::gui::style
