@@ -172,7 +172,10 @@ list_texts() {
                             and .x >= $l.x and .x < $l.x + $l.w)]
     | sort_by(.y, .x) | .[].text'
 }
-last_lines() { list_texts | grep -vxF 'Bea:' | tail -n "$1" | paste -sd '|'; }
+# Her lines' texts, without the name and time columns.
+last_lines() {
+  list_texts | grep -vxF 'Bea:' | grep -vxE '[0-9]{2}:[0-9]{2}' | tail -n "$1" | paste -sd '|'
+}
 click_id "$row"
 check "her lines are listed in order" \
   within 10 eval '[ "$(last_lines 3)" = "in the thread now|after escape|third line" ]'
@@ -190,6 +193,29 @@ in_view() {
 check "B says a fourth line" b_says "fourth line"
 check "it comes at the end of the list, in view" \
   within 10 eval '[ "$(last_lines 1)" = "fourth line" ] && in_view "fourth line"'
+
+# Each line is a row korvo-tolka-line-{id} with her name and the time it was said, and the
+# pointer over a row shows its reply button.
+line_rows() { ids | grep -c '^korvo-tolka-line-[0-9][0-9]*$'; }
+check "her lines are korvo-tolka-line rows" eval '[ "$(line_rows)" -ge 4 ]'
+check "with their times, HH:MM" eval 'list_texts | grep -qxE "[0-9]{2}:[0-9]{2}"'
+reply=$(ids | grep '^korvo-tolka-reply-' | tail -1)
+reply_colours() {
+  local x y w h bar
+  read -r x y w h < <(box_of "$reply")
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/reply.png" 2>/dev/null || return 1
+  convert "$work/reply.png" -crop "${w}x${h}+$x+$((y + bar))" +repage -format %k info:
+}
+reply_shown() { [ "$(reply_colours)" -gt 1 ]; }
+xdotool mousemove --window "$win" 900 1000
+check "the reply button of the last row is transparent at rest" \
+  within 5 eval '[ "$(reply_colours)" = 1 ]'
+read -r rx ry rw rh < <(box_of "korvo-tolka-line-${reply#korvo-tolka-reply-}")
+xdotool mousemove --window "$win" $((rx + rw / 2)) $((ry + rh / 2 + $(bar_height)))
+check "the pointer over its row makes it opaque" within 5 reply_shown
+import -window root "${shot%.png}_reply.png" 2>/dev/null || fail "no screenshot of the reply button"
 
 # A line typed into the composer goes to B on Enter.
 click_id korvo-tolka-composer

@@ -5,6 +5,7 @@
 //   calls::refresh_home_choices(view);  calls::open_in_files(view, cx, path);
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -37,6 +38,9 @@ struct AgentModels;
 namespace tolka_chat {
 struct ChatThread;
 }  // namespace tolka_chat
+namespace style {
+struct Rgba;
+}  // namespace style
 
 class KorvoView;
 
