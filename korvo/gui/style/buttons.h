@@ -37,6 +37,12 @@ korvo_ui::Element text_button(std::string id, korvo_ui::Element label, ButtonKin
                               const Theme& theme, bool enabled, float font_size, float height,
                               float padding);
 
+// The borderless form: the label in the kind's text colour, no border, no fill at rest, the
+// `panel_dim` fill under the pointer. Same height and padding as text_button.
+korvo_ui::Element text_button_ghost(std::string id, std::string label, ButtonKind kind,
+                                    const Theme& theme, float font_size, float height,
+                                    float padding);
+
 // The toolbar's icon button at interface font size U (from `appearance`): S = max(U + 11, 8) high
 // and at least S wide, radius G, the icon max(U, 8) square in `panel_fg` when active else in
 // `muted`, a transparent-to-`panel_dim` hover fill. With `menu`, 5 px side padding and a "chevron-

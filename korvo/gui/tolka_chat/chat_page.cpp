@@ -1,16 +1,26 @@
 #include "korvo/gui/tolka_chat/chat_page.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/tolka_chat/chat_frame.h"
 #include "korvo/gui/tolka_chat/chat_list_view.h"
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
+#include "korvo/gui/tolka_social/agent_outbox.h"
+#include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/window/root/view_listener.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui::tolka_chat {
 namespace {
@@ -63,6 +73,49 @@ RowActions row_actions(const KorvoView& v) {
   return actions;
 }
 
+// The person side of the chat, which holds the shared chat state; none until the stores open.
+std::shared_ptr<session_view::PersonChat> person_of(KorvoView& v) {
+  return v.shell.ports().chat ? v.shell.ports().chat->person() : nullptr;
+}
+
+// A pane chip: its flag flips, the other pane's clears, and an open reply thread closes.
+void toggle_pane(ChatState& page, bool ChatState::*flag, bool ChatState::*other) {
+  page.*flag = !(page.*flag);
+  page.*other = false;
+  if (page.reply_target) {
+    page.reply_target.reset();
+    page.reply_quote.reset();
+  }
+}
+
+PageActions page_actions(const KorvoView& v) {
+  PageActions actions;
+  actions.stop = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    if (auto person = person_of(view)) tolka_social::abort_open_conversation(person->state);
+    cx.notify();
+  });
+  actions.toggle_work = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    toggle_pane(view.pages.get<ChatState>(), &ChatState::work_pane_open,
+                &ChatState::info_pane_open);
+    cx.notify();
+  });
+  actions.toggle_about = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    toggle_pane(view.pages.get<ChatState>(), &ChatState::info_pane_open,
+                &ChatState::work_pane_open);
+    cx.notify();
+  });
+  actions.composer_press = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    view.pages.get<ChatState>().thread_mode = false;
+    cx.notify();
+  });
+  actions.discard =
+      view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, const std::string& request) {
+        if (auto person = person_of(view)) tolka_social::discard_queued(*person->state, request);
+        cx.notify();
+      });
+  return actions;
+}
+
 ChatListInputs list_inputs(const KorvoView& v) {
   style::Appearance appearance;
   appearance.ui_font_family = v.settings.ui_font;
@@ -83,12 +136,14 @@ Element render_chat_rich_text(KorvoView& v, std::string_view text, const style::
 
 Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
   ChatState& page = v.pages.get<ChatState>();
-  return div()
-      .flex()
-      .flex_col()
-      .size_full()
-      .child(render_chat_list(page, list_inputs(v)).flex_1().min_h_0())
-      .child(render_composer(v, window, page));
+  FrameInputs in;
+  in.state = &page;
+  in.snapshot = v.chat_social;
+  in.list = list_inputs(v);
+  in.actions = page_actions(v);
+  in.utc_offset = korvo_client::control::local_utc_offset();
+  // The side panes are drawn by their own renders; until then the slot stays empty.
+  return render_chat_frame(in, render_composer(v, window, page), std::nullopt);
 }
 
 }  // namespace korvo::gui::tolka_chat

@@ -1,6 +1,7 @@
-// korvo/gui/tolka_chat/chat_page.h — the chat page's route in the main area: the open thread's
-// line list over the composer; and its rich text for other pages. The page's frame and side panes
-// are drawn around this later.
+// korvo/gui/tolka_chat/chat_page.h — the chat page's route in the main area: the thread header
+// over the main column (the line list, outbox, working and notice rows, the composer), its clicks
+// on this window's record and the chat; and its rich text for other pages. The side panes are
+// drawn into the frame's slot by their own renders.
 #pragma once
 
 #include <array>
