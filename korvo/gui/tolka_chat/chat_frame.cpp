@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
+#include "korvo/gui/tolka_chat/agent_logo.h"
 #include "korvo/gui/tolka_chat/chat_lines.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_social/chat_text.h"
@@ -97,11 +97,9 @@ Element header(const Frame& f) {
   const bool agent_thread = is_agent_thread(f.s.open);
   Element leading = div().flex().flex_row().items_center().gap(px(8)).min_w_0();
   if (agent_thread && f.values.agent)
-    leading.child(style::svg_element(style::agent_mark())
+    leading.child(agent_avatar(*f.values.agent, kAvatarSize, f.theme)
                       .id("korvo-tolka-avatar")
-                      .size(px(kAvatarSize))
-                      .flex_shrink_0()
-                      .text_color(to_hsla(f.theme.muted)));
+                      .flex_shrink_0());
   leading.child(div()
                     .id("korvo-tolka-title")
                     .min_w_0()
