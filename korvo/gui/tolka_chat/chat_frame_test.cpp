@@ -15,6 +15,7 @@
 
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tolka_chat/agent_logo.h"
+#include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_chat/chat_sync.h"
 #include "korvo/gui/tolka_social/social_state.h"
@@ -65,10 +66,8 @@ struct FrameWindow {
       in.snapshot = snapshot;
       in.list = {{theme, markdown::text_sizes(13), "DejaVu Sans", "DejaVu Sans Mono"}, 13, {}};
       in.actions.discard = [this](const std::string& request) { discarded.push_back(request); };
-      in.actions.toggle_work = [this] {
-        state.work_pane_open = !state.work_pane_open;
-        state.info_pane_open = false;
-      };
+      in.actions.toggle_work = [this] { toggle_work_pane(state); };
+      in.actions.toggle_about = [this] { toggle_info_pane(state); };
       in.utc_offset = offset;
       return render_chat_frame(in, korvo_ui::div().id("korvo-tolka-composer").h(korvo_ui::px(36)),
                                std::nullopt);
@@ -145,6 +144,16 @@ TEST(ChatFrame, SidePaneFollowsTheFlagsAndWhatExists) {
   EXPECT_EQ(side_pane(state, contact), SidePane::Reply) << "the reply pane in its place";
   state.reply_target.reset();
   EXPECT_EQ(side_pane(state, contact), SidePane::Contact) << "back when the thread closes";
+
+  // Each chip clears the other pane's flag and an open reply thread.
+  state.reply_target = 4;
+  toggle_work_pane(state);
+  EXPECT_TRUE(state.work_pane_open);
+  EXPECT_FALSE(state.info_pane_open);
+  EXPECT_FALSE(state.reply_target);
+  toggle_info_pane(state);
+  EXPECT_TRUE(state.info_pane_open);
+  EXPECT_FALSE(state.work_pane_open);
 
   FrameWindow w;
   w.state.info_pane_open = true;

@@ -78,16 +78,6 @@ std::shared_ptr<session_view::PersonChat> person_of(KorvoView& v) {
   return v.shell.ports().chat ? v.shell.ports().chat->person() : nullptr;
 }
 
-// A pane chip: its flag flips, the other pane's clears, and an open reply thread closes.
-void toggle_pane(ChatState& page, bool ChatState::*flag, bool ChatState::*other) {
-  page.*flag = !(page.*flag);
-  page.*other = false;
-  if (page.reply_target) {
-    page.reply_target.reset();
-    page.reply_quote.reset();
-  }
-}
-
 PageActions page_actions(const KorvoView& v) {
   PageActions actions;
   actions.stop = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
@@ -95,13 +85,11 @@ PageActions page_actions(const KorvoView& v) {
     cx.notify();
   });
   actions.toggle_work = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-    toggle_pane(view.pages.get<ChatState>(), &ChatState::work_pane_open,
-                &ChatState::info_pane_open);
+    toggle_work_pane(view.pages.get<ChatState>());
     cx.notify();
   });
   actions.toggle_about = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-    toggle_pane(view.pages.get<ChatState>(), &ChatState::info_pane_open,
-                &ChatState::work_pane_open);
+    toggle_info_pane(view.pages.get<ChatState>());
     cx.notify();
   });
   actions.composer_press = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {

@@ -35,6 +35,25 @@ bool open_replies(ChatState& state, std::uint64_t line_id) {
   return true;
 }
 
+namespace {
+
+void toggle_pane(ChatState& state, bool ChatState::*flag, bool ChatState::*other) {
+  state.*flag = !(state.*flag);
+  state.*other = false;
+  state.reply_target.reset();
+  state.reply_quote.reset();
+}
+
+}  // namespace
+
+void toggle_work_pane(ChatState& state) {
+  toggle_pane(state, &ChatState::work_pane_open, &ChatState::info_pane_open);
+}
+
+void toggle_info_pane(ChatState& state) {
+  toggle_pane(state, &ChatState::info_pane_open, &ChatState::work_pane_open);
+}
+
 void toggle_call(ChatState& state, std::string_view call_id) {
   if (const auto it = state.expanded_calls.find(call_id); it != state.expanded_calls.end())
     state.expanded_calls.erase(it);
