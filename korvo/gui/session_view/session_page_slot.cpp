@@ -75,6 +75,10 @@ korvo_ui::Element render_in_window(KorvoView& v, korvo_ui::Window&) {
     in.workspace_name = session_display_name(v, endpoint, session.cwd);
   }
   in.now = now_seconds();
+  in.rich_text = [view = &v](std::string_view text, style::Rgba color,
+                             const session_page::RichTextSizes& sizes) {
+    return calls::render_chat_rich_text(*view, text, color, sizes);
+  };
   in.on_back = on_view(v.self, [](KorvoView& view) { close(view); });
   in.on_resume = view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, bool fork) {
     if (view.pages.get<session_view::SessionWindow>().resume_pending ||

@@ -45,6 +45,9 @@ TextButtonLook text_button_look(ButtonKind kind, const Theme& t) {
   return {};
 }
 
+korvo_ui::Element look_button(std::string id, korvo_ui::Element label, const TextButtonLook& look,
+                              bool enabled, float font_size, float height, float padding);
+
 Rgba square_icon_color(ButtonKind kind, const Theme& t) {
   switch (kind) {
     case ButtonKind::Primary:
@@ -71,7 +74,26 @@ korvo_ui::Element text_button(std::string id, std::string label, ButtonKind kind
 korvo_ui::Element text_button(std::string id, korvo_ui::Element label, ButtonKind kind,
                               const Theme& theme, bool enabled, float font_size, float height,
                               float padding) {
-  const TextButtonLook look = text_button_look(kind, theme);
+  return look_button(std::move(id), std::move(label), text_button_look(kind, theme), enabled,
+                     font_size, height, padding);
+}
+
+korvo_ui::Element text_button_ghost(std::string id, std::string label, ButtonKind kind,
+                                    const Theme& theme, float font_size, float height,
+                                    float padding) {
+  TextButtonLook look = text_button_look(kind, theme);
+  look.border.reset();
+  look.rest = theme.panel.with_alpha_scaled(0);
+  look.hover = theme.panel_dim;
+  look.weight = 400;
+  return look_button(std::move(id), korvo_ui::text(std::move(label)), look, true, font_size, height,
+                     padding);
+}
+
+namespace {
+
+korvo_ui::Element look_button(std::string id, korvo_ui::Element label, const TextButtonLook& look,
+                              bool enabled, float font_size, float height, float padding) {
   auto button = korvo_ui::div()
                     .id(std::move(id))
                     .flex()
@@ -100,6 +122,8 @@ korvo_ui::Element text_button(std::string id, korvo_ui::Element label, ButtonKin
   button.child(std::move(label));
   return button;
 }
+
+}  // namespace
 
 korvo_ui::Element toolbar_icon_button(const Theme& theme, const Appearance& appearance,
                                       std::string id, SvgDocument svg, std::string tooltip,
@@ -153,6 +177,16 @@ korvo_ui::Element square_icon_button(std::string id, SvgDocument svg, ButtonKind
   return button;
 }
 
+korvo_ui::Element status_chip(std::string id, SvgDocument svg, bool selected, const Theme& theme,
+                              float size) {
+  return square_icon_button(std::move(id), std::move(svg),
+                            selected ? ButtonKind::Secondary : ButtonKind::Ghost, theme, size);
+}
+
+korvo_ui::Element status_chip_small(SvgDocument svg, const Theme& theme, float size) {
+  return square_icon_button("", std::move(svg), ButtonKind::Ghost, theme, size);
+}
+
 std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& theme,
                                                                  std::string text,
                                                                  float font_size) {
@@ -174,8 +208,7 @@ std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& th
 }
 
 std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
-                                                                 float font_size,
-                                                                 std::string title,
+                                                                 float font_size, std::string title,
                                                                  std::vector<TooltipLine> lines) {
   const korvo_ui::Hsla bg = to_hsla(theme.panel), border = to_hsla(theme.border),
                        ink = to_hsla(theme.panel_fg);

@@ -37,6 +37,12 @@ korvo_ui::Element text_button(std::string id, korvo_ui::Element label, ButtonKin
                               const Theme& theme, bool enabled, float font_size, float height,
                               float padding);
 
+// The borderless form: the label in the kind's text colour, no border, no fill at rest, the
+// `panel_dim` fill under the pointer. Same height and padding as text_button.
+korvo_ui::Element text_button_ghost(std::string id, std::string label, ButtonKind kind,
+                                    const Theme& theme, float font_size, float height,
+                                    float padding);
+
 // The toolbar's icon button at interface font size U (from `appearance`): S = max(U + 11, 8) high
 // and at least S wide, radius G, the icon max(U, 8) square in `panel_fg` when active else in
 // `muted`, a transparent-to-`panel_dim` hover fill. With `menu`, 5 px side padding and a "chevron-
@@ -51,6 +57,16 @@ korvo_ui::Element toolbar_icon_button(const Theme& theme, const Appearance& appe
 korvo_ui::Element square_icon_button(std::string id, SvgDocument svg, ButtonKind kind,
                                      const Theme& theme, float size);
 
+// The chip of an icon control: a square_icon_button of `size` px, Secondary (`panel_fg`) when
+// `selected`, else Ghost (`muted`). The header's pane toggles use it at kStatusChipSize.
+inline constexpr float kStatusChipSize = 18;
+korvo_ui::Element status_chip(std::string id, SvgDocument svg, bool selected, const Theme& theme,
+                              float size = kStatusChipSize);
+// The resting chip without an id, for controls inside rows: the caller adds the id, the tooltip
+// and the click handler.
+korvo_ui::Element status_chip_small(SvgDocument svg, const Theme& theme,
+                                    float size = kStatusChipSize);
+
 // The kit's text tooltip: `text` at `font_size` in `panel_fg` on a `panel` box with a 1 px border.
 std::function<korvo_ui::Element(korvo_ui::Window&)> text_tooltip(const Theme& theme,
                                                                  std::string text, float font_size);
@@ -63,8 +79,7 @@ struct TooltipLine {
 // The window's tooltip view "korvo-tooltip": `title` in `panel_fg` over `lines`, at `font_size`
 // on the text tooltip's box; the title and lines are moved into the builder and released with it.
 std::function<korvo_ui::Element(korvo_ui::Window&)> tooltip_view(const Theme& theme,
-                                                                 float font_size,
-                                                                 std::string title,
+                                                                 float font_size, std::string title,
                                                                  std::vector<TooltipLine> lines);
 
 }  // namespace korvo::gui::style

@@ -285,5 +285,56 @@ TEST(SquareIconButton, SizeIconAndHoverFillPerKind) {
   }
 }
 
+TEST(TextButtonGhost, KindsTextWithoutBorderOrRestFill) {
+  const Theme t = probe_theme();
+  const struct {
+    ButtonKind kind;
+    Rgba text;
+  } kCases[] = {
+      {ButtonKind::Secondary, t.fg}, {ButtonKind::Ghost, t.muted}, {ButtonKind::Danger, t.alert}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    ButtonFixture f([&] { return text_button_ghost("korvo-g", "Discard", c.kind, t, 12, 24, 8); });
+    const QImage rest = f.t.render_image();
+    const QRectF b = *f.t.bounds("korvo-g");
+    EXPECT_EQ(b.height(), 24);
+    EXPECT_EQ(color_at(rest, static_cast<int>(b.left()), static_cast<int>(b.center().y())).alpha(),
+              0)
+        << "no border";
+    EXPECT_EQ(f.fill_pixel("korvo-g").alpha(), 0) << "no fill at rest";
+    bool text_in_kind_colour = false;
+    for (int x = static_cast<int>(b.left());
+         x < static_cast<int>(b.right()) && !text_in_kind_colour; ++x)
+      for (int y = static_cast<int>(b.top()); y < static_cast<int>(b.bottom()); ++y)
+        if (rest.pixelColor(x, y).rgb() == qcolor(c.text).rgb()) {
+          text_in_kind_colour = true;
+          break;
+        }
+    EXPECT_TRUE(text_in_kind_colour);
+  }
+}
+
+TEST(StatusChip, SelectedInPanelFgRestingInMutedAtEighteenPixels) {
+  const Theme t = probe_theme();
+  const struct {
+    bool selected;
+    Rgba ink;
+  } kCases[] = {{true, t.panel_fg}, {false, t.muted}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.selected);
+    ButtonFixture f(
+        [&] { return status_chip("korvo-chip", icon_bytes("square-fill"), c.selected, t); });
+    const QImage image = f.t.render_image();
+    EXPECT_EQ(f.t.bounds("korvo-chip")->size(), QSizeF(18, 18));
+    EXPECT_EQ(color_at(image, 9, 9).rgb(), qcolor(c.ink).rgb());
+  }
+  ButtonFixture small([&] {
+    return korvo_ui::div().child(status_chip_small(icon_bytes("square-fill"), t).id("korvo-small"));
+  });
+  const QImage image = small.t.render_image();
+  EXPECT_EQ(small.t.bounds("korvo-small")->size(), QSizeF(18, 18));
+  EXPECT_EQ(color_at(image, 9, 9).rgb(), qcolor(t.muted).rgb());
+}
+
 }  // namespace
 }  // namespace korvo::gui::style

@@ -1,14 +1,26 @@
 #include "korvo/gui/tolka_chat/chat_page.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
 
+#include "korvo/gui/session_view/person_chat.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
+#include "korvo/gui/tolka_chat/chat_frame.h"
 #include "korvo/gui/tolka_chat/chat_list_view.h"
+#include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
+#include "korvo/gui/tolka_social/agent_outbox.h"
+#include "korvo/gui/tolka_social/conversation.h"
+#include "korvo/gui/window/root/view_listener.h"
+#include "korvo/gui/window/shell/app_shell.h"
+#include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/agent_feed.h"
 
 namespace korvo::gui::tolka_chat {
 namespace {
@@ -41,18 +53,85 @@ Element render_composer(KorvoView& v, korvo_ui::Window& window, const ChatState&
                  .min_h(px(36)));
 }
 
+// The rows' clicks, each on the page's record of this window, then a redraw.
+RowActions row_actions(const KorvoView& v) {
+  RowActions actions;
+  actions.reply = view_listener(
+      v.self, [](KorvoView& view, korvo_ui::Context& cx, std::uint64_t line, const Quote& quote) {
+        start_reply(view.pages.get<ChatState>(), line, quote);
+        cx.notify();
+      });
+  actions.open_thread =
+      view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, std::uint64_t line) {
+        if (open_replies(view.pages.get<ChatState>(), line)) cx.notify();
+      });
+  actions.toggle_call =
+      view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, const std::string& call) {
+        toggle_call(view.pages.get<ChatState>(), call);
+        cx.notify();
+      });
+  return actions;
+}
+
+// The person side of the chat, which holds the shared chat state; none until the stores open.
+std::shared_ptr<session_view::PersonChat> person_of(KorvoView& v) {
+  return v.shell.ports().chat ? v.shell.ports().chat->person() : nullptr;
+}
+
+PageActions page_actions(const KorvoView& v) {
+  PageActions actions;
+  actions.stop = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    if (auto person = person_of(view)) tolka_social::abort_open_conversation(person->state);
+    cx.notify();
+  });
+  actions.toggle_work = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    toggle_work_pane(view.pages.get<ChatState>());
+    cx.notify();
+  });
+  actions.toggle_about = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    toggle_info_pane(view.pages.get<ChatState>());
+    cx.notify();
+  });
+  actions.composer_press = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
+    view.pages.get<ChatState>().thread_mode = false;
+    cx.notify();
+  });
+  actions.discard =
+      view_listener(v.self, [](KorvoView& view, korvo_ui::Context& cx, const std::string& request) {
+        if (auto person = person_of(view)) tolka_social::discard_queued(*person->state, request);
+        cx.notify();
+      });
+  return actions;
+}
+
+ChatListInputs list_inputs(const KorvoView& v) {
+  style::Appearance appearance;
+  appearance.ui_font_family = v.settings.ui_font;
+  const float size = std::max(v.settings.ui_font_size, kMinTextSize);
+  markdown::MarkdownLook look{v.theme, markdown::text_sizes(size),
+                              style::system_font_name(appearance).family, v.settings.terminal_font,
+                              style::corner_radius()};
+  return {std::move(look), size, row_actions(v)};
+}
+
 }  // namespace
+
+Element render_chat_rich_text(KorvoView& v, std::string_view text, const style::Rgba& color,
+                              const std::array<float, 5>& sizes) {
+  const ChatListInputs in = list_inputs(v);
+  return render_rich_text(*v.pages.get<ChatState>().md_cache, in.look, text, color, sizes);
+}
 
 Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
   ChatState& page = v.pages.get<ChatState>();
-  return div()
-      .flex()
-      .flex_col()
-      .size_full()
-      .child(render_chat_list(page, v.theme, std::max(v.settings.ui_font_size, kMinTextSize))
-                 .flex_1()
-                 .min_h_0())
-      .child(render_composer(v, window, page));
+  FrameInputs in;
+  in.state = &page;
+  in.snapshot = v.chat_social;
+  in.list = list_inputs(v);
+  in.actions = page_actions(v);
+  in.utc_offset = korvo_client::control::local_utc_offset();
+  // The side panes are drawn by their own renders; until then the slot stays empty.
+  return render_chat_frame(in, render_composer(v, window, page), std::nullopt);
 }
 
 }  // namespace korvo::gui::tolka_chat

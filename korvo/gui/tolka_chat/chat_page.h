@@ -1,6 +1,11 @@
-// korvo/gui/tolka_chat/chat_page.h — the chat page's route in the main area: the open thread's
-// line list over the composer. The page's frame and side panes are drawn around this later.
+// korvo/gui/tolka_chat/chat_page.h — the chat page's route in the main area: the thread header
+// over the main column (the line list, outbox, working and notice rows, the composer), its clicks
+// on this window's record and the chat; and its rich text for other pages. The side panes are
+// drawn into the frame's slot by their own renders.
 #pragma once
+
+#include <array>
+#include <string_view>
 
 #include "korvo_ui/element.h"
 
@@ -8,12 +13,22 @@ namespace korvo_ui {
 class Window;
 }  // namespace korvo_ui
 
+namespace korvo::gui::style {
+struct Rgba;
+}  // namespace korvo::gui::style
+
 namespace korvo::gui {
 class KorvoView;
 struct PageLayout;
 }  // namespace korvo::gui
 
 namespace korvo::gui::tolka_chat {
+
+// A chat text drawn as the chat page's rows draw theirs, through this window's block cache; the
+// session page's transcript draws its messages with it.
+korvo_ui::Element render_chat_rich_text(KorvoView& view, std::string_view text,
+                                        const style::Rgba& color,
+                                        const std::array<float, 5>& sizes);
 
 korvo_ui::Element render_chat_page(KorvoView& view, korvo_ui::Window& window,
                                    const PageLayout& layout);

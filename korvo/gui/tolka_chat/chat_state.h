@@ -17,6 +17,7 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/tolka_chat/chat_list.h"
+#include "korvo/gui/tolka_chat/chat_rich_text.h"
 #include "korvo/gui/tolka_chat/reply_follow.h"
 #include "korvo_client/tolka/transcript.h"
 #include "korvo_ui/entity.h"
@@ -62,10 +63,10 @@ struct ChatState {
   std::uint8_t activity = 0;                  // the open conversation's status (0: none)
   chat_rows::OpenThread thread;
   std::shared_ptr<const ChatSocial> snapshot;
-  CallResults result_of;                                   // call id → its result line
-  ReplyGroups replies;                                     // head line → lines folded into it
-  std::unordered_map<std::size_t, std::size_t> parent;     // folded line → its head line
-  std::size_t name_width = 0;                              // name column, in characters
+  CallResults result_of;                                // call id → its result line
+  ReplyGroups replies;                                  // head line → lines folded into it
+  std::unordered_map<std::size_t, std::size_t> parent;  // folded line → its head line
+  std::size_t name_width = 0;                           // name column, in characters
 
   // The reply thread: the root line whose replies show, and the quote a reply carries.
   std::optional<std::uint64_t> reply_target;
@@ -74,6 +75,8 @@ struct ChatState {
 
   std::optional<std::string> pending_removal;  // the member or contact armed for removal
   std::optional<std::string> pending_agent;    // the agent whose channel warning is open
+  // Parsed Markdown of the texts rows showed; shared with the frame's rows.
+  std::shared_ptr<MdBlockCache> md_cache = std::make_shared<MdBlockCache>();
   std::set<std::string, std::less<>> expanded_calls;         // tool-call ids shown open
   std::set<std::string, std::less<>> expanded_instructions;  // agent ids shown in full
 

@@ -19,6 +19,8 @@ namespace {
 namespace tk = korvo_client::tolka;
 
 constexpr float kViewport = 400;
+// The last row's frame keeps 8 px below it, and the row 1 px of margin.
+constexpr float kLastRowEnd = kViewport - 9;
 const QPointF kInside(100, 200);  // a point over the list
 
 TranscriptItem numbered(std::uint64_t id, tk::ItemRole role = tk::ItemRole::Peer) {
@@ -41,7 +43,10 @@ std::string row_id(std::uint64_t line) { return fmt::format("korvo-tolka-line-{}
 struct ListWindow {
   ListWindow() {
     t.set_root_render([this](korvo_ui::Window&) {
-      return korvo_ui::div().child(render_chat_list(state, theme, 13).h(korvo_ui::px(kViewport)));
+      return korvo_ui::div().child(
+          render_chat_list(
+              state, {{theme, markdown::text_sizes(13), "DejaVu Sans", "DejaVu Sans Mono"}, 13, {}})
+              .h(korvo_ui::px(kViewport)));
     });
   }
   // Publishes a snapshot of `lines` in the thread and syncs to it.
@@ -71,7 +76,7 @@ TEST(SyncList, TheSamePointerDoesNothingAndAnotherThreadRebuildsAtTheEnd) {
   ListWindow w;
   EXPECT_TRUE(w.show(lines_between(100, 140)));
   EXPECT_EQ(w.state.list.item_count(), 40u);
-  EXPECT_NEAR(w.t.bounds(row_id(139))->bottom(), kViewport, 0.01) << "a new list sits at its end";
+  EXPECT_NEAR(w.t.bounds(row_id(139))->bottom(), kLastRowEnd, 0.01) << "a new list sits at its end";
   EXPECT_EQ(w.state.first_row_id, 100u);
   EXPECT_FALSE(follow_snapshot(w.state, w.last)) << "the same snapshot";
 
@@ -81,7 +86,7 @@ TEST(SyncList, TheSamePointerDoesNothingAndAnotherThreadRebuildsAtTheEnd) {
   ASSERT_FALSE(w.state.list.following_end());
   EXPECT_TRUE(w.show(lines_between(100, 140), std::string(30, 'n')));
   EXPECT_EQ(w.state.name_width, kMaxNameWidth);
-  EXPECT_NEAR(w.t.bounds(row_id(139))->bottom(), kViewport, 0.01);
+  EXPECT_NEAR(w.t.bounds(row_id(139))->bottom(), kLastRowEnd, 0.01);
   EXPECT_TRUE(w.state.list.following_end());
 
   w.show({});
@@ -131,7 +136,7 @@ TEST(SyncList, AppendedLinesFollowTheEndUntilTheReaderScrollsUp) {
   w.show(lines);
   lines.push_back(numbered(140));
   w.show(lines);
-  EXPECT_NEAR(w.t.bounds(row_id(140))->bottom(), kViewport, 0.01) << "appended, in view";
+  EXPECT_NEAR(w.t.bounds(row_id(140))->bottom(), kLastRowEnd, 0.01) << "appended, in view";
 
   w.t.scroll_at(kInside, QPointF(0, 200));
   w.t.draw();
@@ -145,7 +150,7 @@ TEST(SyncList, AppendedLinesFollowTheEndUntilTheReaderScrollsUp) {
   EXPECT_TRUE(w.state.list.following_end()) << "back at the end";
   lines.push_back(numbered(142));
   w.show(lines);
-  EXPECT_NEAR(w.t.bounds(row_id(142))->bottom(), kViewport, 0.01) << "back at the end, following";
+  EXPECT_NEAR(w.t.bounds(row_id(142))->bottom(), kLastRowEnd, 0.01) << "back at the end, following";
 }
 
 TEST(SyncList, NearTheTopTheListAsksForOlderLines) {

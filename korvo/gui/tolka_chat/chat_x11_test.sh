@@ -53,6 +53,7 @@ relay="http://$(head -1 "$work/relay.out")"
 mkfifo "$work/b.in"
 exec 3<>"$work/b.in"
 "$tolka_cli" serve --home "$work/b" --bind 127.0.0.1 --relay "$relay" <"$work/b.in" >"$work/b.out" 2>&1 &
+b_pid=$!
 within 15 test -s "$work/b.out" || { cat "$work/b.out"; fail "B did not start"; finish; }
 b_id=$(head -1 "$work/b.out" | jq -r .id)
 b_ticket=$(head -1 "$work/b.out" | jq -r .ticket)
@@ -172,7 +173,10 @@ list_texts() {
                             and .x >= $l.x and .x < $l.x + $l.w)]
     | sort_by(.y, .x) | .[].text'
 }
-last_lines() { list_texts | grep -vxF 'Bea:' | tail -n "$1" | paste -sd '|'; }
+# Her lines' texts, without the name and time columns.
+last_lines() {
+  list_texts | grep -vxF 'Bea:' | grep -vxE '[0-9]{2}:[0-9]{2}' | tail -n "$1" | paste -sd '|'
+}
 click_id "$row"
 check "her lines are listed in order" \
   within 10 eval '[ "$(last_lines 3)" = "in the thread now|after escape|third line" ]'
@@ -191,6 +195,29 @@ check "B says a fourth line" b_says "fourth line"
 check "it comes at the end of the list, in view" \
   within 10 eval '[ "$(last_lines 1)" = "fourth line" ] && in_view "fourth line"'
 
+# Each line is a row korvo-tolka-line-{id} with her name and the time it was said, and the
+# pointer over a row shows its reply button.
+line_rows() { ids | grep -c '^korvo-tolka-line-[0-9][0-9]*$'; }
+check "her lines are korvo-tolka-line rows" eval '[ "$(line_rows)" -ge 4 ]'
+check "with their times, HH:MM" eval 'list_texts | grep -qxE "[0-9]{2}:[0-9]{2}"'
+reply=$(ids | grep '^korvo-tolka-reply-' | tail -1)
+reply_colours() {
+  local x y w h bar
+  read -r x y w h < <(box_of "$reply")
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/reply.png" 2>/dev/null || return 1
+  convert "$work/reply.png" -crop "${w}x${h}+$x+$((y + bar))" +repage -format %k info:
+}
+reply_shown() { [ "$(reply_colours)" -gt 1 ]; }
+xdotool mousemove --window "$win" 900 1000
+check "the reply button of the last row is transparent at rest" \
+  within 5 eval '[ "$(reply_colours)" = 1 ]'
+read -r rx ry rw rh < <(box_of "korvo-tolka-line-${reply#korvo-tolka-reply-}")
+xdotool mousemove --window "$win" $((rx + rw / 2)) $((ry + rh / 2 + $(bar_height)))
+check "the pointer over its row makes it opaque" within 5 reply_shown
+import -window root "${shot%.png}_reply.png" 2>/dev/null || fail "no screenshot of the reply button"
+
 # A line typed into the composer goes to B on Enter.
 click_id korvo-tolka-composer
 xdotool type --delay 25 -- "hello from A"
@@ -198,5 +225,44 @@ xdotool key Return
 check "Enter sends the composer's line: B receives it" within 20 b_logged "hello from A"
 check "the sent line joins the list" within 10 eval 'list_texts | grep -qxF "hello from A"'
 import -window root "${shot%.png}_lines.png" 2>/dev/null || fail "no screenshot of the lines"
-[ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; }
+
+# The header names her and says she is online, in the theme's ok colour (a green).
+check "the header's title is Bea" eval '[ "$(texts_of korvo-tolka-title korvo-)" = Bea ]'
+check "the header says online" within 10 eval '[ "$(texts_of korvo-tolka-presence korvo-)" = online ]'
+online_in_ok() {
+  local x y w h bar
+  read -r x y w h < <(box_of korvo-tolka-presence)
+  [ -n "$w" ] || return 1
+  bar=$(bar_height)
+  import -window "$win" "$work/presence.png" 2>/dev/null || return 1
+  convert "$work/presence.png" -crop "${w}x${h}+$x+$((y + bar))" +repage -unique-colors \
+    -depth 8 txt:- | grep -o '^[0-9]*,[0-9]*: *([0-9]*,[0-9]*,[0-9]*' | sed 's/.*(//' |
+    awk -F, '$2 > $1 + 40 && $2 > $3 + 20 { found = 1 } END { exit !found }'
+}
+check "online is drawn in ok" within 5 online_in_ok
+
+# A click into the composer, "hi" and Enter: B hears chat.send with "hi", the composer empties.
+sent_hi() { jq -e 'select(.request == "chat.send" and .params.content == "hi")' "$work/b.out" >/dev/null 2>&1; }
+click_id korvo-tolka-composer
+xdotool type --delay 25 -- "hi"
+xdotool key Return
+check "B logs chat.send with hi" within 20 sent_hi
+check "the composer empties" within 10 eval '[ -z "$(texts_of korvo-tolka-composer korvo- | grep -vxF "Message…")" ]'
+check "hi is listed" within 10 eval 'list_texts | grep -qxF hi'
+
+# With B stopped the next line waits in the outbox; its Discard removes it.
+kill "$b_pid" 2>/dev/null
+wait "$b_pid" 2>/dev/null
+outbox_row() { ids | grep -m1 '^korvo-tolka-outbox-'; }
+click_id korvo-tolka-composer
+xdotool type --delay 25 -- "while you are away"
+xdotool key Return
+if check "the line waits in an outbox row" within 30 outbox_row; then
+  row_id=$(outbox_row)
+  check "the row says waiting" eval 'texts_of "$row_id" korvo-tolka-outbox- | grep -qxF waiting'
+  import -window root "${shot%.png}_outbox.png" 2>/dev/null || fail "no screenshot of the outbox"
+  click_id "korvo-tolka-discard-${row_id#korvo-tolka-outbox-}"
+  check "Discard removes it" within 10 eval '! has_id "$row_id"'
+fi
+[ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; last_tree | jq -c ".elements[] | select(.id // \"\" | startswith(\"korvo-tolka-\"))" | head -40; }
 finish

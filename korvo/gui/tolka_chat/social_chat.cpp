@@ -12,6 +12,7 @@
 #include "korvo/gui/session_view/chat_lists.h"
 #include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/person_chat.h"
+#include "korvo/gui/tolka_chat/agent_logo.h"
 #include "korvo/gui/tolka_social/agent_connect.h"
 #include "korvo/gui/tolka_social/peer_start.h"
 #include "korvo/gui/tolka_social/person_links.h"
@@ -102,6 +103,7 @@ void open_chat_stores(const std::filesystem::path& config_dir,
       std::shared_ptr<social::SocialState>(std::shared_ptr<void>(), &state), stores,
       [] { return std::chrono::steady_clock::now(); }, [] { return app_active(); });
   auto links = std::make_shared<social::PersonLinks>(state, config_dir, stores, person);
+  links->set_logo_drawer(&rasterise_logo);
   {
     std::scoped_lock lock(state.mu);
     state.offline = stores.offline;

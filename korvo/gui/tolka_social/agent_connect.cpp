@@ -29,11 +29,13 @@ std::shared_ptr<const ConnectTarget> target_of(SocialState& state, std::string_v
 bool settle_attempt(SocialState& state, std::string_view device_id, std::uint64_t token,
                     const AgentAttemptResult& result) {
   bool online = false;
+  // The logo is drawn here, where the details were loaded, before the mutex is taken.
+  const auto logo = result.connection ? draw_agent_logo(state, result.details) : nullptr;
   {
     std::scoped_lock lock(state.mu);
     if (!watched_entry(state, device_id, token)) return false;  // a newer entry took over
     if (result.connection) {
-      apply_agent_details(state, device_id, *result.connection, result.details);
+      apply_agent_details(state, device_id, *result.connection, result.details, logo);
     } else {
       note_connect_failure(state, device_id, result.connection.error());
     }

@@ -390,5 +390,39 @@ TEST(AgentAttempts, FailedListsWaitTheirBackoffAndComingOnlineStartsItAfresh) {
   EXPECT_EQ(f.row("bot").reach, AgentReach::Trying);
 }
 
+// Records whether the state's mutex was free while a logo was drawn.
+class LogoLinks : public RecordingLinks {
+ public:
+  std::shared_ptr<const chat_rows::AgentLogo> draw_logo(std::string_view svg) override {
+    svgs.emplace_back(svg);
+    if (state->mu.try_lock()) {
+      state->mu.unlock();
+    } else {
+      drawn_under_mutex = true;
+    }
+    return nullptr;
+  }
+  SocialState* state = nullptr;
+  std::vector<std::string> svgs;
+  bool drawn_under_mutex = false;
+};
+
+TEST(AgentAttempts, TheAboutLogoIsDrawnBeforeTheMutexIsTaken) {
+  AgentFixture f;
+  auto links = std::make_shared<LogoLinks>();
+  links->state = f.state.get();
+  f.state->links = links;
+  const auto token = f.follow("bot");
+  auto details = listed_details();
+  tk::About about;
+  about.name = "host";
+  about.logo = "<svg/>";
+  details.about = about;
+  const AgentAttemptResult result{.connection = health_named("Bot"), .details = details};
+  settle_attempt(*f.state, "bot", token, result);
+  EXPECT_EQ(links->svgs, std::vector<std::string>{"<svg/>"});
+  EXPECT_FALSE(links->drawn_under_mutex);
+}
+
 }  // namespace
 }  // namespace korvo::gui::tolka_social

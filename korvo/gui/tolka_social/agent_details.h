@@ -66,9 +66,16 @@ void note_connect_failure(SocialState& locked, std::string_view device_id, std::
 // A connection and its details on the agent's row: online when the sub-agents and sessions
 // could be listed, else trying with that failure as the note; refusals of the optional calls
 // with "unknown_method" set the row's refusal flags; the agent is remembered in the offline
-// store. Nothing without a row. The caller holds the mutex.
+// store, with `logo` (draw_agent_logo's, drawn before the mutex was taken) as its logo. Nothing
+// without a row. The caller holds the mutex.
 void apply_agent_details(SocialState& locked, std::string_view device_id,
-                         const tolka::Health& health, const AgentDetails& details);
+                         const tolka::Health& health, const AgentDetails& details,
+                         std::shared_ptr<const chat_rows::AgentLogo> logo = nullptr);
+
+// The About record's logo drawn by the state's links; null without one. Takes the mutex only to
+// read the links: drawing an SVG is not memory work and never runs under it.
+std::shared_ptr<const chat_rows::AgentLogo> draw_agent_logo(SocialState& state,
+                                                            const AgentDetails& details);
 
 // The online agents whose entry has a target, as the local peer lists them (each handle is the
 // entry's target). The caller holds the mutex.

@@ -46,14 +46,18 @@ void note_connect_failure(SocialState& locked, std::string_view device_id, std::
   });
 }
 
+std::shared_ptr<const chat_rows::AgentLogo> draw_agent_logo(SocialState& state,
+                                                            const AgentDetails& details) {
+  if (!details.about || !*details.about || !(*details.about)->logo) return nullptr;
+  const std::shared_ptr<ChatLinks> links = links_of(state);
+  return links ? links->draw_logo(*(*details.about)->logo) : nullptr;
+}
+
 void apply_agent_details(SocialState& locked, std::string_view device_id,
-                         const tolka::Health& health, const AgentDetails& details) {
+                         const tolka::Health& health, const AgentDetails& details,
+                         std::shared_ptr<const chat_rows::AgentLogo> logo) {
   const auto& rows = locked.snapshot->agents;
   if (std::ranges::find(rows, device_id, &AgentRow::id) == rows.end()) return;
-  std::shared_ptr<const chat_rows::AgentLogo> logo;
-  if (details.about && *details.about && (*details.about)->logo) {
-    logo = locked.links->draw_logo(*(*details.about)->logo);
-  }
   std::string label;
   publish_locked(locked, [&](SocialSnapshot& s) {
     AgentRow& row = *std::ranges::find(s.agents, device_id, &AgentRow::id);

@@ -49,6 +49,7 @@
 #include "korvo/gui/tasks/tasks_window.h"
 #include "korvo/gui/tolka_chat/chat_keys.h"
 #include "korvo/gui/tolka_chat/chat_notices.h"
+#include "korvo/gui/tolka_chat/chat_page.h"
 #include "korvo/gui/tolka_chat/chat_window.h"
 #include "korvo/gui/tolka_panel/tolka_panel_window.h"
 #include "korvo/gui/window/menus/menu_commands.h"
@@ -211,6 +212,7 @@ WindowParts make_window_parts() {
   c.open_automations_page = &automations::open_automations_page;
   c.open_chat_from_notification = &tolka_chat::open_chat_from_notification;
   c.open_chat_thread = &tolka_chat::open_chat_thread;
+  c.chat_rich_text = &tolka_chat::render_chat_rich_text;
   c.chat_thread_shown = &tolka_chat::chat_thread_shown;
   c.toggle_browser_sidebar = &browser::toggle_browser_sidebar;
   c.open_tolka_panel = &tolka_panel::open_panel;

@@ -116,6 +116,18 @@ void open_automations_page(KorvoView& v, korvo_ui::Context& cx) {
   run(hooks(v).open_automations_page, v, cx);
 }
 
+korvo_ui::Element render_chat_rich_text(KorvoView& v, std::string_view text,
+                                        const style::Rgba& color,
+                                        const std::array<float, 5>& sizes) {
+  if (hooks(v).chat_rich_text != nullptr) return hooks(v).chat_rich_text(v, text, color, sizes);
+  return korvo_ui::div()
+      .w_full()
+      .whitespace_normal()
+      .text_size(korvo_ui::px(sizes[2]))
+      .text_color(style::to_hsla(color))
+      .child(korvo_ui::text(std::string(text)));
+}
+
 korvo_ui::Element render_home_composer(KorvoView& v, korvo_ui::Window& window) {
   return hooks(v).render_home_composer != nullptr ? hooks(v).render_home_composer(v, window)
                                                   : korvo_ui::div();

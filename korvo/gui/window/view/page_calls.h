@@ -5,6 +5,7 @@
 //   calls::refresh_home_choices(view);  calls::open_in_files(view, cx, path);
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -37,6 +38,9 @@ struct AgentModels;
 namespace tolka_chat {
 struct ChatThread;
 }  // namespace tolka_chat
+namespace style {
+struct Rgba;
+}  // namespace style
 
 class KorvoView;
 
@@ -78,6 +82,10 @@ void open_mission_page(KorvoView& view, korvo_ui::Context& cx);
 void open_automations_page(KorvoView& view, korvo_ui::Context& cx);
 // An empty element while no part draws one.
 korvo_ui::Element render_home_composer(KorvoView& view, korvo_ui::Window& window);
+// A chat text as the chat page draws it; plain text in `color` at sizes[2] while no part does.
+korvo_ui::Element render_chat_rich_text(KorvoView& view, std::string_view text,
+                                        const style::Rgba& color,
+                                        const std::array<float, 5>& sizes);
 void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::string_view name);
 void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread);
 // False while no part shows chats.

@@ -50,6 +50,7 @@ namespace jobs {
 struct AgentModels;
 }  // namespace jobs
 namespace style {
+struct Rgba;
 struct Theme;
 }  // namespace style
 
@@ -178,6 +179,11 @@ struct PageCalls {
   void (*open_chat_thread)(KorvoView& view, korvo_ui::Context& cx,
                            const tolka_chat::ChatThread& thread) = nullptr;
   bool (*chat_thread_shown)(const KorvoView& view, const tolka_chat::ChatThread& thread) = nullptr;
+  // A chat text as the chat draws it (Markdown when it looks like Markdown, parsed once in the
+  // chat page's cache), in `color` with five text sizes, largest first (none: plain text).
+  korvo_ui::Element (*chat_rich_text)(KorvoView& view, std::string_view text,
+                                      const style::Rgba& color,
+                                      const std::array<float, 5>& sizes) = nullptr;
   // The tab bar's browser button: the right sidebar on the Browser tab, or away from it.
   void (*toggle_browser_sidebar)(KorvoView& view, korvo_ui::Context& cx) = nullptr;
   // The window's contacts panel, made on the first call and kept; the sidebar's Tolka tab shows
