@@ -3,6 +3,8 @@
 // stretch and justify always work against a known box.
 #include "korvo_ui/layout.h"
 
+#include "korvo_ui/text_lines.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,7 +103,13 @@ QSizeF LayoutEngine::compute(int n, const LayoutInput& in, bool place) {
       case Element::Kind::Text: {
         auto& tc = std::get<TextContent>(frame_.nodes[n].element->content());
         const auto& ts = frame_.text_styles[frame_.nodes[n].text_style];
-        frame_.nodes[n].shaped = &text_.shape(tc.runs, ts, inner_w, rem_);
+        if (tc.lines) {
+          const auto& shared = text_.shape_shared(tc.runs, ts, inner_w, rem_);
+          tc.lines->set(shared, inner_w, ts.text_align);
+          frame_.nodes[n].shaped = shared.get();
+        } else {
+          frame_.nodes[n].shaped = &text_.shape(tc.runs, ts, inner_w, rem_);
+        }
         frame_.nodes[n].content_w = frame_.nodes[n].shaped->width + pb.h();
         frame_.nodes[n].content_h = frame_.nodes[n].shaped->height + pb.v();
         break;
@@ -117,6 +125,10 @@ QSizeF LayoutEngine::compute(int n, const LayoutInput& in, bool place) {
     Node& nd = frame_.nodes[n];
     nd.w = w;
     nd.h = h;
+    if (kind == Element::Kind::Text)
+      nd.baseline = pb.t + nd.shaped->first_baseline;
+    else
+      nd.baseline = kind == Element::Kind::Div ? first_child_baseline(n) : -1;
     return QSizeF(w, h);
   }
 
@@ -354,6 +366,8 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
     items_[i].cross = cross;
     line_cross = std::max(line_cross, cross + cm);
   }
+  const float baseline_above =
+      row ? share_baseline(first, items_.size(), inner_w, inner_h, line_cross) : 0;
   if (cross_inner >= 0) {
     line_cross = cross_inner;
   } else {
@@ -404,6 +418,8 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
         cross_pos = cross_start + (line_cross - outer_cross) / 2 + it.m_cross_start;
       else if (it.align == Align::End)
         cross_pos = cross_start + line_cross - it.cross - it.m_cross_end;
+      else if (it.align == Align::Baseline && row)
+        cross_pos = cross_start + baseline_above - it.baseline;
       LayoutInput ci;
       ci.known_w = row ? it.target : it.cross;
       ci.known_h = row ? it.cross : it.target;
@@ -478,6 +494,7 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
       items_[i].cross = cross;
       line_cross = std::max(line_cross, cross + it.m_cross_start + it.m_cross_end);
     }
+    const float baseline_above = share_baseline(begin, stop, inner_w, inner_h, line_cross);
     float line_used = 0;
     float pos = place ? pb.l : 0;
     for (std::size_t i = begin; i < stop; ++i) {
@@ -493,6 +510,7 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
       const float outer_cross = it.cross + it.m_cross_start + it.m_cross_end;
       if (it.align == Align::Center) y = line_y + (line_cross - outer_cross) / 2 + it.m_cross_start;
       if (it.align == Align::End) y = line_y + line_cross - it.cross - it.m_cross_end;
+      if (it.align == Align::Baseline) y = line_y + baseline_above - it.baseline;
       LayoutInput ci;
       ci.known_w = ci.avail_w = it.target;
       ci.known_h = ci.avail_h = it.cross;
@@ -515,6 +533,41 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
     nd.content_h = pb.t + total_cross + pb.b;
   }
   return QSizeF(widest, total_cross);
+}
+
+float LayoutEngine::first_child_baseline(int n) const {
+  for (int c = frame_.nodes[n].first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
+    const Node& cn = frame_.nodes[c];
+    if (cn.style->position == Position::Absolute || cn.baseline < 0) continue;
+    return cn.y + cn.baseline;
+  }
+  return -1;
+}
+
+float LayoutEngine::share_baseline(std::size_t begin, std::size_t end, float inner_w, float inner_h,
+                                   float& line_cross) {
+  float above = 0, below = 0;
+  bool any = false;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (items_[i].align != Align::Baseline) continue;
+    // The item's baseline is known once its subtree is placed at its final size; placing it
+    // again later at the line's position gives the same result, from the same cached shapes.
+    const Item it = items_[i];
+    LayoutInput ci;
+    ci.known_w = ci.avail_w = it.target;
+    ci.known_h = ci.avail_h = it.cross;
+    ci.parent_w = inner_w;
+    ci.parent_h = inner_h;
+    compute(it.node, ci, true);
+    const float own = frame_.nodes[it.node].baseline;
+    const float b = own >= 0 ? own : it.cross;
+    items_[i].baseline = b;
+    above = std::max(above, it.m_cross_start + b);
+    below = std::max(below, it.cross - b + it.m_cross_end);
+    any = true;
+  }
+  if (any) line_cross = std::max(line_cross, above + below);
+  return above;
 }
 
 void LayoutEngine::place_absolute(int n, float w, float h) {
