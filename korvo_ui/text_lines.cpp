@@ -50,6 +50,12 @@ std::size_t TextLines::line_start(int line) const {
   return utf8_bytes(shaped_->layout->text(), shaped_->layout->lineAt(line).textStart());
 }
 
+float TextLines::baseline(int line) const {
+  if (line < 0 || line >= line_count()) return 0;
+  const QTextLine l = shaped_->layout->lineAt(line);
+  return static_cast<float>(l.y() + l.ascent());
+}
+
 int TextLines::line_count() const {
   return shaped_ && shaped_->layout ? shaped_->layout->lineCount() : 0;
 }

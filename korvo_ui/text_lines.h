@@ -29,6 +29,8 @@ class TextLines {
   int line_count() const;
   // The byte at which laid-out line `line` starts (0 for none).
   std::size_t line_start(int line) const;
+  // How far below the content box's top line `line`'s baseline lies (0 for none).
+  float baseline(int line) const;
   bool laid_out() const { return shaped_ != nullptr; }
 
   // The layout's half: the text as placed, in a content box `box_width` wide, aligned `align`.

@@ -44,6 +44,7 @@ TEST(TextLines, APointMapsToTheByteOfItsLine) {
   show(t, s, text, 80);
   ASSERT_GT(s.lines->line_count(), 1);
   const QRectF box = *t.bounds("text");
+  EXPECT_NEAR(s.lines->baseline(1) - s.lines->baseline(0), 20, 0.01) << "one line height apart";
   const TextLines::Hit start = s.lines->byte_at({0.5, 2});
   EXPECT_EQ(start.byte, 0u);
   EXPECT_TRUE(start.inside);
