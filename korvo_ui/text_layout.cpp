@@ -251,7 +251,7 @@ const std::shared_ptr<const ShapedText>& TextLayoutCache::shape_shared(
   if (!inserted) return it->second.shaped;
 
   ++shape_count_;
-  auto out = std::make_unique<ShapedText>();
+  auto out = std::make_shared<ShapedText>();
   out->key_hash = std::hash<std::string>{}(key_);
   QFont font = font_for(style);
   float lh = style.effective_line_height();
