@@ -49,6 +49,7 @@ TEST(BaselineRow, ItemsShareTheirFirstTextsBaseline) {
       row.child(short_text("short", "short"));
       // The baseline of a box is that of its first text, however deep and padded.
       row.child(div().id("boxed").pt(px(6)).child(div().child(short_text("inner", "inner"))));
+      row.child(div().id("column").flex().flex_col().pt(px(6)).child(short_text("deep", "deep")));
       row.child(div().id("empty").w(px(10)).h(px(8)));  // no text: sits on its bottom edge
       return div().size_full().child(std::move(row));
     });
@@ -58,6 +59,8 @@ TEST(BaselineRow, ItemsShareTheirFirstTextsBaseline) {
     EXPECT_EQ(t.bounds("short")->top(), tall.top() + 10);
     EXPECT_EQ(t.bounds("boxed")->top(), tall.top() + 4);
     EXPECT_EQ(t.bounds("inner")->top(), tall.top() + 10);
+    EXPECT_EQ(t.bounds("column")->top(), tall.top() + 4) << "a flex box's baseline, placed";
+    EXPECT_EQ(t.bounds("deep")->top(), tall.top() + 10);
     // The baseline lies inside the short line box, so the text-less box's bottom does too.
     const QRectF empty = *t.bounds("empty"), short_box = *t.bounds("short");
     EXPECT_GT(empty.bottom(), short_box.top() + 1);
