@@ -156,6 +156,11 @@ Element& Element::window_move_area() & {
   return *this;
 }
 
+Element& Element::report_lines(std::shared_ptr<TextLines> lines) & {
+  if (auto* t = std::get_if<TextContent>(&content_)) t->lines = std::move(lines);
+  return *this;
+}
+
 Element& Element::with_rotation(float radians) & {
   if (auto* svg = std::get_if<SvgContent>(&content_)) svg->rotation = radians;
   return *this;
@@ -236,7 +241,7 @@ Element text(std::string s) {
 
 Element styled_text(std::vector<TextRun> runs) {
   Element e(Element::Kind::Text);
-  e.content() = TextContent{std::move(runs)};
+  e.content() = TextContent{std::move(runs), nullptr};
   return e;
 }
 

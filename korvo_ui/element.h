@@ -35,6 +35,7 @@ class QWidget;
 namespace korvo_ui {
 
 class Element;
+class TextLines;
 class Window;
 
 // A drag payload's type tag (as ActionId, one per type).
@@ -60,6 +61,7 @@ struct TextRun {
 
 struct TextContent {
   std::vector<TextRun> runs;  // one run for plain text
+  std::shared_ptr<TextLines> lines;  // told how the text was laid out (see text_lines.h)
 };
 
 struct SvgContent {
@@ -331,6 +333,10 @@ class Element : public Styled<Element> {
   // SVG elements: the turn of the drawn image (see SvgContent::rotation). Other kinds ignore it.
   Element& with_rotation(float radians) &;
   KORVO_UI_RV(with_rotation)
+  // Texts: each layout stores the laid-out lines in `lines`, to map points to bytes between
+  // frames. Other kinds ignore it.
+  Element& report_lines(std::shared_ptr<TextLines> lines) &;
+  KORVO_UI_RV(report_lines)
   // Canvases: what the canvas paints from, and which parts of it changed with this key (see
   // CanvasContent). Other kinds ignore it.
   Element& paint_key(std::uint64_t key, std::vector<QRectF> changed = {}) &;

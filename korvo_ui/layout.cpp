@@ -3,6 +3,8 @@
 // stretch and justify always work against a known box.
 #include "korvo_ui/layout.h"
 
+#include "korvo_ui/text_lines.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,7 +107,13 @@ QSizeF LayoutEngine::compute(int n, const LayoutInput& in, bool place) {
       case Element::Kind::Text: {
         auto& tc = std::get<TextContent>(frame_.nodes[n].element->content());
         const auto& ts = frame_.text_styles[frame_.nodes[n].text_style];
-        frame_.nodes[n].shaped = &text_.shape(tc.runs, ts, inner_w, rem_);
+        if (tc.lines) {
+          const auto& shared = text_.shape_shared(tc.runs, ts, inner_w, rem_);
+          tc.lines->set(shared, inner_w, ts.text_align);
+          frame_.nodes[n].shaped = shared.get();
+        } else {
+          frame_.nodes[n].shaped = &text_.shape(tc.runs, ts, inner_w, rem_);
+        }
         frame_.nodes[n].content_w = frame_.nodes[n].shaped->width + pb.h();
         frame_.nodes[n].content_h = frame_.nodes[n].shaped->height + pb.v();
         break;
@@ -121,6 +129,10 @@ QSizeF LayoutEngine::compute(int n, const LayoutInput& in, bool place) {
     Node& nd = frame_.nodes[n];
     nd.w = w;
     nd.h = h;
+    if (kind == Element::Kind::Text)
+      nd.baseline = pb.t + nd.shaped->first_baseline;
+    else
+      nd.baseline = kind == Element::Kind::Div ? first_child_baseline(n) : -1;
     return QSizeF(w, h);
   }
 
@@ -358,6 +370,8 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
     items_[i].cross = cross;
     line_cross = std::max(line_cross, cross + cm);
   }
+  const float baseline_above =
+      row ? share_baseline(first, items_.size(), inner_w, inner_h, line_cross, place) : 0;
   if (cross_inner >= 0) {
     line_cross = cross_inner;
   } else {
@@ -408,6 +422,8 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
         cross_pos = cross_start + (line_cross - outer_cross) / 2 + it.m_cross_start;
       else if (it.align == Align::End)
         cross_pos = cross_start + line_cross - it.cross - it.m_cross_end;
+      else if (it.align == Align::Baseline && row)
+        cross_pos = cross_start + baseline_above - it.baseline;
       LayoutInput ci;
       ci.known_w = row ? it.target : it.cross;
       ci.known_h = row ? it.cross : it.target;
@@ -415,7 +431,7 @@ QSizeF LayoutEngine::layout_children(int n, const PaddingBox& pb, float inner_w,
       ci.avail_h = ci.known_h;
       ci.parent_w = inner_w;
       ci.parent_h = inner_h;
-      compute(it.node, ci, true);
+      if (!it.placed) compute(it.node, ci, true);  // else placed to find its baseline
       Node& cn = frame_.nodes[it.node];
       cn.x = row ? main_pos : cross_pos;
       cn.y = row ? cross_pos : main_pos;
@@ -482,6 +498,7 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
       items_[i].cross = cross;
       line_cross = std::max(line_cross, cross + it.m_cross_start + it.m_cross_end);
     }
+    const float baseline_above = share_baseline(begin, stop, inner_w, inner_h, line_cross, place);
     float line_used = 0;
     float pos = place ? pb.l : 0;
     for (std::size_t i = begin; i < stop; ++i) {
@@ -497,12 +514,13 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
       const float outer_cross = it.cross + it.m_cross_start + it.m_cross_end;
       if (it.align == Align::Center) y = line_y + (line_cross - outer_cross) / 2 + it.m_cross_start;
       if (it.align == Align::End) y = line_y + line_cross - it.cross - it.m_cross_end;
+      if (it.align == Align::Baseline) y = line_y + baseline_above - it.baseline;
       LayoutInput ci;
       ci.known_w = ci.avail_w = it.target;
       ci.known_h = ci.avail_h = it.cross;
       ci.parent_w = inner_w;
       ci.parent_h = inner_h;
-      compute(it.node, ci, true);
+      if (!it.placed) compute(it.node, ci, true);  // else placed to find its baseline
       Node& cn = frame_.nodes[it.node];
       cn.x = pos + it.m_main_start;
       cn.y = y;
@@ -519,6 +537,92 @@ QSizeF LayoutEngine::wrapped_row(int n, std::size_t first, const PaddingBox& pb,
     nd.content_h = pb.t + total_cross + pb.b;
   }
   return QSizeF(widest, total_cross);
+}
+
+float LayoutEngine::quick_baseline(int n, float w, float parent_w) {
+  Node& nd = frame_.nodes[n];
+  if (nd.quick_baseline_w == w) return nd.quick_baseline;  // measured and placed at one width
+  const float b = quick_baseline_of(n, w, parent_w);
+  Node& again = frame_.nodes[n];
+  again.quick_baseline_w = w;
+  again.quick_baseline = b;
+  return b;
+}
+
+float LayoutEngine::quick_baseline_of(int n, float w, float parent_w) {
+  const Node& nd = frame_.nodes[n];
+  const Style& s = *nd.style;
+  const Box pb = padding_and_border(s, parent_w, rem_);
+  const float inner = std::max(0.0f, w - pb.h());
+  const Element::Kind kind = nd.element->kind();
+  if (kind == Element::Kind::Text) {
+    const auto& tc = std::get<TextContent>(nd.element->content());
+    const ShapedText& t = text_.shape(tc.runs, frame_.text_styles[nd.text_style], inner, rem_);
+    return pb.t + t.first_baseline;
+  }
+  if (kind != Element::Kind::Div || s.display == Display::Flex) return -1;
+  for (int c = nd.first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
+    const Style& cs = *frame_.nodes[c].style;
+    if (cs.position == Position::Absolute) continue;
+    // A block's first child sits at the top of its content box, as wide as the box unless sized.
+    if (!cs.insets.top.is_auto() || !cs.insets.bottom.is_auto()) return -1;
+    const float ml = cs.margin.left.resolve_or_zero(inner, rem_);
+    const float mr = cs.margin.right.resolve_or_zero(inner, rem_);
+    float cw = cs.width.resolve(inner, rem_).value_or(std::max(0.0f, inner - ml - mr));
+    cw = clampf(cw, resolve_len(cs.min_width, inner, rem_, 0),
+                resolve_len(cs.max_width, inner, rem_, kInfinity));
+    const float b = quick_baseline(c, cw, inner);
+    return b < 0 ? -1 : pb.t + cs.margin.top.resolve_or_zero(inner, rem_) + b;
+  }
+  return -1;
+}
+
+bool LayoutEngine::placed_at(int n, float w, float h) const {
+  const Node& nd = frame_.nodes[n];
+  return nd.baseline >= 0 && nd.w == w && nd.h == h;
+}
+
+float LayoutEngine::first_child_baseline(int n) const {
+  for (int c = frame_.nodes[n].first_child; c != kNone; c = frame_.nodes[c].next_sibling) {
+    const Node& cn = frame_.nodes[c];
+    if (cn.style->position == Position::Absolute || cn.baseline < 0) continue;
+    return cn.y + cn.baseline;
+  }
+  return -1;
+}
+
+float LayoutEngine::share_baseline(std::size_t begin, std::size_t end, float inner_w, float inner_h,
+                                   float& line_cross, bool place) {
+  float above = 0, below = 0;
+  bool any = false;
+  for (std::size_t i = begin; i < end; ++i) {
+    if (items_[i].align != Align::Baseline) continue;
+    // A text, or a block whose first child is one, tells its baseline from its shaped text.
+    // Otherwise the baseline is known once the item's subtree is placed at its final size: a
+    // measuring pass takes it from an earlier placement at that size; the placing pass places
+    // the item afresh (a measure in between may have moved what is inside) and keeps it so.
+    const Item it = items_[i];
+    float own = quick_baseline(it.node, it.target, inner_w);
+    if (own < 0) {
+      if (place || !placed_at(it.node, it.target, it.cross)) {
+        LayoutInput ci;
+        ci.known_w = ci.avail_w = it.target;
+        ci.known_h = ci.avail_h = it.cross;
+        ci.parent_w = inner_w;
+        ci.parent_h = inner_h;
+        compute(it.node, ci, true);
+        items_[i].placed = place;
+      }
+      own = frame_.nodes[it.node].baseline;
+    }
+    const float b = own >= 0 ? own : it.cross;
+    items_[i].baseline = b;
+    above = std::max(above, it.m_cross_start + b);
+    below = std::max(below, it.cross - b + it.m_cross_end);
+    any = true;
+  }
+  if (any) line_cross = std::max(line_cross, above + below);
+  return above;
 }
 
 void LayoutEngine::place_absolute(int n, float w, float h) {

@@ -1,8 +1,8 @@
 // korvo_ui/layout.h — the flexbox subset over a frame's node array: row and column, gap,
 // grow/shrink/basis (with automatic minimum sizes), fixed, relative, min and max sizes, align
-// items and justify content, absolute children placed by insets inside their parent's padding
-// box, block layout, and text measured through the text layout cache. Pure: reads styles and the
-// cache, writes node sizes and positions.
+// items (first baselines too) and justify content, absolute children placed by insets inside
+// their parent's padding box, block layout, and text measured through the text layout cache.
+// Pure: reads styles and the cache, writes node sizes and positions.
 #pragma once
 
 #include "korvo_ui/internal/frame.h"
@@ -48,7 +48,9 @@ class LayoutEngine {
     float basis, min_main, max_main, target, cross;
     float m_main_start, m_main_end, m_cross_start, m_cross_end;
     float grow, shrink;
+    float baseline;  // from the item's top, for baseline alignment
     bool frozen, min_known;
+    bool placed;  // placed at its final size already (to find its baseline)
     Align align;
   };
 
@@ -60,6 +62,19 @@ class LayoutEngine {
   // free space shared by its growing items, the lines stacked with the row gap.
   QSizeF wrapped_row(int n, std::size_t first, const PaddingBox& pb, float inner_w, float inner_h,
                      float cross_avail, float gap, bool place);
+  // The first baseline of `n` at border-box width `w`, from its shaped text alone, where that
+  // is cheap: a text, or a block whose first in-flow child has one. < 0: not known so.
+  float quick_baseline(int n, float w, float parent_w);
+  float quick_baseline_of(int n, float w, float parent_w);  // the same, not remembered
+  // Whether `n` holds text and was placed this frame at w × h (placing it again changes nothing).
+  bool placed_at(int n, float w, float h) const;
+  // The first baseline among the placed in-flow children of `n`, from its top; < 0: none.
+  float first_child_baseline(int n) const;
+  // Sets the baseline of the baseline-aligned items [begin, end) of a row line, grows
+  // `line_cross` to hold them on one baseline, and returns that baseline's distance from the
+  // line's top.
+  float share_baseline(std::size_t begin, std::size_t end, float inner_w, float inner_h,
+                       float& line_cross, bool place);
   // Places the absolutely positioned children of `n`, and shifts the others by their insets.
   void place_absolute(int n, float w, float h);
   float min_content_main(int n, bool row, float cross);

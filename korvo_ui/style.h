@@ -73,7 +73,9 @@ struct Corners {
 
 enum class Display : std::uint8_t { Block, Flex, None };
 enum class FlexDirection : std::uint8_t { Row, Column };
-enum class Align : std::uint8_t { Start, Center, End, Stretch };
+// Baseline: an item's first baseline (its first line of text, however deep) on the line's; an
+// item without text sits on it by its bottom edge. Row containers only; in a column it is Start.
+enum class Align : std::uint8_t { Start, Center, End, Stretch, Baseline };
 enum class Justify : std::uint8_t { Start, Center, End, SpaceBetween, SpaceAround };
 enum class Position : std::uint8_t { Relative, Absolute };
 enum class Overflow : std::uint8_t { Visible, Hidden, Scroll };
@@ -180,10 +182,12 @@ class Styled {
   KORVO_UI_SETTER(items_center, (), (), s.align_items = Align::Center)
   KORVO_UI_SETTER(items_end, (), (), s.align_items = Align::End)
   KORVO_UI_SETTER(items_stretch, (), (), s.align_items = Align::Stretch)
+  KORVO_UI_SETTER(items_baseline, (), (), s.align_items = Align::Baseline)
   KORVO_UI_SETTER(self_start, (), (), s.align_self = Align::Start)
   KORVO_UI_SETTER(self_center, (), (), s.align_self = Align::Center)
   KORVO_UI_SETTER(self_end, (), (), s.align_self = Align::End)
   KORVO_UI_SETTER(self_stretch, (), (), s.align_self = Align::Stretch)
+  KORVO_UI_SETTER(self_baseline, (), (), s.align_self = Align::Baseline)
   KORVO_UI_SETTER(justify_start, (), (), s.justify = Justify::Start)
   KORVO_UI_SETTER(justify_center, (), (), s.justify = Justify::Center)
   KORVO_UI_SETTER(justify_end, (), (), s.justify = Justify::End)

@@ -236,9 +236,8 @@ void ShapedText::paint(QPainter& p, QPointF origin, float box_width, TextAlign a
   }
 }
 
-const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
-                                         const ResolvedTextStyle& style, float width,
-                                         float rem_size) {
+const std::shared_ptr<const ShapedText>& TextLayoutCache::shape_shared(
+    const std::vector<TextRun>& runs, const ResolvedTextStyle& style, float width, float rem_size) {
   bool wraps = style.white_space == WhiteSpace::Normal && width >= 0;
   bool elides = style.text_overflow == TextOverflow::Ellipsis && width >= 0;
   if (!wraps && !elides) width = -1;  // the width cannot change the result
@@ -249,10 +248,10 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
 
   auto [it, inserted] = entries_.try_emplace(key_);
   it->second.last_used = frame_;
-  if (!inserted) return *it->second.shaped;
+  if (!inserted) return it->second.shaped;
 
   ++shape_count_;
-  auto out = std::make_unique<ShapedText>();
+  auto out = std::make_shared<ShapedText>();
   out->key_hash = std::hash<std::string>{}(key_);
   QFont font = font_for(style);
   float lh = style.effective_line_height();
@@ -349,11 +348,13 @@ const ShapedText& TextLayoutCache::shape(const std::vector<TextRun>& runs,
     }
   }
   out->line_count = std::max(n, 1);
+  out->first_baseline =
+      n > 0 ? static_cast<float>(layout->lineAt(0).y() + layout->lineAt(0).ascent()) : lh;
   out->width = natural;
   out->height = out->line_count * lh;
   out->layout = std::move(layout);
   it->second.shaped = std::move(out);
-  return *it->second.shaped;
+  return it->second.shaped;
 }
 
 float TextLayoutCache::min_content_width(const std::vector<TextRun>& runs,

@@ -49,6 +49,7 @@ struct ShapedText {
   float width = 0;   // widest line
   float height = 0;  // lines × line height
   float line_height = 0;
+  float first_baseline = 0;  // from the box's top to the first line's baseline
   int line_count = 0;
   bool elided = false;
   std::string shown;  // the text as laid out (with "…" when elided), UTF-8
@@ -65,7 +66,13 @@ class TextLayoutCache {
   // The text of `runs` in `style`, wrapped at `width` (unbounded when < 0 or nowrap) and, with an
   // ellipsis overflow, cut to one line of at most `width` ending in "…".
   const ShapedText& shape(const std::vector<TextRun>& runs, const ResolvedTextStyle& style,
-                          float width, float rem_size);
+                          float width, float rem_size) {
+    return *shape_shared(runs, style, width, rem_size);
+  }
+  // The same, shared: it outlives its cache entry for whoever keeps it (TextLines).
+  const std::shared_ptr<const ShapedText>& shape_shared(const std::vector<TextRun>& runs,
+                                                        const ResolvedTextStyle& style, float width,
+                                                        float rem_size);
   // Width of the widest unbreakable piece (the smallest width the text can take).
   float min_content_width(const std::vector<TextRun>& runs, const ResolvedTextStyle& style,
                           float rem_size);
@@ -79,7 +86,7 @@ class TextLayoutCache {
 
  private:
   struct Entry {
-    std::unique_ptr<ShapedText> shaped;
+    std::shared_ptr<const ShapedText> shaped;
     std::uint64_t last_used = 0;
   };
   std::unordered_map<std::string, Entry> entries_;

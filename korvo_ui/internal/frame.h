@@ -36,6 +36,9 @@ struct Node {
   QRectF bounds, clip;
   QPointF scroll;  // this node's own scroll offset
   const ShapedText* shaped = nullptr;
+  // From the top of the border box to the first line of text inside, once placed; < 0: none.
+  float baseline = -1;
+  float quick_baseline_w = -1, quick_baseline = -1;  // LayoutEngine::quick_baseline's last answer
   std::shared_ptr<void> canvas_data;  // what the canvas's prepaint returned this frame
   // What the node paints itself (not its children), clipped, in whole logical pixels; empty when
   // it paints nothing. Written by the damage pass, read by a partial paint.

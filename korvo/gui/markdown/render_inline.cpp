@@ -1,6 +1,4 @@
 // Inline text: paragraphs, headings and table cells, and the selectable spans they are made of.
-#include <QtGui/QFont>
-
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -58,17 +56,6 @@ std::vector<korvo_ui::TextRun> element_runs(const MarkdownLook& look, std::strin
   return out;
 }
 
-QFont qfont_of(const korvo_ui::TextStyle& style, float fallback_size) {
-  QFont f(QString::fromStdString(style.font_family.value_or(std::string())));
-  f.setPixelSize(std::max(1, static_cast<int>(fallback_size + 0.5f)));
-  if (style.font_weight) f.setWeight(static_cast<QFont::Weight>(*style.font_weight));
-  return f;
-}
-
-float px_of(const std::optional<korvo_ui::Length>& l, float fallback) {
-  return l ? l->value : fallback;
-}
-
 }  // namespace
 
 namespace internal {
@@ -84,9 +71,10 @@ Element span_piece(MarkdownContext& cx, std::uint64_t span, std::size_t base,
   Element shown = korvo_ui::styled_text(element_runs(*cx.look, text, runs, packed_styles));
   shown.style_mut().text.refine(style);
   if (!cx.selection.registry) return shown;
-  const float size = px_of(style.font_size, cx.look->sizes.body);
-  auto layout = std::make_shared<const TextSpanLayout>(
-      std::string(text), qfont_of(style, size), px_of(style.line_height, size * 1.3f));
+  // The hit test reads the lines the text is laid out as, so it maps points as they are drawn.
+  auto lines = std::make_shared<korvo_ui::TextLines>();
+  shown.report_lines(lines);
+  auto layout = std::make_shared<const TextSpanLayout>(std::move(lines));
   return div().relative().child(std::move(shown)).child(
       span_record(cx.selection.registry, std::move(layout), key, base));
 }
@@ -158,9 +146,10 @@ Element render_inline(std::span<const MdNode> children, MarkdownContext& cx, boo
     }
     return selectable_text(cx, text, std::move(runs), text_style).w_full();
   }
-  // Words and chips wrap as items of one row; all belong to the paragraph's one span.
+  // Words and chips wrap as items of one row, on the words' baseline; all belong to the
+  // paragraph's one span.
   const std::uint64_t span = cx.next_span++;
-  Element row = div().flex().flex_row().flex_wrap().items_end().w_full().min_w_0();
+  Element row = div().flex().flex_row().flex_wrap().items_baseline().w_full().min_w_0();
   std::size_t base = 0;
   korvo_ui::TextStyle code_style;
   code_style.font_family = look.mono_family;
@@ -179,7 +168,7 @@ Element render_inline(std::span<const MdNode> children, MarkdownContext& cx, boo
       continue;
     }
     const auto& chip = std::get<CodeChip>(s);
-    Element item = div().flex().flex_row().items_end();
+    Element item = div().flex().flex_row().items_baseline();
     item.child(div()
                    .bg(style::to_hsla(look.theme.panel_dim))
                    .px(rem(0.25))

@@ -9,10 +9,12 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
+#include <cmath>
 #include <set>
 
 #include "korvo/gui/markdown/parse.h"
 #include "korvo/gui/markdown/plain_text.h"
+#include "korvo/gui/markdown/span_layout.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo_ui/harness.h"
 
@@ -177,19 +179,43 @@ TEST(RenderMarkdown, EveryTextRegistersOneSpanPerSpanText) {
   EXPECT_EQ(d.registry->spans().size(), expected);
 }
 
-TEST(RenderMarkdown, ACodeChipKeepsItsCommaOnItsLine) {
-  // Narrow enough to wrap somewhere in the sentence; the chip and ", " are one item.
-  for (float width : {90.0f, 120.0f, 160.0f}) {
+TEST(RenderMarkdown, ACodeChipSitsOnItsWordsBaselineWithItsComma) {
+  // Widths that break the sentence before the chip, after it, and not at all. The chip, smaller
+  // and in another font, shares the line's baseline; the chip and ", " are one item.
+  std::set<int> line_counts;
+  for (float width : {60.0f, 90.0f, 120.0f, 160.0f, 400.0f}) {
     SCOPED_TRACE(width);
     Drawn d("call `run()`, then go", 14, width);
-    std::vector<text_input::RectF> rects;
-    for (const auto& s : d.registry->spans()) rects.push_back(s.bounds);
-    // "call ", "run()", ", ", "then ", "go": all pieces of one span.
-    ASSERT_EQ(rects.size(), 5u);
-    for (const auto& s : d.registry->spans()) EXPECT_EQ(s.block.second, 0u);
-    EXPECT_NEAR(rects[1].y + rects[1].height, rects[2].y + rects[2].height, 3.0);
-    EXPECT_EQ(d.registry->spans()[2].base, std::string("call run()").size());
+    const auto& spans = d.registry->spans();
+    // "call ", "run()", ", ", "then ", "go": all pieces of one span, words with their spaces.
+    ASSERT_EQ(spans.size(), 5u);
+    const std::vector<std::size_t> bases{0, 5, 10, 12, 17};
+    std::vector<double> baselines, tops;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      EXPECT_EQ(spans[i].block.second, 0u);
+      EXPECT_EQ(spans[i].base, bases[i]);
+      const auto* layout = dynamic_cast<const TextSpanLayout*>(spans[i].layout.get());
+      ASSERT_NE(layout, nullptr);
+      baselines.push_back(spans[i].bounds.y + layout->lines().baseline(0));
+      tops.push_back(spans[i].bounds.y);
+    }
+    EXPECT_NEAR(baselines[1], baselines[2], 0.5) << "the chip and its comma share a line";
+    // Pieces on one line (their baselines within a line's height) share the baseline exactly.
+    int lines = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+      bool new_line = true;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (std::abs(baselines[i] - baselines[j]) < 10) {
+          EXPECT_NEAR(baselines[i], baselines[j], 0.5) << i << " and " << j;
+          new_line = false;
+        }
+      }
+      lines += new_line ? 1 : 0;
+    }
+    line_counts.insert(lines);
+    EXPECT_NE(tops[1], tops[0]) << "aligned by baseline, not by top";
   }
+  EXPECT_GT(line_counts.size(), 1u) << "some width breaks the line";
 }
 
 TEST(RenderMarkdown, RawHtmlAndImagesAreText) {
