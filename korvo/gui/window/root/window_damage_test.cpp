@@ -45,14 +45,15 @@ FrameData two_panes(int first_line) {
   return f;
 }
 
+// `fg` 0 keeps the default colour: only the cell's letter changes.
 FrameDiff one_cell(std::uint16_t row, std::uint16_t column, const char* symbol,
-                   korvo_protocol::frame::Cursor cursor) {
+                   korvo_protocol::frame::Cursor cursor, std::uint32_t fg = 0x01000001) {
   FrameDiff d;
   d.width = kCols;
   d.height = kRows;
   korvo_protocol::frame::DiffRun run;
   run.start = std::uint32_t{row} * kCols + column;
-  run.fg = 0x01000001;  // a palette colour, so the row's runs change too
+  run.fg = fg;
   run.symbols.assign(1, symbol);
   d.runs.push_back(std::move(run));
   d.cursor = cursor;
@@ -87,6 +88,7 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
     const std::vector<std::function<void()>> steps = {
         [&] { arrive(sm::FrameDiff{one_cell(3, 10, "X", {4, 5})}); },
         [&] { arrive(sm::FrameDiff{one_cell(5, 60, "Y", {61, 5})}); },
+        [&] { arrive(sm::FrameDiff{one_cell(3, 12, "q", {61, 5}, 0)}); },  // a letter alone
         [&] { arrive(sm::FrameData{two_panes(1)}); },  // the output scrolled by a line
         [&] {
           change([&](KorvoView& v) {
@@ -122,6 +124,11 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         // One changed cell repaints its row of the pane, not the window.
         ASSERT_FALSE(damage.isEmpty());
         EXPECT_LT(damage.boundingRect().height(), 60);
+      }
+      if (i == 2) {
+        // A letter alone repaints a few cells round it, not its row.
+        ASSERT_FALSE(damage.isEmpty());
+        EXPECT_LT(damage.boundingRect().width(), 120);
       }
       const QImage whole = t.paint_whole(dpr);
       ASSERT_EQ(kept, whole) << "first different pixel at "
