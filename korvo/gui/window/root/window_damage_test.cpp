@@ -1,7 +1,7 @@
 // korvo/gui/window/root/window_damage_test.cpp — the main window painted frame after frame through
 // its damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
 // the screen, a toast fading in and out, a confirmation prompt, the pointer moving over them and
-// a new terminal font size.
+// a new terminal font size, which also draws the panes as a window started at it.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -135,6 +135,38 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
                              << korvo_ui::first_different_pixel(kept, whole);
     }
   }
+}
+
+// A new terminal font size in the running window draws the panes as a window started at it: every
+// glyph at the new size, none kept from the old one. The window started at it measures its cell
+// width at that size, not at the default one its first frame would have measured.
+TEST(WindowDamage, ANewFontSizeDrawsThePanesAsAWindowStartedAtIt) {
+  constexpr double kDpr = 2;
+  const auto start = [](testing::RootWindow& w) {
+    w.view->session_attached = true;
+    w.view->lists.tabs_received = true;
+    testing::deliver(w.view, sm::FrameData{two_panes(0)});
+  };
+  testing::ShellFixture f;
+  testing::RootWindow running(f, QSizeF(960, 620));
+  start(running);
+  QImage kept = running.window.render_image(kDpr);
+  running.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    settings::Settings larger = v.settings;
+    larger.terminal_font_size = 17;
+    adopt_settings(v, std::move(larger));
+    cx.notify();
+  });
+  running.window.repaint_damage(kept);
+
+  testing::ShellFixture g;
+  testing::RootWindow fresh(g, QSizeF(960, 620));
+  fresh.view->settings.terminal_font_size = 17;
+  fresh.view->cell_width_cache.reset();  // else measured at the default size by the first frame
+  start(fresh);
+  const QImage expected = fresh.window.render_image(kDpr);
+  ASSERT_EQ(kept, expected) << "first different pixel at "
+                            << korvo_ui::first_different_pixel(kept, expected);
 }
 
 }  // namespace
