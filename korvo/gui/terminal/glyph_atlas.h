@@ -34,6 +34,8 @@ class GlyphAtlas {
   // Whether the atlas holds glyphs of this family and size at this pixel ratio.
   bool made_for(const GridFont& font, double dpr) const;
   double dpr() const { return dpr_; }
+  // Device pixels from its pen, either way, within which a held glyph's ink lies.
+  int reach() const { return slot_w_; }
 
   // A glyph's inked box in device pixels and its pixels: `pixels` is the box's top-left, rows
   // `stride` pixels apart. Each row may be read for the box's width rounded up to kBlendBlock;

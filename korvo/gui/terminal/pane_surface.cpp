@@ -31,6 +31,26 @@ QRect inner_device_pixels(const QRectF& r, double dpr) {
   return QRect(top_left, bottom_right);
 }
 
+float whole_pixels_below(float x, double dpr) {
+  return static_cast<float>(std::floor(x * dpr) / dpr);
+}
+float whole_pixels_above(float x, double dpr) {
+  return static_cast<float>(std::ceil(x * dpr) / dpr);
+}
+
+// Adds `r` to the repainted rectangles: the same cells of rows one after another are one.
+void add_change(std::vector<QRectF>& changed, const QRectF& r) {
+  // The previous row's rectangles are the last few; look no further back than a row's worth.
+  for (std::size_t k = changed.size(), seen = 0; k-- > 0 && seen < 8; ++seen) {
+    QRectF& c = changed[k];
+    if (c.bottom() == r.top() && c.left() == r.left() && c.right() == r.right()) {
+      c.setBottom(r.bottom());
+      return;
+    }
+  }
+  changed.push_back(r);
+}
+
 // The premultiplied ground of `s` when it is opaque and covers an image of `size` device pixels
 // whose left edge lies `left_pad` px left of the grid; else 0.
 std::uint32_t opaque_ground(const PaneScene& s, QSize size, double dpr) {
@@ -131,7 +151,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
       req.right_pad = k + 1 == n ? s.right_pad : 0;
       const auto r = cache_.get(req);
       const float x = s.left_pad + seg.shift + s.cell_width * (seg.start - s.first_col);
-      got[k] = LookedUp{&r.list, r.change, QPointF(x, y)};
+      got[k] = LookedUp{&r.list, r.change, QPointF(x, y), r.letters};
       worst = std::max(worst, r.change);
     }
     if (recreate) worst = RowCache::Change::Full;
@@ -146,6 +166,32 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
         paint_row(p, *got[k].list, got[k].origin, *font_, &glyphs);
       }
     };
+    // Only some letters of an unshifted row changed: repaint those cells and as far round them
+    // as their glyphs' ink reaches, old and new; the rest of the row keeps its pixels.
+    if (worst == RowCache::Change::Full && !recreate && n == 1 && !shifted && !was_shifted_ &&
+        got[0].letters) {
+      const float reach = 2 * static_cast<float>(atlas_->reach() / dpr);
+      const auto x = static_cast<float>(got[0].origin.x());
+      spans_.clear();
+      for (const RowSpan& span : *got[0].letters) {
+        // On whole device pixels, so the clip and the cleared pixels are the same ones.
+        const RowSpan wide{std::max(0.0f, whole_pixels_below(x + span.left - reach, dpr)),
+                           std::min(image_w, whole_pixels_above(x + span.right + reach, dpr))};
+        if (wide.left >= wide.right) continue;
+        if (!spans_.empty() && wide.left <= spans_.back().right) {
+          spans_.back().right = std::max(spans_.back().right, wide.right);
+        } else {
+          spans_.push_back(wide);
+        }
+      }
+      for (const RowSpan& span : spans_) {
+        const QRectF cells(span.left, y, span.right - span.left, s.cell_height);
+        repaint(cells);
+        add_change(changed, cells);
+      }
+      if (!spans_.empty()) ++stats.spans_painted;
+      continue;
+    }
     if (worst == RowCache::Change::Full) {
       // Glyphs may reach past their row; clipping to it keeps a repaint identical to a full one.
       const QRectF row_rect(0, y, image_w, s.cell_height);
@@ -170,6 +216,7 @@ PaneSurface::Stats PaneSurface::update(const PaneScene& s, double dpr) {
     }
   }
   p.end();
+  was_shifted_ = shifted;
   cache_.end_frame();
   if (recreate || !changed.empty()) {
     ++generation_;

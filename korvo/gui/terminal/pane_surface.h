@@ -61,6 +61,7 @@ class PaneSurface {
  public:
   struct Stats {
     int rows_painted = 0;    // rows repainted whole
+    int spans_painted = 0;   // rows repainted over the cells whose letters changed
     int cursor_cells = 0;    // cursor cells repainted alone
     bool recreated = false;  // the image was made anew (size, ratio or font changed)
   };
@@ -102,6 +103,7 @@ class PaneSurface {
     const RowDisplayList* list;
     RowCache::Change change;
     QPointF origin;  // the segment's left edge in the image
+    const std::vector<RowSpan>* letters;  // RowCache::Result's
   };
 
   RowCache cache_;
@@ -110,6 +112,8 @@ class PaneSurface {
   Geometry geometry_;
   QImage image_;
   float left_pad_ = 0;
+  bool was_shifted_ = false;
+  std::vector<RowSpan> spans_;  // scratch: a row's repainted spans  // the last update drew rows shifted by frames
   std::uint64_t generation_ = 0;
   std::vector<QRectF> changed_;
   std::vector<RowSegment> segments_;  // scratch

@@ -214,5 +214,47 @@ TEST_F(SurfaceTest, AGroundCoveringTheImageMakesItOpaqueAndLooksTheSame) {
   }
 }
 
+// A row whose letters alone changed is repainted over those cells and as far round as glyphs
+// reach, and looks as a whole repaint does: wide italic and bold glyphs stand next to the
+// changed cells, at ratios whose cells fall between device pixels.
+TEST_F(SurfaceTest, ChangedLettersRepaintOnlyTheirCellsAndLookAsAWholeRepaint) {
+  set_frame(internal::frame_from_lines(
+      {"WmWmWmWmWmWmWmWmWmWm", "plain letters here.", "αβ ─│ WWW mmm @@@ ##", "last row"}));
+  for (std::size_t i = 0; i < 20; ++i) {
+    frame_.cells[i].mods = i % 3 == 0 ? kModItalic : i % 3 == 1 ? kModBold : kModBold | kModItalic;
+  }
+  scene_.cell_width = 7.3f;
+  scene_.cell_height = 15;
+  scene_.left_pad = 2;
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::size_t, const char*>> cells;  // index, new letter
+    int rows;
+    bool narrow;  // the repaint stays off some of each row
+  } kEdits[] = {
+      {"among italic and bold", {{7, "M"}}, 1, true},
+      {"a row's first and last", {{20, "Q"}, {38, "!"}, {0, "_"}, {19, "/"}}, 2, false},
+      {"next to wide and box cells", {{46, "w"}, {50, "j"}}, 1, true},
+      {"back again", {{7, "m"}, {46, "W"}}, 2, true},
+  };
+  for (double dpr : {1.0, 2.0, 1.5}) {
+    SCOPED_TRACE(dpr);
+    const FrameData start = frame_;
+    PaneSurface s;
+    s.update(scene_, dpr);
+    for (const auto& e : kEdits) {
+      SCOPED_TRACE(e.name);
+      for (const auto& [i, letter] : e.cells) frame_.cells[i].symbol = letter;
+      const auto st = s.update(scene_, dpr);
+      EXPECT_EQ(st.rows_painted, 0);
+      EXPECT_EQ(st.spans_painted, e.rows);
+      EXPECT_EQ(s.image(), fresh(dpr));
+      if (!e.narrow) continue;
+      for (const QRectF& r : s.changed()) EXPECT_LT(r.width() * dpr, s.image().width());
+    }
+    frame_ = start;
+  }
+}
+
 }  // namespace
 }  // namespace korvo::gui::terminal

@@ -71,9 +71,11 @@ RowCache::Result RowCache::get(const RowRequest& req) {
   e.theme = *req.theme;
   e.frames = frames_scratch_;
   e.cells.assign(cells.begin(), cells.end());
+  RowDisplayList before = std::move(e.list);
   e.list = render_terminal_row(req, cells);
   ++builds_;
-  return Result{e.list, Change::Full};
+  e.letters = inserted ? std::nullopt : changed_spans(before, e.list);
+  return Result{e.list, Change::Full, e.letters ? &*e.letters : nullptr};
 }
 
 void RowCache::end_frame() {

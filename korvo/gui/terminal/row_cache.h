@@ -9,6 +9,7 @@
 //   ... cache.end_frame();
 #pragma once
 
+#include "korvo/gui/terminal/row_difference.h"
 #include "korvo/gui/terminal/row_display.h"
 
 #include <cstdint>
@@ -28,6 +29,10 @@ class RowCache {
   struct Result {
     const RowDisplayList& list;
     Change change;
+    // With Full: where the new list draws other letters than the one it replaced, when only
+    // letters changed (row_difference.h); null when the whole row needs painting. Valid as
+    // long as `list`.
+    const std::vector<RowSpan>* letters = nullptr;
   };
 
   // The display list for `req`, rebuilt only when an input it depends on changed. The reference
@@ -63,6 +68,7 @@ class RowCache {
     std::vector<korvo_protocol::frame::CellData> cells;
     std::vector<FrameRect> frames;  // the frames whose rows contain the row
     RowDisplayList list;
+    std::optional<std::vector<RowSpan>> letters;  // of the last rebuild
     bool used = false;
   };
 

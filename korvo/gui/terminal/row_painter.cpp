@@ -139,7 +139,13 @@ void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font,
       continue;
     }
     // Qt places a glyph run's glyphs from their positions mapped to the device like this.
-    const auto g = px->atlas.glyph(style_index, static_cast<char>(ch), px->device(pen));
+    const QPointF at = px->device(pen);
+    // A glyph whose ink cannot reach the clip (a repaint of a few cells) is not looked up.
+    if (at.x() + px->atlas.reach() < px->clip.left() ||
+        at.x() - px->atlas.reach() > px->clip.right() + 1) {
+      continue;
+    }
+    const auto g = px->atlas.glyph(style_index, static_cast<char>(ch), at);
     if (g) {
       blend_atlas_glyph(*g, *px, colour);
     } else {

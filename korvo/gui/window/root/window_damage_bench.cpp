@@ -197,6 +197,30 @@ void BM_WindowEveryRowChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowEveryRowChanged)->Unit(benchmark::kMillisecond);
 
+// Output that scrolls rewrites every cell: every letter of the screen changes (to the next
+// letter and back), so every row is painted whole.
+void BM_WindowEveryLetterChanged(benchmark::State& state) {
+  FourPaneWindow w(testing::four_pane_screen());
+  std::vector<FrameData> screens(2, w.frame());
+  for (std::size_t i = 0; i < screens[1].cells.size(); ++i) {
+    auto& symbol = screens[1].cells[i].symbol;
+    const char c = symbol.size() == 1 ? symbol.data()[0] : 0;
+    if (c >= 'a' && c <= 'z') {
+      symbol = std::string(1, static_cast<char>('a' + (c - 'a' + 1) % 26));
+    }
+  }
+  QRegion damage;
+  int tick = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    w.arrive(sm::FrameData{screens[++tick & 1]});
+    damage = w.paint();
+  }
+  report_copies(state, start);
+  report(state, w, damage);
+}
+BENCHMARK(BM_WindowEveryLetterChanged)->Unit(benchmark::kMillisecond);
+
 // The first frame of the four panes: a new pane surface with nothing cached, the whole window
 // painted.
 void BM_WindowFirstFrameOfFourPanes(benchmark::State& state) {

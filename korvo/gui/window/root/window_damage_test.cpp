@@ -1,7 +1,7 @@
 // korvo/gui/window/root/window_damage_test.cpp — the main window painted frame after frame through
 // its damage alone keeps the pixels of the same window painted whole: terminal diffs, a scroll of
 // the screen, a toast fading in and out, a confirmation prompt, the pointer moving over them and
-// a new terminal font size.
+// a new terminal font size, which also draws the panes as a window started at it.
 #include <gtest/gtest.h>
 
 #include <QtGui/QImage>
@@ -45,14 +45,15 @@ FrameData two_panes(int first_line) {
   return f;
 }
 
+// `fg` 0 keeps the default colour: only the cell's letter changes.
 FrameDiff one_cell(std::uint16_t row, std::uint16_t column, const char* symbol,
-                   korvo_protocol::frame::Cursor cursor) {
+                   korvo_protocol::frame::Cursor cursor, std::uint32_t fg = 0x01000001) {
   FrameDiff d;
   d.width = kCols;
   d.height = kRows;
   korvo_protocol::frame::DiffRun run;
   run.start = std::uint32_t{row} * kCols + column;
-  run.fg = 0x01000001;  // a palette colour, so the row's runs change too
+  run.fg = fg;
   run.symbols.assign(1, symbol);
   d.runs.push_back(std::move(run));
   d.cursor = cursor;
@@ -87,6 +88,7 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
     const std::vector<std::function<void()>> steps = {
         [&] { arrive(sm::FrameDiff{one_cell(3, 10, "X", {4, 5})}); },
         [&] { arrive(sm::FrameDiff{one_cell(5, 60, "Y", {61, 5})}); },
+        [&] { arrive(sm::FrameDiff{one_cell(3, 12, "q", {61, 5}, 0)}); },  // a letter alone
         [&] { arrive(sm::FrameData{two_panes(1)}); },  // the output scrolled by a line
         [&] {
           change([&](KorvoView& v) {
@@ -123,11 +125,48 @@ TEST(WindowDamage, RepaintingOnlyTheDamageGivesThePixelsOfTheWholeWindow) {
         ASSERT_FALSE(damage.isEmpty());
         EXPECT_LT(damage.boundingRect().height(), 60);
       }
+      if (i == 2) {
+        // A letter alone repaints a few cells round it, not its row.
+        ASSERT_FALSE(damage.isEmpty());
+        EXPECT_LT(damage.boundingRect().width(), 120);
+      }
       const QImage whole = t.paint_whole(dpr);
       ASSERT_EQ(kept, whole) << "first different pixel at "
                              << korvo_ui::first_different_pixel(kept, whole);
     }
   }
+}
+
+// A new terminal font size in the running window draws the panes as a window started at it: every
+// glyph at the new size, none kept from the old one. The window started at it measures its cell
+// width at that size, not at the default one its first frame would have measured.
+TEST(WindowDamage, ANewFontSizeDrawsThePanesAsAWindowStartedAtIt) {
+  constexpr double kDpr = 2;
+  const auto start = [](testing::RootWindow& w) {
+    w.view->session_attached = true;
+    w.view->lists.tabs_received = true;
+    testing::deliver(w.view, sm::FrameData{two_panes(0)});
+  };
+  testing::ShellFixture f;
+  testing::RootWindow running(f, QSizeF(960, 620));
+  start(running);
+  QImage kept = running.window.render_image(kDpr);
+  running.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    settings::Settings larger = v.settings;
+    larger.terminal_font_size = 17;
+    adopt_settings(v, std::move(larger));
+    cx.notify();
+  });
+  running.window.repaint_damage(kept);
+
+  testing::ShellFixture g;
+  testing::RootWindow fresh(g, QSizeF(960, 620));
+  fresh.view->settings.terminal_font_size = 17;
+  fresh.view->cell_width_cache.reset();  // else measured at the default size by the first frame
+  start(fresh);
+  const QImage expected = fresh.window.render_image(kDpr);
+  ASSERT_EQ(kept, expected) << "first different pixel at "
+                            << korvo_ui::first_different_pixel(kept, expected);
 }
 
 }  // namespace
