@@ -1,0 +1,163 @@
+// The notes in a window: the list's actions on the shared store (ticks, Tick all, deleting), a
+// failed load that refuses to save, two windows of one directory, and the send's refusals.
+#include "korvo/gui/md_notes_view/notes_window.h"
+
+#include <gtest/gtest.h>
+
+#include "korvo/gui/md_notes_view/notes_window_state.h"
+#include "korvo/gui/window/session/feed_lists.h"
+#include "korvo/gui/window/testing/window_test_support.h"
+#include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_db/db.h"
+
+namespace korvo::gui {
+namespace {
+
+using md_notes::ExcerptNote;
+using md_notes_view::NoteTarget;
+using testing::ShellFixture;
+
+ExcerptNote file_note(std::uint64_t id, std::string path) {
+  return ExcerptNote{id, "local", std::move(path), std::pair{id, id}, "q", "b", std::nullopt};
+}
+
+std::string last_toast(const KorvoView& v) {
+  return v.toasts.entries().empty() ? std::string() : v.toasts.entries().back().message;
+}
+
+std::size_t rows_of(const std::filesystem::path& dir) {
+  auto db = korvo_db::Db::at(dir);
+  auto held = db.conn();
+  auto st = held->prepare("SELECT count(*) FROM md_notes");
+  EXPECT_TRUE(st->step().value());
+  return static_cast<std::size_t>(st->column_int64(0));
+}
+
+// A window whose store holds notes 1 and 2 on a.md and 3 on b.md.
+struct NotesWindow {
+  NotesWindow() : view(f.open_window()) {
+    view.update([](KorvoView& v, korvo_ui::Context& cx) {
+      auto& store = md_notes_view::md_store(v);
+      store.notes = {file_note(1, "a.md"), file_note(2, "a.md"), file_note(3, "b.md")};
+      store.next_id = 4;
+      md_notes_view::md_persist_notes(v, cx);
+    });
+  }
+  md_notes_view::MdNotes& notes() { return md_notes_view::notes_state(*view); }
+
+  ShellFixture f;
+  korvo_ui::Entity<KorvoView> view;
+  const std::optional<NoteTarget> a{NoteTarget{"local", "a.md"}};
+};
+
+TEST(NotesList, TickAllDeleteAndTheLastNoteOfAFile) {
+  NotesWindow w;
+  w.notes().md_ticked = {1, 3};
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_tick_all(v, cx, w.a, false);
+  });
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1, 2, 3})) << "ticks the rest";
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_tick_all(v, cx, w.a, true);
+    md_notes_view::md_toggle_tick(v, cx, 2);
+  });
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{2, 3})) << "b.md's tick stays";
+
+  w.notes().md_list_open = true;
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_delete_note(v, cx, 2);
+    md_notes_view::md_delete_note(v, cx, 1);
+  });
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{3})) << "a deleted note's tick goes";
+  EXPECT_EQ(rows_of(w.f.config_dir()), 1u);
+  EXPECT_TRUE(w.view.update([](KorvoView& v, korvo_ui::Context&) {
+    return md_notes_view::notes_bar(v, md_notes::NoteSurface::Files, "a.md").empty();
+  })) << "no card and no pill without notes";
+  EXPECT_TRUE(w.notes().md_list_open);
+  EXPECT_EQ(w.view.update([](KorvoView& v, korvo_ui::Context&) {
+    return md_notes_view::notes_bar(v, md_notes::NoteSurface::Changes, "b.md").size();
+  }), 1u) << "the list shows on b.md at once";
+}
+
+TEST(NotesList, AFailedLoadKeepsTheRowsAndToastsOnDelete) {
+  ShellFixture f;
+  {
+    auto db = korvo_db::Db::at(f.config_dir());
+    auto held = db.conn();
+    ASSERT_TRUE(held->exec("INSERT INTO md_notes VALUES (3, 'local', 'a.md', 1, 1, 'q', 'b', NULL);"
+                           "INSERT INTO docs (name, body, updated) VALUES "
+                           "('md_notes_next_id', 'abc', 0)")
+                    .has_value());
+  }
+  auto view = f.open_window();
+  view.update([](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 3); });
+  EXPECT_EQ(rows_of(f.config_dir()), 1u);
+  EXPECT_TRUE(last_toast(*view).starts_with("Could not save notes: md_notes_next_id"))
+      << last_toast(*view);
+}
+
+TEST(NotesList, TwoWindowsKeepEachOthersDeletionsAndHandOutUniqueIds) {
+  NotesWindow w;
+  auto other = w.f.open_window();
+  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 1); });
+  other.update([](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 3); });
+  const NoteTarget none{"local", ""};
+  const auto fresh = md_notes::NoteStore::open(korvo_db::Db::at(w.f.config_dir()), "/nonexistent");
+  ASSERT_EQ(fresh.notes.size(), 1u);
+  EXPECT_EQ(fresh.notes[0].id, 2u);
+  const std::uint64_t first = w.view.update(
+      [](KorvoView& v, korvo_ui::Context&) { return md_notes_view::md_store(v).next_id++; });
+  const std::uint64_t second = other.update(
+      [](KorvoView& v, korvo_ui::Context&) { return md_notes_view::md_store(v).next_id++; });
+  EXPECT_NE(first, second);
+}
+
+TEST(NotesSend, RefusalsLeaveTicksAndNotes) {
+  NotesWindow w;
+  w.view->lists.agents = {{.pane = "%1", .agent = "claude", .name = "Claude"}};
+  const md_notes_view::SendAgent claude{"%1", "claude", "Claude", "", "idle"};
+  const md_notes_view::SendAgent gone{"%9", "codex", "Codex", "", "idle"};
+  struct Case {
+    const char* what;
+    md_notes_view::SendAgent agent;
+    std::string endpoint;
+    std::set<std::uint64_t> ticked;
+    std::string toast;
+  };
+  const std::vector<Case> cases = {
+      {"a vanished agent", gone, "local", {1}, "No agent to send to"},
+      {"another endpoint's list", claude, "box", {1}, "No agent to send to"},
+      {"only another file's ticks", claude, "local", {3}, "Tick the notes to send first"},
+  };
+  for (const Case& c : cases) {
+    w.notes().md_ticked = c.ticked;
+    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+      md_notes_view::md_send_to_agent(v, cx, w.a, {0, c.agent, c.endpoint});
+    });
+    EXPECT_EQ(last_toast(*w.view), c.toast) << c.what;
+    EXPECT_EQ(w.notes().md_ticked, c.ticked) << c.what;
+  }
+}
+
+TEST(NotesSend, WithoutAControlTargetTheDaemonCannotBeReached) {
+  NotesWindow w;
+  w.view->lists.agents = {{.pane = "%1", .agent = "claude", .name = "Claude"}};
+  w.view->endpoint = "nowhere";  // no connection to that machine
+  w.notes().md_ticked = {1, 3};
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_send_to_agent(v, cx, w.a,
+                                    {0, {"%1", "claude", "Claude", "", "idle"}, "nowhere"});
+  });
+  EXPECT_EQ(last_toast(*w.view), "Sending…");
+  for (int i = 0; i < 500 && last_toast(*w.view) == "Sending…"; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+      return md_notes_view::notes_results(v, cx);
+    });
+  }
+  EXPECT_EQ(last_toast(*w.view), "Could not reach the daemon");
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1, 3}));
+}
+
+}  // namespace
+}  // namespace korvo::gui
