@@ -12,6 +12,7 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
+#include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/svg_document.h"
 
@@ -65,8 +66,9 @@ Element note_row(const NotesBarInputs& in, const ExcerptNote& note, bool ticked)
                  .cursor_pointer()
                  .on_click(on_left_click(in, ToggleTick{note.id})))
       .child(std::move(text))
-      .child(style::text_button("korvo-md-delete-" + id, "\U0001F5D1", style::ButtonKind::Ghost,
-                                in.theme, true, style::sized(in.ui_size, -1), kButtonHeight, 4)
+      .child(style::square_icon_button("korvo-md-delete-" + id, style::icon_bytes("trash-2"),
+                                       style::ButtonKind::Ghost, in.theme, kButtonHeight)
+                 .flex_shrink_0()
                  .on_click(on_left_click(in, DeleteNote{note.id})));
 }
 

@@ -8,7 +8,9 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo_client/json.h"
 #include "korvo_db/db.h"
+#include "testing/json_line_server.h"
 
 namespace korvo::gui {
 namespace {
@@ -49,6 +51,42 @@ struct NotesWindow {
   korvo_ui::Entity<KorvoView> view;
   const std::optional<NoteTarget> a{NoteTarget{"local", "a.md"}};
 };
+
+// The window's request API answering "agent.prompt" as the test says, each prompt kept.
+struct PromptDaemon {
+  explicit PromptDaemon(const std::filesystem::path& socket)
+      : server(socket, [this](const korvo_testing::Request& r) {
+          std::scoped_lock lock(mu);
+          if (r.method != "agent.prompt") return korvo_testing::Reply::result(nullptr);
+          prompts.push_back(korvo_client::Json::parse(r.line)["params"]);
+          return refuse ? korvo_testing::Reply::error("busy", "the agent is busy")
+                        : korvo_testing::Reply::result(korvo_client::Json::object());
+        }) {}
+  std::vector<korvo_client::Json> taken() {
+    std::scoped_lock lock(mu);
+    return prompts;
+  }
+  std::mutex mu;
+  std::vector<korvo_client::Json> prompts;  // guarded by mu
+  bool refuse = false;
+  korvo_testing::JsonLineServer server;  // last: its threads use the rest
+};
+
+bool toasted(const KorvoView& v, std::string_view part) {
+  return std::ranges::any_of(v.toasts.entries(), [&](const Toast& t) {
+    return t.message.find(part) != std::string::npos;
+  });
+}
+
+// Applies the send's result once a toast holding `part` shows, or after ten seconds.
+void settle_send(NotesWindow& w, std::string_view part) {
+  for (int i = 0; i < 1000 && !toasted(*w.view, part); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
+      return md_notes_view::notes_results(v, cx);
+    });
+  }
+}
 
 TEST(NotesList, TickAllDeleteAndTheLastNoteOfAFile) {
   NotesWindow w;
@@ -149,14 +187,42 @@ TEST(NotesSend, WithoutAControlTargetTheDaemonCannotBeReached) {
                                     {0, {"%1", "claude", "Claude", "", "idle"}, "nowhere"});
   });
   EXPECT_EQ(last_toast(*w.view), "Sending…");
-  for (int i = 0; i < 500 && last_toast(*w.view) == "Sending…"; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      return md_notes_view::notes_results(v, cx);
-    });
-  }
+  settle_send(w, "Could not reach the daemon");
   EXPECT_EQ(last_toast(*w.view), "Could not reach the daemon");
   EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1, 3}));
+}
+
+TEST(NotesSend, TheClickedRowsAgentGetsThePromptAfterTheListChanged) {
+  NotesWindow w;
+  w.view->agent_feed.reset();  // its lists would replace the ones set here
+  PromptDaemon daemon(w.view->api_socket());
+  korvo_client::control::AgentInfo builder{.pane = "%3", .agent = "claude", .name = "builder"};
+  korvo_client::control::AgentInfo reviewer{.pane = "%5", .agent = "codex", .name = "reviewer"};
+  w.view->lists.agents = {builder, reviewer};
+  w.notes().md_ticked = {1, 3};
+  const md_notes_view::SendTo row{1, {"%5", "codex", "reviewer", "", "idle"}, "local"};
+  w.view->lists.agents = {reviewer, builder};  // swapped after the card was drawn
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_send_to_agent(v, cx, w.a, row);
+  });
+  settle_send(w, "Sent 1 note to reviewer");
+  const auto prompts = daemon.taken();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0]["target"], "%5");
+  EXPECT_EQ(prompts[0]["text"], md_notes::format_excerpts("a.md", std::vector{file_note(1, "a.md")}));
+  EXPECT_EQ(last_toast(*w.view), "Sent 1 note to reviewer");
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{3})) << "b.md's tick stays";
+  EXPECT_EQ(md_notes_view::md_store(*w.view).notes[0].sent_to, "reviewer");
+
+  daemon.refuse = true;
+  w.notes().md_ticked = {1, 2};
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_send_to_agent(v, cx, w.a, row);
+  });
+  settle_send(w, "the agent is busy");
+  EXPECT_TRUE(toasted(*w.view, "the agent is busy")) << last_toast(*w.view);
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1, 2})) << "a refused prompt keeps them";
+  EXPECT_FALSE(md_notes_view::md_store(*w.view).notes[1].sent_to);
 }
 
 }  // namespace
