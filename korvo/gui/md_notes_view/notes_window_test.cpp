@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/md_notes_view/notes_window_state.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/window_test_support.h"
@@ -175,6 +176,14 @@ TEST(NotesSend, RefusalsLeaveTicksAndNotes) {
     EXPECT_EQ(last_toast(*w.view), c.toast) << c.what;
     EXPECT_EQ(w.notes().md_ticked, c.ticked) << c.what;
   }
+  jobs::RefuseThreadsForTesting refused;
+  w.notes().md_ticked = {1};
+  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
+    md_notes_view::md_send_to_agent(v, cx, w.a, {0, claude, "local"});
+  });
+  EXPECT_EQ(last_toast(*w.view), jobs::kSpawnFailed);
+  EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1}));
+  EXPECT_FALSE(md_notes_view::md_store(*w.view).notes[0].sent_to);
 }
 
 TEST(NotesSend, WithoutAControlTargetTheDaemonCannotBeReached) {
