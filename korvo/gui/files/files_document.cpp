@@ -288,9 +288,7 @@ Element markdown_review(KorvoView& v, files::OpenDoc& doc) {
           if (live && step(live->selection)) cx.notify();
         });
       },
-      [&v, path = doc.path] {
-        return calls::md_notes_bar(v, md_notes::NoteSurface::Files, path);
-      }};
+      [&v, path = doc.path] { return calls::md_notes_bar(v, md_notes::NoteSurface::Files, path); }};
   area.child(md_view::render_review(in));
   return area;
 }

@@ -1,5 +1,6 @@
 // korvo/gui/jobs/notes_jobs.h — sending a prompt of Markdown notes to an agent's pane.
-//   start_job(channels.notes.tx, [=] { return NotesMessage(NotesSent{send_job(t, pane, text), ids, name}); });
+//   start_job(channels.notes.tx, [=] { return NotesMessage(NotesSent{send_job(t, pane, text), ids,
+//   name}); });
 #pragma once
 
 #include <optional>

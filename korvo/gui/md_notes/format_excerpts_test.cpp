@@ -19,13 +19,19 @@ std::string golden(const char* name) {
 
 ExcerptNote note(std::optional<std::pair<std::uint32_t, std::uint32_t>> lines, std::string quote,
                  std::string body) {
-  return ExcerptNote{.id = 1, .endpoint = "local", .path = "docs/guide.md", .lines = lines,
-                     .quote = std::move(quote), .body = std::move(body), .sent_to = {}};
+  return ExcerptNote{.id = 1,
+                     .endpoint = "local",
+                     .path = "docs/guide.md",
+                     .lines = lines,
+                     .quote = std::move(quote),
+                     .body = std::move(body),
+                     .sent_to = {}};
 }
 
 TEST(FormatExcerpts, TwoNotesMatchTheGoldenText) {
-  const std::vector<ExcerptNote> notes = {note(std::pair{4u, 4u}, "Run it twice.", "Once is enough."),
-                                          note(std::nullopt, "a\n\nb", " Fix the list. ")};
+  const std::vector<ExcerptNote> notes = {
+      note(std::pair{4u, 4u}, "Run it twice.", "Once is enough."),
+      note(std::nullopt, "a\n\nb", " Fix the list. ")};
   EXPECT_EQ(format_excerpts("docs/guide.md", notes), golden("two_notes_prompt.txt"));
 }
 

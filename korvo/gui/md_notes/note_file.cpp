@@ -80,15 +80,19 @@ std::expected<ExcerptNote, std::string> note_of(std::span<const sj::Value* const
   auto quote = string_of(*v[4], "quote");
   auto body = string_of(*v[5], "body");
   auto sent_to = v[6] ? sent_to_of(*v[6]) : std::optional<std::string>();
-  for (const std::string* e :
-       {id ? nullptr : &id.error(), endpoint ? nullptr : &endpoint.error(),
-        path ? nullptr : &path.error(), lines ? nullptr : &lines.error(),
-        quote ? nullptr : &quote.error(), body ? nullptr : &body.error(),
-        sent_to ? nullptr : &sent_to.error()}) {
+  for (const std::string* e : {id ? nullptr : &id.error(), endpoint ? nullptr : &endpoint.error(),
+                               path ? nullptr : &path.error(), lines ? nullptr : &lines.error(),
+                               quote ? nullptr : &quote.error(), body ? nullptr : &body.error(),
+                               sent_to ? nullptr : &sent_to.error()}) {
     if (e != nullptr) return Fail(*e);
   }
-  return ExcerptNote{*id,         *std::move(endpoint), *std::move(path), *lines,
-                     *std::move(quote), *std::move(body), *std::move(sent_to)};
+  return ExcerptNote{*id,
+                     *std::move(endpoint),
+                     *std::move(path),
+                     *lines,
+                     *std::move(quote),
+                     *std::move(body),
+                     *std::move(sent_to)};
 }
 
 std::expected<ExcerptNote, std::string> read_note(const sj::Value& value) {

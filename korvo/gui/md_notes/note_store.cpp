@@ -85,8 +85,7 @@ std::expected<std::vector<ExcerptNote>, std::string> load_rows(Connection& conn)
     if (!*row) return notes;
     for (int text_column : {1, 2, 5, 6}) {
       if (st->column_type(text_column) != SQLITE_TEXT) {
-        return std::unexpected("md_notes: column " + std::to_string(text_column) +
-                               " is not text");
+        return std::unexpected("md_notes: column " + std::to_string(text_column) + " is not text");
       }
     }
     ExcerptNote note;
@@ -115,16 +114,15 @@ void import_legacy(korvo_db::Db& db, const std::filesystem::path& dir) {
   if (!legacy) return;
   std::uint64_t largest = 0;
   for (const ExcerptNote& note : legacy->notes) largest = std::max(largest, note.id);
-  const std::uint64_t next_id =
-      std::max(legacy->next_id, legacy->notes.empty() ? 1 : largest + 1);
+  const std::uint64_t next_id = std::max(legacy->next_id, legacy->notes.empty() ? 1 : largest + 1);
   // The tag is checked again under the transaction: another process may have imported since.
   auto imported = db.import(kImportTag, [&](korvo_db::sqlite::Transaction& tx) {
     if (auto r = insert_notes(tx.connection(), legacy->notes); !r) return r;
     return write_next_id(tx.connection(), next_id);
   });
   if (!imported) {
-    korvo_client::log::warn(kLogTarget, "could not import " + file.string() + ": " +
-                                            imported.error().message());
+    korvo_client::log::warn(
+        kLogTarget, "could not import " + file.string() + ": " + imported.error().message());
     return;
   }
   korvo_client::private_files::retire(file);
@@ -157,9 +155,9 @@ void NoteStore::load() {
   } else if (*body) {
     stored = parse_next_id(**body);
   }
-  const std::optional<std::string> error =
-      !rows ? std::optional(rows.error())
-            : !stored ? std::optional(stored.error()) : std::nullopt;
+  const std::optional<std::string> error = !rows     ? std::optional(rows.error())
+                                           : !stored ? std::optional(stored.error())
+                                                     : std::nullopt;
   if (error) {
     korvo_client::log::warn(kLogTarget, "could not read the notes: " + *error);
     notes.clear();

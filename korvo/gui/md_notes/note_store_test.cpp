@@ -39,20 +39,23 @@ TEST(NoteImport, Cases) {
   struct Case {
     const char* what;
     std::string file;
-    bool imported;          // the rows and the tag written, the file retired
+    bool imported;  // the rows and the tag written, the file retired
     std::size_t rows;
     std::string next_id;
   };
   const std::vector<Case> cases = {
       {"object form", kObjectFile, true, 2, "5"},
       {"array forms", R"([0, [[9, "local", "x.md", null, "q", "b", null], [3, "local", "x.md",
-        [1, 1], "q", "b", "A"]]])", true, 2, "10"},
+        [1, 1], "q", "b", "A"]]])",
+       true, 2, "10"},
       {"next id above the file's", R"({"next_id": 42, "notes": [{"id": 9, "endpoint": "l",
-        "path": "p", "quote": "q", "body": "b"}]})", true, 1, "42"},
+        "path": "p", "quote": "q", "body": "b"}]})",
+       true, 1, "42"},
       {"empty notes", R"({"notes": []})", true, 0, "1"},
       {"a key given twice", R"({"next_id": 1, "next_id": 2})", false, 0, ""},
       {"a note lacking its body", R"({"notes": [{"id": 1, "endpoint": "l", "path": "p",
-        "quote": "q"}]})", false, 0, ""},
+        "quote": "q"}]})",
+       false, 0, ""},
       {"not JSON", "{", false, 0, ""},
   };
   for (const Case& c : cases) {
@@ -72,10 +75,11 @@ TEST(NoteImport, Cases) {
 TEST(NoteImport, ObjectFormKeepsEveryField) {
   TempDir dir;
   korvo_testing::write_file(dir.path() / kLegacyFile, kObjectFile);
-  NoteStore store = NoteStore::open(korvo_db::Db::open(dir.path() / "korvo.db").value(), dir.path());
+  NoteStore store =
+      NoteStore::open(korvo_db::Db::open(dir.path() / "korvo.db").value(), dir.path());
   ASSERT_EQ(store.notes.size(), 2u);
-  EXPECT_EQ(store.notes[0], (ExcerptNote{3, "local", "docs/guide.md", std::pair{12u, 14u}, "q",
-                                         "b", std::nullopt}));
+  EXPECT_EQ(store.notes[0], (ExcerptNote{3, "local", "docs/guide.md", std::pair{12u, 14u}, "q", "b",
+                                         std::nullopt}));
   EXPECT_EQ(store.notes[1], (ExcerptNote{4, "box", "a.md", std::nullopt, "r", "c", "Claude"}));
   EXPECT_EQ(store.next_id, 5u);
 }
@@ -96,8 +100,9 @@ TEST(NoteImport, ARecordedTagLeavesTheFileUnreadAndInPlace) {
 TEST(NoteLoad, NextIdIsAboveEveryRowAndAtLeastTheDocument) {
   for (const auto& [document, want] : {std::pair{"0", 10u}, {"42", 42u}, {" 7 ", 10u}}) {
     auto db = korvo_db::Db::in_memory();
-    exec(db, "INSERT INTO md_notes VALUES (3, 'local', 'a.md', 1, 1, 'q', 'b', NULL),"
-             " (9, 'local', 'a.md', 2, NULL, 'q', 'b', NULL)");
+    exec(db,
+         "INSERT INTO md_notes VALUES (3, 'local', 'a.md', 1, 1, 'q', 'b', NULL),"
+         " (9, 'local', 'a.md', 2, NULL, 'q', 'b', NULL)");
     exec(db, std::string("INSERT INTO docs (name, body, updated) VALUES ('md_notes_next_id', '") +
                  document + "', 0)");
     NoteStore store = NoteStore::open(db, "/nonexistent");

@@ -37,7 +37,7 @@ std::vector<md_notes::ExcerptNote> ticked_of_file(KorvoView& v, const NoteTarget
 
 void finish_send(KorvoView& v, korvo_ui::Context& cx, jobs::NotesSent& sent) {
   if (sent.error) return toast(v, cx, ToastLevel::Error, std::move(*sent.error));
-  md_store(v).mark_sent(sent.ids, sent.agent);
+  store_for_change(v).mark_sent(sent.ids, sent.agent);
   for (std::uint64_t id : sent.ids) notes_state(v).md_ticked.erase(id);
   md_persist_notes(v, cx);
   toast(v, cx, ToastLevel::Success,
@@ -74,7 +74,8 @@ void md_tick_all(KorvoView& v, korvo_ui::Context& cx, const std::optional<NoteTa
 }
 
 void md_delete_note(KorvoView& v, korvo_ui::Context& cx, std::uint64_t id) {
-  std::erase_if(md_store(v).notes, [id](const md_notes::ExcerptNote& n) { return n.id == id; });
+  std::erase_if(store_for_change(v).notes,
+                [id](const md_notes::ExcerptNote& n) { return n.id == id; });
   notes_state(v).md_ticked.erase(id);
   md_persist_notes(v, cx);
   cx.notify();
@@ -85,13 +86,12 @@ void md_close_list(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-void md_send_to_agent(KorvoView& v, korvo_ui::Context& cx,
-                      const std::optional<NoteTarget>& target, const SendTo& row) {
+void md_send_to_agent(KorvoView& v, korvo_ui::Context& cx, const std::optional<NoteTarget>& target,
+                      const SendTo& row) {
   // The row names the agent it showed: the list may have changed since it was drawn.
   const auto& agents = v.lists.agents;
-  const auto agent = std::ranges::find_if(agents, [&](const auto& a) {
-    return a.pane == row.agent.pane;
-  });
+  const auto agent =
+      std::ranges::find_if(agents, [&](const auto& a) { return a.pane == row.agent.pane; });
   if (agent == agents.end() || row.endpoint != v.endpoint.value_or("local")) {
     return toast(v, cx, ToastLevel::Error, "No agent to send to");
   }
@@ -102,10 +102,9 @@ void md_send_to_agent(KorvoView& v, korvo_ui::Context& cx,
   for (const md_notes::ExcerptNote& note : notes) ids.push_back(note.id);
   std::string name = diff::agent_label(*agent);
   auto started = jobs::start_job(
-      v.results->notes.tx,
-      [control = control_target(v, v.endpoint), pane = agent->pane,
-       text = md_notes::format_excerpts(target->path, notes), ids = std::move(ids),
-       name = std::move(name)]() mutable {
+      v.results->notes.tx, [control = control_target(v, v.endpoint), pane = agent->pane,
+                            text = md_notes::format_excerpts(target->path, notes),
+                            ids = std::move(ids), name = std::move(name)]() mutable {
         return jobs::NotesMessage(
             jobs::NotesSent{jobs::send_job(std::move(control), pane, text), ids, name});
       });

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/checkbox.h"
-#include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
@@ -32,7 +32,7 @@ using OnClick = std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventC
 
 OnClick on_left_click(const NotesBarInputs& in, NotesAction action) {
   return [on = in.on, action = std::move(action)](const korvo_ui::ClickEvent& click,
-                                                   korvo_ui::EventContext& cx) {
+                                                  korvo_ui::EventContext& cx) {
     if (click.down.button == korvo_ui::MouseButton::Left && on) on(action, cx);
   };
 }
@@ -52,7 +52,12 @@ Element button(const NotesBarInputs& in, std::string id, std::string label, Note
 
 Element note_row(const NotesBarInputs& in, const ExcerptNote& note, bool ticked) {
   const std::string id = std::to_string(note.id);
-  Element text = div().flex().flex_col().flex_1().min_w_0().gap(px(2))
+  Element text = div()
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .min_w_0()
+                     .gap(px(2))
                      .child(small(in, row_caption(note), -2))
                      .child(small(in, note.quote, -1).line_clamp(3).italic())
                      .child(small(in, note.body, -1, false).whitespace_normal());
@@ -61,10 +66,10 @@ Element note_row(const NotesBarInputs& in, const ExcerptNote& note, bool ticked)
       .flex_row()
       .items_start()
       .gap(rem(0.5))
-      .child(style::checkbox("korvo-md-tick-" + id, ticked, "", in.theme,
-                             style::sized(in.ui_size, -1))
-                 .cursor_pointer()
-                 .on_click(on_left_click(in, ToggleTick{note.id})))
+      .child(
+          style::checkbox("korvo-md-tick-" + id, ticked, "", in.theme, style::sized(in.ui_size, -1))
+              .cursor_pointer()
+              .on_click(on_left_click(in, ToggleTick{note.id})))
       .child(std::move(text))
       .child(style::square_icon_button("korvo-md-delete-" + id, style::icon_bytes("trash-2"),
                                        style::ButtonKind::Ghost, in.theme, kButtonHeight)
@@ -88,14 +93,19 @@ Element agent_row(const NotesBarInputs& in, std::size_t index, const SendAgent& 
     row = style::tinted_child(std::move(row).cursor_pointer(),
                               in.theme.panel_dim.with_alpha_scaled(0), in.theme.panel_dim, 2);
   }
-  const style::Rgba fg =
-      clickable ? in.theme.panel_fg : in.theme.panel_fg.with_alpha_scaled(style::kDisabledButtonOpacity);
+  const style::Rgba fg = clickable
+                             ? in.theme.panel_fg
+                             : in.theme.panel_fg.with_alpha_scaled(style::kDisabledButtonOpacity);
   row.child(div()
                 .size(px(style::sized(s, 0)))
                 .flex_shrink_0()
                 .text_color(style::to_hsla(fg))
                 .child(style::svg_element(style::brand_mark(agent.kind)).size_full()));
-  row.child(div().flex_1().min_w_0().truncate().text_size(px(s))
+  row.child(div()
+                .flex_1()
+                .min_w_0()
+                .truncate()
+                .text_size(px(s))
                 .text_color(style::to_hsla(fg))
                 .child(korvo_ui::text(agent.name)));
   if (!agent.workspace.empty()) row.child(small(in, agent.workspace, -2));
@@ -134,8 +144,13 @@ Element render_list(const NotesBarInputs& in) {
         notes, [&](const ExcerptNote* note) { return in.ticked->contains(note->id); }));
   }
   const float s = in.ui_size;
-  Element rows = div().id("korvo-md-notes-rows").flex().flex_col().gap(rem(0.5))
-                     .max_h(px(320)).overflow_y_scroll();
+  Element rows = div()
+                     .id("korvo-md-notes-rows")
+                     .flex()
+                     .flex_col()
+                     .gap(rem(0.5))
+                     .max_h(px(320))
+                     .overflow_y_scroll();
   for (const ExcerptNote* note : notes) {
     rows.child(note_row(in, *note, in.ticked != nullptr && in.ticked->contains(note->id)));
   }
@@ -155,11 +170,19 @@ Element render_list(const NotesBarInputs& in) {
       .flex()
       .flex_col()
       .gap(rem(0.5))
-      .child(div().flex().flex_row().items_center().justify_between()
+      .child(div()
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .justify_between()
                  .child(style::muted_label(in.theme, fmt::format("NOTES \u00b7 {}", n),
                                            style::sized(s, -2)))
                  .child(button(in, "korvo-md-notes-close", "Close", CloseList{})))
-      .child(div().flex().flex_row().items_center().justify_between()
+      .child(div()
+                 .flex()
+                 .flex_row()
+                 .items_center()
+                 .justify_between()
                  .child(small(in, fmt::format("{} of {} to send", t, n), -1))
                  .child(button(in, "korvo-md-tick-all", t == n ? "Untick all" : "Tick all",
                                TickAll{t == n})))

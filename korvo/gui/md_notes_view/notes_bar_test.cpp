@@ -17,8 +17,8 @@ ExcerptNote note(std::uint64_t id, std::string path,
 }
 
 struct Bar {
-  std::vector<ExcerptNote> notes = {note(1, "a.md", std::pair{2u, 2u}),
-                                    note(2, "b.md"), note(3, "a.md", std::pair{4u, 6u})};
+  std::vector<ExcerptNote> notes = {note(1, "a.md", std::pair{2u, 2u}), note(2, "b.md"),
+                                    note(3, "a.md", std::pair{4u, 6u})};
   std::set<std::uint64_t> ticked;
   std::vector<SendAgent> agents = {{"%1", "claude", "Claude", "", "idle"},
                                    {"%2", "codex", "Codex", "other", "working"}};
@@ -74,7 +74,11 @@ TEST(NotesBar, TheListShowsRowsTicksAndHints) {
       {"nothing ticked", {}, true, "0 of 2 to send", "Tick all", "Tick the notes to send first."},
       {"some ticked", {3, 2}, true, "1 of 2 to send", "Tick all", ""},
       {"all ticked", {1, 3}, true, "2 of 2 to send", "Untick all", ""},
-      {"no agents", {1}, false, "1 of 2 to send", "Tick all",
+      {"no agents",
+       {1},
+       false,
+       "1 of 2 to send",
+       "Tick all",
        "No live agent. Start one in a pane, then send."},
   };
   for (const Case& c : cases) {
@@ -90,7 +94,8 @@ TEST(NotesBar, TheListShowsRowsTicksAndHints) {
       EXPECT_NE(all.find(c.hint), std::string::npos) << c.what;
     }
     EXPECT_EQ(all.find("Tick the notes to send first.") != std::string::npos,
-              c.hint == "Tick the notes to send first.") << c.what;
+              c.hint == "Tick the notes to send first.")
+        << c.what;
     EXPECT_TRUE(w->bounds("korvo-md-tick-1") && w->bounds("korvo-md-delete-3")) << c.what;
     EXPECT_FALSE(w->bounds("korvo-md-tick-2")) << c.what << ": another file's note";
     EXPECT_EQ(w->bounds("korvo-md-agent1").has_value(), c.agents) << c.what;

@@ -60,8 +60,13 @@ MdNotes& notes_state(KorvoView& v) { return v.pages.get<MdNotes>(); }
 md_notes::NoteStore& md_store(KorvoView& v) {
   MdNotes& notes = notes_state(v);
   if (!notes.md_store) notes.md_store = md_notes::shared_store(v.config_dir);
-  notes.md_store->ensure_loaded();
   return *notes.md_store;
+}
+
+md_notes::NoteStore& store_for_change(KorvoView& v) {
+  md_notes::NoteStore& store = md_store(v);
+  store.ensure_loaded();
+  return store;
 }
 
 std::optional<NoteTarget> note_target(const KorvoView& v, const std::string& path) {
@@ -76,19 +81,19 @@ std::vector<korvo_ui::Element> notes_bar(KorvoView& v, NoteSurface surface,
   MdNotes& notes = notes_state(v);
   md_notes::NoteStore& store = md_store(v);
   const std::vector<SendAgent> agents = send_agents(v);
-  NotesBarInputs in{
-      surface,
-      target,
-      store.notes,
-      &notes.md_ticked,
-      notes.md_list_open,
-      agents,
-      v.theme,
-      v.settings.ui_font_size,
-      [self = v.self, target](const NotesAction& action, korvo_ui::EventContext&) {
-        self.update_if_alive(
-            [&](KorvoView& view, korvo_ui::Context& cx) { dispatch(view, cx, target, action); });
-      }};
+  NotesBarInputs in{surface,
+                    target,
+                    store.notes,
+                    &notes.md_ticked,
+                    notes.md_list_open,
+                    agents,
+                    v.theme,
+                    v.settings.ui_font_size,
+                    [self = v.self, target](const NotesAction& action, korvo_ui::EventContext&) {
+                      self.update_if_alive([&](KorvoView& view, korvo_ui::Context& cx) {
+                        dispatch(view, cx, target, action);
+                      });
+                    }};
   return render_bar(in);
 }
 

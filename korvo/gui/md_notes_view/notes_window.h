@@ -32,9 +32,11 @@ namespace korvo::gui::md_notes_view {
 
 void make_window_records(PageStates& pages, const RecordInputs& in);
 
-// The window's store (opened from its configuration directory at the first call), after a failed
-// load loaded again.
+// The window's store, opened from its configuration directory at the first call.
 md_notes::NoteStore& md_store(KorvoView& view);
+// The same before a change: after a failed load it loads again, so that a change never starts
+// from a list that lacks the table's rows.
+md_notes::NoteStore& store_for_change(KorvoView& view);
 MdNotes& notes_state(KorvoView& view);
 
 // The file on `surface`'s screen at `path`: the window's endpoint key and the path; none without

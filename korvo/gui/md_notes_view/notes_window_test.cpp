@@ -83,18 +83,16 @@ bool toasted(const KorvoView& v, std::string_view part) {
 void settle_send(NotesWindow& w, std::string_view part) {
   for (int i = 0; i < 1000 && !toasted(*w.view, part); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
-      return md_notes_view::notes_results(v, cx);
-    });
+    w.view.update(
+        [](KorvoView& v, korvo_ui::Context& cx) { return md_notes_view::notes_results(v, cx); });
   }
 }
 
 TEST(NotesList, TickAllDeleteAndTheLastNoteOfAFile) {
   NotesWindow w;
   w.notes().md_ticked = {1, 3};
-  w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-    md_notes_view::md_tick_all(v, cx, w.a, false);
-  });
+  w.view.update(
+      [&](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_tick_all(v, cx, w.a, false); });
   EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{1, 2, 3})) << "ticks the rest";
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     md_notes_view::md_tick_all(v, cx, w.a, true);
@@ -115,7 +113,9 @@ TEST(NotesList, TickAllDeleteAndTheLastNoteOfAFile) {
   EXPECT_TRUE(w.notes().md_list_open);
   EXPECT_EQ(w.view.update([](KorvoView& v, korvo_ui::Context&) {
     return md_notes_view::notes_bar(v, md_notes::NoteSurface::Changes, "b.md").size();
-  }), 1u) << "the list shows on b.md at once";
+  }),
+            1u)
+      << "the list shows on b.md at once";
 }
 
 TEST(NotesList, AFailedLoadKeepsTheRowsAndToastsOnDelete) {
@@ -138,8 +138,10 @@ TEST(NotesList, AFailedLoadKeepsTheRowsAndToastsOnDelete) {
 TEST(NotesList, TwoWindowsKeepEachOthersDeletionsAndHandOutUniqueIds) {
   NotesWindow w;
   auto other = w.f.open_window();
-  w.view.update([](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 1); });
-  other.update([](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 3); });
+  w.view.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 1); });
+  other.update(
+      [](KorvoView& v, korvo_ui::Context& cx) { md_notes_view::md_delete_note(v, cx, 3); });
   const NoteTarget none{"local", ""};
   const auto fresh = md_notes::NoteStore::open(korvo_db::Db::at(w.f.config_dir()), "/nonexistent");
   ASSERT_EQ(fresh.notes.size(), 1u);
@@ -218,7 +220,8 @@ TEST(NotesSend, TheClickedRowsAgentGetsThePromptAfterTheListChanged) {
   const auto prompts = daemon.taken();
   ASSERT_EQ(prompts.size(), 1u);
   EXPECT_EQ(prompts[0]["target"], "%5");
-  EXPECT_EQ(prompts[0]["text"], md_notes::format_excerpts("a.md", std::vector{file_note(1, "a.md")}));
+  EXPECT_EQ(prompts[0]["text"],
+            md_notes::format_excerpts("a.md", std::vector{file_note(1, "a.md")}));
   EXPECT_EQ(last_toast(*w.view), "Sent 1 note to reviewer");
   EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{3})) << "b.md's tick stays";
   EXPECT_EQ(md_notes_view::md_store(*w.view).notes[0].sent_to, "reviewer");

@@ -1,8 +1,8 @@
 // korvo/gui/window/root/window_pages.cpp — every part of the main window, in the orders the window
-// runs them: the records made when a window opens, the event pump's forty-three steps, the pages of the
-// main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the pages
-// and the calls the parts make of each other. A new page adds its lines here and nowhere else of
-// the window.
+// runs them: the records made when a window opens, the event pump's forty-three steps, the pages of
+// the main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the
+// pages and the calls the parts make of each other. A new page adds its lines here and nowhere else
+// of the window.
 #include "korvo/gui/window/root/window_pages.h"
 
 #include <array>
