@@ -15,6 +15,7 @@
 #include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/diff/page_layout.h"
 #include "korvo/gui/diff/page_upkeep.h"
+#include "korvo/gui/md_notes/note_surface.h"
 #include "korvo/gui/md_view/changes_review.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/derived_size.h"
@@ -25,6 +26,7 @@
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/splitter_state.h"
 #include "korvo_ui/window.h"
 
@@ -151,6 +153,10 @@ Element changes_review(KorvoView& v, ChangesView& page, std::shared_ptr<const Ch
           diff_begin_note_lines(v, cx, first, last);
           cx.notify();
         });
+      },
+      [&v, path = state.selection ? state.selection->second : std::string()] {
+        if (path.empty()) return std::vector<Element>();
+        return calls::md_notes_bar(v, md_notes::NoteSurface::Changes, path);
       }};
   return md_view::render_changes_review(review);
 }

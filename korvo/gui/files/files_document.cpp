@@ -19,6 +19,7 @@
 #include "korvo/gui/files/preview_image.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/line_diff.h"
+#include "korvo/gui/md_notes/note_surface.h"
 #include "korvo/gui/md_view/review.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
@@ -29,6 +30,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/git_paths.h"
 
 namespace korvo::gui::files {
@@ -285,7 +287,8 @@ Element markdown_review(KorvoView& v, files::OpenDoc& doc) {
           files::DocText* live = open ? open->text() : nullptr;
           if (live && step(live->selection)) cx.notify();
         });
-      }};
+      },
+      [&v, path = doc.path] { return calls::md_notes_bar(v, md_notes::NoteSurface::Files, path); }};
   area.child(md_view::render_review(in));
   return area;
 }

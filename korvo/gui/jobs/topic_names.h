@@ -85,6 +85,7 @@ struct Listing;
 struct Forwarded;
 struct Abandoned;
 struct Killed;
+struct NotesSent;
 
 using PaneMessage = std::variant<PaneOutcome, WorktreeListOutcome, WorktreeDeleteNotice>;
 using WorkspaceStartMessage = std::variant<OpenWorkspaceOutcome, CreateWorktreeOutcome,
@@ -107,6 +108,8 @@ using OverviewMessage =
 using IndexMessage = std::variant<MachineIndexed, IndexFinished, ActionOutcome, ResumeOutcome>;
 using HistoryMessage = std::variant<HistoryStatus, CommitShown>;
 using PortsMessage = std::variant<Listing, Forwarded, Abandoned, Killed>;
+// A send of Markdown notes to an agent, and how it ended.
+using NotesMessage = std::variant<NotesSent>;
 // The GitHub account's answers (korvo/gui/github/account_port.h).
 using GithubMessage =
     std::variant<github::AccountProbed, github::ReposLoaded, github::SummaryLoaded>;

@@ -1,4 +1,4 @@
-// korvo/gui/jobs/topics.h — the main window's seventeen topic channels in one record that the
+// korvo/gui/jobs/topics.h — the main window's eighteen topic channels in one record that the
 // window owns. The record names the messages only (topic_names.h): it is built, moved and
 // dropped in topics.cpp and its groups' files, so holding it costs a file none of the messages'
 // members. A file that posts or drains a topic includes that topic's messages header as well.
@@ -14,7 +14,7 @@ namespace korvo::gui::jobs {
 // The record's topics in four groups, each built, moved and dropped in a file of its own
 // (topics_<group>.cpp). Each channel is opened with open_topic, whose queue of messages (and so
 // the message variants' destructors) is compiled beside the topic's messages header: in one file
-// the seventeen variants cost seconds. The window reaches each topic as a member of
+// the eighteen variants cost seconds. The window reaches each topic as a member of
 // TopicChannels and never names a group.
 struct SessionTopics {
   Topic<PaneMessage> panes;
@@ -43,13 +43,15 @@ struct TabTopics {
   ~TabTopics();
 };
 
-// The pages of their own: tasks, mission control, automations, the overview and the index.
+// The pages of their own: tasks, mission control, automations, the overview and the index; and
+// the Markdown notes' sends.
 struct PageTopics {
   Topic<TasksMessage> tasks;
   Topic<MissionMessage> mission;
   Topic<AutomationsMessage> automations;
   Topic<OverviewMessage> overview;
   Topic<IndexMessage> index;
+  Topic<NotesMessage> notes;
 
  protected:
   PageTopics();

@@ -212,8 +212,6 @@ Element deletion_marker(const style::Rgba& colour, Element container) {
                  .size_full());
 }
 
-std::optional<Element> render_bar(std::string_view) { return std::nullopt; }
-
 Element render_changes_row(const ChangesReviewInputs& in, std::size_t index,
                            const std::optional<text_input::MdSelection>* selection) {
   if (in.diff == nullptr) return div();
@@ -266,8 +264,7 @@ Element render_changes_review(const ChangesReviewInputs& in) {
                                      return render_changes_row(in, i, selection.get());
                                    })
                         .size_full());
-  if (auto bar = render_bar("korvo-md-diff")) root.child(*std::move(bar));
-  return root;
+  return with_notes_bar(std::move(root), in.bar);
 }
 
 }  // namespace korvo::gui::md_view

@@ -42,6 +42,7 @@ struct ChangesReviewInputs {
   std::function<void(const ReviewInputs::SelectionStep&)> update_selection;
   // A block's comment button: begins a new note on lines first to last (1-based).
   std::function<void(std::uint32_t first, std::uint32_t last, korvo_ui::EventContext&)> comment;
+  NotesBar bar{};  // the notes' floating elements over the list
 };
 
 // The review's element, id "korvo-md-diff": empty unless the state's preview is of the selected
@@ -56,8 +57,5 @@ korvo_ui::Element render_changes_row(const ChangesReviewInputs& in, std::size_t 
 // `container` placed absolutely 4 px from the row's left edge, 8 px wide, holding a wedge in
 // `colour` that points right from its left edge at its vertical middle.
 korvo_ui::Element deletion_marker(const style::Rgba& colour, korvo_ui::Element container);
-
-// The notes bar's floating elements over the review of a surface; none yet.
-std::optional<korvo_ui::Element> render_bar(std::string_view surface);
 
 }  // namespace korvo::gui::md_view

@@ -97,6 +97,16 @@ Element with_selection_handlers(Element root, std::shared_ptr<text_input::SpanRe
                    });
 }
 
+Element with_notes_bar(Element root, const NotesBar& bar) {
+  if (!bar) return root;
+  std::vector<Element> elements = bar();
+  if (elements.empty()) return root;
+  Element column =
+      div().absolute().right(px(12)).bottom(px(12)).flex().flex_col().items_end().gap(px(8));
+  for (Element& e : elements) column.child(std::move(e));
+  return std::move(root).child(std::move(column));
+}
+
 Element render_review(const ReviewInputs& in) {
   if (!in.rendered || !in.surface || !in.selection) return div();
   if (in.rendered->blocks.empty() && in.rendered->rows.empty())
@@ -110,11 +120,12 @@ Element render_review(const ReviewInputs& in) {
       shown_selection(*in.selection, rgba_of(in.look.theme.selection_bg)));
   const std::shared_ptr<text_input::SpanRegistry> spans = surface.spans;
   const auto update = in.update_selection;
-  Element root = div().id(std::string(in.id)).size_full().min_h(px(0));
-  return with_selection_handlers(std::move(root), spans, span_text_of(rendered), update)
-      .child(korvo_ui::list(surface.list, [in, selection](std::size_t i, korvo_ui::Window&) {
-               return render_row(in, i, selection.get());
-             }).size_full());
+  Element root = div().id(std::string(in.id)).relative().size_full().min_h(px(0));
+  root = with_selection_handlers(std::move(root), spans, span_text_of(rendered), update)
+             .child(korvo_ui::list(surface.list, [in, selection](std::size_t i, korvo_ui::Window&) {
+                      return render_row(in, i, selection.get());
+                    }).size_full());
+  return with_notes_bar(std::move(root), in.bar);
 }
 
 }  // namespace korvo::gui::md_view

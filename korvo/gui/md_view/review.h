@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "korvo/gui/markdown/render.h"
 #include "korvo/gui/md_view/md_view.h"
@@ -17,6 +18,9 @@
 #include "korvo_ui/element.h"
 
 namespace korvo::gui::md_view {
+
+// The Markdown notes' floating elements of a surface, asked once per render.
+using NotesBar = std::function<std::vector<korvo_ui::Element>()>;
 
 struct ReviewInputs {
   std::string_view id;                                  // "korvo-md-files"
@@ -29,9 +33,14 @@ struct ReviewInputs {
   // redraws when the step says so; the listeners call it, never a pointer kept from the frame.
   using SelectionStep = std::function<bool(text_input::TextSelection&)>;
   std::function<void(const SelectionStep&)> update_selection;
+  // The notes' floating elements over the list (none: nothing floats).
+  NotesBar bar{};
 };
 
 korvo_ui::Element render_review(const ReviewInputs& in);
+
+// `root` with the notes' elements placed over its bottom right corner, when there are any.
+korvo_ui::Element with_notes_bar(korvo_ui::Element root, const NotesBar& bar);
 
 // `root` carrying the pointer's Markdown selection over `spans` (both surfaces' roots);
 // `span_text` answers a span's text for word and block selection.

@@ -1,5 +1,5 @@
 // korvo/gui/window/pump/event_pump.h — the one place where what happened off the UI thread reaches
-// a main window: forty-one steps in a fixed order (their table is the window's parts',
+// a main window: forty-three steps in a fixed order (their table is the window's parts',
 // korvo/gui/window/root/window_pages.cpp), each cheap when it has nothing to do. A step that
 // changed something drawn reports it, and the tick redraws. The steps of subsystems still to come
 // have no body yet and are skipped; their places keep the order. The steps run only when the tick
@@ -23,7 +23,7 @@ struct PumpStep {
   bool (*run)(KorvoView& view, korvo_ui::Context& cx) = nullptr;  // null: not built yet
 };
 
-// The forty-one steps in their order.
+// The forty-three steps in their order.
 std::span<const PumpStep> pump_steps();
 
 // Runs `steps` in order, never waiting; true when any reported a change.

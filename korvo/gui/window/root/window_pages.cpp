@@ -1,8 +1,8 @@
 // korvo/gui/window/root/window_pages.cpp — every part of the main window, in the orders the window
-// runs them: the records made when a window opens, the event pump's forty-one steps, the pages of the
-// main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the pages
-// and the calls the parts make of each other. A new page adds its lines here and nowhere else of
-// the window.
+// runs them: the records made when a window opens, the event pump's forty-three steps, the pages of
+// the main area by precedence, the keys ahead of them, the right sidebar's tabs, what closes the
+// pages and the calls the parts make of each other. A new page adds its lines here and nowhere else
+// of the window.
 #include "korvo/gui/window/root/window_pages.h"
 
 #include <array>
@@ -23,6 +23,7 @@
 #include "korvo/gui/history/history_window.h"
 #include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_window.h"
+#include "korvo/gui/md_notes_view/notes_window.h"
 #include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/mission/mission_window.h"
 #include "korvo/gui/notices/agent_notices.h"
@@ -87,7 +88,7 @@ bool chat_events_and_page(KorvoView& view, korvo_ui::Context& cx) {
   return events || page;
 }
 
-constexpr std::array<PumpStep, 42> kSteps{{
+constexpr std::array<PumpStep, 43> kSteps{{
     {"updater watch", &watch_updater},
     {"diagram cache watch", &watch_diagram_cache},
     {"machine store watch", &watch_machine_store},
@@ -118,6 +119,7 @@ constexpr std::array<PumpStep, 42> kSteps{{
     {"machine install results", &settings_page::apply_machine_action_results},
     {"task results", &tasks::apply_task_results},
     {"changes results", &diff::changes_results},
+    {"markdown notes sends", &md_notes_view::notes_results},
     {"changes and history upkeep", &changes_and_history_upkeep},
     {"github upkeep", &github::github_upkeep},
     {"github page results", &github::github_page_results},
@@ -150,6 +152,7 @@ WindowParts make_window_parts() {
       &overview::make_window_records,  &process::make_window_records,
       &browser::make_window_records,   &session_view::make_window_records,
       &github::make_window_records,    &tolka_panel::make_window_records,
+      &md_notes_view::make_window_records,
   };
   p.render = &render_root;
   p.pump = &pump;
@@ -194,6 +197,7 @@ WindowParts make_window_parts() {
   c.show_document = &files::show_document_in_tab;
   c.load_document = &files::load_document_in_tab;
   c.select_diff_file = &diff::select_listed_file;
+  c.md_notes_bar = &md_notes_view::notes_bar;
   c.browser_badge = &browser::tab_badge;
   c.active_forwards = &ports_tab::active_forwards;
   c.spawn_index_update = &search::spawn_index_update;

@@ -351,7 +351,7 @@ TEST(EventPump, RunsItsStepsInOrderAndReportsAnyChange) {
   ShellFixture f;
   auto view = f.open_window();
   const auto steps = pump_steps();
-  ASSERT_EQ(steps.size(), 42u);
+  ASSERT_EQ(steps.size(), 43u);
   EXPECT_EQ(steps.front().name, "updater watch");
   const auto upkeep = std::ranges::find(steps, std::string_view("github upkeep"), &PumpStep::name);
   ASSERT_NE(upkeep, steps.end());

@@ -34,6 +34,12 @@ const files::FilesTab* files_tab(const KorvoView& v) {
   return hooks(v).files_tab != nullptr ? hooks(v).files_tab(v) : nullptr;
 }
 
+std::vector<korvo_ui::Element> md_notes_bar(KorvoView& v, md_notes::NoteSurface surface,
+                                            const std::string& path) {
+  if (hooks(v).md_notes_bar == nullptr) return {};
+  return hooks(v).md_notes_bar(v, surface, path);
+}
+
 void take_opened_folder(KorvoView& v, const std::string& machine, const std::string& path) {
   run(hooks(v).take_opened_folder, v, machine, path);
 }

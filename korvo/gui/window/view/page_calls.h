@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "korvo/gui/github_route.h"
 #include "korvo_ui/element.h"
@@ -35,6 +37,9 @@ struct FilesTab;
 namespace jobs {
 struct AgentModels;
 }  // namespace jobs
+namespace md_notes {
+enum class NoteSurface : std::uint8_t;
+}  // namespace md_notes
 namespace tolka_chat {
 struct ChatThread;
 }  // namespace tolka_chat
@@ -58,6 +63,9 @@ void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& pa
 void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
 void select_diff_file(KorvoView& view, korvo_ui::Context& cx, korvo_client::diff::DiffLayer layer,
                       const std::string& path);
+// The Markdown notes' elements over a surface's review of `path`; none while no part draws them.
+std::vector<korvo_ui::Element> md_notes_bar(KorvoView& view, md_notes::NoteSurface surface,
+                                            const std::string& path);
 // An empty element while no part draws one.
 korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
 // 0 while no part forwards ports.

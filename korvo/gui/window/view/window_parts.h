@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct FilesTab;
 namespace jobs {
 struct AgentModels;
 }  // namespace jobs
+namespace md_notes {
+enum class NoteSurface : std::uint8_t;
+}  // namespace md_notes
 namespace style {
 struct Rgba;
 struct Theme;
@@ -142,6 +146,9 @@ struct PageCalls {
   // The Changes view selects the listed change of `path` in `layer` and asks for its diff.
   void (*select_diff_file)(KorvoView& view, korvo_ui::Context& cx,
                            korvo_client::diff::DiffLayer layer, const std::string& path) = nullptr;
+  // The Markdown notes' floating elements over a surface's review of `path` (none: nothing).
+  std::vector<korvo_ui::Element> (*md_notes_bar)(KorvoView& view, md_notes::NoteSurface surface,
+                                                 const std::string& path) = nullptr;
   // The browser's badge on its tab (none: an empty element).
   korvo_ui::Element (*browser_badge)(KorvoView& view, bool selected) = nullptr;
   // How many port forwards are active (none: 0).
