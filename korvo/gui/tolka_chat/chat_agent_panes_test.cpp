@@ -137,9 +137,8 @@ TEST(AboutPane, InstructionsOpenToFortyLinesAndTheChevronTurns) {
     toggled.push_back(id);
     if (!expanded.erase(id)) expanded.insert(id);
   };
-  PaneWindow w([&](const PaneLook& look) {
-    return render_about_pane(row, expanded, look, actions);
-  });
+  PaneWindow w(
+      [&](const PaneLook& look) { return render_about_pane(row, expanded, look, actions); });
   EXPECT_TRUE(w.has("korvo-tolka-agent-instructions-a1-right"));
   EXPECT_FALSE(w.has("korvo-tolka-agent-instructions-a1-text"));
   EXPECT_FALSE(w.has("korvo-tolka-agent-instructions-b1")) << "no instructions, no toggle";
@@ -211,8 +210,8 @@ TEST(WorkPane, CardsBordersAndClosedItems) {
   bare.state = "idea";
   row.work->open = {doing, waiting, bare};
   for (int i = 0; i < 7; ++i)
-    row.work->closed.push_back({static_cast<std::uint64_t>(10 + i), fmt::format("closed {}", i),
-                                "done", kNow - 120'000});
+    row.work->closed.push_back(
+        {static_cast<std::uint64_t>(10 + i), fmt::format("closed {}", i), "done", kNow - 120'000});
   tk::Routine failed = routine("nightly");
   failed.id = 5;
   failed.last_run_at = kNow - 1;

@@ -30,8 +30,10 @@ struct ContactWindow {
       in.contact = &contact;
       in.armed = armed;
       if (renaming) in.rename_field = korvo_ui::div().id("field").h(korvo_ui::px(20));
-      return korvo_ui::div().w(korvo_ui::px(340)).h(korvo_ui::px(600)).child(
-          render_contact_pane(std::move(in), PaneLook{theme, 13}, actions));
+      return korvo_ui::div()
+          .w(korvo_ui::px(340))
+          .h(korvo_ui::px(600))
+          .child(render_contact_pane(std::move(in), PaneLook{theme, 13}, actions));
     });
   }
   std::string text(std::string_view id) {
