@@ -99,6 +99,19 @@ TEST(ChatContactPane, RenameByPencilEnterSaveAndEscape) {
   }
 }
 
+// The pencil leaves the caret after the name: typing goes on from there.
+TEST(ChatContactPane, TheFocusedRenameInputTakesTypingAndEnter) {
+  ContactPage p;
+  p.click("korvo-tolka-contact-rename");
+  korvo_ui::ImeEvent typed;
+  typed.commit = " Lu";
+  p.w.w.window.ime(typed);
+  EXPECT_EQ(input_text(p.w.page().rename_input), "Bea Lu");
+  p.w.key("enter");
+  EXPECT_EQ(p.stored_name(kBea), "Bea Lu");
+  EXPECT_FALSE(p.w.page().rename_mode);
+}
+
 TEST(ChatContactPane, TwoClicksRemoveTheContactAndItsOutbox) {
   ContactPage p;
   auto& offline = *p.w.port->f.stores.offline;
