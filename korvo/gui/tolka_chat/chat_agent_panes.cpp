@@ -11,6 +11,7 @@
 #include "korvo/gui/tolka_chat/chat_captions.h"
 #include "korvo/gui/tolka_chat/chat_row.h"
 #include "korvo/gui/tolka_social/chat_text.h"
+#include "korvo_client/unicode.h"
 
 namespace korvo::gui::tolka_chat {
 namespace {
@@ -138,12 +139,6 @@ Element card(const style::Rgba& border) {
       to_hsla(border));
 }
 
-std::string upper_ascii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
 Element work_card(const tk::WorkItem& item, std::uint64_t now, const PaneLook& look) {
   const style::Rgba color = state_color(item.state, look.theme);
   const bool marked = item.state == "waiting" || item.state == "blocked";
@@ -157,7 +152,7 @@ Element work_card(const tk::WorkItem& item, std::uint64_t now, const PaneLook& l
               .child(div()
                          .flex_shrink_0()
                          .text_color(to_hsla(color))
-                         .child(korvo_ui::text(upper_ascii(item.state))))
+                         .child(korvo_ui::text(korvo_client::unicode::to_upper(item.state))))
               .child(div().min_w_0().font_bold().whitespace_normal().child(
                   korvo_ui::text(item.title))));
   const std::pair<const char*, const std::string*> lines[] = {
@@ -212,6 +207,14 @@ Element pane_header(const PaneLook& look, std::string title, std::string close_i
                  .on_click(on_click(std::move(close))));
 }
 
+Element device_fact(const PaneLook& look, const style::Rgba& color, std::string_view id) {
+  const std::size_t half = (id.size() + 1) / 2;
+  Element lines = div().flex().flex_col().text_color(to_hsla(color));
+  lines.child(div().child(korvo_ui::text(std::string(id.substr(0, half)))));
+  if (id.size() > half) lines.child(div().child(korvo_ui::text(std::string(id.substr(half)))));
+  return captioned(look.theme.muted, "Device", std::move(lines), small_text(look));
+}
+
 Element pane_frame(Element header, Element scroll) {
   return div()
       .flex()
@@ -238,10 +241,11 @@ Element render_about_pane(const chat_rows::AgentRow& agent, const ExpandedSet& e
   scroll.child(identity_row(agent, about, look));
   if (const std::string host = about_host(about); !host.empty())
     scroll.child(fact(look, "Host", host).id("korvo-tolka-about-host"));
-  const std::pair<const char*, const std::string*> facts[] = {
-      {"Workspace", &about.workspace}, {"Data", &about.home}, {"Device", &about.device_id}};
+  const std::pair<const char*, const std::string*> facts[] = {{"Workspace", &about.workspace},
+                                                              {"Data", &about.home}};
   for (const auto& [caption, value] : facts)
     if (!value->empty()) scroll.child(fact(look, caption, *value));
+  if (!about.device_id.empty()) scroll.child(device_fact(look, look.theme.fg, about.device_id));
   scroll.child(fact(look, "Model", about_model(agent)).id("korvo-tolka-about-model"));
   scroll.child(page_caption(small_text(look), look.theme.muted, "Agents"));
   for (std::size_t i = 0; i < about.agents.size(); ++i) {

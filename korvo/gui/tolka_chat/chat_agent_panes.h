@@ -47,6 +47,8 @@ korvo_ui::Element render_work_pane(const chat_rows::AgentRow& agent, std::uint64
 // A pane's header: `title` upper-cased in muted, and the close chip `close_id`.
 korvo_ui::Element pane_header(const PaneLook& look, std::string title, std::string close_id,
                               std::function<void()> close);
+// "Device" over a device ID in `color`, in two halves, which a pane cannot fit on one line.
+korvo_ui::Element device_fact(const PaneLook& look, const style::Rgba& color, std::string_view id);
 // The pane's column: the header over the scrolling column `scroll`.
 korvo_ui::Element pane_frame(korvo_ui::Element header, korvo_ui::Element scroll);
 

@@ -88,8 +88,7 @@ Element render_contact_pane(ContactPaneInputs in, const PaneLook& look,
                      .id("korvo-tolka-contact-presence")
                      .text_color(to_hsla(*presence == "online" ? look.theme.ok : look.theme.muted))
                      .child(korvo_ui::text(*presence)));
-  scroll.child(caption_value(small, look.theme.muted, look.theme.muted, "Device", contact.id)
-                   .id("korvo-tolka-contact-device"));
+  scroll.child(device_fact(look, look.theme.muted, contact.id).id("korvo-tolka-contact-device"));
   const auto shared = channels_with_member(in.snapshot->channel_rows, contact.id);
   scroll.child(page_caption(small, look.theme.muted, fmt::format("Channels · {}", shared.size()))
                    .id("korvo-tolka-contact-channels"));
@@ -113,7 +112,7 @@ Element render_contact_pane(ContactPaneInputs in, const PaneLook& look,
                                       style::ButtonKind::Danger, look.theme, true, small,
                                       kContactButtonHeight, kContactButtonPadding);
   if (actions.remove) remove.on_click(actions.remove);
-  scroll.child(div().pt(px(8)).child(std::move(remove)));
+  scroll.child(div().flex().flex_row().pt(px(8)).child(std::move(remove)));
   return pane_frame(pane_header(look, "CONTACT", "korvo-tolka-contact-close", actions.close),
                     std::move(scroll));
 }

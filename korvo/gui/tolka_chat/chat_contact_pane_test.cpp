@@ -83,7 +83,9 @@ TEST(ContactPane, PresenceRenameAndRemoval) {
     w.contact.presence = c.presence;
     EXPECT_EQ(w.text("korvo-tolka-contact-presence"), c.line) << int(c.presence);
   }
-  EXPECT_EQ(w.text("korvo-tolka-contact-device"), "DEVICEp1");
+  w.contact.contact.id = "p1p2";
+  EXPECT_EQ(w.text("korvo-tolka-contact-device"), "DEVICEp1p2") << "in two halves";
+  w.contact.contact.id = "p1";
   EXPECT_EQ(w.text("korvo-tolka-contact-name"), "Bea");
   std::vector<std::string> renamed;
   w.actions.start_rename = [&](const std::string& name) { renamed.push_back(name); };
