@@ -138,6 +138,20 @@ TEST(ChatContactPane, TwoClicksRemoveTheContactAndItsOutbox) {
   EXPECT_EQ(p.stored_name(kCal), "Cal");
 }
 
+TEST(ChatContactPane, ASharedChannelsRowOpensThatChannel) {
+  ContactPage p;
+  p.w.publish([](tolka_social::SocialSnapshot& s) {
+    s.channel_rows = {{}, {}};
+    s.channel_rows[0].channel = {"c1", "ops", kCal, {kBea}, 0};
+    s.channel_rows[1].channel = {"c2", "dev", kCal, {kCal, kBea}, 0};
+  });
+  p.w.tick();
+  EXPECT_EQ(p.text("korvo-tolka-contact-channels"), "CHANNELS · 2");
+  p.click("korvo-tolka-contact-channel-c2");
+  EXPECT_EQ(p.w.snap()->open, chat_rows::OpenThread(chat_rows::ChannelThread{"c2"}));
+  EXPECT_FALSE(p.w.page().info_pane_open) << "the new thread starts with its panes closed";
+}
+
 TEST(ChatContactPane, TheCloseChipAndAnotherThreadClearWhatThePaneKept) {
   ContactPage p;
   p.click("korvo-tolka-contact-remove");
