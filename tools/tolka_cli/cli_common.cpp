@@ -36,7 +36,8 @@ void usage(std::ostream& err) {
          "       tolka-cli serve --home H [--bind ADDR] [--relay URL]...\n"
          "       tolka-cli probe --home H TARGET\n"
          "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
-         "       tolka-cli watch --home H TARGET ID\n";
+         "       tolka-cli watch --home H TARGET ID\n"
+         "       tolka-cli target TEXT\n";
 }
 
 bool take_relays(std::vector<std::string_view>& args, Relays& relays) {

@@ -8,6 +8,7 @@
 
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/node.h"
+#include "korvo_client/tolka/target.h"
 #include "korvo_p2p/ticket.h"
 #include "tools/tolka_cli/agent_commands.h"
 #include "tools/tolka_cli/cli_common.h"
@@ -88,10 +89,21 @@ int serve_script(std::string_view home, std::string_view file, std::istream& in,
   return 0;
 }
 
+// `target TEXT`: {"id","ticket"} of a device ID (ticket null) or a ticket.
+int print_target(std::string_view text, std::ostream& out, std::ostream& err) {
+  auto target = korvo_client::tolka::parse_target(text);
+  if (!target) return fail(err, target.error().message());
+  Json line = {{"id", target->id()}, {"ticket", nullptr}};
+  if (auto ticket = target->ticket()) line["ticket"] = *ticket;
+  out << line.dump() << std::endl;
+  return 0;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string_view>& args, std::istream& in, std::ostream& out,
         std::ostream& err) {
+  if (args.size() == 2 && args[0] == "target") return print_target(args[1], out, err);
   if (args.size() < 3 || args[1] != "--home" || args[2].empty()) {
     usage(err);
     return 2;

@@ -12,6 +12,8 @@
 
 #include "korvo_client/json.h"
 #include "korvo_client/tolka/node/identity.h"
+#include "korvo_p2p/keys.h"
+#include "korvo_p2p/ticket.h"
 #include "testing/temp_dir.h"
 #include "tools/tolka_cli/script_service.h"
 
@@ -93,6 +95,34 @@ TEST(TolkaCli, CallsAScriptedNodeThatLogsEveryRequest) {
                     }));
 }
 
+TEST(TolkaCli, TargetPrintsTheDeviceIdAndTicketOfAPastedTarget) {
+  const auto key = korvo_p2p::SecretKey::generate();
+  const std::string id = key.public_id().to_string();
+  const std::string ticket = korvo_p2p::to_ticket({key.public_id(), {}, {}});
+  const struct {
+    std::string text;
+    int status;
+    std::string out;
+  } kCases[] = {
+      {"  " + id + " ", 0,
+       R"({"id":")" + id +
+           R"(","ticket":null})"
+           "\n"},
+      {ticket, 0,
+       R"({"id":")" + id + R"(","ticket":")" + ticket +
+           R"("})"
+           "\n"},
+      {"https://example.com", 1, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    const Ran ran = cli({"target", c.text});
+    EXPECT_EQ(ran.status, c.status);
+    EXPECT_EQ(ran.out, c.out);
+    EXPECT_EQ(ran.err.empty(), c.status == 0);
+  }
+}
+
 TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
   TempDir tmp;
   write_file(tmp.path() / "list.json", "[1]");
@@ -105,7 +135,8 @@ TEST(TolkaCli, BadArgumentsAndScriptsAreRefused) {
       "       tolka-cli serve --home H [--bind ADDR] [--relay URL]...\n"
       "       tolka-cli probe --home H TARGET\n"
       "       tolka-cli agent --home H TARGET OPERATION [ARGUMENT...]\n"
-      "       tolka-cli watch --home H TARGET ID\n";
+      "       tolka-cli watch --home H TARGET ID\n"
+      "       tolka-cli target TEXT\n";
   const auto file = [&](const char* name) { return (tmp.path() / name).string(); };
   const struct {
     std::vector<std::string> args;

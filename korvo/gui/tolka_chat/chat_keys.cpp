@@ -25,18 +25,6 @@ namespace {
 
 std::string text_of(const ChatInput& input) { return input->shared_text->text(); }
 
-// Leaves rename mode and renames the contact to the trimmed name when one is left.
-void save_rename(KorvoView& v, ChatState& page, const std::string& contact) {
-  if (!page.rename_mode) return;
-  const std::string typed = text_of(page.rename_input);
-  page.rename_mode = false;
-  const std::string_view name = korvo_client::unicode::trim_white_space(typed);
-  if (name.empty()) return;
-  if (auto person = v.shell.ports().chat->person()) {
-    session_view::rename_contact(*person, contact, name);
-  }
-}
-
 void rename_key(KorvoView& v, ChatState& page, std::string_view key, korvo_ui::Context& cx) {
   if (key == "escape") {
     page.rename_mode = false;
@@ -45,9 +33,9 @@ void rename_key(KorvoView& v, ChatState& page, std::string_view key, korvo_ui::C
   }
   if (key != "enter" || !v.chat_social) return;
   const auto* person = std::get_if<chat_rows::PersonThread>(&v.chat_social->open);
-  if (person == nullptr ||
-      std::ranges::none_of(v.chat_social->contacts,
-                           [&](const auto& row) { return row.contact.id == person->id; })) {
+  if (person == nullptr || std::ranges::none_of(v.chat_social->contacts, [&](const auto& row) {
+        return row.contact.id == person->id;
+      })) {
     return;
   }
   save_rename(v, page, person->id);
@@ -85,6 +73,17 @@ void send(KorvoView& v, ChatState& page, korvo_ui::Context& cx) {
 
 }  // namespace
 
+void save_rename(KorvoView& v, ChatState& page, const std::string& contact) {
+  if (!page.rename_mode) return;
+  const std::string typed = text_of(page.rename_input);
+  page.rename_mode = false;
+  const std::string_view name = korvo_client::unicode::trim_white_space(typed);
+  if (name.empty()) return;
+  if (auto person = v.shell.ports().chat->person()) {
+    session_view::rename_contact(*person, contact, name);
+  }
+}
+
 void on_input_event(KorvoView& v, std::string_view key, korvo_ui::Context& cx) {
   ChatState& page = v.pages.get<ChatState>();
   if (page.rename_mode) {
@@ -114,10 +113,9 @@ bool chat_page_step(KorvoView& v, korvo_ui::Context&) {
   }
   if (s.sent != page.sends_seen) {
     page.sends_seen = s.sent;
-    page.reply_quote = page.reply_target
-                           ? quote_line(s.lines, *page.reply_target, page.own_label,
-                                        page.peer_label, is_agent_thread(s.open))
-                           : std::nullopt;
+    page.reply_quote = page.reply_target ? quote_line(s.lines, *page.reply_target, page.own_label,
+                                                      page.peer_label, is_agent_thread(s.open))
+                                         : std::nullopt;
     clear_input(page.sent_from_thread ? page.reply_input : page.composer);
     changed = true;
   }

@@ -7,6 +7,7 @@
 //   tolka_chat::on_input_event(view, "enter", cx);
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korvo_ui {
@@ -19,6 +20,12 @@ class KorvoView;
 }  // namespace korvo::gui
 
 namespace korvo::gui::tolka_chat {
+
+struct ChatState;
+
+// Leaves rename mode and renames `contact` to the rename input's trimmed text when something is
+// left; nothing outside rename mode.
+void save_rename(KorvoView& view, ChatState& page, const std::string& contact);
 
 void on_input_event(KorvoView& view, std::string_view key, korvo_ui::Context& cx);
 

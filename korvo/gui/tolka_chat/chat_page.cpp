@@ -13,6 +13,7 @@
 #include "korvo/gui/tolka_chat/chat_frame.h"
 #include "korvo/gui/tolka_chat/chat_list_view.h"
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
+#include "korvo/gui/tolka_chat/chat_side_panes.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/conversation.h"
@@ -31,16 +32,6 @@ using korvo_ui::px;
 using style::to_hsla;
 
 constexpr float kMinTextSize = 8;
-
-// The input takes the window's theme and interface font as they are now.
-void follow_look(const KorvoView& v, text_input::TextInput& input) {
-  input.theme = v.theme;
-  style::Appearance appearance;
-  appearance.ui_font_family = v.settings.ui_font;
-  input.font.family = style::system_font_name(appearance).family;
-  input.font_size = std::max(v.settings.ui_font_size, kMinTextSize);
-  input.line_height = input.font_size * text_input::kLineHeightFactor;
-}
 
 Element render_composer(KorvoView& v, korvo_ui::Window& window, const ChatState& page) {
   follow_look(v, *page.composer);
@@ -114,7 +105,31 @@ ChatListInputs list_inputs(const KorvoView& v) {
   return {std::move(look), size, row_actions(v)};
 }
 
+// The pane this render shows beside the main column.
+std::optional<Element> side_of(KorvoView& v, korvo_ui::Window& window, const ChatState& page) {
+  if (!v.chat_social) return std::nullopt;
+  switch (side_pane(page, *v.chat_social)) {
+    case SidePane::About:
+      return render_about_side(v);
+    case SidePane::Work:
+      return render_work_side(v);
+    case SidePane::Contact:
+      return render_contact_side(v, window);
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
+
+void follow_look(const KorvoView& v, text_input::TextInput& input) {
+  input.theme = v.theme;
+  style::Appearance appearance;
+  appearance.ui_font_family = v.settings.ui_font;
+  input.font.family = style::system_font_name(appearance).family;
+  input.font_size = std::max(v.settings.ui_font_size, kMinTextSize);
+  input.line_height = input.font_size * text_input::kLineHeightFactor;
+}
 
 Element render_chat_rich_text(KorvoView& v, std::string_view text, const style::Rgba& color,
                               const std::array<float, 5>& sizes) {
@@ -130,8 +145,7 @@ Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayou
   in.list = list_inputs(v);
   in.actions = page_actions(v);
   in.utc_offset = korvo_client::control::local_utc_offset();
-  // The side panes are drawn by their own renders; until then the slot stays empty.
-  return render_chat_frame(in, render_composer(v, window, page), std::nullopt);
+  return render_chat_frame(in, render_composer(v, window, page), side_of(v, window, page));
 }
 
 }  // namespace korvo::gui::tolka_chat

@@ -1,7 +1,7 @@
 // korvo/gui/tolka_chat/chat_page.h — the chat page's route in the main area: the thread header
 // over the main column (the line list, outbox, working and notice rows, the composer), its clicks
 // on this window's record and the chat; and its rich text for other pages. The side panes are
-// drawn into the frame's slot by their own renders.
+// drawn into the frame's slot by their own renders (chat_side_panes.h).
 #pragma once
 
 #include <array>
@@ -22,7 +22,14 @@ class KorvoView;
 struct PageLayout;
 }  // namespace korvo::gui
 
+namespace korvo::gui::text_input {
+class TextInput;
+}  // namespace korvo::gui::text_input
+
 namespace korvo::gui::tolka_chat {
+
+// The input takes the window's theme and interface font as they are now.
+void follow_look(const KorvoView& view, text_input::TextInput& input);
 
 // A chat text drawn as the chat page's rows draw theirs, through this window's block cache; the
 // session page's transcript draws its messages with it.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "korvo/gui/session_view/contact_ops.h"
 #include "korvo/gui/session_view/person_test_support.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -23,7 +24,9 @@ class PersonChatPort final : public Chat {
  public:
   void start_worker(const settings::Settings&) override {}
   std::shared_ptr<const ChatSocial> snapshot() override { return f.snap(); }
-  void remove_contact(const std::string&) override {}
+  void remove_contact(const std::string& id) override {
+    session_view::remove_contact(*f.chat, id);
+  }
   std::shared_ptr<session_view::PersonChat> person() override { return f.chat; }
 
   session_view::testing::PersonFixture f;

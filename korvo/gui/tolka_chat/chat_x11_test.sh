@@ -7,10 +7,13 @@
 # a click on Bea's row opens her thread on the chat page, with the sidebar's selection on her row,
 # and her lines raise no toast while it is open; Escape closes it. Opened again, the page lists
 # her lines in order and a new one at the end, in view; a line typed and sent with Enter reaches
-# her.
+# her. The demo agent (`fake-tolka`), saved as an agent contact, lists its row: its conversation's
+# info chip shows its about pane and its work chip its open work. In Bea's thread the info chip
+# shows her contact pane: the pencil and Enter rename her in the stores, and two clicks on the
+# removal drop her row.
 # It runs in a network namespace of its own with only the loopback up (the window's peer binds
 # every interface); where the sandbox cannot make one, it is skipped (exit 77).
-#   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT
+#   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT FAKE_TOLKA
 set -u
 if [ -z "${KORVO_CHAT_X11_INSIDE:-}" ]; then
   if ! unshare -rn true 2>/dev/null; then
@@ -27,6 +30,7 @@ tolka_cli=$3
 tolka_store=$4
 korvo_relay=$5
 shot=$6
+fake_tolka=$7
 source "$(dirname "$0")/../../../testing/e2e/e2e_lib.sh"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
@@ -66,6 +70,17 @@ within 5 b_logged '{"done":"add"}' || fail "B did not add A"
 printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/settings.json"
 "$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
   fail "tolka-store did not add Bea"
+
+# The demo agent on 127.0.0.1, saved by its ticket as an agent contact.
+mkfifo "$work/agent.in"
+exec 4<>"$work/agent.in"
+"$fake_tolka" --log "$work/agent.log" <"$work/agent.in" >"$work/agent.out" 2>&1 &
+within 15 test -s "$work/agent.out" || { cat "$work/agent.out"; fail "fake-tolka did not start"; finish; }
+agent_ticket=$(head -1 "$work/agent.out")
+agent_id=$("$tolka_cli" target "$agent_ticket" | jq -r .id)
+"$tolka_store" --home "$KORVO_HOME" pair "$agent_id" "fake tolka" "$agent_ticket" >/dev/null &&
+  "$tolka_store" --home "$KORVO_HOME" accept "$agent_id" >/dev/null ||
+  fail "tolka-store did not save the agent"
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
 "$korvo" >"$work/korvo.log" 2>&1 &
@@ -264,5 +279,47 @@ if check "the line waits in an outbox row" within 30 outbox_row; then
   click_id "korvo-tolka-discard-${row_id#korvo-tolka-outbox-}"
   check "Discard removes it" within 10 eval '! has_id "$row_id"'
 fi
+# The texts of the side pane, from its scrolling column on.
+pane_texts() { texts_of "$1" "-none-"; }
+pane_says() { pane_texts "$1" | grep -qxF "$2"; }
+# The agent's row opens its conversation; its info chip shows the about pane.
+agent_row() { ids | grep -m1 -E "^korvo-tolka-(agent|daemon)-$agent_id"; }
+check "the TOLKA section lists the agent" within 30 agent_row
+click_id "$(agent_row)"
+check "its row opens its conversation" within 15 has_id korvo-tolka-about-toggle
+click_id korvo-tolka-about-toggle
+check "the info chip shows the about pane" within 10 has_id korvo-tolka-about-scroll
+check "named fake tolka" within 5 pane_says korvo-tolka-about-scroll "fake tolka"
+check "tolka 0.0.0-fake" pane_says korvo-tolka-about-scroll "tolka 0.0.0-fake"
+check "Host localhost · linux" pane_says korvo-tolka-about-scroll "localhost · linux"
+check "Model none" pane_says korvo-tolka-about-scroll "none: no provider key is set"
+import -window root "${shot%.png}_about.png" 2>/dev/null || fail "no screenshot of the about pane"
+check "the work chip shows" within 15 has_id korvo-tolka-work-toggle
+click_id korvo-tolka-work-toggle
+check "the work chip shows the work pane" within 10 has_id korvo-tolka-work-scroll
+check "OPEN · 1" pane_says korvo-tolka-work-scroll "OPEN · 1"
+check "DOING" pane_says korvo-tolka-work-scroll "DOING"
+check "Answer the tests" pane_says korvo-tolka-work-scroll "Answer the tests"
+import -window root "${shot%.png}_work.png" 2>/dev/null || fail "no screenshot of the work pane"
+
+# Bea's contact pane: the pencil and Enter rename her; two clicks on the removal drop her row.
+stored_name() { "$tolka_store" --home "$KORVO_HOME" contact "$b_id" | head -1 | jq -r '.result.name // empty'; }
+click_id "$row"
+check "Bea's thread has the info chip" within 10 has_id korvo-tolka-about-toggle
+click_id korvo-tolka-about-toggle
+check "it shows her contact pane" within 10 has_id korvo-tolka-contact-scroll
+click_id korvo-tolka-contact-rename
+check "the pencil shows the rename input" within 10 has_id korvo-tolka-contact-rename-save
+xdotool type --delay 25 -- " Lu"
+xdotool key Return
+check "Enter stores Bea Lu" within 10 eval '[ "$(stored_name)" = "Bea Lu" ]'
+check "the pane shows Bea Lu" within 30 eval 'texts_of korvo-tolka-contact-name | grep -qxF "Bea Lu"'
+import -window root "${shot%.png}_contact.png" 2>/dev/null || fail "no screenshot of the contact pane"
+click_id korvo-tolka-contact-remove
+check "the first click asks to confirm" within 5 shows_text "Confirm: remove contact"
+click_id korvo-tolka-contact-remove
+check "the second removes her from the stores" within 10 eval '[ -z "$(stored_name)" ]'
+check "her TOLKA row goes after the next poll round" within 30 eval '! has_id "$row"'
+
 [ $failures -eq 0 ] || { tail -20 "$work/korvo.log"; tail -20 "$work/b.out"; last_tree | jq -c ".elements[] | select(.id // \"\" | startswith(\"korvo-tolka-\"))" | head -40; }
 finish

@@ -218,6 +218,7 @@ WindowParts make_window_parts() {
   c.open_chat_thread = &tolka_chat::open_chat_thread;
   c.chat_rich_text = &tolka_chat::render_chat_rich_text;
   c.chat_thread_shown = &tolka_chat::chat_thread_shown;
+  c.chat_contact_remove = &on_chat_contact_remove;
   c.toggle_browser_sidebar = &browser::toggle_browser_sidebar;
   c.open_tolka_panel = &tolka_panel::open_panel;
   return p;

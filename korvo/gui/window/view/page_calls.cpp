@@ -151,6 +151,12 @@ bool chat_thread_shown(const KorvoView& v, const tolka_chat::ChatThread& thread)
   return hooks(v).chat_thread_shown != nullptr && hooks(v).chat_thread_shown(v, thread);
 }
 
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> chat_contact_remove(
+    const KorvoView& v, std::string contact) {
+  if (hooks(v).chat_contact_remove == nullptr) return {};
+  return hooks(v).chat_contact_remove(v.self, std::move(contact));
+}
+
 void toggle_browser_sidebar(KorvoView& v, korvo_ui::Context& cx) {
   run(hooks(v).toggle_browser_sidebar, v, cx);
 }

@@ -98,6 +98,9 @@ void open_chat_from_notification(KorvoView& view, korvo_ui::Context& cx, std::st
 void open_chat_thread(KorvoView& view, korvo_ui::Context& cx, const tolka_chat::ChatThread& thread);
 // False while no part shows chats.
 bool chat_thread_shown(const KorvoView& view, const tolka_chat::ChatThread& thread);
+// The contact's removal button's click (none while no part removes contacts).
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> chat_contact_remove(
+    const KorvoView& view, std::string contact);
 void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
 void take_opened_folder(KorvoView& view, const std::string& machine, const std::string& path);
 void open_workspace_from_home(KorvoView& view, korvo_ui::Context& cx);

@@ -186,6 +186,9 @@ struct PageCalls {
   void (*open_chat_thread)(KorvoView& view, korvo_ui::Context& cx,
                            const tolka_chat::ChatThread& thread) = nullptr;
   bool (*chat_thread_shown)(const KorvoView& view, const tolka_chat::ChatThread& thread) = nullptr;
+  // The two-click removal of a chat contact, for the chat's contact pane.
+  std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> (
+      *chat_contact_remove)(korvo_ui::WeakEntity<KorvoView> self, std::string contact) = nullptr;
   // A chat text as the chat draws it (Markdown when it looks like Markdown, parsed once in the
   // chat page's cache), in `color` with five text sizes, largest first (none: plain text).
   korvo_ui::Element (*chat_rich_text)(KorvoView& view, std::string_view text,
