@@ -12,6 +12,7 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
+source "$(dirname "$0")/../window/testing/diff_x11_lib.sh"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
 export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
@@ -29,20 +30,7 @@ git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "
 printf '%s\n' '# Guide' '' 'Intro paragraph.' '' '## Installing' '' 'First untouched.' '' \
   'Second untouched.' '' 'Third untouched.' '' '## End' '' 'Last words.' >"$repo/docs/guide.md"
 
-# The diff's hunks as the daemon sends them, from git's own zero-context diff.
-hunks=$(git -C "$repo" diff -U0 -- docs/guide.md | python3 -c '
-import json, re, sys
-hunks = []
-for line in sys.stdin.read().splitlines():
-    m = re.match(r"@@ -(\d+)(?:,(\d+))? \+(\d+)(?:,(\d+))? @@", line)
-    if m:
-        old, new = int(m.group(1)), int(m.group(3))
-        hunks.append({"header": line, "lines": []})
-    elif hunks and line[:1] == "-" and not line.startswith("---"):
-        hunks[-1]["lines"].append({"kind": "deletion", "text": line[1:], "old_line": old}); old += 1
-    elif hunks and line[:1] == "+" and not line.startswith("+++"):
-        hunks[-1]["lines"].append({"kind": "addition", "text": line[1:], "new_line": new}); new += 1
-print(json.dumps(hunks))')
+hunks=$(git_diff_hunks "$repo" docs/guide.md)
 
 cat >"$FAKE_DASKO_SCRIPT" <<JSON
 {"steps": [{"frame": {}},
@@ -71,22 +59,10 @@ texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
 shows_text() { texts | grep -qxF "$1"; }
 count_rows() { ids | grep -cE '^korvo-md-row-[0-9]+$'; }
 wait_for() { for _ in $(seq $((150 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-# The element's centre in the root's coordinates: x y.
-centre() {
-  last_tree | jq -r --arg id "$1" \
-    '.elements[] | select(.id == $id) | "\((.x + .w / 2) | floor) \((.y + .h / 2) | floor)"' |
-    head -1
-}
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  [ -n "${x:-}" ] || return 1
-  click_tree_point "$id" "$x" "$y"
-}
 # Moves the pointer over the element's centre without a click.
 hover() {
   local x y geometry left top height root_height
-  read -r x y < <(centre "$1")
+  read -r x y < <(element_centre "$1")
   geometry=$(xwininfo -id "$id")
   left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
   top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
@@ -111,11 +87,11 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-sidebar-toggle; then
   pause 0.5
   xdotool key ctrl+shift+b
   check "Ctrl+Shift+B shows the sidebar" wait_for has_id korvo-right-sidebar
-  has_id korvo-diff-file-worktree-docs/guide.md || click korvo-right-tab-diff
+  has_id korvo-diff-file-worktree-docs/guide.md || click_element korvo-right-tab-diff
   check "Changes lists the guide" wait_for has_id korvo-diff-file-worktree-docs/guide.md
-  click korvo-diff-file-worktree-docs/guide.md
+  click_element korvo-diff-file-worktree-docs/guide.md
   check "the guide's header offers Changed" wait_for has_id korvo-diff-view-changed
-  click korvo-diff-view-changed
+  click_element korvo-diff-view-changed
   check "Changed draws the review" wait_for has_id korvo-md-diff
   check "the changed blocks are rows" wait_for has_id korvo-md-changed-1
   check "the untouched paragraphs fold as one row" wait_for shows_text "3 unchanged blocks"
@@ -124,7 +100,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-sidebar-toggle; then
 
   hover korvo-md-row-1
   pause 0.3
-  click korvo-md-comment-1
+  click_element korvo-md-comment-1
   check "the comment button opens the note editor" wait_for has_id korvo-diff-note-field
   # The text line is at the top of the field's box.
   read -r fx fy < <(last_tree | jq -r '.elements[] | select(.id == "korvo-diff-note-field") |
@@ -133,11 +109,11 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-sidebar-toggle; then
   xdotool type --delay 20 "Heading note"
   pause 0.3
   shot md_view_changes_note.png
-  click korvo-diff-note-save
+  click_element korvo-diff-note-save
   check "Save sends diff.note.add on the heading's lines" wait_for note_logged
   check "and the editor closes" wait_for no_editor
 
-  click korvo-diff-view-full
+  click_element korvo-diff-view-full
   check "Full shows every block" wait_for every_block
   check "and folds none" wait_for no_folds
   shot md_view_changes_full.png

@@ -4,14 +4,17 @@
 # with docs/flow.md (a heading and a flowchart fence) and docs/many.md (40 distinct diagrams):
 # Quick Open ("flow", Enter) shows the fence as the code block captioned "mermaid", which turns by
 # itself into the centred diagram; a screenshot is kept for a person. Scrolling many.md draws
-# every diagram; afterwards the program idles with at most two "korvo-mermaid" threads. The
-# changes view's Markdown review is checked when the program has one.
+# every diagram; afterwards the program idles with at most two "korvo-mermaid" threads. Then a
+# label of flow.md's diagram changes in the worktree (diff.list and diff.get are made from
+# `git diff -U0`): Ctrl+Shift+B, the file's row and "Changed" show the new diagram in the Changes
+# view's review, its block marked changed; a second screenshot (SHOT_changes.png) is kept.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" mermaid_x11_test.sh KORVO FAKE_DASKO SHOT.png
 set -u
 korvo=$1
 fake_dasko=$2
 shot=${3:-}
 source "$(dirname "$0")/../../window/testing/x11_test_lib.sh"
+source "$(dirname "$0")/../../window/testing/diff_x11_lib.sh"
 
 export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
 export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin QTWEBENGINE_DISABLE_SANDBOX=1
@@ -20,14 +23,23 @@ unset DASKO_SESSION DASKO_BIN
 repo=$work/repo
 mkdir -p "$DASKO_HOME" "$HOME" "$repo/docs"
 
-printf '# Flow\n\n```mermaid\nflowchart LR\n  A[Start] --> B{Ready}\n  B --> C[Done]\n```\n' \
-  >"$repo/docs/flow.md"
+flow() {
+  printf '# Flow\n\n```mermaid\nflowchart LR\n  A[Start] --> B{Ready}\n  B -->|%s| C[Done]\n```\n' "$1" \
+    >"$repo/docs/flow.md"
+}
+flow "go"
 for i in $(seq 0 39); do
   printf '```mermaid\nflowchart LR\n  A%s[Step %s] --> B%s[Next %s]\n```\n\n' "$i" "$i" "$i" "$i"
 done >"$repo/docs/many.md"
 git -C "$repo" init -q -b main
 git -C "$repo" add docs
 git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "first"
+# The label's change as git sees it, for the daemon's diff.get; the worktree is put back until the
+# Changes step makes the change again.
+changed_label="go once every check is green"
+flow "$changed_label"
+hunks=$(git_diff_hunks "$repo" docs/flow.md)
+git -C "$repo" checkout -q -- docs/flow.md
 
 cat >"$FAKE_DASKO_SCRIPT" <<JSON
 {"steps": [{"frame": {}},
@@ -39,7 +51,11 @@ cat >"$FAKE_DASKO_SCRIPT" <<JSON
    "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
                                                    "tabs": [{"index": 1, "panes": []}]}]}},
    "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
+   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
+     {"path": "docs/flow.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
+   "diff.get": {"result": {"file": {"path": "docs/flow.md", "layer": "worktree", "status": "M"},
+     "hunks": $hunks}},
+   "diff.note.list": {"result": {"notes": []}},
    "files.tree": {"result": {"root": "$repo", "rows": [
      {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
      {"path": "$repo/docs/flow.md", "name": "flow.md", "depth": 1, "dir": false,
@@ -73,6 +89,39 @@ centred() {
   [ -n "${fx:-}" ] && [ -n "${ix:-}" ] && [ "$iw" -gt 0 ] &&
     [ $(((2 * ix + iw) - (2 * fx + fw))) -le 4 ] && [ $(((2 * fx + fw) - (2 * ix + iw))) -le 4 ]
 }
+# The width over the height of the first element with id $1 inside the element with id $2, in
+# thousandths; nothing when there is none.
+aspect_inside() {
+  last_tree | jq -r --arg id "$1" --arg outer "$2" '
+    [.elements[] | select(.id == $outer)] as $outers |
+    [.elements[] | select(.id == $id) | . as $e |
+     select(any($outers[]; $e.x >= .x and $e.y >= .y and
+                           $e.x + $e.w <= .x + .w + 1 and $e.y + $e.h <= .y + .h + 1)) |
+     select(.h > 0) | (.w * 1000 / .h) | floor] | first // empty'
+}
+# The Changes review draws flow.md's diagram, wider for its longer edge label than the one first
+# seen (the picture keeps its proportions in any frame).
+review_draws_new_diagram() {
+  local now
+  now=$(aspect_inside korvo-md-mermaid-1-image korvo-md-diff)
+  [ -n "$now" ] && [ -n "$first_aspect" ] && [ "$now" -gt $((first_aspect * 11 / 10)) ]
+}
+# The diagram's frame inside the review, in the block's row, which carries the change mark.
+review_frame_in_changed_row() {
+  [ -n "$(aspect_inside korvo-md-mermaid-1 korvo-md-diff)" ] &&
+    last_tree | jq -e '
+      [.elements[] | select(.id == "korvo-md-mermaid-1")] as $frames |
+      [.elements[] | select(.id // "" | test("^korvo-md-changed-[0-9]+$"))] as $marks |
+      any($marks[]; . as $m | any($frames[]; $m.y < .y + .h and .y < $m.y + $m.h))' >/dev/null
+}
+# The Changes tab's row of flow.md, the tab clicked while the sidebar shows another (again while
+# the sidebar still slides open and the click may miss).
+changes_list_flow() {
+  has_id korvo-diff-file-worktree-docs/flow.md && return 0
+  click_element korvo-right-tab-diff
+  return 1
+}
+sidebar_hidden() { ! has_id korvo-right-sidebar; }
 seen=$work/seen.txt
 : >"$seen"
 record_frames() { last_ids | grep -E '^korvo-md-mermaid-[0-9]+$' >>"$seen"; }
@@ -122,6 +171,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   check "the fence is first the code block captioned \"mermaid\" in its row" wait_for caption_in_row
   check "with no input it turns into the diagram" wait_for has_id korvo-md-mermaid-1
   check "the diagram is centred in its frame" centred
+  first_aspect=$(aspect_inside korvo-md-mermaid-1-image korvo-md-files)
   if [ -n "$shot" ]; then import -window root "$shot" 2>/dev/null; fi
 
   open_quick "many"
@@ -132,14 +182,22 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   check "then the program idles" cpu_idle
   check "on at most two korvo-mermaid threads" at_most_two_threads
 
-  # The changes view's Markdown review, where the program has one.
-  xdotool key ctrl+shift+b
-  pause 1
-  if has_id korvo-md-diff; then
-    check "the changes view's review shows a diagram" wait_for has_id korvo-md-mermaid-1
-  else
-    echo "skipped: the changes view has no Markdown review (korvo-md-diff) in this build"
+  flow "$changed_label"
+  # Quick Open showed the documents in the right sidebar: Ctrl+Shift+B hides it, then shows it.
+  if has_id korvo-right-sidebar; then
+    xdotool key ctrl+shift+b
+    check "Ctrl+Shift+B hides the sidebar Quick Open showed" wait_for sidebar_hidden
   fi
+  xdotool key ctrl+shift+b
+  check "Ctrl+Shift+B shows the sidebar" wait_for has_id korvo-right-sidebar
+  check "the Changes tab lists flow.md" wait_for changes_list_flow
+  click_element korvo-diff-file-worktree-docs/flow.md
+  check "flow.md's header offers Changed" wait_for has_id korvo-diff-view-changed
+  click_element korvo-diff-view-changed
+  check "Changed draws the review" wait_for has_id korvo-md-diff
+  check "the review shows the new diagram" wait_for review_draws_new_diagram
+  check "in its frame, in the block's row marked changed" review_frame_in_changed_row
+  if [ -n "$shot" ]; then import -window root "${shot%.png}_changes.png" 2>/dev/null; fi
   [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; last_ids | head -80; }
 else
   fail "no main window"
