@@ -4,6 +4,17 @@
   'use strict';
   const post = (message) => window.ipc.postMessage(JSON.stringify(message));
   let initialised = null;
+  // librsvg drops the space that leads each word's tspan (" every") under SVG's default
+  // white-space rule, so labels would read "onceevery"; the renderer puts no layout whitespace
+  // inside its texts, so keeping their spaces as written is safe.
+  const keepLabelSpaces = (svg) => {
+    const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+    if (doc.getElementsByTagName('parsererror').length > 0) return svg;
+    for (const text of doc.getElementsByTagName('text')) {
+      text.setAttributeNS('http://www.w3.org/XML/1998/namespace', 'xml:space', 'preserve');
+    }
+    return new XMLSerializer().serializeToString(doc);
+  };
   window.korvoDraw = async function (id, source, settings) {
     try {
       if (typeof mermaid === 'undefined') throw new Error('the renderer did not load');
@@ -22,7 +33,7 @@
         document.body.appendChild(stage);
       }
       const drawn = await mermaid.render('korvo-diagram-' + id, source, stage);
-      post({ id: id, svg: String(drawn.svg) });
+      post({ id: id, svg: keepLabelSpaces(String(drawn.svg)) });
     } catch (e) {
       post({ id: id, error: String((e && e.message) || e) });
     } finally {

@@ -12,7 +12,7 @@ mkdir -p "$HOME"
 
 draw() { "$tool" "$work/$1.mmd" --png "$work/$1.png" --svg "$work/$1.svg" >"$work/$1.out" 2>"$work/$1.err"; }
 
-printf 'flowchart LR\n  A[Start] --> B{Ready}\n  B --> C[Done]\n' >"$work/flow.mmd"
+printf 'flowchart LR\n  A[Start here] --> B{Ready}\n  B --> C[Done]\n' >"$work/flow.mmd"
 if draw flow; then
   echo "  $(cat "$work/flow.out")"
   scale=$(awk '{print $4}' "$work/flow.out")
@@ -27,6 +27,12 @@ if draw flow; then
   # The default theme's surface (panel) is #1e1e24.
   check "a node is filled with the surface colour" grep -qi 'fill:#1e1e24' "$work/flow.svg"
   check "the arrowheads' markers are kept" grep -q '<marker' "$work/flow.svg"
+  # librsvg drops the space leading a word's tspan unless its text keeps spaces as written.
+  every_text_keeps_spaces() {
+    [ "$(grep -o '<text[^>]*>' "$work/flow.svg" | grep -vc 'xml:space="preserve"')" = 0 ]
+  }
+  check "every label keeps the spaces between its words" every_text_keeps_spaces
+  check "a label's second word is drawn after its space" grep -q '> here</tspan>' "$work/flow.svg"
 else
   fail "the flowchart did not draw: $(cat "$work/flow.err")"
 fi
