@@ -59,11 +59,16 @@ endif()
 # frees an object of its own with the size of another type as it deletes a page, and keeps
 # blocks it never frees: in an address build these tests run without the new/delete size check
 # and the leak check (testing/sanitizers/README.md). Every memory error check stays on; the
-# code they drive has its leaks checked by its tests without a web engine.
+# code they drive has its leaks checked by its tests without a web engine. In a thread build
+# they run with die_after_fork=0: Qt WebEngine forks its helper process from the many-threaded
+# program, after which ThreadSanitizer would end it at the next thread it starts.
 function(korvo_web_engine_tests)
   if(KORVO_SANITIZE STREQUAL "address")
     set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                  "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0:detect_leaks=0")
+  elseif(KORVO_SANITIZE STREQUAL "thread")
+    set_property(TEST ${ARGN} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+                 "TSAN_OPTIONS=string_append: die_after_fork=0")
   endif()
 endfunction()
 

@@ -24,7 +24,12 @@
 #include <vector>
 
 #include "korvo/gui/line_diff.h"
+#include "korvo/gui/line_marks.h"
 #include "korvo_client/diffs.h"
+
+namespace korvo::gui::markdown {
+struct MdBlock;
+}  // namespace korvo::gui::markdown
 
 namespace korvo::gui::diff_model {
 
@@ -249,10 +254,10 @@ struct PreviewBlock {
 };
 
 // One row of the Markdown review of the preview, in display order: a block, a run of unmarked
-// blocks shown as one (`index` is its first block), a note (index into the selected file's
-// notes) or the note editor.
+// blocks shown as one (`index` is how many), a note (index into the selected file's notes), the
+// note editor, or the header over the notes whose lines no block shows.
 struct PreviewRow {
-  enum class Kind : std::uint8_t { Block, Folded, Note, Editor };
+  enum class Kind : std::uint8_t { Block, Folded, Note, Editor, HiddenHeader };
   Kind kind = Kind::Block;
   std::size_t index = 0;
   friend bool operator==(const PreviewRow&, const PreviewRow&) = default;
@@ -272,8 +277,15 @@ struct PreviewText {
   std::string text{};
   bool truncated = false;  // only the start of the file was read
   std::vector<PreviewBlock> blocks{};
+  // The parsed blocks the review draws; their lines are `blocks`. Shared with the frames.
+  std::shared_ptr<const std::vector<markdown::MdBlock>> parsed{};
   // Built from the diff's hunks once the diff of the same key is loaded.
   std::optional<line_diff::LineChanges> changes{};
+  // The blocks' lines, the changed ranges and the deletion points as the marks compare them:
+  // made once with `blocks` and `changes`, read by every rows build and every drawn block.
+  std::vector<LineSpan> block_spans{};
+  std::vector<LineSpan> changed_spans{};
+  std::vector<std::uint64_t> deletions{};
   std::vector<PreviewRow> rows{};
   PreviewScroll scroll{};
   std::uint64_t rows_key = 0;  // what the rows were built for

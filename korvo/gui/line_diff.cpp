@@ -248,6 +248,24 @@ void flush_hunk_run(LineChanges& out, HunkRun& run, std::size_t new_before) {
   run = {};
 }
 
+// New lines before a hunk's first line, from its header "@@ -a,b +c,d @@": c − 1, or c when d
+// is 0 (a pure removal after new line c, as a diff without context lines sends it). 0 when the
+// header does not say.
+std::size_t new_lines_before(std::string_view header) {
+  const std::size_t plus = header.find(" +");
+  if (plus == std::string_view::npos) return 0;
+  std::size_t at = plus + 2;
+  std::size_t start = 0;
+  const std::size_t digits_from = at;
+  while (at < header.size() && header[at] >= '0' && header[at] <= '9' && at - digits_from < 12) {
+    start = start * 10 + static_cast<std::size_t>(header[at++] - '0');
+  }
+  if (at == digits_from) return 0;
+  const bool empty = header.substr(at).starts_with(",0") &&
+                     (at + 2 == header.size() || header[at + 2] < '0' || header[at + 2] > '9');
+  return empty ? start : (start > 0 ? start - 1 : 0);
+}
+
 }  // namespace
 
 LineChanges changes_from_hunks(std::span<const korvo_client::diff::DiffHunk> hunks) {
@@ -272,7 +290,7 @@ LineChanges changes_from_hunks(std::span<const korvo_client::diff::DiffHunk> hun
       }
       new_before = index + 1;
     }
-    flush_hunk_run(out, run, new_before.value_or(0));
+    flush_hunk_run(out, run, new_before.value_or(new_lines_before(hunk.header)));
   }
   return out;
 }

@@ -240,5 +240,22 @@ TEST(ChangesFromHunks, RunsBetweenContextLinesAreBlocksByNewNumbers) {
   EXPECT_EQ(changes.removed, 4u);
 }
 
+TEST(ChangesFromHunks, AZeroContextRemovalIsPlacedByItsHeader) {
+  using korvo_client::diff::LineKind;
+  constexpr auto del = LineKind::Deletion;
+  // As `git diff -U0` sends them: no line of the hunk carries a new number.
+  const struct {
+    const char* header;
+    std::size_t at;
+  } kCases[] = {{"@@ -13,2 +12,0 @@", 12}, {"@@ -1 +0,0 @@", 0}, {"@@ -5 +4 @@", 3},
+                {"@@ malformed @@", 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.header);
+    const std::vector<korvo_client::diff::DiffHunk> hunks{
+        {c.header, {hunk_line(del, 13, {}), hunk_line(del, 14, {})}}};
+    EXPECT_EQ(changes_from_hunks(hunks).deleted_at, (std::vector<std::size_t>{c.at}));
+  }
+}
+
 }  // namespace
 }  // namespace korvo::gui::line_diff

@@ -77,33 +77,36 @@ BlockingPool::~BlockingPool() {
 }
 
 bool BlockingPool::spawn(Job job) {
+  // Once the lock is let go, the job may run and drop the pool's last owner on its worker: the
+  // rest of the call uses its own reference to the state and never the pool.
+  const std::shared_ptr<State> state = state_;
   std::vector<std::thread> done;
   bool accepted = true;
   {
-    std::unique_lock lock(state_->mu);
-    done = state_->take_finished();
-    if (state_->closing) {
+    std::unique_lock lock(state->mu);
+    done = state->take_finished();
+    if (state->closing) {
       accepted = false;
-    } else if (state_->idle > state_->queue.size() ||
-               state_->workers.size() >= state_->options.max_threads) {
-      state_->queue.push_back(std::move(job));
+    } else if (state->idle > state->queue.size() ||
+               state->workers.size() >= state->options.max_threads) {
+      state->queue.push_back(std::move(job));
     } else {
-      const std::uint64_t id = state_->next_id++;
+      const std::uint64_t id = state->next_id++;
       try {
-        state_->workers.emplace(id, std::thread([state = state_, id] { run_worker(state, id); }));
-        state_->queue.push_back(std::move(job));
+        state->workers.emplace(id, std::thread([state, id] { run_worker(state, id); }));
+        state->queue.push_back(std::move(job));
       } catch (const std::system_error&) {
         // No new thread: the work waits for an existing worker, when there is one.
-        state_->workers.erase(id);
-        if (state_->workers.empty()) {
+        state->workers.erase(id);
+        if (state->workers.empty()) {
           accepted = false;
         } else {
-          state_->queue.push_back(std::move(job));
+          state->queue.push_back(std::move(job));
         }
       }
     }
   }
-  if (accepted) state_->work_or_close.notify_one();
+  if (accepted) state->work_or_close.notify_one();
   join_all(done);
   return accepted;
 }

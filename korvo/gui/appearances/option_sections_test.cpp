@@ -70,12 +70,17 @@ settings::Settings with_transparency(float opacity, float blur) {
   return s;
 }
 
-TEST(OptionValues, Texts) {
-  EXPECT_EQ(percent_text(0.5f), "50%");
-  EXPECT_EQ(percent_text(1), "100%");
-  EXPECT_EQ(percent_text(0.025f), "2.5%");
+TEST(OptionValues, TextsShowNoDigitsOfTheFloatsError) {
+  const struct { float fraction; std::string_view text; } kPercents[] = {
+      {0.5f, "50%"}, {1, "100%"}, {0.025f, "2.5%"}, {0.15f, "15%"}, {0.95f, "95%"},
+      {0.35f, "35%"}, {0.12345f, "12.345%"}, {0, "0%"}};
+  for (const auto& c : kPercents) {
+    SCOPED_TRACE(c.fraction);
+    EXPECT_EQ(percent_text(c.fraction), c.text);
+  }
   EXPECT_EQ(pixels_text(8), "8px");
   EXPECT_EQ(pixels_text(0), "0px");
+  EXPECT_EQ(pixels_text(12.5f), "12.5px");
 }
 
 TEST(OptionSections, CustomRevealsTheRowsAndSolidHidesThem) {
@@ -84,7 +89,7 @@ TEST(OptionSections, CustomRevealsTheRowsAndSolidHidesThem) {
   f.click("korvo-transparency-custom");
   ASSERT_TRUE(f.shown("korvo-opacity"));
   EXPECT_TRUE(f.shown("korvo-blur"));
-  EXPECT_EQ(f.t.text("korvo-opacity-value"), "15.000001%");  // 0.15f × 100 in 32 bits
+  EXPECT_EQ(f.t.text("korvo-opacity-value"), "15%");
   EXPECT_EQ(f.t.text("korvo-blur-value"), "100%");
   EXPECT_FALSE(std::filesystem::exists(f.config.path() / "settings.json"));  // Custom saves nothing
   f.click("korvo-transparency-solid");

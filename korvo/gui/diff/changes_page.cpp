@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "korvo/gui/diff/changes_actions.h"
 #include "korvo/gui/diff/changes_header.h"
 #include "korvo/gui/diff/changes_rows.h"
 #include "korvo/gui/diff/changes_view_state.h"
@@ -14,6 +15,7 @@
 #include "korvo/gui/diff/list_clicks.h"
 #include "korvo/gui/diff/page_layout.h"
 #include "korvo/gui/diff/page_upkeep.h"
+#include "korvo/gui/md_view/changes_review.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
@@ -120,6 +122,39 @@ void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
   if (rows.again || review_again) window.request_frame();
 }
 
+// The previewed Markdown file's review, its note rows drawn from this frame's inputs.
+Element changes_review(KorvoView& v, ChangesView& page, std::shared_ptr<const ChangesRows> rows) {
+  DiffState& state = page.diff;
+  diff_model::PreviewScroll* scroll =
+      state.preview && state.preview->content ? &state.preview->content->scroll : nullptr;
+  const style::Appearance a = changes_appearance(v);
+  const diff::DiffViewInputs* in = &rows->inputs();
+  md_view::ChangesReviewInputs review{
+      in,
+      std::move(rows),
+      &page.review,
+      &page.review_selection,
+      scroll,
+      markdown::MarkdownLook{v.theme, markdown::text_sizes(a.ui_font_size),
+                             style::system_font_name(a).family, v.settings.terminal_font,
+                             style::corner_radius()},
+      a,
+      [self = v.self](const md_view::ReviewInputs::SelectionStep& step) {
+        auto view = self.upgrade();
+        if (!view) return;
+        view->update([&](KorvoView& v, korvo_ui::Context& cx) {
+          if (step(v.pages.get<ChangesView>().review_selection)) cx.notify();
+        });
+      },
+      [self = v.self](std::uint32_t first, std::uint32_t last, korvo_ui::EventContext&) {
+        self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) {
+          diff_begin_note_lines(v, cx, first, last);
+          cx.notify();
+        });
+      }};
+  return md_view::render_changes_review(review);
+}
+
 }  // namespace
 
 Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
@@ -142,7 +177,7 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
                })
             .size_full();
       },
-      {},  // the Markdown review's own render draws here once it exists
+      [&v, &page, rows] { return changes_review(v, page, rows); },
   };
 
   Element area = korvo_ui::div().flex().flex_1().min_h_0().min_w_0();

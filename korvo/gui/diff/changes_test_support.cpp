@@ -84,7 +84,10 @@ void ChangesWindow::type_note(std::string_view text) {
 }
 
 void ChangesWindow::tick_until(const std::function<bool(KorvoView&)>& done) {
-  for (int i = 0; i < 1000; ++i) {
+  // By the clock, not a count of ticks: a tick that decodes a large diff takes long in a
+  // sanitizer build.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
     f.tick(view);
     if (done(*view)) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -8,6 +8,8 @@
 
 #include "korvo/gui/diff/preview.h"
 #include "korvo/gui/diff_model.h"
+#include "korvo/gui/md_view/md_view.h"
+#include "korvo/gui/text_input/text_selection.h"
 #include "korvo_ui/list_state.h"
 
 namespace korvo::gui::diff {
@@ -18,8 +20,10 @@ struct ChangesView {
   diff_model::DiffState diff;  // the list, the loaded diff and the refresh the event pump keeps
   korvo_ui::ListState rows;    // the diff body's display rows on screen
   korvo_ui::ListState files;   // the file list's lines on screen
-  // The Markdown review's row builder of the previewed file; none until that review is built.
+  // The Markdown review's row builder of the previewed file, set at start-up.
   diff::PreviewRowBuilder review_rows;
+  md_view::MdSurface review;                 // its list (600 px overdraw) and span registry
+  text_input::TextSelection review_selection;
 };
 
 }  // namespace korvo::gui::diff

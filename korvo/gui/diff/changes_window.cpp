@@ -13,6 +13,7 @@
 #include "korvo/gui/diff/changes_window_state.h"
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/note_requests.h"
+#include "korvo/gui/md_view/changes_review.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -64,7 +65,7 @@ std::optional<korvo_ui::Element> send_notes_footer(KorvoView& v) {
 }  // namespace
 
 void make_window_records(PageStates& pages, const RecordInputs& in) {
-  pages.make<ChangesView>();
+  pages.make<ChangesView>().review_rows = &md_view::preview_rows;
   auto field = [&](const FieldSpec& spec) {
     return make_text_field(in.app, in.settings, in.theme, spec);
   };

@@ -38,16 +38,4 @@ void BM_CursorStepIn4000Lines(benchmark::State& bench) {
 }
 BENCHMARK(BM_CursorStepIn4000Lines);
 
-void BM_BlockMarks5000Blocks(benchmark::State& bench) {
-  std::vector<PreviewBlock> blocks;
-  for (std::uint32_t b = 0; b < 5000; ++b) blocks.push_back({b * 4 + 1, b * 4 + 2});
-  korvo::gui::line_diff::LineChanges changes;
-  for (std::size_t c = 0; c < 1000; ++c) {
-    changes.changed.push_back({c * 20, c * 20 + 2});
-    changes.deleted_at.push_back(c * 20 + 10);
-  }
-  for (auto _ : bench) benchmark::DoNotOptimize(block_marks(blocks, changes));
-}
-BENCHMARK(BM_BlockMarks5000Blocks);
-
 }  // namespace

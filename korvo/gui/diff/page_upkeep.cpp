@@ -74,6 +74,7 @@ std::uint64_t preview_rows_key(const DiffState& state) {
   const diff_model::NoteComposer& composer = state.composer;
   key = mix_into(key, composer.open ? 1 : 0);
   if (composer.open) {
+    key = mix_into(key, composer.start_line);
     key = mix_into(key, composer.end_line);
     key = mix_into(key, composer.note_id ? 1 + std::hash<std::string>{}(*composer.note_id) : 0);
   }

@@ -32,7 +32,7 @@ struct DisplayUpkeep {
 DisplayUpkeep keep_display_list(DiffState& state, bool split);
 
 // The key the review's rows are built for: the notes revision and the composer (open or not;
-// when open its end line and the note it edits).
+// when open its lines and the note it edits).
 std::uint64_t preview_rows_key(const DiffState& state);
 
 // The review's upkeep while the preview switch is on and the selected file can be previewed:

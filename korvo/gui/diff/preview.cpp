@@ -1,9 +1,11 @@
 #include "korvo/gui/diff/preview.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "korvo/gui/highlight/language_words.h"
+#include "korvo/gui/line_marks.h"
 #include "korvo/gui/markdown/parse.h"
 
 namespace korvo::gui::diff {
@@ -11,7 +13,6 @@ namespace {
 
 using diff_model::ChangedFile;
 using diff_model::FileKey;
-using diff_model::PreviewBlock;
 using diff_model::PreviewRow;
 using diff_model::PreviewText;
 
@@ -22,16 +23,6 @@ const ChangedFile* preview_listed(const DiffState& state, diff_model::Layer laye
     if (file.layer == layer && file.path == path) return &file;
   }
   return nullptr;
-}
-
-// Whether a changed range (0-based, half-open) touches lines [first, last] (1-based). The ranges
-// are ascending and apart, so only the first one that ends after the block's start can.
-bool preview_block_changed(const line_diff::LineChanges& changes, const PreviewBlock& block) {
-  const std::size_t start = block.first_line - 1;
-  const std::size_t end = block.last_line;  // one past the block's last 0-based line
-  const auto range = std::ranges::partition_point(
-      changes.changed, [&](const line_diff::LineRange& r) { return r.end <= start; });
-  return range != changes.changed.end() && range->start < end;
 }
 
 }  // namespace
@@ -69,9 +60,15 @@ bool apply_preview(DiffState& state, const FileKey& key,
     return true;
   }
   PreviewText loaded;
-  for (const auto& block : markdown::parse_markdown(*text, highlight::is_mdx_path(key.path))) {
+  auto parsed = std::make_shared<const std::vector<markdown::MdBlock>>(
+      markdown::parse_markdown(*text, highlight::is_mdx_path(key.path)));
+  loaded.blocks.reserve(parsed->size());
+  loaded.block_spans.reserve(parsed->size());
+  for (const auto& block : *parsed) {
     loaded.blocks.push_back({block.first_line, block.last_line});
+    loaded.block_spans.push_back({block.first_line, block.last_line});
   }
+  loaded.parsed = std::move(parsed);
   loaded.text = *std::move(text);
   loaded.truncated = truncated;
   loaded.marks = !state.full_file;
@@ -84,27 +81,24 @@ bool ensure_changed_lines(DiffState& state) {
   PreviewText& text = *state.preview->content;
   if (text.changes || state.preview->key != state.loaded->key) return false;
   text.changes = line_diff::changes_from_hunks(state.loaded->diff.hunks);
+  text.changed_spans.clear();
+  for (const line_diff::LineRange& range : text.changes->changed) {
+    text.changed_spans.push_back({range.start, range.end});
+  }
+  text.deletions.assign(text.changes->deleted_at.begin(), text.changes->deleted_at.end());
   text.force_rebuild = true;
   return true;
 }
 
-std::vector<bool> block_marks(std::span<const PreviewBlock> blocks,
-                              const line_diff::LineChanges& changes) {
-  std::vector<bool> marks(blocks.size(), false);
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    // A removal point p is drawn after the text's first p lines, so it compares with 1-based
-    // line numbers as they stand. The first block has no previous one to come after.
-    const bool first = i == 0;
-    const bool last = i + 1 == blocks.size();
-    // The removal points are ascending: the first one past the previous block decides.
-    const auto point =
-        first ? changes.deleted_at.begin()
-              : std::ranges::upper_bound(changes.deleted_at, std::size_t{blocks[i - 1].last_line});
-    const bool removal =
-        point != changes.deleted_at.end() && (last || *point <= blocks[i].last_line);
-    marks[i] = removal || preview_block_changed(changes, blocks[i]);
+std::vector<bool> shown_blocks(const PreviewText& text) {
+  std::vector<bool> shown(text.block_spans.size(), false);
+  if (!text.changes) return shown;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const RowMarks marks =
+        line_range_has_mark(text.block_spans, i, text.changed_spans, text.deletions);
+    shown[i] = marks.changed || marks.mark_before || marks.mark_inside || marks.mark_after;
   }
-  return marks;
+  return shown;
 }
 
 bool sync_preview_rows(DiffState& state, std::uint64_t key,
@@ -113,12 +107,9 @@ bool sync_preview_rows(DiffState& state, std::uint64_t key,
   if (!state.preview || !state.preview->content) return false;
   PreviewText& text = *state.preview->content;
   if (!text.built || text.rows_key != key || text.force_rebuild) {
-    std::optional<std::vector<bool>> marks;
-    if (text.marks) {
-      marks = text.changes ? block_marks(text.blocks, *text.changes)
-                           : std::vector<bool>(text.blocks.size(), false);
-    }
-    text.rows = build(text.blocks, notes, composer, marks);
+    std::optional<std::vector<bool>> shown;
+    if (text.marks) shown = shown_blocks(text);
+    text.rows = build(text.blocks, notes, composer, shown);
     if (!text.built) text.scroll.scroll_to = 0;
     text.rows_key = key;
     text.built = true;

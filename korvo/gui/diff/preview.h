@@ -36,26 +36,26 @@ inline constexpr char kOutsideRepository[] = "This file lies outside the reposit
 const diff_model::ChangedFile* preview_file(const DiffState& state);
 
 // A read's answer for `key`: kept only while `key` is still the selected file's (its listed
-// fingerprint included); clears the read's in-flight mark either way. The text is cut into its
-// Markdown blocks here. True when it was kept.
+// fingerprint included); clears the read's in-flight mark either way. The text is parsed into
+// its Markdown blocks here, once: the review draws those. True when it was kept.
 bool apply_preview(DiffState& state, const diff_model::FileKey& key,
                    std::expected<std::string, std::string> text, bool truncated);
 
 // Builds the preview's changed lines from the loaded diff once both are of the same key and the
-// preview has none yet, and asks for its rows to be rebuilt. True when it built them.
+// preview has none yet (with the spans the marks compare), and asks for its rows to be rebuilt.
+// True when it built them.
 bool ensure_changed_lines(DiffState& state);
 
-// One mark per block of the preview: a block is marked when one of its lines lies in a changed
-// range, or a removal point lies after the previous block's last line and not after its own (for
-// the last block, any removal point from there on). No changed lines: none is marked.
-std::vector<bool> block_marks(std::span<const diff_model::PreviewBlock> blocks,
-                              const line_diff::LineChanges& changes);
+// The review's "shown" flags with only changes wanted: a block is shown when it carries any of
+// the four marks of line_range_has_mark (changed, deleted above, inside or, for the last block,
+// below); with no changed lines loaded yet none is.
+std::vector<bool> shown_blocks(const diff_model::PreviewText& text);
 
 // The Markdown review's row builder: the blocks, the selected file's notes, the composer and the
-// marks (none: every block shown) give the rows in display order.
+// "shown" flags (none: every block shown) give the rows in display order.
 using PreviewRowBuilder = std::function<std::vector<diff_model::PreviewRow>(
     std::span<const diff_model::PreviewBlock> blocks, std::span<const diff_model::LineNote> notes,
-    const diff_model::NoteComposer& composer, const std::optional<std::vector<bool>>& marks)>;
+    const diff_model::NoteComposer& composer, const std::optional<std::vector<bool>>& shown)>;
 
 // Called on every frame while a loaded preview shows. Rebuilds the rows when they were never
 // built, when `key` differs from the key they were built for, or when a rebuild was forced; the

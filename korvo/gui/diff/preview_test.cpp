@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/markdown/parse.h"
+
 #include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/test_state.h"
 
@@ -83,22 +85,25 @@ TEST(MarkdownPreview, ChangedLinesMarkTheirBlocks) {
   const auto& text = *state.preview->content;
   EXPECT_TRUE(text.force_rebuild);
   ASSERT_TRUE(text.changes);
-  EXPECT_EQ(block_marks(text.blocks, *text.changes), (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(text.parsed->size(), text.blocks.size()) << "the parsed blocks are kept";
+  EXPECT_EQ(shown_blocks(text), (std::vector<bool>{false, true, false}));
 
-  // Removal points: before the first block, between blocks, after the last.
-  const std::vector<PreviewBlock> blocks{{1, 1}, {3, 3}, {5, 5}};
+  // Removal points (0-based: drawn before that line): before the first block, at the second's
+  // line, just after the second (drawn above the third, as its wedge is), after the last.
+  PreviewText spans;
+  spans.block_spans = {{1, 1}, {3, 3}, {5, 5}};
   const struct {
     std::size_t point;
     std::vector<bool> marks;
   } kRemovals[] = {{0, {true, false, false}},
                    {2, {false, true, false}},
-                   {3, {false, true, false}},
+                   {3, {false, false, true}},
                    {9, {false, false, true}}};
   for (const auto& c : kRemovals) {
     SCOPED_TRACE(c.point);
-    line_diff::LineChanges removed;
-    removed.deleted_at = {c.point};
-    EXPECT_EQ(block_marks(blocks, removed), c.marks);
+    spans.changes = line_diff::LineChanges{};
+    spans.deletions = {c.point};
+    EXPECT_EQ(shown_blocks(spans), c.marks);
   }
 }
 

@@ -111,17 +111,26 @@ class FakeAccount final : public GithubAccount {
     if (it == runs_.end()) return std::unexpected("no answer for " + std::string(name));
     return it->second;
   }
-  // Details fail unless set; the call is logged as "pull! alice/tool#7".
+  // Details answer the set record (an empty one when none is set), or the error while one is
+  // set; the call is logged as "pull! alice/tool#7".
   void set_detail_error(std::string error) {
     std::scoped_lock lock(mu_);
     detail_error_ = std::move(error);
+  }
+  void set_pull_detail(GhPullDetail detail) {
+    std::scoped_lock lock(mu_);
+    pull_detail_ = std::move(detail);
+  }
+  void set_issue_detail(GhIssueDetail detail) {
+    std::scoped_lock lock(mu_);
+    issue_detail_ = std::move(detail);
   }
   std::expected<GhPullDetail, std::string> pull_detail(std::string_view name, std::uint64_t number,
                                                        bool forced) override {
     std::scoped_lock lock(mu_);
     calls_.push_back(fmt::format("{} {}#{}", forced ? "pull!" : "pull", name, number));
     if (!detail_error_.empty()) return std::unexpected(detail_error_);
-    return GhPullDetail{};
+    return pull_detail_;
   }
   std::expected<GhIssueDetail, std::string> issue_detail(std::string_view name,
                                                          std::uint64_t number,
@@ -129,7 +138,7 @@ class FakeAccount final : public GithubAccount {
     std::scoped_lock lock(mu_);
     calls_.push_back(fmt::format("{} {}#{}", forced ? "issue!" : "issue", name, number));
     if (!detail_error_.empty()) return std::unexpected(detail_error_);
-    return GhIssueDetail{};
+    return issue_detail_;
   }
   std::optional<std::vector<ItemSummary>> saved_items(std::string_view key) override {
     std::scoped_lock lock(mu_);
@@ -175,6 +184,8 @@ class FakeAccount final : public GithubAccount {
   std::map<std::string, RepoList> saved_repos_;
   std::vector<std::string> calls_;
   std::string detail_error_;
+  GhPullDetail pull_detail_;
+  GhIssueDetail issue_detail_;
 };
 
 }  // namespace korvo::gui::github

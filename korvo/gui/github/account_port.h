@@ -23,6 +23,11 @@ using ItemSummary = korvo_client::github::ItemSummary;
 using RunSummary = korvo_client::github::RunSummary;
 using GhPullDetail = korvo_client::github::GhPullDetail;
 using GhIssueDetail = korvo_client::github::GhIssueDetail;
+using GhPull = korvo_client::github::GhPull;
+using GhIssue = korvo_client::github::GhIssue;
+using GhChecks = korvo_client::github::GhChecks;
+using GhLabel = korvo_client::github::GhLabel;
+using GhComment = korvo_client::github::GhComment;
 
 // The account's repositories as one answer gave them.
 struct RepoList {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "korvo/gui/github/account_results.h"
+#include "korvo/gui/github/github_markdown.h"
 
 namespace korvo::gui::github {
 namespace {
@@ -39,6 +40,25 @@ void take(GithubList<Row>& slot, std::expected<std::vector<Row>, std::string>& r
 
 bool same_page(const GithubNav& a, const GithubNav& b) { return a == b; }
 
+const std::string& body_of(const DetailRecord& record) {
+  if (const auto* pull = std::get_if<GhPullDetail>(&record)) return pull->body;
+  return std::get<GhIssueDetail>(record).issue.body;
+}
+
+const std::vector<GhComment>& comments_of(const DetailRecord& record) {
+  if (const auto* pull = std::get_if<GhPullDetail>(&record)) return pull->comments;
+  return std::get<GhIssueDetail>(record).comments;
+}
+
+std::vector<MarkdownDoc> parse_bodies(const MarkdownBodies& markdown, const DetailRecord& record) {
+  const std::vector<GhComment>& comments = comments_of(record);
+  std::vector<MarkdownDoc> docs;
+  docs.reserve(comments.size() + 1);
+  docs.push_back(markdown.parse(body_of(record)));
+  for (const GhComment& comment : comments) docs.push_back(markdown.parse(comment.body));
+  return docs;
+}
+
 }  // namespace
 
 void open(GithubPage& page, GithubNav route, bool reset) {
@@ -56,7 +76,10 @@ void select_repo(GithubPage& page, GithubAccount& account, std::string_view name
   fill(page.runs, account.saved_runs(name));
 }
 
-void reset_detail(GithubPage& page) { page.detail = DetailLoading{}; }
+void reset_detail(GithubPage& page) {
+  page.detail = DetailLoading{};
+  page.docs.clear();
+}
 
 PageApplied apply(GithubPage& page, GithubPageMsg message) {
   if (auto* list = std::get_if<ListLoaded>(&message)) {
@@ -74,8 +97,11 @@ PageApplied apply(GithubPage& page, GithubPageMsg message) {
   auto& detail = std::get<DetailLoaded>(message);
   if (page.stack.empty() || !same_page(page.stack.back(), detail.page)) return {};
   if (detail.result) {
+    if (!page.markdown) page.markdown = native_markdown();
+    page.docs = parse_bodies(*page.markdown, *detail.result);
     page.detail = DetailShown{std::move(*detail.result)};
   } else {
+    page.docs.clear();
     page.detail = DetailFailed{std::move(detail.result.error())};
   }
   return {.changed = true, .toast = std::nullopt};

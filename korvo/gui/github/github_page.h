@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +18,12 @@
 #include "korvo/gui/github/account_port.h"
 #include "korvo/gui/github_route.h"
 #include "korvo/gui/jobs/topic.h"
+#include "korvo/gui/markdown/parse.h"
 
 namespace korvo::gui::github {
+
+class MarkdownBodies;
+using MarkdownDoc = std::vector<markdown::MdBlock>;
 
 using GithubNav = GithubRoute;
 using GithubTab = RepoTab;
@@ -77,6 +83,13 @@ struct GithubPage {
   std::string repo;  // whose lists the slots hold
   std::vector<GithubNav> stack;
   GithubDetail detail = DetailLoading{};
+  // The shown detail's description (0) and each comment's body (1 to n), parsed when it arrived;
+  // empty while there is none.
+  std::vector<MarkdownDoc> docs;
+  std::shared_ptr<const MarkdownBodies> markdown;  // null: native_markdown()
+  // The page's wall clock in Unix seconds: the relative times are formatted from it on every
+  // redraw, so they age while the page is open.
+  std::function<std::int64_t()> clock = &unix_now;
   jobs::Topic<GithubPageMsg> topic = jobs::Topic<GithubPageMsg>::open();
 };
 
@@ -87,12 +100,15 @@ void open(GithubPage& page, GithubNav route, bool reset);
 // is held already (ASCII case ignored).
 void select_repo(GithubPage& page, GithubAccount& account, std::string_view name);
 
+// Back to Loading, its parsed bodies dropped.
 void reset_detail(GithubPage& page);
 
 struct PageApplied {
   bool changed = false;
   std::optional<std::string> toast;  // a forced list's failure
 };
+// A detail for the page on top is kept with its bodies parsed (through `page.markdown`, once
+// each); a failed one drops the bodies kept before.
 PageApplied apply(GithubPage& page, GithubPageMsg message);
 
 // The slot of `tab`'s list (issues, pulls or runs) as its load state.

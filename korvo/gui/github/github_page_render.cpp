@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "korvo/gui/github/github_blocks.h"
+#include "korvo/gui/github/github_detail_view.h"
+#include "korvo/gui/github/github_item_rows.h"
 #include "korvo/gui/github/github_page.h"
 #include "korvo/gui/github/github_page_actions.h"
 #include "korvo/gui/github/github_repo_row.h"
@@ -99,17 +101,17 @@ Element render_repos(KorvoView& v, const GithubLook& look) {
 }
 
 std::vector<Badge> repo_badges(const RepoSummary& repo) {
-  std::vector<Badge> badges{{repo.is_private ? "Private" : "Public", false}};
-  if (repo.fork) badges.push_back({"Fork", false});
-  if (repo.archived) badges.push_back({"Archived", true});
+  std::vector<Badge> badges{{repo.is_private ? "Private" : "Public", Tint::None}};
+  if (repo.fork) badges.push_back({"Fork", Tint::None});
+  if (repo.archived) badges.push_back({"Archived", Tint::Alert});
   return badges;
 }
 
-std::string meta_line(const RepoSummary& repo) {
+std::string meta_line(const RepoSummary& repo, std::int64_t now) {
   std::vector<std::string> parts;
   if (!repo.language.empty()) parts.push_back(repo.language);
   parts.push_back(fmt::format("★ {}", repo.stars));
-  if (auto age = style::relative_time_since(repo.pushed_at)) {
+  if (auto age = style::relative_time_since_at(repo.pushed_at, now)) {
     parts.push_back(fmt::format("pushed {}", *age));
   }
   if (!repo.default_branch.empty())
@@ -194,7 +196,7 @@ Element render_repo(KorvoView& v, const GithubLook& look, const RepoRoute& route
     column.child(title_block(look, found->full_name, found->url));
     column.child(badge_row(look, repo_badges(*found)));
     if (!found->description.empty()) column.child(secondary_line(look, found->description));
-    column.child(secondary_line(look, meta_line(*found)).id("korvo-github-meta"));
+    column.child(secondary_line(look, meta_line(*found, look.now)).id("korvo-github-meta"));
   }
   column.child(render_tabs(v, look, route, found));
   Element body = div().id("korvo-github-tab-body").pt(px(12));
@@ -249,7 +251,7 @@ Element render_github(KorvoView& v) {
   const GithubPage& page = v.pages.get<GithubPage>();
   Element root = div().id("korvo-github-page").size_full().flex().flex_col();
   if (page.stack.empty()) return root;
-  const GithubLook look{v.theme, v.settings.ui_font_size};
+  const GithubLook look{v.theme, v.settings.ui_font_size, page.clock ? page.clock() : unix_now()};
   const GithubNav top = page.stack.back();
   Element content;
   if (std::holds_alternative<ReposRoute>(top)) {

@@ -1,6 +1,6 @@
 // korvo/gui/github/github_page_render.h — the GitHub page drawn: the header over a non-empty
-// stack, then in a scrolled column the repository list, a repository with its tabs, or a pull
-// request's or issue's loading and failed states.
+// stack, then in a scrolled column the repository list, a repository with its tabs and their
+// rows, or a pull request or issue: loading, failed or its detail.
 //   Element page = github::render_github(view);
 #pragma once
 

@@ -1,9 +1,11 @@
 // The GitHub page's record without a window: the workers' answers applied to the slots and the
-// detail, the links of each view, the pins in any letter case and the repository switch that
-// reads the cache once.
+// detail with its parsed bodies, the links of each view, the pins in any letter case and the
+// repository switch that reads the cache once.
 #include "korvo/gui/github/github_page.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "korvo/gui/github/account_fake.h"
 
@@ -78,6 +80,31 @@ TEST(GithubPageApply, ListsAndDetailsReachOnlyTheirViews) {
   EXPECT_EQ(failed.toast, std::nullopt) << "detail errors are never toasted";
   ASSERT_TRUE(std::holds_alternative<DetailFailed>(page.detail));
   EXPECT_EQ(std::get<DetailFailed>(page.detail).error, "gone");
+}
+
+TEST(GithubPageApply, ADetailsBodiesAreParsedWithoutNestedRulesAndGoWithIt) {
+  GithubPage page;
+  open(page, IssueRoute{3, "alice/tool"}, true);
+  GhIssueDetail issue;
+  issue.issue.body = "> quoted\n>\n> ---\n\n---\n\nafter";
+  issue.comments = {GhComment{"bob", "", "", ""}, GhComment{"carol", "*yes*", "", ""}};
+  ASSERT_TRUE(apply(page, DetailLoaded{IssueRoute{3, "alice/tool"}, DetailRecord(issue)}).changed);
+  ASSERT_EQ(page.docs.size(), 3u) << "the description and one document per comment";
+  const MarkdownDoc& body = page.docs[0];
+  ASSERT_EQ(body.size(), 3u);
+  EXPECT_EQ(body[0].node.kind, markdown::MdKind::Blockquote);
+  EXPECT_TRUE(std::ranges::none_of(body[0].node.children, [](const markdown::MdNode& n) {
+    return n.kind == markdown::MdKind::ThematicBreak;
+  })) << "a rule inside a block is left out";
+  EXPECT_EQ(body[1].node.kind, markdown::MdKind::ThematicBreak) << "a top-level one stays a block";
+  EXPECT_TRUE(page.docs[1].empty()) << "an empty comment";
+  EXPECT_EQ(page.docs[2].size(), 1u);
+
+  apply(page, DetailLoaded{IssueRoute{3, "alice/tool"}, std::unexpected("gone")});
+  EXPECT_TRUE(page.docs.empty()) << "a failure drops the last bodies";
+  apply(page, DetailLoaded{IssueRoute{3, "alice/tool"}, DetailRecord(issue)});
+  reset_detail(page);
+  EXPECT_TRUE(page.docs.empty()) << "a reset drops them too";
 }
 
 TEST(GithubPageLinks, EachViewHasItsWebAddress) {

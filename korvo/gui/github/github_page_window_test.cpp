@@ -4,99 +4,23 @@
 // fetches, the stack's detail states, the pin and the refused thread.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <thread>
 #include <utility>
 
-#include "korvo/gui/github/account_fake.h"
 #include "korvo/gui/github/github_page.h"
+#include "korvo/gui/github/github_page_test_support.h"
 #include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/window/menus/menu_commands.h"
-#include "korvo/gui/window/shell/ports.h"
-#include "korvo/gui/window/testing/recording_desktop_test_support.h"
-#include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui {
 namespace {
 
-using namespace std::chrono_literals;
-using github::FakeAccount;
 using github::GithubPage;
 using korvo_ui::px;
-using testing::RecordingDesktop;
-using testing::RootWindow;
-using testing::ShellFixture;
-
-RepoSummary tool() {
-  return RepoSummary{.full_name = "alice/tool",
-                     .language = "Python",
-                     .stars = 3,
-                     .open_issues = 2,
-                     .open_pull_requests = 1,
-                     .is_private = true,
-                     .url = "https://github.com/alice/tool",
-                     .default_branch = "main"};
-}
-
-struct PageWindow {
-  PageWindow()
-      : account(std::make_shared<FakeAccount>()),
-        f([this](AppPorts& ports) { ports.github = account; }),
-        w(f, QSizeF(1400, 900)) {
-    w.view.update([this](KorvoView& v, korvo_ui::Context&) {
-      v.desktop = desktop;
-      v.daemon_missing = false;
-      v.github.login = "alice";
-      v.github.loaded = true;
-      v.github.repositories = {tool(), RepoSummary{.full_name = "ALICE/x"},
-                               RepoSummary{.full_name = "bob/x", .archived = true}};
-    });
-  }
-  void go(github::GithubRoute route) {
-    w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
-      calls::github_navigate(v, cx, std::move(route));
-    });
-    w.redraw();
-  }
-  // Ticks until `done` holds of the page, by the clock.
-  template <class Done>
-  void until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      f.tick(w.view);
-      if (done(w.view->pages.get<GithubPage>())) {
-        // The fixture runs no daemon; its setup page would take the main area.
-        w.view.update([](KorvoView& v, korvo_ui::Context&) { v.daemon_missing = false; });
-        w.redraw();
-        return;
-      }
-      std::this_thread::sleep_for(5ms);
-    }
-    ADD_FAILURE() << "the page never got there";
-  }
-  GithubPage& page() { return w.view->pages.get<GithubPage>(); }
-  std::string text(std::string_view id) { return w.window.text(id).value_or("<none>"); }
-  bool shows(std::string_view id) { return w.window.bounds(id).has_value(); }
-  std::size_t calls(std::string_view call) {
-    const auto all = account->calls();
-    return static_cast<std::size_t>(std::ranges::count(all, call));
-  }
-  std::vector<std::string> toasts() {
-    std::vector<std::string> out;
-    for (const auto& toast : w.view->toasts.entries()) out.push_back(toast.message);
-    return out;
-  }
-
-  std::shared_ptr<FakeAccount> account;
-  std::shared_ptr<RecordingDesktop> desktop = std::make_shared<RecordingDesktop>();
-  ShellFixture f;
-  RootWindow w;
-};
+using testing::GithubPageWindow;
 
 TEST(GithubPageWindow, ARepositoryOpensWithItsHeaderAndBackLeavesAnEmptyPage) {
-  PageWindow p;
+  GithubPageWindow p;
   p.account->set_issues("alice/tool", std::vector<github::ItemSummary>{});
   p.go(github::RepoRoute{"alice/tool", github::RepoTab::PullRequests});
   ASSERT_TRUE(p.shows("korvo-page-github"));
@@ -139,7 +63,7 @@ TEST(GithubPageWindow, ARepositoryOpensWithItsHeaderAndBackLeavesAnEmptyPage) {
 }
 
 TEST(GithubPageWindow, OnlyArchivedIsTintedCountsShowAtZeroAndEachEmptyTabSaysSo) {
-  PageWindow p;
+  GithubPageWindow p;
   p.w.view.update([](KorvoView& v, korvo_ui::Context&) { v.github.repositories[2].fork = true; });
   p.account->set_issues("bob/x", std::vector<github::ItemSummary>{});
   p.account->set_pulls("bob/x", std::vector<github::ItemSummary>{});
@@ -176,7 +100,7 @@ TEST(GithubPageWindow, OnlyArchivedIsTintedCountsShowAtZeroAndEachEmptyTabSaysSo
 }
 
 TEST(GithubPageWindow, TheRepositoryListNamesTheAccountsOwnShortAndOpensARepository) {
-  PageWindow p;
+  GithubPageWindow p;
   p.go(github::ReposRoute{});
   EXPECT_EQ(p.text("korvo-github-subtitle"), "3 repositories · most recently pushed first");
   EXPECT_FALSE(p.shows("korvo-github-copy")) << "the list has no link";
@@ -214,7 +138,7 @@ TEST(GithubPageWindow, TheRepositoryListNamesTheAccountsOwnShortAndOpensAReposit
 }
 
 TEST(GithubPageWindow, TheSectionMenusAllRepositoriesOpensTheListAlone) {
-  PageWindow p;
+  GithubPageWindow p;
   p.go(github::PullRoute{7, "alice/tool"});
   p.w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     run_menu_command(v, cx, GitHubTarget{}, MenuPick{MenuCommand::AllRepositories});
@@ -226,7 +150,7 @@ TEST(GithubPageWindow, TheSectionMenusAllRepositoriesOpensTheListAlone) {
 }
 
 TEST(GithubPageWindow, TabsFetchOnceAndShowTheirSlotsStates) {
-  PageWindow p;
+  GithubPageWindow p;
   github::ItemSummary cached;
   cached.repo = "alice/tool";
   cached.number = 7;
@@ -266,7 +190,7 @@ TEST(GithubPageWindow, TabsFetchOnceAndShowTheirSlotsStates) {
 }
 
 TEST(GithubPageWindow, TheStacksDetailLoadsAgainAndRetriesWithForce) {
-  PageWindow p;
+  GithubPageWindow p;
   p.account->set_detail_error("boom");
   p.go(github::PullRoute{7, "alice/tool"});
   EXPECT_EQ(p.text("korvo-github-empty"), "Loading…alice/tool#7");
@@ -289,7 +213,7 @@ TEST(GithubPageWindow, TheStacksDetailLoadsAgainAndRetriesWithForce) {
 }
 
 TEST(GithubPageWindow, OnlyHttpsLinksOpenAndARefusedThreadLeavesTheTabIdle) {
-  PageWindow p;
+  GithubPageWindow p;
   p.w.view.update(
       [](KorvoView& v, korvo_ui::Context&) { v.github.repositories[0].url = "http://x"; });
   p.go(github::RepoRoute{"alice/tool"});

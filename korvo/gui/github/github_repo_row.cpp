@@ -36,38 +36,18 @@ Element counter(const GithubLook& look, std::string_view icon, std::uint64_t cou
       .child(korvo_ui::text(fmt::format("{}", count)));
 }
 
-Element text_line(std::string text, float size, style::Rgba color) {
-  return div()
-      .min_w(px(0))
-      .truncate()
-      .text_size(px(sized(size)))
-      .text_color(to_hsla(color))
-      .child(korvo_ui::text(std::move(text)));
-}
-
-Element row_frame(const GithubLook& look, std::string id) {
-  return style::bordered_box(look.theme, look.theme.panel_dim)
-      .id(std::move(id))
-      .w_full()
-      .gap(px(10))
-      .px(px(10))
-      .py(px(6))
-      .cursor(korvo_ui::CursorStyle::Pointer);
-}
-
 }  // namespace
 
 Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary& repo) {
   Element first = div().flex().flex_row().items_center().gap(px(6)).min_w(px(0)).child(
-      text_line(std::string(repo_label(repo.full_name, v.github.login)), look.ui_size,
+      line_text(std::string(repo_label(repo.full_name, v.github.login)), look.ui_size,
                 look.theme.panel_fg)
           .max_w(px(kNameMaxWidth)));
   const float pill = sized(look.ui_size - 2);
   if (repo.is_private) first.child(style::outline_tag("Private", look.theme, pill));
   if (repo.fork) first.child(style::outline_tag("Fork", look.theme, pill));
   if (repo.archived) first.child(style::outline_tag("Archived", look.theme, pill));
-  std::string second =
-      repo.description.empty() ? branch_caption(repo, unix_now()) : repo.description;
+  std::string second = repo.description.empty() ? branch_caption(repo, look.now) : repo.description;
   const bool pinned = is_pinned(v.settings.github_pinned, repo.full_name);
   Element chip = div()
                      .id("korvo-github-list-pin-" + repo.full_name)
@@ -85,14 +65,14 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
                            toggle_pin(view, name);
                            cx.notify();
                          }));
-  return row_frame(look, "korvo-github-list-" + repo.full_name)
+  return list_row(look, "korvo-github-list-" + repo.full_name)
       .child(div()
                  .flex()
                  .flex_col()
                  .flex_1()
                  .min_w(px(0))
                  .child(std::move(first))
-                 .child(text_line(std::move(second), look.ui_size - 1, look.theme.muted)))
+                 .child(line_text(std::move(second), look.ui_size - 1, look.theme.muted)))
       .child(counter(look, "star", repo.stars))
       .child(counter(look, "circle-dot", repo.open_issues))
       .child(counter(look, "git-pull-request", repo.open_pull_requests))
@@ -102,30 +82,6 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
         github_refresh(view, cx);
         cx.notify();
       }));
-}
-
-Element render_item_rows(KorvoView&, const GithubLook& look, std::span<const ItemSummary> items,
-                         bool pulls) {
-  Element card =
-      style::section_card(look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
-  for (const ItemSummary& item : items) {
-    card.child(text_line(fmt::format("#{} {}", item.number, item.title), look.ui_size,
-                         look.theme.panel_fg));
-  }
-  return card;
-}
-
-Element render_run_rows(KorvoView&, const GithubLook& look, std::span<const RunSummary> runs) {
-  Element card = style::section_card(look.theme).id("korvo-github-runs");
-  for (const RunSummary& run : runs) {
-    card.child(
-        text_line(run.title.empty() ? run.workflow : run.title, look.ui_size, look.theme.panel_fg));
-  }
-  return card;
-}
-
-Element render_detail_view(KorvoView&, const GithubLook&, const GithubNav&) {
-  return div().id("korvo-github-detail");
 }
 
 }  // namespace korvo::gui::github

@@ -20,12 +20,13 @@
 
 namespace korvo::gui::md_view {
 
-// Only blocks are rows until the review's notes come; the other kinds are theirs.
-enum class RowKind : std::uint8_t { Block };
+// A block; a line note (index into the notes); the note editor; the header over the notes no
+// block shows, "NOTES ON LINES NOT SHOWN"; a run of blocks folded away (index: how many).
+enum class RowKind : std::uint8_t { Block, Note, Editor, HiddenHeader, Folded };
 
 struct MdRow {
   RowKind kind = RowKind::Block;
-  std::uint32_t index = 0;  // into the blocks
+  std::uint32_t index = 0;  // into the blocks, into the notes, or the folded count
   // A part of a long table: its table rows [part_first, part_end); both 0 for a whole block.
   std::uint32_t part_first = 0;
   std::uint32_t part_end = 0;
@@ -39,6 +40,32 @@ inline constexpr std::uint32_t kTableRowsPerPart = 32;
 
 // Every block shown, in order: one row each, a long table one row per part.
 std::vector<MdRow> build_rows(std::span<const markdown::MdBlock> blocks);
+
+// A line note as the rows place it: its lines (1-based) when it has lines in this text.
+struct RowNote {
+  std::uint32_t first_line = 0;
+  std::uint32_t last_line = 0;
+  bool has_lines = true;
+};
+
+// Where the note editor goes: under the note it edits (index into the notes), or, for a new
+// note at `line`, under the last block starting at or before that line.
+struct RowEditor {
+  enum class Kind : std::uint8_t { None, Edit, New };
+  Kind kind = Kind::None;
+  std::size_t note = 0;
+  std::uint32_t line = 0;
+};
+
+// The review's rows with notes, in display order. Each note with lines goes under the last block
+// whose first line is at most its last line (the first block when none is), ordered by first
+// line, last line, then position; notes without lines follow every block under the hidden-notes
+// header. A block is shown when `shown` is none, its flag is set, it has notes or it holds the
+// editor; runs of the others fold into one row each. `first_lines` is each block's first line,
+// ascending. Blocks are whole rows here.
+std::vector<MdRow> build_rows(std::span<const std::uint32_t> first_lines,
+                              std::span<const RowNote> notes, RowEditor editor,
+                              const std::optional<std::vector<bool>>& shown);
 
 // The review list's 600 px of rows drawn above and below the viewport.
 inline constexpr float kOverdraw = 600.0f;

@@ -34,6 +34,11 @@ text_input::BlockText span_text_of(std::shared_ptr<const files::RenderedMarkdown
 
 }  // namespace
 
+RowPadding block_padding(std::size_t index, bool heading, float scale) {
+  return {index == 0 ? 12.0f : heading ? 14.0f * scale : 0.0f,
+          heading ? 6.0f * scale : 12.0f * scale};
+}
+
 Element render_row(const ReviewInputs& in, std::size_t index,
                    const std::optional<text_input::MdSelection>* selection) {
   if (!in.rendered || index >= in.rendered->rows.size()) return div();
@@ -46,8 +51,7 @@ Element render_row(const ReviewInputs& in, std::size_t index,
   const bool starts_block = !row.part() || row.part_first == 0;
   const bool ends_block =
       !row.part() || row.part_end == markdown::table_row_count(block.node);
-  const float top = index == 0 ? 12.0f : heading ? 14.0f * scale : 0.0f;
-  const float bottom = heading ? 6.0f * scale : 12.0f * scale;
+  const auto [top, bottom] = block_padding(index, heading, scale);
   const markdown::SelectionHandle handle{selection, in.surface->spans, row.index};
   Element content = div();
   if (row.part()) {
@@ -65,30 +69,17 @@ Element render_row(const ReviewInputs& in, std::size_t index,
       .child(std::move(content));
 }
 
-Element render_review(const ReviewInputs& in) {
-  if (!in.rendered || !in.surface || !in.selection) return div();
-  if (in.rendered->blocks.empty() && in.rendered->rows.empty())
-    return style::centered_notice_static("This file is empty", in.look.theme, in.appearance);
-  MdSurface& surface = *in.surface;
-  surface.spans->clear_spans();
-  if (surface.list.item_count() != in.rendered->rows.size())
-    surface.list.reset(in.rendered->rows.size());
-  const std::shared_ptr<const files::RenderedMarkdown> rendered = in.rendered;
-  const auto selection = std::make_shared<const std::optional<text_input::MdSelection>>(
-      shown_selection(*in.selection, rgba_of(in.look.theme.selection_bg)));
-  const std::shared_ptr<text_input::SpanRegistry> spans = surface.spans;
-  const auto update = in.update_selection;
-  return div()
-      .id(std::string(in.id))
-      .size_full()
-      .min_h(px(0))
+Element with_selection_handlers(Element root, std::shared_ptr<text_input::SpanRegistry> spans,
+                                text_input::BlockText span_text,
+                                std::function<void(const ReviewInputs::SelectionStep&)> update) {
+  return std::move(root)
       .on_mouse_down(korvo_ui::MouseButton::Left,
-                     [spans, rendered, update](const korvo_ui::MouseDownEvent& e,
-                                               korvo_ui::EventContext&) {
+                     [spans, span_text = std::move(span_text), update](
+                         const korvo_ui::MouseDownEvent& e, korvo_ui::EventContext&) {
                        if (!update) return;
                        update([&](text_input::TextSelection& s) {
                          return text_input::press_select(s, true, *spans, point_of(e.position),
-                                                         e.click_count, span_text_of(rendered));
+                                                         e.click_count, span_text);
                        });
                      })
       .on_mouse_move([spans, update](const korvo_ui::MouseMoveEvent& e, korvo_ui::EventContext&) {
@@ -103,7 +94,24 @@ Element render_review(const ReviewInputs& in) {
                      update([](text_input::TextSelection& s) {
                        return text_input::end_text_drag(s, true);
                      });
-                   })
+                   });
+}
+
+Element render_review(const ReviewInputs& in) {
+  if (!in.rendered || !in.surface || !in.selection) return div();
+  if (in.rendered->blocks.empty() && in.rendered->rows.empty())
+    return style::centered_notice_static("This file is empty", in.look.theme, in.appearance);
+  MdSurface& surface = *in.surface;
+  surface.spans->clear_spans();
+  if (surface.list.item_count() != in.rendered->rows.size())
+    surface.list.reset(in.rendered->rows.size());
+  const std::shared_ptr<const files::RenderedMarkdown> rendered = in.rendered;
+  const auto selection = std::make_shared<const std::optional<text_input::MdSelection>>(
+      shown_selection(*in.selection, rgba_of(in.look.theme.selection_bg)));
+  const std::shared_ptr<text_input::SpanRegistry> spans = surface.spans;
+  const auto update = in.update_selection;
+  Element root = div().id(std::string(in.id)).size_full().min_h(px(0));
+  return with_selection_handlers(std::move(root), spans, span_text_of(rendered), update)
       .child(korvo_ui::list(surface.list, [in, selection](std::size_t i, korvo_ui::Window&) {
                return render_row(in, i, selection.get());
              }).size_full());

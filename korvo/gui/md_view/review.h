@@ -33,6 +33,21 @@ struct ReviewInputs {
 
 korvo_ui::Element render_review(const ReviewInputs& in);
 
+// `root` carrying the pointer's Markdown selection over `spans` (both surfaces' roots);
+// `span_text` answers a span's text for word and block selection.
+korvo_ui::Element with_selection_handlers(
+    korvo_ui::Element root, std::shared_ptr<text_input::SpanRegistry> spans,
+    text_input::BlockText span_text,
+    std::function<void(const ReviewInputs::SelectionStep&)> update);
+
+// A block row's padding above and below: 12 px above the first row; above others 14 × scale for
+// a heading, none else; below 6 × scale for a heading, 12 × scale else.
+struct RowPadding {
+  float top = 0;
+  float bottom = 0;
+};
+RowPadding block_padding(std::size_t index, bool heading, float scale);
+
 // Row `index` of the list: the block with its paddings (12 px above the first row; above others
 // 14 × scale for a heading, none else; below 6 × scale for a heading, 12 × scale else).
 // `selection` is the surface's, as markdown::SelectionHandle reads it.

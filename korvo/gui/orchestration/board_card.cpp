@@ -12,8 +12,8 @@
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/progress_ring.h"
 #include "korvo/gui/style/svg_document.h"
+#include "korvo/gui/style/task_status_look.h"
 #include "korvo/gui/style/tree_rows.h"
-#include "korvo/gui/tasks/status_look.h"
 #include "korvo/gui/tasks/task_status.h"
 #include "korvo/gui/tasks/task_texts.h"
 
@@ -66,7 +66,7 @@ Element card_header(const Task& task, const BoardInputs& in, const BoardListener
                        .items_center()
                        .gap(rem(0.5))
                        .child(std::move(fold))
-                       .child(tasks::status_icon(status, in.theme, card_size(in, -1)))
+                       .child(style::task_status_icon(status, in.theme, card_size(in, -1)))
                        .child(div()
                                   .text_size(px(card_size(in, -2)))
                                   .text_color(to_hsla(in.theme.muted))

@@ -144,6 +144,7 @@ TEST(UpdateFeed, TheTypedUrlIsTrimmedAnEmptyOneRemovedAndTheEnvironmentWins) {
   EXPECT_EQ(*updater.last_feed, updater::FeedConfig::resolve(s.w.view->settings.update_channel,
                                                              "http://127.0.0.1:1/m.json"));
 
+  ASSERT_TRUE(s.settle());
   {
     korvo_testing::ScopedEnv env({{"KORVO_UPDATE_FEED_URL", "http://127.0.0.1:2/env.json"}});
     s.act(settings_page::set_update_channel);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/pump/window_tick.h"
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
@@ -56,6 +57,8 @@ SettingsPageWindow::SettingsPageWindow(const std::function<void(AppPorts&)>& adj
       w(f, QSizeF(1200, kPageHeight)) {
   w.view->save_settings();  // a settings.json to compare against
 }
+
+bool SettingsPageWindow::settle() { return jobs::wait_for_jobs_for_testing(kJobsEndWithin); }
 
 SettingsPageWindow::~SettingsPageWindow() {
   for (int i = 0; i < 500 && w.view->machine_refresh_in_flight; ++i) {

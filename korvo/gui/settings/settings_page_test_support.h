@@ -63,6 +63,10 @@ struct SettingsPageWindow {
   void key(std::string_view chord);
   // One tick of the window (its pump), then a frame.
   void tick();
+  // Waits for the workers the window started (its machine refresh runs the daemon's command line,
+  // which reads the environment); false if one is still running after kJobsEndWithin. A test
+  // settles before it changes the environment under an open window.
+  bool settle();
   // Ticks every few milliseconds until `done` holds; false after `timeout`.
   bool tick_until(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::seconds(20));

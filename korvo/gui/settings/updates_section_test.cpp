@@ -57,6 +57,7 @@ TEST(UpdatesSection, TheOverrideIsSavedTrimmedKeptOnEscapeAndGoesWithStable) {
   s.open();
   auto& updater = *s.f.recording->updaters.back();
   TextField& feed = s.w.view->pages.get<settings_page::SettingsWindow>().feed_url;
+  ASSERT_TRUE(s.settle());
   {
     korvo_testing::ScopedEnv env({{"KORVO_UPDATE_FEED_URL", "http://127.0.0.1:2/env.json"}});
     s.w.redraw();

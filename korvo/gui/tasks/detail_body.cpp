@@ -12,9 +12,9 @@
 #include "korvo/gui/style/brand_marks.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/style/task_status_look.h"
 #include "korvo/gui/tasks/dependencies.h"
 #include "korvo/gui/tasks/page_sizes.h"
-#include "korvo/gui/tasks/status_look.h"
 #include "korvo/gui/tasks/task_texts.h"
 
 namespace korvo::gui::tasks::internal {
@@ -84,7 +84,7 @@ Element detail_fields(const Task& task, const PageInputs& in) {
                              .flex_row()
                              .items_center()
                              .gap(rem(0.5))
-                             .child(status_icon(status, t, sized(in.ui_size, 0)))
+                             .child(style::task_status_icon(status, t, sized(in.ui_size, 0)))
                              .child(std::string(status_label(status)))));
   if (auto workspace = workspace_label(task, in.workspaces)) {
     column.child(field_row(in, "Workspace", text_value(std::move(*workspace))));

@@ -6,7 +6,6 @@
 #include "korvo/gui/tasks/detail_body.h"
 #include "korvo/gui/tasks/page_render.h"
 #include "korvo/gui/tasks/page_sizes.h"
-#include "korvo/gui/tasks/status_look.h"
 
 namespace korvo::gui::tasks {
 namespace {

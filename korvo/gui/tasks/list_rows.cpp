@@ -5,9 +5,9 @@
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/progress_ring.h"
+#include "korvo/gui/style/task_status_look.h"
 #include "korvo/gui/style/tree_rows.h"
 #include "korvo/gui/tasks/page_sizes.h"
-#include "korvo/gui/tasks/status_look.h"
 #include "korvo/gui/tasks/task_texts.h"
 
 namespace korvo::gui::tasks::internal {
@@ -75,7 +75,8 @@ Element group_header(const TaskGroup& group, bool collapsed, bool focused, const
       .cursor_pointer()
       .child(style::disclosure_chevron("korvo-tasks-chevron-" + word, !collapsed, true,
                                        focused ? t.accent : t.muted, sized(in.ui_size, -1)))
-      .child(status_icon(group.status, t, sized(in.ui_size, 0)))
+      .child(style::task_status_icon(group.status, t, sized(in.ui_size, 0))
+                 .id("korvo-tasks-glyph-" + word))
       .child(small_text(in, std::string(status_label(group.status)), t.panel_fg, -1))
       .child(small_text(in, std::to_string(group.tasks.size()), t.muted, -1))
       .on_click([toggle = on.toggle_group, status = group.status](const korvo_ui::ClickEvent&,
@@ -96,7 +97,7 @@ Element task_row(const Task& task, bool selected, const PageInputs& in, const Pa
                     .flex_shrink_0()
                     .px(rem(1))
                     .cursor_pointer()
-                    .child(status_icon(shown_status(task), t, sized(in.ui_size, 0)))
+                    .child(style::task_status_icon(shown_status(task), t, sized(in.ui_size, 0)))
                     .child(div()
                                .flex_shrink_0()
                                .font_family(in.terminal_font)

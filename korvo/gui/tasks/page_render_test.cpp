@@ -7,7 +7,9 @@
 #include <cmath>
 
 #include "korvo/gui/style/springs.h"
+#include "korvo/gui/style/task_status_look.h"
 #include "korvo/gui/tasks/render_test_support.h"
+#include "korvo_ui/svg.h"
 
 namespace korvo::gui::tasks {
 namespace {
@@ -34,6 +36,47 @@ int pixels_near(PageFixture& f, std::string_view id, const style::Rgba& color) {
     }
   }
   return count;
+}
+
+// The group headers draw the kit's task glyphs, the ones every page shares: each header's glyph
+// inks the pixels the kit's drawing covers, in the status's colour.
+TEST(TasksPageRender, GroupHeadersDrawTheKitsTaskGlyphs) {
+  PageFixture f;
+  for (TaskStatus s : {TaskStatus::Queued, TaskStatus::Done, TaskStatus::Merged}) {
+    f.tasks.push_back(task(std::string(status_word(s)), s));
+  }
+  f.t.draw();
+  constexpr double kDpr = 4;
+  const QImage image = f.t.render_image(kDpr, Qt::black);
+  for (TaskStatus s : {TaskStatus::Queued, TaskStatus::Done, TaskStatus::Merged}) {
+    SCOPED_TRACE(status_word(s));
+    const QRectF glyph = f.t.bounds("korvo-tasks-glyph-" + std::string(status_word(s))).value();
+    const QPoint origin((glyph.topLeft() * kDpr).toPoint());
+    const int side = int(glyph.width() * kDpr);
+    const QImage kit = korvo_ui::rasterize_svg(*style::task_status_icon_svg(s), QSize(side, side),
+                                               korvo_ui::rgb(0xffffff));
+    const QColor bg = image.pixelColor(origin);  // the corner lies outside the ring
+    const style::Rgba ink = style::task_status_color(s, f.theme);
+    const QColor inked = QColor::fromRgbF(ink.r, ink.g, ink.b);
+    double worst = 0;
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const QColor c = image.pixelColor(origin + QPoint(x, y));
+        // How far the pixel went from the background towards the status colour, read on the
+        // channel where the two differ most.
+        const double ink_c[] = {inked.redF(), inked.greenF(), inked.blueF()};
+        const double bg_c[] = {bg.redF(), bg.greenF(), bg.blueF()};
+        const double px_c[] = {c.redF(), c.greenF(), c.blueF()};
+        int ch = 0;
+        for (int k = 1; k < 3; ++k) {
+          if (std::abs(ink_c[k] - bg_c[k]) > std::abs(ink_c[ch] - bg_c[ch])) ch = k;
+        }
+        const double cover = (px_c[ch] - bg_c[ch]) / (ink_c[ch] - bg_c[ch]);
+        worst = std::max(worst, std::abs(cover - kit.pixelColor(x, y).alphaF()));
+      }
+    }
+    EXPECT_LT(worst, 0.25);
+  }
 }
 
 TEST(TasksPageRender, GroupsInStatusOrderWithTheBareTaskUnderQueued) {

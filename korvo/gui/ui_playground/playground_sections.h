@@ -64,6 +64,14 @@ korvo_ui::Element small_buttons_content(const UiPlaygroundView& v);
 korvo_ui::Element badges_content(const UiPlaygroundView& v);
 korvo_ui::Element tab_glyph_content(const UiPlaygroundView& v);
 
+// The nine task states "pg-task-chip-N" (glyph "pg-task-glyph-N") in the task pages' glyphs, then
+// three chips.
+korvo_ui::Element task_status_content(const UiPlaygroundView& v);
+// Three cards "pg-board-a/b/c" on a 364 × 128 canvas, a and b linked to c.
+korvo_ui::Element board_content(const UiPlaygroundView& v);
+// A machine row and two navigation rows.
+korvo_ui::Element rows_content(const UiPlaygroundView& v);
+
 // The text styles; the monospace sample in the terminal font at its own size.
 korvo_ui::Element typography_content(const UiPlaygroundView& v);
 korvo_ui::Element segmented_content(const UiPlaygroundView& v);

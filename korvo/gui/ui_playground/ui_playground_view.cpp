@@ -35,14 +35,13 @@ Field make_field(korvo_ui::App& app, std::string_view initial, std::string place
                        korvo_ui::TextStyle{}, std::max(s.ui_font_size, 8.0f));
 }
 
-// The page's sections in order; those not drawn yet show their titles over empty bodies.
+// The page's sections in order.
 enum class Body : std::uint8_t { Bare, Card };
 struct SectionRow {
   const char* title;
   Body body;
   Element (*content)(const UiPlaygroundView&);
 };
-Element nothing(const UiPlaygroundView&) { return div(); }
 Element inputs_placeholder(const UiPlaygroundView&) { return div(); }  // drawn with the window
 
 constexpr std::array<SectionRow, 38> kSections = {{
@@ -77,9 +76,9 @@ constexpr std::array<SectionRow, 38> kSections = {{
     {"SMALL BUTTONS", Body::Card, small_buttons_content},
     {"BADGES & DOTS", Body::Card, badges_content},
     {"TAB GLYPH", Body::Card, tab_glyph_content},
-    {"TASK STATUS & CHIPS", Body::Card, nothing},
-    {"BOARD", Body::Card, nothing},
-    {"ROWS", Body::Card, nothing},
+    {"TASK STATUS & CHIPS", Body::Card, task_status_content},
+    {"BOARD", Body::Card, board_content},
+    {"ROWS", Body::Card, rows_content},
     {"TYPOGRAPHY", Body::Card, typography_content},
     {"SEGMENTED CONTROL", Body::Card, segmented_content},
     {"SECTION CARD", Body::Bare, section_card_content},

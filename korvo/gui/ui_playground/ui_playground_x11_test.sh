@@ -4,8 +4,9 @@
 # palette's "Open UI Playground" opens "UI Playground" at 820x740 with its 640x480 minimum, a
 # second time a second window; the page shows its first status and both pickers' choices, a click
 # on Primary reports itself in the status line, the QR code scrolled into view decodes to its
-# pairing link with qrencode's modules, Escape closes one playground and Ctrl+Shift+W the
-# other, and the main window stays. Screenshots go to SHOTS.
+# pairing link with qrencode's modules, the task states and the board further down show, Escape
+# closes one playground and Ctrl+Shift+W the other, and the main window stays. Screenshots go to
+# SHOTS.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" ui_playground_x11_test.sh KORVO FAKE_DASKO SHOTS
 set -u
 korvo=$1
@@ -133,6 +134,13 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
     check "its modules are qrencode's at level M" \
       test "$(qr_grid "$shots/qr.png")" = \
            "$(qrencode -l M -m 0 -t ASCII "$link" | sed 's/ *$//')"
+
+    check "the wheel brings the board into view" pg_scroll_to pg-board "$pg"
+    check "the task states end with Failed" pg_within pg-task-chip-8 "Failed"
+    check "the board's selected card is drawn" pg_within pg-board-c "Selected"
+    pause 0.5
+    import -window "$pg" "$work/board-page.png"
+    convert "$work/board-page.png" -crop "$(pg_crop_box pg-board)" +repage "$shots/board.png"
 
     open_playground
     check "a second command opens a second window" wait_for count_is 2

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "korvo/gui/jobs/spawn.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/palette/palette_commands.h"
 #include "korvo/gui/window/palette/palette_open.h"
@@ -207,6 +208,8 @@ TEST(PaletteBox, PinnedAndSessionLists) {
   EXPECT_EQ(rows_shown(palette_rows(*v).entries),
             (std::vector<std::string>{"default|Current|", "x|Stopped|", "work|Running|",
                                       "New session|Session|"}));
+  // The stub puts DASKO_BIN in the environment, which the window's machine refresh reads.
+  ASSERT_TRUE(jobs::wait_for_jobs_for_testing(testing::kJobsEndWithin));
   korvo_testing::StubDasko dasko;
   press_key(p, "down");
   press_key(p, "enter");

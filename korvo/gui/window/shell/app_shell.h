@@ -23,6 +23,7 @@
 
 namespace korvo::ctl {
 class Requests;
+class WindowHost;
 }  // namespace korvo::ctl
 
 namespace korvo_ui {
@@ -114,7 +115,8 @@ class AppShell final {
   void keep(std::shared_ptr<void> owned) { owned_.push_back(std::move(owned)); }
 
  private:
-  // The control socket's view of the windows (ctl::WindowHost), kept out of this header.
+  // The control socket's view of the windows, kept out of this header. Held by its base: the
+  // shell's own file destroys it without the class, whose code is in the control socket's file.
   class CtlHost;
   struct MainEntry;
   void forget_closed();
@@ -126,7 +128,7 @@ class AppShell final {
   const WindowParts& parts_;
   std::vector<MainEntry> main_windows_;
   std::uint64_t next_window_id_ = 1;
-  std::unique_ptr<CtlHost> ctl_host_;
+  std::unique_ptr<ctl::WindowHost> ctl_host_;
   std::unique_ptr<ctl::Requests> requests_;
   std::shared_ptr<std::function<void()>> ctl_drain_;  // the hand-off pass a request wakes
   std::function<int()> app_activity_;

@@ -88,7 +88,16 @@ last_tree() {
   fi
 }
 
+# After a failure, the end of every log the check left in the work folder (the program's own,
+# a sanitizer's report) is printed: the folder goes at exit.
+show_logs() {
+  local log
+  while IFS= read -r log; do
+    echo "--- ${log#"$work"/}"
+    tail -n 40 "$log"
+  done < <(find "$work" -name '*.log' -size +0 2>/dev/null | sort)
+}
 finish() {
-  [ $failures -eq 0 ] && echo "all passed" || echo "$failures failed"
+  [ $failures -eq 0 ] && echo "all passed" || { echo "$failures failed"; show_logs; }
   exit $((failures > 0))
 }
