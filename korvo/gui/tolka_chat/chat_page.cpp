@@ -14,6 +14,7 @@
 #include "korvo/gui/tolka_chat/chat_list_view.h"
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
+#include "korvo/gui/tolka_chat/chat_thread_panes.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -51,6 +52,11 @@ Element render_composer(KorvoView& v, korvo_ui::Window& window, const ChatState&
       .child(text_input::render_text_input(page.composer, window)
                  .id("korvo-tolka-composer")
                  .min_h(px(36)));
+}
+
+Element render_reply_input(KorvoView& v, korvo_ui::Window& window, const ChatState& page) {
+  follow_look(v, *page.reply_input);
+  return text_input::render_text_input(page.reply_input, window).id("korvo-tolka-reply-input");
 }
 
 // The rows' clicks, each on the page's record of this window, then a redraw.
@@ -142,8 +148,18 @@ Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayou
   in.list = list_inputs(v);
   in.actions = page_actions(v);
   in.utc_offset = korvo_client::control::local_utc_offset();
-  // The side panes are drawn by their own renders; until then the slot stays empty.
-  return render_chat_frame(in, render_composer(v, window, page), std::nullopt);
+  std::optional<Element> side;
+  switch (v.chat_social ? side_pane(page, *v.chat_social) : SidePane::None) {
+    case SidePane::Reply:
+      side = render_reply_side(v, in.list, render_reply_input(v, window, page));
+      break;
+    case SidePane::Channel:
+      side = render_channel_side(v);
+      break;
+    default:
+      break;
+  }
+  return render_chat_frame(in, render_composer(v, window, page), std::move(side));
 }
 
 }  // namespace korvo::gui::tolka_chat
