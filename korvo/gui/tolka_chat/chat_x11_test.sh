@@ -7,7 +7,8 @@
 # a click on Bea's row opens her thread on the chat page, with the sidebar's selection on her row,
 # and her lines raise no toast while it is open; Escape closes it. Opened again, the page lists
 # her lines in order and a new one at the end, in view; a line typed and sent with Enter reaches
-# her.
+# her. A reply to her line from the reply thread beside the lines reaches her with its quote; the
+# channel "ops" lists her online in its pane, whose Remove and Confirm remove her.
 # It runs in a network namespace of its own with only the loopback up (the window's peer binds
 # every interface); where the sandbox cannot make one, it is skipped (exit 77).
 #   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT
@@ -66,6 +67,9 @@ within 5 b_logged '{"done":"add"}' || fail "B did not add A"
 printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/settings.json"
 "$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
   fail "tolka-store did not add Bea"
+# A channel "ops" owned here, with Bea in it.
+ops_id=$("$tolka_store" --home "$KORVO_HOME" create ops "$b_id" | jq -r .id)
+[ -n "$ops_id" ] && [ "$ops_id" != null ] || fail "tolka-store did not create ops"
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
 "$korvo" >"$work/korvo.log" 2>&1 &
@@ -250,7 +254,64 @@ check "B logs chat.send with hi" within 20 sent_hi
 check "the composer empties" within 10 eval '[ -z "$(texts_of korvo-tolka-composer korvo- | grep -vxF "Message…")" ]'
 check "hi is listed" within 10 eval 'list_texts | grep -qxF hi'
 
+# A reply to her last line: the reply button over its row opens the thread beside the lines; "ok"
+# and Enter in the reply box send it to B with the quote of her line, and the composer keeps its
+# draft.
+click_id korvo-tolka-composer
+xdotool type --delay 25 -- "draft"
+# The row korvo-tolka-line-{id} that holds the text $1.
+row_of_text() {
+  last_tree | jq -r --arg t "$1" '([.elements[] | select(.text == $t)] | last) as $e
+    | .elements[] | select((.id // "") | test("^korvo-tolka-line-[0-9]+$"))
+    | select(.y <= $e.y and $e.y < .y + .h and .x <= $e.x and $e.x < .x + .w) | .id' | tail -1
+}
+her_row=$(row_of_text "fourth line")
+check "her last line has a row" test -n "$her_row"
+read -r rx ry rw rh < <(box_of "$her_row")
+xdotool mousemove --window "$win" $((rx + rw / 2)) $((ry + rh / 2 + $(bar_height)))
+her_reply=korvo-tolka-reply-${her_row#korvo-tolka-line-}
+check "the pointer over her line shows its reply button" within 5 has_id "$her_reply"
+click_id "$her_reply"
+check "the reply thread opens beside the lines" within 10 has_id korvo-tolka-thread-pane
+click_id korvo-tolka-reply-input
+xdotool type --delay 25 -- "ok"
+xdotool key Return
+sent_reply() {
+  jq -e 'select(.request == "chat.send" and .params.content == "ok"
+                and .params.reply.who == "Bea" and .params.reply.text == "fourth line")' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "B logs chat.send with the reply to her line" within 20 sent_reply
+check "the composer keeps its draft" eval 'texts_of korvo-tolka-composer korvo- | grep -qxF draft'
+check "the pane reads THREAD · 1 REPLY" \
+  within 10 eval '[ "$(texts_of korvo-tolka-thread-title korvo-)" = "THREAD · 1 REPLY" ]'
+import -window root "${shot%.png}_thread.png" 2>/dev/null || fail "no screenshot of the thread"
+click_id korvo-tolka-thread-close
+check "the close chip closes the thread" within 10 eval '! has_id korvo-tolka-thread-pane'
+
+# The channel's info chip opens its pane: Bea online among the members; Remove, then Confirm,
+# on her row removes her, and B hears of it.
+click_id "korvo-tolka-channel-$ops_id"
+check "a click on ops opens its thread" \
+  within 10 eval '[ "$(texts_of korvo-tolka-title korvo-)" = "#ops" ]'
+click_id korvo-tolka-about-toggle
+bea_member=korvo-tolka-channel-member-$b_id
+check "the channel pane lists Bea" within 10 eval 'texts_of "$bea_member" korvo-tolka-channel-member- | grep -qxF Bea'
+check "she is online" within 20 eval 'texts_of "$bea_member" korvo-tolka-channel-member- | grep -qxF online'
+import -window root "${shot%.png}_channel.png" 2>/dev/null || fail "no screenshot of the channel"
+remove_bea=korvo-tolka-channel-remove-$b_id
+click_id "$remove_bea"
+check "Remove arms her removal" within 10 eval '[ "$(texts_of "$remove_bea" korvo-)" = Confirm ]'
+click_id "$remove_bea"
+removed_bea() {
+  jq -e --arg b "$b_id" 'select(.request == "chan.send" and ((.params.removed // []) | index($b)))' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "Confirm makes B log chan.send with her removal" within 20 removed_bea
+
 # With B stopped the next line waits in the outbox; its Discard removes it.
+click_id "korvo-tolka-person-$b_id"
+within 10 eval '[ "$(texts_of korvo-tolka-title korvo-)" = Bea ]' || fail "her thread did not open again"
 kill "$b_pid" 2>/dev/null
 wait "$b_pid" 2>/dev/null
 outbox_row() { ids | grep -m1 '^korvo-tolka-outbox-'; }
