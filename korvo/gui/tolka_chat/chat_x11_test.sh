@@ -68,8 +68,8 @@ printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/s
 "$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
   fail "tolka-store did not add Bea"
 # A channel "ops" owned here, with Bea in it.
-ops_id=$("$tolka_store" --home "$KORVO_HOME" create ops "$b_id" | jq -r .id)
-[ -n "$ops_id" ] && [ "$ops_id" != null ] || fail "tolka-store did not create ops"
+ops_id=$("$tolka_store" --home "$KORVO_HOME" create ops "$b_id" | jq -r '.result.id // empty' | head -1)
+[ -n "$ops_id" ] || fail "tolka-store did not create ops"
 
 "$fake_dasko" server start || fail "the fake daemon did not start"
 "$korvo" >"$work/korvo.log" 2>&1 &
@@ -282,12 +282,19 @@ sent_reply() {
     "$work/b.out" >/dev/null 2>&1
 }
 check "B logs chat.send with the reply to her line" within 20 sent_reply
-check "the composer keeps its draft" eval 'texts_of korvo-tolka-composer korvo- | grep -qxF draft'
 check "the pane reads THREAD · 1 REPLY" \
   within 10 eval '[ "$(texts_of korvo-tolka-thread-title korvo-)" = "THREAD · 1 REPLY" ]'
 import -window root "${shot%.png}_thread.png" 2>/dev/null || fail "no screenshot of the thread"
 click_id korvo-tolka-thread-close
 check "the close chip closes the thread" within 10 eval '! has_id korvo-tolka-thread-pane'
+# The composer kept its draft: Enter there sends it, without a quote.
+click_id korvo-tolka-composer
+xdotool key Return
+sent_draft() {
+  jq -e 'select(.request == "chat.send" and .params.content == "draft" and .params.reply == null)' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "the composer kept its draft: Enter sends it" within 20 sent_draft
 
 # The channel's info chip opens its pane: Bea online among the members; Remove, then Confirm,
 # on her row removes her, and B hears of it.
@@ -301,7 +308,7 @@ check "she is online" within 20 eval 'texts_of "$bea_member" korvo-tolka-channel
 import -window root "${shot%.png}_channel.png" 2>/dev/null || fail "no screenshot of the channel"
 remove_bea=korvo-tolka-channel-remove-$b_id
 click_id "$remove_bea"
-check "Remove arms her removal" within 10 eval '[ "$(texts_of "$remove_bea" korvo-)" = Confirm ]'
+check "Remove arms her removal" within 10 eval '[ "$(texts_of "$remove_bea" korvo- | head -1)" = Confirm ]'
 click_id "$remove_bea"
 removed_bea() {
   jq -e --arg b "$b_id" 'select(.request == "chan.send" and ((.params.removed // []) | index($b)))' \
