@@ -75,14 +75,14 @@ std::string shown_name(const ChatSocial& s, std::string_view id) {
 }
 
 Element own_row(const Pane& p) {
-  Element line = div()
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(px(6))
-                     .child(label(p.theme.fg, p.s.own_name.empty() ? "you" : p.s.own_name)
-                                .font_bold())
-                     .child(label(p.theme.muted, p.owner ? "you · owner" : "you"));
+  Element line =
+      div()
+          .flex()
+          .flex_row()
+          .items_center()
+          .gap(px(6))
+          .child(label(p.theme.fg, p.s.own_name.empty() ? "you" : p.s.own_name).font_bold())
+          .child(label(p.theme.muted, p.owner ? "you · owner" : "you"));
   Element row = div().id("korvo-tolka-channel-me").flex().flex_col().child(std::move(line));
   if (p.s.device_id) row.child(sized_text(p.theme.muted, *p.s.device_id, p.small));
   return row;
@@ -90,15 +90,10 @@ Element own_row(const Pane& p) {
 
 Element member_row(const Pane& p, const std::string& member) {
   const std::string name = shown_name(p.s, member);
-  Element line = div()
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(px(6))
-                     .min_w_0()
-                     .child(label(speaker_color(name, p.theme), name)
-                                .id(fmt::format("korvo-tolka-channel-name-{}", member))
-                                .font_bold());
+  Element line = div().flex().flex_row().items_center().gap(px(6)).min_w_0().child(
+      label(speaker_color(name, p.theme), name)
+          .id(fmt::format("korvo-tolka-channel-name-{}", member))
+          .font_bold());
   if (member == p.row.channel.owner) line.child(label(p.theme.accent, "owner"));
   if (const auto* contact = contact_of(p.s, member); contact == nullptr)
     line.child(label(p.theme.muted, "not a contact: listed but silent"));
@@ -119,9 +114,9 @@ Element member_row(const Pane& p, const std::string& member) {
                                .child(sized_text(p.theme.muted, member, p.small).truncate()));
   if (p.owner) {
     const bool armed = p.in.state->pending_removal == member;
-    row.child(ghost(p, fmt::format("korvo-tolka-channel-remove-{}", member),
-                    armed ? "Confirm" : "Remove", armed ? ButtonKind::Danger : ButtonKind::Secondary,
-                    bind(p.actions.remove, member)));
+    row.child(
+        ghost(p, fmt::format("korvo-tolka-channel-remove-{}", member), armed ? "Confirm" : "Remove",
+              armed ? ButtonKind::Danger : ButtonKind::Secondary, bind(p.actions.remove, member)));
   }
   return row;
 }
@@ -175,28 +170,28 @@ void agents_section(const Pane& p, Element& body) {
   if (connected.empty()) body.child(muted_text(p, "No tolka agent is connected."));
   for (const auto& [id, name] : connected) {
     const bool attached = std::ranges::find(p.row.agents, id) != p.row.agents.end();
-    body.child(named_row(name,
-                         ghost(p, fmt::format("korvo-tolka-channel-agent-{}", id),
-                               attached ? "Remove" : "Invite", ButtonKind::Secondary,
-                               bind(p.actions.agent, id))));
+    body.child(named_row(name, ghost(p, fmt::format("korvo-tolka-channel-agent-{}", id),
+                                     attached ? "Remove" : "Invite", ButtonKind::Secondary,
+                                     bind(p.actions.agent, id))));
     if (!attached && p.in.state->pending_agent == id) body.child(agent_warning(p, id, name));
   }
 }
 
 void invite_section(const Pane& p, Element& body) {
   if (!p.owner) {
-    body.child(muted_text(p, fmt::format("Only {}, who owns this channel, can add or remove members.",
-                                         shown_name(p.s, p.row.channel.owner))));
+    body.child(
+        muted_text(p, fmt::format("Only {}, who owns this channel, can add or remove members.",
+                                  shown_name(p.s, p.row.channel.owner))));
     return;
   }
   body.child(section_caption(p.theme.muted, "Invite a contact", p.small));
   const auto outside = non_members(p.s.contacts, p.row.channel.members);
   if (outside.empty()) body.child(muted_text(p, "Everyone you have added is in this channel."));
   for (const auto& contact : outside)
-    body.child(named_row(contact.contact.name,
-                         ghost(p, fmt::format("korvo-tolka-channel-invite-{}", contact.contact.id),
-                               "Invite", ButtonKind::Secondary,
-                               bind(p.actions.invite, contact.contact.id))));
+    body.child(named_row(
+        contact.contact.name,
+        ghost(p, fmt::format("korvo-tolka-channel-invite-{}", contact.contact.id), "Invite",
+              ButtonKind::Secondary, bind(p.actions.invite, contact.contact.id))));
 }
 
 }  // namespace
@@ -204,8 +199,9 @@ void invite_section(const Pane& p, Element& body) {
 const chat_rows::ChannelRow* open_channel(const ChatSocial& s) {
   const auto* thread = std::get_if<chat_rows::ChannelThread>(&s.open);
   if (thread == nullptr) return nullptr;
-  const auto it = std::ranges::find_if(
-      s.channel_rows, [&](const chat_rows::ChannelRow& row) { return row.channel.id == thread->id; });
+  const auto it = std::ranges::find_if(s.channel_rows, [&](const chat_rows::ChannelRow& row) {
+    return row.channel.id == thread->id;
+  });
   return it == s.channel_rows.end() ? nullptr : &*it;
 }
 
@@ -252,20 +248,20 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
                      .overflow_y_scroll()
                      .gap(px(8))
                      .p(px(12));
-  body.child(div()
-                 .flex()
-                 .flex_col()
-                 .child(div()
-                            .id("korvo-tolka-channel-title")
-                            .truncate()
-                            .font_bold()
-                            .text_size(px(p.title))
-                            .text_color(to_hsla(p.theme.fg))
-                            .child(korvo_ui::text("#" + row->channel.name)))
-                 .child(sized_text(p.theme.muted, fmt::format("channel {}", row->channel.id),
-                                   p.small)));
-  body.child(section_caption(p.theme.muted,
-                             fmt::format("Members · {}", row->channel.members.size() + 1), p.small));
+  body.child(
+      div()
+          .flex()
+          .flex_col()
+          .child(div()
+                     .id("korvo-tolka-channel-title")
+                     .truncate()
+                     .font_bold()
+                     .text_size(px(p.title))
+                     .text_color(to_hsla(p.theme.fg))
+                     .child(korvo_ui::text("#" + row->channel.name)))
+          .child(sized_text(p.theme.muted, fmt::format("channel {}", row->channel.id), p.small)));
+  body.child(section_caption(
+      p.theme.muted, fmt::format("Members · {}", row->channel.members.size() + 1), p.small));
   body.child(own_row(p));
   for (const auto& member : row->channel.members) body.child(member_row(p, member));
   agents_section(p, body);

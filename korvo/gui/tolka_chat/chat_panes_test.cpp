@@ -75,8 +75,11 @@ struct ChannelWindow {
     actions.invite = [this](const std::string& c) { invited.push_back(c); };
     actions.leave = [this] { ++leaves; };
     t.set_root_render([this](korvo_ui::Window&) {
-      PaneInputs in{.state = &state, .snapshot = snapshot, .theme = theme,
-                    .ui_family = "DejaVu Sans", .font_size = 13};
+      PaneInputs in{.state = &state,
+                    .snapshot = snapshot,
+                    .theme = theme,
+                    .ui_family = "DejaVu Sans",
+                    .font_size = 13};
       return render_channel_pane(in, actions).value_or(korvo_ui::div().id("no-pane"));
     });
   }
@@ -148,7 +151,8 @@ TEST(ChannelPane, MemberRowsAndTheirLabels) {
   for (const auto& r : kRows)
     EXPECT_EQ(w.text("korvo-tolka-channel-member-" + r.member), r.line) << r.member;
   EXPECT_TRUE(w.says("MEMBERS · 5"));
-  const korvo_ui::Style* nameless = w.t.window().painted_style_of("korvo-tolka-channel-name-nameless");
+  const korvo_ui::Style* nameless =
+      w.t.window().painted_style_of("korvo-tolka-channel-name-nameless");
   ASSERT_NE(nameless, nullptr);
   EXPECT_EQ(nameless->text.color, style::to_hsla(w.theme.terminal[10])) << "\"\" hashes to 7";
   EXPECT_EQ(speaker_color("Bea", w.theme), speaker_color("Bea", w.theme));
@@ -262,8 +266,8 @@ tk::TranscriptItem line(std::uint64_t id, tk::ItemRole role, std::string text) {
 struct ReplyWindow {
   ReplyWindow() {
     t.set_root_render([this](korvo_ui::Window&) {
-      ChatListInputs in{{theme, markdown::text_sizes(13), "DejaVu Sans", "DejaVu Sans Mono"}, 13,
-                        {}};
+      ChatListInputs in{
+          {theme, markdown::text_sizes(13), "DejaVu Sans", "DejaVu Sans Mono"}, 13, {}};
       ReplyPaneActions actions{[this] { close_reply_thread(state); },
                                [this] { state.thread_mode = true; }};
       return render_reply_pane(state, in, korvo_ui::div().id("input").h(korvo_ui::px(30)), actions)

@@ -85,13 +85,13 @@ std::optional<Element> render_reply_pane(const ChatState& state, ChatListInputs 
                             fmt::format("THREAD · {} {}", count, count == 1 ? "REPLY" : "REPLIES"),
                             shown.sizes[4])
                      .id("korvo-tolka-thread-title"))
-          .child(style::status_chip("korvo-tolka-thread-close", style::icon_bytes("x"), false,
-                                    theme)
-                     .tooltip(style::text_tooltip(theme, "Close the thread", shown.sizes[4]))
-                     .on_click([close = actions.close](const korvo_ui::ClickEvent&,
-                                                       korvo_ui::EventContext&) {
-                       if (close) close();
-                     }));
+          .child(
+              style::status_chip("korvo-tolka-thread-close", style::icon_bytes("x"), false, theme)
+                  .tooltip(style::text_tooltip(theme, "Close the thread", shown.sizes[4]))
+                  .on_click([close = actions.close](const korvo_ui::ClickEvent&,
+                                                    korvo_ui::EventContext&) {
+                    if (close) close();
+                  }));
 
   ColumnWidths widths = shown.widths;
   widths.name += char_width(shown.sizes);

@@ -36,9 +36,8 @@ using Named = void (*)(KorvoView&, korvo_ui::Context&, const std::string& channe
 
 // A click with an id of the pane's rows, bound to the channel the pane showed.
 std::function<void(const std::string&)> named(const KorvoView& v, std::string channel, Named f) {
-  return view_listener(v.self, [channel = std::move(channel), f](KorvoView& view,
-                                                                 korvo_ui::Context& cx,
-                                                                 const std::string& id) {
+  return view_listener(v.self, [channel = std::move(channel), f](
+                                   KorvoView& view, korvo_ui::Context& cx, const std::string& id) {
     f(view, cx, channel, id);
   });
 }
@@ -49,34 +48,42 @@ ChannelPaneActions channel_actions(const KorvoView& v, const std::string& channe
     close_channel_pane(view.pages.get<ChatState>());
     cx.notify();
   });
-  a.remove = named(v, channel, [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch,
-                                  const std::string& member) {
-    if (press_member_remove(view.pages.get<ChatState>(), member))
-      if (auto person = person_chat(view)) session_view::remove_from_channel(person, ch, member);
-    cx.notify();
-  });
-  a.agent = named(v, channel, [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch,
-                                 const std::string& agent) {
-    const chat_rows::ChannelRow* row = channel_now(view, ch);
-    if (row && press_channel_agent(view.pages.get<ChatState>(), *row, agent))
-      if (auto person = person_chat(view)) session_view::set_channel_agent(person, ch, agent, false);
-    cx.notify();
-  });
-  a.agent_yes = named(v, channel, [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch,
-                                     const std::string& agent) {
-    if (auto person = person_chat(view)) session_view::set_channel_agent(person, ch, agent, true);
-    view.pages.get<ChatState>().pending_agent.reset();
-    cx.notify();
-  });
+  a.remove = named(
+      v, channel,
+      [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch, const std::string& member) {
+        if (press_member_remove(view.pages.get<ChatState>(), member))
+          if (auto person = person_chat(view))
+            session_view::remove_from_channel(person, ch, member);
+        cx.notify();
+      });
+  a.agent = named(
+      v, channel,
+      [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch, const std::string& agent) {
+        const chat_rows::ChannelRow* row = channel_now(view, ch);
+        if (row && press_channel_agent(view.pages.get<ChatState>(), *row, agent))
+          if (auto person = person_chat(view))
+            session_view::set_channel_agent(person, ch, agent, false);
+        cx.notify();
+      });
+  a.agent_yes = named(
+      v, channel,
+      [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch, const std::string& agent) {
+        if (auto person = person_chat(view))
+          session_view::set_channel_agent(person, ch, agent, true);
+        view.pages.get<ChatState>().pending_agent.reset();
+        cx.notify();
+      });
   a.agent_no = view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
     view.pages.get<ChatState>().pending_agent.reset();
     cx.notify();
   });
-  a.invite = named(v, channel, [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch,
-                                  const std::string& contact) {
-    if (auto person = person_chat(view)) session_view::invite_to_channel(person, ch, contact);
-    cx.notify();
-  });
+  a.invite = named(v, channel,
+                   [](KorvoView& view, korvo_ui::Context& cx, const std::string& ch,
+                      const std::string& contact) {
+                     if (auto person = person_chat(view))
+                       session_view::invite_to_channel(person, ch, contact);
+                     cx.notify();
+                   });
   a.leave = view_click(v.self, [channel](KorvoView& view, korvo_ui::Context& cx) {
     if (auto person = person_chat(view)) session_view::leave_channel(*person, channel);
     cx.notify();
