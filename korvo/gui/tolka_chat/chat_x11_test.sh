@@ -308,7 +308,13 @@ check "she is online" within 20 eval 'texts_of "$bea_member" korvo-tolka-channel
 import -window root "${shot%.png}_channel.png" 2>/dev/null || fail "no screenshot of the channel"
 remove_bea=korvo-tolka-channel-remove-$b_id
 click_id "$remove_bea"
-check "Remove arms her removal" within 10 eval '[ "$(texts_of "$remove_bea" korvo- | head -1)" = Confirm ]'
+# The texts drawn inside the box of element $1.
+texts_in() {
+  last_tree | jq -r --arg id "$1" '(.elements[] | select(.id == $id)) as $b | .elements[]
+    | select(.text and .x >= $b.x and .y >= $b.y and .x < $b.x + $b.w and .y < $b.y + $b.h)
+    | .text'
+}
+check "Remove arms her removal" within 10 eval '[ "$(texts_in "$remove_bea")" = Confirm ]'
 click_id "$remove_bea"
 removed_bea() {
   jq -e --arg b "$b_id" 'select(.request == "chan.send" and ((.params.removed // []) | index($b)))' \
