@@ -83,8 +83,9 @@ Element own_row(const Pane& p) {
           .gap(px(6))
           .child(label(p.theme.fg, p.s.own_name.empty() ? "you" : p.s.own_name).font_bold())
           .child(label(p.theme.muted, p.owner ? "you · owner" : "you"));
-  Element row = div().id("korvo-tolka-channel-me").flex().flex_col().child(std::move(line));
-  if (p.s.device_id) row.child(sized_text(p.theme.muted, *p.s.device_id, p.small));
+  Element row =
+      div().id("korvo-tolka-channel-me").flex().flex_col().min_w_0().child(std::move(line));
+  if (p.s.device_id) row.child(sized_text(p.theme.muted, *p.s.device_id, p.small).truncate());
   return row;
 }
 
