@@ -64,6 +64,18 @@ b_logged() { grep -qF "$1" "$work/b.out"; }
 say_b "{\"command\":\"add\",\"id\":\"$a_id\",\"name\":\"A\"}"
 within 5 b_logged '{"done":"add"}' || fail "B did not add A"
 
+# D, a second person, knows A; A knows D but has not put D into any channel.
+mkfifo "$work/d.in"
+exec 4<>"$work/d.in"
+"$tolka_cli" serve --home "$work/d" --bind 127.0.0.1 --relay "$relay" <"$work/d.in" >"$work/d.out" 2>&1 &
+within 15 test -s "$work/d.out" || { cat "$work/d.out"; fail "D did not start"; finish; }
+d_id=$(head -1 "$work/d.out" | jq -r .id)
+d_ticket=$(head -1 "$work/d.out" | jq -r .ticket)
+printf '%s\n' "{\"command\":\"add\",\"id\":\"$a_id\",\"name\":\"A\"}" >&4
+within 5 grep -qF '{"done":"add"}' "$work/d.out" || fail "D did not add A"
+"$tolka_store" --home "$KORVO_HOME" add "$d_id" Dan "$d_ticket" >/dev/null ||
+  fail "tolka-store did not add Dan"
+
 printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/settings.json"
 "$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
   fail "tolka-store did not add Bea"
@@ -321,6 +333,19 @@ removed_bea() {
     "$work/b.out" >/dev/null 2>&1
 }
 check "Confirm makes B log chan.send with her removal" within 20 removed_bea
+# The owner invites Dan, who is no member: D learns the channel.
+check "Dan is offered for an invitation" within 10 has_id "korvo-tolka-channel-invite-$d_id"
+click_id "korvo-tolka-channel-invite-$d_id"
+d_added() {
+  jq -e --arg d "$d_id" 'select(.request == "chan.send" and ((.params.added // []) | index($d)))' \
+    "$work/d.out" >/dev/null 2>&1
+}
+check "Invite makes D log chan.send adding Dan" within 30 d_added ||
+  { grep -v health "$work/d.out" | tail -5; texts_of korvo-tolka-notice; }
+# Leaving forgets ops here: its row leaves the sidebar and no thread stays open.
+click_id korvo-tolka-channel-leave
+check "Leave channel removes ops from the sidebar" within 10 eval '! has_id "korvo-tolka-channel-$ops_id"'
+check "and closes its pane" within 10 eval '! has_id korvo-tolka-channel-pane'
 
 # With B stopped the next line waits in the outbox; its Discard removes it.
 click_id "korvo-tolka-person-$b_id"
