@@ -333,7 +333,9 @@ removed_bea() {
     "$work/b.out" >/dev/null 2>&1
 }
 check "Confirm makes B log chan.send with her removal" within 20 removed_bea
-# The owner invites Dan, who is no member: D learns the channel.
+check "her row leaves the pane" within 20 eval '! has_id "$bea_member"'
+# The owner invites Dan, who is no member: D learns the channel. (The pane is laid out anew once
+# her row is gone, so the button is looked up after that.)
 check "Dan is offered for an invitation" within 10 has_id "korvo-tolka-channel-invite-$d_id"
 click_id "korvo-tolka-channel-invite-$d_id"
 d_added() {
