@@ -1,4 +1,4 @@
-// The chat jobs beside the presence round (chat_jobs.h): agent connect, accept, channel lines.
+// The chat jobs beside the presence round (chat_jobs.h): agent connect, accept.
 #include "korvo/gui/session_view/chat_jobs.h"
 
 #include <algorithm>
@@ -51,39 +51,6 @@ void accept_worker(const std::shared_ptr<const ChatJobs>& chat, const std::strin
     return;
   }
   start_presence_round(chat, chat->now(), chat->active());
-}
-
-std::expected<void, std::string> spawn_mention(const std::shared_ptr<const ChatJobs>& chat,
-                                               std::string target, std::string agent,
-                                               std::string text) {
-  return jobs::spawn_job([chat, target = std::move(target), agent = std::move(agent),
-                          text = std::move(text)] { mention_worker(*chat, target, agent, text); });
-}
-
-void mention_worker(const ChatJobs& chat, std::string_view target, const std::string& agent,
-                    const std::string& text) {
-  if (!target.starts_with('#')) return;
-  const auto channel = chat.channels->get(target.substr(1));
-  if (!channel) return;
-  const auto attached = chat.channels->agents(channel->id);
-  if (std::find(attached.begin(), attached.end(), agent) == attached.end()) return;
-  mention_answer_worker(chat, *channel, agent, text);
-}
-
-std::expected<void, std::string> spawn_mention_answer(const std::shared_ptr<const ChatJobs>& chat,
-                                                      Channel channel, std::string agent,
-                                                      std::string text) {
-  return jobs::spawn_job(
-      [chat, channel = std::move(channel), agent = std::move(agent), text = std::move(text)] {
-        mention_answer_worker(*chat, channel, agent, text);
-      });
-}
-
-void mention_answer_worker(const ChatJobs& chat, const Channel& channel, const std::string& agent,
-                           const std::string& text) {
-  auto peer = chat.net->local();
-  if (!peer) return;
-  chat.views->send_to_channel_agent(std::move(peer), channel, agent, text);
 }
 
 }  // namespace korvo::gui::session_view

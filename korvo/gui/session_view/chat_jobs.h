@@ -79,20 +79,4 @@ std::expected<void, std::string> spawn_accept(const std::shared_ptr<const ChatJo
 // worker started; a person, or a failed accept, starts a presence round.
 void accept_worker(const std::shared_ptr<const ChatJobs>& chat, const std::string& device_id);
 
-// A line for `agent` (its device ID) sent to `target`, on a worker thread. Only a target "#" and
-// a channel ID names a channel; the line reaches the agent only when the channel exists, lists
-// the agent and the local peer runs. Any other case sends nothing.
-std::expected<void, std::string> spawn_mention(const std::shared_ptr<const ChatJobs>& chat,
-                                               std::string target, std::string agent,
-                                               std::string text);
-void mention_worker(const ChatJobs& chat, std::string_view target, const std::string& agent,
-                    const std::string& text);
-
-// The second form: the channel and agent are already known; only the local peer is needed.
-std::expected<void, std::string> spawn_mention_answer(const std::shared_ptr<const ChatJobs>& chat,
-                                                      Channel channel, std::string agent,
-                                                      std::string text);
-void mention_answer_worker(const ChatJobs& chat, const Channel& channel, const std::string& agent,
-                           const std::string& text);
-
 }  // namespace korvo::gui::session_view

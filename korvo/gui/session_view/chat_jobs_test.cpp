@@ -1,5 +1,5 @@
 // korvo/gui/session_view/chat_jobs_test.cpp — the chat jobs on recording fakes: an agent's
-// connects, accepted requests, channel lines, and rounds, connects and rows on several threads at
+// connects, accepted requests, and rounds, connects and rows on several threads at
 // once. The presence rounds have presence_round_test.cpp.
 #include "korvo/gui/session_view/chat_jobs.h"
 
@@ -112,48 +112,6 @@ TEST(AcceptRequest, AgentsStartTheirWorkerPeopleAndFailuresAPresenceRound) {
       EXPECT_EQ(peer->checks(), std::vector<std::string>{"p1"});
     }
   }
-}
-
-TEST(ChannelLine, OnlyAnAttachedAgentOfANamedChannelGetsTheLine) {
-  using Sent = testing::RecordingViews::Sent;
-  const struct {
-    const char* name;
-    std::string target;
-    std::string agent;
-    bool peer;
-    std::vector<Sent> sent;
-    std::vector<std::string> lookups;  // of the channels document
-  } kCases[] = {
-      {"#ops with the agent attached",
-       "#ops",
-       "bot",
-       true,
-       {{"ops", "bot", "hi"}},
-       {"get ops", "agents ops"}},
-      {"not attached", "#ops", "stranger", true, {}, {"get ops", "agents ops"}},
-      {"no such channel", "#nope", "bot", true, {}, {"get nope"}},
-      {"a contact target", "ops", "bot", true, {}, {}},
-      {"no local peer", "#ops", "bot", false, {}, {"get ops", "agents ops"}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    ChatFixture f;
-    f.channels->channels.emplace("ops", Channel{"ops", "Ops", "me", {}, 0});
-    f.channels->attached["ops"] = {"bot"};
-    if (c.peer) add_fake_peer(f);
-    ASSERT_TRUE(spawn_mention(f.chat, c.target, c.agent, "hi"));
-    wait_for_chat_jobs();
-    EXPECT_EQ(f.views->sent, c.sent);
-    EXPECT_EQ(f.channels->calls, c.lookups);
-  }
-}
-
-TEST(ChannelLine, TheCapturedFormSendsDirectly) {
-  ChatFixture f;
-  add_fake_peer(f);
-  ASSERT_TRUE(spawn_mention_answer(f.chat, Channel{"c9", "Nine", "me", {}, 0}, "bot", "answer"));
-  wait_for_chat_jobs();
-  EXPECT_EQ(f.views->sent, (std::vector<testing::RecordingViews::Sent>{{"c9", "bot", "answer"}}));
 }
 
 // Rounds, connects and row building from several threads at once, for ThreadSanitizer.

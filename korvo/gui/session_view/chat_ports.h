@@ -81,9 +81,6 @@ class ChatViews {
   virtual ~ChatViews() = default;
   // Sends the person's offline outbox.
   virtual void deliver_outbox(const Contact& contact) = 0;
-  // Hands a line of a channel to one of its agents (`agent` its device ID).
-  virtual void send_to_channel_agent(std::shared_ptr<LocalPeer> peer, const Channel& channel,
-                                     const std::string& agent, const std::string& text) = 0;
   // Starts the chat worker of a tolka agent.
   virtual void spawn_worker(const Contact& agent) = 0;
   // Records a failed connection on the agent's entry. Called with the state's mutex held.

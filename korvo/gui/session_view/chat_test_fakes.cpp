@@ -114,12 +114,6 @@ void RecordingViews::deliver_outbox(const Contact& contact) {
   delivered.push_back(contact.id);
 }
 
-void RecordingViews::send_to_channel_agent(std::shared_ptr<LocalPeer>, const Channel& channel,
-                                           const std::string& agent, const std::string& text) {
-  std::scoped_lock lock(mu);
-  sent.push_back({channel.id, agent, text});
-}
-
 void RecordingViews::spawn_worker(const Contact& agent) {
   std::scoped_lock lock(mu);
   workers.push_back(agent);

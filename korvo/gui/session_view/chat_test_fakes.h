@@ -97,16 +97,7 @@ class FakeNet : public ChatNet {
 // Records every call of the chat jobs into the views; a retry notice lands in `notes` by agent.
 class RecordingViews : public ChatViews {
  public:
-  struct Sent {
-    std::string channel;
-    std::string agent;
-    std::string text;
-    friend bool operator==(const Sent&, const Sent&) = default;
-  };
-
   void deliver_outbox(const Contact& contact) override;
-  void send_to_channel_agent(std::shared_ptr<LocalPeer>, const Channel& channel,
-                             const std::string& agent, const std::string& text) override;
   void spawn_worker(const Contact& agent) override;
   void retry_notice(tolka_social::SocialState&, const std::string& agent,
                     const std::string& text) override;
@@ -119,7 +110,6 @@ class RecordingViews : public ChatViews {
   std::weak_ptr<tolka_social::SocialState> state;
   std::mutex mu;
   std::vector<std::string> delivered;
-  std::vector<Sent> sent;
   std::vector<Contact> workers;
   std::vector<std::pair<std::string, std::string>> notes;
   std::vector<std::string> connected;

@@ -25,12 +25,6 @@ class PersonViews final : public ChatViews {
   void deliver_outbox(const Contact& contact) override {
     if (auto chat = chat_.lock()) spawn_contact_delivery(chat, contact);
   }
-  void send_to_channel_agent(std::shared_ptr<LocalPeer>, const Channel& channel,
-                             const std::string& agent, const std::string& name) override {
-    auto chat = chat_.lock();
-    auto local = peer::local();
-    if (chat && local) answer_mention(chat, *local, channel, agent, name);
-  }
   // An accepted agent is followed like the saved ones, by its ticket, else its device ID.
   void spawn_worker(const Contact& agent) override {
     if (auto chat = chat_.lock()) {

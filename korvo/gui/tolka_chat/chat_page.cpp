@@ -15,6 +15,7 @@
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_side_panes.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
+#include "korvo/gui/tolka_chat/chat_thread_panes.h"
 #include "korvo/gui/tolka_social/agent_outbox.h"
 #include "korvo/gui/tolka_social/conversation.h"
 #include "korvo/gui/window/root/view_listener.h"
@@ -42,6 +43,11 @@ Element render_composer(KorvoView& v, korvo_ui::Window& window, const ChatState&
       .child(text_input::render_text_input(page.composer, window)
                  .id("korvo-tolka-composer")
                  .min_h(px(36)));
+}
+
+Element render_reply_input(KorvoView& v, korvo_ui::Window& window, const ChatState& page) {
+  follow_look(v, *page.reply_input);
+  return text_input::render_text_input(page.reply_input, window).id("korvo-tolka-reply-input");
 }
 
 // The rows' clicks, each on the page's record of this window, then a redraw.
@@ -106,7 +112,8 @@ ChatListInputs list_inputs(const KorvoView& v) {
 }
 
 // The pane this render shows beside the main column.
-std::optional<Element> side_of(KorvoView& v, korvo_ui::Window& window, const ChatState& page) {
+std::optional<Element> side_of(KorvoView& v, korvo_ui::Window& window, ChatState& page,
+                               const ChatListInputs& list) {
   if (!v.chat_social) return std::nullopt;
   switch (side_pane(page, *v.chat_social)) {
     case SidePane::About:
@@ -115,9 +122,14 @@ std::optional<Element> side_of(KorvoView& v, korvo_ui::Window& window, const Cha
       return render_work_side(v);
     case SidePane::Contact:
       return render_contact_side(v, window);
-    default:
+    case SidePane::Reply:
+      return render_reply_side(v, list, render_reply_input(v, window, page));
+    case SidePane::Channel:
+      return render_channel_side(v);
+    case SidePane::None:
       return std::nullopt;
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -145,7 +157,7 @@ Element render_chat_page(KorvoView& v, korvo_ui::Window& window, const PageLayou
   in.list = list_inputs(v);
   in.actions = page_actions(v);
   in.utc_offset = korvo_client::control::local_utc_offset();
-  return render_chat_frame(in, render_composer(v, window, page), side_of(v, window, page));
+  return render_chat_frame(in, render_composer(v, window, page), side_of(v, window, page, in.list));
 }
 
 }  // namespace korvo::gui::tolka_chat

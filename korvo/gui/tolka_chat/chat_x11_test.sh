@@ -11,6 +11,8 @@
 # info chip shows its about pane and its work chip its open work. In Bea's thread the info chip
 # shows her contact pane: the pencil and Enter rename her in the stores, and two clicks on the
 # removal drop her row.
+# A reply to her line from the reply thread beside the lines reaches her with its quote; the
+# channel "ops" lists her online in its pane, whose Remove and Confirm remove her.
 # It runs in a network namespace of its own with only the loopback up (the window's peer binds
 # every interface); where the sandbox cannot make one, it is skipped (exit 77).
 #   chat_x11_test.sh KORVO FAKE_DASKO TOLKA_CLI TOLKA_STORE KORVO_RELAY SHOT FAKE_TOLKA
@@ -67,9 +69,24 @@ b_logged() { grep -qF "$1" "$work/b.out"; }
 say_b "{\"command\":\"add\",\"id\":\"$a_id\",\"name\":\"A\"}"
 within 5 b_logged '{"done":"add"}' || fail "B did not add A"
 
+# D, a second person, knows A; A knows D but has not put D into any channel.
+mkfifo "$work/d.in"
+exec 4<>"$work/d.in"
+"$tolka_cli" serve --home "$work/d" --bind 127.0.0.1 --relay "$relay" <"$work/d.in" >"$work/d.out" 2>&1 &
+within 15 test -s "$work/d.out" || { cat "$work/d.out"; fail "D did not start"; finish; }
+d_id=$(head -1 "$work/d.out" | jq -r .id)
+d_ticket=$(head -1 "$work/d.out" | jq -r .ticket)
+printf '%s\n' "{\"command\":\"add\",\"id\":\"$a_id\",\"name\":\"A\"}" >&4
+within 5 grep -qF '{"done":"add"}' "$work/d.out" || fail "D did not add A"
+"$tolka_store" --home "$KORVO_HOME" add "$d_id" Dan "$d_ticket" >/dev/null ||
+  fail "tolka-store did not add Dan"
+
 printf '{"tolka_online":true,"relay":{"url":["%s"]}}\n' "$relay" >"$KORVO_HOME/settings.json"
 "$tolka_store" --home "$KORVO_HOME" add "$b_id" Bea "$b_ticket" >/dev/null ||
   fail "tolka-store did not add Bea"
+# A channel "ops" owned here, with Bea in it.
+ops_id=$("$tolka_store" --home "$KORVO_HOME" create ops "$b_id" | jq -r '.result.id // empty' | head -1)
+[ -n "$ops_id" ] || fail "tolka-store did not create ops"
 
 # The demo agent on 127.0.0.1, saved by its ticket as an agent contact.
 mkfifo "$work/agent.in"
@@ -265,7 +282,92 @@ check "B logs chat.send with hi" within 20 sent_hi
 check "the composer empties" within 10 eval '[ -z "$(texts_of korvo-tolka-composer korvo- | grep -vxF "Message…")" ]'
 check "hi is listed" within 10 eval 'list_texts | grep -qxF hi'
 
+# A reply to her last line: the reply button over its row opens the thread beside the lines; "ok"
+# and Enter in the reply box send it to B with the quote of her line, and the composer keeps its
+# draft.
+click_id korvo-tolka-composer
+xdotool type --delay 25 -- "draft"
+# The row korvo-tolka-line-{id} that holds the text $1.
+row_of_text() {
+  last_tree | jq -r --arg t "$1" '([.elements[] | select(.text == $t)] | last) as $e
+    | .elements[] | select((.id // "") | test("^korvo-tolka-line-[0-9]+$"))
+    | select(.y <= $e.y and $e.y < .y + .h and .x <= $e.x and $e.x < .x + .w) | .id' | tail -1
+}
+her_row=$(row_of_text "fourth line")
+check "her last line has a row" test -n "$her_row"
+read -r rx ry rw rh < <(box_of "$her_row")
+xdotool mousemove --window "$win" $((rx + rw / 2)) $((ry + rh / 2 + $(bar_height)))
+her_reply=korvo-tolka-reply-${her_row#korvo-tolka-line-}
+check "the pointer over her line shows its reply button" within 5 has_id "$her_reply"
+click_id "$her_reply"
+check "the reply thread opens beside the lines" within 10 has_id korvo-tolka-thread-pane
+click_id korvo-tolka-reply-input
+xdotool type --delay 25 -- "ok"
+xdotool key Return
+sent_reply() {
+  jq -e 'select(.request == "chat.send" and .params.content == "ok"
+                and .params.reply.who == "Bea" and .params.reply.text == "fourth line")' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "B logs chat.send with the reply to her line" within 20 sent_reply
+check "the pane reads THREAD · 1 REPLY" \
+  within 10 eval '[ "$(texts_of korvo-tolka-thread-title korvo-)" = "THREAD · 1 REPLY" ]'
+import -window root "${shot%.png}_thread.png" 2>/dev/null || fail "no screenshot of the thread"
+click_id korvo-tolka-thread-close
+check "the close chip closes the thread" within 10 eval '! has_id korvo-tolka-thread-pane'
+# The composer kept its draft: Enter there sends it, without a quote.
+click_id korvo-tolka-composer
+xdotool key Return
+sent_draft() {
+  jq -e 'select(.request == "chat.send" and .params.content == "draft" and .params.reply == null)' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "the composer kept its draft: Enter sends it" within 20 sent_draft
+
+# The channel's info chip opens its pane: Bea online among the members; Remove, then Confirm,
+# on her row removes her, and B hears of it.
+click_id "korvo-tolka-channel-$ops_id"
+check "a click on ops opens its thread" \
+  within 10 eval '[ "$(texts_of korvo-tolka-title korvo-)" = "#ops" ]'
+click_id korvo-tolka-about-toggle
+bea_member=korvo-tolka-channel-member-$b_id
+check "the channel pane lists Bea" within 10 eval 'texts_of "$bea_member" korvo-tolka-channel-member- | grep -qxF Bea'
+check "she is online" within 20 eval 'texts_of "$bea_member" korvo-tolka-channel-member- | grep -qxF online'
+import -window root "${shot%.png}_channel.png" 2>/dev/null || fail "no screenshot of the channel"
+remove_bea=korvo-tolka-channel-remove-$b_id
+click_id "$remove_bea"
+# The texts drawn inside the box of element $1.
+texts_in() {
+  last_tree | jq -r --arg id "$1" '(.elements[] | select(.id == $id)) as $b | .elements[]
+    | select(.text and .x >= $b.x and .y >= $b.y and .x < $b.x + $b.w and .y < $b.y + $b.h)
+    | .text'
+}
+check "Remove arms her removal" within 10 eval '[ "$(texts_in "$remove_bea")" = Confirm ]'
+click_id "$remove_bea"
+removed_bea() {
+  jq -e --arg b "$b_id" 'select(.request == "chan.send" and ((.params.removed // []) | index($b)))' \
+    "$work/b.out" >/dev/null 2>&1
+}
+check "Confirm makes B log chan.send with her removal" within 20 removed_bea
+check "her row leaves the pane" within 20 eval '! has_id "$bea_member"'
+# The owner invites Dan, who is no member: D learns the channel. (The pane is laid out anew once
+# her row is gone, so the button is looked up after that.)
+check "Dan is offered for an invitation" within 10 has_id "korvo-tolka-channel-invite-$d_id"
+click_id "korvo-tolka-channel-invite-$d_id"
+d_added() {
+  jq -e --arg d "$d_id" 'select(.request == "chan.send" and ((.params.added // []) | index($d)))' \
+    "$work/d.out" >/dev/null 2>&1
+}
+check "Invite makes D log chan.send adding Dan" within 30 d_added ||
+  { grep -v health "$work/d.out" | tail -5; texts_of korvo-tolka-notice; }
+# Leaving forgets ops here: its row leaves the sidebar and no thread stays open.
+click_id korvo-tolka-channel-leave
+check "Leave channel removes ops from the sidebar" within 10 eval '! has_id "korvo-tolka-channel-$ops_id"'
+check "and closes its pane" within 10 eval '! has_id korvo-tolka-channel-pane'
+
 # With B stopped the next line waits in the outbox; its Discard removes it.
+click_id "korvo-tolka-person-$b_id"
+within 10 eval '[ "$(texts_of korvo-tolka-title korvo-)" = Bea ]' || fail "her thread did not open again"
 kill "$b_pid" 2>/dev/null
 wait "$b_pid" 2>/dev/null
 outbox_row() { ids | grep -m1 '^korvo-tolka-outbox-'; }

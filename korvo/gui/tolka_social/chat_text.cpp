@@ -187,6 +187,16 @@ std::vector<std::string> member_names(std::span<const chat_rows::ContactRow> con
   return names;
 }
 
+std::vector<std::pair<std::string, std::string>> collect_member_names(
+    std::span<const chat_rows::AgentRow> agents) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& agent : agents) {
+    if (agent.reach == chat_rows::AgentReach::Online)
+      found.emplace_back(agent.id, chat_rows::display_name(agent));
+  }
+  return found;
+}
+
 std::vector<std::string> watched_ids(std::span<const tolka_social::Watched> watched) {
   std::vector<std::string> ids;
   for (const auto& entry : watched) ids.push_back(entry.id);

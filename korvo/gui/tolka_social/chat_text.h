@@ -60,6 +60,9 @@ std::vector<chat_rows::ContactRow> non_members(std::span<const chat_rows::Contac
 // The contact's name of each member, else the first 8 characters of its ID.
 std::vector<std::string> member_names(std::span<const chat_rows::ContactRow> contacts,
                                       std::span<const std::string> members);
+// The agents whose reach is online, as (id, display name), in the snapshot's order.
+std::vector<std::pair<std::string, std::string>> collect_member_names(
+    std::span<const chat_rows::AgentRow> agents);
 std::vector<std::string> watched_ids(std::span<const tolka_social::Watched> watched);
 
 }  // namespace korvo::gui::tolka_chat

@@ -124,6 +124,22 @@ TEST(ChatText, TargetsAndListSelections) {
   const auto with_bo = channels_with_member(channels, "bo-device");
   ASSERT_EQ(with_bo.size(), 1u);
   EXPECT_EQ(with_bo[0].channel.id, "g");
+
+  // Only agents that are online are offered, by their display names, in the snapshot's order.
+  const auto agent = [](std::string id, std::string name, chat_rows::AgentReach reach) {
+    chat_rows::AgentRow row;
+    row.id = std::move(id);
+    row.name = std::move(name);
+    row.reach = reach;
+    return row;
+  };
+  std::vector<chat_rows::AgentRow> agents{agent("a0", "zed", chat_rows::AgentReach::Online),
+                                          agent("a1", "off", chat_rows::AgentReach::Stopped),
+                                          agent("a2", "try", chat_rows::AgentReach::Trying),
+                                          agent("a3", "bot", chat_rows::AgentReach::Online)};
+  agents[3].alias = "Bot";
+  using Named = std::pair<std::string, std::string>;
+  EXPECT_EQ(collect_member_names(agents), (std::vector<Named>{{"a0", "zed"}, {"a3", "Bot"}}));
 }
 
 }  // namespace
