@@ -23,7 +23,7 @@ using korvo_ui::px;
 using style::ButtonKind;
 using style::to_hsla;
 
-constexpr float kMinPaneText = 8;
+constexpr float kMinChannelText = 8;
 constexpr float kButtonHeight = 24;
 constexpr float kButtonPadding = 8;
 constexpr std::size_t kShortId = 8;
@@ -38,7 +38,7 @@ struct Pane {
   bool owner;
 };
 
-std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_click(
+std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> click_handler(
     std::function<void()> f) {
   return [f = std::move(f)](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
     if (f) f();
@@ -56,7 +56,7 @@ Element ghost(const Pane& p, std::string id, std::string label, ButtonKind kind,
   return style::text_button_ghost(std::move(id), std::move(label), kind, p.theme, p.small,
                                   kButtonHeight, kButtonPadding)
       .flex_shrink_0()
-      .on_click(on_click(std::move(click)));
+      .on_click(click_handler(std::move(click)));
 }
 
 Element label(const style::Rgba& color, std::string text) {
@@ -221,9 +221,9 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
                s,
                *row,
                in.theme,
-               std::max(in.font_size, kMinPaneText),
-               std::max(in.font_size - 1, kMinPaneText),
-               std::max(in.font_size - 2, kMinPaneText),
+               std::max(in.font_size, kMinChannelText),
+               std::max(in.font_size - 1, kMinChannelText),
+               std::max(in.font_size - 2, kMinChannelText),
                owns_channel(s, *row)};
 
   Element header = div()
@@ -238,7 +238,7 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
                        .child(sized_text(p.theme.muted, "CHANNEL", p.small))
                        .child(style::status_chip("korvo-tolka-channel-close",
                                                  style::icon_bytes("x"), false, p.theme)
-                                  .on_click(on_click(actions.close)));
+                                  .on_click(click_handler(actions.close)));
 
   Element body = div()
                      .id("korvo-tolka-channel-scroll")
@@ -270,7 +270,7 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
   body.child(style::text_button("korvo-tolka-channel-leave", "Leave channel", ButtonKind::Danger,
                                 p.theme, true, p.small, kButtonHeight, kButtonPadding)
                  .self_start()
-                 .on_click(on_click(actions.leave)));
+                 .on_click(click_handler(actions.leave)));
 
   return div()
       .id("korvo-tolka-channel-pane")
