@@ -121,11 +121,22 @@ TEST(ProcessSamples, NamesAreTheFullNamesOfTheKernelsAndTheMainThreadIsMain) {
 }
 
 TEST(ProcessSamples, ResidentBytesAreTheKernelsVmRss) {
-  const auto reading = take_process_sample();
-  ASSERT_TRUE(reading);
-  const double rss = static_cast<double>(vm_rss());
-  // Read a moment apart: within a megabyte.
-  EXPECT_NEAR(static_cast<double>(reading->usage.resident), rss, 1 << 20);
+  // The sample and VmRSS are read a moment apart, and memory moves meanwhile (a sanitizer's
+  // allocator maps and touches megabytes at a time): a sample counts only when VmRSS stood still
+  // across it, and then it must read what the kernel read.
+  constexpr std::uint64_t kStill = 256 << 10;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::uint64_t before = vm_rss();
+    const auto reading = take_process_sample();
+    const std::uint64_t after = vm_rss();
+    ASSERT_TRUE(reading);
+    if ((before > after ? before - after : after - before) > kStill) continue;
+    SCOPED_TRACE(::testing::Message() << "VmRSS " << before << " then " << after);
+    EXPECT_GE(reading->usage.resident + kStill, std::min(before, after));
+    EXPECT_LE(reading->usage.resident, std::max(before, after) + kStill);
+    return;
+  }
+  FAIL() << "VmRSS never stood still across a sample";
 }
 
 TEST(ProcessSamples, AThreadSpinningForThreeSecondsShowsAboutOneCore) {

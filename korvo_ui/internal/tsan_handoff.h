@@ -32,6 +32,9 @@ inline void tsan_acquire([[maybe_unused]] const void* at) {
 // A function passed by value into a Qt queue (QMetaObject::invokeMethod). Qt copies or moves the
 // functor into storage of its own before it publishes it; each copy releases on its own address,
 // and the copy that is finally called (or dropped) acquires on it before it touches its captures.
+// Qt counts its references to that storage, so the posting thread may drop the last one after
+// the receiving thread ran the call: the call releases again once it returns, and the destructor's
+// acquire then orders what the call did to the captures before their destruction.
 class HandedOffCall {
  public:
   explicit HandedOffCall(std::function<void()> f) : f_(std::move(f)) { tsan_release(this); }
@@ -44,6 +47,7 @@ class HandedOffCall {
   void operator()() {
     tsan_acquire(this);
     f_();
+    tsan_release(this);
   }
 
  private:

@@ -95,6 +95,12 @@ place_saved() {
   sqlite3 "$db" "SELECT body FROM docs WHERE name = 'ui_state'" 2>/dev/null |
     grep -qF '"x":0.0,"y":0.0,"width":1600.0,"height":1000.0'
 }
+# Sets `weird` to the id of the tab that reads `we"ird  120`, if one does.
+find_weird_tab() {
+  weird=$(last_tree | jq -r '.elements[] | select(.id and (.id | startswith("korvo-database-table-"))) | .id' |
+    while read -r tab; do [ "$(text_in "$tab")" = 'we"ird  120' ] && echo "$tab"; done | head -1)
+  [ -n "$weird" ]
+}
 first_row_is_database() { [[ "$(text_in korvo-palette-0)" == Database* ]]; }
 dump() { sqlite3 "$db" .dump | tee "$shots/dump-$1.sql" | md5sum; }
 shot() { import -window root "$shots/$1.png"; }
@@ -145,9 +151,9 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   wait_for first_row_is_database
   xdotool key Return
   wait_for has_id korvo-page-database
-  weird=$(last_tree | jq -r '.elements[] | select(.id and (.id | startswith("korvo-database-table-"))) | .id' |
-    while read -r tab; do [ "$(text_in "$tab")" = 'we"ird  120' ] && echo "$tab"; done | head -1)
-  check "a tab reads we\"ird  120" test -n "$weird"
+  # The page opens before its worker has read the tables: their tabs come with the read.
+  weird=
+  check "a tab reads we\"ird  120" wait_for find_weird_tab
   wait_for gone korvo-palette-list
   # The body keeps its scroll position from the first visit.
   [ -n "$weird" ] && reveal "$weird" && click "$weird"
