@@ -105,7 +105,9 @@ if ! id=$(main_window $pid); then
   finish
 fi
 xdotool windowactivate --sync "$id" 2>/dev/null
-xdotool key --window "$id" ctrl+shift+comma
+# Typed at the focused main window: a key event sent to a window id leaves the key held in the
+# server, whose auto-repeat then opens an Appearances window every 40 ms.
+xdotool key ctrl+shift+comma
 win=
 wait_for bash -c "xdotool search --onlyvisible --name '^Appearances\$' >/dev/null"
 win=$(xdotool search --onlyvisible --name '^Appearances$' 2>/dev/null | head -1)
