@@ -82,6 +82,26 @@ TEST(PlatformText, TextRightAfterACtrlPressIsDroppedFor150Ms) {
   EXPECT_EQ(w.text(), "ka");
 }
 
+// Ctrl+A as a keyboard sends it: the Ctrl key's own press, A with Ctrl, then both releases. The
+// releases start no new wait: typing replaces the selection once 150 ms have passed since A.
+TEST(PlatformText, TypingAfterCtrlAReplacesTheTextOnce150MsHavePassed) {
+  FieldWindow w("abc");
+  w.focus();
+  const korvo_ui::Modifiers ctrl{true, false, false, false};
+  w.t.window().key_down(korvo_ui::KeyDownEvent{{ctrl, "", {}}, ""});
+  EXPECT_TRUE(w.t.key("ctrl-a"));
+  EXPECT_EQ(w.selection(), (std::pair<std::size_t, std::size_t>(0, 3)));
+  w.t.advance(100ms);
+  w.t.window().key_up(korvo_ui::KeyUpEvent{{ctrl, "a", {}}});
+  w.t.window().key_up(korvo_ui::KeyUpEvent{{ctrl, "", {}}});
+  w.t.advance(49ms);
+  EXPECT_TRUE(w.t.key("x"));
+  EXPECT_EQ(w.text(), "abc") << "149 ms after the A press";
+  w.t.advance(1ms);
+  for (const char* key : {"x", "y", "z"}) EXPECT_TRUE(w.t.key(key));
+  EXPECT_EQ(w.text(), "xyz");
+}
+
 TEST(PlatformText, AClipboardItemFromTheTextEntryIsCommittedLikeTypedText) {
   FieldWindow w("a");
   w.field.update([](TextInput& t, korvo_ui::Context& cx) {

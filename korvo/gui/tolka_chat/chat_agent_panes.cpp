@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "korvo/gui/style/brand_marks.h"
-#include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/tolka_chat/chat_captions.h"
 #include "korvo/gui/tolka_chat/chat_row.h"
@@ -29,7 +28,6 @@ constexpr std::size_t kInstructionLines = 40;
 constexpr std::size_t kClosedShown = 5;
 
 float pane_text(const PaneLook& look) { return std::max(look.font_size - 1, kMinPaneText); }
-float small_text(const PaneLook& look) { return std::max(look.font_size - 2, kMinPaneText); }
 
 std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_click(
     std::function<void()> f) {
@@ -188,49 +186,6 @@ std::string about_model(const chat_rows::AgentRow& agent) {
   }
   if (agent.about && agent.about->model) return model_label(*agent.about->model);
   return "none: no provider key is set";
-}
-
-Element pane_header(const PaneLook& look, std::string title, std::string close_id,
-                    std::function<void()> close) {
-  return div()
-      .flex()
-      .flex_row()
-      .items_center()
-      .justify_between()
-      .px(px(12))
-      .py(px(6))
-      .child(div()
-                 .text_size(px(small_text(look)))
-                 .text_color(to_hsla(look.theme.muted))
-                 .child(korvo_ui::text(std::move(title))))
-      .child(style::status_chip(std::move(close_id), style::icon_bytes("x"), false, look.theme)
-                 .on_click(on_click(std::move(close))));
-}
-
-Element device_fact(const PaneLook& look, const style::Rgba& color, std::string_view id) {
-  const std::size_t half = (id.size() + 1) / 2;
-  Element lines = div().flex().flex_col().text_color(to_hsla(color));
-  lines.child(div().child(korvo_ui::text(std::string(id.substr(0, half)))));
-  if (id.size() > half) lines.child(div().child(korvo_ui::text(std::string(id.substr(half)))));
-  return captioned(look.theme.muted, "Device", std::move(lines), small_text(look));
-}
-
-Element pane_frame(Element header, Element scroll) {
-  return div()
-      .flex()
-      .flex_col()
-      .h_full()
-      .min_h_0()
-      .child(std::move(header))
-      .child(std::move(scroll)
-                 .flex()
-                 .flex_col()
-                 .gap(px(6))
-                 .flex_1()
-                 .min_h_0()
-                 .px(px(12))
-                 .pb(px(12))
-                 .overflow_y_scroll());
 }
 
 Element render_about_pane(const chat_rows::AgentRow& agent, const ExpandedSet& expanded,

@@ -11,16 +11,10 @@
 #include <string>
 
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/style/theme.h"
+#include "korvo/gui/tolka_chat/chat_pane_parts.h"
 #include "korvo_ui/element.h"
 
 namespace korvo::gui::tolka_chat {
-
-// The theme and the interface font size the panes draw with.
-struct PaneLook {
-  const style::Theme& theme;
-  float font_size = 13;
-};
 
 // "Host": the non-empty ones of hostname and platform, joined with " · ".
 std::string about_host(const korvo_client::tolka::About& about);
@@ -43,13 +37,5 @@ std::string routine_detail(const korvo_client::tolka::Routine& routine, std::uin
 // The work pane of `agent`, whose open work is known; `now` in ms since 1970.
 korvo_ui::Element render_work_pane(const chat_rows::AgentRow& agent, std::uint64_t now,
                                    const PaneLook& look, std::function<void()> close);
-
-// A pane's header: `title` upper-cased in muted, and the close chip `close_id`.
-korvo_ui::Element pane_header(const PaneLook& look, std::string title, std::string close_id,
-                              std::function<void()> close);
-// "Device" over a device ID in `color`, in two halves, which a pane cannot fit on one line.
-korvo_ui::Element device_fact(const PaneLook& look, const style::Rgba& color, std::string_view id);
-// The pane's column: the header over the scrolling column `scroll`.
-korvo_ui::Element pane_frame(korvo_ui::Element header, korvo_ui::Element scroll);
 
 }  // namespace korvo::gui::tolka_chat

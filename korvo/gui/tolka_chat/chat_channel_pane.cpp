@@ -8,8 +8,8 @@
 
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
-#include "korvo/gui/style/icons.h"
 #include "korvo/gui/tolka_chat/chat_captions.h"
+#include "korvo/gui/tolka_chat/chat_pane_parts.h"
 #include "korvo/gui/tolka_chat/chat_row.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_social/chat_text.h"
@@ -226,29 +226,7 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
                std::max(in.font_size - 2, kMinChannelText),
                owns_channel(s, *row)};
 
-  Element header = div()
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .justify_between()
-                       .px(px(12))
-                       .py(px(6))
-                       .border_b()
-                       .border_color(to_hsla(p.theme.border))
-                       .child(sized_text(p.theme.muted, "CHANNEL", p.small))
-                       .child(style::status_chip("korvo-tolka-channel-close",
-                                                 style::icon_bytes("x"), false, p.theme)
-                                  .on_click(click_handler(actions.close)));
-
-  Element body = div()
-                     .id("korvo-tolka-channel-scroll")
-                     .flex()
-                     .flex_col()
-                     .flex_1()
-                     .min_h_0()
-                     .overflow_y_scroll()
-                     .gap(px(8))
-                     .p(px(12));
+  Element body = div().id("korvo-tolka-channel-scroll");
   body.child(
       div()
           .flex()
@@ -272,17 +250,14 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
                  .self_start()
                  .on_click(click_handler(actions.leave)));
 
-  return div()
+  const PaneLook look{p.theme, in.font_size};
+  return pane_frame(pane_header(look, "CHANNEL", "korvo-tolka-channel-close", actions.close,
+                                HeaderRule::Below),
+                    std::move(body), PaneSpacing{.gap = 8, .top = 12})
       .id("korvo-tolka-channel-pane")
-      .flex()
-      .flex_col()
-      .h_full()
-      .min_h_0()
       .font_family(in.ui_family)
       .text_size(px(p.body))
-      .text_color(to_hsla(p.theme.fg))
-      .child(std::move(header))
-      .child(std::move(body));
+      .text_color(to_hsla(p.theme.fg));
 }
 
 void close_channel_pane(ChatState& state) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/tolka_chat/chat_agent_panes.h"
+#include "korvo/gui/tolka_chat/chat_pane_parts.h"
 #include "korvo_ui/element.h"
 
 namespace korvo::gui::tolka_chat {

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include <QColor>
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -253,6 +256,21 @@ TEST(ChannelPane, InvitationsLeavingAndNoPane) {
   s.open = chat_rows::PersonThread{kAnn};
   w.show(s);
   EXPECT_TRUE(w.has("no-pane")) << "not a channel";
+}
+
+TEST(ChannelPane, ARuleUnderTheHeaderAndRoomAboveTheTitle) {
+  ChannelWindow w;
+  w.show(ops(kMe));
+  const QImage image = w.t.render_image();
+  const QRectF body = *w.t.bounds("korvo-tolka-channel-scroll");
+  const int x = static_cast<int>(body.center().x());
+  const int rule = static_cast<int>(body.top()) - 1;
+  const style::Rgba& border = w.theme.border;
+  EXPECT_EQ(image.pixelColor(x, rule).rgba(),
+            QColor::fromRgbF(border.r, border.g, border.b, border.a).rgba())
+      << "the header's last pixel row is the rule";
+  EXPECT_EQ(image.pixelColor(x, rule - 1).alpha(), 0) << "one pixel high";
+  EXPECT_EQ(w.t.bounds("korvo-tolka-channel-title")->top(), body.top() + 12);
 }
 
 tk::TranscriptItem line(std::uint64_t id, tk::ItemRole role, std::string text) {
