@@ -23,8 +23,8 @@ class KorvoView;
 struct NotesSurfaceView {
   md_notes::NoteSurface surface = md_notes::NoteSurface::Files;
   std::string path;  // the file on the surface; empty: none
-  text_input::TextSelection selection;
-  std::shared_ptr<const std::vector<markdown::MdBlock>> blocks;
+  text_input::TextSelection selection{};
+  std::shared_ptr<const std::vector<markdown::MdBlock>> blocks{};
   // Clears the surface's live selection (the frame's copy above stays as it was).
   void (*clear_selection)(KorvoView& view) = nullptr;
 };
