@@ -26,9 +26,9 @@ using text_input::TextSelection;
 // Lines 12, 13 and 14 hold a heading, a paragraph and a list: three blocks.
 constexpr std::string_view kGuide = "\n\n\n\n\n\n\n\n\n\n\n## Setup\nRun make twice.\n- Then stop.\n";
 
-TextSelection selected(MdPoint anchor, MdPoint head) { return {true, anchor, head, false}; }
-const TextSelection kHeading = selected({{0, 0}, 0}, {{0, 0}, 5});
-const TextSelection kAllThree = selected({{2, 0}, 10}, {{0, 0}, 0});  // dragged upwards
+TextSelection md_selection(MdPoint anchor, MdPoint head) { return {true, anchor, head, false}; }
+const TextSelection kHeading = md_selection({{0, 0}, 0}, {{0, 0}, 5});
+const TextSelection kAllThree = md_selection({{2, 0}, 10}, {{0, 0}, 0});  // dragged upwards
 
 int selections_cleared = 0;
 
@@ -121,9 +121,9 @@ TEST(NotesComposer, DraftsCaptionsKeysAndWidths) {
        427, "NOTE \u00b7 LINES 12\u201314", 487, true, "fix\n", ""},
       {"Escape closes it and the text stays", 13, kHeading, "keep me", "escape", 420,
        "NOTE \u00b7 LINE 12", 480, false, "keep me", ""},
-      {"past the rendered blocks", 13, selected({{0, 0}, 0}, {{7, 0}, 0}), "", "", 420,
+      {"past the rendered blocks", 13, md_selection({{0, 0}, 0}, {{7, 0}, 0}), "", "", 420,
        "NOTE \u00b7 EXCERPT", 480, true, "", ""},
-      {"equal ends", 13, selected({{1, 0}, 3}, {{1, 0}, 3}), "", "", 0, "", 0, false, "", ""},
+      {"equal ends", 13, md_selection({{1, 0}, 3}, {{1, 0}, 3}), "", "", 0, "", 0, false, "", ""},
       {"still dragging", 13, TextSelection{true, {{0, 0}, 0}, {{0, 0}, 5}, true}, "", "", 0, "", 0,
        false, "", ""},
   };
@@ -181,7 +181,7 @@ TEST(NotesComposer, CopyPutsThePlainTextOnTheClipboard) {
   w.view->desktop = desktop;
   w.view.update([&](KorvoView& v, korvo_ui::Context& cx) {
     md_notes_view::copy_md_selection(v, cx, w.surface(kHeading));
-    md_notes_view::copy_md_selection(v, cx, w.surface(selected({{1, 0}, 2}, {{1, 0}, 2})));
+    md_notes_view::copy_md_selection(v, cx, w.surface(md_selection({{1, 0}, 2}, {{1, 0}, 2})));
   });
   EXPECT_EQ(desktop->clipboard, std::vector<std::string>{"Setup"}) << "equal ends copy nothing";
   EXPECT_EQ(w.last_toast(), "Copied");
@@ -203,9 +203,8 @@ TEST(NotesComposer, SaveAndSendTicksOnlyTheNewNoteAndOpensTheList) {
   EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{3}));
   EXPECT_TRUE(w.notes().md_list_open);
   w.draw(w.surface({}));
-  EXPECT_EQ(w.canvas.text("korvo-md-notes-list").value_or("").find("1 of 3 to send") !=
-                std::string::npos,
-            true);
+  EXPECT_NE(w.canvas.text("korvo-md-notes-list").value_or("").find("1 of 3 to send"),
+            std::string::npos);
 }
 
 TEST(NotesComposer, ThePencilEditsInPlaceAndADeletedNotesEditChangesNothing) {
