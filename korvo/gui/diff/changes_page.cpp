@@ -26,6 +26,7 @@
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/session/host_targets.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/notes_surface.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/splitter_state.h"
 #include "korvo_ui/window.h"
@@ -124,8 +125,12 @@ void keep_page_rows(ChangesView& page, korvo_ui::Window& window, bool split) {
   if (rows.again || review_again) window.request_frame();
 }
 
+// The previewed file's selection, once a note has taken it.
+void clear_review_selection(KorvoView& v) { v.pages.get<ChangesView>().review_selection = {}; }
+
 // The previewed Markdown file's review, its note rows drawn from this frame's inputs.
-Element changes_review(KorvoView& v, ChangesView& page, std::shared_ptr<const ChangesRows> rows) {
+Element changes_review(KorvoView& v, korvo_ui::Window& window, ChangesView& page,
+                       std::shared_ptr<const ChangesRows> rows) {
   DiffState& state = page.diff;
   diff_model::PreviewScroll* scroll =
       state.preview && state.preview->content ? &state.preview->content->scroll : nullptr;
@@ -154,9 +159,13 @@ Element changes_review(KorvoView& v, ChangesView& page, std::shared_ptr<const Ch
           cx.notify();
         });
       },
-      [&v, path = state.selection ? state.selection->second : std::string()] {
+      [&v, &window, path = state.selection ? state.selection->second : std::string(),
+       selection = page.review_selection,
+       blocks = scroll != nullptr ? state.preview->content->parsed : nullptr] {
         if (path.empty()) return std::vector<Element>();
-        return calls::md_notes_bar(v, md_notes::NoteSurface::Changes, path);
+        return calls::md_notes_bar(v, window,
+                                   {md_notes::NoteSurface::Changes, path, selection, blocks,
+                                    &clear_review_selection});
       }};
   return md_view::render_changes_review(review);
 }
@@ -183,7 +192,7 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
                })
             .size_full();
       },
-      [&v, &page, rows] { return changes_review(v, page, rows); },
+      [&v, &window, &page, rows] { return changes_review(v, window, page, rows); },
   };
 
   Element area = korvo_ui::div().flex().flex_1().min_h_0().min_w_0();

@@ -30,6 +30,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/session/endpoint_view.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/notes_surface.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo_client/git_paths.h"
 
@@ -257,8 +258,14 @@ Element disk_prompt(KorvoView& v, float f) {
                  .on_click(view_click(v.self, &files_keep_mine)));
 }
 
+// The open document's selection, once a note has taken it.
+void clear_document_selection(KorvoView& v) {
+  auto& open = v.pages.get<files::FilesView>().tab.doc;
+  if (files::DocText* text = open ? open->text() : nullptr) text->selection = {};
+}
+
 // The open Markdown document rendered: its blocks in the review list, selectable.
-Element markdown_review(KorvoView& v, files::OpenDoc& doc) {
+Element markdown_review(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc) {
   Element area = div().id("korvo-files-doc-review").size_full().min_h(px(0));
   files::DocText* text = doc.text();
   if (!text || !text->rendered) return area;
@@ -288,7 +295,13 @@ Element markdown_review(KorvoView& v, files::OpenDoc& doc) {
           if (live && step(live->selection)) cx.notify();
         });
       },
-      [&v, path = doc.path] { return calls::md_notes_bar(v, md_notes::NoteSurface::Files, path); }};
+      [&v, &window, path = doc.path, selection = text->selection,
+       blocks = std::shared_ptr<const std::vector<markdown::MdBlock>>(text->rendered,
+                                                                       &text->rendered->blocks)] {
+        return calls::md_notes_bar(v, window,
+                                   {md_notes::NoteSurface::Files, path, selection, blocks,
+                                    &clear_document_selection});
+      }};
   area.child(md_view::render_review(in));
   return area;
 }
@@ -312,7 +325,7 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
                      .border_r(1)
                      .border_color(style::to_hsla(t.border))
                      .child(std::move(editor)))
-          .child(div().flex().flex_col().flex_1().min_w_0().h_full().child(markdown_review(v, doc)));
+          .child(div().flex().flex_col().flex_1().min_w_0().h_full().child(markdown_review(v, window, doc)));
     }
     case DocBody::Editor:
     case DocBody::ReadOnlyEditor:
@@ -321,7 +334,7 @@ Element body(KorvoView& v, korvo_ui::Window& window, files::OpenDoc& doc, files:
     case DocBody::WaitingForEditor:
       return style::centered_notice_static("Loading\xE2\x80\xA6", t, a);
     case DocBody::MarkdownReview:
-      return markdown_review(v, doc);
+      return markdown_review(v, window, doc);
     case DocBody::TooLarge:
       return style::centered_notice_static("This file is too large to edit here", t, a);
     case DocBody::Image: {

@@ -14,6 +14,7 @@
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
+#include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/svg_document.h"
 
 namespace korvo::gui::md_notes_view {
@@ -44,10 +45,21 @@ Element small(const NotesBarInputs& in, std::string text, float k, bool muted = 
       .child(korvo_ui::text(std::move(text)));
 }
 
-Element button(const NotesBarInputs& in, std::string id, std::string label, NotesAction action) {
-  return style::text_button(std::move(id), std::move(label), style::ButtonKind::Ghost, in.theme,
-                            true, style::sized(in.ui_size, -1), kButtonHeight, kButtonPadding)
+Element button(const NotesBarInputs& in, std::string id, std::string label, NotesAction action,
+               style::ButtonKind kind = style::ButtonKind::Ghost) {
+  return style::text_button(std::move(id), std::move(label), kind, in.theme, true,
+                            style::sized(in.ui_size, -1), kButtonHeight, kButtonPadding)
       .on_click(on_left_click(in, std::move(action)));
+}
+
+// `card` as an overlay over the review that eases in the first time `id` is drawn: its bottom
+// right corner where it sits in the column of the notes' elements, kept inside the window.
+Element overlay_card(std::string id, Element card) {
+  return korvo_ui::deferred(
+      korvo_ui::anchored(std::nullopt, korvo_ui::Corner::BottomRight)
+          .child(std::move(card).with_animation(
+              id + "-enter", style::with_ease_out(korvo_ui::Animation{style::kFadeInDuration}),
+              [](Element e, float t) { return std::move(e).opacity(t); })));
 }
 
 Element note_row(const NotesBarInputs& in, const ExcerptNote& note, bool ticked) {
@@ -71,6 +83,10 @@ Element note_row(const NotesBarInputs& in, const ExcerptNote& note, bool ticked)
               .cursor_pointer()
               .on_click(on_left_click(in, ToggleTick{note.id})))
       .child(std::move(text))
+      .child(style::square_icon_button("korvo-md-edit-" + id, style::icon_bytes("pencil"),
+                                       style::ButtonKind::Ghost, in.theme, kButtonHeight)
+                 .flex_shrink_0()
+                 .on_click(on_left_click(in, EditNote{note.id})))
       .child(style::square_icon_button("korvo-md-delete-" + id, style::icon_bytes("trash-2"),
                                        style::ButtonKind::Ghost, in.theme, kButtonHeight)
                  .flex_shrink_0()
@@ -191,9 +207,62 @@ Element render_list(const NotesBarInputs& in) {
       .child(std::move(agents));
 }
 
+Element render_selection_bar(const NotesBarInputs& in, std::size_t words) {
+  const std::string id = fmt::format("korvo-md-bar-{}", md_notes::surface_suffix(in.surface));
+  Element card = style::floating_card(in.theme)
+                     .id(id)
+                     .w(px(card_width(kSelectionBarWidth, in.ui_size)))
+                     .px(rem(0.75))
+                     .py(rem(0.5))
+                     .flex_row()
+                     .items_center()
+                     .child(small(in, words_label(words), -1).flex_1())
+                     .child(button(in, id + "-copy", "Copy", CopySelection{}))
+                     .child(button(in, id + "-note", "Add note", AddNote{}));
+  return overlay_card(id, std::move(card));
+}
+
+Element render_composer(const NotesBarInputs& in, const NoteDraft& draft) {
+  const float s = in.ui_size;
+  Element field = div()
+                      .id("korvo-md-composer-field")
+                      .w_full()
+                      .min_h(px(style::sized(s, 35)))
+                      .p(rem(0.5))
+                      .rounded(px(style::corner_radius()))
+                      .border_1()
+                      .border_color(style::to_hsla(in.theme.border))
+                      .bg(style::to_hsla(in.theme.window_bg));
+  if (in.composer_field) field.child(in.composer_field());
+  Element card = style::floating_card(in.theme)
+                     .id("korvo-md-composer")
+                     .w(px(card_width(kComposerWidth, s)))
+                     .p(rem(0.75))
+                     .child(style::muted_label(in.theme, composer_caption(draft), style::sized(s, -2))
+                                .id("korvo-md-composer-caption"))
+                     .child(small(in, draft.quote, -1).line_clamp(4).italic())
+                     .child(std::move(field))
+                     .child(div()
+                                .flex()
+                                .flex_row()
+                                .justify_end()
+                                .gap(rem(0.5))
+                                .child(button(in, "korvo-md-note-cancel", "Cancel", CancelNote{}))
+                                .child(button(in, "korvo-md-note-save", "Save", SaveNote{false},
+                                              style::ButtonKind::Secondary))
+                                .child(button(in, "korvo-md-note-save-send", "Save & send\u2026",
+                                              SaveNote{true}, style::ButtonKind::Primary)));
+  return overlay_card("korvo-md-composer", std::move(card));
+}
+
 std::vector<Element> render_bar(const NotesBarInputs& in) {
   std::vector<Element> out;
   if (!in.target) return out;
+  if (in.draft != nullptr) {
+    out.push_back(render_composer(in, *in.draft));
+  } else if (in.selection_words) {
+    out.push_back(render_selection_bar(in, *in.selection_words));
+  }
   const std::size_t count = notes_of_file(in.notes, *in.target).size();
   if (count == 0) return out;
   if (in.list_open) {

@@ -129,6 +129,57 @@ TEST(NotesBar, AgentRowsDoNothingWhileNothingIsTicked) {
   EXPECT_TRUE(bar.actions.empty());
 }
 
+TEST(NotesBar, WordsAreRunsOfNonWhiteSpace) {
+  const struct {
+    std::string_view text;
+    std::string label;
+  } kCases[] = {{"", "0 words"},
+                {"one", "1 word"},
+                {"  one\n\ttwo  three ", "3 words"},
+                {"a-b,c d", "2 words"},
+                {"\n\n", "0 words"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(words_label(word_count(c.text)), c.label);
+  }
+}
+
+TEST(NotesBar, TheSelectionBarTheComposerAndThePencilHandBackTheirClicks) {
+  Bar bar;
+  auto in = bar.in(true);
+  in.selection_words = 1;
+  in.surface = NoteSurface::Changes;
+  auto w = std::make_unique<korvo_ui::TestWindow>(QSizeF(900, 900));
+  w->set_root_render([&](korvo_ui::Window&) {
+    korvo_ui::Element root = korvo_ui::div().size_full().flex().flex_col();
+    for (auto& e : render_bar(in)) root.child(std::move(e));
+    return root;
+  });
+  w->draw();
+  EXPECT_NE(w->text("korvo-md-bar-diff").value_or("").find("1 word"), std::string::npos);
+  w->click("korvo-md-bar-diff-copy");
+  w->click("korvo-md-bar-diff-note");
+  w->click("korvo-md-edit-3");
+
+  const NoteDraft draft{NoteDraft::New{}, "quoted", std::nullopt, NoteSurface::Changes, {}};
+  in.draft = &draft;
+  in.composer_field = [] { return korvo_ui::div().id("field"); };
+  w->draw();
+  EXPECT_FALSE(w->bounds("korvo-md-bar-diff")) << "the composer instead of the bar";
+  EXPECT_TRUE(w->bounds("field"));
+  EXPECT_TRUE(w->bounds("korvo-md-notes-list")) << "with the list below it";
+  w->click("korvo-md-note-cancel");
+  w->click("korvo-md-note-save");
+  w->click("korvo-md-note-save-send");
+  ASSERT_EQ(bar.actions.size(), 6u);
+  EXPECT_TRUE(std::holds_alternative<CopySelection>(bar.actions[0]));
+  EXPECT_TRUE(std::holds_alternative<AddNote>(bar.actions[1]));
+  EXPECT_EQ(std::get<EditNote>(bar.actions[2]).id, 3u);
+  EXPECT_TRUE(std::holds_alternative<CancelNote>(bar.actions[3]));
+  EXPECT_FALSE(std::get<SaveNote>(bar.actions[4]).send);
+  EXPECT_TRUE(std::get<SaveNote>(bar.actions[5]).send);
+}
+
 TEST(NotesBar, RowCaptions) {
   ExcerptNote n = note(1, "a.md", std::pair{12u, 12u});
   EXPECT_EQ(row_caption(n), "line 12");

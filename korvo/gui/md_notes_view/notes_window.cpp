@@ -3,11 +3,15 @@
 #include <utility>
 
 #include "korvo/gui/diff/note_requests.h"
+#include "korvo/gui/markdown/plain_text.h"
 #include "korvo/gui/md_notes_view/notes_window_state.h"
 #include "korvo/gui/style/appearance.h"
+#include "korvo/gui/text_input/field_render.h"
+#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_list.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/notes_surface.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/overloaded.h"
 
@@ -35,8 +39,8 @@ std::vector<SendAgent> send_agents(const KorvoView& v) {
   return out;
 }
 
-void dispatch(KorvoView& v, korvo_ui::Context& cx, const std::optional<NoteTarget>& target,
-              const NotesAction& action) {
+void dispatch(KorvoView& v, korvo_ui::Context& cx, const NotesSurfaceView& from,
+              const std::optional<NoteTarget>& target, const NotesAction& action) {
   std::visit(korvo_client::Overloaded{
                  [&](const OpenList&) {
                    notes_state(v).md_list_open = true;
@@ -47,13 +51,43 @@ void dispatch(KorvoView& v, korvo_ui::Context& cx, const std::optional<NoteTarge
                  [&](const TickAll& t) { md_tick_all(v, cx, target, t.all_were_ticked); },
                  [&](const DeleteNote& d) { md_delete_note(v, cx, d.id); },
                  [&](const SendTo& s) { md_send_to_agent(v, cx, target, s); },
+                 [&](const EditNote& e) {
+                   if (target) md_edit_note(v, cx, e.id, from.surface, *target);
+                 },
+                 [&](const CopySelection&) { copy_md_selection(v, cx, from); },
+                 [&](const AddNote&) { md_begin_note(v, cx, from); },
+                 [&](const CancelNote&) { md_cancel_note(v, cx); },
+                 [&](const SaveNote& s) { md_save_note(v, cx, s.send); },
              },
              action);
 }
 
+// The composer's field in the interface font and the window's theme, drawn in `window`.
+korvo_ui::Element composer_field(KorvoView& v, korvo_ui::Window& window) {
+  const TextField& field = notes_state(v).md_composer_input;
+  style::Appearance appearance;
+  appearance.ui_font_family = v.settings.ui_font;
+  field->theme = v.theme;
+  field->font.family = style::system_font_name(appearance).family;
+  field->font_size = field_font_size(v.settings);
+  field->line_height = field->font_size * text_input::kLineHeightFactor;
+  return text_input::render_text_input(field, window).id("korvo-md-composer-input");
+}
+
+// The selection's word count while the bar may show: a finished selection over the surface's
+// blocks.
+std::optional<std::size_t> selection_words(const NotesSurfaceView& from) {
+  if (!from.blocks || !finished_selection(from.selection)) return std::nullopt;
+  return word_count(markdown::plain_text(*from.blocks, from.selection.anchor, from.selection.head));
+}
+
 }  // namespace
 
-void make_window_records(PageStates& pages, const RecordInputs&) { pages.make<MdNotes>(); }
+void make_window_records(PageStates& pages, const RecordInputs& in) {
+  pages.make<MdNotes>(MdNotes{
+      .md_composer_input = make_text_field(in.app, in.settings, in.theme,
+                                           {"What should the agent do about this?", true, true})});
+}
 
 MdNotes& notes_state(KorvoView& v) { return v.pages.get<MdNotes>(); }
 
@@ -74,11 +108,13 @@ std::optional<NoteTarget> note_target(const KorvoView& v, const std::string& pat
   return NoteTarget{v.endpoint.value_or("local"), path};
 }
 
-std::vector<korvo_ui::Element> notes_bar(KorvoView& v, NoteSurface surface,
-                                         const std::string& path) {
-  const std::optional<NoteTarget> target = note_target(v, path);
+std::vector<korvo_ui::Element> notes_bar(KorvoView& v, korvo_ui::Window& window,
+                                         const NotesSurfaceView& from) {
+  const NoteSurface surface = from.surface;
+  const std::optional<NoteTarget> target = note_target(v, from.path);
   if (!target) return {};
   MdNotes& notes = notes_state(v);
+  notes.drawing[static_cast<std::size_t>(surface)] = target;
   md_notes::NoteStore& store = md_store(v);
   const std::vector<SendAgent> agents = send_agents(v);
   NotesBarInputs in{surface,
@@ -89,11 +125,19 @@ std::vector<korvo_ui::Element> notes_bar(KorvoView& v, NoteSurface surface,
                     agents,
                     v.theme,
                     v.settings.ui_font_size,
-                    [self = v.self, target](const NotesAction& action, korvo_ui::EventContext&) {
+                    [self = v.self, from, target](const NotesAction& action,
+                                                  korvo_ui::EventContext&) {
                       self.update_if_alive([&](KorvoView& view, korvo_ui::Context& cx) {
-                        dispatch(view, cx, target, action);
+                        dispatch(view, cx, from, target, action);
                       });
                     }};
+  const std::optional<NoteDraft>& draft = notes.md_draft;
+  if (draft && draft->surface == surface && draft->target == *target) {
+    in.draft = &*draft;
+    in.composer_field = [&v, &window] { return composer_field(v, window); };
+  } else {
+    in.selection_words = selection_words(from);
+  }
   return render_bar(in);
 }
 

@@ -1,6 +1,7 @@
 // korvo/gui/md_notes_view/notes_window.h — the Markdown notes as a part of the main window: its
-// record, the elements it gives both surfaces' reviews, the list's actions, the send of ticked
-// notes to an agent and the step that applies how a send ended.
+// record, the elements it gives both surfaces' reviews, the selection bar's and the composer's
+// actions with the keys and focus of the composer, the list's actions, the send of ticked notes
+// to an agent and the step that applies how a send ended.
 #pragma once
 
 #include <cstdint>
@@ -12,10 +13,17 @@
 #include "korvo/gui/md_notes_view/notes_bar.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
+#include "korvo_ui/handles.h"
+
+namespace korvo_ui {
+class Window;
+struct KeyDownEvent;
+}  // namespace korvo_ui
 
 namespace korvo::gui {
 class KorvoView;
 class PageStates;
+struct NotesSurfaceView;
 struct RecordInputs;
 }  // namespace korvo::gui
 
@@ -43,9 +51,39 @@ MdNotes& notes_state(KorvoView& view);
 // a path.
 std::optional<NoteTarget> note_target(const KorvoView& view, const std::string& path);
 
-// The pill or the list over the review of `path` on `surface` (PageCalls::md_notes_bar).
-std::vector<korvo_ui::Element> notes_bar(KorvoView& view, NoteSurface surface,
-                                         const std::string& path);
+// The selection bar or the composer, then the pill or the list, over a surface's review
+// (PageCalls::md_notes_bar). Notes which file the surface drew in this frame.
+std::vector<korvo_ui::Element> notes_bar(KorvoView& view, korvo_ui::Window& window,
+                                         const NotesSurfaceView& surface);
+
+// The frame that starts now begins with no surface drawn; what the last one drew stays on
+// screen until it ends.
+void start_frame(KorvoView& view);
+
+// A draft exists and the last frame drew its surface with the draft's file.
+bool composer_visible(const KorvoView& view);
+// The composer's field while it shows and no palette, quick open or folder picker is above it.
+std::optional<korvo_ui::FocusHandle> composer_focus_target(KorvoView& view);
+bool composer_holds_keys(const KorvoView& view);
+// While the composer holds the keys: Enter without Shift saves (send off), Escape cancels; both
+// go no further (true). Other keys are left to the field (false).
+bool composer_key(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx);
+
+// The selection's plain text to the clipboard with the toast "Copied", for a finished selection
+// with text; otherwise nothing.
+void copy_md_selection(KorvoView& view, korvo_ui::Context& cx, const NotesSurfaceView& surface);
+// "Add note": a new draft from the surface's finished selection, replacing any draft; the field
+// is emptied and the surface's selection cleared. Nothing without a target or a quote.
+void md_begin_note(KorvoView& view, korvo_ui::Context& cx, const NotesSurfaceView& surface);
+// Drops the draft; the field keeps its text.
+void md_cancel_note(KorvoView& view, korvo_ui::Context& cx);
+// Saves the field's trimmed text as the draft's note ("A note needs some text" when none): an
+// edit takes the body and loses its sent_to, a new note goes on the draft's file. The note is
+// ticked; with `send` it is the only one ticked and the list opens.
+void md_save_note(KorvoView& view, korvo_ui::Context& cx, bool send);
+// The pencil: an edit draft of note `id` on `target`'s surface, its body in the field.
+void md_edit_note(KorvoView& view, korvo_ui::Context& cx, std::uint64_t id, NoteSurface surface,
+                  const NoteTarget& target);
 
 // Saves the store; "Could not save notes: {error}" as an error toast when that fails.
 void md_persist_notes(KorvoView& view, korvo_ui::Context& cx);

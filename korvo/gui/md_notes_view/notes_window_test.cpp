@@ -9,7 +9,9 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/notes_surface.h"
 #include "korvo_client/json.h"
+#include "korvo_ui/harness.h"
 #include "korvo_db/db.h"
 #include "testing/json_line_server.h"
 
@@ -47,9 +49,15 @@ struct NotesWindow {
     });
   }
   md_notes_view::MdNotes& notes() { return md_notes_view::notes_state(*view); }
+  std::size_t bar_size(md_notes::NoteSurface surface, std::string path) {
+    return view.update([&](KorvoView& v, korvo_ui::Context&) {
+      return md_notes_view::notes_bar(v, canvas.window(), {surface, std::move(path)}).size();
+    });
+  }
 
   ShellFixture f;
   korvo_ui::Entity<KorvoView> view;
+  korvo_ui::TestWindow canvas{f.ui(), QSizeF(800, 600)};
   const std::optional<NoteTarget> a{NoteTarget{"local", "a.md"}};
 };
 
@@ -107,14 +115,10 @@ TEST(NotesList, TickAllDeleteAndTheLastNoteOfAFile) {
   });
   EXPECT_EQ(w.notes().md_ticked, (std::set<std::uint64_t>{3})) << "a deleted note's tick goes";
   EXPECT_EQ(rows_of(w.f.config_dir()), 1u);
-  EXPECT_TRUE(w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    return md_notes_view::notes_bar(v, md_notes::NoteSurface::Files, "a.md").empty();
-  })) << "no card and no pill without notes";
+  EXPECT_EQ(w.bar_size(md_notes::NoteSurface::Files, "a.md"), 0u)
+      << "no card and no pill without notes";
   EXPECT_TRUE(w.notes().md_list_open);
-  EXPECT_EQ(w.view.update([](KorvoView& v, korvo_ui::Context&) {
-    return md_notes_view::notes_bar(v, md_notes::NoteSurface::Changes, "b.md").size();
-  }),
-            1u)
+  EXPECT_EQ(w.bar_size(md_notes::NoteSurface::Changes, "b.md"), 1u)
       << "the list shows on b.md at once";
 }
 

@@ -144,7 +144,12 @@ void on_key_down(KorvoView& view, const KeyDownEvent& e, korvo_ui::EventContext&
     inline_dialog_key(view, e, cx);
     return;
   }
-  // 4. The notes bar comes with the right sidebar.
+  // 4. The keys ahead of the focused field (the Markdown notes' composer): the ones it takes go
+  // no further, the others reach the field alone, never the terminal or the page.
+  if (const FieldKeys& first = view.shell.parts().field_keys; first.open && first.open(view)) {
+    if (first.keys(view, e, cx)) ecx.stop_propagation();
+    return;
+  }
   // 5. The Files tab's find bar takes its keys before the field that has the focus, unless an
   // overlay or a page with keys of its own has the keyboard.
   const KeyFocus focus = key_focus(key_focus_inputs(view));

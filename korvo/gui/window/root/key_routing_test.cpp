@@ -11,6 +11,8 @@
 #include "korvo/gui/home/home_state.h"
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/md_notes_view/notes_window.h"
+#include "korvo/gui/md_notes_view/notes_window_state.h"
 #include "korvo/gui/mission/mission_window_state.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/process/process_window_state.h"
@@ -345,6 +347,43 @@ TEST(KeyRouting, APendingDialogKeepsEveryKeyFromTheTerminal) {
   w.fixture.tick_for(w.view, std::chrono::milliseconds(100));
   const auto keys = f.log_lines_containing("Key ");
   ASSERT_EQ(keys.size(), 1u);
+  EXPECT_NE(keys[0].find("Char(\"y\")"), std::string::npos) << keys[0];
+}
+
+TEST(KeyRouting, TheNotesComposerKeepsTypedKeysEnterAndEscapeFromTheTerminal) {
+  AttachFixture f;
+  f.script(kOneFrame);
+  f.start_server("default");
+  AttachedRoot w(f);
+  ASSERT_TRUE(w.wait_for_screen());
+  w.window.draw();
+
+  const md_notes_view::NoteTarget guide{"local", "guide.md"};
+  auto& notes = md_notes_view::notes_state(*w.view);
+  // The frame that ends draws the Files document of guide.md, as the review would.
+  auto on_screen = [&] {
+    notes.drawing[0] = guide;
+    w.window.draw();
+  };
+  notes.md_draft = md_notes_view::NoteDraft{md_notes_view::NoteDraft::New{}, "q", std::nullopt,
+                                            md_notes::NoteSurface::Files, guide};
+  on_screen();
+  on_screen();
+  ASSERT_TRUE(md_notes_view::composer_holds_keys(*w.view));
+  w.window.key("x");
+  on_screen();
+  w.window.key("enter");
+  EXPECT_TRUE(notes.md_draft) << "no text: the draft stays";
+  EXPECT_TRUE(testing::has_toast(*w.view, "A note needs some text"));
+  on_screen();
+  w.window.key("escape");
+  EXPECT_FALSE(notes.md_draft);
+  w.window.draw();
+  w.window.key("y");
+  ASSERT_TRUE(w.wait_for_log("Key ", 1));
+  w.fixture.tick_for(w.view, std::chrono::milliseconds(100));
+  const auto keys = f.log_lines_containing("Key ");
+  ASSERT_EQ(keys.size(), 1u) << "only the key after the composer closed";
   EXPECT_NE(keys[0].find("Char(\"y\")"), std::string::npos) << keys[0];
 }
 

@@ -8,6 +8,7 @@
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_hosting.h"
 #include "korvo/gui/left_sidebar/sidebar_frame.h"
+#include "korvo/gui/md_notes_view/notes_window.h"
 #include "korvo/gui/mission/mission_view.h"
 #include "korvo/gui/perf.h"
 #include "korvo/gui/right_sidebar/right_sidebar_frame.h"
@@ -52,11 +53,13 @@ float sidebar_progress_at(const KorvoView& v, Instant now) {
       rest, now);
 }
 
-// Where the keys go when no prompt is pending: the workspace picker while it is open (its path
-// field while that is edited), the Browser's address field while it is edited,
+// Where the keys go when no prompt is pending: the Markdown notes' composer field while it shows,
+// the workspace picker while it is open (its path field while that is edited), the Browser's
+// address field while it is edited,
 // the answer field while Mission Control is in answer mode, the task form's focused input while
 // the form shows, the Settings page's field being edited; else the root view.
 korvo_ui::FocusHandle focus_area_target(KorvoView& v) {
+  if (auto composer = md_notes_view::composer_focus_target(v)) return *composer;
   if (auto picker = palette::workspace_picker::focus_target(v)) return *picker;
   if (auto address = browser::browser_focus_target(v)) return *address;
   if (auto compose = tasks::task_compose_focus_target(v)) return *compose;
@@ -105,6 +108,7 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   calls::refresh_home_choices(v);
   browser::host_browser_tabs(v, w);
   keep_focus(v, w);
+  md_notes_view::start_frame(v);
   const WindowBackground background = window_background(v.theme, v.settings, v.composited);
   appearances::apply_vibrancy(v.vibrancy, w, background.translucent ? background.blur : 0);
   Element pane_area = render_terminal_area(v, w);

@@ -167,6 +167,7 @@ WindowParts make_window_parts() {
       settings_page::main_area_page(),
   };
   p.key_areas = {{.open = &home::keeps_keys, .keys = &home_keys}, settings_page::key_area()};
+  p.field_keys = {.open = &md_notes_view::composer_holds_keys, .keys = &md_notes_view::composer_key};
   set_side_tab(p, RightSidebarTab::Changes, diff::side_tab());
   set_side_tab(p, RightSidebarTab::History, history::side_tab());
   set_side_tab(p, RightSidebarTab::Files, files::side_tab());

@@ -47,10 +47,10 @@ main_window() {
 }
 
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
-# A click (left, or button $4) at the debug tree's point ($2, $3) of X window $1. The window's
-# client area may start below the X window's top-left corner (the X window is taller than the root
-# element by that much): the click aims at the screen point from both.
-click_tree_point() {
+# The screen point ("X Y") of the debug tree's point ($2, $3) of X window $1. The window's client
+# area may start below the X window's top-left corner (the X window is taller than the root
+# element by that much): the point comes from both.
+tree_screen_point() {
   local geometry left top height root_height
   geometry=$(xwininfo -id "$1")
   left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
@@ -58,7 +58,13 @@ click_tree_point() {
   height=$(awk '/Height:/ {print $2}' <<<"$geometry")
   root_height=$(last_tree |
     jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  xdotool mousemove $((left + $2)) $((top + $3 + height - root_height))
+  echo "$((left + $2)) $((top + $3 + height - root_height))"
+}
+# A click (left, or button $4) at the debug tree's point ($2, $3) of X window $1.
+click_tree_point() {
+  local sx sy
+  read -r sx sy < <(tree_screen_point "$1" "$2" "$3")
+  xdotool mousemove "$sx" "$sy"
   sleep 0.2
   xdotool click "${4:-1}"
   sleep 0.3

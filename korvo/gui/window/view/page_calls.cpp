@@ -34,10 +34,10 @@ const files::FilesTab* files_tab(const KorvoView& v) {
   return hooks(v).files_tab != nullptr ? hooks(v).files_tab(v) : nullptr;
 }
 
-std::vector<korvo_ui::Element> md_notes_bar(KorvoView& v, md_notes::NoteSurface surface,
-                                            const std::string& path) {
+std::vector<korvo_ui::Element> md_notes_bar(KorvoView& v, korvo_ui::Window& window,
+                                            const NotesSurfaceView& surface) {
   if (hooks(v).md_notes_bar == nullptr) return {};
-  return hooks(v).md_notes_bar(v, surface, path);
+  return hooks(v).md_notes_bar(v, window, surface);
 }
 
 void take_opened_folder(KorvoView& v, const std::string& machine, const std::string& path) {

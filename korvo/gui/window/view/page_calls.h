@@ -37,9 +37,6 @@ struct FilesTab;
 namespace jobs {
 struct AgentModels;
 }  // namespace jobs
-namespace md_notes {
-enum class NoteSurface : std::uint8_t;
-}  // namespace md_notes
 namespace tolka_chat {
 struct ChatThread;
 }  // namespace tolka_chat
@@ -48,6 +45,7 @@ struct Rgba;
 }  // namespace style
 
 class KorvoView;
+struct NotesSurfaceView;
 
 }  // namespace korvo::gui
 
@@ -63,9 +61,9 @@ void show_document(KorvoView& view, korvo_ui::Context& cx, const std::string& pa
 void load_document(KorvoView& view, korvo_ui::Context& cx, const std::string& path);
 void select_diff_file(KorvoView& view, korvo_ui::Context& cx, korvo_client::diff::DiffLayer layer,
                       const std::string& path);
-// The Markdown notes' elements over a surface's review of `path`; none while no part draws them.
-std::vector<korvo_ui::Element> md_notes_bar(KorvoView& view, md_notes::NoteSurface surface,
-                                            const std::string& path);
+// The Markdown notes' elements over a surface's review; none while no part draws them.
+std::vector<korvo_ui::Element> md_notes_bar(KorvoView& view, korvo_ui::Window& window,
+                                            const NotesSurfaceView& surface);
 // An empty element while no part draws one.
 korvo_ui::Element render_browser_badge(KorvoView& view, bool selected);
 // 0 while no part forwards ports.

@@ -50,9 +50,6 @@ struct FilesTab;
 namespace jobs {
 struct AgentModels;
 }  // namespace jobs
-namespace md_notes {
-enum class NoteSurface : std::uint8_t;
-}  // namespace md_notes
 namespace style {
 struct Rgba;
 struct Theme;
@@ -60,6 +57,7 @@ struct Theme;
 
 class KorvoView;
 class PageStates;
+struct NotesSurfaceView;
 struct SplitterState;
 
 using Instant = std::chrono::steady_clock::time_point;
@@ -108,6 +106,14 @@ struct KeyArea {
   KeyHandler keys = nullptr;
 };
 
+// Keys that go ahead of every area and of the focused field while `open` says so (the Markdown
+// notes' composer): a key `keys` takes (true) goes no further; the others go on to the focused
+// field alone.
+struct FieldKeys {
+  bool (*open)(const KorvoView& view) = nullptr;
+  bool (*keys)(KorvoView& view, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) = nullptr;
+};
+
 // A tab of the right sidebar, as the sidebar's navigation needs it.
 struct SideTab {
   // The tab's content loads again the next time it is drawn.
@@ -146,9 +152,9 @@ struct PageCalls {
   // The Changes view selects the listed change of `path` in `layer` and asks for its diff.
   void (*select_diff_file)(KorvoView& view, korvo_ui::Context& cx,
                            korvo_client::diff::DiffLayer layer, const std::string& path) = nullptr;
-  // The Markdown notes' floating elements over a surface's review of `path` (none: nothing).
-  std::vector<korvo_ui::Element> (*md_notes_bar)(KorvoView& view, md_notes::NoteSurface surface,
-                                                 const std::string& path) = nullptr;
+  // The Markdown notes' floating elements over a surface's review (none: nothing).
+  std::vector<korvo_ui::Element> (*md_notes_bar)(KorvoView& view, korvo_ui::Window& window,
+                                                 const NotesSurfaceView& surface) = nullptr;
   // The browser's badge on its tab (none: an empty element).
   korvo_ui::Element (*browser_badge)(KorvoView& view, bool selected) = nullptr;
   // How many port forwards are active (none: 0).
@@ -230,6 +236,8 @@ struct WindowParts {
   std::vector<MainAreaPage> pages;
   // The areas that keep the keys ahead of the sidebar and the pages, in their precedence.
   std::vector<KeyArea> key_areas;
+  // The keys ahead of the focused field, after a pending dialog's.
+  FieldKeys field_keys;
   // The right sidebar's tabs, indexed by RightSidebarTab.
   std::array<SideTab, kRightSidebarTabCount> side_tabs{};
   // What closing the transient pages resets, in order (page_navigation.h).
