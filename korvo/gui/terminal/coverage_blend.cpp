@@ -35,6 +35,47 @@ std::uint32_t blend_pixel(std::uint32_t pixel, std::uint16_t coverage, const Ble
   return out;
 }
 
+// The blend of one pixel with each channel's own coverage, as a block that is not of one colour
+// is blended.
+std::uint32_t blend_channels(std::uint32_t pixel, std::uint32_t glyph, const BlendColour& c) {
+  std::uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto g = static_cast<std::uint16_t>((glyph >> (8 * i)) & 0xff);
+    const auto d = static_cast<std::uint16_t>((pixel >> (8 * i)) & 0xff);
+    const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, g));
+    out |= std::uint32_t{static_cast<std::uint8_t>(mul(c.bytes[i], g) + mul(d, keep))} << (8 * i);
+  }
+  return out;
+}
+
+// One block of a tinted glyph. Where every covered pixel holds `over`, the block is a masked
+// copy of the tint, which the compiler does with vector selects; pixels the glyph does not
+// cover keep what they hold.
+void tinted_block(std::uint32_t* pixels, const std::uint32_t* glyph, const std::uint32_t* tint,
+                  std::uint32_t over, const BlendColour& c) {
+  std::array<std::uint32_t, kBlendBlock> g, d, t, covered;
+  std::memcpy(g.data(), glyph, sizeof(g));
+  std::uint32_t any = 0;
+  for (int i = 0; i < kBlendBlock; ++i) {
+    covered[i] = (g[i] & 0xff) != 0 ? 0xffffffffu : 0u;
+    any |= covered[i];
+  }
+  if (any == 0) return;
+  std::memcpy(d.data(), pixels, sizeof(d));
+  std::memcpy(t.data(), tint, sizeof(t));
+  std::uint32_t elsewhere = 0;
+  for (int i = 0; i < kBlendBlock; ++i) elsewhere |= covered[i] & (d[i] ^ over);
+  if (elsewhere == 0) {
+    for (int i = 0; i < kBlendBlock; ++i) d[i] = (t[i] & covered[i]) | (d[i] & ~covered[i]);
+  } else {
+    // Ink on ink, or on a colour the tint was not made for.
+    for (int i = 0; i < kBlendBlock; ++i) {
+      if (covered[i]) d[i] = d[i] == over ? t[i] : blend_channels(d[i], g[i], c);
+    }
+  }
+  std::memcpy(pixels, d.data(), sizeof(d));
+}
+
 bool uniform(const std::uint32_t* pixels) {
   std::uint32_t differ = 0;
   for (int i = 1; i < kBlendBlock; ++i) differ |= pixels[i] ^ pixels[0];
@@ -68,7 +109,7 @@ void blend_block(std::uint32_t* pixels, const std::uint32_t* glyph, BlendColour&
 
 }  // namespace
 
-BlendColour::BlendColour(std::uint32_t premultiplied) : alpha(premultiplied >> 24) {
+BlendColour::BlendColour(std::uint32_t argb) : premultiplied(argb), alpha(argb >> 24) {
   for (int i = 0; i < kBytes; ++i) bytes[i] = (premultiplied >> (8 * (i % 4))) & 0xff;
 }
 
@@ -83,6 +124,22 @@ void blend_glyph(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32
     int i = 0;
     for (; i + kBlendBlock <= count; i += kBlendBlock) blend_block(pixels + i, glyph + i, c);
     for (; i < count; ++i) blend_glyph_pixel(pixels[i], glyph[i], c);
+  }
+}
+
+void blend_glyph_tinted(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32_t* glyph,
+                        std::ptrdiff_t glyph_stride, const std::uint32_t* tint,
+                        std::ptrdiff_t tint_stride, int count, int lines, std::uint32_t over,
+                        const BlendColour& c) {
+  for (int y = 0; y < lines; ++y, pixels += stride, glyph += glyph_stride, tint += tint_stride) {
+    int i = 0;
+    for (; i + kBlendBlock <= count; i += kBlendBlock) {
+      tinted_block(pixels + i, glyph + i, tint + i, over, c);
+    }
+    for (; i < count; ++i) {
+      if ((glyph[i] & 0xff) == 0) continue;
+      pixels[i] = pixels[i] == over ? tint[i] : blend_channels(pixels[i], glyph[i], c);
+    }
   }
 }
 

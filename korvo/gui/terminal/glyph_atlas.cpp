@@ -46,8 +46,11 @@ GlyphAtlas::GlyphAtlas(const GridFont& font, double dpr, std::size_t max_bytes)
   // Whole spans read from a glyph's left edge stay inside its row.
   stride_ = round_up(slot_w_, kBlendBlock) + kBlendBlock;
   const std::size_t per_slot = std::size_t(stride_) * slot_h_ * sizeof(std::uint32_t) + sizeof(Slot);
-  const std::size_t room = max_bytes_ > 4 * kTableBytes ? max_bytes_ - 4 * kTableBytes : 0;
+  // Half the bound for the glyphs, half for their tints.
+  const std::size_t glyph_bytes = max_bytes_ / 2;
+  const std::size_t room = glyph_bytes > 4 * kTableBytes ? glyph_bytes - 4 * kTableBytes : 0;
   max_slots_ = room / per_slot;
+  tints_.emplace(max_bytes_ - glyph_bytes, max_slots_);
 }
 
 bool GlyphAtlas::made_for(const GridFont& font, double dpr) const {
@@ -57,7 +60,15 @@ bool GlyphAtlas::made_for(const GridFont& font, double dpr) const {
 std::size_t GlyphAtlas::bytes() const {
   std::size_t tables = 0;
   for (const Style& s : styles_) tables += s.slot_of.capacity() * sizeof(std::int32_t);
-  return pixels_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) + tables;
+  return pixels_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) + tables +
+         tints_->bytes();
+}
+
+std::optional<GlyphTints::Tile> GlyphAtlas::tinted(const Glyph& g, std::uint32_t colour,
+                                                   std::uint32_t over) {
+  return tints_->tile(GlyphTints::Glyph{g.slot, g.serial, g.pixels, g.stride, g.rect.width(),
+                                        g.rect.height()},
+                      colour, over);
 }
 
 void GlyphAtlas::measure(Style& s) {
@@ -86,7 +97,8 @@ GlyphAtlas::Glyph GlyphAtlas::glyph_in(std::int32_t k, const Lookup& at) {
   const std::size_t first = std::size_t(k) * stride_ * slot_h_ +
                             std::size_t(slot.ink.top()) * stride_ + slot.ink.left();
   return Glyph{pixels_.data() + first, stride_,
-               slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_)};
+               slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_),
+               static_cast<std::uint32_t>(k), slot.serial};
 }
 
 std::optional<GlyphAtlas::Glyph> GlyphAtlas::glyph(int style, char ch, QPointF pen) {
@@ -139,7 +151,7 @@ std::int32_t GlyphAtlas::rasterise(int style, char ch, std::uint8_t across, std:
     std::copy(line + ink.left(), line + ink.right() + 1,
               rows + std::size_t(y - kSpill) * stride_ + (ink.left() - kSpill));
   }
-  slots_[k] = Slot{static_cast<std::uint8_t>(style), entry, use_clock_,
+  slots_[k] = Slot{static_cast<std::uint8_t>(style), entry, use_clock_, rasterised_,
                    ink.translated(-kSpill, -kSpill)};
   return s.slot_of[entry] = k;
 }

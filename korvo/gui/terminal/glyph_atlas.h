@@ -4,13 +4,16 @@
 // (coverage_blend.h) instead of having Qt place and blend it again, glyph by glyph. A glyph is kept per style and per offset Qt would draw it at
 // (glyph_placement.h), so it has the pixels Qt gives. Every glyph gets a slot of one size; the
 // image stays within a byte bound and, full, gives the least recently used slot to the next
-// glyph. One atlas serves one font, size and pixel ratio (made_for); a change drops it. UI
-// thread only.
+// glyph. Half the bound holds the glyphs blended in the colours they were drawn in, over the
+// background they landed on (glyph_tints.h). One atlas serves one font, size and pixel ratio
+// (made_for); a change drops it. UI thread only.
 //   GlyphAtlas atlas(font, dpr);
 //   if (auto g = atlas.glyph(style, 'a', device_pen)) blend g->coverage into g->rect;
+//   if (auto t = atlas.tinted(*g, colour, ground)) copy t->pixels where g covers the ground;
 #pragma once
 
 #include "korvo/gui/terminal/glyph_placement.h"
+#include "korvo/gui/terminal/glyph_tints.h"
 #include "korvo/gui/terminal/row_painter.h"
 
 #include <QtCore/QRect>
@@ -26,8 +29,9 @@ namespace korvo::gui::terminal {
 
 class GlyphAtlas {
  public:
-  // Every ASCII glyph of the four styles at a few offsets, at large sizes on HiDPI screens.
-  static constexpr std::size_t kDefaultBytes = std::size_t{4} << 20;
+  // Every ASCII glyph of the four styles at a few offsets, at large sizes on HiDPI screens, and
+  // as many again tinted.
+  static constexpr std::size_t kDefaultBytes = std::size_t{8} << 20;
 
   GlyphAtlas(const GridFont& font, double dpr, std::size_t max_bytes = kDefaultBytes);
 
@@ -44,6 +48,8 @@ class GlyphAtlas {
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
     QRect rect;
+    std::uint32_t slot = 0;
+    std::uint64_t serial = 0;  // tells the slot's glyphs apart over its lifetime
   };
 
   // The glyph of `ch` (U+0021..U+007E) in `style` (GridFont::style_index) for a pen at `pen`
@@ -52,7 +58,13 @@ class GlyphAtlas {
   // The pixels stay valid until the next call.
   std::optional<Glyph> glyph(int style, char ch, QPointF pen);
 
-  // Bytes held: the slots' pixels and records and the lookup tables. Never above max_bytes().
+  // `glyph` blended in `colour` over `over` (premultiplied ARGB32), laid out as its pixels; see
+  // GlyphTints::tile.
+  std::optional<GlyphTints::Tile> tinted(const Glyph& glyph, std::uint32_t colour,
+                                         std::uint32_t over);
+
+  // Bytes held: the slots' pixels and records, the lookup tables and the tinted glyphs. Never
+  // above max_bytes().
   std::size_t bytes() const;
   std::size_t max_bytes() const { return max_bytes_; }
   std::size_t size() const { return slots_.size(); }      // glyphs held
@@ -75,6 +87,7 @@ class GlyphAtlas {
     std::uint8_t style = 0;
     std::uint32_t entry = 0;  // its index in the style's slot_of
     std::uint64_t used = 0;   // use_clock_ at the last lookup
+    std::uint64_t serial = 0; // rasterised_ when it was drawn
     QRect ink;                // inside the slot
   };
 
@@ -103,6 +116,7 @@ class GlyphAtlas {
   std::uint64_t use_clock_ = 0;
   std::uint64_t rasterised_ = 0;
   GlyphDrawer drawer_;
+  std::optional<GlyphTints> tints_;  // made with the slots' count
 };
 
 }  // namespace korvo::gui::terminal
