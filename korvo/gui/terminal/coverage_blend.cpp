@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo::gui::terminal {
 namespace {
 
@@ -48,32 +52,46 @@ std::uint32_t blend_channels(std::uint32_t pixel, std::uint32_t glyph, const Ble
   return out;
 }
 
-// One block of a tinted glyph. Where every covered pixel holds `over`, the block is a masked
-// copy of the tint, which the compiler does with vector selects; pixels the glyph does not
-// cover keep what they hold.
+// A tinted pixel: where the glyph covers it, the tint when it holds `over`, else the blend.
+inline void tinted_pixel(std::uint32_t& pixel, std::uint32_t glyph, std::uint32_t tint,
+                         std::uint32_t over, const BlendColour& c) {
+  if ((glyph & 0xff) == 0) return;
+  pixel = pixel == over ? tint : blend_channels(pixel, glyph, c);
+}
+
+// One block of a tinted glyph. A block that holds `over` throughout takes the tint's pixels,
+// a plain copy: where the glyph does not cover them they are `over` too. Otherwise, where every
+// covered pixel holds `over`, it is a copy masked by the coverage. Written with SSE2 where there
+// is one: the compiler's own vector code for the masks goes through the stack.
 void tinted_block(std::uint32_t* pixels, const std::uint32_t* glyph, const std::uint32_t* tint,
                   std::uint32_t over, const BlendColour& c) {
-  std::array<std::uint32_t, kBlendBlock> g, d, t, covered;
-  std::memcpy(g.data(), glyph, sizeof(g));
-  std::uint32_t any = 0;
-  for (int i = 0; i < kBlendBlock; ++i) {
-    covered[i] = (g[i] & 0xff) != 0 ? 0xffffffffu : 0u;
-    any |= covered[i];
+#if defined(__SSE2__)
+  static_assert(kBlendBlock == 8);
+  auto* d = reinterpret_cast<__m128i*>(pixels);
+  const auto* t = reinterpret_cast<const __m128i*>(tint);
+  const __m128i ground = _mm_set1_epi32(static_cast<int>(over));
+  const __m128i d0 = _mm_loadu_si128(d), d1 = _mm_loadu_si128(d + 1);
+  const __m128i on0 = _mm_cmpeq_epi32(d0, ground), on1 = _mm_cmpeq_epi32(d1, ground);
+  if (_mm_movemask_epi8(_mm_and_si128(on0, on1)) == 0xffff) {
+    _mm_storeu_si128(d, _mm_loadu_si128(t));
+    _mm_storeu_si128(d + 1, _mm_loadu_si128(t + 1));
+    return;
   }
-  if (any == 0) return;
-  std::memcpy(d.data(), pixels, sizeof(d));
-  std::memcpy(t.data(), tint, sizeof(t));
-  std::uint32_t elsewhere = 0;
-  for (int i = 0; i < kBlendBlock; ++i) elsewhere |= covered[i] & (d[i] ^ over);
-  if (elsewhere == 0) {
-    for (int i = 0; i < kBlendBlock; ++i) d[i] = (t[i] & covered[i]) | (d[i] & ~covered[i]);
-  } else {
-    // Ink on ink, or on a colour the tint was not made for.
-    for (int i = 0; i < kBlendBlock; ++i) {
-      if (covered[i]) d[i] = d[i] == over ? t[i] : blend_channels(d[i], g[i], c);
-    }
+  const __m128i coverage = _mm_set1_epi32(0xff), zero = _mm_setzero_si128();
+  const auto* g = reinterpret_cast<const __m128i*>(glyph);
+  const __m128i bare0 = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(g), coverage), zero);
+  const __m128i bare1 = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(g + 1), coverage), zero);
+  if (_mm_movemask_epi8(_mm_and_si128(_mm_or_si128(bare0, on0), _mm_or_si128(bare1, on1))) ==
+      0xffff) {
+    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(bare0, d0),
+                                     _mm_andnot_si128(bare0, _mm_loadu_si128(t))));
+    _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(bare1, d1),
+                                         _mm_andnot_si128(bare1, _mm_loadu_si128(t + 1))));
+    return;
   }
-  std::memcpy(pixels, d.data(), sizeof(d));
+#endif
+  // Ink on ink, or on a colour the tint was not made for.
+  for (int i = 0; i < kBlendBlock; ++i) tinted_pixel(pixels[i], glyph[i], tint[i], over, c);
 }
 
 bool uniform(const std::uint32_t* pixels) {
@@ -136,10 +154,7 @@ void blend_glyph_tinted(std::uint32_t* pixels, std::ptrdiff_t stride, const std:
     for (; i + kBlendBlock <= count; i += kBlendBlock) {
       tinted_block(pixels + i, glyph + i, tint + i, over, c);
     }
-    for (; i < count; ++i) {
-      if ((glyph[i] & 0xff) == 0) continue;
-      pixels[i] = pixels[i] == over ? tint[i] : blend_channels(pixels[i], glyph[i], c);
-    }
+    for (; i < count; ++i) tinted_pixel(pixels[i], glyph[i], tint[i], over, c);
   }
 }
 

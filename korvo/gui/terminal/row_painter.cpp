@@ -110,7 +110,10 @@ struct Pixels {
 // for the colour under its box's corner, which is its cell's background unless ink of another
 // glyph lies there.
 void blend_atlas_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, BlendColour& colour) {
-  const QRect r = g.rect & px.clip;
+  // The box inside the clip, worked out inline: Qt's QRect::operator& is a call per glyph.
+  const QRect r(QPoint(std::max(g.rect.left(), px.clip.left()), std::max(g.rect.top(), px.clip.top())),
+                QPoint(std::min(g.rect.right(), px.clip.right()),
+                       std::min(g.rect.bottom(), px.clip.bottom())));
   if (r.isEmpty()) return;
   const int blocks = (r.width() + kBlendBlock - 1) / kBlendBlock * kBlendBlock;
   const int count = r.left() + blocks <= px.clip.right() + 1 ? blocks : r.width();
