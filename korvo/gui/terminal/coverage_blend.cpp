@@ -83,8 +83,8 @@ void tinted_block(std::uint32_t* pixels, const std::uint32_t* glyph, const std::
   const __m128i bare1 = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(g + 1), coverage), zero);
   if (_mm_movemask_epi8(_mm_and_si128(_mm_or_si128(bare0, on0), _mm_or_si128(bare1, on1))) ==
       0xffff) {
-    _mm_storeu_si128(d, _mm_or_si128(_mm_and_si128(bare0, d0),
-                                     _mm_andnot_si128(bare0, _mm_loadu_si128(t))));
+    _mm_storeu_si128(
+        d, _mm_or_si128(_mm_and_si128(bare0, d0), _mm_andnot_si128(bare0, _mm_loadu_si128(t))));
     _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(bare1, d1),
                                          _mm_andnot_si128(bare1, _mm_loadu_si128(t + 1))));
     return;

@@ -1,12 +1,12 @@
 // korvo/gui/terminal/glyph_atlas.h — the grid's printable ASCII glyphs, each rasterised once by
 // Qt into one image in the pane image's own form (premultiplied ARGB32 at its device pixels, the
 // glyph in white): a row then draws a glyph by blending its pixels in the text colour
-// (coverage_blend.h) instead of having Qt place and blend it again, glyph by glyph. A glyph is kept per style and per offset Qt would draw it at
-// (glyph_placement.h), so it has the pixels Qt gives. Every glyph gets a slot of one size; the
-// image stays within a byte bound and, full, gives the least recently used slot to the next
-// glyph. Half the bound holds the glyphs blended in the colours they were drawn in, over the
-// background they landed on (glyph_tints.h). One atlas serves one font, size and pixel ratio
-// (made_for); a change drops it. UI thread only.
+// (coverage_blend.h) instead of having Qt place and blend it again, glyph by glyph. A glyph is kept
+// per style and per offset Qt would draw it at (glyph_placement.h), so it has the pixels Qt gives.
+// Every glyph gets a slot of one size; the image stays within a byte bound and, full, gives the
+// least recently used slot to the next glyph. Half the bound holds the glyphs blended in the
+// colours they were drawn in, over the background they landed on (glyph_tints.h). One atlas serves
+// one font, size and pixel ratio (made_for); a change drops it. UI thread only.
 //   GlyphAtlas atlas(font, dpr);
 //   if (auto g = atlas.glyph(style, 'a', device_pen)) blend g->coverage into g->rect;
 //   if (auto t = atlas.tinted(*g, colour, ground)) copy t->pixels where g covers the ground;
@@ -85,10 +85,10 @@ class GlyphAtlas {
   };
   struct Slot {
     std::uint8_t style = 0;
-    std::uint32_t entry = 0;  // its index in the style's slot_of
-    std::uint64_t used = 0;   // use_clock_ at the last lookup
-    std::uint64_t serial = 0; // rasterised_ when it was drawn
-    QRect ink;                // inside the slot
+    std::uint32_t entry = 0;   // its index in the style's slot_of
+    std::uint64_t used = 0;    // use_clock_ at the last lookup
+    std::uint64_t serial = 0;  // rasterised_ when it was drawn
+    QRect ink;                 // inside the slot
   };
 
   void measure(Style& s);

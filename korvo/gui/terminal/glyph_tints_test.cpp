@@ -46,8 +46,8 @@ TEST(GlyphTints, DrawsThePixelsOfTheBlendWhateverLiesUnder) {
       {"at the image's edge", 0xffd0d4d8, [](int, int) { return kGround; }, kWidth},
       {"on another glyph's ink", 0xffd0d4d8,
        [](int x, int y) { return x > 8 && y < 4 ? 0xff9098a0u : kGround; }, 16},
-      {"on a background of its own", 0xff10ff10, [](int x, int) { return x < 5 ? 0xff0000c0u : kGround; },
-       16},
+      {"on a background of its own", 0xff10ff10,
+       [](int x, int) { return x < 5 ? 0xff0000c0u : kGround; }, 16},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -98,6 +98,7 @@ TEST(GlyphTints, KeepsToItsBound) {
   }
   EXPECT_EQ(tints.tinted(), 400u);
   EXPECT_FALSE(tints.tile(glyph_of(cov, 16), 0xffffffff, 0));  // no slot of the atlas
+
   GlyphTints tiny(2 * 1024, 16);  // its tables alone fill it
   EXPECT_FALSE(tiny.tile(glyph_of(cov), 0xffffffff, 0));
   EXPECT_LE(tiny.bytes(), tiny.max_bytes());

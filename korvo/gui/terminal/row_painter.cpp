@@ -111,9 +111,10 @@ struct Pixels {
 // glyph lies there.
 void blend_atlas_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, BlendColour& colour) {
   // The box inside the clip, worked out inline: Qt's QRect::operator& is a call per glyph.
-  const QRect r(QPoint(std::max(g.rect.left(), px.clip.left()), std::max(g.rect.top(), px.clip.top())),
-                QPoint(std::min(g.rect.right(), px.clip.right()),
-                       std::min(g.rect.bottom(), px.clip.bottom())));
+  const QRect r(
+      QPoint(std::max(g.rect.left(), px.clip.left()), std::max(g.rect.top(), px.clip.top())),
+      QPoint(std::min(g.rect.right(), px.clip.right()),
+             std::min(g.rect.bottom(), px.clip.bottom())));
   if (r.isEmpty()) return;
   const int blocks = (r.width() + kBlendBlock - 1) / kBlendBlock * kBlendBlock;
   const int count = r.left() + blocks <= px.clip.right() + 1 ? blocks : r.width();
@@ -122,9 +123,8 @@ void blend_atlas_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, BlendColour
   const std::uint32_t* from = g.pixels + down * g.stride + across;
   const std::uint32_t over = *line;
   if (const auto tint = px.atlas.tinted(g, colour.premultiplied, over)) {
-    blend_glyph_tinted(line, px.stride, from, g.stride,
-                       tint->pixels + down * tint->stride + across, tint->stride, count,
-                       r.height(), over, colour);
+    blend_glyph_tinted(line, px.stride, from, g.stride, tint->pixels + down * tint->stride + across,
+                       tint->stride, count, r.height(), over, colour);
   } else {
     blend_glyph(line, px.stride, from, g.stride, count, r.height(), colour);
   }
