@@ -9,7 +9,7 @@
 namespace korvo::gui::terminal {
 namespace {
 
-constexpr char kFirst = 0x21, kLast = 0x7E;  // printable ASCII; a space draws nothing
+constexpr char kFirst = GlyphAtlas::kFirst, kLast = GlyphAtlas::kLast;
 constexpr int kChars = kLast - kFirst + 1;
 // More offsets than this would be an engine placing glyphs finer than Qt's usual quarter pixel:
 // its glyphs go through Qt rather than fill the atlas with near copies.
@@ -64,50 +64,12 @@ std::size_t GlyphAtlas::bytes() const {
          tints_->bytes();
 }
 
-std::optional<GlyphTints::Tile> GlyphAtlas::tinted(const Glyph& g, std::uint32_t colour,
-                                                   std::uint32_t over) {
-  return tints_->tile(GlyphTints::Glyph{g.slot, g.serial, g.pixels, g.stride, g.rect.width(),
-                                        g.rect.height()},
-                      colour, over);
-}
-
 void GlyphAtlas::measure(Style& s) {
   s.across = &GlyphPlacement::of(s.font, s.raw, dpr_, Qt::Horizontal);
   s.down = &GlyphPlacement::of(s.font, s.raw, dpr_, Qt::Vertical);
   const int offsets = s.across->phases() * s.down->phases();
   if (offsets == 0 || offsets > kMaxOffsets) return;  // slot_of stays empty: drawn through Qt
   s.slot_of.assign(std::size_t(kChars) * offsets, kMissing);
-}
-
-std::optional<GlyphAtlas::Lookup> GlyphAtlas::look_up(int style, char ch, QPointF pen) {
-  if (style < 0 || style > 3 || ch < kFirst || ch > kLast) return std::nullopt;
-  Style& s = styles_[style];
-  if (!s.across) measure(s);
-  if (s.slot_of.empty()) return std::nullopt;
-  const auto across = s.across->place(pen.x());
-  const auto down = s.down->place(pen.y());
-  const auto entry = static_cast<std::uint32_t>(
-      ((ch - kFirst) * s.down->phases() + down.phase) * s.across->phases() + across.phase);
-  return Lookup{entry, across, down};
-}
-
-GlyphAtlas::Glyph GlyphAtlas::glyph_in(std::int32_t k, const Lookup& at) {
-  Slot& slot = slots_[k];
-  slot.used = ++use_clock_;
-  const std::size_t first = std::size_t(k) * stride_ * slot_h_ +
-                            std::size_t(slot.ink.top()) * stride_ + slot.ink.left();
-  return Glyph{pixels_.data() + first, stride_,
-               slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_),
-               static_cast<std::uint32_t>(k), slot.serial};
-}
-
-std::optional<GlyphAtlas::Glyph> GlyphAtlas::glyph(int style, char ch, QPointF pen) {
-  const auto at = look_up(style, ch, pen);
-  if (!at) return std::nullopt;
-  std::int32_t k = styles_[style].slot_of[at->entry];
-  if (k == kMissing) k = rasterise(style, ch, at->across.phase, at->down.phase, at->entry);
-  if (k == kTooBig) return std::nullopt;
-  return glyph_in(k, *at);
 }
 
 std::int32_t GlyphAtlas::take_slot() {

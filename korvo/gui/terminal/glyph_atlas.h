@@ -29,6 +29,8 @@ namespace korvo::gui::terminal {
 
 class GlyphAtlas {
  public:
+  // The characters it holds: printable ASCII; a space draws nothing.
+  static constexpr char kFirst = 0x21, kLast = 0x7E;
   // Every ASCII glyph of the four styles at a few offsets, at large sizes on HiDPI screens, and
   // as many again tinted.
   static constexpr std::size_t kDefaultBytes = std::size_t{8} << 20;
@@ -56,12 +58,24 @@ class GlyphAtlas {
   // device pixels, as Qt would draw it; nullopt when the atlas cannot hold it (its ink leaves
   // the slot, or Qt's offsets could not be measured for the style): draw that one through Qt.
   // The pixels stay valid until the next call.
-  std::optional<Glyph> glyph(int style, char ch, QPointF pen);
+  // Inline, as the lookups it makes: it runs for every glyph of a row.
+  std::optional<Glyph> glyph(int style, char ch, QPointF pen) {
+    const auto at = look_up(style, ch, pen);
+    if (!at) return std::nullopt;
+    std::int32_t k = styles_[style].slot_of[at->entry];
+    if (k == kMissing) k = rasterise(style, ch, at->across.phase, at->down.phase, at->entry);
+    if (k == kTooBig) return std::nullopt;
+    return glyph_in(k, *at);
+  }
 
   // `glyph` blended in `colour` over `over` (premultiplied ARGB32), laid out as its pixels; see
   // GlyphTints::tile.
-  std::optional<GlyphTints::Tile> tinted(const Glyph& glyph, std::uint32_t colour,
-                                         std::uint32_t over);
+  std::optional<GlyphTints::Tile> tinted(const Glyph& g, std::uint32_t colour,
+                                         std::uint32_t over) {
+    return tints_->tile(
+        GlyphTints::Glyph{g.slot, g.serial, g.pixels, g.stride, g.rect.width(), g.rect.height()},
+        colour, over);
+  }
 
   // Bytes held: the slots' pixels and records, the lookup tables and the tinted glyphs. Never
   // above max_bytes().
@@ -97,8 +111,26 @@ class GlyphAtlas {
     std::uint32_t entry;
     GlyphPlacement::Place across, down;
   };
-  std::optional<Lookup> look_up(int style, char ch, QPointF pen);
-  Glyph glyph_in(std::int32_t slot, const Lookup& at);
+  std::optional<Lookup> look_up(int style, char ch, QPointF pen) {
+    if (style < 0 || style > 3 || ch < kFirst || ch > kLast) return std::nullopt;
+    Style& s = styles_[style];
+    if (!s.across) measure(s);
+    if (s.slot_of.empty()) return std::nullopt;
+    const auto across = s.across->place(pen.x());
+    const auto down = s.down->place(pen.y());
+    const auto entry = static_cast<std::uint32_t>(
+        ((ch - kFirst) * s.down->phases() + down.phase) * s.across->phases() + across.phase);
+    return Lookup{entry, across, down};
+  }
+  Glyph glyph_in(std::int32_t k, const Lookup& at) {
+    Slot& slot = slots_[k];
+    slot.used = ++use_clock_;
+    const std::size_t first =
+        std::size_t(k) * stride_ * slot_h_ + std::size_t(slot.ink.top()) * stride_ + slot.ink.left();
+    return Glyph{pixels_.data() + first, stride_,
+                 slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_),
+                 static_cast<std::uint32_t>(k), slot.serial};
+  }
   std::int32_t rasterise(int style, char ch, std::uint8_t across, std::uint8_t down,
                          std::uint32_t entry);
   std::int32_t take_slot();

@@ -5,14 +5,6 @@
 #include <array>
 
 namespace korvo::gui::terminal {
-namespace {
-
-int tile_stride(int width) {
-  return (width + kBlendBlock - 1) / kBlendBlock * kBlendBlock + kBlendBlock;
-}
-
-}  // namespace
-
 GlyphTints::GlyphTints(std::size_t max_bytes, std::size_t slot_count)
     : max_bytes_(max_bytes), slots_(slot_count) {
   const std::size_t tables = kMaxPairs * (sizeof(Pair) + slot_count * sizeof(std::uint32_t));
@@ -45,10 +37,10 @@ GlyphTints::Pair* GlyphTints::pair_of(std::uint32_t colour, std::uint32_t over) 
   return nullptr;
 }
 
-std::optional<GlyphTints::Tile> GlyphTints::tile(const Glyph& g, std::uint32_t colour,
-                                                 std::uint32_t over) {
+std::optional<GlyphTints::Tile> GlyphTints::find_or_make(const Glyph& g, std::uint32_t colour,
+                                                         std::uint32_t over) {
   if (g.width <= 0 || g.height <= 0) return std::nullopt;
-  const int stride = tile_stride(g.width);
+  const int stride = stride_of(g.width);
   if (Pair* p = pair_of(colour, over); p && g.slot < p->at_slot.size()) {
     const std::uint32_t at = p->at_slot[g.slot];
     if (at != kNone && arena_[at] == static_cast<std::uint32_t>(g.serial) &&

@@ -42,7 +42,20 @@ class GlyphTints {
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
   };
-  std::optional<Tile> tile(const Glyph& glyph, std::uint32_t colour, std::uint32_t over);
+  // Inline up to a held tile: it runs for every glyph of a row.
+  std::optional<Tile> tile(const Glyph& glyph, std::uint32_t colour, std::uint32_t over) {
+    if (last_pair_ < pairs_.size()) {
+      const Pair& p = pairs_[last_pair_];
+      if (p.colour == colour && p.over == over && glyph.slot < p.at_slot.size()) {
+        const std::uint32_t at = p.at_slot[glyph.slot];
+        if (at != kNone && arena_[at] == static_cast<std::uint32_t>(glyph.serial) &&
+            arena_[at + 1] == static_cast<std::uint32_t>(glyph.serial >> 32)) {
+          return Tile{arena_.data() + at + kHeader, stride_of(glyph.width)};
+        }
+      }
+    }
+    return find_or_make(glyph, colour, over);
+  }
 
   // Bytes held: the arena and the per-pair tables. Never above max_bytes().
   std::size_t bytes() const;
@@ -59,6 +72,10 @@ class GlyphTints {
     std::vector<std::uint32_t> at_slot;  // per slot: its tile's index in the arena, or kNone
   };
 
+  static int stride_of(int width) {
+    return (width + kBlendBlock - 1) / kBlendBlock * kBlendBlock + kBlendBlock;
+  }
+  std::optional<Tile> find_or_make(const Glyph& glyph, std::uint32_t colour, std::uint32_t over);
   Pair* pair_of(std::uint32_t colour, std::uint32_t over);
   void drop_all();
 
