@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo::gui::terminal {
 namespace {
 
@@ -33,6 +37,61 @@ std::uint32_t blend_pixel(std::uint32_t pixel, std::uint16_t coverage, const Ble
            << (8 * i);
   }
   return out;
+}
+
+// The blend of one pixel with each channel's own coverage, as a block that is not of one colour
+// is blended.
+std::uint32_t blend_channels(std::uint32_t pixel, std::uint32_t glyph, const BlendColour& c) {
+  std::uint32_t out = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto g = static_cast<std::uint16_t>((glyph >> (8 * i)) & 0xff);
+    const auto d = static_cast<std::uint16_t>((pixel >> (8 * i)) & 0xff);
+    const auto keep = static_cast<std::uint16_t>(255 - mul(c.alpha, g));
+    out |= std::uint32_t{static_cast<std::uint8_t>(mul(c.bytes[i], g) + mul(d, keep))} << (8 * i);
+  }
+  return out;
+}
+
+// A tinted pixel: where the glyph covers it, the tint when it holds `over`, else the blend.
+inline void tinted_pixel(std::uint32_t& pixel, std::uint32_t glyph, std::uint32_t tint,
+                         std::uint32_t over, const BlendColour& c) {
+  if ((glyph & 0xff) == 0) return;
+  pixel = pixel == over ? tint : blend_channels(pixel, glyph, c);
+}
+
+// One block of a tinted glyph. A block that holds `over` throughout takes the tint's pixels,
+// a plain copy: where the glyph does not cover them they are `over` too. Otherwise, where every
+// covered pixel holds `over`, it is a copy masked by the coverage. Written with SSE2 where there
+// is one: the compiler's own vector code for the masks goes through the stack.
+void tinted_block(std::uint32_t* pixels, const std::uint32_t* glyph, const std::uint32_t* tint,
+                  std::uint32_t over, const BlendColour& c) {
+#if defined(__SSE2__)
+  static_assert(kBlendBlock == 8);
+  auto* d = reinterpret_cast<__m128i*>(pixels);
+  const auto* t = reinterpret_cast<const __m128i*>(tint);
+  const __m128i ground = _mm_set1_epi32(static_cast<int>(over));
+  const __m128i d0 = _mm_loadu_si128(d), d1 = _mm_loadu_si128(d + 1);
+  const __m128i on0 = _mm_cmpeq_epi32(d0, ground), on1 = _mm_cmpeq_epi32(d1, ground);
+  if (_mm_movemask_epi8(_mm_and_si128(on0, on1)) == 0xffff) {
+    _mm_storeu_si128(d, _mm_loadu_si128(t));
+    _mm_storeu_si128(d + 1, _mm_loadu_si128(t + 1));
+    return;
+  }
+  const __m128i coverage = _mm_set1_epi32(0xff), zero = _mm_setzero_si128();
+  const auto* g = reinterpret_cast<const __m128i*>(glyph);
+  const __m128i bare0 = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(g), coverage), zero);
+  const __m128i bare1 = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(g + 1), coverage), zero);
+  if (_mm_movemask_epi8(_mm_and_si128(_mm_or_si128(bare0, on0), _mm_or_si128(bare1, on1))) ==
+      0xffff) {
+    _mm_storeu_si128(
+        d, _mm_or_si128(_mm_and_si128(bare0, d0), _mm_andnot_si128(bare0, _mm_loadu_si128(t))));
+    _mm_storeu_si128(d + 1, _mm_or_si128(_mm_and_si128(bare1, d1),
+                                         _mm_andnot_si128(bare1, _mm_loadu_si128(t + 1))));
+    return;
+  }
+#endif
+  // Ink on ink, or on a colour the tint was not made for.
+  for (int i = 0; i < kBlendBlock; ++i) tinted_pixel(pixels[i], glyph[i], tint[i], over, c);
 }
 
 bool uniform(const std::uint32_t* pixels) {
@@ -68,7 +127,7 @@ void blend_block(std::uint32_t* pixels, const std::uint32_t* glyph, BlendColour&
 
 }  // namespace
 
-BlendColour::BlendColour(std::uint32_t premultiplied) : alpha(premultiplied >> 24) {
+BlendColour::BlendColour(std::uint32_t argb) : premultiplied(argb), alpha(argb >> 24) {
   for (int i = 0; i < kBytes; ++i) bytes[i] = (premultiplied >> (8 * (i % 4))) & 0xff;
 }
 
@@ -83,6 +142,19 @@ void blend_glyph(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32
     int i = 0;
     for (; i + kBlendBlock <= count; i += kBlendBlock) blend_block(pixels + i, glyph + i, c);
     for (; i < count; ++i) blend_glyph_pixel(pixels[i], glyph[i], c);
+  }
+}
+
+void blend_glyph_tinted(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32_t* glyph,
+                        std::ptrdiff_t glyph_stride, const std::uint32_t* tint,
+                        std::ptrdiff_t tint_stride, int count, int lines, std::uint32_t over,
+                        const BlendColour& c) {
+  for (int y = 0; y < lines; ++y, pixels += stride, glyph += glyph_stride, tint += tint_stride) {
+    int i = 0;
+    for (; i + kBlendBlock <= count; i += kBlendBlock) {
+      tinted_block(pixels + i, glyph + i, tint + i, over, c);
+    }
+    for (; i < count; ++i) tinted_pixel(pixels[i], glyph[i], tint[i], over, c);
   }
 }
 

@@ -21,6 +21,7 @@ inline constexpr int kBlendBlock = 8;
 // uniform block it met, by coverage: a row cleared to one colour meets the same one throughout.
 struct BlendColour {
   explicit BlendColour(std::uint32_t premultiplied);
+  std::uint32_t premultiplied = 0;
   std::array<std::uint8_t, kBlendBlock * 4> bytes{};
   std::uint8_t alpha = 0;
   std::uint32_t over = 0;  // the pixel `by_coverage` blends over
@@ -34,5 +35,13 @@ struct BlendColour {
 void blend_glyph(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32_t* glyph,
                  std::ptrdiff_t glyph_stride, int count, int lines, BlendColour& colour);
 void blend_glyph_pixel(std::uint32_t& pixel, std::uint32_t glyph, const BlendColour& colour);
+
+// blend_glyph with the glyph already blended over `over` (`tint`, rows `tint_stride` apart; see
+// glyph_tints.h): a pixel the glyph covers that holds `over` takes the tint's, any other is
+// blended as blend_glyph blends it, so the pixels are the same. Mostly a masked copy.
+void blend_glyph_tinted(std::uint32_t* pixels, std::ptrdiff_t stride, const std::uint32_t* glyph,
+                        std::ptrdiff_t glyph_stride, const std::uint32_t* tint,
+                        std::ptrdiff_t tint_stride, int count, int lines, std::uint32_t over,
+                        const BlendColour& colour);
 
 }  // namespace korvo::gui::terminal

@@ -9,7 +9,7 @@
 namespace korvo::gui::terminal {
 namespace {
 
-constexpr char kFirst = 0x21, kLast = 0x7E;  // printable ASCII; a space draws nothing
+constexpr char kFirst = GlyphAtlas::kFirst, kLast = GlyphAtlas::kLast;
 constexpr int kChars = kLast - kFirst + 1;
 // More offsets than this would be an engine placing glyphs finer than Qt's usual quarter pixel:
 // its glyphs go through Qt rather than fill the atlas with near copies.
@@ -46,8 +46,11 @@ GlyphAtlas::GlyphAtlas(const GridFont& font, double dpr, std::size_t max_bytes)
   // Whole spans read from a glyph's left edge stay inside its row.
   stride_ = round_up(slot_w_, kBlendBlock) + kBlendBlock;
   const std::size_t per_slot = std::size_t(stride_) * slot_h_ * sizeof(std::uint32_t) + sizeof(Slot);
-  const std::size_t room = max_bytes_ > 4 * kTableBytes ? max_bytes_ - 4 * kTableBytes : 0;
+  // Half the bound for the glyphs, half for their tints.
+  const std::size_t glyph_bytes = max_bytes_ / 2;
+  const std::size_t room = glyph_bytes > 4 * kTableBytes ? glyph_bytes - 4 * kTableBytes : 0;
   max_slots_ = room / per_slot;
+  tints_.emplace(max_bytes_ - glyph_bytes, max_slots_);
 }
 
 bool GlyphAtlas::made_for(const GridFont& font, double dpr) const {
@@ -57,7 +60,8 @@ bool GlyphAtlas::made_for(const GridFont& font, double dpr) const {
 std::size_t GlyphAtlas::bytes() const {
   std::size_t tables = 0;
   for (const Style& s : styles_) tables += s.slot_of.capacity() * sizeof(std::int32_t);
-  return pixels_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) + tables;
+  return pixels_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) + tables +
+         tints_->bytes();
 }
 
 void GlyphAtlas::measure(Style& s) {
@@ -66,36 +70,6 @@ void GlyphAtlas::measure(Style& s) {
   const int offsets = s.across->phases() * s.down->phases();
   if (offsets == 0 || offsets > kMaxOffsets) return;  // slot_of stays empty: drawn through Qt
   s.slot_of.assign(std::size_t(kChars) * offsets, kMissing);
-}
-
-std::optional<GlyphAtlas::Lookup> GlyphAtlas::look_up(int style, char ch, QPointF pen) {
-  if (style < 0 || style > 3 || ch < kFirst || ch > kLast) return std::nullopt;
-  Style& s = styles_[style];
-  if (!s.across) measure(s);
-  if (s.slot_of.empty()) return std::nullopt;
-  const auto across = s.across->place(pen.x());
-  const auto down = s.down->place(pen.y());
-  const auto entry = static_cast<std::uint32_t>(
-      ((ch - kFirst) * s.down->phases() + down.phase) * s.across->phases() + across.phase);
-  return Lookup{entry, across, down};
-}
-
-GlyphAtlas::Glyph GlyphAtlas::glyph_in(std::int32_t k, const Lookup& at) {
-  Slot& slot = slots_[k];
-  slot.used = ++use_clock_;
-  const std::size_t first = std::size_t(k) * stride_ * slot_h_ +
-                            std::size_t(slot.ink.top()) * stride_ + slot.ink.left();
-  return Glyph{pixels_.data() + first, stride_,
-               slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_)};
-}
-
-std::optional<GlyphAtlas::Glyph> GlyphAtlas::glyph(int style, char ch, QPointF pen) {
-  const auto at = look_up(style, ch, pen);
-  if (!at) return std::nullopt;
-  std::int32_t k = styles_[style].slot_of[at->entry];
-  if (k == kMissing) k = rasterise(style, ch, at->across.phase, at->down.phase, at->entry);
-  if (k == kTooBig) return std::nullopt;
-  return glyph_in(k, *at);
 }
 
 std::int32_t GlyphAtlas::take_slot() {
@@ -139,7 +113,7 @@ std::int32_t GlyphAtlas::rasterise(int style, char ch, std::uint8_t across, std:
     std::copy(line + ink.left(), line + ink.right() + 1,
               rows + std::size_t(y - kSpill) * stride_ + (ink.left() - kSpill));
   }
-  slots_[k] = Slot{static_cast<std::uint8_t>(style), entry, use_clock_,
+  slots_[k] = Slot{static_cast<std::uint8_t>(style), entry, use_clock_, rasterised_,
                    ink.translated(-kSpill, -kSpill)};
   return s.slot_of[entry] = k;
 }

@@ -1,16 +1,19 @@
 // korvo/gui/terminal/glyph_atlas.h — the grid's printable ASCII glyphs, each rasterised once by
 // Qt into one image in the pane image's own form (premultiplied ARGB32 at its device pixels, the
 // glyph in white): a row then draws a glyph by blending its pixels in the text colour
-// (coverage_blend.h) instead of having Qt place and blend it again, glyph by glyph. A glyph is kept per style and per offset Qt would draw it at
-// (glyph_placement.h), so it has the pixels Qt gives. Every glyph gets a slot of one size; the
-// image stays within a byte bound and, full, gives the least recently used slot to the next
-// glyph. One atlas serves one font, size and pixel ratio (made_for); a change drops it. UI
-// thread only.
+// (coverage_blend.h) instead of having Qt place and blend it again, glyph by glyph. A glyph is kept
+// per style and per offset Qt would draw it at (glyph_placement.h), so it has the pixels Qt gives.
+// Every glyph gets a slot of one size; the image stays within a byte bound and, full, gives the
+// least recently used slot to the next glyph. Half the bound holds the glyphs blended in the
+// colours they were drawn in, over the background they landed on (glyph_tints.h). One atlas serves
+// one font, size and pixel ratio (made_for); a change drops it. UI thread only.
 //   GlyphAtlas atlas(font, dpr);
 //   if (auto g = atlas.glyph(style, 'a', device_pen)) blend g->coverage into g->rect;
+//   if (auto t = atlas.tinted(*g, colour, ground)) copy t->pixels where g covers the ground;
 #pragma once
 
 #include "korvo/gui/terminal/glyph_placement.h"
+#include "korvo/gui/terminal/glyph_tints.h"
 #include "korvo/gui/terminal/row_painter.h"
 
 #include <QtCore/QRect>
@@ -26,8 +29,11 @@ namespace korvo::gui::terminal {
 
 class GlyphAtlas {
  public:
-  // Every ASCII glyph of the four styles at a few offsets, at large sizes on HiDPI screens.
-  static constexpr std::size_t kDefaultBytes = std::size_t{4} << 20;
+  // The characters it holds: printable ASCII; a space draws nothing.
+  static constexpr char kFirst = 0x21, kLast = 0x7E;
+  // Every ASCII glyph of the four styles at a few offsets, at large sizes on HiDPI screens, and
+  // as many again tinted.
+  static constexpr std::size_t kDefaultBytes = std::size_t{8} << 20;
 
   GlyphAtlas(const GridFont& font, double dpr, std::size_t max_bytes = kDefaultBytes);
 
@@ -44,15 +50,35 @@ class GlyphAtlas {
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
     QRect rect;
+    std::uint32_t slot = 0;
+    std::uint64_t serial = 0;  // tells the slot's glyphs apart over its lifetime
   };
 
   // The glyph of `ch` (U+0021..U+007E) in `style` (GridFont::style_index) for a pen at `pen`
   // device pixels, as Qt would draw it; nullopt when the atlas cannot hold it (its ink leaves
   // the slot, or Qt's offsets could not be measured for the style): draw that one through Qt.
   // The pixels stay valid until the next call.
-  std::optional<Glyph> glyph(int style, char ch, QPointF pen);
+  // Inline, as the lookups it makes: it runs for every glyph of a row.
+  std::optional<Glyph> glyph(int style, char ch, QPointF pen) {
+    const auto at = look_up(style, ch, pen);
+    if (!at) return std::nullopt;
+    std::int32_t k = styles_[style].slot_of[at->entry];
+    if (k == kMissing) k = rasterise(style, ch, at->across.phase, at->down.phase, at->entry);
+    if (k == kTooBig) return std::nullopt;
+    return glyph_in(k, *at);
+  }
 
-  // Bytes held: the slots' pixels and records and the lookup tables. Never above max_bytes().
+  // `glyph` blended in `colour` over `over` (premultiplied ARGB32), laid out as its pixels; see
+  // GlyphTints::tile.
+  std::optional<GlyphTints::Tile> tinted(const Glyph& g, std::uint32_t colour,
+                                         std::uint32_t over) {
+    return tints_->tile(
+        GlyphTints::Glyph{g.slot, g.serial, g.pixels, g.stride, g.rect.width(), g.rect.height()},
+        colour, over);
+  }
+
+  // Bytes held: the slots' pixels and records, the lookup tables and the tinted glyphs. Never
+  // above max_bytes().
   std::size_t bytes() const;
   std::size_t max_bytes() const { return max_bytes_; }
   std::size_t size() const { return slots_.size(); }      // glyphs held
@@ -73,9 +99,10 @@ class GlyphAtlas {
   };
   struct Slot {
     std::uint8_t style = 0;
-    std::uint32_t entry = 0;  // its index in the style's slot_of
-    std::uint64_t used = 0;   // use_clock_ at the last lookup
-    QRect ink;                // inside the slot
+    std::uint32_t entry = 0;   // its index in the style's slot_of
+    std::uint64_t used = 0;    // use_clock_ at the last lookup
+    std::uint64_t serial = 0;  // rasterised_ when it was drawn
+    QRect ink;                 // inside the slot
   };
 
   void measure(Style& s);
@@ -84,8 +111,26 @@ class GlyphAtlas {
     std::uint32_t entry;
     GlyphPlacement::Place across, down;
   };
-  std::optional<Lookup> look_up(int style, char ch, QPointF pen);
-  Glyph glyph_in(std::int32_t slot, const Lookup& at);
+  std::optional<Lookup> look_up(int style, char ch, QPointF pen) {
+    if (style < 0 || style > 3 || ch < kFirst || ch > kLast) return std::nullopt;
+    Style& s = styles_[style];
+    if (!s.across) measure(s);
+    if (s.slot_of.empty()) return std::nullopt;
+    const auto across = s.across->place(pen.x());
+    const auto down = s.down->place(pen.y());
+    const auto entry = static_cast<std::uint32_t>(
+        ((ch - kFirst) * s.down->phases() + down.phase) * s.across->phases() + across.phase);
+    return Lookup{entry, across, down};
+  }
+  Glyph glyph_in(std::int32_t k, const Lookup& at) {
+    Slot& slot = slots_[k];
+    slot.used = ++use_clock_;
+    const std::size_t first =
+        std::size_t(k) * stride_ * slot_h_ + std::size_t(slot.ink.top()) * stride_ + slot.ink.left();
+    return Glyph{pixels_.data() + first, stride_,
+                 slot.ink.translated(at.across.pixel - pen_x_, at.down.pixel - pen_y_),
+                 static_cast<std::uint32_t>(k), slot.serial};
+  }
   std::int32_t rasterise(int style, char ch, std::uint8_t across, std::uint8_t down,
                          std::uint32_t entry);
   std::int32_t take_slot();
@@ -103,6 +148,7 @@ class GlyphAtlas {
   std::uint64_t use_clock_ = 0;
   std::uint64_t rasterised_ = 0;
   GlyphDrawer drawer_;
+  std::optional<GlyphTints> tints_;  // made with the slots' count
 };
 
 }  // namespace korvo::gui::terminal

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -108,14 +107,6 @@ GlyphPlacement GlyphPlacement::measure(const QRawFont& raw, double dpr, Qt::Orie
     out.carry_[step] = static_cast<std::int8_t>(std::clamp(moved, -64, 64));
   }
   return out;
-}
-
-GlyphPlacement::Place GlyphPlacement::place(double device) const {
-  // Qt's own conversion to 26.6 fixed point truncates; the clamp keeps the cast defined.
-  constexpr double kLimit = std::numeric_limits<int>::max() / 128.0;
-  const int fixed = static_cast<int>(std::clamp(device, -kLimit, kLimit) * 64);
-  const int step = fixed & 63;
-  return Place{(fixed >> 6) + carry_[step], phase_[step]};
 }
 
 }  // namespace korvo::gui::terminal

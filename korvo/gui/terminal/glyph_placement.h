@@ -15,8 +15,10 @@
 #include <QtGui/QImage>
 #include <QtGui/QRawFont>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace korvo::gui::terminal {
@@ -34,8 +36,15 @@ class GlyphPlacement {
   static const GlyphPlacement& of(const QFont& font, const QRawFont& raw, double dpr,
                                   Qt::Orientation axis);
 
-  // Where Qt draws a glyph whose pen lies at `device` pixels along the axis.
-  Place place(double device) const;
+  // Where Qt draws a glyph whose pen lies at `device` pixels along the axis. Inline: it runs
+  // twice for every glyph of a row.
+  Place place(double device) const {
+    // Qt's own conversion to 26.6 fixed point truncates; the clamp keeps the cast defined.
+    constexpr double kLimit = std::numeric_limits<int>::max() / 128.0;
+    const int fixed = static_cast<int>(std::clamp(device, -kLimit, kLimit) * 64);
+    const int step = fixed & 63;
+    return Place{(fixed >> 6) + carry_[step], phase_[step]};
+  }
   // The number of offsets (1 when Qt draws at whole pixels only).
   int phases() const { return static_cast<int>(first_step_.size()); }
   // A pen position inside a whole pixel that Qt draws at `phase`: rasterising there gives the

@@ -307,15 +307,27 @@ RowDisplayList render_terminal_row(const RowRequest& req, std::span<const CellDa
   {
     const bool has_cursor = f.cursor && f.cursor_visible && f.cursor->second == row;
     std::uint32_t col = ss;
+    CellColors last_colors;
+    bool last_plain = false;
+    std::uint32_t last_fg = 0, last_bg = 0;
+    std::uint16_t last_mods = 0;
     for (std::size_t i = 0; i < cells.size();) {
       const std::uint8_t w = cell_width_of(cells[i]);
       const auto c = sat16(col);
       const bool cursor = has_cursor && f.cursor->first == c;
       const bool selected = sel && sel->first <= c && c <= sel->second;
       // Every step below reads these; most cells are neither the cursor nor selected.
-      const CellColors colors = run_color(cells[i], theme, cursor, selected);
+      // Neighbours mostly share their colours: a plain cell like the last one reuses its pair.
+      const bool plain = !cursor && !selected;
+      if (!plain || !last_plain || cells[i].fg != last_fg || cells[i].bg != last_bg ||
+          cells[i].mods != last_mods) {
+        last_colors = run_color(cells[i], theme, cursor, selected);
+        last_plain = plain;
+        last_fg = cells[i].fg, last_bg = cells[i].bg, last_mods = cells[i].mods;
+      }
+      const CellColors colors = last_colors;
       const Rgba background =
-          cursor || selected ? run_color(cells[i], theme, false, false).background : colors.background;
+          plain ? colors.background : run_color(cells[i], theme, false, false).background;
       entries.push_back(Entry{&cells[i], c, w, cursor, selected, colors, background});
       i += w;
       col += w;

@@ -106,16 +106,28 @@ struct Pixels {
 };
 
 // Blends an atlas glyph inside the clip, in whole blocks where they stay inside it: past its
-// ink a glyph's pixels are 0, which leaves the image's as they were.
+// ink a glyph's pixels are 0, which leaves the image's as they were. The glyph comes tinted
+// for the colour under its box's corner, which is its cell's background unless ink of another
+// glyph lies there.
 void blend_atlas_glyph(const GlyphAtlas::Glyph& g, const Pixels& px, BlendColour& colour) {
-  const QRect r = g.rect & px.clip;
+  // The box inside the clip, worked out inline: Qt's QRect::operator& is a call per glyph.
+  const QRect r(
+      QPoint(std::max(g.rect.left(), px.clip.left()), std::max(g.rect.top(), px.clip.top())),
+      QPoint(std::min(g.rect.right(), px.clip.right()),
+             std::min(g.rect.bottom(), px.clip.bottom())));
   if (r.isEmpty()) return;
   const int blocks = (r.width() + kBlendBlock - 1) / kBlendBlock * kBlendBlock;
   const int count = r.left() + blocks <= px.clip.right() + 1 ? blocks : r.width();
   std::uint32_t* line = px.bits + r.top() * px.stride + r.left();
-  const std::uint32_t* from =
-      g.pixels + (r.top() - g.rect.top()) * g.stride + (r.left() - g.rect.left());
-  blend_glyph(line, px.stride, from, g.stride, count, r.height(), colour);
+  const int down = r.top() - g.rect.top(), across = r.left() - g.rect.left();
+  const std::uint32_t* from = g.pixels + down * g.stride + across;
+  const std::uint32_t over = *line;
+  if (const auto tint = px.atlas.tinted(g, colour.premultiplied, over)) {
+    blend_glyph_tinted(line, px.stride, from, g.stride, tint->pixels + down * tint->stride + across,
+                       tint->stride, count, r.height(), over, colour);
+  } else {
+    blend_glyph(line, px.stride, from, g.stride, count, r.height(), colour);
+  }
 }
 
 void draw_ascii(QPainter& p, const TextItem& t, QPointF o, const GridFont& font, float cw,
