@@ -76,8 +76,13 @@ std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::
   }
   auto line = read_reply_line(*stream, kMaxRemoteLine);
   { auto done = std::move(release); }  // frees the watchdog
-  if (timed_out->load(std::memory_order_acquire))
+  if (timed_out->load(std::memory_order_acquire)) {
+    // The read ends as the killed child dies, while the watchdog may still be reaping it: ending
+    // the stream here too waits for that, so that the call returns with its child gone (a caller
+    // that limits how many children run counts on it).
+    stream->shutdown();
     return std::unexpected(control_error("timed out"));
+  }
   return line;
 }
 

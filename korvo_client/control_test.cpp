@@ -1,7 +1,10 @@
 #include "korvo_client/control.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -171,7 +174,10 @@ TEST(ControlClient, SshChildsComplaintBecomesTheError) {
 
 TEST(ControlClient, SshChildThatNeverAnswersIsKilledAfterTheWait) {
   TempDir dir;
-  korvo_testing::ScopedEnv env({{"DASKO_SSH", fake_ssh(dir, "exec sleep 60").string()}});
+  const auto pid_file = dir.path() / "pid";
+  korvo_testing::ScopedEnv env(
+      {{"DASKO_SSH",
+        fake_ssh(dir, "echo $$ > '" + pid_file.string() + "'; exec sleep 60").string()}});
   ControlClient client(Endpoint(SshEndpoint{transport::SshTarget{"box", "dasko", std::nullopt}}));
   const auto start = std::chrono::steady_clock::now();
   auto result = client.request("tab.list", Json::object());
@@ -179,6 +185,10 @@ TEST(ControlClient, SshChildThatNeverAnswersIsKilledAfterTheWait) {
   EXPECT_EQ(result.error().message(), "control API error: tab.list: timed out");
   // The read returned because the child was killed, long before its 60 s sleep ended.
   EXPECT_LT(std::chrono::steady_clock::now() - start, kReplyWait + 5s);
+  // And the call returned with the child reaped, not a zombie still being waited for.
+  const pid_t pid = std::atoi(korvo_testing::read_file(pid_file).c_str());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "child " << pid << " is not reaped";
 }
 
 TEST(ReadReplyLine, StopsAtTheLimit) {

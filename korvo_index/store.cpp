@@ -129,9 +129,9 @@ std::expected<std::string, korvo_db::error::Sqlite> journal_mode(Connection& con
 
 // Switches a new file to WAL. Asking for WAL when the file has it already still wants the file to
 // itself, which a handle that stays open denies; and SQLite answers busy at once, without the busy
-// handler, while another handle switches the file: waits for it up to the busy timeout.
+// handler, while another handle switches the file: waits for it up to the open wait.
 std::expected<void, korvo_db::error::Sqlite> use_wal(Connection& conn) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
   while (true) {
     auto mode = journal_mode(conn);
     if (mode && *mode == "wal") return {};
@@ -144,23 +144,10 @@ std::expected<void, korvo_db::error::Sqlite> use_wal(Connection& conn) {
   }
 }
 
-// Replaces whatever tables the file holds by the empty schema, under the write lock: two handles
-// may open a new file at once (a page's search and the update worker), and the second must find
-// the schema the first made rather than make it again. A failure part-way rolls back, leaving
-// user_version unchanged, so the next opening starts over.
-std::expected<void, korvo_db::error::Sqlite> prepare_schema(Connection& conn) {
+// Replaces whatever tables the file holds by the empty schema, in `tx`; the schema may have come
+// while `tx` waited for the lock.
+std::expected<void, korvo_db::error::Sqlite> make_schema(Connection& conn, Transaction& tx) {
   auto version = user_version(conn);
-  if (!version) return std::unexpected(version.error());
-  if (*version == kSchemaVersion) return {};
-  auto tx = Transaction::begin(conn, Transaction::Kind::Immediate);
-  if (!tx) {
-    // A handle that writes batch after batch can keep the lock from us past the busy timeout;
-    // when it is the one that made the schema, there is nothing left to do.
-    version = user_version(conn);
-    if (version && *version == kSchemaVersion) return {};
-    return std::unexpected(tx.error());
-  }
-  version = user_version(conn);
   if (!version) return std::unexpected(version.error());
   if (*version == kSchemaVersion) return {};
   if (auto r = conn.exec("DROP TABLE IF EXISTS sessions; DROP TABLE IF EXISTS usage;"); !r) {
@@ -168,7 +155,30 @@ std::expected<void, korvo_db::error::Sqlite> prepare_schema(Connection& conn) {
   }
   if (auto r = conn.exec(kCreateSchema); !r) return r;
   if (auto r = conn.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); !r) return r;
-  return tx->commit();
+  return tx.commit();
+}
+
+// Makes the schema unless the file has it, under the write lock: two handles may open a new file
+// at once (a page's search and the update worker), and the second must find the schema the first
+// made rather than make it again. A failure part-way rolls back, leaving user_version unchanged,
+// so the next opening starts over.
+std::expected<void, korvo_db::error::Sqlite> prepare_schema(Connection& conn) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenWaitMs);
+  auto version = user_version(conn);
+  if (!version) return std::unexpected(version.error());
+  if (*version == kSchemaVersion) return {};
+  while (true) {
+    auto tx = Transaction::begin(conn, Transaction::Kind::Immediate);
+    if (tx) return make_schema(conn, *tx);
+    // A handle that writes batch after batch can keep the lock from us past the busy timeout;
+    // when it is the one that made the schema, there is nothing left to do. One still making it
+    // is waited for: its commit brings the schema, its failure leaves the making to us.
+    version = user_version(conn);
+    if (version && *version == kSchemaVersion) return {};
+    if ((tx.error().code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= until) {
+      return std::unexpected(tx.error());
+    }
+  }
 }
 
 // One statement of the cache, bound by `bind` and run to its end.

@@ -34,6 +34,9 @@ using model::UsageBucket;
 inline constexpr std::int64_t kSchemaVersion = 3;
 // How long a statement waits for another handle's write lock before failing busy.
 inline constexpr int kBusyTimeoutMs = 500;
+// How long opening waits for another handle that is making the same new file (its switch to WAL,
+// its schema): a few writes, but a loaded machine's disk can stretch them past the busy timeout.
+inline constexpr int kOpenWaitMs = 10000;
 // Prepared statements kept per handle; the writes of a refresh reuse theirs for every row.
 inline constexpr std::size_t kStatementCacheSize = 16;
 

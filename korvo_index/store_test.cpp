@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -138,6 +139,47 @@ TEST(IndexOpen, APageOpensAndSearchesWhileTheWorkerMakesAndWritesTheFile) {
       EXPECT_EQ(worker, "") << batches << " batches, round " << round;
       EXPECT_EQ(page, "") << batches << " batches, round " << round;
     }
+  }
+}
+
+// Another handle that is making a new file keeps it locked past the busy timeout (a loaded
+// machine's disk stretches its writes): opening waits it out rather than fails, and then finds the
+// schema the other made, or makes it when the other gave up.
+TEST(IndexOpen, WaitsForAnotherHandleThatKeepsANewFileLockedPastTheBusyTimeout) {
+  struct Case {
+    const char* what;
+    const char* lock;    // what the other handle holds while it works
+    const char* during;  // what it does under the lock
+    const char* end;
+  };
+  const Case cases[] = {
+      {"switching to WAL", "BEGIN EXCLUSIVE", "", "COMMIT"},
+      {"making the schema", "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE",
+       "CREATE TABLE sessions (x); CREATE TABLE usage (x); PRAGMA user_version = 3", "COMMIT"},
+      {"giving up on the schema", "PRAGMA journal_mode = WAL; BEGIN IMMEDIATE",
+       "CREATE TABLE sessions (x)", "ROLLBACK"},
+  };
+  constexpr auto kHeld = std::chrono::milliseconds(3 * kBusyTimeoutMs);
+  static_assert(kHeld < std::chrono::milliseconds(kOpenWaitMs));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto path = dir.path() / "index.db";
+    auto other = korvo_db::sqlite::Connection::open(
+        path.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    ASSERT_TRUE(other);
+    ASSERT_TRUE(other->exec(c.lock));
+    if (*c.during) {
+      ASSERT_TRUE(other->exec(c.during));
+    }
+    std::jthread ends([&] {
+      std::this_thread::sleep_for(kHeld);
+      EXPECT_TRUE(other->exec(c.end));
+    });
+    auto index = Index::open(path);
+    ASSERT_TRUE(index) << index.error().message();
+    EXPECT_EQ(int_query(*index, "PRAGMA user_version"), 3);
+    EXPECT_EQ(text_query(*index, "PRAGMA journal_mode"), "wal");
   }
 }
 

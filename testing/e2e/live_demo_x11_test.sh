@@ -14,6 +14,8 @@ fake_dasko=$3
 source "$(dirname "$0")/e2e_lib.sh"
 
 export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
+# The demo's agent works on a prompt for as long as this file is there.
+export DEMO_AGENT_HOLD=$work/agent-at-work
 unset DASKO_SESSION DASKO_BIN
 # The panes run $SHELL, else /bin/sh; the demo home's prompt is bash's, and a CI job may set no
 # SHELL at all.
@@ -80,11 +82,14 @@ type_line 'tput cols'
 read -r cols rows _ _ < <(grid_size)
 expected=$((cols - $(band_now) - 2))
 check "tput cols prints the pane's new width ($expected)" within 5 pane_has_line "$expected"
+resizes=$(count_logged "Resize columns=")
 xdotool windowsize "$win" "$ww" "$wh"
+within 10 more_logged "Resize columns=" "$resizes" || fail "no resize after the window widened again"
 sleep 1.5
 
 # --- 2. a split from the palette, each pane its own shell, exit closing a pane; a new tab
-xdotool key ctrl+shift+alt+p; sleep 0.8
+xdotool key ctrl+shift+alt+p
+within 10 has_id korvo-palette-enter || fail "Ctrl+Shift+Alt+P opened no palette"
 xdotool key Down Down Down Return  # "Split Vertical", the palette's fourth command
 check "Split Vertical asks the daemon for a split" within 10 logged '"method":"pane.split"'
 check "two panes" within 10 has_id korvo-pane-card-1
@@ -92,12 +97,23 @@ read -r cols rows _ _ < <(grid_size)
 band=$(band_now)
 # Two boxes side by side, as the daemon halves its pane area.
 left=$(((cols - band) / 2))
+# The text of the pane rows from column $1 to $2, copied again until it holds $3 or 10 s have
+# passed by the clock: a loaded machine may draw a shell's answer late.
+copy_until() {
+  local text end=$((SECONDS + 10))
+  text=$(copy_cells "$1" 2 "$2" $((rows - 3)))
+  while ! grep -q -- "$3" <<<"$text" && [ "$SECONDS" -lt "$end" ]; do
+    sleep 0.2
+    text=$(copy_cells "$1" 2 "$2" $((rows - 3)))
+  done
+  printf '%s\n' "$text"
+}
 type_line 'echo right-pid-$$'  # the new pane, on the right, has the focus
-right_text=$(copy_cells $((band + left + 1)) 2 $((cols - 2)) $((rows - 3)))
+right_text=$(copy_until $((band + left + 1)) $((cols - 2)) 'right-pid-[0-9]')
 read -r x y < <(cell_point $((band + 5)) 5)
 click_at "$x" "$y"  # focuses the left pane
 type_line 'echo left-pid-$$'
-left_text=$(copy_cells $((band + 1)) 2 $((band + left - 2)) $((rows - 3)))
+left_text=$(copy_until $((band + 1)) $((band + left - 2)) 'left-pid-[0-9]')
 right_pid=$(grep -o 'right-pid-[0-9][0-9]*' <<<"$right_text" | head -1 | cut -d- -f3)
 left_pid=$(grep -o 'left-pid-[0-9][0-9]*' <<<"$left_text" | head -1 | cut -d- -f3)
 check "each pane runs its own shell (${left_pid:-none}, ${right_pid:-none})" \
@@ -140,8 +156,10 @@ status_is() {
   texts | grep -qx "Status: $1"
 }
 check "the agent waits for its prompt" within 10 status_is Blocked
+touch "$DEMO_AGENT_HOLD"
 api '{"id":"5","method":"agent.prompt","params":{"target":"'"$pane"'","text":"say hello"}}' >/dev/null
-check "its status is working while it works" within 3 status_is Working
+check "its status is working while it works" within 10 status_is Working
+rm -f "$DEMO_AGENT_HOLD"
 check "and then it waits for the person again" within 15 status_is Blocked
 screen=$(whole_pane)
 check "its pane shows the agent's prompt" grep -q '^demo> ' <<<"$screen"

@@ -62,12 +62,21 @@ centre() {
     jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
     head -1
 }
-wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+# Polls `"$@"` until it holds or 20 s (times the wait scale) have passed by the clock.
+wait_for() {
+  local end=$((SECONDS + 20 * wait_scale))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
 logged() { grep -q "$1" "$FAKE_DASKO_LOG"; }
-# The window's visible main window, whoever started it (strace is the first run's parent).
+# The window's visible main window, whoever started it (strace is the first run's parent), waited
+# for up to 30 s (times the wait scale) by the clock: the traced start is the slowest.
 any_window() {
-  for _ in $(seq 150); do
-    local found
+  local found end=$((SECONDS + 30 * wait_scale))
+  while ((SECONDS < end)); do
     found=$(xdotool search --onlyvisible --name '^korvo$' 2>/dev/null | head -1)
     [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.1
@@ -140,10 +149,15 @@ if id=$(main_window $pid) && wait_for has_id korvo-search; then
   check "the toast says it resumed" wait_for shows_text "Resumed Port the parser to Rust"
   check "the search page is gone" wait_for gone korvo-page-search
   shot resumed
-  requests=$(sed -n '/"method":"workspace.open"/,$p' "$FAKE_DASKO_LOG" |
-    grep -oE '"method":"(workspace\.open|agent\.resume|agent\.start|pane\.focus)"' | tr '\n' ' ')
-  check "workspace.open, agent.resume, agent.start, pane.focus in order" \
-    test "$requests" = '"method":"workspace.open" "method":"agent.resume" "method":"agent.start" "method":"pane.focus" '
+  # The toast may show before the last request reaches the daemon's log.
+  requests_are() {
+    local requests
+    requests=$(sed -n '/"method":"workspace.open"/,$p' "$FAKE_DASKO_LOG" |
+      grep -oE '"method":"(workspace\.open|agent\.resume|agent\.start|pane\.focus)"' | tr '\n' ' ')
+    test "$requests" = "$1"
+  }
+  check "workspace.open, agent.resume, agent.start, pane.focus in order" wait_for requests_are \
+    '"method":"workspace.open" "method":"agent.resume" "method":"agent.start" "method":"pane.focus" '
   check "the session's folder is opened" logged '"method":"workspace.open","params":{"path":"/work/app"}'
   check "the agent starts afresh on the transcript in the idle pane" logged \
     "\"method\":\"agent.start\",\"params\":{\"name\":\"claude-3f2a9c1d\",\"kind\":\"claude\",\"args\":\[\"--resume\",\"$claude_id\"\],\"pane\":\"%7\"}"

@@ -27,9 +27,23 @@ JSON
 last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
 has_id() { last_ids | grep -qxF "$1"; }
 gone() { ! has_id "$1"; }
-wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
+# Polls `"$@"` until it holds or 20 s (times the wait scale) have passed by the clock.
+wait_for() {
+  local end=$((SECONDS + 20 * wait_scale))
+  while ((SECONDS < end)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
 logged() { grep -qF -- "$1" "$FAKE_DASKO_LOG"; }
 count() { grep -cF -- "$1" "$FAKE_DASKO_LOG"; }
+more_presses() { [ "$(count 'Mouse kind=')" -gt "$1" ]; }
+# Whether the program has made its store (read only: a plain open would make an empty file).
+has_store() {
+  [ -s "$KORVO_HOME/korvo.db" ] &&
+    sqlite3 -readonly "$KORVO_HOME/korvo.db" "SELECT COUNT(*) FROM docs" >/dev/null 2>&1
+}
 # A click at the centre of the last element with id $1.
 click() {
   local x y
@@ -44,7 +58,7 @@ click() {
 "$korvo" >"$work/first.log" 2>&1 &
 pid=$!
 main_window $pid >/dev/null || fail "no window on the first start"
-sleep 1
+wait_for has_store || fail "the first start made no store"
 stop $pid
 sqlite3 "$KORVO_HOME/korvo.db" "INSERT OR REPLACE INTO docs (name, body, updated) VALUES ('ui_state',
   '{\"pinned_workspaces\": [{\"endpoint\": \"local\", \"path\": \"$work/app\", \"name\": \"app\"},
@@ -69,8 +83,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-pinned-button; then
 
   presses=$(count "Mouse kind=")
   click korvo-pane-area
-  check "a press on the terminal reaches the daemon again" \
-    wait_for test "$(count 'Mouse kind=')" -gt "$presses"
+  check "a press on the terminal reaches the daemon again" wait_for more_presses "$presses"
 else
   fail "no window with the pinned button"
 fi
