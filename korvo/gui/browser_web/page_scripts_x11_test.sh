@@ -22,7 +22,7 @@ check "the page server starts" test -n "$port"
 closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1100x24" \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1100x24 -noreset" \
   "$probe" --base-url="http://127.0.0.1:$port" --closed-port="$closed" \
   --server-log="$work/server.log" "$@" >"$work/probe.log" 2>&1
 status=$?

@@ -18,7 +18,7 @@ done
 check "the page server starts" test -n "$port"
 
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
   "$probe" --base-url="http://127.0.0.1:$port" "$@" >"$work/probe.log" 2>&1
 status=$?
 # A failed run prints the whole log, so that the failure's own message is kept.
