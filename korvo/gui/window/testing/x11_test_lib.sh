@@ -92,6 +92,15 @@ click_tree_point() {
   sleep 0.3
 }
 
+# True when the right sidebar has come to rest at the window's right edge: while it slides in,
+# its tabs are drawn short of where they stop, and a click aimed from such a frame lands on
+# whatever has moved under that point by the time it arrives.
+right_sidebar_in() {
+  last_tree | jq -e '([.elements[] | select(.id == "korvo-root")] | first) as $root |
+    ([.elements[] | select(.id == "korvo-right-sidebar")] | first) as $bar |
+    $root != null and $bar != null and $bar.x + $bar.w <= $root.x + $root.w + 1' >/dev/null
+}
+
 # The one visible window of the program other than its main window $1 (a native menu it opened),
 # waiting up to 5 s (times the wait scale) for it.
 menu_window() {
