@@ -19,6 +19,7 @@
 #include "korvo/gui/mermaid/render_to_image.h"
 #include "korvo/gui/mermaid/web/page_layout.h"
 #include "korvo/gui/style/theme.h"
+#include "korvo_ui/internal/tsan_handoff.h"
 
 namespace {
 
@@ -88,8 +89,11 @@ int main(int argc, char** argv) {
   int code = 1;
   std::jthread worker([&] {
     code = draw(args, *layout);
-    QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app, korvo_ui::internal::HandedOffCall([] { QCoreApplication::quit(); }),
+        Qt::QueuedConnection);
   });
   app.exec();
+  worker.join();  // the worker's code is read once it has ended
   return code;
 }

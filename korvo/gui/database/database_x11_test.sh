@@ -112,7 +112,7 @@ pid=$!
 if id=$(main_window $pid) && wait_for has_id korvo-root; then
   # Wholly on the screen, so that what is inside the window can be clicked.
   xdotool windowmove --sync "$id" 0 0 2>/dev/null
-  xdotool windowsize --sync "$id" 1600 1000 2>/dev/null
+  resize_window "$id" 1600 1000 || fail "no frame at the window's new size"
   xdotool windowfocus --sync "$id" 2>/dev/null
   # The window keeps its new place in korvo.db: the dump is taken once that is written.
   wait_for place_saved || fail "the window's place was not saved"

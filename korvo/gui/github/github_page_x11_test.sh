@@ -138,7 +138,7 @@ start_korvo() {
   id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool || return 1
   xdotool windowfocus --sync "$id" 2>/dev/null
   xdotool windowmove --sync "$id" 0 0 2>/dev/null
-  xdotool windowsize --sync "$id" 1800 1000 2>/dev/null
+  resize_window "$id" 1800 1000 || fail "no frame at the window's new size"
 }
 
 "$fake_dasko" server start || fail "the fake daemon did not start"

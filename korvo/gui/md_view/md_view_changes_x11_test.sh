@@ -87,6 +87,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-sidebar-toggle; then
   pause 0.5
   xdotool key ctrl+shift+b
   check "Ctrl+Shift+B shows the sidebar" wait_for has_id korvo-right-sidebar
+  wait_for right_sidebar_in || fail "the sidebar did not come to rest"
   has_id korvo-diff-file-worktree-docs/guide.md || click_element korvo-right-tab-diff
   check "Changes lists the guide" wait_for has_id korvo-diff-file-worktree-docs/guide.md
   click_element korvo-diff-file-worktree-docs/guide.md

@@ -80,7 +80,7 @@ read_both() { [ "$(list_reads | wc -l)" -ge 4 ]; }
 pid=$!
 if id=$(main_window $pid) && wait_for has_id korvo-overview; then
   xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool windowsize --sync "$id" 1800 1000 2>/dev/null
+  resize_window "$id" 1800 1000 || fail "no frame at the window's new size"
   # 1. The Home link.
   click korvo-overview
   check "the Home link shows the overview" wait_for has_id korvo-overview-scroll

@@ -21,6 +21,7 @@
 #include "korvo/gui/mermaid/layout.h"
 #include "korvo/gui/mermaid/web/bundle_resource.h"
 #include "korvo/gui/mermaid/web/page_script.h"
+#include "korvo_ui/internal/tsan_handoff.h"
 
 namespace korvo::gui::mermaid {
 
@@ -253,8 +254,11 @@ class PageLayout final : public DiagramLayout {
     QCoreApplication* app = QCoreApplication::instance();
     if (shared_->quitting || !app) return std::unexpected("the application is quitting");
     request->id = shared_->next_id++;
+    // Qt's queue hands the call over behind locks ThreadSanitizer cannot see: the call is marked.
     QMetaObject::invokeMethod(
-        app, [shared = shared_, request] { host_of(shared).enqueue(request); },
+        app,
+        korvo_ui::internal::HandedOffCall(
+            [shared = shared_, request] { host_of(shared).enqueue(request); }),
         Qt::QueuedConnection);
     const bool answered = shared_->answered.wait_for(
         lock, wait_, [&] { return request->done || shared_->quitting; });
@@ -262,7 +266,9 @@ class PageLayout final : public DiagramLayout {
     if (!answered && !shared_->quitting && shared_->host) {
       const std::uint64_t id = request->id;
       Host* now = shared_->host;
-      QMetaObject::invokeMethod(now, [now, id] { now->abandon(id); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          now, korvo_ui::internal::HandedOffCall([now, id] { now->abandon(id); }),
+          Qt::QueuedConnection);
       return std::unexpected("the diagram page did not answer");
     }
     return std::unexpected("the application is quitting");

@@ -48,7 +48,7 @@ menu_check() {
     stop $pid
     return
   fi
-  xdotool windowsize "$id" 1200 800
+  resize_window "$id" 1200 800 || fail "$session: no frame at the window's new size"
   xdotool windowfocus --sync "$id" 2>/dev/null
   local gx gy gw gh content_h window_h bar px py
   for _ in $(seq $((100 * wait_scale))); do

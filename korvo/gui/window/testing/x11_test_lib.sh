@@ -47,6 +47,34 @@ main_window() {
 }
 
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+# "w h" of the root element in the newest frame of the debug tree.
+root_size() {
+  last_tree | jq -r '.elements[] | select(.id == "korvo-root") | "\(.w | floor) \(.h | floor)"' |
+    head -1
+}
+# Resizes X window $1 to $2 x $3 and waits up to 10 s (times the wait scale) for the program's
+# first frame at the new size. The X server takes the size at once, but the debug tree keeps the
+# old frame until the program has laid the window out again: a point read from it, or the client
+# area's offset click_tree_point takes from it, would aim beside the element.
+resize_window() {
+  local old_height old_root geometry width height root
+  old_height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
+  old_root=$(root_size)
+  xdotool windowsize --sync "$1" "$2" "$3" 2>/dev/null
+  # What the X server made of it (a screen or size limit may have trimmed it).
+  geometry=$(xwininfo -id "$1")
+  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  for _ in $(seq $((100 * wait_scale))); do
+    root=$(root_size)
+    # The root spans the window's width; a change of height alone shows as a new root size.
+    if [ "${root%% *}" = "$width" ] && { [ "$height" = "$old_height" ] || [ "$root" != "$old_root" ]; }; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 # The screen point ("X Y") of the debug tree's point ($2, $3) of X window $1. The window's client
 # area may start below the X window's top-left corner (the X window is taller than the root
 # element by that much): the point comes from both.
@@ -58,7 +86,8 @@ tree_screen_point() {
   height=$(awk '/Height:/ {print $2}' <<<"$geometry")
   root_height=$(last_tree |
     jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  echo "$((left + $2)) $((top + $3 + height - root_height))"
+  # No frame yet: the X window's own corner.
+  echo "$((left + $2)) $((top + $3 + height - ${root_height:-$height}))"
 }
 # A click (left, or button $4) at the debug tree's point ($2, $3) of X window $1.
 click_tree_point() {
@@ -68,6 +97,15 @@ click_tree_point() {
   sleep 0.2
   xdotool click "${4:-1}"
   sleep 0.3
+}
+
+# True when the right sidebar has come to rest at the window's right edge: while it slides in,
+# its tabs are drawn short of where they stop, and a click aimed from such a frame lands on
+# whatever has moved under that point by the time it arrives.
+right_sidebar_in() {
+  last_tree | jq -e '([.elements[] | select(.id == "korvo-root")] | first) as $root |
+    ([.elements[] | select(.id == "korvo-right-sidebar")] | first) as $bar |
+    $root != null and $bar != null and $bar.x + $bar.w <= $root.x + $root.w + 1' >/dev/null
 }
 
 # The one visible window of the program other than its main window $1 (a native menu it opened),
