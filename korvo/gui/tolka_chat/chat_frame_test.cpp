@@ -6,9 +6,6 @@
 
 #include <fmt/format.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,6 +15,7 @@
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_chat/chat_sync.h"
+#include "korvo/gui/tolka_chat/loopback_listener_test_support.h"
 #include "korvo/gui/tolka_social/social_state.h"
 #include "korvo/settings.h"
 #include "korvo_ui/harness.h"
@@ -245,28 +243,6 @@ TEST(ChatFrame, OutboxRowsAndTheNoticeRow) {
   EXPECT_EQ(w.text("korvo-tolka-notice"), "!!a notice");
 }
 
-// A listening socket on 127.0.0.1 that tells whether anyone connected.
-struct LogoListener {
-  LogoListener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd, 4) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port = ntohs(a.sin_port);
-  }
-  ~LogoListener() { ::close(fd); }
-  bool connected() const {
-    const int c = ::accept(fd, nullptr, nullptr);
-    if (c >= 0) ::close(c);
-    return c >= 0;
-  }
-  int fd = -1;
-  int port = 0;
-};
-
 TEST(ChatFrame, TheAvatarIsTheAgentsLogoElseTheMarkInMuted) {
   // A red square logo shows as the 22 px avatar.
   AgentRow row = agent_row();
@@ -281,7 +257,7 @@ TEST(ChatFrame, TheAvatarIsTheAgentsLogoElseTheMarkInMuted) {
   EXPECT_EQ(image.pixelColor(box.center().toPoint()).rgb(), QColor(255, 0, 0).rgb());
 
   // Another device's logo that names an image on this machine fetches nothing.
-  const LogoListener server;
+  const LoopbackListener server;
   ASSERT_NE(server.port, 0);
   rasterise_logo(fmt::format(
       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="0 0 10 10"><rect width="10" height="10" fill="#00ff00"/><image href="http://127.0.0.1:{0}/x.png" xlink:href="http://127.0.0.1:{0}/x.png" width="10" height="10"/></svg>)",

@@ -7,10 +7,6 @@
 
 #include <fmt/format.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
 
@@ -23,6 +19,7 @@
 #include "korvo/gui/tolka_chat/chat_row_actions.h"
 #include "korvo/gui/tolka_chat/chat_state.h"
 #include "korvo/gui/tolka_chat/chat_sync.h"
+#include "korvo/gui/tolka_chat/loopback_listener_test_support.h"
 #include "korvo/settings.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_ui/harness.h"
@@ -383,30 +380,8 @@ TEST(RichText, BlockMarginsScaleWithTheBodySize) {
   EXPECT_NEAR(rule_26 - rule_13, 7, 0.5) << "a lone rule: its top margin only, doubled";
 }
 
-// A listening socket on 127.0.0.1 that counts who connected to it.
-struct Listener {
-  Listener() {
-    fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), len) == 0 && ::listen(fd, 4) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-      port = ntohs(a.sin_port);
-  }
-  ~Listener() { ::close(fd); }
-  bool connected() const {
-    const int c = ::accept(fd, nullptr, nullptr);
-    if (c >= 0) ::close(c);
-    return c >= 0;
-  }
-  int fd = -1;
-  int port = 0;
-};
-
 TEST(RichText, APeersImageIsItsAltTextAndNothingIsFetched) {
-  const Listener server;
+  const LoopbackListener server;
   ASSERT_NE(server.port, 0);
   RowsWindow w;
   w.show({item(1, ItemRole::Peer, fmt::format("![x](http://127.0.0.1:{}/p.png)", server.port))},
