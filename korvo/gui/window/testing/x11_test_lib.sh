@@ -228,6 +228,15 @@ menu_window() {
     sleep 0.1
   done
 }
+# Quick Open (Ctrl+Shift+P) in the main window on the query $1, then Enter.
+open_quick() {
+  pause 0.5
+  xdotool key ctrl+shift+p
+  pause 0.5
+  xdotool type --delay 40 "$1"
+  pause 0.5
+  xdotool key Return
+}
 # Picks item $1 (1-based, separators skipped) of the main window's korvo menu.
 korvo_menu() {
   xdotool windowfocus --sync "$id" 2>/dev/null
@@ -322,6 +331,11 @@ text_of() {
   last_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last // empty | .text // empty'
 }
 text_is() { test "$(text_of "$1")" = "$2"; }
+# The box "x y w h" of the last element that shows the text $1.
+text_box() {
+  last_tree | jq -r --arg t "$1" '[.elements[] | select(.text == $t)] | last // empty |
+    "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"'
+}
 # The texts drawn inside the box of the last element with id $1 (a pixel either way), in tree
 # order: one a line, joined, the joined texts are $2, and one of them is $2.
 inside_box='([.elements[] | select(.id == $id)] | last) as $b | [.elements[] |
@@ -448,6 +462,15 @@ JSONL
 }
 
 # ---- helpers on this computer
+# Commits paths $3... (everything by default) of the checkout $1, made on branch "main" when it
+# is not one yet, with the message $2.
+commit_files() {
+  local repo=$1 message=$2
+  shift 2
+  [ -d "$repo/.git" ] || git -C "$repo" init -q -b main
+  git -C "$repo" add -- "${@:-.}"
+  git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "$message"
+}
 free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
