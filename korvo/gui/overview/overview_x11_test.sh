@@ -63,11 +63,7 @@ if open_window korvo-overview; then
   # 3. Close, then the palette's Home.
   click korvo-overview-close
   check "the close button leaves the overview" wait_for gone korvo-page-overview
-  xdotool key ctrl+shift+alt+p
-  wait_for has_id korvo-palette-0
-  xdotool type --delay 60 Home
-  wait_for holds_text korvo-palette-0 Home
-  xdotool key Return
+  palette_command Home
   check "the palette's Home opens it again" wait_for has_id korvo-overview-scroll
 else
   fail "no window with the Home link"

@@ -237,6 +237,14 @@ open_quick() {
   pause 0.5
   xdotool key Return
 }
+# The palette's command $1: Ctrl+Shift+Alt+P, its name typed, and Enter once the first row is it.
+palette_command() {
+  xdotool key ctrl+shift+alt+p
+  wait_for has_id korvo-palette-0 || return 1
+  xdotool type --delay 60 "$1"
+  wait_for holds_text korvo-palette-0 "$1" || return 1
+  xdotool key Return
+}
 # Picks item $1 (1-based, separators skipped) of the main window's korvo menu.
 korvo_menu() {
   xdotool windowfocus --sync "$id" 2>/dev/null
