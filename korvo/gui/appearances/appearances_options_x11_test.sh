@@ -26,7 +26,7 @@ frame=$(jq -n '
    rows: ([fill(" "; 80), "┌" + fill("─"; 38) + "┐┌" + fill("─"; 38) + "┐"]
           + [range(2; 22) | body]
           + ["└" + fill("─"; 38) + "┘└" + fill("─"; 38) + "┘", fill(" "; 80)])}')
-jq -n --argjson f "$frame" '{steps: [{frame: $f}]}' | fake_script
+fake_script <<<"$(jq -n --argjson f "$frame" '{steps: [{frame: $f}]}')"
 
 in_appearances() { in_window korvo-appearances "$@"; }
 visible() {  # element $1 lies inside the Appearances window's list

@@ -78,14 +78,9 @@ started_at() {
   set -- $stat
   echo "${20}"
 }
-# The processes this check started, one pid a line: every process whose environment names its
-# work folder, every fake daemon whose pid file lies in it, and all that runs below those and
-# below the shell $1 (the check's own, when it runs), but that shell itself.
-check_processes() {
-  local marked fakes
-  marked=$(grep -lzxF "KORVO_X11_CHECK=$work" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
-  fakes=$(find "$work" -name fake-dasko.pid -exec awk '{ print $1 }' {} + 2>/dev/null)
-  ps -e -o pid=,ppid= | awk -v seeds="${1:-} $marked $fakes" -v shell="${1:-}" '
+# The processes $@ with every process below them, one pid a line, of those that run.
+with_descendants() {
+  ps -e -o pid=,ppid= | awk -v seeds="$*" '
     BEGIN { n = split(seeds, s, /[ \n]+/); for (i = 1; i <= n; i++) if (s[i] != "") take[s[i]] = 1 }
     { parent[$1] = $2 }
     END {
@@ -93,8 +88,17 @@ check_processes() {
         grown = 0
         for (p in parent) if (!(p in take) && (parent[p] in take)) { take[p] = 1; grown = 1 }
       } while (grown)
-      for (p in take) if (p != shell && (p in parent)) print p
+      for (p in take) if (p in parent) print p
     }'
+}
+# The processes this check started, one pid a line: every process whose environment names its
+# work folder, every fake daemon whose pid file lies in it, and all that runs below those and
+# below the shell $1 (the check's own, when it runs), but that shell itself.
+check_processes() {
+  local marked fakes
+  marked=$(grep -lzxF "KORVO_X11_CHECK=$work" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3)
+  fakes=$(find "$work" -name fake-dasko.pid -exec awk '{ print $1 }' {} + 2>/dev/null)
+  with_descendants ${1:-} $marked $fakes | grep -vx -- "${1:-none}"
 }
 # Ends processes $@: TERM, up to 2 s (times the wait scale) for them to go, then KILL.
 end_processes() {
@@ -141,7 +145,7 @@ cleanup() {
 # The watcher lives outside the check's process tree, in a session of its own, and without the
 # check's mark: it outlives the check and is not among what it ends.
 check_watcher=$( (env -u KORVO_X11_CHECK setsid bash -c \
-  "$(declare -f started_at check_processes end_processes with_start_times watch_check)
+  "$(declare -f started_at with_descendants check_processes end_processes with_start_times watch_check)
    work=$(printf %q "$work") wait_scale=$wait_scale
    watch_check $$ $(started_at $$)" </dev/null >/dev/null 2>&1 & echo $!))
 trap cleanup EXIT
@@ -149,8 +153,9 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Ends process $1 and reaps it.
+# Ends process $1 and reaps it; ends it with everything it started.
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
+stop_tree() { end_processes $(with_descendants "$1"); wait "$1" 2>/dev/null; }
 
 # ---- homes, the fake daemon and the program
 # Fresh homes under the work folder (under $work/$1 when named, for a check that starts afresh
@@ -164,7 +169,8 @@ homes() {
   unset DASKO_SESSION DASKO_BIN FAKE_DASKO_SCRIPT
   mkdir -p "$DASKO_HOME" "$HOME"
 }
-# The fake daemon's script, read from stdin, beside the homes.
+# The fake daemon's script, read from stdin, beside the homes (as a redirection, not at the end of a
+# pipe: it exports FAKE_DASKO_SCRIPT).
 fake_script() { export FAKE_DASKO_SCRIPT=$home_dir/script.json; cat >"$FAKE_DASKO_SCRIPT"; }
 # Starts the fake daemon ($fake_dasko) of session $1 (the default session without one).
 start_fake() {
