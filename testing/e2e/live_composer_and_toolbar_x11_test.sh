@@ -7,39 +7,27 @@ set -u
 run_demo=$1
 korvo=$2
 fake_dasko=$3
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
-export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
-# The panes run $SHELL, else /bin/sh; the demo home's prompt is bash's, and a CI job may set no
-# SHELL at all.
-export SHELL=$(command -v bash)
-"$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
-run=$!
-if ! win=$(main_window) || ! within 20 shows_text "weather-app"; then
+if ! start_demo "$korvo" || ! within 20 shows_text "weather-app"; then
   fail "no window attached to the demo"
   finish
 fi
-window_pid=$(pgrep -P "$run" -x korvo)
-cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
-xdotool windowfocus --sync "$win" 2>/dev/null
-logged() { grep -q -- "$1" "$FAKE_DASKO_LOG"; }
-gone() { ! has_id "$1"; }
-agent_rows() { ids | grep -c '^korvo-agent-local-'; }
+agent_rows() { count_ids '^korvo-agent-local-'; }
 
 # --- the Home composer starts the demo agent from a typed prompt
 rows_before=$(agent_rows)
-click_id korvo-overview
+click korvo-overview
 within 5 has_id korvo-home-prompt || fail "no Home composer"
-click_id korvo-home-prompt
+click korvo-home-prompt
 xdotool type --delay 25 "say hello"
 xdotool key ctrl+shift+Return
-check "the composer starts an agent" within 10 logged '"method":"agent.start".*"kind":"claude"'
-check "and prompts it with the typed text" within 10 logged '"method":"agent.prompt".*"text":"say hello"'
+check "the composer starts an agent" within 10 logged_match '"method":"agent.start".*"kind":"claude"'
+check "and prompts it with the typed text" within 10 logged_match '"method":"agent.prompt".*"text":"say hello"'
 check "a second agent's row appears" within 10 eval '[ "$(agent_rows)" -gt "$rows_before" ]'
 
 # --- Close pane from the pane's toolbar, back on the session's first tab
-click_id korvo-tab-1
+click korvo-tab-1
 xdotool key ctrl+shift+alt+p; sleep 0.8
 xdotool key Down Down Down Return  # "Split Vertical"
 if ! within 10 has_id korvo-pane-card-1; then
@@ -54,7 +42,7 @@ toolbar_row=$(last_tree | jq -r '
 for _ in $(seq "${toolbar_row:-0}"); do xdotool key Down; done
 xdotool key Return
 check "the pane toolbar shows" within 5 has_id korvo-pane-close
-click_id korvo-pane-close
+click korvo-pane-close
 check "Close pane asks the daemon" within 10 logged '"method":"pane.close"'
 check "one pane is left" within 10 gone korvo-pane-card-1
 

@@ -91,7 +91,6 @@ blank_between() {
     +repage -format %k info:)" = 1
 }
 drawn_between() { ! blank_between "$@"; }
-clipboard_is() { test "$(xclip -o -sel clip 2>/dev/null)" = "$1"; }
 db=$KORVO_HOME/korvo.db
 stored_pins() { ui_state | jq -c '.github_pinned'; }
 pins_are() { test "$(stored_pins)" = "$1"; }

@@ -55,7 +55,6 @@ drag_over() {
     mousemove "$sx2" "$sy2" sleep 0.2 mouseup 1
   sleep 0.3
 }
-clipboard_is_quote() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$quote" ]; }
 saved() {
   [ "$(store_query 'select first_line, last_line, quote, body from md_notes')" = \
     "$(printf '12|14|%s|Fix the order.' "$quote")" ]
@@ -72,7 +71,7 @@ if open_window; then
   check "the drag over lines 12 to 14 shows the selection bar" wait_for has_id korvo-md-bar-files
   check "with its word count" shows_text "6 words"
   click korvo-md-bar-files-copy
-  check "Copy puts the selection's plain text on the clipboard" wait_for clipboard_is_quote
+  check "Copy puts the selection's plain text on the clipboard" wait_for clipboard_is "$quote"
   check "and says so" wait_for shows_text "Copied"
   # The toast stands over the document's lower corner, where the bar is, until it goes.
   check "the toast goes" wait_for toast_gone

@@ -157,6 +157,24 @@ trap 'exit 143' TERM
 stop() { kill "$1" 2>/dev/null; wait "$1" 2>/dev/null; }
 stop_tree() { end_processes $(with_descendants "$1"); wait "$1" 2>/dev/null; }
 
+# Runs the check ($2 with arguments $3...) again in a network namespace of its own with only the
+# loopback up, under an X server of its own (display numbers from $1 on) and a session bus: for a
+# check whose programs bind every interface. Where the sandbox cannot make one, the check is
+# skipped (exit 77). Inside, it returns.
+isolate_network() {
+  [ -n "${KORVO_X11_ISOLATED:-}" ] && return 0
+  if ! unshare -rn true 2>/dev/null; then
+    echo "skipped: this sandbox cannot make a network namespace (unshare -rn)"
+    exit 77
+  fi
+  trap - EXIT
+  rm -rf "$work"
+  kill -- "-$check_watcher" 2>/dev/null
+  exec env -u KORVO_X11_CHECK KORVO_X11_ISOLATED=1 unshare -rn bash -c \
+    'ip link set lo up && exec xvfb-run -n "$0" -a -s "-screen 0 1920x1080x24" dbus-run-session -- bash "$@"' \
+    "$@"
+}
+
 # ---- homes, the fake daemon and the program
 # Fresh homes under the work folder (under $work/$1 when named, for a check that starts afresh
 # more than once) with the debug tree, the fake daemon's log and only the system's PATH, where
@@ -443,6 +461,8 @@ shot() {
   mkdir -p "$shots"
   import -window "${2:-root}" "$shots/$1.png" 2>/dev/null && [ -s "$shots/$1.png" ]
 }
+# The clipboard holds exactly $1.
+clipboard_is() { test "$(xclip -o -selection clipboard 2>/dev/null)" = "$1"; }
 # The colour of the screen's pixel ($1, $2), as "r,g,b".
 screen_colour() {
   local picture=$work/screen.png
@@ -510,6 +530,26 @@ stub_xdg_open() {
   export PATH=$work/bin:$PATH
 }
 opened() { grep -qxF -- "$1" "$work/xdg-open.calls" 2>/dev/null; }
+# Starts a relay ($korvo_relay) on a free loopback port; its address in $relay.
+start_relay() {
+  "$korvo_relay" --listen 127.0.0.1:0 >"$work/relay.out" 2>&1 &
+  within 10 logged_match ':[0-9]' "$work/relay.out" || { fail "no relay"; return 1; }
+  relay="http://$(head -1 "$work/relay.out")"
+}
+# Serves a person from the command line, `tolka-cli serve` ($tolka_cli) with home $work/$1 on the
+# relay, reading its commands from a pipe held open here (descriptor $person_fd) and writing its
+# replies to $work/$1.out; its device ID in $person_id, its ticket in $person_ticket, its pid in
+# $person_pid.
+serve_person() {
+  mkfifo "$work/$1.in"
+  exec {person_fd}<>"$work/$1.in"
+  "$tolka_cli" serve --home "$work/$1" --bind 127.0.0.1 --relay "$relay" \
+    <"$work/$1.in" >"$work/$1.out" 2>&1 &
+  person_pid=$!
+  within 15 test -s "$work/$1.out" || { fail "$1 did not start"; return 1; }
+  person_id=$(head -1 "$work/$1.out" | jq -r .id)
+  person_ticket=$(head -1 "$work/$1.out" | jq -r .ticket)
+}
 # Starts dunst, a real notification server, on the session bus with the configuration $1 (a
 # system font of 12 points by default), and waits up to 10 s for it to own the server's name.
 start_dunst() {
@@ -527,8 +567,8 @@ notification_server_up() {
 
 # ---- the demo of scripts/run
 # Starts the demo ($run_demo) with the program $1 and the fake daemon ($fake_dasko), its folders
-# in the work folder, and waits for its main window: the window's X id in $id and pid in $pid,
-# the demo's folder in $demo.
+# in the work folder, and waits for its main window: the window's X id in $id (with the keyboard)
+# and pid in $pid, the demo's folder in $demo.
 start_demo() {
   export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
   unset DASKO_SESSION DASKO_BIN
@@ -539,6 +579,7 @@ start_demo() {
   "$run_demo" "$1" "$fake_dasko" >"$work/run.out" 2>&1 &
   run=$!
   id=$(main_window) || return 1
+  xdotool windowfocus --sync "$id" 2>/dev/null
   demo=$(ls -d "$work"/korvo-run-* | head -1)
   pid=$(pgrep -P "$run" -x korvo)
 }
