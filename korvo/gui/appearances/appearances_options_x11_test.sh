@@ -28,9 +28,8 @@ frame=$(jq -n '
           + ["└" + fill("─"; 38) + "┘└" + fill("─"; 38) + "┘", fill(" "; 80)])}')
 fake_script <<<"$(jq -n --argjson f "$frame" '{steps: [{frame: $f}]}')"
 
-in_appearances() { in_window korvo-appearances "$@"; }
 visible() {  # element $1 lies inside the Appearances window's list
-  in_appearances last_tree | jq -e --arg id "$1" '
+  in_window korvo-appearances last_tree | jq -e --arg id "$1" '
     ([.elements[] | select(.id == $id)] | last) as $b
     | ([.elements[] | select(.id == "korvo-theme-list")] | last) as $s
     | $b != null and $s != null and $b.y >= $s.y and $b.y + $b.h <= $s.y + $s.h' >/dev/null
@@ -38,14 +37,14 @@ visible() {  # element $1 lies inside the Appearances window's list
 # Moves the pointer to the middle of Appearances element $1.
 over() {
   local x y sx sy
-  read -r x y < <(in_appearances centre "$1")
+  read -r x y < <(in_window korvo-appearances centre "$1")
   [ -n "${x:-}" ] || return 1
-  read -r sx sy < <(in_appearances tree_screen_point "$win" "$x" "$y")
+  read -r sx sy < <(in_window korvo-appearances tree_screen_point "$win" "$x" "$y")
   xdotool mousemove "$sx" "$sy"
   sleep 0.1
 }
 # Wheels the Appearances list down until element $1 is inside it.
-reveal() {
+scroll_list_to() {
   local end=$((SECONDS + 10 * wait_scale))
   until visible "$1"; do
     [ $SECONDS -ge $end ] && return 1
@@ -53,7 +52,7 @@ reveal() {
     sleep 0.1
   done
 }
-choose() { reveal "$1" && over "$1" && xdotool click 1; }
+choose() { scroll_list_to "$1" && over "$1" && xdotool click 1; }
 pixel() {  # the colour of main-window pixel ($1, $2) in the root's coordinates
   import -window "$id" -crop "1x1+$1+$(($2 + bar))" -depth 8 txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
 }
@@ -97,7 +96,7 @@ check "then the card's corner pixel shows the frame's colour" wait_for corner_sh
 
 choose korvo-corners-custom
 check "Custom shows the Radius slider" wait_for visible "$(radius_zone 19)"
-reveal "$(radius_zone 19)"
+scroll_list_to "$(radius_zone 19)"
 over "$(radius_zone 2)"
 xdotool mousedown 1
 for zone in 4 7 10 14; do over "$(radius_zone $zone)"; done

@@ -52,7 +52,6 @@ press_in() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key ctrl+shift+comma
 }
-in_appearances() { in_window korvo-appearances "$@"; }
 lists_more_than() { [ "$(theme_lists)" -gt "$1" ]; }
 
 start_fake
@@ -73,12 +72,12 @@ if open_window korvo-tab-bar; then
     # Appearances' own lists on top of the main window's poll, every 2 s.
     check "it lists the daemon's themes" wait_for lists_more_than $((before + 2))
 
-    check "the scheme row shows" wait_for in_appearances has_id korvo-color-scheme-dark
-    in_appearances click_on "$win" korvo-color-scheme-dark
+    check "the scheme row shows" wait_for in_window korvo-appearances has_id korvo-color-scheme-dark
+    in_window korvo-appearances click_on "$win" korvo-color-scheme-dark
     check "Dark is chosen and saved" \
       wait_for setting_holds '.color_scheme == "dark"'
-    check "the noir row shows" wait_for in_appearances has_id korvo-theme-noir
-    in_appearances click_on "$win" korvo-theme-noir
+    check "the noir row shows" wait_for in_window korvo-appearances has_id korvo-theme-noir
+    in_window korvo-appearances click_on "$win" korvo-theme-noir
     check "a click on noir sends theme.use for noir" \
       wait_for bash -c "grep 'theme.use' '$FAKE_DASKO_LOG' | grep -q noir"
   fi

@@ -35,16 +35,16 @@ INSERT INTO "we""ird" SELECT n FROM aaa;
 SQL
 
 # Element $1 lies wholly inside the page's scrolling body (and so inside the window).
-on_screen() {
+in_body() {
   last_tree | jq -e --arg id "$1" '
     first(.elements[] | select(.id == $id)) as $b
     | first(.elements[] | select(.id == "korvo-database-scroll")) as $s
     | $b.y >= $s.y and $b.y + $b.h <= $s.y + $s.h and $s.y + $s.h <= .height' >/dev/null
 }
 # Scrolls the page's body with the wheel until element $1 is inside the window.
-reveal() {
+scroll_body_to() {
   local end=$((SECONDS + 10 * wait_scale)) x y button
-  until on_screen "$1"; do
+  until in_body "$1"; do
     button=5  # down, unless the element lies above the window
     last_tree | jq -e --arg id "$1" '
       first(.elements[] | select(.id == "korvo-database-scroll")) as $s
@@ -87,7 +87,7 @@ if open_window; then
   check "the first tab reads aaa  120" wait_for reads korvo-database-table-0 "aaa  120"
   check "the pager reads rows 1–50 of 120" wait_for reads korvo-database-range "rows 1–50 of 120"
   shot first-page
-  reveal korvo-database-next || fail "Next stays below the window"
+  scroll_body_to korvo-database-next || fail "Next stays below the window"
   click korvo-database-next
   check "Next turns to rows 51–100" wait_for reads korvo-database-range "rows 51–100 of 120"
   shot next
@@ -114,13 +114,13 @@ if open_window; then
   check "a tab reads we\"ird  120" wait_for find_weird_tab
   wait_for gone korvo-palette-list
   # The body keeps its scroll position from the first visit.
-  [ -n "$weird" ] && reveal "$weird" && click "$weird"
+  [ -n "$weird" ] && scroll_body_to "$weird" && click "$weird"
   check "its tab shows its one column" wait_for gone korvo-database-head-1
   check "its pager reads rows 1–50 of 120" wait_for reads korvo-database-range "rows 1–50 of 120"
-  reveal korvo-database-next
+  scroll_body_to korvo-database-next
   click korvo-database-next
   wait_for reads korvo-database-range "rows 51–100 of 120"
-  reveal korvo-database-next
+  scroll_body_to korvo-database-next
   click korvo-database-next
   check "Next again reaches rows 101–120" wait_for reads korvo-database-range "rows 101–120 of 120"
   shot last-page

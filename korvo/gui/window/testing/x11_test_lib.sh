@@ -114,7 +114,7 @@ end_processes() {
   done
   kill -KILL "${left[@]}" 2>/dev/null
 }
-# Each pid read ($1 a line) as "pid:start time", for one that still runs.
+# Each pid read from stdin, one a line, as "pid:start time", for those that still run.
 with_start_times() {
   awk '{ f = "/proc/" $1 "/stat"
          if ((getline s < f) > 0) { sub(/.*\) /, "", s); split(s, a, " "); if (a[1] != "Z") print $1 ":" a[20] }
@@ -287,23 +287,23 @@ korvo_menu() {
 # old frame until the program has laid the window out again: a point read from it, or the client
 # area's offset click_tree_point takes from it, would aim beside the element.
 resize_window() {
-  local old_height old_root geometry
+  local old_height old_root geometry width height root
   old_height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
   old_root=$(root_size)
   xdotool windowsize --sync "$1" "$2" "$3" 2>/dev/null
   # What the X server made of it (a screen or size limit may have trimmed it).
   geometry=$(xwininfo -id "$1")
-  resized_width=$(awk '/Width:/ {print $2}' <<<"$geometry")
-  resized_height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  resized_from="$old_height|$old_root"
-  within 10 laid_out_anew
-}
-# The root spans the window's width; a change of height alone shows as a new root size.
-laid_out_anew() {
-  local root
-  root=$(root_size)
-  [ "${root%% *}" = "$resized_width" ] &&
-    { [ "$resized_height" = "${resized_from%%|*}" ] || [ "$root" != "${resized_from#*|}" ]; }
+  width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+  for _ in $(seq $((100 * wait_scale))); do
+    root=$(root_size)
+    # The root spans the window's width; a change of height alone shows as a new root size.
+    if [ "${root%% *}" = "$width" ] && { [ "$height" = "$old_height" ] || [ "$root" != "$old_root" ]; }; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
 }
 # "w h" of the root element in the newest frame.
 root_size() {
@@ -408,18 +408,16 @@ client_top() {
   local height frame
   height=$(xwininfo -id "$1" | awk '/Height:/ {print $2}')
   frame=$(last_tree | jq -r '.height | floor')
+  # No frame yet: the X window's own corner.
   echo $((height - ${frame:-$height}))
 }
 # The screen point ("X Y") of the tree's point ($2, $3) of X window $1.
 tree_screen_point() {
-  local geometry left top height frame
+  local geometry left top
   geometry=$(xwininfo -id "$1")
   left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
   top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  frame=$(last_tree | jq -r '.height | floor')
-  # No frame yet: the X window's own corner.
-  echo "$((left + $2)) $((top + $3 + height - ${frame:-$height}))"
+  echo "$((left + $2)) $((top + $3 + $(client_top "$1")))"
 }
 # The screen point of the centre of element $1 of the main window ($id).
 point_at() {
