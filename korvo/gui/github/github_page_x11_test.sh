@@ -70,10 +70,7 @@ SH
 chmod 755 "$work/bin/gh"
 
 # The daemon keeps a sidebar band, where the GitHub section is.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
 # True when nothing is drawn across element $3 between the bottom of text $1 and the top of text
 # $2: the window's pixels there are of one colour.

@@ -29,21 +29,13 @@ oldest=$(git -C "$repo" rev-list --max-parents=0 HEAD)
 log=$(git -C "$repo" log --format='%H%x1f%s%x1f%an%x1f%ar%x1f%D' |
   jq -R -s 'split("\n") | map(select(length > 0) | split("\u001f") |
             {sha: .[0], subject: .[1], author: .[2], when: .[3], refs: .[4]})')
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "origin/main", "ahead": 2,
-                             "behind": 1}},
-   "git.log": {"result": {"commits": $log}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "diff.note.list": {"result": {"notes": []}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"git.status": {"result": {"branch": "main", "upstream": "origin/main", "ahead": 2,
+                           "behind": 1}},
+ "git.log": {"result": {"commits": $log}},
+ "diff.note.list": {"result": {"notes": []}}}
 JSON
+)"
 
 file_row_reads() { text_in "$1" | grep -qF "$2"; }
 three_commits() { test "$(count_ids '^korvo-git-commit-[0-9a-f]{40}$')" = 3; }

@@ -13,10 +13,7 @@ homes
 # Claude counts as installed once its folder exists. The daemon keeps a sidebar band, where the
 # Home link is.
 mkdir -p "$HOME/.claude"
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"pane.current": {"result": {"pane": "%7"}}}}}
-JSON
+sidebar_script '{"pane.current": {"result": {"pane": "%7"}}}'
 
 start_fake
 start_korvo

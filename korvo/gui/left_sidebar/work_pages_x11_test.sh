@@ -16,17 +16,16 @@ shots=${shots:-$work/shots}
 homes
 # Two tasks, the second waiting on the first; one agent and one automation in the snapshot. The
 # daemon keeps a sidebar band, where the links are.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%7"}},
-   "task.list": {"result": {"tasks": [
-     {"id": "t1", "title": "Build the parser", "status": "queued"},
-     {"id": "t2", "title": "Test the parser", "status": "queued", "deps": ["t1"]}]}},
-   "mission.snapshot": {"result": {
-     "rows": [{"agent": "claude", "state": "blocked", "pane": "7"}],
-     "automation": {"rows": [{"id": "a", "name": "Nightly review", "state": "scheduled"}]}}}}}}
+sidebar_script "$(cat <<'JSON'
+{"pane.current": {"result": {"pane": "%7"}},
+ "task.list": {"result": {"tasks": [
+   {"id": "t1", "title": "Build the parser", "status": "queued"},
+   {"id": "t2", "title": "Test the parser", "status": "queued", "deps": ["t1"]}]}},
+ "mission.snapshot": {"result": {
+   "rows": [{"agent": "claude", "state": "blocked", "pane": "7"}],
+   "automation": {"rows": [{"id": "a", "name": "Nightly review", "state": "scheduled"}]}}}}
 JSON
+)"
 
 # Page $1 ("tasks" …): a click on row $2 selects it and shows $3; Escape clears the selection and
 # the page stays; Escape again leaves it, and the key typed next ($4) reaches the daemon.

@@ -25,21 +25,12 @@ printf '# Guide\n\nRead this first.\n\n\n\n\n\n\n\n\n## Setup\nRun make twice.\n
 commit_files "$repo" first docs/guide.md
 quote=$(printf 'Setup\n\nRun make twice.\n\nThen stop.')
 
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}
 JSON
+)"
 
 toast_gone() { ! shows_text "Copied"; }
 # A left drag from the start of text $1 to the end of text $2, as a person selects.

@@ -29,26 +29,17 @@ cat >"$KORVO_HOME/md-notes.json" <<JSON
 JSON
 expected_prompt=$(printf '2 notes on %s:\n\n1. Line 3:\n> Run it twice.\nOnce is enough.\n\n2. Excerpt:\n> Then stop.\nSay why.' "$guide")
 
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "agent.list": {"result": {"agents": [
-     {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "$repo",
-      "workspace_id": "w1", "workspace_name": "repo"},
-     {"pane": "%5", "agent": "codex", "name": "reviewer", "status": "idle", "cwd": "$repo",
-      "workspace_id": "w1", "workspace_name": "repo"}]}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"agent.list": {"result": {"agents": [
+   {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "$repo",
+    "workspace_id": "w1", "workspace_name": "repo"},
+   {"pane": "%5", "agent": "codex", "name": "reviewer", "status": "idle", "cwd": "$repo",
+    "workspace_id": "w1", "workspace_name": "repo"}]}},
+ "files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}
 JSON
+)"
 
 # The log's lines are "api <pid> <request>".
 prompt_of() {

@@ -27,25 +27,17 @@ printf '%s\n' '# Guide' '' 'Intro paragraph.' '' '## Installing' '' 'First untou
 
 hunks=$(git_diff_hunks "$repo" docs/guide.md)
 
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
-     {"path": "docs/guide.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
-   "diff.get": {"result": {"file": {"path": "docs/guide.md", "layer": "worktree", "status": "M"},
-     "hunks": $hunks}},
-   "diff.note.add": {"result": {"note": {"id": "n1", "path": "docs/guide.md", "layer": "worktree",
-     "side": "new", "start_line": 5, "end_line": 5, "kind": "question", "state": "open",
-     "body": "Heading note"}}},
-   "diff.note.list": {"result": {"notes": []}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
+   {"path": "docs/guide.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
+ "diff.get": {"result": {"file": {"path": "docs/guide.md", "layer": "worktree", "status": "M"},
+   "hunks": $hunks}},
+ "diff.note.add": {"result": {"note": {"id": "n1", "path": "docs/guide.md", "layer": "worktree",
+   "side": "new", "start_line": 5, "end_line": 5, "kind": "question", "state": "open",
+   "body": "Heading note"}}},
+ "diff.note.list": {"result": {"notes": []}}}
 JSON
+)"
 
 # The heading is line 5 alone: a one-line note is sent as its start line.
 note_logged() {

@@ -26,21 +26,12 @@ printf '# Hostile\n\n<b>x</b><script>alert(1)</script>\n\n![a](file:///etc/passw
   "$port" "$work/picture.png" >"$repo/README.md"
 commit_files "$repo" first README.md
 
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/README.md", "name": "README.md", "depth": 0, "dir": false,
-      "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/README.md", "name": "README.md", "depth": 0, "dir": false,
+    "expanded": false}]}}}
 JSON
+)"
 
 traced_open_of() { grep -F 'openat(' "$work/trace.log" | grep -qF "\"$1\""; }
 # Whether the trace opens $1 after the program opened its README.

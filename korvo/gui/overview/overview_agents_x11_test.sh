@@ -15,15 +15,14 @@ shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
 homes
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {
-   "agent.list": {"result": {"agents": [
-     {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "/work/app"},
-     {"pane": "%5", "agent": "claude", "name": "", "status": "idle", "cwd": "/work/proj/",
-      "workspace_name": "proj"}]}},
-   "agent.read": {"result": {"text": "\nRan the tests.\r\n\r\nAll 12 passed.\r\n"}}}}}
+sidebar_script "$(cat <<'JSON'
+{"agent.list": {"result": {"agents": [
+   {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "/work/app"},
+   {"pane": "%5", "agent": "claude", "name": "", "status": "idle", "cwd": "/work/proj/",
+    "workspace_name": "proj"}]}},
+ "agent.read": {"result": {"text": "\nRan the tests.\r\n\r\nAll 12 passed.\r\n"}}}
 JSON
+)"
 
 # The fake logged a request of method $1 whose params hold the JSON value $2 under key $3.
 logged_with() {

@@ -40,10 +40,7 @@ SH
 chmod 755 "$work/bin/gh"
 
 # The daemon keeps a sidebar band, where the Home link is.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
 # The left edge of $1 is at or right of the right edge of $2.
 right_of() {

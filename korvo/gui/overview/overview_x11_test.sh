@@ -31,10 +31,7 @@ cat >"$KORVO_HOME/settings.json" <<JSON
 JSON
 
 # The daemon keeps a sidebar band, where the Home link is.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
 start_fake
 start_korvo

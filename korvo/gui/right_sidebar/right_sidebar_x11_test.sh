@@ -28,29 +28,21 @@ printf '<title>Page A</title><body style="margin:0;background:#ff00ff"></body>\n
 serve_folder "$work/site"
 
 # The daemon: one tab in the checkout, the workspace on "main", and what git shows of it.
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
-     {"path": "app.py", "layer": "worktree", "status": "M", "fingerprint": "f1"},
-     {"path": "notes.md", "layer": "untracked", "status": "?", "fingerprint": "f2"}]}},
-   "diff.get": {"result": {"file": {"path": "app.py", "layer": "worktree", "status": "M"},
-     "hunks": [{"header": "@@ -1 +1 @@", "lines": [
-       {"kind": "deletion", "text": "print(1)", "old_line": 1},
-       {"kind": "addition", "text": "print(2)", "new_line": 1}]}]}},
-   "diff.note.list": {"result": {"notes": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/app.py", "name": "app.py", "depth": 0, "dir": false, "expanded": false},
-     {"path": "$repo/notes.md", "name": "notes.md", "depth": 0, "dir": false,
-      "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
+   {"path": "app.py", "layer": "worktree", "status": "M", "fingerprint": "f1"},
+   {"path": "notes.md", "layer": "untracked", "status": "?", "fingerprint": "f2"}]}},
+ "diff.get": {"result": {"file": {"path": "app.py", "layer": "worktree", "status": "M"},
+   "hunks": [{"header": "@@ -1 +1 @@", "lines": [
+     {"kind": "deletion", "text": "print(1)", "old_line": 1},
+     {"kind": "addition", "text": "print(2)", "new_line": 1}]}]}},
+ "diff.note.list": {"result": {"notes": []}},
+ "files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/app.py", "name": "app.py", "depth": 0, "dir": false, "expanded": false},
+   {"path": "$repo/notes.md", "name": "notes.md", "depth": 0, "dir": false,
+    "expanded": false}]}}}
 JSON
+)"
 
 saved_tab() { ui_state | jq -r .layout.right_sidebar_tab; }
 saved_tab_is() { test "$(saved_tab)" = "$1"; }

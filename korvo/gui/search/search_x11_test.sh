@@ -28,14 +28,13 @@ cat >"$HOME/.pi/agent/sessions/--work-pi--/2026-01-06T08-00-00-000Z_5a6b.jsonl" 
 JSONL
 
 # The daemon keeps a sidebar band, where the Search link is; it cannot resume the session itself.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}},
-         "replies": {"pane.current": {"result": {"pane": "%7"}},
-                     "agent.list": {"result": {"agents": []}},
-                     "agent.resume": {"error": {"code": "internal",
-                                                "message": "no resumable session"}}}}}
+sidebar_script "$(cat <<'JSON'
+{"pane.current": {"result": {"pane": "%7"}},
+ "agent.list": {"result": {"agents": []}},
+ "agent.resume": {"error": {"code": "internal",
+                            "message": "no resumable session"}}}
 JSON
+)"
 
 # strace ends when the program it runs does; killing strace itself would leave the program running.
 stop_traced() {

@@ -69,10 +69,7 @@ db.execute("INSERT INTO usage VALUES ('m1', ?, ?, 'claude-sonnet-4-5', 500, 50, 
 db.commit()
 PY
 
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
 start_fake
 start_korvo

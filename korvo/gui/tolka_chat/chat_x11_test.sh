@@ -30,10 +30,7 @@ fake_tolka=$7
 homes
 mkdir -p "$KORVO_HOME"
 # The daemon keeps a sidebar band, so the left sidebar shows.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"pane.current": {"result": {"pane": "%7"}}}}}
-JSON
+sidebar_script '{"pane.current": {"result": {"pane": "%7"}}}'
 
 start_dunst
 start_relay || finish

@@ -38,28 +38,20 @@ flow "$changed_label"
 hunks=$(git_diff_hunks "$repo" docs/flow.md)
 git -C "$repo" checkout -q -- docs/flow.md
 
-fake_script <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
-     {"path": "docs/flow.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
-   "diff.get": {"result": {"file": {"path": "docs/flow.md", "layer": "worktree", "status": "M"},
-     "hunks": $hunks}},
-   "diff.note.list": {"result": {"notes": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$repo/docs/flow.md", "name": "flow.md", "depth": 1, "dir": false,
-      "expanded": false},
-     {"path": "$repo/docs/many.md", "name": "many.md", "depth": 1, "dir": false,
-      "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
+   {"path": "docs/flow.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
+ "diff.get": {"result": {"file": {"path": "docs/flow.md", "layer": "worktree", "status": "M"},
+   "hunks": $hunks}},
+ "diff.note.list": {"result": {"notes": []}},
+ "files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$repo/docs/flow.md", "name": "flow.md", "depth": 1, "dir": false,
+    "expanded": false},
+   {"path": "$repo/docs/many.md", "name": "many.md", "depth": 1, "dir": false,
+    "expanded": false}]}}}
 JSON
+)"
 
 # A text "mermaid" drawn inside one of the review list's rows.
 caption_in_row() {

@@ -15,10 +15,7 @@ shots=${shots:-$work/shots}
 homes
 mkdir -p "$work/app" "$work/proj"
 # The daemon keeps a sidebar band, where the pinned button is.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}}}
-JSON
+sidebar_script
 
 more_presses() { [ "$(count_logged 'Mouse kind=')" -gt "$1" ]; }
 # Whether the program has made its store (read only: a plain open would make an empty file).

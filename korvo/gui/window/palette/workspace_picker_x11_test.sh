@@ -18,10 +18,7 @@ homes
 unset SHELL
 mkdir -p "$HOME/alpha/beta" "$HOME/.hidden"
 # The daemon keeps a sidebar band, where the WORKSPACES header and its "+" are.
-fake_script <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}}}
-JSON
+sidebar_script
 
 # The sidebar's sections fill in as their answers arrive (GitHub's notice pushes WORKSPACES
 # down), so the "+" is clicked once its place has held for half a second, and again while the

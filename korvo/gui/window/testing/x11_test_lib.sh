@@ -190,6 +190,32 @@ homes() {
 # The fake daemon's script, read from stdin, beside the homes (as a redirection, not at the end of a
 # pipe: it exports FAKE_DASKO_SCRIPT).
 fake_script() { export FAKE_DASKO_SCRIPT=$home_dir/script.json; cat >"$FAKE_DASKO_SCRIPT"; }
+# The fake daemon's script for a window on one workspace, "repo", a checkout at $1 on branch
+# "main" in a tab of one pane, with a clean status and no changes; the replies of the JSON object
+# $2 (method to reply) go over those.
+checkout_script() {
+  local more=${2:-}
+  [ -n "$more" ] || more='{}'
+  fake_script <<<"$(jq -n --arg repo "$1" --argjson more "$more" '
+    {steps: [{frame: {}}, {workspaces: [{id: "w1", name: "repo", cwd: $repo, branch: "main",
+                                         index: 1, active: true}]}],
+     api: {default: {result: {}}, replies: ({
+       "pane.current": {result: {pane: "%1"}},
+       "tab.list": {result: {tabs: [{tab: "1", tab_id: "t1", active: true, name: ""}]}},
+       "session.snapshot": {result: {workspaces: [{active: true, cwd: $repo,
+                                                   tabs: [{index: 1, panes: []}]}]}},
+       "git.status": {result: {branch: "main", upstream: "", ahead: 0, behind: 0}},
+       "diff.list": {result: {repo: $repo, branch: "main", files: []}}} + $more)}}')"
+}
+# The fake daemon's script for a window whose daemon keeps a sidebar band, where the left sidebar
+# shows, with the replies of the JSON object $1 (method to reply) and an empty result to the rest.
+sidebar_script() {
+  local replies=${1:-}
+  [ -n "$replies" ] || replies='{}'
+  fake_script <<<"$(jq -n --argjson replies "$replies" '
+    {steps: [{frame: {}}, {sidebars: {revision: 1, left: {visible: true, width: 30}}}],
+     api: {default: {result: {}}, replies: $replies}}')"
+}
 # Starts the fake daemon ($fake_dasko) of session $1 (the default session without one).
 start_fake() {
   "$fake_dasko" ${1:+--session "$1"} server start >>"$work/fake-start.out" 2>&1 ||
