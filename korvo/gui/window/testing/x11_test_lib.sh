@@ -467,11 +467,12 @@ click_tree_point() {
   sleep 0.3
 }
 # Clicks (button $3, $4 times) at the centre of element $2 of X window $1, whose frames are read
-# (see in_window); fails when the newest frame has no such element.
+# (see in_window), once a frame draws it (up to 5 s, times the wait scale); fails when none does.
 click_on() {
-  local x y
+  local x= y=
   read -r x y < <(centre "$2")
-  [ -n "${x:-}" ] || return 1
+  if [ -z "$x" ] && within 5 has_id "$2"; then read -r x y < <(centre "$2"); fi
+  [ -n "$x" ] || return 1
   click_tree_point "$1" "$x" "$y" "${3:-1}" "${4:-1}"
 }
 # The same in the main window ($id): click ID [BUTTON [COUNT]].
