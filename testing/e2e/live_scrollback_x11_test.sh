@@ -10,39 +10,8 @@ korvo=$2
 fake_dasko=$3
 source "$(dirname "$0")/e2e_lib.sh"
 
-export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
-export SHELL=$(command -v bash)
-"$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
-run=$!
-if ! win=$(main_window) || ! within 20 shows_text "weather-app"; then
-  fail "no window attached to the demo"
-  cat "$work/run.out"
-  finish
-fi
-window_pid=$(pgrep -P "$run" -x korvo)
-cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
-xdotool windowfocus --sync "$win" 2>/dev/null
+start_demo "$run_demo" "$korvo" "$fake_dasko"
 
-logged() { grep -q -- "$1" "$FAKE_DASKO_LOG"; }
-count_logged() { grep -c -- "$1" "$FAKE_DASKO_LOG"; }
-more_logged() { [ "$(count_logged "$1")" -gt "$2" ]; }
-band_now() {
-  local line
-  line=$(grep -o 'ShellSidebars revision=[0-9]* left=(visible=[a-z]* width=[0-9]*' "$FAKE_DASKO_LOG" | tail -1)
-  if [ -z "$line" ] || grep -q 'visible=true' <<<"$line"; then
-    sed 's/.*width=//' <<<"${line:-width=32}"
-  else
-    echo 0
-  fi
-}
-whole_pane() {
-  local cols rows
-  read -r cols rows _ _ < <(grid_size)
-  band=$(band_now)
-  copy_cells $((band + 1)) 2 $((cols - 2)) $((rows - 3))
-}
-pane_has_line() { grep -qx -- "$1" <<<"$(whole_pane)"; }
 # The smallest number alone on a line of the pane.
 smallest_number() { whole_pane | grep -xE '[0-9]+' | sort -n | head -1; }
 

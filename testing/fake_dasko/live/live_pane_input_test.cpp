@@ -31,76 +31,74 @@ std::string_view cell(const korvo_protocol::frame::FrameData& f, int column, int
   return f.cells[static_cast<std::size_t>(row) * f.width + column].symbol;
 }
 
-TEST(LivePaneInput, TheWheelScrollsBackThroughALongOutput) {
-  LiveDaemon daemon;
-  ASSERT_TRUE(daemon.error().empty()) << daemon.error();
-  WindowPeer window(daemon.client_path());
-  ASSERT_TRUE(window.attach(100, 30));
-  ASSERT_TRUE(window.shows("$ "));
-  window.type("seq 1 3000\n");
-  ASSERT_TRUE(window.shows("│3000"));
-  EXPECT_FALSE(window.now_shows("│2970 ")) << "scrolled away";
+// The demo's daemon, a client of its API, and a window of 100 x 30 cells at the shell's prompt.
+class LivePaneInput : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(daemon_.error().empty()) << daemon_.error();
+    ASSERT_TRUE(window_.attach(100, 30));
+    ASSERT_TRUE(window_.shows("$ "));
+  }
+
+  LiveDaemon daemon_;
+  korvo_client::control::ControlClient client_ =
+      korvo_client::control::ControlClient::connect(daemon_.api_path());
+  WindowPeer window_{daemon_.client_path()};
+};
+
+TEST_F(LivePaneInput, TheWheelScrollsBackThroughALongOutput) {
+  window_.type("seq 1 3000\n");
+  ASSERT_TRUE(window_.shows("│3000"));
+  EXPECT_FALSE(window_.now_shows("│2970 ")) << "scrolled away";
   // Thirteen wheel steps up over the pane, as the window sends them.
-  for (int step = 0; step < 13; ++step) window.send(mouse(MouseKind::Kind::WheelPositive, 50, 10));
-  EXPECT_TRUE(window.shows("│2970")) << WindowPeer::screen_text(*window.surface().frame);
-  EXPECT_TRUE(window.shows("[13/")) << "where the view is";
+  for (int step = 0; step < 13; ++step) window_.send(mouse(MouseKind::Kind::WheelPositive, 50, 10));
+  EXPECT_TRUE(window_.shows("│2970")) << WindowPeer::screen_text(*window_.surface().frame);
+  EXPECT_TRUE(window_.shows("[13/")) << "where the view is";
   // Typing brings the live screen back.
-  window.type("echo back\n");
-  EXPECT_TRUE(window.shows("│back"));
-  EXPECT_FALSE(window.now_shows("[13/"));
+  window_.type("echo back\n");
+  EXPECT_TRUE(window_.shows("│back"));
+  EXPECT_FALSE(window_.now_shows("[13/"));
 }
 
-TEST(LivePaneInput, ShrinkingAndGrowingTheWindowGivesEveryTabItsLinesBack) {
-  LiveDaemon daemon;
-  ASSERT_TRUE(daemon.error().empty()) << daemon.error();
-  auto client = korvo_client::control::ControlClient::connect(daemon.api_path());
-  WindowPeer window(daemon.client_path());
-  ASSERT_TRUE(window.attach(100, 30));
-  ASSERT_TRUE(window.shows("$ "));
+TEST_F(LivePaneInput, ShrinkingAndGrowingTheWindowGivesEveryTabItsLinesBack) {
   const std::string line = "reflow-one-0123456789-0123456789-0123456789-end";
-  window.type("echo " + line + "\n");
-  ASSERT_TRUE(window.shows("│" + line));
-  ASSERT_TRUE(korvo_client::control::focus_tab(client, 2));  // a second tab, this one in front
-  ASSERT_TRUE(window.shows("$ "));
+  window_.type("echo " + line + "\n");
+  ASSERT_TRUE(window_.shows("│" + line));
+  ASSERT_TRUE(korvo_client::control::focus_tab(client_, 2));  // a second tab, this one in front
+  ASSERT_TRUE(window_.shows("$ "));
   const std::string other = "reflow-two-0123456789-0123456789-0123456789-end";
-  window.type("echo " + other + "\n");
-  ASSERT_TRUE(window.shows("│" + other));
+  window_.type("echo " + other + "\n");
+  ASSERT_TRUE(window_.shows("│" + other));
 
   // A window of a few hundred pixels: the panes' lines are cut to 16 columns.
-  window.send(cm::Resize{50, 14, 8, 17});
-  ASSERT_TRUE(window.until([](const auto& s) { return s.frame && s.frame->width == 50; }));
-  EXPECT_FALSE(window.now_shows("│" + other));
-  window.send(cm::Resize{100, 30, 8, 17});
-  EXPECT_TRUE(window.shows("│" + other)) << WindowPeer::screen_text(*window.surface().frame);
-  ASSERT_TRUE(korvo_client::control::focus_tab(client, 1));
-  EXPECT_TRUE(window.shows("│" + line)) << "the tab in the background too";
+  window_.send(cm::Resize{50, 14, 8, 17});
+  ASSERT_TRUE(window_.until([](const auto& s) { return s.frame && s.frame->width == 50; }));
+  EXPECT_FALSE(window_.now_shows("│" + other));
+  window_.send(cm::Resize{100, 30, 8, 17});
+  EXPECT_TRUE(window_.shows("│" + other)) << WindowPeer::screen_text(*window_.surface().frame);
+  ASSERT_TRUE(korvo_client::control::focus_tab(client_, 1));
+  EXPECT_TRUE(window_.shows("│" + line)) << "the tab in the background too";
 }
 
-TEST(LivePaneInput, DraggingTheDividerResizesTheSplit) {
-  LiveDaemon daemon;
-  ASSERT_TRUE(daemon.error().empty()) << daemon.error();
-  auto client = korvo_client::control::ControlClient::connect(daemon.api_path());
-  WindowPeer window(daemon.client_path());
-  ASSERT_TRUE(window.attach(100, 30));
-  ASSERT_TRUE(window.shows("$ "));
-  ASSERT_TRUE(korvo_client::control::split_pane(client, "right"));
+TEST_F(LivePaneInput, DraggingTheDividerResizesTheSplit) {
+  ASSERT_TRUE(korvo_client::control::split_pane(client_, "right"));
   // Right of the 32-column band: two boxes of 34 columns, the right one from column 66.
-  ASSERT_TRUE(window.until([](const auto& s) { return s.frame && cell(*s.frame, 66, 1) == "┌"; }));
+  ASSERT_TRUE(window_.until([](const auto& s) { return s.frame && cell(*s.frame, 66, 1) == "┌"; }));
   // The window's press on the divider (the left box's border), five drags, the release.
-  window.send(mouse(MouseKind::Kind::Down, 65, 10));
+  window_.send(mouse(MouseKind::Kind::Down, 65, 10));
   for (int column = 63; column >= 55; column -= 2) {
-    window.send(mouse(MouseKind::Kind::Drag, static_cast<std::uint16_t>(column), 10));
+    window_.send(mouse(MouseKind::Kind::Drag, static_cast<std::uint16_t>(column), 10));
   }
-  window.send(mouse(MouseKind::Kind::Up, 55, 10));
-  EXPECT_TRUE(window.until([](const auto& s) { return s.frame && cell(*s.frame, 56, 1) == "┌"; }))
-      << WindowPeer::screen_text(*window.surface().frame);
+  window_.send(mouse(MouseKind::Kind::Up, 55, 10));
+  EXPECT_TRUE(window_.until([](const auto& s) { return s.frame && cell(*s.frame, 56, 1) == "┌"; }))
+      << WindowPeer::screen_text(*window_.surface().frame);
   // The right pane's program sees its new width; the press focused no pane.
-  window.type("stty size\n");
-  EXPECT_TRUE(window.shows(" 42")) << WindowPeer::screen_text(*window.surface().frame);
+  window_.type("stty size\n");
+  EXPECT_TRUE(window_.shows(" 42")) << WindowPeer::screen_text(*window_.surface().frame);
   // A window that grows keeps the split's share.
-  window.send(cm::Resize{132, 30, 8, 17});
-  EXPECT_TRUE(window.until([](const auto& s) { return s.frame && cell(*s.frame, 67, 1) == "┌"; }))
-      << WindowPeer::screen_text(*window.surface().frame);
+  window_.send(cm::Resize{132, 30, 8, 17});
+  EXPECT_TRUE(window_.until([](const auto& s) { return s.frame && cell(*s.frame, 67, 1) == "┌"; }))
+      << WindowPeer::screen_text(*window_.surface().frame);
 }
 
 }  // namespace
