@@ -264,8 +264,8 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
   OwnedFile api_socket_file(plan.api_socket);
   if (!pid_file && !make_pid_file()) return 1;
   if (plan.live) {
-    auto servers = live::LiveServers::start(*std::move(listener), *std::move(api_listener),
-                                            *plan.live, *log);
+    auto servers =
+        live::LiveServers::start(*std::move(listener), *std::move(api_listener), *plan.live, *log);
     if (!servers) {
       log->line("error " + servers.error());
       reporter.failed(servers.error());
@@ -681,8 +681,8 @@ int stop_session(std::string_view name, bool remove) {
 // `server status`: whether a server listens on the session's client socket. The words of the
 // answer name the socket, so that a client can clear a stale one.
 int server_status(const std::optional<std::string>& session) {
-  const fs::path path = fs::absolute(
-      discovery::client_socket_path_under(discovery::config_dir(), session));
+  const fs::path path =
+      fs::absolute(discovery::client_socket_path_under(discovery::config_dir(), session));
   if (connect_unix(path).get() >= 0) {
     fmt::print("running: {}\n", path.string());
     return 0;

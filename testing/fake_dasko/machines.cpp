@@ -20,6 +20,7 @@
 #include "korvo_client/discovery.h"
 #include "korvo_client/json.h"
 #include "korvo_client/private_files.h"
+#include "testing/fake_dasko/live/json_fields.h"
 
 namespace korvo_testing::fake_dasko {
 namespace {
@@ -45,16 +46,6 @@ void report_failure(std::string_view text) { fmt::print(stderr, "{}\n", text); }
 
 fs::path catalog_path() { return korvo_client::discovery::config_dir() / kCatalogFile; }
 
-std::string text_of(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool flag_of(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
 std::expected<std::vector<Machine>, std::string> load() {
   const fs::path file = catalog_path();
   std::error_code ec;
@@ -69,24 +60,31 @@ std::expected<std::vector<Machine>, std::string> load() {
   }
   std::vector<Machine> out;
   for (const Json& entry : *list) {
-    if (!entry.is_object() || text_of(entry, "id").empty()) continue;
-    out.push_back(Machine{text_of(entry, "id"), text_of(entry, "label"),
-                          text_of(entry, "destination"), text_of(entry, "remote_binary"),
-                          flag_of(entry, "enabled"), flag_of(entry, "automatic_provisioning"),
-                          text_of(entry, "preferred_session")});
+    // A member of another type keeps its default: a catalog a person edited still reads.
+    Machine m;
+    m.enabled = false;
+    if (!entry.is_object()) continue;
+    live::read_member(entry, "id", m.id);
+    live::read_member(entry, "label", m.label);
+    live::read_member(entry, "destination", m.destination);
+    live::read_member(entry, "remote_binary", m.remote_binary);
+    live::read_member(entry, "enabled", m.enabled);
+    live::read_member(entry, "automatic_provisioning", m.automatic_provisioning);
+    live::read_member(entry, "preferred_session", m.preferred_session);
+    if (!m.id.empty()) out.push_back(std::move(m));
   }
   return out;
 }
 
 Json to_json(const Machine& m) {
-  Json entry = Json::object();
-  entry["id"] = m.id;
-  entry["label"] = m.label;
-  entry["destination"] = m.destination;
-  entry["remote_binary"] = m.remote_binary;
-  entry["enabled"] = m.enabled;
-  entry["automatic_provisioning"] = m.automatic_provisioning;
-  if (!m.preferred_session.empty()) entry["preferred_session"] = m.preferred_session;
+  Json entry = live::json_object({{"id", m.id},
+                                  {"label", m.label},
+                                  {"destination", m.destination},
+                                  {"remote_binary", m.remote_binary},
+                                  {"enabled", m.enabled},
+                                  {"automatic_provisioning", m.automatic_provisioning}});
+  if (!m.preferred_session.empty())
+    live::set_member(entry, {"preferred_session", m.preferred_session});
   return entry;
 }
 
@@ -105,7 +103,7 @@ bool save(const std::vector<Machine>& machines) {
   if (auto ok = korvo_client::private_files::write_private(file, catalog_json(machines).dump(2));
       !ok) {
     report_failure(fmt::format("cannot write the machine catalog {}: {}", file.string(),
-                         ok.error().message()));
+                               ok.error().message()));
     return false;
   }
   return true;
@@ -186,9 +184,9 @@ std::expected<std::string, std::string> install(std::string_view destination) {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return std::unexpected("cannot tell where this program is");
-  const std::string program = fmt::format(
-      "#!/bin/sh\n# The stand-in daemon, live on this host.\nexec {} --live \"$@\"\n",
-      remote_word(self.string()));
+  const std::string program =
+      fmt::format("#!/bin/sh\n# The stand-in daemon, live on this host.\nexec {} --live \"$@\"\n",
+                  remote_word(self.string()));
   const std::string script = fmt::format(
       "dir=\"$HOME/.local/share/dasko/remote/v{}/{}\" && mkdir -p \"$dir\" && "
       "cat > \"$dir/dasko\" && chmod 755 \"$dir/dasko\" && echo \"$dir/dasko\"",
@@ -234,7 +232,8 @@ bool valid_id(std::string_view id) {
 // An ssh destination: a host alias, a name or user@host; never an option, a blank or a control.
 bool valid_destination(std::string_view host) {
   return !host.empty() && host.front() != '-' && std::ranges::none_of(host, [](char c) {
-    return std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c));
+    return std::isspace(static_cast<unsigned char>(c)) ||
+           std::iscntrl(static_cast<unsigned char>(c));
   });
 }
 
@@ -268,8 +267,8 @@ int add(std::span<const std::string> words) {
     }
   }
   if (!valid_id(machine.id)) {
-    report_failure(fmt::format("invalid machine id `{}`: use letters, digits, '-', '_' and '.'",
-                         machine.id));
+    report_failure(
+        fmt::format("invalid machine id `{}`: use letters, digits, '-', '_' and '.'", machine.id));
     return 1;
   }
   if (!valid_destination(machine.destination)) {

@@ -1,31 +1,14 @@
 // testing/fake_dasko/live/key_encoding.cpp — xterm's default bytes for the window's key events.
 #include "testing/fake_dasko/live/key_encoding.h"
 
+#include "testing/fake_dasko/live/utf8.h"
+
 namespace korvo_testing::fake_dasko::live {
 namespace {
 
 using korvo_client::KeyCode;
 
 constexpr char kEsc = '\x1b';
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) c = 0xfffd;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 // The control code of Ctrl with `c`, as X and xterm give it: the keys from @ to ~ (letters of
 // either case among them) and space by their low five bits, the digits 2 to 8 as the keys that
@@ -66,9 +49,8 @@ std::optional<std::string> legacy_key_bytes(const korvo_client::KeyInput& input)
     case KeyCode::Kind::Char: {
       const char32_t c = input.code.value;
       if (!control) {
-        std::string out = prefix;
-        append_utf8(out, c);
-        return out;
+        char text[4];
+        return prefix + std::string(text, put_utf8(text, c));
       }
       const auto code = control_code(c);
       if (!code) return std::string();

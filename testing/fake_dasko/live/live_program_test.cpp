@@ -75,8 +75,8 @@ TEST_F(LiveProgram, ANewSessionAndTheDefaultOneStartThroughTheDaemonBinary) {
   EXPECT_EQ(workspaces[0].cwd, (home_ / "h").string()) << "a fresh session opens at home";
 
   ASSERT_TRUE(korvo_client::autostart::ensure_server_for(home_, std::nullopt));
-  auto fallback =
-      korvo_client::Connection::open(korvo_client::ConnectTarget{std::nullopt, std::nullopt}, 120, 40);
+  auto fallback = korvo_client::Connection::open(
+      korvo_client::ConnectTarget{std::nullopt, std::nullopt}, 120, 40);
   ASSERT_TRUE(fallback) << fallback.error().message();
   EXPECT_EQ(fallback->session(), "default");
   ASSERT_TRUE(korvo_client::autostart::run_session_command(home_, "stop", "default"));

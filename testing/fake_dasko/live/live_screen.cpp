@@ -150,8 +150,7 @@ bool LiveSession::drag_divider(TabRecord& tab, Box area, const korvo_client::Mou
   using Kind = korvo_client::MouseKind::Kind;
   const Kind kind = input.kind.kind;
   if (!divider_drag_) {
-    if (kind != Kind::Down || input.kind.button != korvo_client::MouseButton::Left ||
-        tab.zoomed) {
+    if (kind != Kind::Down || input.kind.button != korvo_client::MouseButton::Left || tab.zoomed) {
       return false;
     }
     auto divider = tab.layout.divider_at(area, input.column, input.row);

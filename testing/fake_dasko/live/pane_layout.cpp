@@ -117,8 +117,8 @@ std::optional<PaneLayout::Divider> PaneLayout::divider_at(Box area, std::uint16_
   const int at = columns ? column : row;
   const int last_of_first = columns ? first.x + first.width - 1 : first.y + first.height - 1;
   if (at == last_of_first || at == last_of_first + 1) {
-    return Divider{{}, axis_, columns ? first.width : first.height,
-                   columns ? area.width : area.height};
+    return Divider{
+        {}, axis_, columns ? first.width : first.height, columns ? area.width : area.height};
   }
   const std::uint8_t child = holds(first, column, row) ? 0 : 1;
   auto inner = children_[child].divider_at(child == 0 ? first : second, column, row);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/fake_dasko/live/key_encoding.h"
+#include "testing/fake_dasko/live/utf8.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -30,27 +31,6 @@ std::uint32_t coded(const VTermColor& c, bool foreground) {
   if (VTERM_COLOR_IS_INDEXED(&c)) return (1u << 24) | c.indexed.idx;
   return (2u << 24) | (std::uint32_t{c.rgb.red} << 16) | (std::uint32_t{c.rgb.green} << 8) |
          c.rgb.blue;
-}
-
-// Appends the UTF-8 of `c` to `out`, which has room for four more bytes; gives the new end.
-char* put_utf8(char* out, std::uint32_t c) {
-  if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) c = 0xfffd;
-  if (c < 0x80) {
-    *out++ = static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out++ = static_cast<char>(0xc0 | (c >> 6));
-    *out++ = static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    *out++ = static_cast<char>(0xe0 | (c >> 12));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    *out++ = static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    *out++ = static_cast<char>(0xf0 | (c >> 18));
-    *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    *out++ = static_cast<char>(0x80 | (c & 0x3f));
-  }
-  return out;
 }
 
 // The cell's text into `to`: empty for a blank, a space or a wide character's right half.
@@ -327,9 +307,9 @@ std::string Terminal::last_lines(std::size_t lines) const {
 
 void Terminal::key(const korvo_client::KeyInput& input) {
   if (input.kind == korvo_client::KeyEventKind::Release) return;
-  const bool paging = input.modifiers == korvo_client::kModShift &&
-                      (input.code.kind == KeyCode::Kind::PageUp ||
-                       input.code.kind == KeyCode::Kind::PageDown);
+  const bool paging =
+      input.modifiers == korvo_client::kModShift &&
+      (input.code.kind == KeyCode::Kind::PageUp || input.code.kind == KeyCode::Kind::PageDown);
   if (paging && !screen_.alternate()) {
     const long page = rows_;
     screen_.scroll_view(input.code.kind == KeyCode::Kind::PageUp ? page : -page);
@@ -340,9 +320,8 @@ void Terminal::key(const korvo_client::KeyInput& input) {
     output_ += *bytes;
   } else if (const VTermKey key = named_key(input.code); key != VTERM_KEY_NONE) {
     // Enter's modifiers have no bytes of their own: it stays Enter.
-    const VTermModifier mods = input.code.kind == KeyCode::Kind::Enter
-                                   ? VTERM_MOD_NONE
-                                   : modifiers(input.modifiers);
+    const VTermModifier mods =
+        input.code.kind == KeyCode::Kind::Enter ? VTERM_MOD_NONE : modifiers(input.modifiers);
     vterm_keyboard_key(vt_, key, mods);
   }
   // Typing brings the view back to where the typing shows.
@@ -358,7 +337,8 @@ void Terminal::paste(std::string_view text) {
 
 bool Terminal::mouse(const korvo_client::MouseInput& input) {
   using Kind = korvo_client::MouseKind::Kind;
-  const bool wheel = input.kind.kind == Kind::WheelPositive || input.kind.kind == Kind::WheelNegative;
+  const bool wheel =
+      input.kind.kind == Kind::WheelPositive || input.kind.kind == Kind::WheelNegative;
   const bool up = input.kind.kind == Kind::WheelPositive;
   if (mouse_mode_ == 0) {
     if (!wheel) return false;

@@ -219,8 +219,8 @@ const TermRow& TerminalScreen::view_row(int r) const {
 TermPos TerminalScreen::resize(int rows, int columns, std::optional<TermPos> cursor) {
   rows = std::max(rows, 1);
   columns = std::max(columns, 1);
-  Reflowed flowed = reflow(std::move(history_), std::move(main_), alternate_ ? std::nullopt : cursor,
-                           rows, columns, kHistoryLines);
+  Reflowed flowed = reflow(std::move(history_), std::move(main_),
+                           alternate_ ? std::nullopt : cursor, rows, columns, kHistoryLines);
   history_ = std::move(flowed.history);
   main_ = std::move(flowed.screen);
   // The alternate screen's program draws it again at the new size: cut or padded.

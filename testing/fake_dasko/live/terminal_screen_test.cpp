@@ -131,7 +131,9 @@ TEST(LiveReflow, AShorterPaneKeepsItsTopLinesInTheHistoryAndGetsThemBack) {
 TEST(LiveReflow, ALineRejoinsAroundWideCharactersAndAWaitingWrap) {
   Terminal term(4, 6);
   // Five columns of text, then a wide character that no longer fits: it wraps one column early.
-  term.feed("abcde\xe4\xb8\xad" "f");
+  term.feed(
+      "abcde\xe4\xb8\xad"
+      "f");
   EXPECT_EQ(term.row_text(0), "abcde");
   EXPECT_EQ(term.row_text(1), "中f");
   term.resize(4, 12);
@@ -148,7 +150,9 @@ TEST(LiveReflow, ALineRejoinsAroundWideCharactersAndAWaitingWrap) {
 TEST(LiveReflow, TheMainScreenIsKeptWhileAFullScreenProgramRuns) {
   Terminal term(4, 24);
   term.feed("a line that is long here\r\n$ ");
-  term.feed("\x1b[?1049h\x1b[H" "drawn by the program");
+  term.feed(
+      "\x1b[?1049h\x1b[H"
+      "drawn by the program");
   ASSERT_TRUE(term.screen().alternate());
   ASSERT_EQ(term.row_text(0), "drawn by the program");
   term.resize(4, 8);
