@@ -21,27 +21,6 @@ struct Line {
   std::optional<std::size_t> cursor;  // an offset in cells, possibly past the last one
 };
 
-std::vector<Line> join_lines(std::deque<TermRow>& history, std::vector<TermRow>& screen,
-                             std::size_t used, std::optional<TermPos> cursor) {
-  std::vector<Line> lines;
-  bool open = false;
-  auto take = [&](TermRow& row, std::optional<int> cursor_col) {
-    if (!open) lines.emplace_back();
-    Line& line = lines.back();
-    if (cursor_col) line.cursor = line.cells.size() + static_cast<std::size_t>(*cursor_col);
-    const auto kept = static_cast<std::ptrdiff_t>(kept_length(row));
-    line.cells.insert(line.cells.end(), std::make_move_iterator(row.cells.begin()),
-                      std::make_move_iterator(row.cells.begin() + kept));
-    open = row.wrapped;
-  };
-  for (auto& row : history) take(row, std::nullopt);
-  for (std::size_t r = 0; r < used; ++r) {
-    const bool here = cursor && static_cast<std::size_t>(cursor->row) == r;
-    take(screen[r], here ? std::optional<int>(cursor->col) : std::nullopt);
-  }
-  return lines;
-}
-
 // Wraps `line` at `columns` onto the end of `out`; where its cursor went, in `cursor`. A wide
 // character that does not fit at a row's end begins the next row.
 void wrap_line(Line& line, int columns, std::vector<TermRow>& out, std::optional<TermPos>& cursor) {
@@ -108,9 +87,34 @@ Reflowed reflow(std::deque<TermRow> history, std::vector<TermRow> screen,
     }
     for (std::size_t r = 0; r < used; ++r) all.push_back(std::move(screen[r]));
   } else {
-    std::vector<Line> lines = join_lines(history, screen, used, cursor);
+    // Rows joined at their soft wraps into lines, each wrapped again. A line of one row that
+    // fits moves as it is: a long history of short lines costs no copies.
     all.reserve(history.size() + used);
-    for (auto& line : lines) wrap_line(line, columns, all, moved);
+    Line line;
+    bool open = false;
+    auto take = [&](TermRow& row, std::optional<int> cursor_col) {
+      const std::size_t kept = kept_length(row);
+      if (!open && !row.wrapped && !cursor_col && kept <= width) {
+        row.cells.resize(kept);
+        all.push_back(std::move(row));
+        return;
+      }
+      if (cursor_col) line.cursor = line.cells.size() + static_cast<std::size_t>(*cursor_col);
+      line.cells.insert(line.cells.end(), std::make_move_iterator(row.cells.begin()),
+                        std::make_move_iterator(row.cells.begin() +
+                                                static_cast<std::ptrdiff_t>(kept)));
+      open = row.wrapped;
+      if (!open) {
+        wrap_line(line, columns, all, moved);
+        line = Line{};
+      }
+    };
+    for (auto& row : history) take(row, std::nullopt);
+    for (std::size_t r = 0; r < used; ++r) {
+      const bool here = cursor && static_cast<std::size_t>(cursor->row) == r;
+      take(screen[r], here ? std::optional<int>(cursor->col) : std::nullopt);
+    }
+    if (open) wrap_line(line, columns, all, moved);
   }
 
   // The last `rows` rows, moved up as far as the cursor needs.
