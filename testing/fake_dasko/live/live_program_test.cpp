@@ -1,7 +1,12 @@
 // testing/fake_dasko/live/live_program_test.cpp — the live daemon as the client library runs the
 // real one: a session the window starts (by name or the default one) through the daemon binary
 // and attaches to, and a remote machine added to the catalog, checked and attached over ssh (the
-// project's fake-ssh, with a home of its own for the host), where a second live daemon serves.
+// project's fake-ssh, with a home of its own for the host), where a second live daemon serves,
+// and one of whose ports is forwarded.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
 
@@ -12,6 +17,8 @@
 #include "korvo_client/control.h"
 #include "korvo_client/control_layout.h"
 #include "korvo_client/machines.h"
+#include "korvo_client/ports.h"
+#include "korvo_client/unique_fd.h"
 #include "testing/fake_dasko/program_test_support.h"
 #include "testing/scoped_env.h"
 
@@ -114,6 +121,31 @@ TEST_F(LiveProgram, AMachineIsAddedOverSshAndItsOwnDaemonServesIt) {
   EXPECT_EQ(tabs->size(), 1u);
   EXPECT_TRUE(fs::exists(home_ / "hosts" / "box" / ".dasko" / "dasko-client.sock"));
   EXPECT_FALSE(fs::exists(home_ / "dasko-client.sock")) << "the local daemon was not started";
+
+  // A port of the host forwarded to this machine, as the Ports tab forwards it.
+  korvo_client::UniqueFd service(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  ASSERT_EQ(::bind(service.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(service.get(), 1), 0);
+  ::getsockname(service.get(), reinterpret_cast<sockaddr*>(&addr), &length);
+  const auto local = korvo_client::ports::free_local_port(0);
+  ASSERT_TRUE(local);
+  auto forward = korvo_client::ports::PortForward::start(*box.ssh_target(), *local, "127.0.0.1",
+                                                         ntohs(addr.sin_port));
+  ASSERT_TRUE(forward) << forward.error();
+  korvo_client::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_in to = addr;
+  to.sin_port = htons(*local);
+  ASSERT_EQ(::connect(client.get(), reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  korvo_client::UniqueFd served(::accept(service.get(), nullptr, nullptr));
+  ASSERT_GE(served.get(), 0);
+  ASSERT_EQ(::write(client.get(), "hello", 5), 5);
+  char got[5] = {};
+  ASSERT_EQ(::recv(served.get(), got, sizeof got, MSG_WAITALL), 5);
+  EXPECT_EQ(std::string_view(got, 5), "hello");
 
   EXPECT_TRUE(korvo_client::machines::stop_remote(box));
   EXPECT_FALSE(fs::exists(home_ / "hosts" / "box" / ".dasko" / "dasko-client.sock"));
