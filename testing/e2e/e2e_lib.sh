@@ -117,3 +117,53 @@ copy_cells() {
 }
 # Types $1 and Enter into the focused pane.
 type_line() { xdotool type --delay 25 -- "$1"; xdotool key Return; sleep 0.8; }
+
+# ---- scripts/run's demo
+# Starts run-demo ($1) with the programs korvo ($2) and fake-dasko ($3) on this X server, and
+# waits for its window until the rest of the line holds (by default: it shows "weather-app").
+# Sets win, run and demo (the demo home); at exit the window goes first, then the run stops the
+# daemons and removes the demo home. The panes run bash: the demo home's prompt is bash's, and a
+# CI job may set no SHELL at all.
+start_demo() {
+  export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
+  unset DASKO_SESSION DASKO_BIN
+  SHELL=$(command -v bash)
+  export SHELL
+  "$1" "$2" "$3" >"$work/run.out" 2>&1 &
+  run=$!
+  shift 3
+  [ $# -gt 0 ] || set -- shows_text weather-app
+  if ! win=$(main_window) || ! within 20 "$@"; then
+    fail "no window attached to the demo"
+    cat "$work/run.out"
+    finish
+  fi
+  local window_pid
+  window_pid=$(pgrep -P "$run" -x korvo)
+  cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
+  demo=$(ls -d "$work"/korvo-run-* | head -1)
+  xdotool windowfocus --sync "$win" 2>/dev/null
+}
+# What the daemon's log holds ($FAKE_DASKO_LOG): a line, how many, more than $2.
+logged() { grep -q -- "$1" "$FAKE_DASKO_LOG"; }
+count_logged() { grep -c -- "$1" "$FAKE_DASKO_LOG"; }
+more_logged() { [ "$(count_logged "$1")" -gt "$2" ]; }
+# The daemon's sidebar band, which the window hides: its width while the window's sidebar shows.
+band_now() {
+  local line
+  line=$(grep -o 'ShellSidebars revision=[0-9]* left=(visible=[a-z]* width=[0-9]*' "$FAKE_DASKO_LOG" | tail -1)
+  if [ -z "$line" ] || grep -q 'visible=true' <<<"$line"; then
+    sed 's/.*width=//' <<<"${line:-width=32}"
+  else
+    echo 0
+  fi
+}
+# The text of the whole pane of a tab with one pane.
+whole_pane() {
+  local cols rows
+  read -r cols rows _ _ < <(grid_size)
+  band=$(band_now)
+  copy_cells $((band + 1)) 2 $((cols - 2)) $((rows - 3))
+}
+# Whether the whole pane holds a line that matches $1 (grep -x): a loaded machine may draw late.
+pane_has_line() { grep -qx -- "$1" <<<"$(whole_pane)"; }

@@ -9,21 +9,7 @@ korvo=$2
 fake_dasko=$3
 source "$(dirname "$0")/e2e_lib.sh"
 
-export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
-# The panes run $SHELL, else /bin/sh; the demo home's prompt is bash's, and a CI job may set no
-# SHELL at all.
-export SHELL=$(command -v bash)
-"$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
-run=$!
-if ! win=$(main_window) || ! within 20 shows_text "weather-app"; then
-  fail "no window attached to the demo"
-  finish
-fi
-window_pid=$(pgrep -P "$run" -x korvo)
-cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
-xdotool windowfocus --sync "$win" 2>/dev/null
-logged() { grep -q -- "$1" "$FAKE_DASKO_LOG"; }
+start_demo "$run_demo" "$korvo" "$fake_dasko"
 gone() { ! has_id "$1"; }
 agent_rows() { ids | grep -c '^korvo-agent-local-'; }
 

@@ -11,19 +11,7 @@ korvo=$2
 fake_dasko=$3
 source "$(dirname "$0")/e2e_lib.sh"
 
-export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
-export SHELL=$(command -v bash)
-"$run_demo" "$korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
-run=$!
-if ! win=$(main_window) || ! within 20 has_id korvo-stats; then
-  fail "no window attached to the demo"
-  cat "$work/run.out"
-  finish
-fi
-window_pid=$(pgrep -P "$run" -x korvo)
-cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
-xdotool windowfocus --sync "$win" 2>/dev/null
+start_demo "$run_demo" "$korvo" "$fake_dasko" has_id korvo-stats
 
 gone() { ! has_id "$1"; }
 # The text that follows the text $1 in the tree's order: a tile's value after its label.
