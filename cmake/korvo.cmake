@@ -45,15 +45,18 @@ if(KORVO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Every test of a sanitizer build runs with KORVO_TEST_SANITIZE set to the sanitizer's name: the
-# X server checks scale their waits by it (korvo/gui/window/testing/x11_test_lib.sh). ctest reads
-# this file with the root folder's tests, before it starts any, and each test inherits the variable.
+# Every test runs with the tests' fontconfig (test_fonts.cmake) and, in a sanitizer build, with
+# KORVO_TEST_SANITIZE set to the sanitizer's name: the X server checks scale their waits by it
+# (korvo/gui/window/testing/x11_test_lib.sh). ctest reads this file with the root folder's tests,
+# before it starts any, and each test inherits the variables.
+include(${CMAKE_CURRENT_LIST_DIR}/test_fonts.cmake)
+set(korvo_test_environment "set(ENV{FONTCONFIG_FILE} \"${KORVO_TEST_FONTS_DIR}/fonts.conf\")\n")
 if(KORVO_SANITIZE)
-  file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake
-       "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
-               ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
+  string(APPEND korvo_test_environment "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
 endif()
+file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake "${korvo_test_environment}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
 
 # korvo_web_engine_tests(TEST...): tests whose program runs Qt WebEngine pages. Qt WebEngine
 # frees an object of its own with the size of another type as it deletes a page, and keeps
