@@ -166,12 +166,12 @@ endfunction()
 
 # korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target] [RUN_UNDER word ...]): built only
 # with -DKORVO_BENCH=ON (the default and bench presets); MAIN is the library with the program's
-# main (Google Benchmark's own by default). The ctest case NAME_once (label "bench") runs the
-# program once, each case for one iteration (--benchmark_min_time=0, and KORVO_BENCH_ONCE for the
-# cases that set their own run length: testing/bench_once.h), so that a benchmark that no longer
-# builds or runs fails the tests; RUN_UNDER are the words before the program in that case
-# (xvfb-run for a program that needs an X server). Its figures mean nothing: those come from the
-# bench preset.
+# main (Google Benchmark's own by default). The ctest case NAME_once (labels "bench" and NAME)
+# runs the program once, each case for one iteration (--benchmark_min_time=0, and
+# KORVO_BENCH_ONCE for the cases that set their own run length: testing/bench_once.h), so that a
+# benchmark that no longer builds or runs fails the tests; RUN_UNDER are the words before the
+# program in that case (xvfb-run for a program that needs an X server). Its figures mean
+# nothing: those come from the bench preset.
 function(korvo_add_benchmark name)
   if(NOT KORVO_BENCH)
     return()
@@ -185,7 +185,7 @@ function(korvo_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ${ARG_MAIN})
   # Google Benchmark 1.7 (Debian 12) takes the minimum time as a bare number of seconds only.
   add_test(NAME ${name}_once COMMAND ${ARG_RUN_UNDER} $<TARGET_FILE:${name}> --benchmark_min_time=0)
-  set_tests_properties(${name}_once PROPERTIES LABELS bench ENVIRONMENT KORVO_BENCH_ONCE=1)
+  set_tests_properties(${name}_once PROPERTIES LABELS "bench;${name}" ENVIRONMENT KORVO_BENCH_ONCE=1)
 endfunction()
 
 # korvo_add_ui_benchmark(NAME SOURCES ... LIBS ...): a benchmark of Qt code, run under an
