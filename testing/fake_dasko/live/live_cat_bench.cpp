@@ -77,7 +77,8 @@ class Rig {
         korvo_client::ConnectTarget{std::nullopt, session_dir / "dasko-client.sock"}, columns,
         rows));
     (void)connection_->send(cm::Resize{columns, rows, 8, 17});
-    read_until("$ ");
+    // The prompt: a row's text leaves out its blank cells, the space after "$" among them.
+    read_until("$");
   }
 
   // One cat of the file; false when the marker never showed.
