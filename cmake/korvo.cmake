@@ -45,15 +45,18 @@ if(KORVO_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
-# Every test of a sanitizer build runs with KORVO_TEST_SANITIZE set to the sanitizer's name: the
-# X server checks scale their waits by it (korvo/gui/window/testing/x11_test_lib.sh). ctest reads
-# this file with the root folder's tests, before it starts any, and each test inherits the variable.
+# Every test runs with the tests' fontconfig (test_fonts.cmake) and, in a sanitizer build, with
+# KORVO_TEST_SANITIZE set to the sanitizer's name: the X server checks scale their waits by it
+# (korvo/gui/window/testing/x11_test_lib.sh). ctest reads this file with the root folder's tests,
+# before it starts any, and each test inherits the variables.
+include(${CMAKE_CURRENT_LIST_DIR}/test_fonts.cmake)
+set(korvo_test_environment "set(ENV{FONTCONFIG_FILE} \"${KORVO_TEST_FONTS_DIR}/fonts.conf\")\n")
 if(KORVO_SANITIZE)
-  file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake
-       "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
-               ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
+  string(APPEND korvo_test_environment "set(ENV{KORVO_TEST_SANITIZE} \"${KORVO_SANITIZE}\")\n")
 endif()
+file(WRITE ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake "${korvo_test_environment}")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY TEST_INCLUDE_FILES
+             ${CMAKE_BINARY_DIR}/korvo_test_environment.cmake)
 
 # korvo_web_engine_tests(TEST...): tests whose program runs Qt WebEngine pages. Qt WebEngine
 # frees an object of its own with the size of another type as it deletes a page, and keeps
@@ -161,19 +164,28 @@ function(korvo_add_ui_test name)
     PROPERTIES ENVIRONMENT "KORVO_TEST_BIN_DIR=${CMAKE_BINARY_DIR}" LABELS ${name})
 endfunction()
 
-# korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target]): built only with -DKORVO_BENCH=ON;
-# MAIN is the library with the program's main (Google Benchmark's own by default).
+# korvo_add_benchmark(NAME SOURCES ... LIBS ... [MAIN target] [RUN_UNDER word ...]): built only
+# with -DKORVO_BENCH=ON (the default and bench presets); MAIN is the library with the program's
+# main (Google Benchmark's own by default). The ctest case NAME_once (labels "bench" and NAME)
+# runs the program once, each case for one iteration (--benchmark_min_time=0, and
+# KORVO_BENCH_ONCE for the cases that set their own run length: testing/bench_once.h), so that a
+# benchmark that no longer builds or runs fails the tests; RUN_UNDER are the words before the
+# program in that case (xvfb-run for a program that needs an X server). Its figures mean
+# nothing: those come from the bench preset.
 function(korvo_add_benchmark name)
   if(NOT KORVO_BENCH)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS;RUN_UNDER" ${ARGN})
   if(NOT ARG_MAIN)
     set(ARG_MAIN benchmark::benchmark_main)
   endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ${ARG_MAIN})
+  # Google Benchmark 1.7 (Debian 12) takes the minimum time as a bare number of seconds only.
+  add_test(NAME ${name}_once COMMAND ${ARG_RUN_UNDER} $<TARGET_FILE:${name}> --benchmark_min_time=0)
+  set_tests_properties(${name}_once PROPERTIES LABELS "bench;${name}" ENVIRONMENT KORVO_BENCH_ONCE=1)
 endfunction()
 
 # korvo_add_ui_benchmark(NAME SOURCES ... LIBS ...): a benchmark of Qt code, run under an

@@ -18,6 +18,7 @@
 #include "korvo_client/unique_fd.h"
 #include "korvo_p2p/endpoint.h"
 #include "korvo_p2p/router.h"
+#include "testing/bench_once.h"
 
 namespace korvo_agent::p2p {
 namespace {
@@ -108,7 +109,7 @@ void BM_UhpStream64MiBThroughEchoGateway(benchmark::State& state) {
 BENCHMARK(BM_UhpStream64MiBThroughEchoGateway)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(korvo_testing::bench_min_time(2.0));
 
 }  // namespace
 }  // namespace korvo_agent::p2p

@@ -14,6 +14,7 @@
 
 #include "korvo_p2p/endpoint.h"
 #include "korvo_p2p/relay_server.h"
+#include "testing/bench_once.h"
 
 namespace korvo_p2p {
 namespace {
@@ -125,10 +126,21 @@ void BM_Stream64MiBThroughRelay(benchmark::State& state) { stream_64mib(state, t
 void BM_16Streams4MiBDirect(benchmark::State& state) { stream_64mib(state, false, 16); }
 void BM_16Streams4MiBThroughRelay(benchmark::State& state) { stream_64mib(state, true, 16); }
 
-BENCHMARK(BM_Stream64MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_Stream64MiBThroughRelay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_16Streams4MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_16Streams4MiBThroughRelay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Two seconds a case, for steady figures.
+const double kStreamTime = korvo_testing::bench_min_time(2.0);
+BENCHMARK(BM_Stream64MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kStreamTime);
+BENCHMARK(BM_Stream64MiBThroughRelay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStreamTime);
+BENCHMARK(BM_16Streams4MiBDirect)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStreamTime);
+BENCHMARK(BM_16Streams4MiBThroughRelay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStreamTime);
 
 }  // namespace
 }  // namespace korvo_p2p

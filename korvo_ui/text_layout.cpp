@@ -83,9 +83,56 @@ QTextCharFormat format_for(const TextStyle& s, const ResolvedTextStyle& base, fl
   return f;
 }
 
+// How far the lines of a layout reach above and below their baselines in the text's own fonts:
+// the layout's font where no run covers a line, and the font of every run on it. Qt also counts
+// the fonts it falls back to for characters these lack; a line that did would put its baseline
+// wherever the fonts a machine happens to have put it.
+class OwnExtents {
+ public:
+  struct Extent {
+    qreal ascent = 0;
+    qreal descent = 0;
+  };
+
+  explicit OwnExtents(const QTextLayout& layout) : base_(layout.font()) {
+    for (const QTextLayout::FormatRange& f : layout.formats())
+      runs_.push_back({f.start, f.start + f.length, QFontMetricsF(f.format.font())});
+  }
+
+  // The extent of the characters [start, end) (UTF-16 positions).
+  Extent of(int start, int end) const {
+    Extent e;
+    int covered = 0;
+    for (const Run& r : runs_) {
+      const int overlap = std::min(end, r.end) - std::max(start, r.start);
+      if (overlap <= 0) continue;
+      covered += overlap;
+      take(e, r.metrics);
+    }
+    if (covered < end - start || start == end) take(e, base_);
+    return e;
+  }
+
+ private:
+  struct Run {
+    int start, end;
+    QFontMetricsF metrics;
+  };
+  static void take(Extent& e, const QFontMetricsF& m) {
+    e.ascent = std::max(e.ascent, m.ascent());
+    e.descent = std::max(e.descent, m.descent());
+  }
+
+  QFontMetricsF base_;
+  std::vector<Run> runs_;
+};
+
 // Lays `layout` out in lines of `width` (unbounded when wrapping is off), spaced `lh` apart,
-// each centred in its line box. At most `max_lines` lines when > 0.
+// each centred in its line box by its own fonts' extent (OwnExtents): a glyph from a fallback
+// font neither grows a line nor moves its baseline, and may reach past the line box. At most
+// `max_lines` lines when > 0.
 int lay_out_lines(QTextLayout& layout, float width, float lh, int max_lines) {
+  const OwnExtents own(layout);
   layout.beginLayout();
   int n = 0;
   while (true) {
@@ -93,8 +140,10 @@ int lay_out_lines(QTextLayout& layout, float width, float lh, int max_lines) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
     line.setLineWidth(width);
-    double natural_h = line.ascent() + line.descent();
-    line.setPosition(QPointF(0, n * lh + (lh - natural_h) / 2));
+    const OwnExtents::Extent e = own.of(line.textStart(), line.textStart() + line.textLength());
+    const double baseline = n * lh + (lh - e.ascent - e.descent) / 2 + e.ascent;
+    // A line is drawn with its baseline its own ascent below its position.
+    line.setPosition(QPointF(0, baseline - line.ascent()));
     ++n;
   }
   layout.endLayout();

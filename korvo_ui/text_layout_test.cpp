@@ -74,6 +74,34 @@ TEST(TextLayoutCache, LineFeedsEndLinesOnlyInWrappingText) {
   EXPECT_EQ(flat.shown, "Review  Look");
 }
 
+// A line is its line height tall whatever glyphs it holds, and its baseline sits where the
+// text's own fonts put it: "✓", which Cousine lacks, is drawn from a taller fallback font that
+// must move neither. A run in a font of its own does count.
+TEST(TextLayoutCache, AFallbackGlyphNeitherGrowsItsLineNorMovesItsBaseline) {
+  TextLayoutCache cache;
+  ResolvedTextStyle s;
+  s.font_family = "Cousine";
+  s.font_size = 14;
+  s.line_height = 20;
+  const ShapedText& plain = cache.shape({{"done\nnext", {}}}, s, 300, 16);
+  const ShapedText& ticked = cache.shape({{"\u2713 done\nnext", {}}}, s, 300, 16);
+  ASSERT_EQ(ticked.line_count, 2);
+  ASSERT_GT(ticked.layout->lineAt(0).ascent(), QFontMetricsF(font_for(s)).ascent() + 0.5)
+      << "the tick comes from a font that reaches higher than Cousine";
+  EXPECT_FLOAT_EQ(ticked.height, 40);
+  EXPECT_FLOAT_EQ(ticked.first_baseline, plain.first_baseline);
+  const auto baseline = [](const ShapedText& t, int line) {
+    return t.layout->lineAt(line).y() + t.layout->lineAt(line).ascent();
+  };
+  EXPECT_NEAR(baseline(ticked, 1) - baseline(ticked, 0), 20, 0.01);
+
+  TextStyle larger;
+  larger.font_size = px(20);
+  const ShapedText& mixed = cache.shape({{"done ", {}}, {"next", larger}}, s, 300, 16);
+  EXPECT_FLOAT_EQ(mixed.height, 20);
+  EXPECT_GT(mixed.first_baseline, plain.first_baseline + 0.5) << "the larger run's own font";
+}
+
 TEST(TextLayoutCache, LineClampEndsTheLastLineInAnEllipsis) {
   TextLayoutCache cache;
   ResolvedTextStyle s;

@@ -20,10 +20,8 @@ start_dunst
 dbus-monitor "interface='org.freedesktop.Notifications',member='Notify'" >"$work/bus.log" 2>&1 &
 
 cd "$work" || exit 1
-if ! start_demo "$prefix/bin/korvo" || ! within 20 has_id "korvo-agent-local-%6"; then
-  fail "the installed program showed no demo agent"
-  finish
-fi
+# The installed program, with the demo's agent in its sidebar.
+start_demo "$run_demo" "$prefix/bin/korvo" "$fake_dasko" has_id "korvo-agent-local-%6"
 
 # Another window takes the focus, so that the program is not in front and notifies instead of
 # showing a toast.

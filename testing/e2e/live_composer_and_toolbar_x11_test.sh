@@ -9,10 +9,7 @@ korvo=$2
 fake_dasko=$3
 source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
-if ! start_demo "$korvo" || ! within 20 shows_text "weather-app"; then
-  fail "no window attached to the demo"
-  finish
-fi
+start_demo "$run_demo" "$korvo" "$fake_dasko"
 agent_rows() { count_ids '^korvo-agent-local-'; }
 
 # --- the Home composer starts the demo agent from a typed prompt

@@ -16,41 +16,18 @@ source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 # The demo's agent works on a prompt for as long as this file is there.
 export DEMO_AGENT_HOLD=$work/agent-at-work
 started=$(date +%s)
-if ! start_demo "$korvo" || ! within 20 shows_text "weather-app"; then
-  fail "no window attached to the demo"
-  finish
-fi
+start_demo "$run_demo" "$korvo" "$fake_dasko"
 
-more_logged() { [ "$(count_logged "$1")" -gt "$2" ]; }
 tab_text() { texts_of "korvo-tab-$1" korvo-tab-; }
 tab_is() { tab_text "$1" | grep -qx "$2"; }
 tab_has() { tab_text "$1" | grep -q -- "$2"; }
 workspace_is() { texts_of "korvo-workspace-local-$1" korvo-workspace- | grep -qx "$2"; }
-# The daemon's sidebar band, which the window hides: its width while the window's sidebar shows.
-band_now() {
-  local line
-  line=$(grep -o 'ShellSidebars revision=[0-9]* left=(visible=[a-z]* width=[0-9]*' "$FAKE_DASKO_LOG" | tail -1)
-  if [ -z "$line" ] || grep -q 'visible=true' <<<"$line"; then
-    sed 's/.*width=//' <<<"${line:-width=32}"
-  else
-    echo 0
-  fi
-}
-# The text of the whole pane of a tab with one pane.
-whole_pane() {
-  local cols rows
-  read -r cols rows _ _ < <(grid_size)
-  band=$(band_now)
-  copy_cells $((band + 1)) 2 $((cols - 2)) $((rows - 3))
-}
 
 # --- 1. the demo at a glance, a shell that answers, and a narrower window
 check "the tab bar shows the demo's tabs" within 10 eval 'tab_is 1 app && tab_is 2 tests && tab_is 3 agent'
 check "the sidebar lists both workspaces" eval 'workspace_is 1 weather-app && workspace_is 2 notes'
 check "and the demo's agent" within 10 has_id "korvo-agent-local-%6"
 within 10 logged "Resize columns=" || fail "the window reported no grid"
-# Whether the whole pane holds a line that matches $1 (grep -x): a loaded machine may draw late.
-pane_has_line() { grep -qx -- "$1" <<<"$(whole_pane)"; }
 check "the pane shows the shell's prompt" within 10 pane_has_line 'demo:~/projects/weather-app[#$]'
 type_line 'echo live-$((6*7))'
 check "the shell answers live-42" within 5 pane_has_line 'live-42'

@@ -11,10 +11,7 @@ korvo=$2
 fake_dasko=$3
 source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
-if ! start_demo "$korvo" || ! within 20 has_id korvo-stats; then
-  fail "no window attached to the demo"
-  finish
-fi
+start_demo "$run_demo" "$korvo" "$fake_dasko" has_id korvo-stats
 
 row_has() { texts_of "$1" | grep -qF -- "$2"; }
 

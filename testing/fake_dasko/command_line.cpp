@@ -37,6 +37,7 @@
 #include "testing/fake_dasko/gateway.h"
 #include "testing/fake_dasko/live/demo_home.h"
 #include "testing/fake_dasko/live/live_server.h"
+#include "testing/fake_dasko/machines.h"
 #include "testing/fake_dasko/script.h"
 #include "testing/fake_dasko/session_server.h"
 #include "testing/fake_dasko/unix_listener.h"
@@ -54,8 +55,14 @@ constexpr std::string_view kUsage =
     "       fake-dasko [--session NAME] uhp proxy\n"
     "       fake-dasko [--session NAME] uhp access [--machines] [--control] [--ttl N] "
     "[--no-expiry]\n"
-    "       fake-dasko [--session NAME] remote-client-bridge\n"
-    "       fake-dasko session stop|delete NAME";
+    "       fake-dasko [--live] [--session NAME] remote-client-bridge\n"
+    "       fake-dasko [--live] [--session NAME] server stop|status|restart\n"
+    "       fake-dasko [--session NAME] ping\n"
+    "       fake-dasko machine list [--json] | status ID | add ID --host HOST [--label L]\n"
+    "                  [--session S] [--install] [--disabled] [--remote-binary PATH]\n"
+    "                  | enable ID [--install] | disable ID | remove ID\n"
+    "       fake-dasko session stop|delete NAME\n"
+    "       fake-dasko --version";
 constexpr std::string_view kPidFileName = "fake-dasko.pid";
 constexpr std::string_view kLogFileName = "fake-dasko.log";
 // What `server start` sends its caller once the server listens; anything else is a failure text.
@@ -257,8 +264,8 @@ int run_server(const ServerPlan& plan, Reporter reporter) {
   OwnedFile api_socket_file(plan.api_socket);
   if (!pid_file && !make_pid_file()) return 1;
   if (plan.live) {
-    auto servers = live::LiveServers::start(*std::move(listener), *std::move(api_listener),
-                                            *plan.live, *log);
+    auto servers =
+        live::LiveServers::start(*std::move(listener), *std::move(api_listener), *plan.live, *log);
     if (!servers) {
       log->line("error " + servers.error());
       reporter.failed(servers.error());
@@ -554,7 +561,7 @@ UniqueFd connect_unix(const fs::path& path) {
 // joined to standard input and output, byte for byte, until the server closes. Starts the
 // session's server first when none listens, as the real bridge does for a window that attaches.
 int remote_client_bridge(std::span<const std::string> args,
-                         const std::optional<std::string>& session) {
+                         const std::optional<std::string>& session, const LiveRequest& live) {
   if (session) {
     if (auto valid = discovery::validate_session(*session); !valid) {
       complain(valid.error().message());
@@ -568,7 +575,7 @@ int remote_client_bridge(std::span<const std::string> args,
       complain(fmt::format("cannot connect to {}: {}", path.string(), std::strerror(errno)));
       return 1;
     }
-    if (const int started = serve(args, session, true); started != 0) return started;
+    if (const int started = serve(args, session, true, live); started != 0) return started;
     fd = connect_unix(path);
     if (fd.get() < 0) {
       complain(fmt::format("cannot connect to {}: {}", path.string(), std::strerror(errno)));
@@ -641,7 +648,9 @@ int stop_session(std::string_view name, bool remove) {
     complain(valid.error().message());
     return 2;
   }
-  const fs::path dir = discovery::session_dir_for(name);
+  // "default" is the session that lives in the home itself.
+  const fs::path dir = discovery::session_dir_for(
+      name == "default" ? std::nullopt : std::optional<std::string>(name));
   const auto pid = read_pid(dir / kPidFileName);
   if (pid && runs_this_program(*pid)) {
     ::kill(*pid, SIGTERM);
@@ -666,6 +675,28 @@ int stop_session(std::string_view name, bool remove) {
       return 1;
     }
   }
+  return 0;
+}
+
+// `server status`: whether a server listens on the session's client socket. The words of the
+// answer name the socket, so that a client can clear a stale one.
+int server_status(const std::optional<std::string>& session) {
+  const fs::path path =
+      fs::absolute(discovery::client_socket_path_under(discovery::config_dir(), session));
+  if (connect_unix(path).get() >= 0) {
+    fmt::print("running: {}\n", path.string());
+    return 0;
+  }
+  fmt::print("not running: nothing listens on {}\n", path.string());
+  return 1;
+}
+
+// `ping`: the daemon answers with its version, and whether the session's server runs.
+int ping(const std::optional<std::string>& session) {
+  const fs::path path = discovery::client_socket_path_under(discovery::config_dir(), session);
+  const bool running = connect_unix(path).get() >= 0;
+  fmt::print("{{\"version\":\"{}\",\"server\":\"{}\"}}\n", kDaemonVersion,
+             running ? "running" : "stopped");
   return 0;
 }
 
@@ -698,16 +729,48 @@ int run_command_line(std::span<const std::string> args) {
     complain(kUsage);
     return 2;
   }
+  if (session) {
+    if (auto valid = discovery::validate_session(*session); !valid) {
+      complain(valid.error().message());
+      return 2;
+    }
+  }
+  // Every verb works in the home given; `--live` only changes what a started server is.
+  if (live.home) {
+    std::error_code ec;
+    ::setenv("DASKO_HOME", fs::absolute(*live.home, ec).c_str(), 1);
+  }
   if (rest.size() == 2 && rest[0] == "server" && (rest[1] == "start" || rest[1] == "run")) {
     return serve(args, session, rest[1] == "start", live);
   }
-  if (live.live) {
-    complain(kUsage);
-    return 2;
+  if (rest.size() == 1 && rest[0] == "--version") {
+    fmt::print("fake-dasko {}\n", kDaemonVersion);
+    return 0;
+  }
+  if (rest.size() == 1 && rest[0] == "ping") return ping(session);
+  if (rest.size() == 2 && rest[0] == "server" && rest[1] == "status") {
+    return server_status(session);
+  }
+  if (rest.size() == 2 && rest[0] == "server" && (rest[1] == "stop" || rest[1] == "restart")) {
+    const std::string name = session.value_or("default");
+    const bool running = server_status(session) == 0;
+    if (running) {
+      if (const int stopped = stop_session(name, false); stopped != 0) return stopped;
+    } else if (rest[1] == "stop") {
+      return 1;
+    }
+    if (rest[1] == "stop") return 0;
+    const std::vector<std::string> start{"server", "start"};
+    return serve(start, session, true, live);
+  }
+  if (!rest.empty() && rest[0] == "machine") {
+    const int done = run_machine_command(rest.subspan(1));
+    if (done == 2) complain(kUsage);
+    return done;
   }
   if (rest.size() == 2 && rest[0] == "uhp" && rest[1] == "proxy") return uhp_proxy(session);
   if (rest.size() == 1 && rest[0] == "remote-client-bridge") {
-    return remote_client_bridge(args, session);
+    return remote_client_bridge(args, session, live);
   }
   if (rest.size() >= 2 && rest[0] == "uhp" && rest[1] == "access") {
     return uhp_access(session, rest.subspan(2));

@@ -5,8 +5,14 @@
 //   fake-dasko --live [--home DIR | --demo-home DIR] [--session NAME] server start|run
 //                                              # the live daemon (testing/fake_dasko/live/)
 //   fake-dasko [--session NAME] uhp access [--control] ...  # the gateway (gateway.h)
-//   fake-dasko [--session NAME] remote-client-bridge  # stdin and stdout joined to the session
+//   fake-dasko [--live] [--session NAME] remote-client-bridge  # stdin and stdout joined to the
+//                                              # session, whose server it starts when none runs
+//   fake-dasko [--live] [--session NAME] server stop|status|restart
+//   fake-dasko [--session NAME] ping           # {"version": ..., "server": "running"|"stopped"}
+//   fake-dasko machine list|status|add|enable|disable|remove ...  # the catalog (machines.h)
 //   fake-dasko session stop|delete NAME
+//   fake-dasko --version
+// `--live` and `--home DIR` go with every verb: a server that a verb starts is the live one.
 // DASKO_HOME gives the daemon home, FAKE_DASKO_SCRIPT a script (script.h), FAKE_DASKO_LOG the event
 // log's path (default: "fake-dasko.log" in the session directory).
 #pragma once

@@ -58,8 +58,8 @@ bool lists(const std::vector<std::string>& all, const std::string& label) {
   return std::ranges::find(all, label) != all.end();
 }
 
-struct MenuWindow {
-  MenuWindow()
+struct BrowserMenuWindow {
+  BrowserMenuWindow()
       : f([this](AppPorts& ports) {
           ports.web_views = host;
           ports.context_menus = menus;
@@ -87,7 +87,7 @@ struct MenuWindow {
 };
 
 TEST(BrowserMoreMenu, OpensInTheHostsBrowserCountsTheNotesAndSetsTheViewportAgentsRead) {
-  MenuWindow w;
+  BrowserMenuWindow w;
   w.tab().location = "https://example.com/";
   w.tab().access.lent = true;  // the agent may read it
   w.tab().notes.resize(2);

@@ -4,45 +4,39 @@
 // the installed version is read back.
 #include "korvo/gui/daemon_setup/daemon_installer.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/updater/dasko_test_release.h"
 #include "korvo/gui/updater/test_http_server.h"
+#include "korvo/gui/updater/test_release.h"
 #include "korvo/gui/window/session/command_workers.h"
 #include "korvo/gui/window/session/window_workers.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "testing/temp_dir.h"
 
 namespace korvo::gui {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using testing::RootWindow;
-using testing::ShellFixture;
 using korvo_testing::ScopedEnv;
 using korvo_testing::TempDir;
-
-constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
-const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
-
-fs::path stub_daemon(const TempDir& dir, std::string_view body) {
-  const auto path = dir.path() / "dasko";
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
+using testing::RootWindow;
+using testing::ShellFixture;
+using updater::kTestDaskoAsset;
+using updater::test_dasko_archive;
+using updater::test_dasko_release;
+using updater::write_stand_in;
 
 TEST(DaemonInstallerPort, TheEnginePortReadsTheInstalledVersionOrNone) {
   TempDir dir;
   {
-    ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo 'dasko v1.4.2 (abc)'").string()}});
+    ScopedEnv env({{"DASKO_BIN",
+                    write_stand_in(dir.path() / "dasko", "echo 'dasko v1.4.2 (abc)'").string()}});
     const auto installed = daemon_setup::updater_daemon_installer()->installed_version();
     ASSERT_TRUE(installed);
     EXPECT_EQ(installed->to_string(), "1.4.2");
@@ -56,8 +50,7 @@ TEST(DaemonInstallerPort, TheEnginePortReadsTheInstalledVersionOrNone) {
 TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   korvo_testing::TempDir dir;
   updater::TestHttpServer server;
-  server.serve(std::string(kAssetPath),
-               korvo_testing::read_file(kFixture / "release" / kAssetPath.substr(1)));
+  server.serve(std::string(kTestDaskoAsset), korvo_testing::read_file(test_dasko_archive()));
   const fs::path home = dir.path() / "h";
   fs::create_directories(dir.path() / "tmp");
   // No daemon anywhere: DASKO_BIN unset and a PATH of system programs only (tar).
@@ -84,8 +77,9 @@ TEST(DaemonSetupPage, InstallDaskoInstallsThePinnedReleaseThroughTheEngine) {
   EXPECT_FALSE(outcome->error) << outcome->text;
   EXPECT_EQ(outcome->text,
             "Installed Dasko 0.14.3 at " + installed.string() + ". Restart the daemon to load it.");
-  EXPECT_EQ(korvo_testing::read_file(installed), korvo_testing::read_file(kFixture / "dasko"));
-  EXPECT_EQ(server.requested(), std::vector<std::string>{std::string(kAssetPath)});
+  EXPECT_EQ(korvo_testing::read_file(installed),
+            korvo_testing::read_file(test_dasko_release() / "dasko"));
+  EXPECT_EQ(server.requested(), std::vector<std::string>{std::string(kTestDaskoAsset)});
 
   // The version worker reads the daemon just installed.
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { spawn_daemon_version(v, cx); });

@@ -17,7 +17,7 @@ NoteOutcome note_outcome(std::expected<void, korvo_client::Error> done, std::str
   return NoteOutcome{false, std::move(success)};
 }
 
-NoteOutcome no_daemon() { return NoteOutcome{true, std::string(kNoDaemon)}; }
+NoteOutcome no_daemon_note() { return NoteOutcome{true, std::string(kNoDaemon)}; }
 
 }  // namespace
 
@@ -56,31 +56,31 @@ ChangesMessage file_text(HostTarget host, std::string repository, std::string pa
 
 ChangesMessage add_note(ControlTarget target, std::string path, diff_model::Layer layer,
                         diff::NoteAnchor anchor, diff_model::NoteKind kind, std::string body) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_note();
   auto added = diff::diff_note_add(*target, path, layer, anchor, kind, body);
   if (!added) return NoteOutcome{true, added.error().message()};
   return NoteOutcome{false, "Note added"};
 }
 
 ChangesMessage edit_note(ControlTarget target, std::string id, std::string body) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_note();
   return note_outcome(diff::diff_note_edit(*target, id, body), "Note saved");
 }
 
 ChangesMessage remove_note(ControlTarget target, std::string id) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_note();
   return note_outcome(diff::diff_note_remove(*target, id), "Note deleted");
 }
 
 ChangesMessage resolve_note(ControlTarget target, std::string id, bool resolved) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_note();
   return note_outcome(diff::diff_note_resolve(*target, id, resolved),
                       resolved ? "Note resolved" : "Note reopened");
 }
 
 ChangesMessage send_notes(ControlTarget target, std::string agent, std::string agent_label,
                           std::optional<std::vector<std::string>> ids) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_note();
   return note_outcome(diff::diff_note_send(*target, agent, ids),
                       fmt::format("Sent to {}", agent_label));
 }

@@ -14,7 +14,7 @@ namespace {
 
 namespace control = korvo_client::control;
 
-PaneOutcome no_daemon() { return pane_failed(std::string(kNoDaemon)); }
+PaneOutcome no_daemon_pane() { return pane_failed(std::string(kNoDaemon)); }
 
 // Only an error is worth reporting.
 PaneOutcome outcome_of(const std::expected<void, korvo_client::Error>& done) {
@@ -24,7 +24,7 @@ PaneOutcome outcome_of(const std::expected<void, korvo_client::Error>& done) {
 // The focused pane, then `command` on it; the first step's failure is the command's failure.
 template <class F>
 PaneOutcome on_focused(ControlTarget& target, F command) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto pane = control::focused_pane(*target);
   if (!pane) return pane_failed(pane.error().message());
   return command(*target, *pane);
@@ -39,7 +39,7 @@ std::expected<void, korvo_client::Error> set_alias(control::ControlClient& clien
 }  // namespace
 
 PaneMessage close_pane(ControlTarget target, std::string pane, std::string label) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto done = control::close_pane(*target, pane);
   if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("closed {}", label), {}};
@@ -79,28 +79,28 @@ PaneMessage name_focused_agent(ControlTarget target, std::string alias) {
 }
 
 PaneMessage rename_pane_alias(ControlTarget target, std::string pane, std::string alias) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto done = set_alias(*target, pane, alias);
   if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("renamed to {}", alias), alias};
 }
 
 PaneMessage rename_workspace(ControlTarget target, std::string workspace_id, std::string name) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto done = control::rename_workspace(*target, workspace_id, name);
   if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, {}, std::move(name)};
 }
 
 PaneMessage close_workspace(ControlTarget target, std::string workspace_id, std::string label) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto done = control::close_workspace(*target, workspace_id);
   if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("closed {}", label), {}};
 }
 
 PaneMessage new_worktree(ControlTarget target, std::uint16_t workspace, std::string branch) {
-  if (!target) return no_daemon();
+  if (!target) return no_daemon_pane();
   auto done = control::create_worktree_for(*target, workspace, branch);
   if (!done) return pane_failed(done.error().message());
   return PaneOutcome{{}, fmt::format("created a new worktree {}", branch), {}};

@@ -11,6 +11,7 @@
 #include "korvo/gui/machines/local_daemon.h"
 #include "korvo/gui/machines/machine_actions.h"
 #include "korvo/gui/machines/machines_test_support.h"
+#include "korvo/gui/updater/dasko_test_release.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "testing/scoped_env.h"
 #include "testing/stub_dasko.h"
@@ -24,11 +25,12 @@ using korvo_testing::ScopedEnv;
 using korvo_testing::StubDasko;
 using korvo_testing::StubReply;
 using korvo_testing::TempDir;
+using updater::kTestDaskoAsset;
+using updater::test_dasko_archive;
+using updater::test_dasko_release;
 using Result = MachineActionResult;
 using UpdateCalls = std::vector<std::string>;
 
-const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
-constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
 constexpr std::string_view kRestartText =
     "Installed on `m1`. Restart it to load the new daemon (this stops its panes).";
 constexpr std::string_view kTooOldText =
@@ -40,8 +42,7 @@ constexpr std::string_view kTooOldText =
 class UpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.serve(std::string(kAssetPath),
-                  korvo_testing::read_file(kFixture / "release" / kAssetPath.substr(1)));
+    server_.serve(std::string(kTestDaskoAsset), korvo_testing::read_file(test_dasko_archive()));
   }
 
   Result update(const LocalDaemon& local) {
@@ -76,9 +77,10 @@ TEST_F(UpdateTest, AnOlderDaemonHereIsUpdatedFirst) {
   EXPECT_EQ(update(LocalDaemon::engine()),
             (Result{Result::NeedsRestart{
                 "m1", "Updated this computer to v0.14.3. " + std::string(kRestartText)}}));
-  EXPECT_EQ(server_.requested(), std::vector<std::string>{std::string(kAssetPath)});
+  EXPECT_EQ(server_.requested(), std::vector<std::string>{std::string(kTestDaskoAsset)});
   // The pinned daemon took the stub's place and answered the enable.
-  EXPECT_EQ(korvo_testing::read_file(dasko_.path()), korvo_testing::read_file(kFixture / "dasko"));
+  EXPECT_EQ(korvo_testing::read_file(dasko_.path()),
+            korvo_testing::read_file(test_dasko_release() / "dasko"));
   EXPECT_EQ(dasko_.words(), UpdateCalls{"--version"});
 }
 
@@ -120,7 +122,7 @@ TEST_F(UpdateTest, TheLocalStepsOutcomeComesFirstWhateverTheMachineSays) {
                              "Could not update this computer (http error: HTTP status 404). " +
                                  std::string(kRestartText)}}},
   };
-  server_.serve(std::string(kAssetPath), "gone", 404);
+  server_.serve(std::string(kTestDaskoAsset), "gone", 404);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
     dasko_.answer("machine enable m1 --install", c.enable);

@@ -17,6 +17,7 @@
 #include "korvo/gui/markdown/span_layout.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo_ui/harness.h"
+#include "testing/output_dir.h"
 
 namespace korvo::gui::markdown {
 namespace {
@@ -108,8 +109,9 @@ TEST(RenderMarkdown, AFixtureDrawnAtTwoSizesForAPersonToLookAt) {
       SCOPED_TRACE(t);
       EXPECT_TRUE(texts.count(t));
     }
-    d.window.render_image(1.0, Qt::black)
-        .save(QString("markdown_fixture_%1.png").arg(static_cast<int>(ui)));
+    const auto png = korvo_testing::output_dir() /
+                     ("markdown_fixture_" + std::to_string(static_cast<int>(ui)) + ".png");
+    EXPECT_TRUE(d.window.render_image(1.0, Qt::black).save(QString::fromStdString(png.string())));
   }
 }
 

@@ -18,6 +18,7 @@
 #include "korvo/gui/diff/page_upkeep.h"
 #include "korvo/gui/diff/preview.h"
 #include "korvo/gui/diff/view_test_support.h"
+#include "testing/output_dir.h"
 
 namespace korvo::gui::md_view {
 namespace {
@@ -170,7 +171,9 @@ TEST(ChangesReview, MarksAndPaddingsAtTwoSizes) {
     EXPECT_NEAR(r.box("korvo-md-changed-2").top() - row2.top(), 14 * scale, 0.5)
         << "a later heading";
     const QImage image = r.w.t.render_image(1.0, Qt::black);
-    image.save(QString::fromStdString("md_review_marks_" + std::to_string(int(ui)) + ".png"));
+    const auto png =
+        korvo_testing::output_dir() / ("md_review_marks_" + std::to_string(int(ui)) + ".png");
+    EXPECT_TRUE(image.save(QString::fromStdString(png.string())));
     const QColor bar = image.pixelColor(int(bar0.center().x()), int(bar0.center().y()));
     EXPECT_TRUE(near(bar, QColor(0, 255, 0))) << bar.name().toStdString();
 

@@ -37,7 +37,7 @@ korvo_client::github::ItemSummary bench_item(int i, bool issue) {
 }
 
 // The window on the overview with every list full.
-void fill(KorvoView& v) {
+void fill_overview(KorvoView& v) {
   v.daemon_missing = false;
   for (int i = 0; i < 40; ++i) {
     korvo_client::control::AgentInfo agent;
@@ -94,7 +94,7 @@ void fill(KorvoView& v) {
 struct BenchWindow {
   BenchWindow() : w(f, kSize) {
     w.view.update([](KorvoView& v, korvo_ui::Context& cx) { open_overview_page(v, cx); });
-    w.view.update([](KorvoView& v, korvo_ui::Context&) { fill(v); });
+    w.view.update([](KorvoView& v, korvo_ui::Context&) { fill_overview(v); });
     w.redraw();
   }
   testing::ShellFixture f;

@@ -320,7 +320,7 @@ class SnapshotChat final : public Chat {
   std::vector<session_view::ChatSummary> summaries;
 };
 
-korvo_client::tolka::Agent agent_named(std::string id) {
+korvo_client::tolka::Agent primary_agent(std::string id) {
   korvo_client::tolka::Agent agent;
   agent.id = std::move(id);
   agent.name = "main";
@@ -339,7 +339,7 @@ TEST(OverviewChat, SevenItemsGiveSixRowsAndTheNewestLineOpensItsThread) {
   chat_rows::AgentRow row;
   row.id = "d1";
   row.name = "Studio";
-  row.agents = {agent_named("a1")};
+  row.agents = {primary_agent("a1")};
   row.work = korvo_client::tolka::WorkBoard{};
   for (int i = 0; i < 6; ++i) row.work->open.push_back(work_item(fmt::format("w{}", i), "doing"));
   row.work->open.push_back(work_item("last", "blocked"));
@@ -385,7 +385,7 @@ TEST(OverviewChat, AWorkRowHandsItsAgentsConversationToTheChatPage) {
   chat_rows::AgentRow row;
   row.id = "d1";
   row.name = "Studio";
-  row.agents = {agent_named("a1")};
+  row.agents = {primary_agent("a1")};
   row.work = korvo_client::tolka::WorkBoard{{work_item("ship", "waiting")}, {}};
   chat->social->ready = true;
   chat->social->agents = {row};

@@ -10,6 +10,7 @@
 
 #include "korvo/gui/daemon_setup/daemon_installer.h"
 #include "korvo/gui/settings/settings_page_test_support.h"
+#include "korvo/gui/updater/dasko_test_release.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/window/session/daemon_status.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -24,9 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using testing::SettingsPageWindow;
+using updater::kTestDaskoAsset;
+using updater::test_dasko_archive;
 
-constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
-const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
 constexpr std::string_view kRestartWarning =
     "Restarting Dasko stops every pane in this session. Click Confirm Restart.";
 
@@ -49,8 +50,8 @@ bool muted(SettingsPageWindow& s, const std::string& button) {
 TEST(DaemonSection, OneCheckAndOneUpdateRunWhateverIsClickedOrOpenedMeanwhile) {
   korvo_testing::TempDir dir;
   updater::TestHttpServer server;
-  server.serve_paced(std::string(kAssetPath),
-                     korvo_testing::read_file(kFixture / "release" / kAssetPath.substr(1)), 1500ms);
+  server.serve_paced(std::string(kTestDaskoAsset), korvo_testing::read_file(test_dasko_archive()),
+                     1500ms);
   server.serve("/latest.json", R"({"version": "0.14.3"})");
   korvo_testing::StubDasko dasko;
   dasko.answer("--version", {.out = "dasko 0.14.2\n"});
@@ -95,7 +96,7 @@ TEST(DaemonSection, OneCheckAndOneUpdateRunWhateverIsClickedOrOpenedMeanwhile) {
       << s.text("korvo-daemon-message");
   EXPECT_FALSE(s.shows("korvo-update-daemon"));
   EXPECT_EQ(s.text("korvo-daemon-version"), "0.14.3");
-  EXPECT_EQ(gets_of(server, kAssetPath), 1u) << "the second Update click fetched nothing";
+  EXPECT_EQ(gets_of(server, kTestDaskoAsset), 1u) << "the second Update click fetched nothing";
 }
 
 TEST(DaemonSection, RestartAsksFirstAndACheckBetweenEndsTheQuestion) {

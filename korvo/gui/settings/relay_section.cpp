@@ -24,7 +24,7 @@ using korvo_ui::rem;
 using korvo_ui::text;
 using style::to_hsla;
 
-constexpr float kFieldHeight = 28;
+constexpr float kRelayFieldHeight = 28;
 constexpr std::string_view kNotSaved = "Not saved";
 
 std::string bullets() {
@@ -50,7 +50,7 @@ Element relay_row(KorvoView& v, korvo_ui::Window& window, RelayField field, std:
                       .gap(rem(0.5))
                       .flex_1()
                       .min_w_0()
-                      .h(px(kFieldHeight))
+                      .h(px(kRelayFieldHeight))
                       .px(rem(0.5))
                       .rounded(px(8))
                       .bg(to_hsla(v.theme.panel_dim))
@@ -69,7 +69,7 @@ Element relay_row(KorvoView& v, korvo_ui::Window& window, RelayField field, std:
     return std::move(line)
         .child(std::move(frame))
         .child(page_button(v, "korvo-relay-" + word + "-save", "Save", style::ButtonKind::Ghost,
-                           text_size(v, 2), kFieldHeight, 12)
+                           text_size(v, 2), kRelayFieldHeight, 12)
                    .on_click(view_click_action(v.self, &save_relay_urls)));
   }
   const bool empty = row.shown.empty();

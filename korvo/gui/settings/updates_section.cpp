@@ -31,7 +31,7 @@ using korvo_ui::rem;
 using korvo_ui::text;
 using style::to_hsla;
 
-constexpr float kFieldHeight = 28;
+constexpr float kFeedFieldHeight = 28;
 
 bool preview_chosen(const KorvoView& v) {
   return updater::is_preview_channel(v.settings.update_channel);
@@ -99,7 +99,7 @@ Element feed_field(KorvoView& v, korvo_ui::Window& window) {
                       .items_center()
                       .flex_1()
                       .min_w_0()
-                      .h(px(kFieldHeight))
+                      .h(px(kFeedFieldHeight))
                       .px(rem(0.5))
                       .rounded(px(8))
                       .bg(to_hsla(v.theme.panel_dim))
@@ -122,11 +122,11 @@ Element feed_block(KorvoView& v, korvo_ui::Window& window) {
   Element row = div().flex().items_center().gap(rem(0.5)).child(feed_field(v, window));
   if (editing) {
     row.child(page_button(v, "korvo-update-feed-save", "Save", style::ButtonKind::Secondary,
-                          text_size(v, 2), kFieldHeight, 12)
+                          text_size(v, 2), kFeedFieldHeight, 12)
                   .on_click(view_click_action(v.self, &apply_feed_url_input)));
   } else if (override_saved(v)) {
     row.child(page_button(v, "korvo-update-feed-reset", "Use Default", style::ButtonKind::Primary,
-                          text_size(v, 2), kFieldHeight, 12)
+                          text_size(v, 2), kFeedFieldHeight, 12)
                   .on_click(view_click_action(v.self, &reset_feed_url)));
   }
   return style::animated_fade("korvo-update-feed-override",

@@ -18,15 +18,16 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/stats/stats_load.h"
-#include "korvo/gui/stats/stats_render.h"
-#include "korvo/gui/style/theme.h"
-#include "korvo_ui/app.h"
-#include "korvo_ui/harness.h"
 #include "korvo/gui/stats/stats_page_state.h"
+#include "korvo/gui/stats/stats_render.h"
 #include "korvo/gui/stats/stats_test_support.h"
 #include "korvo/gui/stats/stats_window_state.h"
+#include "korvo/gui/style/theme.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo_index/store.h"
+#include "korvo_ui/app.h"
+#include "korvo_ui/harness.h"
+#include "testing/bench_once.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui::stats {
@@ -102,7 +103,9 @@ void BM_ReloadStatsOnTheUiThread(benchmark::State& state) {
   if (w.stats().error) state.SkipWithError(w.stats().error->c_str());
 }
 // Each iteration waits for its read (untimed): a fixed count keeps the run short.
-BENCHMARK(BM_ReloadStatsOnTheUiThread)->Iterations(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReloadStatsOnTheUiThread)
+    ->Iterations(korvo_testing::bench_iterations(20))
+    ->Unit(benchmark::kMicrosecond);
 
 // A day with turns on each of three years of days, and turns in every hour.
 UsageStats three_years_of_days() {

@@ -23,7 +23,7 @@ using style::to_hsla;
 
 constexpr float kMinPaneText = 8;
 constexpr float kIdentityAvatar = 48;
-constexpr float kChevronSize = 12;
+constexpr float kAgentChevronSize = 12;
 constexpr std::size_t kInstructionLines = 40;
 constexpr std::size_t kClosedShown = 5;
 
@@ -112,7 +112,7 @@ Element sub_agent_block(const tk::AgentDetail& detail, bool first, bool expanded
                     .cursor_pointer()
                     .child(style::icon(expanded ? "chevron-down" : "chevron-right")
                                .id(id + (expanded ? "-down" : "-right"))
-                               .size(px(kChevronSize))
+                               .size(px(kAgentChevronSize))
                                .flex_shrink_0()
                                .text_color(to_hsla(look.theme.muted)))
                     .child(korvo_ui::text("Instructions"))

@@ -24,8 +24,8 @@ using style::ButtonKind;
 using style::to_hsla;
 
 constexpr float kMinChannelText = 8;
-constexpr float kButtonHeight = 24;
-constexpr float kButtonPadding = 8;
+constexpr float kPaneButtonHeight = 24;
+constexpr float kPaneButtonPadding = 8;
 constexpr std::size_t kShortId = 8;
 
 struct Pane {
@@ -54,7 +54,7 @@ std::function<void()> bind(const std::function<void(const Arg&)>& f, Arg arg) {
 Element ghost(const Pane& p, std::string id, std::string label, ButtonKind kind,
               std::function<void()> click) {
   return style::text_button_ghost(std::move(id), std::move(label), kind, p.theme, p.small,
-                                  kButtonHeight, kButtonPadding)
+                                  kPaneButtonHeight, kPaneButtonPadding)
       .flex_shrink_0()
       .on_click(click_handler(std::move(click)));
 }
@@ -246,7 +246,7 @@ std::optional<Element> render_channel_pane(const PaneInputs& in,
   agents_section(p, body);
   invite_section(p, body);
   body.child(style::text_button("korvo-tolka-channel-leave", "Leave channel", ButtonKind::Danger,
-                                p.theme, true, p.small, kButtonHeight, kButtonPadding)
+                                p.theme, true, p.small, kPaneButtonHeight, kPaneButtonPadding)
                  .self_start()
                  .on_click(click_handler(actions.leave)));
 

@@ -29,8 +29,8 @@ using style::to_hsla;
 
 constexpr float kMinFrameText = 8;
 constexpr float kAvatarSize = 22;
-constexpr float kButtonHeight = 24;
-constexpr float kButtonPadding = 8;
+constexpr float kFrameButtonHeight = 24;
+constexpr float kFrameButtonPadding = 8;
 constexpr float kWorkingBoxHeight = 160;
 
 // Title, notices, buttons: s, s − 1, s − 2, each at least 8.
@@ -113,7 +113,8 @@ Element header(const Frame& f) {
   Element status = div().flex().flex_row().items_center().gap(px(6));
   if (f.values.working && agent_thread)
     status.child(style::text_button("korvo-tolka-chat-stop", "Stop", style::ButtonKind::Secondary,
-                                    f.theme, true, f.sizes.button, kButtonHeight, kButtonPadding)
+                                    f.theme, true, f.sizes.button, kFrameButtonHeight,
+                                    kFrameButtonPadding)
                      .on_click(click(f.in.actions.stop)));
   const chat_rows::ContactRow* contact = open_contact(f.s);
   if (contact)
@@ -209,7 +210,7 @@ Element outbox_row(const Frame& f, const korvo_client::tolka::offline::Queued& q
       .child(muted("waiting"))
       .child(style::text_button_ghost(fmt::format("korvo-tolka-discard-{}", queued.request),
                                       "Discard", style::ButtonKind::Ghost, f.theme, f.sizes.button,
-                                      kButtonHeight, kButtonPadding)
+                                      kFrameButtonHeight, kFrameButtonPadding)
                  .on_click(click(std::move(discard))));
 }
 

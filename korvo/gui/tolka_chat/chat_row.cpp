@@ -29,7 +29,7 @@ constexpr std::int64_t kDay = 86400;
 // Tool texts are cut by line count.
 constexpr std::size_t kToolLines = 40;
 constexpr float kReplyChipSize = 18;
-constexpr float kChevronSize = 12;
+constexpr float kRowChevronSize = 12;
 // Terminal colours a name may get: black, white and their bright forms never.
 constexpr std::array<std::size_t, 12> kSpeakerColors{1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14};
 
@@ -79,7 +79,7 @@ Element tool_call_row(const RowsShown& shown, const ToolCall& call, const TextSi
                        .gap(px(6))
                        .cursor_pointer()
                        .child(style::icon(expanded ? "chevron-down" : "chevron-right")
-                                  .size(px(kChevronSize))
+                                  .size(px(kRowChevronSize))
                                   .flex_shrink_0()
                                   .text_color(to_hsla(theme.muted)))
                        .child(div().flex_shrink_0().child(korvo_ui::text(call.name)))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "korvo/gui/updater/dasko_release.h"
+#include "korvo/gui/updater/dasko_test_release.h"
 #include "korvo/gui/updater/engine.h"
 #include "korvo/gui/updater/test_http_server.h"
 #include "korvo/gui/updater/test_release.h"
@@ -26,9 +27,6 @@ namespace fs = std::filesystem;
 using korvo_testing::read_file;
 using korvo_testing::ScopedEnv;
 using korvo_testing::TempDir;
-
-const fs::path kFixture = KORVO_TEST_DASKO_RELEASE;
-constexpr std::string_view kAssetPath = "/v0.14.3/dasko-v0.14.3-x86_64-unknown-linux-musl.tar.gz";
 
 std::string managed_by(std::string_view manager) {
   return "install failed: this dasko is managed by " + std::string(manager) +
@@ -48,7 +46,7 @@ std::vector<std::string> leftovers(const fs::path& folder) {
   return found;
 }
 
-int download_folders_in(const fs::path& temp) {
+int leftover_downloads(const fs::path& temp) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator(temp)) {
     count += entry.path().filename().string().starts_with("korvo-update-") ? 1 : 0;
@@ -215,7 +213,7 @@ class DaskoInstallTest : public ::testing::Test {
   void SetUp() override {
     fs::create_directories(temp_);
     fs::create_directories(programs_);
-    server_.serve(std::string(kAssetPath), archive_bytes_);
+    server_.serve(std::string(kTestDaskoAsset), archive_bytes_);
   }
 
   Release pinned() {
@@ -229,7 +227,7 @@ class DaskoInstallTest : public ::testing::Test {
   const fs::path programs_ = dir_.path() / "programs";  // PATH: tar, and no daemon
   const fs::path home_ = dir_.path() / "h";
   const fs::path installed_ = home_ / ".local" / "bin" / "dasko";
-  const std::string archive_bytes_ = read_file(kFixture / "release" / kAssetPath.substr(1));
+  const std::string archive_bytes_ = read_file(test_dasko_archive());
   TestHttpServer server_;
   ScopedEnv env_{{"no_proxy", "*"},
                  {"TMPDIR", temp_.string()},
@@ -245,11 +243,11 @@ TEST_F(DaskoInstallTest, InstallsThePinnedReleaseIntoTheHomeFolder) {
   const auto path = install_daemon(daemon_engine_config(std::nullopt), release);
   ASSERT_TRUE(path) << path.error().message();
   EXPECT_EQ(*path, installed_);
-  EXPECT_EQ(read_file(installed_), read_file(kFixture / "dasko"));
+  EXPECT_EQ(read_file(installed_), read_file(test_dasko_release() / "dasko"));
   EXPECT_EQ(korvo_testing::file_mode(installed_), 0755);
-  EXPECT_EQ(server_.requested(), std::vector<std::string>{std::string(kAssetPath)});
+  EXPECT_EQ(server_.requested(), std::vector<std::string>{std::string(kTestDaskoAsset)});
   EXPECT_EQ(leftovers(installed_.parent_path()), std::vector<std::string>{});
-  EXPECT_EQ(download_folders_in(temp_), 0);
+  EXPECT_EQ(leftover_downloads(temp_), 0);
   // The installed daemon is the pinned version: nothing more to install.
   const auto again = is_newer(daemon_engine_config(daemon_version()));
   ASSERT_TRUE(again) << again.error().message();
@@ -298,7 +296,7 @@ TEST_F(DaskoInstallTest, FailuresLeaveTheInstalledBinaryAlone) {
     EXPECT_EQ(read_file(installed_), old_bytes);
     EXPECT_EQ(fs::last_write_time(installed_), old_time);
     EXPECT_EQ(leftovers(installed_.parent_path()), std::vector<std::string>{});
-    EXPECT_EQ(download_folders_in(temp_), 0);
+    EXPECT_EQ(leftover_downloads(temp_), 0);
   }
 }
 
@@ -309,7 +307,7 @@ TEST_F(DaskoInstallTest, ARefusalComesBeforeAnyRequest) {
   ASSERT_FALSE(path);
   EXPECT_EQ(path.error().message(), "install failed: HOME is not set");
   EXPECT_EQ(server_.requested(), std::vector<std::string>{});
-  EXPECT_EQ(download_folders_in(temp_), 0);
+  EXPECT_EQ(leftover_downloads(temp_), 0);
 }
 
 }  // namespace

@@ -36,10 +36,11 @@ std::expected<fs::path, std::string> tar_gz(const fs::path& from,
   return out;
 }
 
-void write_stand_in(const fs::path& path, std::string_view body) {
+fs::path write_stand_in(const fs::path& path, std::string_view body) {
   korvo_testing::write_file(path, fmt::format("#!/bin/sh\n{}\n", body));
   fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
+  return path;
 }
 
 std::string one_asset_manifest(std::string_view version, std::string_view name,

@@ -24,8 +24,8 @@ std::expected<std::filesystem::path, std::string> tar_gz(
     const std::filesystem::path& out, const std::vector<std::string>& options = {});
 
 // Writes `path` (with its folders) as a shell script, 0755, that runs `body`: a stand-in for a
-// program such as the daemon binary.
-void write_stand_in(const std::filesystem::path& path, std::string_view body);
+// program such as the daemon binary. Returns `path`.
+std::filesystem::path write_stand_in(const std::filesystem::path& path, std::string_view body);
 
 // A manifest of `version` with one linux / x86_64 / tar.gz asset; `sha256` and `signature` are
 // left out when empty.

@@ -14,6 +14,7 @@
 #include "korvo_client/tolka/node/node.h"
 #include "korvo_p2p/endpoint.h"
 #include "korvo_p2p/router.h"
+#include "testing/bench_once.h"
 
 namespace korvo_client::tolka::node {
 namespace {
@@ -126,9 +127,14 @@ void BM_WatchNext64MiBOfLines(benchmark::State& state) {
   (*router)->shutdown();
 }
 
-BENCHMARK(BM_CallCached)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_CallFreshConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_WatchNext64MiBOfLines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Two seconds a case, for steady figures.
+const double kCallTime = korvo_testing::bench_min_time(2.0);
+BENCHMARK(BM_CallCached)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kCallTime);
+BENCHMARK(BM_CallFreshConnection)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kCallTime);
+BENCHMARK(BM_WatchNext64MiBOfLines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kCallTime);
 
 }  // namespace
 }  // namespace korvo_client::tolka::node

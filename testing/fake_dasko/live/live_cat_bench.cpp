@@ -14,6 +14,7 @@
 
 #include "korvo_client/connection.h"
 #include "korvo_client/surface.h"
+#include "testing/bench_once.h"
 #include "testing/fake_dasko/live/live_server.h"
 #include "testing/fake_dasko/unix_listener.h"
 #include "testing/temp_dir.h"
@@ -26,7 +27,8 @@ namespace cm = korvo_client::client_message;
 namespace sm = korvo_client::server_message;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::uint64_t kFileBytes = 50ull << 20;
+// 50 MB; 1 MB in ctest's single run, which only shows that the case runs.
+const std::uint64_t kFileBytes = korvo_testing::bench_once() ? 1ull << 20 : 50ull << 20;
 // The pane's inside; the daemon's screen adds its sidebar band, the box and its two hidden rows.
 constexpr std::uint16_t kPaneColumns = 240, kPaneRows = 70;
 constexpr std::uint16_t kBand = 32;
@@ -75,7 +77,8 @@ class Rig {
         korvo_client::ConnectTarget{std::nullopt, session_dir / "dasko-client.sock"}, columns,
         rows));
     (void)connection_->send(cm::Resize{columns, rows, 8, 17});
-    read_until("$ ");
+    // The prompt: a row's text leaves out its blank cells, the space after "$" among them.
+    read_until("$");
   }
 
   // One cat of the file; false when the marker never showed.
@@ -136,7 +139,7 @@ void BM_Cat50MBThroughTheLiveDaemon(benchmark::State& state) {
 BENCHMARK(BM_Cat50MBThroughTheLiveDaemon)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(3);
+    ->Iterations(bench_iterations(3));
 
 }  // namespace
 }  // namespace korvo_testing::fake_dasko::live

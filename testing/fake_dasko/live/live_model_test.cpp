@@ -69,6 +69,40 @@ TEST(LivePaneLayout, KeepsBothHalvesShowableWhileTheAreaHasRoomForTwo) {
   }
 }
 
+TEST(LivePaneLayout, ADividerIsFoundOnEitherBorderAndMovesWithinItsSplit) {
+  // %1 on the left; %2 above %3 on the right.
+  PaneLayout layout = PaneLayout::single("%1");
+  layout.split("%1", SplitAxis::Columns, "%2");
+  layout.split("%2", SplitAxis::Rows, "%3");
+  const Box area{10, 1, 40, 20};  // %1 columns 10-29, the right half from column 30
+  using Divider = PaneLayout::Divider;
+  const struct {
+    std::uint16_t column, row;
+    std::optional<Divider> divider;
+  } kCases[] = {
+      {29, 5, Divider{{}, SplitAxis::Columns, 20, 40}},
+      {30, 5, Divider{{}, SplitAxis::Columns, 20, 40}},
+      {40, 10, Divider{{1}, SplitAxis::Rows, 10, 20}},  // %2's bottom border
+      {40, 11, Divider{{1}, SplitAxis::Rows, 10, 20}},  // %3's top border
+      {20, 10, std::nullopt},
+      {40, 5, std::nullopt},
+      {60, 5, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.column << "," << c.row);
+    EXPECT_EQ(layout.divider_at(area, c.column, c.row), c.divider);
+  }
+  EXPECT_TRUE(layout.resize_split({}, 12, 40));
+  EXPECT_EQ(layout.place(area)[1].box.x, 22);
+  EXPECT_TRUE(layout.resize_split({}, 39, 40)) << "kept to a box's least";
+  EXPECT_EQ(layout.place(area)[1].box.x, 47);
+  EXPECT_FALSE(layout.resize_split({0}, 5, 40)) << "%1 is no split";
+  // The share holds when the area grows, and is saved with the layout.
+  EXPECT_TRUE(layout.resize_split({}, 10, 40));
+  EXPECT_EQ(layout.place(Box{0, 1, 80, 20})[1].box.x, 20);
+  EXPECT_EQ(PaneLayout::from_json(layout.to_json()), layout);
+}
+
 TEST(LivePaneLayout, SavedFormRoundTripsAndRefusesBrokenTrees) {
   PaneLayout layout = PaneLayout::single("%1");
   layout.split("%1", SplitAxis::Rows, "%2");
@@ -79,7 +113,8 @@ TEST(LivePaneLayout, SavedFormRoundTripsAndRefusesBrokenTrees) {
       R"({"pane": 3})",
       R"({"pane": "%1", "extra": 1})",
       R"({"split": "diagonal", "first": {"pane": "a"}, "second": {"pane": "b"}})",
-      R"({"split": "rows", "first": {"pane": "a"}})"};
+      R"({"split": "rows", "first": {"pane": "a"}})",
+      R"({"split": "rows", "first": {"pane": "a"}, "second": {"pane": "b"}, "share": 1.5})"};
   for (const char* text : kBroken) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(PaneLayout::from_json(Json::parse(text)));

@@ -129,15 +129,48 @@ std::string focused_pane_of(SessionState& state) {
 void LiveSession::key(const korvo_client::KeyInput& input) {
   const auto it = running_.find(focused_pane_of(state_));
   if (it == running_.end()) return;
-  it->second.terminal.key(input);
-  it->second.child.write(it->second.terminal.take_output());
+  Terminal& term = it->second.terminal;
+  const std::size_t view = term.view_offset();
+  term.key(input);
+  it->second.child.write(term.take_output());
+  if (term.view_offset() != view) changed_screen();
 }
 
 void LiveSession::paste(std::string_view text) {
   const auto it = running_.find(focused_pane_of(state_));
   if (it == running_.end()) return;
-  it->second.terminal.paste(text);
-  it->second.child.write(it->second.terminal.take_output());
+  Terminal& term = it->second.terminal;
+  const std::size_t view = term.view_offset();
+  term.paste(text);
+  it->second.child.write(term.take_output());
+  if (term.view_offset() != view) changed_screen();
+}
+
+bool LiveSession::drag_divider(TabRecord& tab, Box area, const korvo_client::MouseInput& input) {
+  using Kind = korvo_client::MouseKind::Kind;
+  const Kind kind = input.kind.kind;
+  if (!divider_drag_) {
+    if (kind != Kind::Down || input.kind.button != korvo_client::MouseButton::Left || tab.zoomed) {
+      return false;
+    }
+    auto divider = tab.layout.divider_at(area, input.column, input.row);
+    if (!divider) return false;
+    const int from = divider->axis == SplitAxis::Columns ? input.column : input.row;
+    divider_drag_ = DividerDrag{tab.id, *std::move(divider), from};
+    return true;
+  }
+  if (kind != Kind::Drag && kind != Kind::Up) return false;
+  const DividerDrag drag = *divider_drag_;
+  if (kind == Kind::Up) divider_drag_.reset();
+  if (drag.tab != tab.id) return true;
+  // The divider follows the pointer cell by cell from where it was taken.
+  const int at = drag.divider.axis == SplitAxis::Columns ? input.column : input.row;
+  if (tab.layout.resize_split(drag.divider.path, drag.divider.first + at - drag.from,
+                              drag.divider.whole)) {
+    relayout();
+    changed_state();
+  }
+  return true;
 }
 
 void LiveSession::mouse(const korvo_client::MouseInput& input) {
@@ -145,7 +178,9 @@ void LiveSession::mouse(const korvo_client::MouseInput& input) {
   if (!workspace || workspace->active_tab >= workspace->tabs.size()) return;
   TabRecord& tab = workspace->tabs[workspace->active_tab];
   const std::uint16_t band = state_.sidebars.left_visible ? state_.sidebars.left_width : 0;
-  for (const auto& placed : boxes_of(tab, pane_area(columns_, rows_, band))) {
+  const Box area = pane_area(columns_, rows_, band);
+  if (drag_divider(tab, area, input)) return;
+  for (const auto& placed : boxes_of(tab, area)) {
     const Box& b = placed.box;
     if (input.column < b.x || input.column >= b.x + b.width || input.row < b.y ||
         input.row >= b.y + b.height) {
@@ -162,9 +197,10 @@ void LiveSession::mouse(const korvo_client::MouseInput& input) {
         std::clamp<int>(input.column - inside.x, 0, std::max<int>(inside.width - 1, 0)));
     local.row = static_cast<std::uint16_t>(
         std::clamp<int>(input.row - inside.y, 0, std::max<int>(inside.height - 1, 0)));
-    if (it->second.terminal.mouse(local)) {
-      it->second.child.write(it->second.terminal.take_output());
-    }
+    Terminal& term = it->second.terminal;
+    const std::size_t view = term.view_offset();
+    if (term.mouse(local)) it->second.child.write(term.take_output());
+    if (term.view_offset() != view) changed_screen();
     return;
   }
 }

@@ -89,7 +89,9 @@ class LiveSession {
   void resize(std::uint16_t columns, std::uint16_t rows);
   void key(const korvo_client::KeyInput& input);
   void paste(std::string_view text);
-  // A press focuses the pane under it; reports go to a program that asked for them.
+  // A press focuses the pane under it; reports go to a program that asked for them, and the
+  // wheel scrolls the history of a pane whose program did not. A press on the divider between
+  // two panes and the drags after it move that divider.
   void mouse(const korvo_client::MouseInput& input);
   // The window's sidebar layout, when newer than the session's.
   void adopt_sidebars(const korvo_client::ShellSidebars& sidebars);
@@ -153,6 +155,8 @@ class LiveSession {
   void forget_pane(std::string_view pane, std::optional<int> exit_status);
   void relayout();
   korvo_protocol::frame::FrameData compose_active();
+  // Whether the report belonged to a divider drag (and was used for it).
+  bool drag_divider(TabRecord& tab, Box area, const korvo_client::MouseInput& input);
   std::vector<korvo_client::ShellWorkspace> shell_workspaces();
   std::string status_text();
 
@@ -164,6 +168,14 @@ class LiveSession {
   std::uint16_t columns_ = 120;
   std::uint16_t rows_ = 40;
   Revisions revisions_{1, 1, 1};
+  // A divider the pointer holds: the split, in which tab, and the press's column (row for a
+  // split into rows).
+  struct DividerDrag {
+    std::string tab;
+    PaneLayout::Divider divider;
+    int from = 0;
+  };
+  std::optional<DividerDrag> divider_drag_;
   bool unsaved_ = false;
 };
 

@@ -10,11 +10,8 @@
 
 #include "korvo_client/control.h"
 #include "korvo_client/control_layout.h"
-#include "korvo_client/surface.h"
 #include "testing/fake_dasko/live/live_test_support.h"
 #include "testing/fake_dasko/live/session_link.h"
-#include "testing/fake_dasko/program_test_support.h"
-#include "testing/fake_dasko/test_support.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -22,80 +19,6 @@ namespace {
 namespace cm = korvo_client::client_message;
 namespace sm = korvo_client::server_message;
 using Clock = std::chrono::steady_clock;
-
-// A window's end: the handshake, then every message applied to a surface, the arrival of each
-// screen message noted.
-class WindowPeer {
- public:
-  explicit WindowPeer(const std::filesystem::path& socket) : peer_(Peer::connect(socket)) {}
-
-  // Hello with the grid size; true once Welcome, Ready and EndpointIdentity came.
-  bool attach(std::uint16_t columns, std::uint16_t rows) {
-    if (!peer_) return false;
-    peer_->send(cm::Hello{20, columns, rows});
-    auto welcome = peer_->read_message();
-    auto ready = peer_->read_message();
-    auto identity = peer_->read_message();
-    return welcome && std::get_if<sm::Welcome>(&*welcome) && ready &&
-           std::get_if<sm::Ready>(&*ready) && identity &&
-           std::get<sm::EndpointIdentity>(*identity).session == kSession;
-  }
-
-  // Reads until `done` holds for the surface; false after `wait`.
-  bool until(const std::function<bool(const korvo_client::surface::Surface&)>& done,
-             std::chrono::milliseconds wait = std::chrono::seconds(8)) {
-    const auto deadline = Clock::now() + wait;
-    while (!done(surface_)) {
-      if (Clock::now() > deadline) return false;
-      auto msg = peer_->read_message();
-      if (!msg) return false;
-      if (std::holds_alternative<sm::FrameData>(*msg) ||
-          std::holds_alternative<sm::FrameDiff>(*msg)) {
-        screens_.push_back(Clock::now());
-      }
-      surface_.apply(*msg);
-      if (surface_.stale) return false;  // a diff that did not fit: the daemon's fault
-    }
-    return true;
-  }
-
-  bool shows(std::string_view text) {
-    return until([&](const auto& s) {
-      return s.frame && screen_text(*s.frame).find(text) != std::string::npos;
-    });
-  }
-
-  void type(std::string_view text) {
-    for (char c : text) {
-      korvo_client::KeyInput key;
-      key.code = c == '\n' ? korvo_client::KeyCode{korvo_client::KeyCode::Kind::Enter, 0}
-                           : korvo_client::KeyCode::character(static_cast<unsigned char>(c));
-      peer_->send(cm::Key{key});
-    }
-  }
-
-  void send(const korvo_client::ClientMessage& msg) { peer_->send(msg); }
-  const korvo_client::surface::Surface& surface() const { return surface_; }
-  std::vector<Clock::time_point>& screens() { return screens_; }
-
-  static std::string screen_text(const korvo_protocol::frame::FrameData& f) {
-    std::string out;
-    for (std::uint16_t r = 0; r < f.height; ++r) out += row_text(f, r) + "\n";
-    return out;
-  }
-
- private:
-  std::optional<Peer> peer_;
-  korvo_client::surface::Surface surface_;
-  std::vector<Clock::time_point> screens_;
-};
-
-// The number of pane boxes on the screen: their top-left corners.
-int boxes(const korvo_protocol::frame::FrameData& f) {
-  int n = 0;
-  for (const auto& cell : f.cells) n += std::string_view(cell.symbol) == "┌";
-  return n;
-}
 
 TEST(LiveSessionLink, AttachGetsTheLayoutTheWorkspacesAndTheActiveTab) {
   LiveDaemon daemon;

@@ -72,6 +72,73 @@ TEST(LiveTerminal, KeysAreEncodedInTheProgramsModes) {
   EXPECT_EQ(typed(term, {KeyCode{KeyCode::Kind::Up, 0}, 0, KeyEventKind::Press, 0}), "\x1bOA");
 }
 
+// Chords as the window sends them, and what xterm sends by default for each: never a CSI u form
+// that a shell types out as text ("9;5u" for Ctrl+Tab); a chord without a legacy form sends
+// nothing.
+TEST(LiveTerminal, ChordsGetXtermsLegacyBytes) {
+  Terminal term(5, 20);
+  using K = KeyCode::Kind;
+  constexpr std::uint8_t kShift = korvo_client::kModShift, kCtrl = korvo_client::kModControl,
+                         kAlt = korvo_client::kModAlt, kSuper = korvo_client::kModSuper;
+  auto key = [](K kind, std::uint8_t mods) {
+    return KeyInput{KeyCode{kind, 0}, mods, KeyEventKind::Press, 0};
+  };
+  auto chr = [](char32_t c, std::uint8_t mods) {
+    return KeyInput{KeyCode::character(c), mods, KeyEventKind::Press, 0};
+  };
+  const struct {
+    const char* name;
+    KeyInput input;
+    std::string bytes;
+  } kCases[] = {
+      {"Ctrl+Tab", key(K::Tab, kCtrl), "\t"},
+      {"Shift+Tab", key(K::Tab, kShift), "\x1b[Z"},
+      {"Ctrl+Shift+Tab", key(K::BackTab, kCtrl | kShift), "\x1b[Z"},
+      {"Alt+Tab", key(K::Tab, kAlt), "\x1b\t"},
+      {"Ctrl+Page Down", key(K::PageDown, kCtrl), "\x1b[6;5~"},
+      {"Ctrl+Page Up", key(K::PageUp, kCtrl), "\x1b[5;5~"},
+      {"Ctrl+Shift+Page Down", key(K::PageDown, kCtrl | kShift), "\x1b[6;6~"},
+      {"Shift+Page Up", key(K::PageUp, kShift), ""},
+      {"Ctrl+Shift+]", chr(']', kCtrl | kShift), "\x1d"},
+      {"Ctrl+}", chr('}', kCtrl | kShift), "\x1d"},
+      {"Ctrl+1", chr('1', kCtrl), ""},
+      {"Ctrl+Shift+1", chr('!', kCtrl | kShift), ""},
+      {"Ctrl+2", chr('2', kCtrl), std::string(1, '\0')},
+      {"Ctrl+Space", chr(' ', kCtrl), std::string(1, '\0')},
+      {"Ctrl+[", chr('[', kCtrl), "\x1b"},
+      {"Ctrl+I", chr('i', kCtrl), "\t"},
+      {"Ctrl+J", chr('j', kCtrl), "\n"},
+      {"Ctrl+M", chr('m', kCtrl), "\r"},
+      {"Ctrl+Shift+C", chr('C', kCtrl | kShift), "\x03"},
+      {"Ctrl+Alt+x", chr('x', kCtrl | kAlt), "\x1b\x18"},
+      {"Ctrl+/", chr('/', kCtrl), "\x1f"},
+      {"Ctrl+?", chr('?', kCtrl | kShift), "\x7f"},
+      {"Super+k", chr('k', kSuper), ""},
+      {"Super+Left", key(K::Left, kSuper), ""},
+      {"Shift+Enter", key(K::Enter, kShift), "\r"},
+      {"Ctrl+Enter", key(K::Enter, kCtrl), "\r"},
+      {"Alt+Enter", key(K::Enter, kAlt), "\x1b\r"},
+      {"Ctrl+Backspace", key(K::Backspace, kCtrl), "\x08"},
+      {"Alt+Backspace", key(K::Backspace, kAlt), "\x1b\x7f"},
+      {"Ctrl+Escape", key(K::Escape, kCtrl), "\x1b"},
+      {"Alt+Escape", key(K::Escape, kAlt), "\x1b\x1b"},
+      {"Ctrl+Up", key(K::Up, kCtrl), "\x1b[1;5A"},
+      {"Alt+Left", key(K::Left, kAlt), "\x1b[1;3D"},
+      {"Shift+Home", key(K::Home, kShift), "\x1b[1;2H"},
+      {"Delete", key(K::Delete, 0), "\x1b[3~"},
+      {"F1", KeyInput{KeyCode::function(1), 0, KeyEventKind::Press, 0}, "\x1bOP"},
+      {"Ctrl+F5", KeyInput{KeyCode::function(5), kCtrl, KeyEventKind::Press, 0}, "\x1b[15;5~"},
+      {"Null", key(K::Null, 0), std::string(1, '\0')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(typed(term, c.input), c.bytes);
+  }
+  // With modifiers the cursor keys keep the CSI form in application mode too, as in xterm.
+  term.feed("\x1b[?1h");
+  EXPECT_EQ(typed(term, key(K::Up, kCtrl)), "\x1b[1;5A");
+}
+
 TEST(LiveTerminal, PasteIsBracketedOnlyWhenAskedFor) {
   Terminal term(5, 20);
   term.paste("hi");

@@ -57,8 +57,24 @@ class PaneLayout {
   // one cell) while its area has room, so a pane too small to show gets an empty box.
   std::vector<PlacedPane> place(Box area) const;
 
-  // {"pane": id} or {"split": "columns"|"rows", "first": ..., "second": ...}; `from_json` reads
-  // the same shape back and refuses anything else (a saved state that does not parse).
+  // The split whose divider (the two border lines where its halves meet) holds the cell, placed
+  // in `area`; the outermost split wins where dividers cross.
+  struct Divider {
+    std::vector<std::uint8_t> path;  // child indices from the root down to the split
+    SplitAxis axis = SplitAxis::Columns;
+    std::uint16_t first = 0;  // the first half's size across the divider, in cells
+    std::uint16_t whole = 0;  // the split's size that way
+    friend bool operator==(const Divider&, const Divider&) = default;
+  };
+  std::optional<Divider> divider_at(Box area, std::uint16_t column, std::uint16_t row) const;
+  // Gives the first half of the split at `path` `first` of its `whole` cells from now on, at
+  // least kMinBox for each half; the split keeps that share when its area changes size. False
+  // when there is no split at `path`.
+  bool resize_split(const std::vector<std::uint8_t>& path, int first, std::uint16_t whole);
+
+  // {"pane": id} or {"split": "columns"|"rows", "first": ..., "second": ...} with "share" (the
+  // first half's, above 0 and below 1) once a divider was moved; `from_json` reads the same
+  // shape back and refuses anything else (a saved state that does not parse).
   korvo_client::Json to_json() const;
   static std::optional<PaneLayout> from_json(const korvo_client::Json& json);
 
@@ -68,6 +84,8 @@ class PaneLayout {
   // A leaf when `children` is empty; a split holds exactly two children.
   std::string pane_;
   SplitAxis axis_ = SplitAxis::Columns;
+  // The first half's share of a split a person moved; equal halves until then.
+  std::optional<double> share_;
   std::vector<PaneLayout> children_;
 };
 

@@ -1,11 +1,17 @@
-// testing/fake_dasko/live/terminal.cpp — libvterm behind the pane's terminal.
+// testing/fake_dasko/live/terminal.cpp — libvterm's state behind the pane's terminal, drawing on
+// a TerminalScreen.
 #include "testing/fake_dasko/live/terminal.h"
 
 #include <vterm.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
+
+#include "testing/fake_dasko/live/key_encoding.h"
+#include "testing/fake_dasko/live/utf8.h"
 
 namespace korvo_testing::fake_dasko::live {
 namespace {
@@ -27,23 +33,16 @@ std::uint32_t coded(const VTermColor& c, bool foreground) {
          c.rgb.blue;
 }
 
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) c = 0xfffd;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
+// The cell's text into `to`: empty for a blank, a space or a wide character's right half.
+void set_symbol(frame::Symbol& to, const TermCell& cell) {
+  const char32_t first = cell.chars[0];
+  if (first == 0 || first == kWideTail || (first == ' ' && cell.chars[1] == 0)) return;
+  char text[kMaxCellChars * 4];
+  char* end = text;
+  for (std::size_t i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) {
+    end = put_utf8(end, cell.chars[i]);
   }
+  to.assign(text, static_cast<std::size_t>(end - text));
 }
 
 VTermModifier modifiers(std::uint8_t mods) {
@@ -54,11 +53,9 @@ VTermModifier modifiers(std::uint8_t mods) {
   return static_cast<VTermModifier>(out);
 }
 
-// The libvterm key of a named key; VTERM_KEY_NONE for characters and keys it has no name for.
+// The libvterm key of a key whose bytes follow the terminal's modes; VTERM_KEY_NONE for others.
 VTermKey named_key(const KeyCode& code) {
   switch (code.kind) {
-    case KeyCode::Kind::Backspace:
-      return VTERM_KEY_BACKSPACE;
     case KeyCode::Kind::Enter:
       return VTERM_KEY_ENTER;
     case KeyCode::Kind::Left:
@@ -77,15 +74,10 @@ VTermKey named_key(const KeyCode& code) {
       return VTERM_KEY_PAGEUP;
     case KeyCode::Kind::PageDown:
       return VTERM_KEY_PAGEDOWN;
-    case KeyCode::Kind::Tab:
-    case KeyCode::Kind::BackTab:
-      return VTERM_KEY_TAB;
     case KeyCode::Kind::Delete:
       return VTERM_KEY_DEL;
     case KeyCode::Kind::Insert:
       return VTERM_KEY_INS;
-    case KeyCode::Kind::Escape:
-      return VTERM_KEY_ESCAPE;
     case KeyCode::Kind::Function:
       return code.value >= 1 && code.value <= 24
                  ? static_cast<VTermKey>(VTERM_KEY_FUNCTION(code.value))
@@ -95,50 +87,135 @@ VTermKey named_key(const KeyCode& code) {
   }
 }
 
+TermRect rect_of(VTermRect r) { return TermRect{r.start_row, r.end_row, r.start_col, r.end_col}; }
+
 }  // namespace
 
 struct Terminal::Callbacks {
+  static Terminal& of(void* user) { return *static_cast<Terminal*>(user); }
+
   static void output(const char* bytes, std::size_t len, void* user) {
-    static_cast<Terminal*>(user)->output_.append(bytes, len);
+    of(user).output_.append(bytes, len);
   }
-  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
-    auto* self = static_cast<Terminal*>(user);
-    switch (prop) {
-      case VTERM_PROP_TITLE:
-        self->title_ = value->string ? value->string : "";
+  static int putglyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+    Terminal& t = of(user);
+    t.screen_.put(TermPos{pos.row, pos.col}, info->chars, info->width, t.pen_);
+    return 1;
+  }
+  static int movecursor(VTermPos pos, VTermPos /*old*/, int /*visible*/, void* user) {
+    of(user).screen_.cursor_moved(TermPos{pos.row, pos.col});
+    return 1;
+  }
+  static int scrollrect(VTermRect rect, int downward, int rightward, void* user) {
+    Terminal& t = of(user);
+    t.screen_.scroll(rect_of(rect), downward, rightward, t.pen_);
+    return 1;
+  }
+  static int erase(VTermRect rect, int /*selective*/, void* user) {
+    Terminal& t = of(user);
+    t.screen_.erase(rect_of(rect), t.pen_);
+    return 1;
+  }
+  static int initpen(void* user) {
+    of(user).pen_ = Pen{};
+    return 1;
+  }
+  static int setpenattr(VTermAttr attr, VTermValue* value, void* user) {
+    Pen& pen = of(user).pen_;
+    auto set = [&](std::uint16_t bit, bool on) {
+      pen.mods = static_cast<std::uint16_t>(on ? pen.mods | bit : pen.mods & ~bit);
+    };
+    switch (attr) {
+      case VTERM_ATTR_BOLD:
+        set(kBold, value->boolean);
         break;
-      case VTERM_PROP_CURSORVISIBLE:
-        self->cursor_visible_ = value->boolean != 0;
+      case VTERM_ATTR_UNDERLINE:
+        set(kUnderline, value->number != 0);
         break;
-      case VTERM_PROP_MOUSE:
-        self->mouse_mode_ = value->number;
+      case VTERM_ATTR_ITALIC:
+        set(kItalic, value->boolean);
+        break;
+      case VTERM_ATTR_BLINK:
+        set(kBlink, value->boolean);
+        break;
+      case VTERM_ATTR_REVERSE:
+        set(frame::kModReverse, value->boolean);
+        break;
+      case VTERM_ATTR_STRIKE:
+        set(kStrike, value->boolean);
+        break;
+      case VTERM_ATTR_FOREGROUND:
+        pen.fg = coded(value->color, true);
+        break;
+      case VTERM_ATTR_BACKGROUND:
+        pen.bg = coded(value->color, false);
         break;
       default:
         break;
     }
     return 1;
   }
+  static int settermprop(VTermProp prop, VTermValue* value, void* user) {
+    Terminal& t = of(user);
+    switch (prop) {
+      case VTERM_PROP_TITLE:
+        t.title_ = value->string ? value->string : "";
+        break;
+      case VTERM_PROP_CURSORVISIBLE:
+        t.cursor_visible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_MOUSE:
+        t.mouse_mode_ = value->number;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        t.screen_.set_alternate(value->boolean != 0);
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  // libvterm asks the screen how far the cursor moves with its content; the screen reflows.
+  static int resize(int rows, int columns, VTermPos* delta, void* user) {
+    Terminal& t = of(user);
+    VTermPos pos;
+    vterm_state_get_cursorpos(vterm_obtain_state(t.vt_), &pos);
+    TermPos cursor{pos.row, pos.col};
+    // A cursor waiting to wrap stands for the spot after the last glyph. libvterm itself moves
+    // such a cursor one column on when its row grows, and keeps it waiting when it does not.
+    const bool waiting = t.screen_.wrap_pending(cursor);
+    const bool wider = columns > t.screen_.columns();
+    if (waiting && wider) ++cursor.col;
+    const TermPos at = t.screen_.resize(rows, columns, cursor);
+    delta->row = at.row - pos.row;
+    delta->col = at.col - cursor.col;
+    return 1;
+  }
 };
 
 Terminal::Terminal(std::uint16_t rows, std::uint16_t columns)
-    : rows_(std::max<std::uint16_t>(rows, 1)), columns_(std::max<std::uint16_t>(columns, 1)) {
+    : rows_(std::max<std::uint16_t>(rows, 1)),
+      columns_(std::max<std::uint16_t>(columns, 1)),
+      screen_(rows_, columns_) {
   vt_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &Callbacks::output, this);
-  VTermScreen* screen = vterm_obtain_screen(vt_);
-  static const VTermScreenCallbacks kScreenCallbacks = {
-      .damage = nullptr,
+  static const VTermStateCallbacks kStateCallbacks = {
+      .putglyph = &Callbacks::putglyph,
+      .movecursor = &Callbacks::movecursor,
+      .scrollrect = &Callbacks::scrollrect,
       .moverect = nullptr,
-      .movecursor = nullptr,
+      .erase = &Callbacks::erase,
+      .initpen = &Callbacks::initpen,
+      .setpenattr = &Callbacks::setpenattr,
       .settermprop = &Callbacks::settermprop,
       .bell = nullptr,
-      .resize = nullptr,
-      .sb_pushline = nullptr,
-      .sb_popline = nullptr,
+      .resize = &Callbacks::resize,
+      .setlineinfo = nullptr,
   };
-  vterm_screen_set_callbacks(screen, &kScreenCallbacks, this);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
+  VTermState* state = vterm_obtain_state(vt_);
+  vterm_state_set_callbacks(state, &kStateCallbacks, this);
+  vterm_state_reset(state, 1);
 }
 
 Terminal::~Terminal() { vterm_free(vt_); }
@@ -146,9 +223,12 @@ Terminal::~Terminal() { vterm_free(vt_); }
 void Terminal::feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 void Terminal::resize(std::uint16_t rows, std::uint16_t columns) {
-  rows_ = std::max<std::uint16_t>(rows, 1);
-  columns_ = std::max<std::uint16_t>(columns, 1);
-  vterm_set_size(vt_, rows_, columns_);
+  rows = std::max<std::uint16_t>(rows, 1);
+  columns = std::max<std::uint16_t>(columns, 1);
+  if (rows == rows_ && columns == columns_) return;
+  vterm_set_size(vt_, rows, columns);
+  rows_ = rows;
+  columns_ = columns;
 }
 
 frame::FrameData Terminal::snapshot() const {
@@ -156,32 +236,31 @@ frame::FrameData Terminal::snapshot() const {
   out.width = columns_;
   out.height = rows_;
   out.cells.resize(std::size_t{rows_} * columns_);
-  VTermScreen* screen = vterm_obtain_screen(vt_);
-  VTermScreenCell cell;
-  std::string text;
-  for (int row = 0; row < rows_; ++row) {
-    for (int col = 0; col < columns_; ++col) {
-      if (!vterm_screen_get_cell(screen, VTermPos{row, col}, &cell)) continue;
-      frame::CellData& to = out.cells[static_cast<std::size_t>(row) * columns_ + col];
-      // The right half of a wide character: an empty cell that the renderer skips.
-      if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;
-      text.clear();
-      for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-        append_utf8(text, cell.chars[i]);
-      }
-      if (text == " ") text.clear();
-      to.symbol = text;
-      to.fg = coded(cell.fg, true);
-      to.bg = coded(cell.bg, false);
-      std::uint16_t mods = 0;
-      if (cell.attrs.bold) mods |= kBold;
-      if (cell.attrs.italic) mods |= kItalic;
-      if (cell.attrs.underline) mods |= kUnderline;
-      if (cell.attrs.blink) mods |= kBlink;
-      if (cell.attrs.reverse) mods |= frame::kModReverse;
-      if (cell.attrs.strike) mods |= kStrike;
-      to.mods = mods;
+  for (int r = 0; r < rows_; ++r) {
+    const TermRow& row = screen_.view_row(r);
+    const std::size_t n = std::min<std::size_t>(row.cells.size(), columns_);
+    frame::CellData* to = &out.cells[static_cast<std::size_t>(r) * columns_];
+    for (std::size_t c = 0; c < n; ++c) {
+      const TermCell& cell = row.cells[c];
+      set_symbol(to[c].symbol, cell);
+      to[c].fg = cell.fg;
+      to[c].bg = cell.bg;
+      to[c].mods = cell.mods;
     }
+  }
+  if (const std::size_t back = screen_.view_offset(); back > 0) {
+    // Where the view is, as a pager shows it: lines back, of the lines kept.
+    const std::string place = fmt::format("[{}/{}]", back, screen_.history().size());
+    const std::size_t start = place.size() < columns_ ? columns_ - place.size() : 0;
+    for (std::size_t i = 0; i < place.size() && start + i < columns_; ++i) {
+      frame::CellData& cell = out.cells[start + i];
+      cell.symbol = std::string_view(&place[i], 1);
+      cell.fg = 0;
+      cell.bg = 0;
+      cell.mods = frame::kModReverse;
+    }
+    out.cursor_visible = false;
+    return out;
   }
   VTermPos cursor;
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &cursor);
@@ -196,18 +275,18 @@ frame::FrameData Terminal::snapshot() const {
 std::string Terminal::row_text(std::uint16_t row) const {
   std::string out;
   if (row >= rows_) return out;
-  VTermScreen* screen = vterm_obtain_screen(vt_);
-  VTermScreenCell cell;
-  for (int col = 0; col < columns_; ++col) {
-    if (!vterm_screen_get_cell(screen, VTermPos{row, col}, &cell)) continue;
-    if (cell.chars[0] == static_cast<std::uint32_t>(-1)) continue;  // a wide character's half
+  for (const TermCell& cell : screen_.row(row).cells) {
+    if (cell.chars[0] == kWideTail) continue;
     if (cell.chars[0] == 0) {
       out += ' ';
       continue;
     }
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-      append_utf8(out, cell.chars[i]);
+    char text[kMaxCellChars * 4];
+    char* end = text;
+    for (std::size_t i = 0; i < kMaxCellChars && cell.chars[i] != 0; ++i) {
+      end = put_utf8(end, cell.chars[i]);
     }
+    out.append(text, static_cast<std::size_t>(end - text));
   }
   out.erase(out.find_last_not_of(' ') + 1);
   return out;
@@ -228,28 +307,45 @@ std::string Terminal::last_lines(std::size_t lines) const {
 
 void Terminal::key(const korvo_client::KeyInput& input) {
   if (input.kind == korvo_client::KeyEventKind::Release) return;
-  VTermModifier mods = modifiers(input.modifiers);
-  if (input.code.kind == KeyCode::Kind::BackTab) {
-    mods = static_cast<VTermModifier>(mods | VTERM_MOD_SHIFT);
+  const bool paging =
+      input.modifiers == korvo_client::kModShift &&
+      (input.code.kind == KeyCode::Kind::PageUp || input.code.kind == KeyCode::Kind::PageDown);
+  if (paging && !screen_.alternate()) {
+    const long page = rows_;
+    screen_.scroll_view(input.code.kind == KeyCode::Kind::PageUp ? page : -page);
+    return;
   }
-  if (input.code.kind == KeyCode::Kind::Char) {
-    vterm_keyboard_unichar(vt_, input.code.value, mods);
-  } else if (input.code.kind == KeyCode::Kind::Null) {
-    output_ += '\0';
+  const std::size_t before = output_.size();
+  if (auto bytes = legacy_key_bytes(input)) {
+    output_ += *bytes;
   } else if (const VTermKey key = named_key(input.code); key != VTERM_KEY_NONE) {
+    // Enter's modifiers have no bytes of their own: it stays Enter.
+    const VTermModifier mods =
+        input.code.kind == KeyCode::Kind::Enter ? VTERM_MOD_NONE : modifiers(input.modifiers);
     vterm_keyboard_key(vt_, key, mods);
   }
+  // Typing brings the view back to where the typing shows.
+  if (output_.size() != before) screen_.scroll_view(-static_cast<long>(screen_.view_offset()));
 }
 
 void Terminal::paste(std::string_view text) {
+  screen_.scroll_view(-static_cast<long>(screen_.view_offset()));
   vterm_keyboard_start_paste(vt_);
   output_ += text;
   vterm_keyboard_end_paste(vt_);
 }
 
 bool Terminal::mouse(const korvo_client::MouseInput& input) {
-  if (mouse_mode_ == 0) return false;
   using Kind = korvo_client::MouseKind::Kind;
+  const bool wheel =
+      input.kind.kind == Kind::WheelPositive || input.kind.kind == Kind::WheelNegative;
+  const bool up = input.kind.kind == Kind::WheelPositive;
+  if (mouse_mode_ == 0) {
+    if (!wheel) return false;
+    if (!screen_.alternate()) return screen_.scroll_view(up ? 1 : -1);
+    vterm_keyboard_key(vt_, up ? VTERM_KEY_UP : VTERM_KEY_DOWN, VTERM_MOD_NONE);
+    return true;
+  }
   const VTermModifier mods = modifiers(input.modifiers);
   vterm_mouse_move(vt_, input.row, input.column, mods);
   const int button = input.kind.button == korvo_client::MouseButton::Left     ? 1

@@ -20,6 +20,7 @@
 #include "korvo/gui/mermaid/web/page_layout.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo_ui/harness.h"
+#include "testing/bench_once.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ void BM_NewTwentyNodeDiagram(benchmark::State& state) {
     if (!draw(twenty_nodes(++n))) state.SkipWithError("did not draw");
   }
 }
-BENCHMARK(BM_NewTwentyNodeDiagram)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_NewTwentyNodeDiagram)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(korvo_testing::bench_min_time(2));
 
 void BM_CachedRenderHit(benchmark::State& state) {
   const std::string source = twenty_nodes(0);

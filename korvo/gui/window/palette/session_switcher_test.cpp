@@ -23,8 +23,8 @@ using testing::ShellFixture;
 
 // A window on this computer listing `sessions`, attached (as far as the menu knows) to `current`,
 // with its session menu open.
-struct MenuWindow {
-  MenuWindow(std::vector<SessionInfo> sessions, std::optional<std::string> current) {
+struct SwitcherWindow {
+  SwitcherWindow(std::vector<SessionInfo> sessions, std::optional<std::string> current) {
     w.view->session_infos = std::move(sessions);
     w.view->session_name = std::move(current);
     w.view->overlays.session_menu_open = true;
@@ -85,7 +85,7 @@ TEST(SessionMenu, EachRowOffersWhatItsSessionAllows) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    MenuWindow m(c.sessions, c.current);
+    SwitcherWindow m(c.sessions, c.current);
     m.v().starting_sessions.insert(c.busy.begin(), c.busy.end());
     m.w.redraw();
     for (const auto& s : c.sessions) {
@@ -102,7 +102,7 @@ TEST(SessionMenu, EachRowOffersWhatItsSessionAllows) {
 }
 
 TEST(SessionMenu, OneConfirmationAtATimeThatARowClickOrEscapeDrops) {
-  MenuWindow m({{"a", true}, {"b", false}, {"c", true}}, "a");
+  SwitcherWindow m({{"a", true}, {"b", false}, {"c", true}}, "a");
   auto& o = m.v().overlays;
   m.click("korvo-menu-session-stop-c");
   EXPECT_EQ(m.w.window.text("korvo-menu-session-confirm-c"), "Stop?");
@@ -129,7 +129,7 @@ TEST(SessionMenu, OneConfirmationAtATimeThatARowClickOrEscapeDrops) {
 }
 
 TEST(SessionMenu, RenameAndNewSessionCloseTheMenuAndWhatItUnfolded) {
-  MenuWindow m({{"a", true}, {"b", false}}, "a");
+  SwitcherWindow m({{"a", true}, {"b", false}}, "a");
   m.click("korvo-menu-session-delete-b");
   m.click("korvo-menu-session-rename-b");
   EXPECT_FALSE(m.v().overlays.session_menu_open);
@@ -148,7 +148,7 @@ TEST(SessionMenu, RenameAndNewSessionCloseTheMenuAndWhatItUnfolded) {
 }
 
 TEST(SessionMenu, TheIconChoicesFoldAndStoreOnlyAKeyOtherThanTheDefault) {
-  MenuWindow m({{"a", true}}, "a");
+  SwitcherWindow m({{"a", true}}, "a");
   m.click("korvo-menu-session-icon-a");
   EXPECT_TRUE(m.shows("korvo-menu-session-icon-a-cloud"));
   m.click("korvo-menu-session-icon-a");
@@ -179,7 +179,7 @@ TEST(SessionMenu, SitsUnderTheSessionButton) {
     EXPECT_FLOAT_EQ(menu_left(c.reveal, c.sidebar_width, c.pinned), c.left);
   }
 
-  MenuWindow m({{"a", true}}, "a");
+  SwitcherWindow m({{"a", true}}, "a");
   const auto panel = m.w.window.bounds("korvo-session-menu-enter");
   const auto button = m.w.window.bounds("korvo-session-button");
   ASSERT_TRUE(panel && button);
@@ -189,7 +189,7 @@ TEST(SessionMenu, SitsUnderTheSessionButton) {
 }
 
 TEST(SessionMenu, ThePanelKeepsItsPressesAndTheBackdropCloses) {
-  MenuWindow m({{"a", true}, {"b", false}}, "a");
+  SwitcherWindow m({{"a", true}, {"b", false}}, "a");
   m.click("korvo-menu-session-delete-b");
   m.w.window.click_at(m.w.window.center_of("korvo-session-menu-enter"));
   m.w.redraw();

@@ -1,8 +1,5 @@
 #include "korvo/gui/window/session/command_workers.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -10,6 +7,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "korvo/gui/updater/test_release.h"
 #include "korvo/gui/window/session/dasko_command.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -24,14 +22,7 @@ using korvo_testing::Reply;
 using korvo_testing::ScopedEnv;
 using korvo_testing::ScriptedApi;
 using korvo_testing::TempDir;
-
-// A stand-in daemon binary: a shell script with `body`.
-std::filesystem::path stub_binary(const TempDir& dir, std::string_view body) {
-  const auto path = dir.path() / "dasko";
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
+using updater::write_stand_in;
 
 TEST(RunDaskoCommand, TurnsWhatTheCommandPrintedIntoOneText) {
   const struct {
@@ -47,7 +38,8 @@ TEST(RunDaskoCommand, TurnsWhatTheCommandPrintedIntoOneText) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.body);
     TempDir dir;
-    ScopedEnv env({{"DASKO_BIN", stub_binary(dir, c.body).string()}, {"DASKO_SESSION", "x"}});
+    ScopedEnv env({{"DASKO_BIN", write_stand_in(dir.path() / "dasko", c.body).string()},
+                   {"DASKO_SESSION", "x"}});
     EXPECT_EQ(run_dasko_command("/h", "work", {"server", "restart"}), c.expected);
   }
 }

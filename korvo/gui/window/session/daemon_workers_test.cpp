@@ -3,16 +3,13 @@
 // warnings, and a session stop on the session-commands topic.
 #include "korvo/gui/window/session/daemon_workers.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-
 #include <gtest/gtest.h>
 
 #include "korvo/gui/jobs/connection_messages.h"
 #include "korvo/gui/jobs/daemon_installer_port.h"
 #include "korvo/gui/jobs/daemon_messages.h"
 #include "korvo/gui/jobs/topics.h"
+#include "korvo/gui/updater/test_release.h"
 #include "korvo/gui/window/session/daemon_status.h"
 #include "korvo/gui/window/session/window_workers.h"
 #include "korvo/gui/window/shell/ports.h"
@@ -30,18 +27,14 @@ using korvo_testing::ScopedEnv;
 using korvo_testing::TempDir;
 using testing::RootWindow;
 using testing::ShellFixture;
-
-std::filesystem::path stub_daemon(const TempDir& dir, std::string_view body) {
-  const auto path = dir.path() / "dasko";
-  std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-  ::chmod(path.c_str(), 0755);
-  return path;
-}
+using updater::write_stand_in;
 
 TEST(DaemonWorkers, RestartRunsTheServerRestartAndReportsOnTheDaemonTopic) {
   TempDir dir;
-  ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "echo \"$*|$DASKO_HOME|$DASKO_SESSION\"").string()},
-                 {"DASKO_SESSION", "other"}});
+  ScopedEnv env(
+      {{"DASKO_BIN",
+        write_stand_in(dir.path() / "dasko", "echo \"$*|$DASKO_HOME|$DASKO_SESSION\"").string()},
+       {"DASKO_SESSION", "other"}});
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   w.view->daemon_home = "/h";
@@ -101,7 +94,7 @@ TEST(DaemonWorkers, TheAutomaticUpdateWarnsOncePerFailureAndNotOnSuccess) {
 
 TEST(DaemonWorkers, SessionStopReportsOnTheSessionCommandsTopic) {
   TempDir dir;
-  ScopedEnv env({{"DASKO_BIN", stub_daemon(dir, "exit 0").string()}});
+  ScopedEnv env({{"DASKO_BIN", write_stand_in(dir.path() / "dasko", "exit 0").string()}});
   ShellFixture f;
   RootWindow w(f, QSizeF(1200, 800));
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {

@@ -18,7 +18,7 @@ namespace korvo::gui {
 namespace {
 
 namespace log = korvo_client::log;
-constexpr std::string_view kLogTarget = "korvo::gui::desktop_requests";
+constexpr std::string_view kDesktopLogTarget = "korvo::gui::desktop_requests";
 
 class SystemDesktop final : public DesktopRequests {
  public:
@@ -55,19 +55,21 @@ class SystemDesktop final : public DesktopRequests {
 
   void open_url(const std::string& url) override {
     if (!korvo_client::surface::openable_url(url)) {
-      log::warn(kLogTarget, "refused to open a URL that is not http, https or mailto");
+      log::warn(kDesktopLogTarget, "refused to open a URL that is not http, https or mailto");
       return;
     }
     // xdg-open can wait for the browser it starts; that wait belongs on a thread of its own.
     auto started = jobs::spawn_job([url] {
       auto done = korvo_client::child_process::run(korvo_client::Command("xdg-open").arg(url));
       if (!done) {
-        log::warn(kLogTarget, "xdg-open could not be started", {{"error", done.error().message()}});
+        log::warn(kDesktopLogTarget, "xdg-open could not be started",
+                  {{"error", done.error().message()}});
       } else if (!done->success()) {
-        log::warn(kLogTarget, "xdg-open failed", {{"stderr", done->stderr_text()}});
+        log::warn(kDesktopLogTarget, "xdg-open failed", {{"stderr", done->stderr_text()}});
       }
     });
-    if (!started) log::warn(kLogTarget, "no thread to open a URL", {{"error", started.error()}});
+    if (!started)
+      log::warn(kDesktopLogTarget, "no thread to open a URL", {{"error", started.error()}});
   }
 
   void play_cue(CueKind cue, CueStyle style) override { gui::play_cue(cue, style); }

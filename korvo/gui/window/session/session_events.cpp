@@ -27,7 +27,7 @@ namespace log = korvo_client::log;
 namespace sm = korvo_client::server_message;
 using korvo_client::surface::Surface;
 
-constexpr std::string_view kLogTarget = "korvo::gui::session_events";
+constexpr std::string_view kEventsLogTarget = "korvo::gui::session_events";
 
 void on_disconnect(KorvoView& v, korvo_ui::Context& cx, const std::string& reason) {
   v.status_text = fmt::format("disconnected · {}", reason);
@@ -172,7 +172,7 @@ bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
   const bool to_session = batch.session_takes_part && size != batch.session_size;
   const bool to_links = size != batch.links_size;
   if (!to_session && !to_links) return false;
-  log::debug(kLogTarget, "batched resize sent",
+  log::debug(kEventsLogTarget, "batched resize sent",
              {{"columns", std::to_string(size.columns)},
               {"rows", std::to_string(size.rows)},
               {"session", to_session ? "true" : "false"},

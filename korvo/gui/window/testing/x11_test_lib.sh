@@ -497,10 +497,11 @@ screen_colour() {
 
 # ---- what the program and the fake daemon wrote
 # The fake daemon's log (or file $2) holds the text $1; a line matching the basic regular
-# expression $1; how many lines hold the text $1.
+# expression $1; how many lines hold the text $1; more than $2 do.
 logged() { grep -qF -- "$1" "${2:-$FAKE_DASKO_LOG}" 2>/dev/null; }
 logged_match() { grep -q -- "$1" "${2:-$FAKE_DASKO_LOG}" 2>/dev/null; }
 count_logged() { grep -cF -- "$1" "${2:-$FAKE_DASKO_LOG}" 2>/dev/null; }
+more_logged() { [ "$(count_logged "$1")" -gt "$2" ]; }
 # The program's store answers the query $1; the body of its ui_state document.
 store_query() { sqlite3 "$KORVO_HOME/korvo.db" "$1" 2>/dev/null; }
 ui_state() { store_query "SELECT body FROM docs WHERE name = 'ui_state'"; }
@@ -591,9 +592,10 @@ notification_server_up() {
 }
 
 # ---- the demo of scripts/run
-# Starts the demo ($run_demo) with the program $1 and the fake daemon ($fake_dasko), its folders
-# in the work folder, and waits for its main window: the window's X id in $id (with the keyboard)
-# and pid in $pid, the demo's folder in $demo.
+# Starts the demo, run-demo ($1) with the programs korvo ($2) and fake-dasko ($3), its folders in
+# the work folder, and waits for its main window and then for the rest of the line to hold (by
+# default: the window shows "weather-app"); a check that gets neither fails and ends. The window's
+# X id in $id (with the keyboard) and its pid in $pid, the demo's folder in $demo.
 start_demo() {
   export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
   unset DASKO_SESSION DASKO_BIN
@@ -601,12 +603,17 @@ start_demo() {
   # SHELL at all.
   SHELL=$(command -v bash)
   export SHELL
-  "$run_demo" "$1" "$fake_dasko" >"$work/run.out" 2>&1 &
+  "$1" "$2" "$3" >"$work/run.out" 2>&1 &
   run=$!
-  id=$(main_window) || return 1
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  demo=$(ls -d "$work"/korvo-run-* | head -1)
+  shift 3
+  [ $# -gt 0 ] || set -- shows_text weather-app
+  if ! id=$(main_window) || ! within 20 "$@"; then
+    fail "no window attached to the demo"
+    finish
+  fi
   pid=$(pgrep -P "$run" -x korvo)
+  demo=$(ls -d "$work"/korvo-run-* | head -1)
+  xdotool windowfocus --sync "$id" 2>/dev/null
 }
 # One request line to the demo's daemon, as a pane's program sends it; the reply on stdout.
 demo_api() { printf '%s\n' "$1" | DASKO_HOME="$demo/dasko" "$fake_dasko" --session work uhp proxy; }
@@ -644,5 +651,24 @@ copy_cells() {
   xdotool key ctrl+shift+c; sleep 0.3
   xclip -o -sel clip 2>/dev/null | sed -e 's/^[[:space:]]*│//' -e 's/│[[:space:]]*$//' -e 's/[[:space:]]*$//'
 }
+# The daemon's sidebar band, which the window hides: its width while the window's sidebar shows.
+band_now() {
+  local line
+  line=$(grep -o 'ShellSidebars revision=[0-9]* left=(visible=[a-z]* width=[0-9]*' "$FAKE_DASKO_LOG" | tail -1)
+  if [ -z "$line" ] || grep -q 'visible=true' <<<"$line"; then
+    sed 's/.*width=//' <<<"${line:-width=32}"
+  else
+    echo 0
+  fi
+}
+# The text of the whole pane of a tab with one pane; whether it holds a line that matches $1
+# (grep -x): a loaded machine may draw late.
+whole_pane() {
+  local cols rows
+  read -r cols rows _ _ < <(grid_size)
+  band=$(band_now)
+  copy_cells $((band + 1)) 2 $((cols - 2)) $((rows - 3))
+}
+pane_has_line() { grep -qx -- "$1" <<<"$(whole_pane)"; }
 # Types $1 and Enter into the focused pane.
 type_line() { xdotool type --delay 25 -- "$1"; xdotool key Return; sleep 0.8; }
