@@ -9,36 +9,19 @@ set -u
 build=$1
 run_demo=$2
 fake_dasko=$3
-source "$(dirname "$0")/../../testing/e2e/e2e_lib.sh"
+source "$(dirname "$0")/../gui/window/testing/x11_test_lib.sh"
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install"; finish; }
 entry=$(basename "$prefix"/share/applications/*.desktop .desktop)
 
-printf '[global]\n    font = DejaVu Sans 12\n' >"$work/dunstrc"
-dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
+start_dunst
 dbus-monitor "interface='org.freedesktop.Notifications',member='Notify'" >"$work/bus.log" 2>&1 &
-server_up() {
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null |
-    grep -q true
-}
-within 10 server_up || fail "dunst did not take the notification server's name"
 
-export TMPDIR=$work KORVO_DEBUG_TREE=$work/tree.jsonl FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
 cd "$work" || exit 1
-"$run_demo" "$prefix/bin/korvo" "$fake_dasko" >"$work/run.out" 2>&1 &
-run=$!
-if ! main_window >/dev/null || ! within 20 has_id "korvo-agent-local-%6"; then
-  cat "$work/run.out"
-  fail "the installed program showed no demo agent"
-  finish
-fi
-window_pid=$(pgrep -P "$run" -x korvo)
-cleanup_hooks+=("kill $window_pid 2>/dev/null; wait $run 2>/dev/null")
-demo=$(ls -d "$work"/korvo-run-* | head -1)
+# The installed program, with the demo's agent in its sidebar.
+start_demo "$run_demo" "$prefix/bin/korvo" "$fake_dasko" has_id "korvo-agent-local-%6"
 
 # Another window takes the focus, so that the program is not in front and notifies instead of
 # showing a toast.
@@ -51,9 +34,8 @@ within 5 focused_elsewhere || fail "the other window did not take the focus"
 # Qt takes a focus loss for the application's going inactive only after a short delay.
 sleep 1
 
-api() { printf '%s\n' "$1" | DASKO_HOME="$demo/dasko" "$fake_dasko" --session work uhp proxy; }
 status() {
-  api "{\"id\":\"1\",\"method\":\"agent.status\",\"params\":{\"pane\":\"%6\",\"status\":\"$1\"}}" >/dev/null
+  demo_api "{\"id\":\"1\",\"method\":\"agent.status\",\"params\":{\"pane\":\"%6\",\"status\":\"$1\"}}" >/dev/null
 }
 # Waiting again after work: an agent already waiting when the window attached is not news.
 status working
@@ -70,6 +52,4 @@ entry_hinted() {
 check "the program posted a notification" within 15 notified
 check "its application name is korvo" named_korvo
 check "its desktop-entry hint names the installed entry ($entry)" entry_hinted
-[ $failures -eq 0 ] || cat "$work/bus.log"
-
 finish

@@ -11,10 +11,10 @@ version=$2
 fake_dasko=$3
 source "$(dirname "$0")/../gui/window/testing/x11_test_lib.sh"
 
-id=dev.korvo.app
+app_id=dev.korvo.app
 prefix=$work/prefix
-entry=$prefix/share/applications/$id.desktop
-record=$prefix/share/metainfo/$id.metainfo.xml
+entry=$prefix/share/applications/$app_id.desktop
+record=$prefix/share/metainfo/$app_id.metainfo.xml
 
 if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
@@ -37,11 +37,11 @@ assert d[:8]==b"\x89PNG\r\n\x1a\n" and d[12:16]==b"IHDR"
 print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1" 2>/dev/null
 }
 for side in 16 22 24 32 48 64 128 256 512; do
-  icon=$prefix/share/icons/hicolor/${side}x${side}/apps/$id.png
+  icon=$prefix/share/icons/hicolor/${side}x${side}/apps/$app_id.png
   check "the ${side} px icon is ${side}x${side}" test "$(png_size "$icon")" = "${side}x${side}"
 done
 check "the scalable icon is an SVG document" \
-  grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+  grep -q '<svg ' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg"
 
 # --- what the desktop reads
 # desktop-file-validate exits 0 on warnings; a hint (a suggested extra category) is not a fault.
@@ -54,35 +54,31 @@ check "appstreamcli validate passes" appstreamcli validate --no-net "$record"
 
 value() { sed -n "s/^$1=//p" "$entry" | head -1; }
 check "Exec names the installed program" test "$(value Exec)" = "$prefix/bin/korvo"
-check "Icon names the installed icons" test "$(value Icon)" = "$id"
-check "the record launches the entry" grep -q "<launchable type=\"desktop-id\">$id.desktop<" "$record"
+check "Icon names the installed icons" test "$(value Icon)" = "$app_id"
+check "the record launches the entry" grep -q "<launchable type=\"desktop-id\">$app_id.desktop<" "$record"
 
 # --- the installed programs, from a folder of their own and with only the system's PATH
 elsewhere=$work/elsewhere
 mkdir -p "$elsewhere"
 cd "$elsewhere" || exit 1
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home PATH=/usr/bin:/bin
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME"
+homes
+korvo=$prefix/bin/korvo
 
 check "korvo --version prints the package's version" \
   test "$("$prefix/bin/korvo" --version)" = "korvo $version"
 
-export FAKE_DASKO_LOG=$work/fake.log
-"$fake_dasko" server start || fail "the fake daemon did not start"
+start_fake
 probed=$("$prefix/bin/korvo" --probe 2>&1)
 check "korvo --probe succeeds" test $? -eq 0
 check "korvo --probe attaches to the fake daemon" \
   grep -qF "attached to $DASKO_HOME/dasko-client.sock" <<<"$probed"
 
 # The window's X class is what launchers match StartupWMClass against.
-"$prefix/bin/korvo" >"$work/window.log" 2>&1 &
-pid=$!
+start_korvo
 if window=$(main_window $pid); then
   class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "\([^"]*\)", "\([^"]*\)"$/\2/p')
   check "the window's class is the entry's StartupWMClass" test "$class" = "$(value StartupWMClass)"
 else
-  cat "$work/window.log"
   fail "the installed program opened no window"
 fi
 stop $pid

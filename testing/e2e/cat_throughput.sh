@@ -8,34 +8,32 @@
 set -u
 korvo=$1
 fake_dasko=$2
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
 command -v xterm >/dev/null || { echo "xterm is not installed (scripts/setup installs it)"; exit 1; }
-export DASKO_HOME=$work/dasko KORVO_HOME=$work/korvo HOME=$work/home FAKE_DASKO_LOG=$work/fake.log
+homes
 export SHELL=/bin/sh PS1='$ '
-unset DASKO_SESSION DASKO_BIN KORVO_DEBUG_TREE
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME"
+# The window's own frames would cost it time: no debug tree.
+unset KORVO_DEBUG_TREE
 file=$work/big.txt
 awk 'BEGIN { for (n = 0; bytes < 50 * 1048576; ++n) { line = sprintf("%08d the quick brown fox jumps over the lazy dog, line after line of a long log file", n); print line; bytes += length(line) + 1 } }' >"$file"
 megabytes=$(awk -v b="$(stat -c %s "$file")" 'BEGIN { printf "%.1f", b / 1048576 }')
 
 "$fake_dasko" --live --home "$DASKO_HOME" --session bench server start
-cleanup_hooks+=('"$fake_dasko" session stop bench >/dev/null 2>&1')
-"$korvo" --session bench >"$work/korvo.out" 2>&1 &
-window_pid=$!
-cleanup_hooks+=("kill $window_pid 2>/dev/null")
-win=$(main_window) || { echo "no window"; exit 1; }
+start_korvo --session bench
+window_pid=$pid
+id=$(main_window "$pid") || { echo "no window"; exit 1; }
 api() { printf '%s\n' "$1" | "$fake_dasko" --session bench uhp proxy; }
 
 # The window's size for a grid whose pane inside is 240 x 70: the daemon's screen adds its band,
 # the pane's box and its two hidden rows.
 want_cols=$((32 + 240 + 2)) want_rows=$((70 + 4))
 for _ in 1 2 3 4 5; do
-  within 10 grep -q "Resize columns=" "$FAKE_DASKO_LOG" || break
+  within 10 logged "Resize columns=" || break
   read -r cols rows cw ch < <(grid_size)
   [ "$cols" -eq "$want_cols" ] && [ "$rows" -eq "$want_rows" ] && break
-  read -r ww wh < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
-  xdotool windowsize "$win" $((ww + (want_cols - cols) * cw)) $((wh + (want_rows - rows) * ch))
+  read -r ww wh < <(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+  xdotool windowsize "$id" $((ww + (want_cols - cols) * cw)) $((wh + (want_rows - rows) * ch))
   sleep 1.5
 done
 read -r cols rows _ _ < <(grid_size)
@@ -52,7 +50,6 @@ api '{"id":"2","method":"pane.send_input","params":{"pane":"'"$pane"'","text":"c
 "$fake_dasko" --session bench uhp proxy >"$work/observed" < <(
   printf '%s\n' '{"id":"3","method":"terminal.backend.observe","params":{"pane_id":"'"$pane"'","lines":5}}') &
 observer=$!
-cleanup_hooks+=("kill $observer 2>/dev/null")
 until grep -q 'done-1' "$work/observed"; do sleep 0.02; done
 daemon_done_ns=$(date +%s%N)
 kill "$observer" 2>/dev/null

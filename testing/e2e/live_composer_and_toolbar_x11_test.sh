@@ -7,25 +7,24 @@ set -u
 run_demo=$1
 korvo=$2
 fake_dasko=$3
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
 start_demo "$run_demo" "$korvo" "$fake_dasko"
-gone() { ! has_id "$1"; }
-agent_rows() { ids | grep -c '^korvo-agent-local-'; }
+agent_rows() { count_ids '^korvo-agent-local-'; }
 
 # --- the Home composer starts the demo agent from a typed prompt
 rows_before=$(agent_rows)
-click_id korvo-overview
+click korvo-overview
 within 5 has_id korvo-home-prompt || fail "no Home composer"
-click_id korvo-home-prompt
+click korvo-home-prompt
 xdotool type --delay 25 "say hello"
 xdotool key ctrl+shift+Return
-check "the composer starts an agent" within 10 logged '"method":"agent.start".*"kind":"claude"'
-check "and prompts it with the typed text" within 10 logged '"method":"agent.prompt".*"text":"say hello"'
+check "the composer starts an agent" within 10 logged_match '"method":"agent.start".*"kind":"claude"'
+check "and prompts it with the typed text" within 10 logged_match '"method":"agent.prompt".*"text":"say hello"'
 check "a second agent's row appears" within 10 eval '[ "$(agent_rows)" -gt "$rows_before" ]'
 
 # --- Close pane from the pane's toolbar, back on the session's first tab
-click_id korvo-tab-1
+click korvo-tab-1
 xdotool key ctrl+shift+alt+p; sleep 0.8
 xdotool key Down Down Down Return  # "Split Vertical"
 if ! within 10 has_id korvo-pane-card-1; then
@@ -40,7 +39,7 @@ toolbar_row=$(last_tree | jq -r '
 for _ in $(seq "${toolbar_row:-0}"); do xdotool key Down; done
 xdotool key Return
 check "the pane toolbar shows" within 5 has_id korvo-pane-close
-click_id korvo-pane-close
+click korvo-pane-close
 check "Close pane asks the daemon" within 10 logged '"method":"pane.close"'
 check "one pane is left" within 10 gone korvo-pane-card-1
 

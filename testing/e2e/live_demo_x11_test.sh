@@ -11,20 +11,17 @@ set -u
 run_demo=$1
 korvo=$2
 fake_dasko=$3
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
 # The demo's agent works on a prompt for as long as this file is there.
 export DEMO_AGENT_HOLD=$work/agent-at-work
 started=$(date +%s)
 start_demo "$run_demo" "$korvo" "$fake_dasko"
 
-# The daemon's API, as a pane's program reaches it: one request line through the proxy.
-api() { printf '%s\n' "$1" | DASKO_HOME="$demo/dasko" "$fake_dasko" --session work uhp proxy; }
 tab_text() { texts_of "korvo-tab-$1" korvo-tab-; }
 tab_is() { tab_text "$1" | grep -qx "$2"; }
 tab_has() { tab_text "$1" | grep -q -- "$2"; }
 workspace_is() { texts_of "korvo-workspace-local-$1" korvo-workspace- | grep -qx "$2"; }
-gone() { ! has_id "$1"; }
 
 # --- 1. the demo at a glance, a shell that answers, and a narrower window
 check "the tab bar shows the demo's tabs" within 10 eval 'tab_is 1 app && tab_is 2 tests && tab_is 3 agent'
@@ -35,9 +32,9 @@ check "the pane shows the shell's prompt" within 10 pane_has_line 'demo:~/projec
 type_line 'echo live-$((6*7))'
 check "the shell answers live-42" within 5 pane_has_line 'live-42'
 
-read -r ww wh < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+read -r ww wh < <(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 resizes=$(count_logged "Resize columns=")
-xdotool windowsize "$win" $((ww / 2)) "$wh"
+xdotool windowsize "$id" $((ww / 2)) "$wh"
 within 10 more_logged "Resize columns=" "$resizes" || fail "no resize after the window narrowed"
 sleep 1.5
 type_line 'tput cols'
@@ -45,7 +42,7 @@ read -r cols rows _ _ < <(grid_size)
 expected=$((cols - $(band_now) - 2))
 check "tput cols prints the pane's new width ($expected)" within 5 pane_has_line "$expected"
 resizes=$(count_logged "Resize columns=")
-xdotool windowsize "$win" "$ww" "$wh"
+xdotool windowsize "$id" "$ww" "$wh"
 within 10 more_logged "Resize columns=" "$resizes" || fail "no resize after the window widened again"
 sleep 1.5
 
@@ -73,7 +70,7 @@ copy_until() {
 type_line 'echo right-pid-$$'  # the new pane, on the right, has the focus
 right_text=$(copy_until $((band + left + 1)) $((cols - 2)) 'right-pid-[0-9]')
 read -r x y < <(cell_point $((band + 5)) 5)
-click_at "$x" "$y"  # focuses the left pane
+click_tree_point "$id" "$x" "$y"  # focuses the left pane
 type_line 'echo left-pid-$$'
 left_text=$(copy_until $((band + 1)) $((band + left - 2)) 'left-pid-[0-9]')
 right_pid=$(grep -o 'right-pid-[0-9][0-9]*' <<<"$right_text" | head -1 | cut -d- -f3)
@@ -86,7 +83,7 @@ type_line 'exit'
 check "exit in a pane closes it: one pane is left" within 10 gone korvo-pane-card-1
 check "and the daemon says the pane closed" logged "live closed %"
 
-click_id korvo-new-tab
+click korvo-new-tab
 check "New Tab asks the daemon" within 10 logged '"method":"tab.new"'
 check "the tab bar shows the new tab's title" within 10 tab_has 4 weather-app
 type_line 'exit'
@@ -95,31 +92,31 @@ check "exit in the new tab's pane closes the tab" within 10 gone korvo-tab-4
 # --- 3. an agent started with the Home composer's requests, in its order (the composer itself is
 # live_composer_and_toolbar_x11_test.sh's)
 # A taller window keeps the agents' rows clear of the toasts at the window's foot.
-read -r width < <(xwininfo -id "$win" | awk '/Width:/ {print $2}')
-xdotool windowsize "$win" "$width" 1040
+read -r width < <(xwininfo -id "$id" | awk '/Width:/ {print $2}')
+xdotool windowsize "$id" "$width" 1040
 sleep 1
 folder="$demo/korvo/sessions/bright-wren"
 mkdir -p "$folder" && git -C "$folder" init --quiet
-api '{"id":"1","method":"workspace.open","params":{"path":"'"$folder"'"}}' >/dev/null
-pane=$(api '{"id":"2","method":"pane.current","params":{}}' | jq -r .result.pane)
-api '{"id":"3","method":"agent.start","params":{"name":"bright-wren","kind":"claude","args":[],"pane":"'"$pane"'"}}' >/dev/null
-api '{"id":"4","method":"pane.focus","params":{"pane":"'"$pane"'"}}' >/dev/null
+demo_api '{"id":"1","method":"workspace.open","params":{"path":"'"$folder"'"}}' >/dev/null
+pane=$(demo_api '{"id":"2","method":"pane.current","params":{}}' | jq -r .result.pane)
+demo_api '{"id":"3","method":"agent.start","params":{"name":"bright-wren","kind":"claude","args":[],"pane":"'"$pane"'"}}' >/dev/null
+demo_api '{"id":"4","method":"pane.focus","params":{"pane":"'"$pane"'"}}' >/dev/null
 check "the agent's row is in the sidebar" within 10 has_id "korvo-agent-local-$pane"
 check "an agent tab appears: its workspace's one tab, named for the agent" within 10 tab_is 1 "demo agent"
 # The row's tip names the status. The pointer comes onto the row afresh, as a person's does: a
 # frame that moves the rows under a resting pointer drops the tip until the pointer moves.
 status_is() {
   local x y w h
-  read -r x y w h < <(box_of "korvo-agent-local-$pane")
-  texts | grep -qx "Status: $1" && return 0
-  xdotool mousemove --window "$win" $((x + w / 2)) $((y - 40 + $(bar_height)))
-  xdotool mousemove --window "$win" $((x + w / 2)) $((y + h / 2 + $(bar_height)))
+  read -r x y w h < <(box "korvo-agent-local-$pane")
+  shows_text "Status: $1" && return 0
+  xdotool mousemove --window "$id" $((x + w / 2)) $((y - 40 + $(client_top "$id")))
+  xdotool mousemove --window "$id" $((x + w / 2)) $((y + h / 2 + $(client_top "$id")))
   sleep 0.6
-  texts | grep -qx "Status: $1"
+  shows_text "Status: $1"
 }
 check "the agent waits for its prompt" within 10 status_is Blocked
 touch "$DEMO_AGENT_HOLD"
-api '{"id":"5","method":"agent.prompt","params":{"target":"'"$pane"'","text":"say hello"}}' >/dev/null
+demo_api '{"id":"5","method":"agent.prompt","params":{"target":"'"$pane"'","text":"say hello"}}' >/dev/null
 check "its status is working while it works" within 10 status_is Working
 rm -f "$DEMO_AGENT_HOLD"
 check "and then it waits for the person again" within 15 status_is Blocked
@@ -130,8 +127,8 @@ check "and its answer" grep -q 'you said: say hello' <<<"$screen"
 # --- 4. half a minute of the window against the daemon
 rest=$((30 - ($(date +%s) - started)))
 [ "$rest" -gt 0 ] && sleep "$rest"
-check "the daemon's log names each method asked" logged '^api [0-9]* {"id":"1","method":"tab.list"'
-check "no method the daemon does not know" eval '! logged "unknown method"'
+check "the daemon's log names each method asked" logged_match '^api [0-9]* {"id":"1","method":"tab.list"'
+check "no method the daemon does not know" eval '! logged_match "unknown method"'
 check "no failed read in the window's log" eval "! grep -q 'chrome read failed' '$demo/korvo/logs/korvo.log'"
 
 finish

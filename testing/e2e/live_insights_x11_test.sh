@@ -9,22 +9,15 @@ set -u
 run_demo=$1
 korvo=$2
 fake_dasko=$3
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
 start_demo "$run_demo" "$korvo" "$fake_dasko" has_id korvo-stats
 
-gone() { ! has_id "$1"; }
-# The text that follows the text $1 in the tree's order: a tile's value after its label.
-after_text() {
-  last_tree | jq -r --arg t "$1" '[.elements[] | select(.text) | .text] as $all |
-    ($all | index($t)) as $i | if $i == null then "" else $all[$i + 1] end'
-}
-tile_is() { test "$(after_text "$1")" = "$2"; }
 row_has() { texts_of "$1" | grep -qF -- "$2"; }
 
-click_id korvo-stats
+click korvo-stats
 check "Insights asks for consent on fresh settings" within 10 has_id korvo-search-allow
-click_id korvo-search-allow
+click korvo-search-allow
 check "allowing shows the tiles" within 20 has_id korvo-stats-tile-4
 check "SESSIONS counts the demo's three sessions" within 20 tile_is SESSIONS 3
 check "ACTIVE DAYS counts their days" tile_is "ACTIVE DAYS" 3

@@ -8,7 +8,7 @@ set -u
 run_demo=$1
 korvo=$2
 fake_dasko=$3
-source "$(dirname "$0")/e2e_lib.sh"
+source "$(dirname "$0")/../../korvo/gui/window/testing/x11_test_lib.sh"
 
 start_demo "$run_demo" "$korvo" "$fake_dasko"
 
@@ -24,7 +24,7 @@ check "seq's last line shows" within 10 pane_has_line '3000'
 first=$(smallest_number)
 band=$(band_now)
 read -r x y < <(cell_point $((band + 20)) 10)
-xdotool mousemove --window "$win" "$x" $((y + $(bar_height))); sleep 0.2
+xdotool mousemove --window "$id" "$x" $((y + $(client_top "$id"))); sleep 0.2
 for _ in $(seq 13); do xdotool click 4; sleep 0.05; done
 sleep 0.8
 earlier=$(smallest_number)
@@ -37,13 +37,13 @@ check "typing brings the prompt back" within 10 pane_has_line 'back-at-the-promp
 line=reflow-0123456789-0123456789-0123456789-0123456789-end
 type_line "echo $line"
 check "the long line shows whole" within 10 pane_has_line "$line"
-read -r ww wh < <(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+read -r ww wh < <(xwininfo -id "$id" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
 resizes=$(count_logged "Resize columns=")
-xdotool windowsize "$win" 600 400
+xdotool windowsize "$id" 600 400
 within 10 more_logged "Resize columns=" "$resizes" || fail "no resize after the window shrank"
 sleep 1.5
 resizes=$(count_logged "Resize columns=")
-xdotool windowsize "$win" "$ww" "$wh"
+xdotool windowsize "$id" "$ww" "$wh"
 within 10 more_logged "Resize columns=" "$resizes" || fail "no resize after the window grew"
 sleep 1.5
 check "after 600 x 400 and back the line is whole again" within 10 pane_has_line "$line"

@@ -59,7 +59,7 @@ TEST(Watch, ChordsGiveTheirActionsUnderUsFrenchAndGermanLayouts) {
                                                    .arg("-a")
                                                    .arg("-s")
                                                    .arg("-screen 0 640x480x24")
-                                                   .arg("/bin/sh")
+                                                   .arg("bash")
                                                    .arg(script.string())
                                                    .arg(watch.string())
                                                    .arg(dir.path().string())

@@ -13,15 +13,11 @@ set -u
 korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-source "$(dirname "$0")/../settings/settings_x11_lib.sh"
-source "$(dirname "$0")/../window/testing/aux_window_x11_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-export KORVO_DEBUG_TREE=$work/tree.jsonl
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME"
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+homes
+# Every window writes its frames to the one tree: the main window's are read unless told.
+tree_root=korvo-root
+fake_script <<'JSON'
 {"steps": [{"frame": {}}],
  "api": {"default": {"result": {}},
          "replies": {"theme.list": {"result": {"themes": [
@@ -33,12 +29,8 @@ JSON
 dawn_window_bg='255 250 243'
 
 appearances() { xdotool search --onlyvisible --name '^Appearances$' 2>/dev/null; }
-windows_open() { [ "$(appearances | wc -l)" -eq "$1" ]; }
-wait_for() {
-  for _ in $(seq $((50 * wait_scale))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-theme_lists() { grep -c 'theme.list' "$FAKE_DASKO_LOG" 2>/dev/null || echo 0; }
+windows_open() { [ "$(count_named Appearances)" -eq "$1" ]; }
+theme_lists() { count_logged theme.list || true; }
 # The colour of pixel (3, 3) of window $1, the page's padding in the window colour, as "r g b".
 corner_colour() {
   local geometry left top
@@ -54,24 +46,17 @@ background_is() {
   awk -v a="$got" -v b="$2" 'BEGIN { split(a, x); split(b, y)
     for (i = 1; i <= 3; i++) if (x[i] == "" || x[i] - y[i] > 2 || y[i] - x[i] > 2) exit 1 }'
 }
-# Within 2 s, a bound a person notices: not scaled.
-within_2s() {
-  local deadline=$(($(date +%s%N) + 2000000000 * wait_scale))
-  while [ "$(date +%s%N)" -lt "$deadline" ]; do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 # Window $1 has the keys, as after a person clicks into it, then Ctrl+Shift+, is typed (through
 # the server, as a keyboard does: a key sent to a window directly can be left held).
 press_in() {
   xdotool windowfocus --sync "$1" 2>/dev/null
   xdotool key ctrl+shift+comma
 }
-in_appearances() { in_window korvo-appearances "$@"; }
+lists_more_than() { [ "$(theme_lists)" -gt "$1" ]; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
+start_fake
+start_korvo
+if open_window korvo-tab-bar; then
   before=$(theme_lists)
   press_in "$id"
   check "Ctrl+Shift+, opens Appearances" wait_for windows_open 1
@@ -82,17 +67,17 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
     check "no smaller than 520x440" \
       grep -q 'minimum size: 520 by 440' <<<"$(xprop -id "$win" WM_NORMAL_HINTS)"
     check "within 2 s its background is rose-pine-dawn's window colour" \
-      within_2s background_is "$win" "$dawn_window_bg"
+      within 2 background_is "$win" "$dawn_window_bg"
     echo "background pixel: $(corner_colour "$win")"
     # Appearances' own lists on top of the main window's poll, every 2 s.
-    check "it lists the daemon's themes" wait_for bash -c "[ \$(grep -c theme.list '$FAKE_DASKO_LOG') -gt $((before + 2)) ]"
+    check "it lists the daemon's themes" wait_for lists_more_than $((before + 2))
 
-    check "the scheme row shows" wait_for in_appearances has_id korvo-color-scheme-dark
-    window_click korvo-color-scheme-dark "$win" korvo-appearances
+    check "the scheme row shows" wait_for in_window korvo-appearances has_id korvo-color-scheme-dark
+    in_window korvo-appearances click_on "$win" korvo-color-scheme-dark
     check "Dark is chosen and saved" \
-      wait_for bash -c "test \"\$(jq -r .color_scheme '$KORVO_HOME/settings.json' 2>/dev/null)\" = dark"
-    check "the noir row shows" wait_for in_appearances has_id korvo-theme-noir
-    window_click korvo-theme-noir "$win" korvo-appearances
+      wait_for setting_holds '.color_scheme == "dark"'
+    check "the noir row shows" wait_for in_window korvo-appearances has_id korvo-theme-noir
+    in_window korvo-appearances click_on "$win" korvo-theme-noir
     check "a click on noir sends theme.use for noir" \
       wait_for bash -c "grep 'theme.use' '$FAKE_DASKO_LOG' | grep -q noir"
   fi
@@ -121,7 +106,5 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
   check "closed windows list no more (the main window polls every 2 s)" test $((after - before)) -le 2
 else
   fail "no main window"
-  cat "$work/korvo.log"
 fi
-stop $pid
 finish

@@ -9,17 +9,14 @@ korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home PATH=/usr/bin:/bin
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME" "$work/site"
+homes
+mkdir -p "$work/site"
 printf '<title>Page A</title><p>a</p>\n' >"$work/site/a.html"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$work/site" "$port" >/dev/null 2>&1 &
-for _ in $(seq 50); do curl -sf "http://127.0.0.1:$port/a.html" >/dev/null && break; sleep 0.1; done
+serve_folder "$work/site"
+port=$http_port
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
+start_fake
+start_korvo
 main_window $pid >/dev/null || fail "no main window"
 ctl() { timeout $((60 * wait_scale)) "$korvo" ctl "$@" 2>&1; }
 
@@ -35,7 +32,5 @@ forwarded=$(ctl ports forward "$port")
 check "a local forward keeps the port" \
   test "$(jq -c '[.local_port, .note]' <<<"$forwarded" 2>/dev/null)" = \
   "[$port,\"this computer: the port is already on localhost\"]"
-[ $failures -eq 0 ] || { echo "--- replies"; echo "$opened"; echo "$forwarded"; tail -20 "$work/korvo.log"; }
-stop $pid
-stop_fake
+[ $failures -eq 0 ] || { echo "--- replies"; echo "$opened"; echo "$forwarded"; }
 finish

@@ -11,20 +11,17 @@ shift 2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
 python3 -u "$(dirname "$0")/page_server.py" "$pages" >"$work/server.log" 2>&1 &
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/server.log" 2>/dev/null | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-check "the page server starts" test -n "$port"
+port_known() { port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$work/server.log" 2>/dev/null | head -1); [ -n "$port" ]; }
+check "the page server starts" within 10 port_known
 # A port nothing listens on, for requests that must be refused.
-closed=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+closed=$(free_port)
 
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1100x24 -noreset" \
   "$probe" --base-url="http://127.0.0.1:$port" --closed-port="$closed" \
-  --server-log="$work/server.log" "$@" >"$work/probe.log" 2>&1
+  --server-log="$work/server.log" "$@" >"$work/probe.log" 2>&1 &
+# Waited for in the background, where a TERM ends the check at once.
+wait $!
 status=$?
 # A failed run prints the whole log, so that the failure's own message is kept.
 if [ "$status" -ne 0 ] || [ -n "$KORVO_PROBE_LOG" ]; then

@@ -8,18 +8,14 @@ pages=$2
 shift 2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$pages" >"$work/server.log" 2>&1 &
-port=""
-for _ in $(seq 100); do
-  port=$(sed -n 's/.*port \([0-9]*\).*/\1/p' "$work/server.log" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-check "the page server starts" test -n "$port"
+serve_folder "$pages"
+port=$http_port
 
 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config QTWEBENGINE_DISABLE_SANDBOX=1 \
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  "$probe" --base-url="http://127.0.0.1:$port" "$@" >"$work/probe.log" 2>&1
+  "$probe" --base-url="http://127.0.0.1:$port" "$@" >"$work/probe.log" 2>&1 &
+# Waited for in the background, where a TERM ends the check at once.
+wait $!
 status=$?
 # A failed run prints the whole log, so that the failure's own message is kept.
 if [ "$status" -ne 0 ] || [ -n "$KORVO_PROBE_LOG" ]; then

@@ -15,16 +15,12 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME"
+homes
+mkdir -p "$KORVO_HOME" "$shots"
 db=$KORVO_HOME/korvo.db
 
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+fake_script <<'JSON'
 {"steps": [{"frame": {}}],
  "api": {"default": {"result": {}},
          "replies": {"agent.list": {"result": {"agents": []}}}}}
@@ -38,63 +34,28 @@ CREATE TABLE "we""ird" (n INTEGER);
 INSERT INTO "we""ird" SELECT n FROM aaa;
 SQL
 
-has_id() { last_tree | jq -e --arg id "$1" 'any(.elements[]; .id == $id)' >/dev/null; }
-gone() { ! has_id "$1"; }
-# The texts drawn inside element $1's bounds, joined.
-text_in() {
-  last_tree | jq -r --arg id "$1" '
-    first(.elements[] | select(.id == $id)) as $b
-    | [.elements[] | select(.text and .x >= $b.x - 0.5 and .y >= $b.y - 0.5
-                             and .x + .w <= $b.x + $b.w + 0.5 and .y + .h <= $b.y + $b.h + 0.5)
-       | .text] | join("")'
-}
-reads() { [ "$(text_in "$1")" = "$2" ]; }
-# Waits by the clock (10 s, times the wait scale) for a condition.
-wait_for() {
-  local end=$((SECONDS + 10 * wait_scale))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
-}
-centre() {
-  last_tree |
-    jq -r --arg id "$1" 'first(.elements[] | select(.id == $id)) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
 # Element $1 lies wholly inside the page's scrolling body (and so inside the window).
-on_screen() {
+in_body() {
   last_tree | jq -e --arg id "$1" '
     first(.elements[] | select(.id == $id)) as $b
     | first(.elements[] | select(.id == "korvo-database-scroll")) as $s
     | $b.y >= $s.y and $b.y + $b.h <= $s.y + $s.h and $s.y + $s.h <= .height' >/dev/null
 }
 # Scrolls the page's body with the wheel until element $1 is inside the window.
-reveal() {
+scroll_body_to() {
   local end=$((SECONDS + 10 * wait_scale)) x y button
-  until on_screen "$1"; do
+  until in_body "$1"; do
     button=5  # down, unless the element lies above the window
     last_tree | jq -e --arg id "$1" '
       first(.elements[] | select(.id == "korvo-database-scroll")) as $s
       | first(.elements[] | select(.id == $id)) | .y < $s.y' >/dev/null && button=4
     [ $SECONDS -ge $end ] && return 1
-    read -r x y < <(centre korvo-database-scroll)
-    local geometry left top
-    geometry=$(xwininfo -id "$id")
-    left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-    top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-    xdotool mousemove $((left + x)) $((top + y)) click $button
+    read -r x y < <(point_at korvo-database-scroll)
+    xdotool mousemove "$x" "$y" click $button
     sleep 0.1
   done
 }
-place_saved() {
-  sqlite3 "$db" "SELECT body FROM docs WHERE name = 'ui_state'" 2>/dev/null |
-    grep -qF '"x":0.0,"y":0.0,"width":1600.0,"height":1000.0'
-}
+place_saved() { ui_state | grep -qF '"x":0.0,"y":0.0,"width":1600.0,"height":1000.0'; }
 # Sets `weird` to the id of the tab that reads `we"ird  120`, if one does.
 find_weird_tab() {
   weird=$(last_tree | jq -r '.elements[] | select(.id and (.id | startswith("korvo-database-table-"))) | .id' |
@@ -103,13 +64,10 @@ find_weird_tab() {
 }
 first_row_is_database() { [[ "$(text_in korvo-palette-0)" == Database* ]]; }
 dump() { sqlite3 "$db" .dump | tee "$shots/dump-$1.sql" | md5sum; }
-shot() { import -window root "$shots/$1.png"; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-root; then
+start_fake
+start_korvo
+if open_window; then
   # Wholly on the screen, so that what is inside the window can be clicked.
   xdotool windowmove --sync "$id" 0 0 2>/dev/null
   resize_window "$id" 1600 1000 || fail "no frame at the window's new size"
@@ -129,7 +87,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   check "the first tab reads aaa  120" wait_for reads korvo-database-table-0 "aaa  120"
   check "the pager reads rows 1–50 of 120" wait_for reads korvo-database-range "rows 1–50 of 120"
   shot first-page
-  reveal korvo-database-next || fail "Next stays below the window"
+  scroll_body_to korvo-database-next || fail "Next stays below the window"
   click korvo-database-next
   check "Next turns to rows 51–100" wait_for reads korvo-database-range "rows 51–100 of 120"
   shot next
@@ -156,13 +114,13 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   check "a tab reads we\"ird  120" wait_for find_weird_tab
   wait_for gone korvo-palette-list
   # The body keeps its scroll position from the first visit.
-  [ -n "$weird" ] && reveal "$weird" && click "$weird"
+  [ -n "$weird" ] && scroll_body_to "$weird" && click "$weird"
   check "its tab shows its one column" wait_for gone korvo-database-head-1
   check "its pager reads rows 1–50 of 120" wait_for reads korvo-database-range "rows 1–50 of 120"
-  reveal korvo-database-next
+  scroll_body_to korvo-database-next
   click korvo-database-next
   wait_for reads korvo-database-range "rows 51–100 of 120"
-  reveal korvo-database-next
+  scroll_body_to korvo-database-next
   click korvo-database-next
   check "Next again reaches rows 101–120" wait_for reads korvo-database-range "rows 101–120 of 120"
   shot last-page
@@ -180,6 +138,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
 else
   fail "no window"
 fi
-stop $pid
-stop_fake
 finish

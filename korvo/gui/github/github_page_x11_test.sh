@@ -23,13 +23,10 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=$work/bin:/usr/bin:/bin GH_LOG=$work/gh.log
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json OPEN_LOG=$work/open.log
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME" "$work/bin"
+homes
+stub_xdg_open
+export GH_LOG=$work/gh.log
 
 # `gh api -i PATH …`: a header block, then the body for PATH; `gh pr view 7 … -R alice/tool`: the
 # pull request's detail.
@@ -70,79 +67,40 @@ case "$3" in
   *) printf '[]' ;;
 esac
 SH
-printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$OPEN_LOG"\n' >"$work/bin/xdg-open"
-chmod 755 "$work/bin/gh" "$work/bin/xdg-open"
+chmod 755 "$work/bin/gh"
 
 # The daemon keeps a sidebar band, where the GitHub section is.
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-lacks_id() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-shows_match() { texts | grep -qE "$1"; }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
-wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-# A click at the middle of element $1 (with button $2, left by default).
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y" "${2:-1}"
-}
-# The box "x y w h" of the first element with text $1, or of element id $2 when $1 is empty.
-box_of() {
-  last_tree | jq -r --arg t "$1" --arg id "${2:-}" '[.elements[] |
-    select(if $t == "" then .id == $id else .text == $t end)] | first |
-    "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"'
-}
 # True when nothing is drawn across element $3 between the bottom of text $1 and the top of text
 # $2: the window's pixels there are of one colour.
 blank_between() {
-  local ax ay aw ah bx by bw bh dx dy dw dh geometry height root_height offset top bottom
-  read -r ax ay aw ah < <(box_of "$1")
-  read -r bx by bw bh < <(box_of "$2")
-  read -r dx dy dw dh < <(box_of "" "$3")
+  local ax ay aw ah bx by bw bh dx dy dw dh offset top bottom
+  read -r ax ay aw ah < <(text_box "$1")
+  read -r bx by bw bh < <(text_box "$2")
+  read -r dx dy dw dh < <(box "$3")
   top=$((ay + ah + 1))
   bottom=$((by - 1))
   ((bottom > top)) || return 1
-  geometry=$(xwininfo -id "$id")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  offset=$((height - root_height))
+  offset=$(client_top "$id")
   import -window "$id" "$work/between.png"
   test "$(convert "$work/between.png" -crop "$((dw - 4))x$((bottom - top))+$((dx + 2))+$((top + offset))" \
     +repage -format %k info:)" = 1
 }
 drawn_between() { ! blank_between "$@"; }
-shot() { import -window root "$shots/$1.png"; }
-clipboard_is() { test "$(xclip -o -sel clip 2>/dev/null)" = "$1"; }
-opened() { grep -qxF "$1" "$OPEN_LOG" 2>/dev/null; }
 db=$KORVO_HOME/korvo.db
-stored_pins() {
-  sqlite3 "$db" "SELECT body FROM docs WHERE name = 'ui_state'" 2>/dev/null | jq -c '.github_pinned'
-}
+stored_pins() { ui_state | jq -c '.github_pinned'; }
 pins_are() { test "$(stored_pins)" = "$1"; }
 # Starts the program; its main window's id in $id, once the sidebar shows alice/tool's row.
-start_korvo() {
-  "$korvo" >>"$work/korvo.log" 2>&1 &
-  pid=$!
-  id=$(main_window $pid) && wait_for has_id korvo-gh-repo-alice/tool || return 1
-  xdotool windowfocus --sync "$id" 2>/dev/null
+open_github() {
+  start_korvo
+  open_window korvo-gh-repo-alice/tool || return 1
   xdotool windowmove --sync "$id" 0 0 2>/dev/null
   resize_window "$id" 1800 1000 || fail "no frame at the window's new size"
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-if start_korvo; then
+start_fake
+if open_github; then
   # 1. The sidebar's row.
   wait_for has_id korvo-gh-repo-alice/tool
   click korvo-gh-repo-alice/tool
@@ -201,7 +159,7 @@ if start_korvo; then
   click korvo-github-open
   check "Open on GitHub hands the url to the desktop" wait_for opened "https://github.com/alice/tool"
   click korvo-github-back
-  check "Back leaves an empty page" wait_for lacks_id korvo-github-header
+  check "Back leaves an empty page" wait_for gone korvo-github-header
   shot github_back
 
   # 4. The section's menu: a right press on its header; the first entry is All Repositories.
@@ -214,8 +172,8 @@ if start_korvo; then
       wait_for shows_text "2 repositories · most recently pushed first"
     check "with alice/tool" has_id korvo-github-list-alice/tool
     check "and alice/site" has_id korvo-github-list-alice/site
-    check "without Copy Link" lacks_id korvo-github-copy
-    check "or Open on GitHub" lacks_id korvo-github-open
+    check "without Copy Link" gone korvo-github-copy
+    check "or Open on GitHub" gone korvo-github-open
     shot github_list
     click korvo-github-list-pin-alice/tool
     check "the chip stores the pin in ui_state" wait_for pins_are '["alice/tool"]'
@@ -238,13 +196,11 @@ sqlite3 "$db" "UPDATE docs SET body = json_set(body, '\$.github_pinned', json('[
   WHERE name = 'ui_state'" || fail "sqlite3 could not store the pin"
 check "the pin is stored as Alice/Tool" pins_are '["Alice/Tool"]'
 : >"$KORVO_DEBUG_TREE"  # the frames of the program before are not this one's
-if start_korvo; then
+if open_github; then
   click korvo-gh-repo-alice/tool
   check "the repository opens after the restart" wait_for has_id korvo-github-header
   check "and reads as pinned" wait_for shows_text "Unpin"
 else
   fail "no window after the restart"
 fi
-stop $pid
-stop_fake
 finish

@@ -11,99 +11,36 @@ korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
+homes
 export GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1
-unset DASKO_SESSION DASKO_BIN
 repo=$work/repo
-mkdir -p "$DASKO_HOME" "$HOME" "$repo"
+mkdir -p "$repo"
 
-commit() { git -C "$repo" -c user.name=Ada -c user.email=ada@example.com commit -q -m "$1"; }
-git -C "$repo" init -q -b main
 seq 1 20 | sed 's/^/line /' >"$repo/a.txt"
-git -C "$repo" add a.txt
-commit "first"
+commit_files "$repo" "first" a.txt
 printf 'notes\n' >"$repo/notes.md"
-git -C "$repo" add notes.md
-commit "second"
+commit_files "$repo" "second" notes.md
 git -C "$repo" mv a.txt b.txt
 sed -i 's/^line 5$/line five/' "$repo/b.txt"
-git -C "$repo" add b.txt
-commit "rename a to b"
+commit_files "$repo" "rename a to b" b.txt
 oldest=$(git -C "$repo" rev-list --max-parents=0 HEAD)
 
 # The daemon's log is git's own, one commit a line: sha, subject, author, time and refs.
 log=$(git -C "$repo" log --format='%H%x1f%s%x1f%an%x1f%ar%x1f%D' |
   jq -R -s 'split("\n") | map(select(length > 0) | split("\u001f") |
             {sha: .[0], subject: .[1], author: .[2], when: .[3], refs: .[4]})')
-cat >"$FAKE_DASKO_SCRIPT" <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "origin/main", "ahead": 2,
-                             "behind": 1}},
-   "git.log": {"result": {"commits": $log}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "diff.note.list": {"result": {"notes": []}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"git.status": {"result": {"branch": "main", "upstream": "origin/main", "ahead": 2,
+                           "behind": 1}},
+ "git.log": {"result": {"commits": $log}},
+ "diff.note.list": {"result": {"notes": []}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-gone() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qF "$1"; }
-wait_for() {
-  for _ in $(seq $((150 * wait_scale))); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-box() {
-  last_tree | jq -r --arg id "$1" \
-    '.elements[] | select(.id == $id) | "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"' |
-    head -1
-}
-# The texts drawn inside element $1's box, joined.
-text_in() {
-  last_tree | jq -r --arg id "$1" '
-    (.elements | map(select(.id == $id)) | first) as $b |
-    [.elements[] | select(.text and .y >= $b.y and .y + .h <= $b.y + $b.h + 1 and
-                          .x >= $b.x and .x < $b.x + $b.w) | .text] | join("")'
-}
-reads() { test "$(text_in "$1")" = "$2"; }
 file_row_reads() { text_in "$1" | grep -qF "$2"; }
-commit_rows() { last_ids | grep -c '^korvo-git-commit-[0-9a-f]\{40\}$'; }
-three_commits() { test "$(commit_rows)" = 3; }
-line_rows() { last_ids | grep -c '^korvo-git-line-'; }
-no_lines() { test "$(line_rows)" = 0; }
-some_lines() { test "$(line_rows)" -gt 0; }
-screen_point() {
-  local geometry left top height root_height
-  geometry=$(xwininfo -id "$id")
-  left=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-  top=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-  height=$(awk '/Height:/ {print $2}' <<<"$geometry")
-  root_height=$(last_tree |
-    jq -r '.elements[] | select(.id == "korvo-root") | .h | floor' | head -1)
-  echo "$((left + $1)) $((top + $2 + height - root_height))"
-}
-point_at() {
-  local x y w h
-  read -r x y w h < <(box "$1")
-  screen_point $((x + w / 2)) $((y + h / 2))
-}
-click() {
-  local sx sy
-  read -r sx sy < <(point_at "$1")
-  xdotool mousemove "$sx" "$sy"
-  pause 0.2
-  xdotool click 1
-  pause 0.3
-}
+three_commits() { test "$(count_ids '^korvo-git-commit-[0-9a-f]{40}$')" = 3; }
+no_lines() { test "$(count_ids '^korvo-git-line-')" = 0; }
+some_lines() { test "$(count_ids '^korvo-git-line-')" -gt 0; }
 # The commit view's line row whose texts hold $1.
 line_with() {
   local lid
@@ -114,11 +51,9 @@ line_with() {
 }
 # The colour on the screen near the right end of element $1, as "r,g,b".
 colour_at_end() {
-  local x y w h sx sy shot=$work/shot.png
+  local x y w h
   read -r x y w h < <(box "$1")
-  read -r sx sy < <(screen_point $((x + w - 4)) $((y + h / 2)))
-  import -window root "$shot" 2>/dev/null || return 1
-  convert "$shot" -crop "1x1+$sx+$sy" -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+  screen_colour $(tree_screen_point "$id" $((x + w - 4)) $((y + h / 2)))
 }
 # An added line is painted in its own tint, unlike a context line.
 added_line_tinted() {
@@ -126,10 +61,7 @@ added_line_tinted() {
   added=$(line_with "line five") && context=$(line_with "line 4") || return 1
   test "$(colour_at_end "$added")" != "$(colour_at_end "$context")"
 }
-saved_height() {
-  sqlite3 "$KORVO_HOME/korvo.db" "select body from docs where name='ui_state'" 2>/dev/null |
-    jq -r '.layout.git_list_height // empty'
-}
+saved_height() { ui_state | jq -r '.layout.git_list_height // empty'; }
 saved_height_is() { test "$(saved_height)" = "$1"; }
 history_height() { read -r _ _ _ h < <(box korvo-git-history); echo "${h:-0}"; }
 history_height_is() { test "$(history_height)" = "$1"; }
@@ -137,21 +69,18 @@ history_height_is() { test "$(history_height)" = "$1"; }
 sidebar_or_toggle() { has_id korvo-right-tab-git || has_id korvo-right-sidebar-toggle; }
 # Starts the program and shows the History tab; the window's id in $id.
 open_history() {
-  "$korvo" >>"$work/korvo.log" 2>&1 &
-  pid=$!
-  id=$(main_window $pid) || return 1
-  xdotool windowfocus --sync "$id" 2>/dev/null
+  start_korvo
   # The sidebar's visibility is kept: a restart opens with it, the first start with its toggle.
-  wait_for sidebar_or_toggle || return 1
+  open_window && wait_for sidebar_or_toggle || return 1
   if has_id korvo-right-sidebar-toggle; then click korvo-right-sidebar-toggle; fi
   wait_for has_id korvo-right-tab-git || return 1
   click korvo-right-tab-git
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
+start_fake
 if open_history; then
   check "three commits are listed" wait_for three_commits
-  check "under the branch's counts" wait_for shows_text "↑2 ↓1"
+  check "under the branch's counts" wait_for shows_part "↑2 ↓1"
   check "the newest shows its renamed file" wait_for file_row_reads korvo-git-file-0 "a.txt → b.txt"
   check "with its lines" wait_for some_lines
   check "the added line is drawn tinted on the screen" wait_for added_line_tinted
@@ -182,10 +111,7 @@ if open_history; then
   else
     fail "no window after the restart"
   fi
-  [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; }
 else
   fail "no window with the History tab"
 fi
-stop $pid
-stop_fake
 finish

@@ -9,42 +9,15 @@ korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
+homes
 # Claude counts as installed once its folder exists. The daemon keeps a sidebar band, where the
 # Home link is.
-mkdir -p "$DASKO_HOME" "$HOME/.claude"
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"pane.current": {"result": {"pane": "%7"}}}}}
-JSON
+mkdir -p "$HOME/.claude"
+sidebar_script '{"pane.current": {"result": {"pane": "%7"}}}'
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qx "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
-    head -1
-}
-wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-gone() { ! has_id "$1"; }
-shows_text() { texts | grep -qxF "$1"; }
-logged() { grep -q "$1" "$FAKE_DASKO_LOG"; }
-# A click at the centre of element $1.
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-overview; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-overview; then
   click korvo-overview
   check "Home shows the composer" wait_for has_id korvo-home-prompt
   check "this computer's agent is offered" wait_for has_id korvo-home-picker-Model
@@ -56,10 +29,8 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
   # Ctrl+Shift+Enter reaches the composer's send, which refuses an empty prompt.
   xdotool key ctrl+shift+Return
   check "an empty prompt is refused" wait_for shows_text "Write a prompt to send."
-  check "and nothing starts" bash -c "! grep -q '\"method\":\"agent.start\"' '$FAKE_DASKO_LOG'"
+  check "and nothing starts" eval "! logged_match '\"method\":\"agent.start\"'"
 else
   fail "no window with the Home link"
 fi
-stop $pid
-stop_fake
 finish

@@ -11,52 +11,22 @@ korvo=$1
 fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-[ -n "$shots" ] && mkdir -p "$shots"
 shots=${shots:-$work/shots}
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME"
+homes
 # Two tasks, the second waiting on the first; one agent and one automation in the snapshot. The
 # daemon keeps a sidebar band, where the links are.
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%7"}},
-   "task.list": {"result": {"tasks": [
-     {"id": "t1", "title": "Build the parser", "status": "queued"},
-     {"id": "t2", "title": "Test the parser", "status": "queued", "deps": ["t1"]}]}},
-   "mission.snapshot": {"result": {
-     "rows": [{"agent": "claude", "state": "blocked", "pane": "7"}],
-     "automation": {"rows": [{"id": "a", "name": "Nightly review", "state": "scheduled"}]}}}}}}
+sidebar_script "$(cat <<'JSON'
+{"pane.current": {"result": {"pane": "%7"}},
+ "task.list": {"result": {"tasks": [
+   {"id": "t1", "title": "Build the parser", "status": "queued"},
+   {"id": "t2", "title": "Test the parser", "status": "queued", "deps": ["t1"]}]}},
+ "mission.snapshot": {"result": {
+   "rows": [{"agent": "claude", "state": "blocked", "pane": "7"}],
+   "automation": {"rows": [{"id": "a", "name": "Nightly review", "state": "scheduled"}]}}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qx "$1"; }
-gone() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-# How many elements carry an id starting with $1.
-count_ids() { last_ids | grep -c "^$1"; }
-# The centre of the last element with id $1: a page's content may carry its link's id, and the
-# sidebar is drawn after the main area.
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
-wait_for() { for _ in $(seq 100); do "$@" && return 0; sleep 0.1; done; return 1; }
-logged() { grep -qF -- "$1" "$FAKE_DASKO_LOG"; }
-# A click at the centre of element $1.
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-shot() { import -window "$id" "$shots/$1.png" && test -s "$shots/$1.png"; }
 # Page $1 ("tasks" …): a click on row $2 selects it and shows $3; Escape clears the selection and
 # the page stays; Escape again leaves it, and the key typed next ($4) reaches the daemon.
 escape_steps() {
@@ -72,36 +42,34 @@ escape_steps() {
   check "$1: the next key reaches the terminal" wait_for logged "Key code=Char(\"$4\")"
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-automations; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-automations; then
   check "the feed lists both tasks" wait_for logged '"method":"task.list"'
   sleep 1
-  check "no mission snapshot before a work page opens" bash -c "! grep -q '\"mission.snapshot\"' '$FAKE_DASKO_LOG'"
+  check "no mission snapshot before a work page opens" eval "! logged_match '\"mission.snapshot\"'"
 
   click korvo-tasks
   check "Tasks shows its page" wait_for has_id korvo-page-tasks
   check "with both tasks" wait_for shows_text "Build the parser"
   check "both titles" shows_text "Test the parser"
-  check "a screenshot of Tasks" shot tasks
+  check "a screenshot of Tasks" shot tasks "$id"
 
   click korvo-orchestration
   check "Orchestration shows the board" wait_for has_id korvo-page-orchestration
-  check "with two cards" wait_for test "$(count_ids korvo-board-card-)" -eq 2
-  check "a screenshot of the board" shot orchestration
+  check "with two cards" wait_for eval '[ "$(count_ids ^korvo-board-card-)" -eq 2 ]'
+  check "a screenshot of the board" shot orchestration "$id"
 
   click korvo-mission
   check "Mission Control shows its page" wait_for has_id korvo-page-mission
   check "with the agent's row" wait_for has_id korvo-mission-row-pane:7
-  check "a screenshot of Mission Control" shot mission
+  check "a screenshot of Mission Control" shot mission "$id"
 
   click korvo-automations
   check "Automations shows its page" wait_for has_id korvo-page-automations
   check "with the automation's row" wait_for has_id korvo-automations-row-a
   check "its name" shows_text "Nightly review"
-  check "a screenshot of Automations" shot automations
+  check "a screenshot of Automations" shot automations "$id"
 
   escape_steps automations korvo-automations-row-a korvo-automations-slide a
   click korvo-mission
@@ -116,6 +84,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-automations; then
 else
   fail "no window with the work pages' links"
 fi
-stop $pid
-stop_fake
 finish

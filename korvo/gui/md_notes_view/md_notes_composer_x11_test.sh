@@ -11,67 +11,34 @@
 set -u
 korvo=$1
 fake_dasko=$2
-shot=${3:-}
+picture=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
+homes
 repo=$work/repo
-mkdir -p "$DASKO_HOME" "$HOME" "$KORVO_HOME" "$repo/docs"
+mkdir -p "$KORVO_HOME" "$repo/docs"
 guide=$repo/docs/guide.md
 
 # Lines 12, 13 and 14: a heading, a paragraph and a list, three blocks.
 printf '# Guide\n\nRead this first.\n\n\n\n\n\n\n\n\n## Setup\nRun make twice.\n- Then stop.\n\nThe end.\n' \
   >"$guide"
-git -C "$repo" init -q -b main
-git -C "$repo" add docs/guide.md
-git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "first"
+commit_files "$repo" first docs/guide.md
 quote=$(printf 'Setup\n\nRun make twice.\n\nThen stop.')
 
-cat >"$FAKE_DASKO_SCRIPT" <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-text_of() { last_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last | .text // ""'; }
 toast_gone() { ! shows_text "Copied"; }
-wait_for() { for _ in $(seq $((150 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-# "x y w h" of the last element with id $1 (or, with a second argument "text", text $1).
-box() {
-  local field=${2:-id}
-  last_tree | jq -r --arg v "$1" --arg f "$field" \
-    '[.elements[] | select(.[$f] == $v)] | last | "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"'
-}
-click() {
-  local x y w h
-  read -r x y w h < <(box "$1")
-  [ -n "${x:-}" ] && [ "$x" != null ] || return 1
-  click_tree_point "$id" $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
-}
 # A left drag from the start of text $1 to the end of text $2, as a person selects.
 drag_over() {
   local x1 y1 w1 h1 x2 y2 w2 h2 sx1 sy1 sx2 sy2
-  read -r x1 y1 w1 h1 < <(box "$1" text)
-  read -r x2 y2 w2 h2 < <(box "$2" text)
-  [ "${x1:-null}" != null ] && [ "${x2:-null}" != null ] || return 1
+  read -r x1 y1 w1 h1 < <(text_box "$1")
+  read -r x2 y2 w2 h2 < <(text_box "$2")
+  [ -n "${x1:-}" ] && [ -n "${x2:-}" ] || return 1
   read -r sx1 sy1 < <(tree_screen_point "$id" $((x1 + 1)) $((y1 + h1 / 2)))
   read -r sx2 sy2 < <(tree_screen_point "$id" $((x2 + w2 - 1)) $((y2 + h2 / 2)))
   xdotool mousemove "$sx1" "$sy1" sleep 0.2 mousedown 1 sleep 0.2 \
@@ -79,44 +46,35 @@ drag_over() {
     mousemove "$sx2" "$sy2" sleep 0.2 mouseup 1
   sleep 0.3
 }
-clipboard_is_quote() { [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$quote" ]; }
-rows() { sqlite3 "$KORVO_HOME/korvo.db" "$1" 2>/dev/null; }
 saved() {
-  [ "$(rows 'select first_line, last_line, quote, body from md_notes')" = \
+  [ "$(store_query 'select first_line, last_line, quote, body from md_notes')" = \
     "$(printf '12|14|%s|Fix the order.' "$quote")" ]
 }
 keys_sent_since() { tail -n +"$(($1 + 1))" "$FAKE_DASKO_LOG" | grep -c 'Key code='; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-root; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  pause 0.5
-  xdotool key ctrl+shift+p
-  pause 0.5
-  xdotool type --delay 40 "guide"
-  pause 0.5
-  xdotool key Return
+start_fake
+start_korvo
+if open_window; then
+  open_quick "guide"
   check "Quick Open shows docs/guide.md rendered" wait_for has_id korvo-md-files
   check "its blocks are drawn" wait_for shows_text "Then stop."
   drag_over "Setup" "Then stop."
   check "the drag over lines 12 to 14 shows the selection bar" wait_for has_id korvo-md-bar-files
   check "with its word count" shows_text "6 words"
   click korvo-md-bar-files-copy
-  check "Copy puts the selection's plain text on the clipboard" wait_for clipboard_is_quote
+  check "Copy puts the selection's plain text on the clipboard" wait_for clipboard_is "$quote"
   check "and says so" wait_for shows_text "Copied"
   # The toast stands over the document's lower corner, where the bar is, until it goes.
   check "the toast goes" wait_for toast_gone
   click korvo-md-bar-files-note
   check "Add note opens the composer" wait_for has_id korvo-md-composer
-  check "captioned with the lines" test "$(text_of korvo-md-composer-caption)" = "NOTE · LINES 12–14"
+  check "captioned with the lines" text_is korvo-md-composer-caption "NOTE · LINES 12–14"
   check "the bar makes way for it" test "$(has_id korvo-md-bar-files && echo shown)" = ""
   mark=$(wc -l <"$FAKE_DASKO_LOG")
   pause 0.5
   xdotool type --delay 40 "  Fix the order.  "
   pause 0.3
-  if [ -n "$shot" ]; then import -window root "${shot%.png}-open.png" 2>/dev/null; fi
+  if [ -n "$picture" ]; then import -window root "${picture%.png}-open.png" 2>/dev/null; fi
   xdotool key Return
   check "Enter saves the note: the pill counts it" wait_for shows_text "Notes · 1"
   check "the composer closed" test "$(has_id korvo-md-composer && echo shown)" = ""
@@ -124,11 +82,9 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   pause 0.5
   check "no typed key nor Enter reached the terminal" test "$(keys_sent_since "$mark")" = 0
   check "the document stays on screen" has_id korvo-md-files
-  if [ -n "$shot" ]; then import -window root "$shot" 2>/dev/null; fi
-  [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; last_ids | head -80; }
+  if [ -n "$picture" ]; then import -window root "$picture" 2>/dev/null; fi
+  [ $failures -eq 0 ] || last_ids | head -80
 else
   fail "no main window"
 fi
-stop $pid
-stop_fake
 finish

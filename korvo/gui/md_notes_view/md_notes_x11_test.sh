@@ -9,21 +9,16 @@
 set -u
 korvo=$1
 fake_dasko=$2
-shot=${3:-}
+picture=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
+homes
 repo=$work/repo
-mkdir -p "$DASKO_HOME" "$HOME" "$KORVO_HOME" "$repo/docs"
+mkdir -p "$KORVO_HOME" "$repo/docs"
 guide=$repo/docs/guide.md
 
 printf '# Guide\n\nRun it twice.\n\nThen stop.\n' >"$guide"
-git -C "$repo" init -q -b main
-git -C "$repo" add docs/guide.md
-git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "first"
+commit_files "$repo" first docs/guide.md
 
 cat >"$KORVO_HOME/md-notes.json" <<JSON
 {"next_id": 3, "notes": [
@@ -34,69 +29,35 @@ cat >"$KORVO_HOME/md-notes.json" <<JSON
 JSON
 expected_prompt=$(printf '2 notes on %s:\n\n1. Line 3:\n> Run it twice.\nOnce is enough.\n\n2. Excerpt:\n> Then stop.\nSay why.' "$guide")
 
-cat >"$FAKE_DASKO_SCRIPT" <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "agent.list": {"result": {"agents": [
-     {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "$repo",
-      "workspace_id": "w1", "workspace_name": "repo"},
-     {"pane": "%5", "agent": "codex", "name": "reviewer", "status": "idle", "cwd": "$repo",
-      "workspace_id": "w1", "workspace_name": "repo"}]}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"agent.list": {"result": {"agents": [
+   {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "$repo",
+    "workspace_id": "w1", "workspace_name": "repo"},
+   {"pane": "%5", "agent": "codex", "name": "reviewer", "status": "idle", "cwd": "$repo",
+    "workspace_id": "w1", "workspace_name": "repo"}]}},
+ "files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$guide", "name": "guide.md", "depth": 1, "dir": false, "expanded": false}]}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-shows_within() { texts | grep -qF "$1"; }
-wait_for() { for _ in $(seq $((150 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-box() {
-  last_tree | jq -r --arg id "$1" \
-    '[.elements[] | select(.id == $id)] | last | "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"'
-}
-click() {
-  local x y w h
-  read -r x y w h < <(box "$1")
-  [ -n "${x:-}" ] && [ "$x" != null ] || return 1
-  click_tree_point "$id" $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
-}
 # The log's lines are "api <pid> <request>".
 prompt_of() {
   grep -F '"method":"agent.prompt"' "$FAKE_DASKO_LOG" 2>/dev/null | sed 's/^[^{]*//' |
     jq -r --arg pane "$1" 'select(.params.target == $pane) | .params.text'
 }
 prompted() { [ "$(prompt_of %5)" = "$expected_prompt" ]; }
-rows() { sqlite3 "$KORVO_HOME/korvo.db" "$1" 2>/dev/null; }
-both_sent() { [ "$(rows "select count(*) from md_notes where sent_to = 'reviewer'")" = 2 ]; }
+both_sent() { [ "$(store_query "select count(*) from md_notes where sent_to = 'reviewer'")" = 2 ]; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-root; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  pause 0.5
-  xdotool key ctrl+shift+p
-  pause 0.5
-  xdotool type --delay 40 "guide"
-  pause 0.5
-  xdotool key Return
+start_fake
+start_korvo
+if open_window; then
+  open_quick "guide"
   check "Quick Open shows docs/guide.md rendered" wait_for has_id korvo-md-files
   check "with the pill Notes · 2" wait_for shows_text "Notes · 2"
-  check "md-notes.json filled the md_notes table" test "$(rows 'select count(*) from md_notes')" = 2
+  check "md-notes.json filled the md_notes table" test "$(store_query 'select count(*) from md_notes')" = 2
   check "and was set aside" test -f "$KORVO_HOME/md-notes.json.migrated"
-  check "the import is recorded" test "$(rows "select count(*) from imports where tag = 'md_notes'")" = 1
+  check "the import is recorded" test "$(store_query "select count(*) from imports where tag = 'md_notes'")" = 1
   click korvo-md-pill-files
   check "the pill opens the list" wait_for has_id korvo-md-notes-list
   check "both agents under SEND TO" wait_for has_id korvo-md-agent1
@@ -105,15 +66,12 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   click korvo-md-agent1
   check "the second agent's pane gets exactly the notes' text" wait_for prompted
   check "nothing goes to the first agent" test -z "$(prompt_of %3)"
-  check "the toast says so" wait_for shows_within "Sent 2 notes to reviewer"
+  check "the toast says so" wait_for shows_part "Sent 2 notes to reviewer"
   check "both notes record the agent" wait_for both_sent
   check "the list stays open" has_id korvo-md-notes-list
-  if [ -n "$shot" ]; then import -window root "$shot" 2>/dev/null; fi
-  [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; last_ids | head -80;
-                           grep agent.prompt "$FAKE_DASKO_LOG" | head -3; }
+  if [ -n "$picture" ]; then import -window root "$picture" 2>/dev/null; fi
+  [ $failures -eq 0 ] || { last_ids | head -80; grep agent.prompt "$FAKE_DASKO_LOG" | head -3; }
 else
   fail "no main window"
 fi
-stop $pid
-stop_fake
 finish

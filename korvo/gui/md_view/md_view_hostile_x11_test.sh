@@ -13,48 +13,26 @@ fake_dasko=$2
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 wait_scale=$((wait_scale * 3))  # the traced program starts and runs slower
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
+homes
 repo=$work/repo www=$work/www
-mkdir -p "$DASKO_HOME" "$HOME" "$repo" "$www"
+mkdir -p "$repo" "$www"
 printf 'not a picture' >"$www/x.png"
 printf 'not a picture either' >"$work/picture.png"
 
-port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-# http.server writes "Serving HTTP on …" to stdout once it listens, and a line per request to
-# stderr.
-python3 -u -m http.server "$port" --bind 127.0.0.1 --directory "$www" \
-  >"$work/http.out" 2>"$work/http.log" &
-http_pid=$!
-listening() { grep -q "Serving HTTP" "$work/http.out"; }
+serve_folder "$www"
+port=$http_port
 
 printf '# Hostile\n\n<b>x</b><script>alert(1)</script>\n\n![a](file:///etc/passwd) ![](http://127.0.0.1:%s/x.png) ![b](file://%s)\n' \
   "$port" "$work/picture.png" >"$repo/README.md"
-git -C "$repo" init -q -b main
-git -C "$repo" add README.md
-git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "first"
+commit_files "$repo" first README.md
 
-cat >"$FAKE_DASKO_SCRIPT" <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/README.md", "name": "README.md", "depth": 0, "dir": false,
-      "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/README.md", "name": "README.md", "depth": 0, "dir": false,
+    "expanded": false}]}}}
 JSON
+)"
 
-wait_for() { for _ in $(seq $((150 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-has_id() { last_tree | jq -r '.elements[] | select(.id) | .id' | grep -qxF "$1"; }
-shows() { last_tree | jq -r '.elements[] | select(.text) | .text' | grep -qF -- "$1"; }
 traced_open_of() { grep -F 'openat(' "$work/trace.log" | grep -qF "\"$1\""; }
 # Whether the trace opens $1 after the program opened its README.
 opened_after_readme() {
@@ -70,37 +48,25 @@ only_the_probe_logged() {
   wait_for grep -q "/probe" "$work/http.log" && [ "$(grep -c 'GET ' "$work/http.log")" = 1 ]
 }
 
-check "the HTTP server listens on port $port" wait_for listening
-"$fake_dasko" server start || fail "the fake daemon did not start"
+start_fake
 strace -f -qq -e trace=openat,connect -o "$work/trace.log" "$korvo" >"$work/korvo.log" 2>&1 &
 strace_pid=$!
 traced_child() { pid=$(pgrep -P $strace_pid -x korvo | head -1) && [ -n "$pid" ]; }
 pid=
-if wait_for traced_child && id=$(main_window $pid) && wait_for has_id korvo-root; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  pause 0.5
-  xdotool key ctrl+shift+p
-  pause 0.5
-  xdotool type --delay 40 "READ"
-  pause 0.5
-  xdotool key Return
+if wait_for traced_child && open_window; then
+  open_quick "READ"
   check "Quick Open shows README.md rendered" wait_for has_id korvo-md-files
-  check "the file image is its alt text" wait_for shows "[a]"
-  check "the web image without alt text is [image]" shows "[image]"
-  check "the other file image is its alt text" shows "[b]"
-  check "raw HTML is shown as its source" shows "<b>x</b><script>alert(1)</script>"
+  check "the file image is its alt text" wait_for shows_part "[a]"
+  check "the web image without alt text is [image]" shows_part "[image]"
+  check "the other file image is its alt text" shows_part "[b]"
+  check "raw HTML is shown as its source" shows_part "<b>x</b><script>alert(1)</script>"
   pause 1  # a late load of either image would come in this second
   check "the trace saw the program's own opens and connects" trace_is_live
   if opened_after_readme /etc/passwd; then fail "/etc/passwd was opened"; else echo "ok: /etc/passwd not opened"; fi
   if traced_open_of "$work/picture.png"; then fail "the picture was opened"; else echo "ok: the picture never opened"; fi
   if traced_connect_to_port; then fail "a connect to port $port"; else echo "ok: no connect to port $port"; fi
   check "the HTTP server logged no request of the program" only_the_probe_logged
-  [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; cat "$work/http.log"; }
 else
   fail "no main window"
 fi
-[ -n "$pid" ] && kill $pid 2>/dev/null
-stop $strace_pid
-stop $http_pid
-stop_fake
 finish

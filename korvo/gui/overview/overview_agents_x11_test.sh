@@ -13,68 +13,34 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME"
-
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {
-   "agent.list": {"result": {"agents": [
-     {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "/work/app"},
-     {"pane": "%5", "agent": "claude", "name": "", "status": "idle", "cwd": "/work/proj/",
-      "workspace_name": "proj"}]}},
-   "agent.read": {"result": {"text": "\nRan the tests.\r\n\r\nAll 12 passed.\r\n"}}}}}
+homes
+sidebar_script "$(cat <<'JSON'
+{"agent.list": {"result": {"agents": [
+   {"pane": "%3", "agent": "claude", "name": "builder", "status": "working", "cwd": "/work/app"},
+   {"pane": "%5", "agent": "claude", "name": "", "status": "idle", "cwd": "/work/proj/",
+    "workspace_name": "proj"}]}},
+ "agent.read": {"result": {"text": "\nRan the tests.\r\n\r\nAll 12 passed.\r\n"}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-gone() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
-# Whether a text element $2 lies inside the element with id $1.
-within() {
-  last_tree | jq -e --arg id "$1" --arg text "$2" '
-    ([.elements[] | select(.id == $id)] | last) as $box |
-    $box != null and any(.elements[]; .text == $text and .x >= $box.x and .y >= $box.y and
-                                      .x + .w <= $box.x + $box.w + 1 and
-                                      .y + .h <= $box.y + $box.h + 1)' >/dev/null
-}
 # The fake logged a request of method $1 whose params hold the JSON value $2 under key $3.
 logged_with() {
   jq -e --arg m "$1" --arg k "$3" --argjson v "$2" \
     'select(.method? == $m and .params[$k] == $v)' "$FAKE_DASKO_LOG" >/dev/null 2>&1 ||
     grep -F "\"method\":\"$1\"" "$FAKE_DASKO_LOG" | grep -qF "\"$3\":$2"
 }
-wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-shot() { import -window root "$shots/$1.png"; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-overview; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-overview; then
   # 1. The Home link.
   click korvo-overview
   check "the Home link shows the overview" wait_for has_id korvo-overview-scroll
   check "the working agent under WORKING NOW" wait_for has_id "korvo-overview-WORKING NOW-0"
-  check "named by its name" within "korvo-overview-WORKING NOW-0" "builder"
+  check "named by its name" holds_text "korvo-overview-WORKING NOW-0" "builder"
   check "the idle agent under IDLE AGENTS" has_id "korvo-overview-IDLE AGENTS-0"
-  check "titled by its folder" within "korvo-overview-IDLE AGENTS-0" "proj"
+  check "titled by its folder" holds_text "korvo-overview-IDLE AGENTS-0" "proj"
   shot agents
 
   # 2. The reply box on the idle agent.
@@ -82,8 +48,8 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
   check "a click opens the reply box" wait_for has_id korvo-overview-reply-box
   check "which reads the agent's screen, 60 lines" wait_for logged_with agent.read 60 lines
   check "shown under ON SCREEN" wait_for shows_text "ON SCREEN"
-  check "with its last lines" wait_for within korvo-overview-reply-screen "All 12 passed."
-  check "and no carriage return" within korvo-overview-reply-screen "Ran the tests."
+  check "with its last lines" wait_for holds_text korvo-overview-reply-screen "All 12 passed."
+  check "and no carriage return" holds_text korvo-overview-reply-screen "Ran the tests."
   shot reply-box
 
   # 3. A reply.
@@ -96,6 +62,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
 else
   fail "no window with the Home link"
 fi
-stop $pid
-stop_fake
 finish

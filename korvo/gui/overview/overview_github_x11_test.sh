@@ -13,13 +13,10 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=$work/bin:/usr/bin:/bin GH_LOG=$work/gh.log
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME" "$work/bin"
+homes
+export PATH=$work/bin:$PATH GH_LOG=$work/gh.log
+mkdir -p "$work/bin"
 
 # `gh api -i PATH …`: a header block, then the body for PATH.
 cat >"$work/bin/gh" <<'SH'
@@ -43,15 +40,8 @@ SH
 chmod 755 "$work/bin/gh"
 
 # The daemon keeps a sidebar band, where the Home link is.
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
 # The left edge of $1 is at or right of the right edge of $2.
 right_of() {
   last_tree | jq -e --arg a "$1" --arg b "$2" '
@@ -59,27 +49,13 @@ right_of() {
     ([.elements[] | select(.id == $b)] | last) as $y |
     $x != null and $y != null and $x.x >= $y.x + $y.w' >/dev/null
 }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
-wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-shot() { import -window root "$shots/$1.png"; }
 # The list reads in the order gh was asked.
 list_reads() { grep -oE 'repos/octo/[a-z]+/(pulls|issues)' "$GH_LOG" 2>/dev/null | sed 's/?.*//'; }
 read_both() { [ "$(list_reads | wc -l)" -ge 4 ]; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-overview; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-overview; then
   resize_window "$id" 1800 1000 || fail "no frame at the window's new size"
   # 1. The Home link.
   click korvo-overview
@@ -102,6 +78,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-overview; then
 else
   fail "no window with the Home link"
 fi
-stop $pid
-stop_fake
 finish

@@ -11,38 +11,22 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=$work/bin:/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME" "$work/bin" "$work/site"
-
-# The desktop's URL opener, as the window runs it: one URL as its argument.
-cat >"$work/bin/xdg-open" <<SH
-#!/bin/sh
-printf '%s\n' "\$1" >>"$work/opened"
-SH
-chmod +x "$work/bin/xdg-open"
-
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
+homes
+stub_xdg_open
+mkdir -p "$work/site"
+fake_script <<'JSON'
 {"steps": [{"frame": {}}],
  "api": {"default": {"result": {}},
          "replies": {"pane.current": {"result": {"pane": "%1"}}}}}
 JSON
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+port=$(free_port)
 (cd "$work/site" && exec python3 -m http.server "$port" --bind 127.0.0.1 >/dev/null 2>&1) &
 server=$!
 # The server's own pid: the subshell execs python3, so they are one.
-for _ in $(seq 100); do curl -s "http://127.0.0.1:$port/" >/dev/null && break; sleep 0.1; done
+within 10 curl -s "http://127.0.0.1:$port/" -o /dev/null || fail "the web server did not start"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-no_id() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
 # Shows $1 whole, or its start cut with an ellipsis where the prompt is narrower (at least the pid
 # and the command's first words).
 shows_cut() {
@@ -53,34 +37,11 @@ shows_cut() {
   done < <(texts)
   return 1
 }
-text_of() { last_tree | jq -r --arg id "$1" '.elements[] | select(.id == $id) | .text' | head -1; }
-text_is() { test "$(text_of "$1")" = "$2"; }
-# Polls `$@` until it holds or $deadline seconds (times the wait scale) have passed.
-deadline=20
-wait_for() {
-  local end=$((SECONDS + deadline * wait_scale))
-  while [ $SECONDS -lt $end ]; do "$@" && return 0; sleep 0.1; done
-  "$@"
-}
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
-    head -1
-}
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-opened() { grep -qxF "http://localhost:$port" "$work/opened" 2>/dev/null; }
 server_gone() { ! kill -0 "$server" 2>/dev/null; }
-shot() { import -window root "$shots/$1.png"; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-right-ports-toggle; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-right-ports-toggle; then
   started=$SECONDS
   click korvo-right-ports-toggle
   check "the Ports button shows the tab on this computer" \
@@ -92,8 +53,8 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-ports-toggle; then
   shot row
 
   click "korvo-ports-open-$port"
-  check "Open in browser hands http://localhost:$port to xdg-open" wait_for opened
-  check "the click does not reach the row (no details)" no_id "korvo-ports-details-$port"
+  check "Open in browser hands http://localhost:$port to xdg-open" wait_for opened "http://localhost:$port"
+  check "the click does not reach the row (no details)" gone "korvo-ports-details-$port"
 
   click "korvo-ports-kill-$port"
   check "Kill asks \"Kill process\"" wait_for shows_text "Kill process"
@@ -107,5 +68,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-right-ports-toggle; then
 else
   fail "no window with the Ports button"
 fi
-stop $pid
 finish

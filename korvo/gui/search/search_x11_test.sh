@@ -15,23 +15,9 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME"
-
-# Transcript lines as korvo_index/scan_test_fixture.h writes them.
+homes
 claude_id=3f2a9c1d-77aa-4b1e-9d00-0123456789ab
-write_claude() {  # FILE CWD PROMPT
-  mkdir -p "$(dirname "$1")"
-  cat >"$1" <<JSONL
-{"type":"user","cwd":"$2","gitBranch":"main","timestamp":"2026-01-05T10:00:00.000Z","message":{"role":"user","content":"$3"}}
-{"type":"assistant","timestamp":"2026-01-05T10:00:05.000Z","message":{"id":"msg_1","model":"claude-sonnet-4-5","role":"assistant","content":[{"type":"text","text":"Parser ported, tests pass."}],"usage":{"input_tokens":100,"output_tokens":10,"cache_read_input_tokens":7,"cache_creation_input_tokens":3}}}
-JSONL
-}
 write_claude "$HOME/.claude/projects/-work-app/$claude_id.jsonl" /work/app "Port the parser to Rust"
 write_claude "$HOME/.claude/projects/-work-web/0f9c2a4e-5b1d-4c8e-9a77-3d2e1f0a6b5c.jsonl" \
   /work/web "Fix the login page"
@@ -42,52 +28,14 @@ cat >"$HOME/.pi/agent/sessions/--work-pi--/2026-01-06T08-00-00-000Z_5a6b.jsonl" 
 JSONL
 
 # The daemon keeps a sidebar band, where the Search link is; it cannot resume the session itself.
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}},
-         "replies": {"pane.current": {"result": {"pane": "%7"}},
-                     "agent.list": {"result": {"agents": []}},
-                     "agent.resume": {"error": {"code": "internal",
-                                                "message": "no resumable session"}}}}}
+sidebar_script "$(cat <<'JSON'
+{"pane.current": {"result": {"pane": "%7"}},
+ "agent.list": {"result": {"agents": []}},
+ "agent.resume": {"error": {"code": "internal",
+                            "message": "no resumable session"}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qx "$1"; }
-gone() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF "$1"; }
-no_text() { ! shows_text "$1"; }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
-    head -1
-}
-# Polls `"$@"` until it holds or 20 s (times the wait scale) have passed by the clock.
-wait_for() {
-  local end=$((SECONDS + 20 * wait_scale))
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-logged() { grep -q "$1" "$FAKE_DASKO_LOG"; }
-# The window's visible main window, whoever started it (strace is the first run's parent), waited
-# for up to 30 s (times the wait scale) by the clock: the traced start is the slowest.
-any_window() {
-  local found end=$((SECONDS + 30 * wait_scale))
-  while ((SECONDS < end)); do
-    found=$(xdotool search --onlyvisible --name '^korvo$' 2>/dev/null | head -1)
-    [ -n "$found" ] && { echo "$found"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
 # strace ends when the program it runs does; killing strace itself would leave the program running.
 stop_traced() {
   local program
@@ -95,21 +43,19 @@ stop_traced() {
   [ -n "$program" ] && kill $program 2>/dev/null
   wait "$1" 2>/dev/null
 }
-shot() { import -window root "$shots/$1.png"; }
-settings() { jq -e "$1" "$KORVO_HOME/settings.json" >/dev/null 2>&1; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
+start_fake
 
-# 1. Consent on fresh settings, under strace.
+# 1. Consent on fresh settings, under strace (the window is the traced program's, found by name).
 strace -f -qq -e trace=openat -o "$work/openat.log" "$korvo" >"$work/korvo-1.log" 2>&1 &
 pid=$!
-if id=$(any_window) && wait_for has_id korvo-search; then
+if id=$(main_window) && wait_for has_id korvo-search; then
   xdotool windowfocus --sync "$id" 2>/dev/null
   click korvo-search
   check "the link shows the consent" wait_for has_id korvo-search-consent
   check "this computer is offered" has_id korvo-search-source-local
-  check "its tick is saved" wait_for settings '.index_machines == ["local"]'
-  check "indexing stays off" settings '(.index_agents // false) == false'
+  check "its tick is saved" wait_for setting_holds '.index_machines == ["local"]'
+  check "indexing stays off" setting_holds '(.index_agents // false) == false'
   check "no index.db" test ! -e "$KORVO_HOME/index.db"
   shot consent
 else
@@ -119,15 +65,13 @@ stop_traced $pid
 check "no transcript was opened" bash -c "! grep -E '$HOME/\\.(claude|pi)' '$work/openat.log'"
 
 # 2. Rows, typing, a transcript and back.
-"$korvo" >"$work/korvo-2.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-search; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_korvo
+if open_window korvo-search; then
   click korvo-search
   wait_for has_id korvo-search-allow
   click korvo-search-allow
   check "allowing brings the rows" wait_for has_id korvo-search-row-2
-  check "indexing is on" wait_for settings '.index_agents == true'
+  check "indexing is on" wait_for setting_holds '.index_agents == true'
   shot rows
   click korvo-search-field
   xdotool type --delay 80 parser
@@ -158,13 +102,11 @@ if id=$(main_window $pid) && wait_for has_id korvo-search; then
   }
   check "workspace.open, agent.resume, agent.start, pane.focus in order" wait_for requests_are \
     '"method":"workspace.open" "method":"agent.resume" "method":"agent.start" "method":"pane.focus" '
-  check "the session's folder is opened" logged '"method":"workspace.open","params":{"path":"/work/app"}'
-  check "the agent starts afresh on the transcript in the idle pane" logged \
+  check "the session's folder is opened" logged_match '"method":"workspace.open","params":{"path":"/work/app"}'
+  check "the agent starts afresh on the transcript in the idle pane" logged_match \
     "\"method\":\"agent.start\",\"params\":{\"name\":\"claude-3f2a9c1d\",\"kind\":\"claude\",\"args\":\[\"--resume\",\"$claude_id\"\],\"pane\":\"%7\"}"
-  check "then that pane is focused" logged '"method":"pane.focus","params":{"pane":"%7"}'
+  check "then that pane is focused" logged_match '"method":"pane.focus","params":{"pane":"%7"}'
 else
   fail "no window with the Search link"
 fi
-stop $pid
-stop_fake
 finish

@@ -11,13 +11,9 @@ fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 source "$(dirname "$0")/settings_x11_lib.sh"
-[ -n "$shots" ] && mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$HOME" "$KORVO_HOME/agent" "$work/bin"
+homes
+mkdir -p "$KORVO_HOME/agent" "$work/bin"
 
 # The stand-in agent logs its words and succeeds.
 cat >"$work/bin/korvo-agent" <<SH
@@ -62,12 +58,11 @@ while True:
 PY
 python3 -u "$work/agent_server.py" "$KORVO_HOME/agent/agent.sock" "$work/requests.log" "$link" \
   >"$work/agent_server.out" 2>&1 &
-for _ in $(seq 50); do [ -S "$KORVO_HOME/agent/agent.sock" ] && break; sleep 0.1; done
-[ -S "$KORVO_HOME/agent/agent.sock" ] || fail "the admin socket server did not start"
+within 5 test -S "$KORVO_HOME/agent/agent.sock" || fail "the admin socket server did not start"
 
 # Any frame since the click showed $1.
 tree_since_shows() { tail -n +"$1" "$KORVO_DEBUG_TREE" | grep -qF "$2"; }
-names_the_level() { texts | grep -q 'The device will be: Control\.$'; }
+names_the_level() { shows_match 'The device will be: Control\.$'; }
 # Whole seconds of "Expires in M:SS" in the last frame.
 seconds_left() {
   texts | sed -n 's/^Expires in \([0-9]*\):\([0-9][0-9]\)$/\1 \2/p' | head -1 |
@@ -75,23 +70,22 @@ seconds_left() {
 }
 # The pairing card of the screen, cropped to its bounds, decoded as a QR code.
 decoded_card() {
-  local x y
-  read -r x y < <(screen_point "$(field korvo-pairing-card x)" "$(field korvo-pairing-card y)")
-  import -window root -crop "$(field korvo-pairing-card w)x$(field korvo-pairing-card h)+$x+$y" \
-    "$work/card.png"
+  local x y w h sx sy
+  read -r x y w h < <(box korvo-pairing-card)
+  read -r sx sy < <(tree_screen_point "$id" "$x" "$y")
+  import -window root -crop "${w}x$h+$sx+$sy" "$work/card.png"
   zbarimg --raw -q "$work/card.png" 2>/dev/null
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; then
+start_fake
+start_korvo
+if open_window korvo-tab-bar && open_settings; then
   frames=$(($(wc -l <"$KORVO_DEBUG_TREE") + 1))
   click korvo-remote-access-toggle
   check "the switch shows the service starting" wait_for tree_since_shows $frames '"Starting…"'
   check "and then running" wait_for shows_text Running
   check "the stand-in installed the service" grep -qx "service install" "$work/agent.log"
-  check "connector is saved true" test "$(jq -c .connector "$KORVO_HOME/settings.json")" = true
+  check "connector is saved true" setting_holds '.connector == true'
 
   click korvo-add-device
   check "Add device asks for a Control code" \
@@ -100,7 +94,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; the
   sleep 0.5  # the card fades in over 140 ms
   check "its text names the level" wait_for names_the_level
   check "its QR code decodes to the link ($(decoded_card))" test "$(decoded_card)" = "$link"
-  shot remote-access-pairing
+  shot remote-access-pairing "$id"
   first=$(seconds_left)
   sleep 1.2
   second=$(seconds_left)
@@ -108,6 +102,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; the
 else
   fail "no window whose korvo menu opens Settings"
 fi
-stop $pid
-stop_fake
 finish

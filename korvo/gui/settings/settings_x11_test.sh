@@ -13,13 +13,10 @@ fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 source "$(dirname "$0")/settings_x11_lib.sh"
-[ -n "$shots" ] && mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin no_proxy='*'
-export FAKE_DASKO_LOG=$work/fake.log
-unset DASKO_SESSION
-mkdir -p "$DASKO_HOME" "$HOME" "$work/www" "$work/bin"
+homes
+export no_proxy='*'
+mkdir -p "$work/www" "$work/bin"
 
 echo '{"machines": [{"id": "m1", "destination": "box"}]}' >"$work/machines.json"
 cat >"$work/bin/dasko" <<SH
@@ -36,28 +33,17 @@ export DASKO_BIN=$work/bin/dasko
 
 # The release server: a loopback python3 server of one latest.json, logging each request.
 echo '{"version": "0.14.3"}' >"$work/www/latest.json"
-python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/www" \
-  >"$work/http.out" 2>"$work/http.log" &
-port=
-for _ in $(seq 50); do
-  port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' "$work/http.out" | head -1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the release server did not start"
-export DASKO_UPDATE_MANIFEST=http://127.0.0.1:$port/latest.json
+serve_folder "$work/www"
+export DASKO_UPDATE_MANIFEST=http://127.0.0.1:$http_port/latest.json
 manifest_gets() { grep -c '"GET /latest.json' "$work/http.log"; }
 
-menu_bar_setting() { jq -c '.menu_bar' "$KORVO_HOME/settings.json" 2>/dev/null; }
-
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; then
-  check "the sections in order" in_order "REMOTE ACCESS" "MENU BAR" "SIDEBAR" "GITHUB" \
+start_fake
+start_korvo
+if open_window korvo-tab-bar && open_settings; then
+  check "the sections in order" texts_in_order "REMOTE ACCESS" "MENU BAR" "SIDEBAR" "GITHUB" \
     "REMOTE MACHINES" "ABOUT KORVO" "ABOUT DASKO"
   check "no identity or relay with remote access off" \
-    bash -c "! grep -qE 'korvo-settings-(p2p-identity|relay)' <<<'$(last_ids)'"
+    eval "! has_id_match 'korvo-settings-(p2p-identity|relay)'"
   check "the daemon's version" wait_for shows_text "0.14.2"
 
   gets=$(manifest_gets)
@@ -68,13 +54,13 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; the
   check "with one GET of latest.json ($(manifest_gets) after $gets)" \
     test "$(manifest_gets)" -eq $((gets + 1))
   check "and offers the update" has_id korvo-update-daemon
-  shot settings-checked
+  shot settings-checked "$id"
 
   check "MENU BAR scrolls into the window" scroll_to 4 korvo-menu-bar-toggle
   on=$(switch_colour korvo-menu-bar-toggle)
   click korvo-menu-bar-toggle
   check "the menu-bar switch saves menu_bar false" \
-    wait_for bash -c "test \"\$(jq -c .menu_bar '$KORVO_HOME/settings.json')\" = false"
+    wait_for setting_holds '.menu_bar == false'
   off=$(switch_colour korvo-menu-bar-toggle)
   check "the switch looks off ($off, was $on)" test "$off" != "$on"
 
@@ -86,15 +72,12 @@ fi
 stop $pid
 
 # --- the program again: the switch is still off
-"$korvo" >"$work/korvo2.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-tab-bar && open_settings; then
-  check "menu_bar is still false" test "$(menu_bar_setting)" = false
+start_korvo
+if open_window korvo-tab-bar && open_settings; then
+  check "menu_bar is still false" setting_holds '.menu_bar == false'
   check "and its switch still off" test "$(switch_colour korvo-menu-bar-toggle)" = "${off:-}"
-  shot settings-reopened
+  shot settings-reopened "$id"
 else
   fail "no second window whose korvo menu opens Settings"
 fi
-stop $pid
-stop_fake
 finish

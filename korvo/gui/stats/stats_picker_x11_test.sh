@@ -16,13 +16,10 @@ korvo=$1
 fake_dasko=$2
 shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=$work/bin:/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$work/bin"
+homes
+export PATH=$work/bin:$PATH
+mkdir -p "$KORVO_HOME" "$work/bin"
 echo '{"index_agents": true, "index_machines": ["local", "m1"]}' >"$KORVO_HOME/settings.json"
 
 cat >"$work/machines.json" <<'JSON'
@@ -40,18 +37,11 @@ printf '#!/bin/sh\necho "ssh: box: no route" >&2\nexit 255\n' >"$work/bin/ssh"
 chmod +x "$work/bin/dasko" "$work/bin/ssh"
 export DASKO_BIN=$work/bin/dasko
 
-# Transcript lines as korvo_index/scan_test_fixture.h writes them, `$2` hours ago.
-write_claude() {  # ID HOURS_AGO
-  local file=$HOME/.claude/projects/-work-app/$1.jsonl at
-  at=$(date -u -d "-$2 hours" +%Y-%m-%dT%H:%M:%S.000Z)
-  mkdir -p "$(dirname "$file")"
-  cat >"$file" <<JSONL
-{"type":"user","cwd":"/work/app","gitBranch":"main","timestamp":"$at","message":{"role":"user","content":"Session $1"}}
-{"type":"assistant","timestamp":"$at","message":{"id":"msg_$1","model":"claude-sonnet-4-5","role":"assistant","content":[{"type":"text","text":"Done."}],"usage":{"input_tokens":100,"output_tokens":10,"cache_read_input_tokens":7,"cache_creation_input_tokens":3}}}
-JSONL
-}
-write_claude 3f2a9c1d-77aa-4b1e-9d00-0123456789a1 1
-write_claude 3f2a9c1d-77aa-4b1e-9d00-0123456789a2 3
+# This computer's two sessions of the last hours.
+for session in a1:1 a2:3; do
+  write_claude "$HOME/.claude/projects/-work-app/3f2a9c1d-77aa-4b1e-9d00-0123456789${session%:*}.jsonl" \
+    /work/app "Session ${session%:*}" "-${session#*:} hours"
+done
 
 # m1's session in the index as the program writes it (schema 3).
 python3 - "$KORVO_HOME/index.db" <<'PY'
@@ -79,53 +69,17 @@ db.execute("INSERT INTO usage VALUES ('m1', ?, ?, 'claude-sonnet-4-5', 500, 50, 
 db.commit()
 PY
 
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}, "replies": {"agent.list": {"result": {"agents": []}}}}}
-JSON
+sidebar_script '{"agent.list": {"result": {"agents": []}}}'
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qx "$1"; }
-gone() { ! has_id "$1"; }
-has_text() { last_tree | jq -e --arg t "$1" '[.elements[] | select(.text == $t)] | length > 0' >/dev/null; }
-# The text that follows the text $1 in the tree's order: a tile's value after its label.
-after_text() {
-  last_tree | jq -r --arg t "$1" '[.elements[] | select(.text) | .text] as $all |
-    ($all | index($t)) as $i | if $i == null then "" else $all[$i + 1] end'
-}
-tile_is() { test "$(after_text "$1")" = "$2"; }
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
-    head -1
-}
-# Polls `"$@"` until it holds or 20 s (times the wait scale) have passed by the clock.
-wait_for() {
-  local end=$((SECONDS + 20 * wait_scale))
-  while ((SECONDS < end)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-click() {
-  local x y
-  read -r x y < <(centre "$1")
-  click_tree_point "$id" "$x" "$y"
-}
-shot() { import -window root "$shots/$1.png"; }
-
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-stats; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-stats; then
   # 1. Both machines' figures under "All machines".
   click korvo-stats
   check "the link shows the page" wait_for has_id korvo-page-stats
   check "the picker is there" wait_for has_id korvo-stats-machine-picker
   check "SESSIONS counts both machines" wait_for tile_is SESSIONS 3
-  check "the picker reads All machines" has_text "All machines"
+  check "the picker reads All machines" shows_text "All machines"
   # 2. The menu, then m1.
   click korvo-stats-machine-picker
   check "a click opens the menu" wait_for has_id korvo-stats-machine-menu
@@ -134,7 +88,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-stats; then
   click korvo-stats-machine-option-2
   check "the choice closes the menu" wait_for gone korvo-stats-machine-menu
   check "SESSIONS is m1's" wait_for tile_is SESSIONS 1
-  check "the button reads m1's label" has_text "Build box"
+  check "the button reads m1's label" shows_text "Build box"
   shot m1
   # 3. A press outside.
   click korvo-stats-machine-picker
@@ -146,6 +100,4 @@ if id=$(main_window $pid) && wait_for has_id korvo-stats; then
 else
   fail "no window with the Insights link"
 fi
-stop $pid
-stop_fake
 finish

@@ -15,42 +15,12 @@ shots=$3
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
 mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME"
+homes
 
-wait_for() { for _ in $(seq $((100 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-has_id() { last_tree | jq -e --arg id "$1" 'any(.elements[]; .id == $id)' >/dev/null; }
-# The newest whole frame of a playground window (the lines whose tree holds its root).
-playground_tree() {
-  local whole
-  whole=$(wc -l <"$KORVO_DEBUG_TREE" 2>/dev/null) || return 0
-  head -n "$whole" "$KORVO_DEBUG_TREE" | grep -F '"id":"korvo-ui-playground"' | tail -n 1
-}
-pg_texts() { playground_tree | jq -r '.elements[] | select(.text) | .text'; }
-pg_shows() { pg_texts | grep -qxF "$1"; }
-# Whether the playground's element $1 holds the text $2.
-pg_within() {
-  playground_tree | jq -e --arg id "$1" --arg text "$2" '
-    ([.elements[] | select(.id == $id)] | last) as $box |
-    $box != null and any(.elements[]; .text == $text and .x >= $box.x and .y >= $box.y and
-                                      .x + .w <= $box.x + $box.w + 1 and
-                                      .y + .h <= $box.y + $box.h + 1)' >/dev/null
-}
-# A click at the middle of the playground's element $1 in its X window $2 (no window manager:
-# the tree's points are the X window's).
-pg_click() {
-  local at
-  at=$(playground_tree | jq -r --arg id "$1" \
-    '[.elements[] | select(.id == $id)] | last | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"')
-  xdotool mousemove --window "$2" $at
-  sleep 0.2
-  xdotool click 1
-}
+in_playground() { in_window korvo-ui-playground "$@"; }
 # Whether the playground's element $1 lies wholly above the status bar.
 pg_visible() {
-  playground_tree | jq -e --arg id "$1" '
+  in_playground last_tree | jq -e --arg id "$1" '
     ([.elements[] | select(.id == $id)] | last) as $e |
     ([.elements[] | select(.id == "korvo-ui-playground-status")] | last) as $bar |
     $e != null and $e.y >= 0 and $e.y + $e.h <= $bar.y' >/dev/null
@@ -67,7 +37,7 @@ pg_scroll_to() {
 }
 # The playground's element $1 as "WxH+X+Y" for a crop of its window's screenshot.
 pg_crop_box() {
-  playground_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
+  in_playground last_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
     "\(.w | floor)x\(.h | floor)+\(.x | floor)+\(.y | floor)"'
 }
 # The module grid of the QR code in image $1 as qrencode's ASCII art draws it ("##" dark, "  "
@@ -93,17 +63,12 @@ playgrounds() { xdotool search --all --onlyvisible --pid "$pid" --name '^UI Play
 count_is() { test "$(playgrounds | wc -l)" -eq "$1"; }
 open_playground() {
   xdotool windowfocus --sync "$id" 2>/dev/null
-  xdotool key ctrl+shift+alt+p
-  wait_for has_id korvo-palette-0
-  xdotool type --delay 60 playground
-  sleep 0.5
-  xdotool key Return
+  palette_command "Open UI Playground"
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-root; then
+start_fake
+start_korvo
+if open_window; then
   open_playground
   if wait_for count_is 1; then
     pg=$(playgrounds | head -1)
@@ -112,15 +77,15 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
     check "it is at least 640 by 480" \
       grep -q "minimum size: 640 by 480" <<<"$(xprop -id "$pg" WM_NORMAL_HINTS)"
     check "its page shows the first status" \
-      wait_for pg_shows "Everything here is live: type, open the dropdowns, switch tabs."
-    check "picker 0 shows its model" pg_within pg-picker-0 "DeepSeek V4.1 Flash"
-    check "picker 1 shows its effort" pg_within pg-picker-1 "High"
+      wait_for in_playground shows_text "Everything here is live: type, open the dropdowns, switch tabs."
+    check "picker 0 shows its model" in_playground holds_text pg-picker-0 "DeepSeek V4.1 Flash"
+    check "picker 1 shows its effort" in_playground holds_text pg-picker-1 "High"
 
     # The demo click while one playground is open: the frames in the tree are then its own.
     check "the wheel brings Primary into view" pg_scroll_to pg-primary "$pg"
-    pg_click pg-primary "$pg"
+    in_playground click_on "$pg" pg-primary
     check "a click on Primary shows in the status line" \
-      wait_for pg_shows "Primary clicked 1 times"
+      wait_for in_playground shows_text "Primary clicked 1 times"
     import -window "$pg" "$shots/playground.png"
 
     link="korvo://pair/a1b2c3d4e5f60718293a4b5c6d7e8f90?code=K7QX-3MPA-R9TZ-W4HD"
@@ -136,8 +101,8 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
            "$(qrencode -l M -m 0 -t ASCII "$link" | sed 's/ *$//')"
 
     check "the wheel brings the board into view" pg_scroll_to pg-board "$pg"
-    check "the task states end with Failed" pg_within pg-task-chip-8 "Failed"
-    check "the board's selected card is drawn" pg_within pg-board-c "Selected"
+    check "the task states end with Failed" in_playground holds_text pg-task-chip-8 "Failed"
+    check "the board's selected card is drawn" in_playground holds_text pg-board-c "Selected"
     pause 0.5
     import -window "$pg" "$work/board-page.png"
     convert "$work/board-page.png" -crop "$(pg_crop_box pg-board)" +repage "$shots/board.png"
@@ -146,7 +111,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
     check "a second command opens a second window" wait_for count_is 2
     newest=$(playgrounds | grep -vx "$pg" | head -1)
     check "the second starts with its own first status" \
-      wait_for pg_shows "Everything here is live: type, open the dropdowns, switch tabs."
+      wait_for in_playground shows_text "Everything here is live: type, open the dropdowns, switch tabs."
     xdotool windowfocus --sync "$newest" 2>/dev/null
     xdotool key Escape
     check "Escape closes one playground" wait_for count_is 1
@@ -161,7 +126,5 @@ else
   fail "no main window"
 fi
 check "the program still runs" kill -0 $pid
-stop $pid
-stop_fake
 cp "$work/korvo.log" "$shots/" 2>/dev/null
 finish

@@ -14,14 +14,13 @@ korvo=$1
 fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../window/testing/x11_test_lib.sh"
-source "$(dirname "$0")/../settings/settings_x11_lib.sh"
-source "$(dirname "$0")/../window/testing/aux_window_x11_lib.sh"
-[ -n "$shots" ] && mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin no_proxy='*'
-unset DASKO_SESSION KORVO_UPDATE_CHANNEL
-mkdir -p "$DASKO_HOME" "$HOME" "$work/bin" "$work/feed"
+homes
+export no_proxy='*'
+unset KORVO_UPDATE_CHANNEL
+# Every window writes its frames to the one tree: the main window's are read unless told.
+tree_root=korvo-root
+mkdir -p "$work/bin" "$work/feed"
 cat >"$work/bin/dasko" <<SH
 #!/bin/sh
 case "\$*" in
@@ -38,7 +37,7 @@ minisign -G -W -p "$work/key.pub" -s "$work/key.sec" >/dev/null 2>&1 ||
   fail "minisign made no key"
 minisign -S -W -s "$work/key.sec" -m "$work/feed/korvo.tar.gz" >/dev/null 2>&1 ||
   fail "minisign signed nothing"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+port=$(free_port)
 base=http://127.0.0.1:$port
 jq -n --arg url "$base/korvo.tar.gz" --arg sig "$base/korvo.tar.gz.minisig" \
   --arg sha "$(sha256sum "$work/feed/korvo.tar.gz" | cut -d' ' -f1)" \
@@ -66,19 +65,17 @@ export KORVO_UPDATE_FEED_URL=$base/stable.json
 # Whether any frame so far of the window whose root is $1 showed the text $2.
 ever_showed() { grep -F "\"id\":\"$1\"" "$KORVO_DEBUG_TREE" | grep -qF "\"text\":\"$2\""; }
 shows_prefix() { texts | grep -q "^$1"; }
-wshot() { [ -n "$shots" ] && import -window "$1" "$shots/$2.png"; }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
+start_fake
+start_korvo
+if open_window korvo-tab-bar; then
   korvo_menu 1
   if aid=$(named_window $pid "About korvo"); then
     check "About is 420x360" grep -q "Geometry: 420x360" <<<"$(xdotool getwindowgeometry "$aid")"
     check "About is at least 360 by 280" \
       grep -q "minimum size: 360 by 280" <<<"$(xprop -id "$aid" WM_NORMAL_HINTS)"
     check "About names the daemon's version" wait_for in_window korvo-about shows_text "dasko 0.14.3"
-    wshot "$aid" about
+    shot about "$aid"
     xdotool windowfocus --sync "$aid" 2>/dev/null
     xdotool key Escape
     check "Escape closes About" wait_for no_window_named "About korvo"
@@ -92,18 +89,18 @@ if id=$(main_window $pid) && wait_for has_id korvo-tab-bar; then
     check "the release is found" wait_for in_window korvo-update-window shows_text "Update available"
     check "its version is named" \
       in_window korvo-update-window shows_text "Version 2099.1.0 is ready to download."
-    wshot "$uid" update-available
+    shot update-available "$uid"
     korvo_menu 2
     pause 1
     check "a second Check keeps one Updates window" test "$(count_named Updates)" -eq 1
     wait_for in_window korvo-update-window shows_text "Start Update"
-    window_click korvo-update-action "$uid" korvo-update-window
+    in_window korvo-update-window click_on "$uid" korvo-update-action
     check "the download fails on the built-in key" \
       wait_for in_window korvo-update-window shows_text "Update failed"
     check "the download was shown on its way" ever_showed korvo-update-window "Downloading update"
     check "the failure names the feed" \
       in_window korvo-update-window shows_prefix ".* (source: $base/stable.json)$"
-    wshot "$uid" update-failed
+    shot update-failed "$uid"
   else
     fail "Check for Updates opened no window"
   fi
@@ -111,6 +108,5 @@ else
   fail "no main window"
 fi
 check "the program still runs" kill -0 $pid
-stop $pid
 [ -n "$shots" ] && cp "$work/korvo.log" "$shots/"
 finish

@@ -7,8 +7,8 @@
 set -u
 tool=$1
 source "$(dirname "$0")/../../window/testing/x11_test_lib.sh"
-export QTWEBENGINE_DISABLE_SANDBOX=1 HOME=$work/home PATH=/usr/bin:/bin
-mkdir -p "$HOME"
+homes
+export QTWEBENGINE_DISABLE_SANDBOX=1
 
 draw() { "$tool" "$work/$1.mmd" --png "$work/$1.png" --svg "$work/$1.svg" >"$work/$1.out" 2>"$work/$1.err"; }
 

@@ -12,16 +12,15 @@
 set -u
 korvo=$1
 fake_dasko=$2
-shot=${3:-}
+picture=${3:-}
 source "$(dirname "$0")/../../window/testing/x11_test_lib.sh"
 source "$(dirname "$0")/../../window/testing/diff_x11_lib.sh"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin QTWEBENGINE_DISABLE_SANDBOX=1
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN
+homes
+export QTWEBENGINE_DISABLE_SANDBOX=1
+wait_seconds=30
 repo=$work/repo
-mkdir -p "$DASKO_HOME" "$HOME" "$repo/docs"
+mkdir -p "$repo/docs"
 
 flow() {
   printf '# Flow\n\n```mermaid\nflowchart LR\n  A[Start] --> B{Ready}\n  B -->|%s| C[Done]\n```\n' "$1" \
@@ -31,9 +30,7 @@ flow "go"
 for i in $(seq 0 39); do
   printf '```mermaid\nflowchart LR\n  A%s[Step %s] --> B%s[Next %s]\n```\n\n' "$i" "$i" "$i" "$i"
 done >"$repo/docs/many.md"
-git -C "$repo" init -q -b main
-git -C "$repo" add docs
-git -C "$repo" -c user.name=korvo -c user.email=korvo@example.com commit -q -m "first"
+commit_files "$repo" first docs
 # The label's change as git sees it, for the daemon's diff.get; the worktree is put back until the
 # Changes step makes the change again.
 changed_label="go once every check is green"
@@ -41,37 +38,21 @@ flow "$changed_label"
 hunks=$(git_diff_hunks "$repo" docs/flow.md)
 git -C "$repo" checkout -q -- docs/flow.md
 
-cat >"$FAKE_DASKO_SCRIPT" <<JSON
-{"steps": [{"frame": {}},
-           {"workspaces": [{"id": "w1", "name": "repo", "cwd": "$repo", "branch": "main",
-                            "index": 1, "active": true}]}],
- "api": {"default": {"result": {}}, "replies": {
-   "pane.current": {"result": {"pane": "%1"}},
-   "tab.list": {"result": {"tabs": [{"tab": "1", "tab_id": "t1", "active": true, "name": ""}]}},
-   "session.snapshot": {"result": {"workspaces": [{"active": true, "cwd": "$repo",
-                                                   "tabs": [{"index": 1, "panes": []}]}]}},
-   "git.status": {"result": {"branch": "main", "upstream": "", "ahead": 0, "behind": 0}},
-   "diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
-     {"path": "docs/flow.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
-   "diff.get": {"result": {"file": {"path": "docs/flow.md", "layer": "worktree", "status": "M"},
-     "hunks": $hunks}},
-   "diff.note.list": {"result": {"notes": []}},
-   "files.tree": {"result": {"root": "$repo", "rows": [
-     {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
-     {"path": "$repo/docs/flow.md", "name": "flow.md", "depth": 1, "dir": false,
-      "expanded": false},
-     {"path": "$repo/docs/many.md", "name": "many.md", "depth": 1, "dir": false,
-      "expanded": false}]}}}}}
+checkout_script "$repo" "$(cat <<JSON
+{"diff.list": {"result": {"repo": "$repo", "branch": "main", "files": [
+   {"path": "docs/flow.md", "layer": "worktree", "status": "M", "fingerprint": "f1"}]}},
+ "diff.get": {"result": {"file": {"path": "docs/flow.md", "layer": "worktree", "status": "M"},
+   "hunks": $hunks}},
+ "diff.note.list": {"result": {"notes": []}},
+ "files.tree": {"result": {"root": "$repo", "rows": [
+   {"path": "$repo/docs", "name": "docs", "depth": 0, "dir": true, "expanded": true},
+   {"path": "$repo/docs/flow.md", "name": "flow.md", "depth": 1, "dir": false,
+    "expanded": false},
+   {"path": "$repo/docs/many.md", "name": "many.md", "depth": 1, "dir": false,
+    "expanded": false}]}}}
 JSON
+)"
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-wait_for() { for _ in $(seq $((300 * wait_scale))); do "$@" && return 0; sleep 0.1; done; return 1; }
-box() {
-  last_tree | jq -r --arg id "$1" \
-    '.elements[] | select(.id == $id) | "\(.x | floor) \(.y | floor) \(.w | floor) \(.h | floor)"' |
-    head -1
-}
 # A text "mermaid" drawn inside one of the review list's rows.
 caption_in_row() {
   last_tree | jq -e '
@@ -118,10 +99,9 @@ review_frame_in_changed_row() {
 # the sidebar still slides open and the click may miss).
 changes_list_flow() {
   has_id korvo-diff-file-worktree-docs/flow.md && return 0
-  click_element korvo-right-tab-diff
+  click korvo-right-tab-diff
   return 1
 }
-sidebar_hidden() { ! has_id korvo-right-sidebar; }
 seen=$work/seen.txt
 : >"$seen"
 record_frames() { last_ids | grep -E '^korvo-md-mermaid-[0-9]+$' >>"$seen"; }
@@ -152,27 +132,16 @@ at_most_two_threads() {
   [ "$n" -ge 1 ] && [ "$n" -le 2 ] || { ps -L -o comm= -p "$pid" | sort | uniq -c; return 1; }
 }
 
-open_quick() {
-  xdotool key ctrl+shift+p
-  pause 0.5
-  xdotool type --delay 40 "$1"
-  pause 0.5
-  xdotool key Return
-}
-
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-root; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
-  pause 0.5
+start_fake
+start_korvo
+if open_window; then
   open_quick "flow"
   check "Quick Open shows flow.md rendered" wait_for has_id korvo-md-files
   check "the fence is first the code block captioned \"mermaid\" in its row" wait_for caption_in_row
   check "with no input it turns into the diagram" wait_for has_id korvo-md-mermaid-1
   check "the diagram is centred in its frame" centred
   first_aspect=$(aspect_inside korvo-md-mermaid-1-image korvo-md-files)
-  if [ -n "$shot" ]; then import -window root "$shot" 2>/dev/null; fi
+  if [ -n "$picture" ]; then import -window root "$picture" 2>/dev/null; fi
 
   open_quick "many"
   check "many.md is rendered" wait_for has_id korvo-md-mermaid-0
@@ -186,22 +155,20 @@ if id=$(main_window $pid) && wait_for has_id korvo-root; then
   # Quick Open showed the documents in the right sidebar: Ctrl+Shift+B hides it, then shows it.
   if has_id korvo-right-sidebar; then
     xdotool key ctrl+shift+b
-    check "Ctrl+Shift+B hides the sidebar Quick Open showed" wait_for sidebar_hidden
+    check "Ctrl+Shift+B hides the sidebar Quick Open showed" wait_for gone korvo-right-sidebar
   fi
   xdotool key ctrl+shift+b
   check "Ctrl+Shift+B shows the sidebar" wait_for has_id korvo-right-sidebar
   check "the Changes tab lists flow.md" wait_for changes_list_flow
-  click_element korvo-diff-file-worktree-docs/flow.md
+  click korvo-diff-file-worktree-docs/flow.md
   check "flow.md's header offers Changed" wait_for has_id korvo-diff-view-changed
-  click_element korvo-diff-view-changed
+  click korvo-diff-view-changed
   check "Changed draws the review" wait_for has_id korvo-md-diff
   check "the review shows the new diagram" wait_for review_draws_new_diagram
   check "in its frame, in the block's row marked changed" review_frame_in_changed_row
-  if [ -n "$shot" ]; then import -window root "${shot%.png}_changes.png" 2>/dev/null; fi
-  [ $failures -eq 0 ] || { echo "--- window log"; tail -30 "$work/korvo.log"; last_ids | head -80; }
+  if [ -n "$picture" ]; then import -window root "${picture%.png}_changes.png" 2>/dev/null; fi
+  [ $failures -eq 0 ] || last_ids | head -80
 else
   fail "no main window"
 fi
-stop $pid
-stop_fake
 finish

@@ -16,10 +16,7 @@ frame=$(jq -n '
   {width: 80, height: 24, cursor: [2, 2], cursor_visible: true,
    rows: ([range(23) | fill(" "; 80)] + ["status" + fill(" "; 74)])}')
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export FAKE_DASKO_LOG=$work/fake.log KORVO_DEBUG_TREE=$work/tree.jsonl
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME"
+homes
 # The dark session answers no theme request; the light one names a light theme as the active one.
 jq -n --argjson f "$frame" '{session: "dark", steps: [{frame: $f}]}' >"$work/dark.json"
 jq -n --argjson f "$frame" '{session: "light", steps: [{frame: $f}],
@@ -39,28 +36,20 @@ menu_check() {
   local session=$1 tone=$2
   export FAKE_DASKO_SCRIPT=$work/$session.json
   : >"$KORVO_DEBUG_TREE"
-  "$fake_dasko" --session "$session" server start >/dev/null 2>&1 || fail "the fake did not start"
-  "$korvo" --session "$session" >"$work/korvo-$session.out" 2>&1 &
-  local pid=$! id
+  local pid id
+  start_fake "$session"
+  start_korvo --session "$session"
   if ! id=$(main_window $pid); then
     fail "$session: no window"
-    tail -n 40 "$work/korvo-$session.out"
     stop $pid
     return
   fi
   resize_window "$id" 1200 800 || fail "$session: no frame at the window's new size"
   xdotool windowfocus --sync "$id" 2>/dev/null
-  local gx gy gw gh content_h window_h bar px py
-  for _ in $(seq $((100 * wait_scale))); do
-    read -r gx gy gw gh < <(last_tree |
-      jq -r '.elements[] | select(.id == "korvo-pane-grid") | "\(.x) \(.y) \(.w) \(.h)"' | head -1)
-    [ -n "${gw:-}" ] && break
-    sleep 0.1
-  done
-  [ -n "${gw:-}" ] || { fail "$session: no pane grid"; stop $pid; return; }
-  content_h=$(last_tree | jq .height)
-  window_h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
-  bar=$((window_h - content_h))
+  local gx gy gw gh bar px py
+  wait_for has_id korvo-pane-grid || { fail "$session: no pane grid"; stop $pid; return; }
+  read -r gx gy gw gh < <(box korvo-pane-grid)
+  bar=$(client_top "$id")
   px=$(awk -v x="$gx" -v w="$gw" 'BEGIN { printf "%d", x + w / 2 }')
   py=$(awk -v y="$gy" -v h="$gh" -v b="$bar" 'BEGIN { printf "%d", b + y + h / 2 }')
   xdotool mousemove --window "$id" "$px" "$py"
@@ -69,13 +58,11 @@ menu_check() {
     # The window turns light once its theme poll has the daemon's answer.
     local shot=$work/window.png wx wy ww wh
     read -r wx wy ww wh < <(geometry_of "$id")
-    for _ in $(seq $((100 * wait_scale))); do
+    window_light() {
       import -window root "$shot"
-      [ "$(brightness $((wx + px)) $((wy + py)) "$shot")" -gt 160 ] && break
-      sleep 0.2
-    done
-    check "$session: the window shows the light theme" \
-      test "$(brightness $((wx + px)) $((wy + py)) "$shot")" -gt 160
+      [ "$(brightness $((wx + px)) $((wy + py)) "$shot")" -gt 160 ]
+    }
+    check "$session: the window shows the light theme" within 30 window_light
   fi
   local mark
   mark=$(wc -l <"$FAKE_DASKO_LOG")

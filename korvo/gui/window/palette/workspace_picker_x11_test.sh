@@ -13,54 +13,20 @@ fake_dasko=$2
 shots=${3:-}
 source "$(dirname "$0")/../testing/x11_test_lib.sh"
 shots=${shots:-$work/shots}
-mkdir -p "$shots"
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export KORVO_DEBUG_TREE=$work/tree.jsonl PATH=/usr/bin:/bin
-export FAKE_DASKO_LOG=$work/fake.log FAKE_DASKO_SCRIPT=$work/script.json
-unset DASKO_SESSION DASKO_BIN SHELL
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME/alpha/beta" "$HOME/.hidden"
+homes
+unset SHELL
+mkdir -p "$HOME/alpha/beta" "$HOME/.hidden"
 # The daemon keeps a sidebar band, where the WORKSPACES header and its "+" are.
-cat >"$FAKE_DASKO_SCRIPT" <<'JSON'
-{"steps": [{"frame": {}}, {"sidebars": {"revision": 1, "left": {"visible": true, "width": 30}}}],
- "api": {"default": {"result": {}}}}
-JSON
+sidebar_script
 
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qxF "$1"; }
-gone() { ! has_id "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-shows_text() { texts | grep -qxF -- "$1"; }
-no_text() { ! shows_text "$1"; }
-# Polls "$@" until it holds, for at most 15 s of the clock (times the wait scale).
-wait_for() {
-  local until=$((SECONDS + 15 * wait_scale))
-  while [ $SECONDS -lt $until ]; do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
-count() { grep -cF -- "$1" "$FAKE_DASKO_LOG" 2>/dev/null; }
-# A click at the centre of the last element with id $1.
-click() {
-  local x y
-  read -r x y < <(last_tree |
-    jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-      "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"')
-  click_tree_point "$id" "$x" "$y"
-}
-centre_of() {
-  last_tree | jq -r --arg id "$1" '[.elements[] | select(.id == $id)] | last |
-    "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"'
-}
 # The sidebar's sections fill in as their answers arrive (GitHub's notice pushes WORKSPACES
 # down), so the "+" is clicked once its place has held for half a second, and again while the
 # dialog has not come.
 open_dialog() {
   local until=$((SECONDS + 30 * wait_scale)) last="" now held=0
   while [ $SECONDS -lt $until ]; do
-    now=$(centre_of korvo-workspaces-open)
+    now=$(centre korvo-workspaces-open)
     if [ -n "$now" ] && [ "$now" = "$last" ]; then
       held=$((held + 1))
     else
@@ -84,11 +50,9 @@ opened_at() {
   grep '"method":"workspace.open"' "$FAKE_DASKO_LOG" 2>/dev/null | grep -qF "\"path\":\"$1\""
 }
 
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/korvo.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for has_id korvo-workspaces-open; then
-  xdotool windowfocus --sync "$id" 2>/dev/null
+start_fake
+start_korvo
+if open_window korvo-workspaces-open; then
   check "the sidebar's + opens the dialog" open_dialog
   check "at HOME" wait_for shows_text "$HOME"
   check "listing alpha" wait_for shows_text alpha
@@ -100,8 +64,7 @@ if id=$(main_window $pid) && wait_for has_id korvo-workspaces-open; then
   check "with Local alone" gone korvo-picker-endpoint-1
   check "marked current" shows_text current
   check "and online" shows_text online
-  check "a screenshot of the endpoint menu" \
-    bash -c "import -window $id '$shots/workspace-picker-endpoints.png' && test -s '$shots/workspace-picker-endpoints.png'"
+  check "a screenshot of the endpoint menu" shot workspace-picker-endpoints "$id"
   xdotool key Escape
   check "Escape folds the menu and leaves the dialog open" wait_for gone korvo-picker-endpoint-menu-enter
   check "still open" has_id korvo-picker-enter
@@ -112,21 +75,18 @@ if id=$(main_window $pid) && wait_for has_id korvo-workspaces-open; then
   check "which lists beta" wait_for shows_text beta
   xdotool key Down Down Return
   check "Down to beta and Enter move into beta" wait_for shows_text "$HOME/alpha/beta"
-  check "a screenshot of the dialog" \
-    bash -c "import -window $id '$shots/workspace-picker.png' && test -s '$shots/workspace-picker.png'"
+  check "a screenshot of the dialog" shot workspace-picker "$id"
 
   click korvo-picker-open
   check "Open this folder asks the daemon for workspace.open at HOME/alpha/beta" \
     wait_for opened_at "$HOME/alpha/beta"
   check "and closes the dialog" wait_for gone korvo-picker-enter
 
-  keys=$(count "Key code=")
-  more_keys() { [ "$(count 'Key code=')" -gt "$keys" ]; }
+  keys=$(count_logged "Key code=")
+  more_keys() { [ "$(count_logged 'Key code=')" -gt "$keys" ]; }
   xdotool type --delay 50 q
   check "a key typed next reaches the daemon" wait_for more_keys
 else
   fail "no window with the WORKSPACES header's +"
 fi
-stop $pid
-stop_fake
 finish

@@ -25,30 +25,19 @@ frame=$(jq -n '
      hyperlinks: [{start: (6 * 80 + 21), end: (6 * 80 + 31), uri: "https://example.invalid/docs"},
                   {start: (6 * 80 + 32), end: (6 * 80 + 41), uri: "file:///etc/passwd"}]}')
 
-export KORVO_HOME=$work/korvo DASKO_HOME=$work/dasko HOME=$work/home
-export FAKE_DASKO_SCRIPT=$work/script.json FAKE_DASKO_LOG=$work/fake.log
-export KORVO_DEBUG_TREE=$work/tree.jsonl
-unset DASKO_SESSION DASKO_BIN
-mkdir -p "$DASKO_HOME" "$KORVO_HOME" "$HOME" "$work/bin"
-jq -n --argjson f "$frame" '{session: "panes", steps: [{frame: $f}]}' >"$FAKE_DASKO_SCRIPT"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/xdg-open.calls" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
+homes
+mkdir -p "$KORVO_HOME"
+fake_script <<<"$(jq -n --argjson f "$frame" '{session: "panes", steps: [{frame: $f}]}')"
+stub_xdg_open
 
-wait_for() {
-  local file=${3:-$FAKE_DASKO_LOG}
-  for _ in $(seq $((${2:-10} * 10 * wait_scale))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
 # The pointer reports received since line $1 of the log, without the motion reports.
 presses_since() { tail -n +"$(($1 + 1))" "$FAKE_DASKO_LOG" | grep -o 'Mouse kind=[A-Za-z]*([A-Za-z]*) column=[0-9]* row=[0-9]*'; }
 lines() { wc -l <"$FAKE_DASKO_LOG"; }
 
-"$fake_dasko" --session panes server start >/dev/null 2>&1 || fail "the fake did not start"
-PATH=$work/bin:$PATH "$korvo" --session panes >"$work/korvo.out" 2>&1 &
-pid=$!
-if ! id=$(main_window $pid) || ! wait_for "Resize columns=" 10; then
+start_fake panes
+start_korvo --session panes
+if ! id=$(main_window $pid) || ! within 10 logged "Resize columns="; then
   fail "no attached window"
-  tail -n 40 "$work/korvo.out"
   finish
 fi
 xdotool windowsize "$id" 1200 800
@@ -59,11 +48,8 @@ pause 1
 read -r cols ch < <(grep -o 'Resize columns=[0-9]* rows=[0-9]* second_columns=[0-9]* second_rows=[0-9]*' "$FAKE_DASKO_LOG" |
   tail -1 | sed 's/Resize columns=\([0-9]*\) .*second_rows=\([0-9]*\)/\1 \2/')
 cw=$(grep -o 'second_columns=[0-9]*' "$FAKE_DASKO_LOG" | tail -1 | cut -d= -f2)
-read -r gx gy gw < <(last_tree |
-  jq -r '.elements[] | select(.id == "korvo-pane-grid") | "\(.x) \(.y) \(.w)"' | head -1)
-content_h=$(last_tree | jq .height)
-window_h=$(xwininfo -id "$id" | awk '/Height:/ {print $2}')
-bar=$((window_h - content_h))
+read -r gx gy gw _ < <(box korvo-pane-grid)
+bar=$(client_top "$id")
 # The middle of cell (c, r) in window pixels; the grid's first row is the daemon's row 1.
 cell_x() { awk -v c="$1" -v x="$gx" -v w="$gw" -v n="$cols" 'BEGIN { printf "%d", x + (c + 0.5) * w / n }'; }
 cell_y() { awk -v r="$1" -v y="$gy" -v h="$ch" -v b="$bar" 'BEGIN { printf "%d", b + y + (r - 1 + 0.5) * h }'; }
@@ -149,7 +135,7 @@ xclip -sel clip -t image/png -i "$work/a.png" &
 sleep 0.5
 mark=$(lines)
 at 30 10; xdotool key ctrl+shift+v
-check "the fake got the path in the paste folder" wait_for "Paste text=\"$KORVO_HOME/paste/" 5
+check "the fake got the path in the paste folder" within 5 logged "Paste text=\"$KORVO_HOME/paste/"
 typed=$(tail -n +"$((mark + 1))" "$FAKE_DASKO_LOG" | grep -o 'Paste text="[^"]*"' | head -1 | sed 's/^Paste text="//; s/"$//')
 stored=${typed% }
 check "one trailing space" test "$typed" = "$stored "
@@ -160,7 +146,6 @@ check "the stored file is the PNG" cmp -s "$stored" "$work/a.png"
 at 30 10; xdotool click 3; sleep 0.8
 check "the pane's menu is on screen" bash -c "xdotool search --onlyvisible --class korvo | wc -l | grep -qv '^1$'"
 xdotool key Down Down Return
-check "Split Right asks the daemon to split right" wait_for '"method":"pane.split".*"direction":"right"' 10
+check "Split Right asks the daemon to split right" within 10 logged_match '"method":"pane.split".*"direction":"right"'
 
-stop $pid
 finish

@@ -10,39 +10,17 @@ korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../testing/x11_test_lib.sh"
 
-# A fresh pair of homes, and a HOME and PATH in which no daemon binary can be found.
-homes() {
-  export KORVO_HOME=$work/$1/korvo DASKO_HOME=$work/$1/dasko HOME=$work/$1/home
-  export KORVO_DEBUG_TREE=$work/$1/tree.jsonl PATH=/usr/bin:/bin
-  unset DASKO_SESSION DASKO_BIN
-  mkdir -p "$DASKO_HOME" "$HOME"
-}
-
-# The ids of the last frame in tree order, one per line.
-last_ids() { last_tree | jq -r '.elements[] | select(.id) | .id'; }
-has_id() { last_ids | grep -qx "$1"; }
-texts() { last_tree | jq -r '.elements[] | select(.text) | .text'; }
-# The window-relative centre of element $1 in the last frame, as "x y".
-centre() {
-  last_tree |
-    jq -r --arg id "$1" '.elements[] | select(.id == $id) | "\(.x + .w / 2 | floor) \(.y + .h / 2 | floor)"' |
-    head -1
-}
-# Waits up to 5 s for the last frame to hold element $1.
-wait_for_id() { for _ in $(seq $((50 * wait_scale))); do has_id "$1" && return 0; sleep 0.1; done; return 1; }
-in_order() {
+ids_in_order() {
   local ids; ids=$(last_ids | grep -xF -f <(printf '%s\n' "$@"))
   test "$ids" = "$(printf '%s\n' "$@")"
 }
 
 # --- attached to the fake daemon: the regions in painting order
 homes attached
-export FAKE_DASKO_LOG=$work/attached.fake.log
-"$fake_dasko" server start || fail "the fake daemon did not start"
-"$korvo" >"$work/attached.log" 2>&1 &
-pid=$!
-if main_window $pid >/dev/null && wait_for_id korvo-sidebar; then
-  check "regions in painting order" in_order korvo-root korvo-window-bg korvo-splitter-tracker \
+start_fake
+start_korvo
+if open_window korvo-sidebar; then
+  check "regions in painting order" ids_in_order korvo-root korvo-window-bg korvo-splitter-tracker \
     korvo-header-drag korvo-main-area korvo-pane-area korvo-sidebar korvo-tab-bar
   check "no install page" bash -c "! tail -1 '$KORVO_DEBUG_TREE' | grep -q korvo-page-install-dasko"
 else
@@ -53,13 +31,12 @@ stop_fake
 
 # --- no daemon and no binary: the install page alone
 homes missing
-"$korvo" >"$work/missing.log" 2>&1 &
-pid=$!
-if id=$(main_window $pid) && wait_for_id korvo-page-install-dasko; then
+start_korvo
+if open_window korvo-page-install-dasko; then
   for region in korvo-sidebar korvo-tab-bar korvo-right-sidebar; do
     check "no $region" bash -c "! tail -1 '$KORVO_DEBUG_TREE' | jq -r '.elements[].id' | grep -qx $region"
   done
-  check "the page says so" grep -qx "Dasko is not installed" <(texts)
+  check "the page says so" shows_text "Dasko is not installed"
   for button in korvo-install-dasko korvo-recheck-dasko korvo-install-dasko-manually; do
     check "button $button" has_id $button
   done
@@ -82,23 +59,16 @@ if id=$(main_window $pid) && wait_for_id korvo-page-install-dasko; then
     after=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
     check "a drag on the header moved the window (x $before -> $after)" test "$after" -lt "$before"
     maximised() { xprop -id "$id" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
-    # Waits up to 5 s for the window's maximised state to become $1 (yes or no).
-    wait_maximised() {
-      for _ in $(seq 50); do
-        if maximised; then [ "$1" = yes ] && return 0; else [ "$1" = no ] && return 0; fi
-        sleep 0.1
-      done
-      return 1
-    }
+    restored() { ! maximised; }
     double_click_header() {
       read -r hx hy < <(centre korvo-header-drag)
       xdotool mousemove --window "$id" "$hx" "$hy" click --repeat 2 --delay 80 1
     }
     double_click_header
-    check "a double click on the header maximised the window" wait_maximised yes
+    check "a double click on the header maximised the window" within 5 maximised
     sleep 0.6  # past the double-click interval, so the next press counts from one
     double_click_header
-    check "a second double click restored it" wait_maximised no
+    check "a second double click restored it" within 5 restored
     kill $wm 2>/dev/null
   else
     echo "skip: no window manager (openbox) for the header drag"
@@ -106,6 +76,4 @@ if id=$(main_window $pid) && wait_for_id korvo-page-install-dasko; then
 else
   fail "no install page without a daemon"
 fi
-stop $pid
-
 finish

@@ -9,48 +9,35 @@ korvo=$1
 fake_dasko=$2
 source "$(dirname "$0")/../testing/x11_test_lib.sh"
 
-# A fresh pair of homes and a script for the fake daemon; no DASKO_BIN, so the window never
-# starts a daemon itself.
-homes() {
-  export KORVO_HOME=$work/$1/korvo DASKO_HOME=$work/$1/dasko
-  export FAKE_DASKO_SCRIPT=$work/$1/script.json FAKE_DASKO_LOG=$work/$1/fake.log
-  export KORVO_DEBUG_TREE=$work/$1/tree.jsonl
-  unset DASKO_SESSION DASKO_BIN
-  mkdir -p "$DASKO_HOME" "$KORVO_HOME"
-  echo "${2:-{\}}" >"$FAKE_DASKO_SCRIPT"
-}
-start_fake() { "$fake_dasko" ${1:+--session "$1"} server start >/dev/null 2>&1 || fail "the fake did not start"; }
-# Waits up to $2 seconds (default 10) until `grep -q "$1"` matches file $3 (default the tree).
-wait_for() {
-  local file=${3:-$KORVO_DEBUG_TREE}
-  for _ in $(seq $((${2:-10} * 10 * wait_scale))); do grep -q -- "$1" "$file" 2>/dev/null && return 0; sleep 0.1; done
-  return 1
-}
+# Waits up to $1 seconds for a line matching $2 in the fake daemon's log, or in a frame of the
+# debug tree.
+daemon_logs() { within "$1" logged_match "$2"; }
+tree_shows() { within "$1" logged_match "$2" "$KORVO_DEBUG_TREE"; }
 
 # --- the first attach: the session socket and the request socket of the default session
 homes first
+fake_script <<<'{}'
 start_fake
-"$korvo" >"$work/first.out" 2>&1 &
-pid=$!
-check "a Hello reaches dasko-client.sock" wait_for "Hello version=20" 10 "$FAKE_DASKO_LOG"
-check "the agent feed asks dasko.sock" wait_for "^api " 10 "$FAKE_DASKO_LOG"
-check "the window comes to the front" wait_for "PeekMode kind=Foreground" 10 "$FAKE_DASKO_LOG"
+start_korvo
+check "a Hello reaches dasko-client.sock" daemon_logs 10 "Hello version=20"
+check "the agent feed asks dasko.sock" daemon_logs 10 "^api "
+check "the window comes to the front" daemon_logs 10 "PeekMode kind=Foreground"
 stop $pid
 stop_fake
 
 # --- a daemon that holds its handshake for 5 s: the window keeps drawing meanwhile
-homes hold '{"handshake_delay_ms": 5000}'
+homes hold
+fake_script <<<'{"handshake_delay_ms": 5000}'
 start_fake
-"$korvo" >"$work/hold.out" 2>&1 &
-pid=$!
+start_korvo
 if id=$(main_window $pid); then
-  wait_for "Hello version=20" 10 "$FAKE_DASKO_LOG"
+  daemon_logs 10 "Hello version=20"
   before=$(wc -l <"$KORVO_DEBUG_TREE")
   for w in 900 1000 1100; do xdotool windowsize "$id" $w 700; sleep 0.4; done
   during=$(($(wc -l <"$KORVO_DEBUG_TREE") - before))
   check "frames while the handshake is held ($during)" test "$during" -ge 3
   check "not yet attached" test -z "$(grep -F 'PeekMode' "$FAKE_DASKO_LOG")"
-  check "attached once the daemon answers" wait_for "PeekMode kind=Foreground" 10 "$FAKE_DASKO_LOG"
+  check "attached once the daemon answers" daemon_logs 10 "PeekMode kind=Foreground"
 else
   fail "no main window appeared while the handshake was held"
 fi
@@ -60,16 +47,16 @@ stop_fake
 # --- the daemon is killed and comes back: the window retries and says it reconnected. A daemon
 # binary that cannot start a server keeps the install page away and the attempts failing.
 homes lost
+fake_script <<<'{}'
 export DASKO_BIN=/bin/false
 start_fake
-"$korvo" >"$work/lost.out" 2>&1 &
-pid=$!
-wait_for "PeekMode kind=Foreground" 10 "$FAKE_DASKO_LOG"
+start_korvo
+daemon_logs 10 "PeekMode kind=Foreground"
 stop_fake
-check "the pane area says disconnected" wait_for '"text":"disconnected · ' 10
-check "then that the server is unavailable" wait_for '"text":"local server unavailable: ' 10
+check "the pane area says disconnected" tree_shows 10 '"text":"disconnected · '
+check "then that the server is unavailable" tree_shows 10 '"text":"local server unavailable: '
 start_fake
-check "a \"reconnected\" toast" wait_for '"text":"reconnected"' 15
+check "a \"reconnected\" toast" tree_shows 15 '"text":"reconnected"'
 fronts=$(grep -c "PeekMode kind=Foreground" "$FAKE_DASKO_LOG")
 check "in front again ($fronts times in all)" test "$fronts" -eq 2
 last_two=$(grep "^recv " "$FAKE_DASKO_LOG" | tail -2 | sed 's/^recv [0-9]* [0-9a-f]* //')
@@ -85,21 +72,22 @@ stop_fake
 unset DASKO_BIN
 
 # --- what the daemon asks of the desktop
-homes desktop '{"session": "work", "steps": [
+homes desktop
+fake_script <<'JSON'
+{"session": "work", "steps": [
   {"frame": {}}, {"sleep_ms": 1500},
   {"open_url": "file:///etc/passwd"}, {"open_url": "https://example.invalid/"},
   {"clipboard_tracked": {"text": "hello", "receipt": 42}}, {"clipboard": "plain"},
   {"sleep_ms": 300}, {"clipboard_tracked": {"text": "hello", "receipt": 43}},
-  {"notice": "build finished"}]}'
+  {"notice": "build finished"}]}
+JSON
+mkdir -p "$KORVO_HOME"
 echo '{"session_labels": {"work": "Client work"}}' >"$KORVO_HOME/settings.json"
-mkdir -p "$work/bin"
-printf '#!/bin/sh\necho "$@" >>"%s"\n' "$work/xdg-open.calls" >"$work/bin/xdg-open"
-chmod +x "$work/bin/xdg-open"
+stub_xdg_open
 start_fake work
-PATH=$work/bin:$PATH "$korvo" --session work >"$work/desktop.out" 2>&1 &
-pid=$!
-check "the notice is titled with the session's label" wait_for '"text":"Client work"' 15
-check "the tracked text is acknowledged" wait_for "ClipboardReceipt receipt=43" 5 "$FAKE_DASKO_LOG"
+start_korvo --session work
+check "the notice is titled with the session's label" tree_shows 15 '"text":"Client work"'
+check "the tracked text is acknowledged" daemon_logs 5 "ClipboardReceipt receipt=43"
 check "the first tracked text is acknowledged with 42" grep -q "ClipboardReceipt receipt=42" "$FAKE_DASKO_LOG"
 check "only tracked texts are acknowledged" test "$(grep -c ClipboardReceipt "$FAKE_DASKO_LOG")" -eq 2
 check "xclip reads hello" test "$(xclip -o -sel clip 2>/dev/null)" = hello
@@ -108,7 +96,4 @@ check "xdg-open ran once, for the https URL" test "$(cat "$work/xdg-open.calls" 
 check "the file URL is refused in the log" \
   grep -q "refused to open a URL that is not http, https or mailto" "$KORVO_HOME/logs/korvo.log"
 check "the clipboard text is not logged" test -z "$(grep -F hello "$KORVO_HOME/logs/korvo.log")"
-stop $pid
-stop_fake work
-
 finish

@@ -11,19 +11,9 @@ fake_dasko=$2
 status_watcher=${3:-}
 source "$(dirname "$0")/../testing/x11_test_lib.sh"
 
-# A fresh pair of homes for each case.
-homes() {
-  export KORVO_HOME=$work/$1/korvo DASKO_HOME=$work/$1/dasko
-  unset DASKO_SESSION
-  mkdir -p "$DASKO_HOME"
-}
-
-
-
 # --- the first window, its minimum size and the control socket
 homes first
-"$korvo" >"$work/first.log" 2>&1 &
-pid=$!
+start_korvo
 if id=$(main_window $pid); then
   geometry=$(xwininfo -id "$id")
   check "1240x780 window" grep -q "Width: 1240" <<<"$geometry"
@@ -31,7 +21,7 @@ if id=$(main_window $pid); then
   check "at x 340" grep -q "Absolute upper-left X:  340" <<<"$geometry"
   check "at y 150" grep -q "Absolute upper-left Y:  150" <<<"$geometry"
   check "minimum 640 by 400" grep -q "minimum size: 640 by 400" <<<"$(xprop -id "$id" WM_NORMAL_HINTS)"
-  for _ in $(seq $((50 * wait_scale))); do [ -S "$KORVO_HOME/korvo.sock" ] && break; sleep 0.1; done
+  within 5 test -S "$KORVO_HOME/korvo.sock"
   check "korvo.sock is 0600" test "$(stat -c %a "$KORVO_HOME/korvo.sock" 2>/dev/null)" = 600
   check "the configuration directory is 0700" test "$(stat -c %a "$KORVO_HOME")" = 700
   # The window serves the socket when a request comes, with no poll running meanwhile.
@@ -56,13 +46,12 @@ check "--menubar serves no korvo.sock" test ! -e "$KORVO_HOME/korvo.sock"
 # --- ten moves within 200 ms: settings.json is replaced (renamed into place) once, 300 ms or
 # more after the last
 homes drag
-"$korvo" >"$work/drag.log" 2>&1 &
-pid=$!
+start_korvo
 if id=$(main_window $pid); then
   sleep 1.5  # the opening's own geometry save is over
   events=$work/drag.events
-  inotifywait -m -q -e moved_to -e close_write --format '%e %f' "$KORVO_HOME" 2>/dev/null |
-    while read -r event file; do echo "$(date +%s%N) $event $file"; done >"$events" &
+  (inotifywait -m -q -e moved_to -e close_write --format '%e %f' "$KORVO_HOME" 2>/dev/null |
+    while read -r event file; do echo "$(date +%s%N) $event $file"; done >"$events") &
   watcher=$!
   sleep 0.5
   # Stamped before the last move: the window sees that move only after the stamp.
@@ -80,8 +69,7 @@ if id=$(main_window $pid); then
     sleep 0.015
   done
   sleep 1.5
-  kill $watcher 2>/dev/null
-  pkill -f "inotifywait -m -q -e moved_to" 2>/dev/null
+  stop_tree $watcher
   replaced=$(grep -c " MOVED_TO settings.json$" "$events")
   first=$(grep " MOVED_TO settings.json$" "$events" | head -1 | cut -d' ' -f1)
   if [ -n "${KORVO_TEST_SANITIZE:-}" ]; then
@@ -96,7 +84,7 @@ if id=$(main_window $pid); then
       check "written ${delay} ms after the last move" test $delay -ge 300
     fi
   fi
-  x=$(sqlite3 "$KORVO_HOME/korvo.db" "select body from docs where name='ui_state'" | jq .window.x)
+  x=$(ui_state | jq .window.x)
   check "ui_state holds the last position (x $x)" test "$x" = 170
 else
   fail "no main window appeared for the drag"
@@ -110,24 +98,25 @@ echo '{"api": {"replies": {"config.patch": {"result": {}}}}}' >"$script"
 init_of() { jq .init "$KORVO_HOME/settings.json" 2>/dev/null; }
 # Runs a window until `init` is true (at most 10 s), or with "brief" until it has written its
 # settings (at most 10 s: a loaded machine starts it slowly) and 1.5 s more.
+init_known() { [ -n "$(init_of)" ]; }
+init_true() { [ "$(init_of)" = true ]; }
 run_window() {
-  "$korvo" >"$work/run.log" 2>&1 &
-  local p=$!
-  main_window $p >/dev/null
+  start_korvo
+  main_window $pid >/dev/null
   if [ "${1:-}" = brief ]; then
-    for _ in $(seq $((100 * wait_scale))); do [ -n "$(init_of)" ] && break; sleep 0.1; done
+    within 10 init_known
     sleep 1.5
   else
-    for _ in $(seq $((100 * wait_scale))); do [ "$(init_of)" = true ] && break; sleep 0.1; done
+    within 10 init_true
     sleep 0.5  # time for a second request, which must not come
   fi
-  stop $p
+  stop $pid
 }
 patches() { grep -cF "$expected" "$1" 2>/dev/null || true; }
 
 homes firstrun
-export FAKE_DASKO_SCRIPT=$script FAKE_DASKO_LOG=$work/firstrun.fake.log
-"$fake_dasko" server start || fail "the fake daemon did not start"
+export FAKE_DASKO_SCRIPT=$script
+start_fake
 run_window
 check "one config.patch line (was $(patches "$FAKE_DASKO_LOG"))" test "$(patches "$FAKE_DASKO_LOG")" = 1
 check "init is true" test "$(jq .init "$KORVO_HOME/settings.json")" = true
@@ -136,10 +125,10 @@ check "a restart sends none" test "$(patches "$FAKE_DASKO_LOG")" = 1
 stop_fake
 
 homes down
-export FAKE_DASKO_LOG=$work/down.fake.log
+export FAKE_DASKO_SCRIPT=$script
 run_window brief
 check "init stays false while the daemon is down" test "$(jq .init "$KORVO_HOME/settings.json")" = false
-"$fake_dasko" server start || fail "the fake daemon did not start"
+start_fake
 run_window
 check "the next start sends it" test "$(patches "$FAKE_DASKO_LOG")" = 1
 check "then init is true" test "$(jq .init "$KORVO_HOME/settings.json")" = true
@@ -158,9 +147,9 @@ check "and leaves no helper" test ! -e "$KORVO_HOME/menubar.pid"
 
 # --- a quit with the menu bar on leaves a helper in a session of its own; the next normal start
 # ends it. A stand-in StatusNotifierWatcher on a private bus is the tray host that keeps it.
-# Gone: no such process, or one that has ended and waits only for its reaping.
-gone() { local state; state=$(ps -o stat= -p "$1" 2>/dev/null); [ -z "$state" ] || [[ $state == Z* ]]; }
-running() { [ -n "$1" ] && ! gone "$1"; }
+# Ended: no such process, or one that waits only for its reaping.
+ended() { [ -z "$(started_at "$1")" ]; }
+running() { [ -n "$1" ] && ! ended "$1"; }
 if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
   homes helper
   mkdir -p "$KORVO_HOME"
@@ -168,15 +157,14 @@ if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
   { read -r bus_address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
   export DBUS_SESSION_BUS_ADDRESS=$bus_address
   "$status_watcher" >"$work/watcher.log" 2>&1 &
-  for _ in $(seq 100); do grep -q ready "$work/watcher.log" && break; sleep 0.1; done
-  "$korvo" --session work >"$work/helper-parent.log" 2>&1 &
-  pid=$!
+  within 10 logged ready "$work/watcher.log"
+  start_korvo --session work
   helper=
   if id=$(main_window $pid); then
     xdotool mousemove --window "$id" 600 400 click 1
     sleep 0.5
     xdotool key ctrl+shift+q
-    for _ in $(seq $((100 * wait_scale))); do [ -s "$KORVO_HOME/menubar.pid" ] && break; sleep 0.1; done
+    within 10 test -s "$KORVO_HOME/menubar.pid"
     wait $pid 2>/dev/null
     file=$KORVO_HOME/menubar.pid
     check "menubar.pid is 0600" test "$(stat -c %a "$file" 2>/dev/null)" = 600
@@ -191,11 +179,11 @@ if [ -n "$status_watcher" ] && command -v dbus-daemon >/dev/null; then
     check "the helper keeps running" running "$helper"
 
     start=$(date +%s%N)
-    "$korvo" >"$work/helper-next.log" 2>&1 &
-    next=$!
-    for _ in $(seq $((100 * wait_scale))); do gone "$helper" && break; sleep 0.05; done
+    start_korvo
+    next=$pid
+    for _ in $(seq $((100 * wait_scale))); do ended "$helper" && break; sleep 0.05; done
     elapsed=$((($(date +%s%N) - start) / 1000000))
-    check "the next start ends the helper (${elapsed} ms)" gone "$helper"
+    check "the next start ends the helper (${elapsed} ms)" ended "$helper"
     # About a second of waiting for it, after the program's own start.
     check "within about a second (${elapsed} ms)" test $elapsed -lt $((3000 * wait_scale))
     check "and removes menubar.pid" test ! -e "$file"
