@@ -31,6 +31,7 @@ namespace internal {
 EndpointCore::EndpointCore(EndpointConfig config)
     : config_(std::move(config)), key_(config_.key.clone()), strand_(asio::make_strand(io_)) {
   settings_.max_incoming_bidi_streams = config_.serve.max_incoming_bidi_streams;
+  settings_.idle_timeout = config_.idle_timeout;
 }
 
 EndpointCore::~EndpointCore() { close(); }
