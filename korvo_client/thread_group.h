@@ -1,10 +1,11 @@
 // korvo_client/thread_group.h — threads that leave nothing behind as they end, for servers that
 // start one per connection or request. A joinable thread that has ended keeps its stack until
 // someone joins it, so a server that joins only later holds one stack per finished request;
-// worse, the sanitizers' thread registries keep the ended thread under its kernel id, and when
-// the kernel hands that id to a new thread, LeakSanitizer reads the old entry and skips the new
-// thread's stack, reporting what it holds as leaked. Here each thread runs detached, so both go
-// the moment its body returns, and the group's destructor waits until every body has returned.
+// worse, the sanitizers' thread registries keep an ended thread that was born joinable under its
+// kernel id, and once the kernel hands that id to a new thread, LeakSanitizer reads the old entry
+// and skips the new thread's stack, reporting what it holds as leaked. Here each thread is born
+// detached, so all of it goes the moment its body returns, and the group's destructor waits
+// until every body has returned.
 //   korvo_client::ThreadGroup streams;
 //   if (!streams.start([stream = std::move(stream)]() mutable { serve(std::move(stream)); })) {
 //     refuse(...);  // no thread could be started
@@ -37,6 +38,10 @@ class ThreadGroup {
 
  private:
   struct State;
+  struct Start;
+  // A new thread's routine: runs the body it is handed, then counts it out.
+  static void* run(void* start);
+
   // Shared with the threads, which signal through it after the group may have begun to go.
   std::shared_ptr<State> state_;
 };
