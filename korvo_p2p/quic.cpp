@@ -599,7 +599,11 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
     if (size < segment) flush();  // a shorter packet ends its run
   }
   flush();
-  ngtcp2_conn_update_pkt_tx_time(conn_, ts);
+  // Pacing spaces packets by the RTT, and before the first sample ngtcp2 takes RFC 9002's 333 ms
+  // guess: the client's Initial alone then holds its last handshake flight (and the first
+  // request with it) back by some 25 ms on any path. The handshake's few packets go unpaced; the
+  // bytes count towards the first spacing that has a measured RTT.
+  if (has_rtt_sample()) ngtcp2_conn_update_pkt_tx_time(conn_, ts);
   bool reset_now = false;
   for (auto& [sid, sb] : sends_) {
     if (sb.reset_after_first && sb.sent > 0 && !sb.shut) {
@@ -700,6 +704,15 @@ void QuicConnection::refuse(std::string_view reason, const PacketSink& sink) {
   close_reason_ =
       CloseReason{CloseReason::Origin::Local, NGTCP2_CONNECTION_REFUSED, std::string(reason)};
   if (!close_packet_.empty()) sink(close_packet_, close_packet_.size());
+}
+
+bool QuicConnection::has_rtt_sample() {
+  if (!rtt_sampled_) {
+    ngtcp2_conn_stat stat;
+    ngtcp2_conn_get_conn_stat(conn_, &stat);
+    rtt_sampled_ = stat.first_rtt_sample_ts != UINT64_MAX;
+  }
+  return rtt_sampled_;
 }
 
 bool QuicConnection::handshake_done() const {

@@ -187,12 +187,15 @@ class QuicConnection {
   struct Callbacks;
   friend struct Callbacks;
   void fail(int liberr, const PacketSink* sink);
+  // Whether a packet of this connection has been acknowledged yet, which measures the RTT.
+  bool has_rtt_sample();
   void read_peer_close();
 
   QuicEvents& events_;
   bool server_;
   std::chrono::milliseconds idle_timeout_;
   bool keep_alive_ = false;
+  bool rtt_sampled_ = false;  // has_rtt_sample() once it was true
   ngtcp2_conn* conn_ = nullptr;
   std::unique_ptr<internal::TlsSession> tls_;
   std::map<std::int64_t, SendBuffer> sends_;
