@@ -94,6 +94,19 @@ TEST(Endpoint, AConnectionBeyondTheAcceptQueueIsRefusedWithTheTransportsReason) 
   EXPECT_EQ((*taken)->remote_id(), late_client->id());
 }
 
+TEST(Endpoint, ConnectionsNobodyAcceptedCloseWithTheirEndpointAndLetItGo) {
+  auto server = bind_or_fail(loopback({std::string(kAlpn)}));
+  auto client = bind_or_fail(loopback());
+  ASSERT_TRUE(server && client);
+  auto waiting = client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(waiting.has_value()) << waiting.error().message();
+  // The queued connection held the endpoint as the endpoint held it; under the sanitizer builds
+  // a cycle left by the close would be reported as leaked at exit.
+  server->close();
+  server.reset();
+  EXPECT_TRUE(close_seen(waiting).has_value());
+}
+
 TEST(Endpoint, AddressAndTicketNameTheBoundSocket) {
   auto ep = bind_or_fail(loopback());
   ASSERT_TRUE(ep);
