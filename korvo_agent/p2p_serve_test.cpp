@@ -218,16 +218,21 @@ TEST(ServeP2p, AdmissionEnrollmentAndTheThreeProtocols) {
   EXPECT_EQ(missing.process.stop(), 0);
 }
 
+// A daemon binary in `dir` that adds each gateway's pid to `pids`, then becomes the fake daemon.
+fs::path pid_recording_daemon(const fs::path& dir, const fs::path& pids) {
+  const fs::path wrapper = dir / "dasko";
+  write_file(wrapper, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\nexec '" + FAKE_DASKO_PATH +
+                          "' \"$@\"\n");
+  fs::permissions(wrapper, fs::perms::owner_all);
+  return wrapper;
+}
+
 TEST(ServeP2p, SigtermWithADeviceConnectedShutsDownInOrder) {
   TempDir dir;
   Relay relay(dir.path());
   TempDir home;
-  // A wrapper that records the gateway's pid, then becomes the fake daemon.
   const fs::path pid_file = home.path() / "gateway.pid";
-  const fs::path wrapper = home.path() / "dasko";
-  write_file(wrapper, "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nexec '" + FAKE_DASKO_PATH +
-                          "' \"$@\"\n");
-  fs::permissions(wrapper, fs::perms::owner_all);
+  const fs::path wrapper = pid_recording_daemon(home.path(), pid_file);
   Agent agent(home.path(), {"--relay", relay.url, "--binary", wrapper.string()});
   agent.status();
   agent.process.await("gateway is up", true);
@@ -263,12 +268,8 @@ bool running(pid_t pid) {
 
 TEST(ServeP2p, AgentKilledWithSigkillTakesItsGatewayWithIt) {
   TempDir home;
-  // A wrapper that records each gateway's pid, then becomes the fake daemon.
   const fs::path pids = home.path() / "gateway.pids";
-  const fs::path wrapper = home.path() / "dasko";
-  write_file(wrapper, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\nexec '" + FAKE_DASKO_PATH +
-                          "' \"$@\"\n");
-  fs::permissions(wrapper, fs::perms::owner_all);
+  const fs::path wrapper = pid_recording_daemon(home.path(), pids);
   // Twice: the agent that starts after a kill finds no gateway of the killed one left either,
   // so nothing goes on listening with a dead agent's token.
   for (int run = 1; run <= 2; ++run) {
