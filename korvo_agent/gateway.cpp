@@ -13,6 +13,7 @@
 
 #include "korvo_agent/internal/net.h"
 #include "korvo_client/channel.h"
+#include "korvo_client/internal/spawn_tied.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/thread_name.h"
 #include "korvo_client/transport.h"
@@ -201,9 +202,9 @@ std::expected<Gateway, Error> Gateway::start(const std::filesystem::path& exe,
   UniqueFd read_end(ends[0]);
   UniqueFd write_end(ends[1]);
   namespace transport = korvo_client::transport;
-  auto pid =
-      transport::internal::spawn_process(transport::internal::exec_image(options.command(exe)),
-                                         {null_input.get(), write_end.get(), STDERR_FILENO});
+  auto pid = transport::internal::spawn_tied_to_caller(
+      transport::internal::exec_image(options.command(exe)),
+      {null_input.get(), write_end.get(), STDERR_FILENO});
   if (!pid) return std::unexpected(pid.error());
   Gateway gateway(*pid, Descriptor{});
   gateway.reaped_ = false;

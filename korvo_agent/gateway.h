@@ -70,7 +70,8 @@ inline constexpr std::chrono::seconds kPairingWait{10};
 inline constexpr std::size_t kMaxGatewayLine = 1 << 20;
 
 // A running gateway child. Move-only; owned by one thread at a time. Dropping it kills the child
-// with SIGKILL (unless it was already reaped) and reaps it.
+// with SIGKILL (unless it was already reaped) and reaps it. The child also dies with the thread
+// that started it, so an agent killed with SIGKILL leaves no gateway listening with its token.
 class Gateway {
  public:
   // Starts the gateway and waits up to `wait` for its descriptor: Io when it cannot be started
@@ -78,6 +79,7 @@ class Gateway {
   // its output ended, Timeout "gateway descriptor" when the wait ran out, and the errors of
   // Descriptor::parse. After a failure no child is left running. Standard input is the null
   // device, standard error the agent's; a reader thread drains the rest of standard output.
+  // Call it on the thread that keeps the gateway: the kernel kills the child when that ends.
   static std::expected<Gateway, Error> start(const std::filesystem::path& exe,
                                              const AccessOptions& options,
                                              std::chrono::milliseconds wait = kDescriptorWait);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -217,16 +218,21 @@ TEST(ServeP2p, AdmissionEnrollmentAndTheThreeProtocols) {
   EXPECT_EQ(missing.process.stop(), 0);
 }
 
+// A daemon binary in `dir` that adds each gateway's pid to `pids`, then becomes the fake daemon.
+fs::path pid_recording_daemon(const fs::path& dir, const fs::path& pids) {
+  const fs::path wrapper = dir / "dasko";
+  write_file(wrapper, "#!/bin/sh\necho $$ >> '" + pids.string() + "'\nexec '" + FAKE_DASKO_PATH +
+                          "' \"$@\"\n");
+  fs::permissions(wrapper, fs::perms::owner_all);
+  return wrapper;
+}
+
 TEST(ServeP2p, SigtermWithADeviceConnectedShutsDownInOrder) {
   TempDir dir;
   Relay relay(dir.path());
   TempDir home;
-  // A wrapper that records the gateway's pid, then becomes the fake daemon.
   const fs::path pid_file = home.path() / "gateway.pid";
-  const fs::path wrapper = home.path() / "dasko";
-  write_file(wrapper, "#!/bin/sh\necho $$ > '" + pid_file.string() + "'\nexec '" + FAKE_DASKO_PATH +
-                          "' \"$@\"\n");
-  fs::permissions(wrapper, fs::perms::owner_all);
+  const fs::path wrapper = pid_recording_daemon(home.path(), pid_file);
   Agent agent(home.path(), {"--relay", relay.url, "--binary", wrapper.string()});
   agent.status();
   agent.process.await("gateway is up", true);
@@ -248,6 +254,42 @@ TEST(ServeP2p, SigtermWithADeviceConnectedShutsDownInOrder) {
   std::ifstream(pid_file) >> gateway;
   ASSERT_GT(gateway, 0);
   EXPECT_NE(::kill(gateway, 0), 0);
+}
+
+// Whether `pid` is a process that still runs (a zombie waiting for its reaper does not).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return false;
+  const std::size_t state = text.rfind(')');
+  return state != std::string::npos && state + 2 < text.size() && text[state + 2] != 'Z' &&
+         text[state + 2] != 'X';
+}
+
+TEST(ServeP2p, AgentKilledWithSigkillTakesItsGatewayWithIt) {
+  TempDir home;
+  const fs::path pids = home.path() / "gateway.pids";
+  const fs::path wrapper = pid_recording_daemon(home.path(), pids);
+  // Twice: the agent that starts after a kill finds no gateway of the killed one left either,
+  // so nothing goes on listening with a dead agent's token.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    Agent agent(home.path(), {"--binary", wrapper.string()});
+    agent.process.await("gateway is up", true);
+    pid_t gateway = 0;
+    {
+      std::ifstream listed(pids);
+      for (int i = 0; i < run; ++i) listed >> gateway;
+    }
+    ASSERT_TRUE(running(gateway));
+
+    EXPECT_EQ(agent.process.stop(SIGKILL), -1);
+    const auto deadline = Clock::now() + kPatience;
+    while (running(gateway) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(running(gateway));
+  }
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TcpGateway::TcpGateway(std::function<void(int fd)> serve) : serve_(std::move(ser
     for (;;) {
       UniqueFd fd(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (fd.get() < 0) return;
-      connections_.emplace_back([this, fd = std::move(fd)] { serve_(fd.get()); });
+      // A connection no thread could be started for is closed at once.
+      (void)connections_.start([this, fd = std::move(fd)] { serve_(fd.get()); });
     }
   });
 }
@@ -36,7 +37,7 @@ TcpGateway::TcpGateway(std::function<void(int fd)> serve) : serve_(std::move(ser
 TcpGateway::~TcpGateway() {
   ::shutdown(listener_.get(), SHUT_RDWR);
   thread_.join();
-  for (auto& t : connections_) t.join();
+  // connections_ waits for the connections still being served as it goes.
 }
 
 }  // namespace korvo_agent::p2p::testing_support

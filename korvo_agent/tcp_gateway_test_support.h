@@ -8,13 +8,14 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "korvo_client/thread_group.h"
 #include "korvo_client/unique_fd.h"
 
 namespace korvo_agent::p2p::testing_support {
 
-// A TCP server on 127.0.0.1 running `serve` on each connection, on a thread of its own.
+// A TCP server on 127.0.0.1 running `serve` on each connection, on a thread of its own that is
+// gone once `serve` returns, so that a long run (a fuzzer's) holds only the connections open now.
 class TcpGateway {
  public:
   explicit TcpGateway(std::function<void(int fd)> serve);
@@ -27,8 +28,8 @@ class TcpGateway {
   std::function<void(int)> serve_;
   korvo_client::UniqueFd listener_;
   std::string address_;
+  korvo_client::ThreadGroup connections_;  // before thread_: it outlives the accept loop
   std::thread thread_;
-  std::vector<std::thread> connections_;  // touched by the accept thread only, until joined
 };
 
 }  // namespace korvo_agent::p2p::testing_support

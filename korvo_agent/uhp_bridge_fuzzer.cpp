@@ -3,7 +3,8 @@
 // a script of both ends: what the device writes, in which pieces, and whether it finishes or
 // gives up; what the gateway writes back and whether it waits for the device's end first. Each
 // end must get exactly the other's bytes, in order, and the stream must end once both have; a
-// device paired at view gets the one refusal line and the gateway hears nothing of it.
+// device paired at view gets the one refusal line and the gateway hears nothing of it. Every
+// exchange leaves nothing behind: its bridge's threads and the gateway's are gone before the next.
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,18 +22,25 @@
 #include "korvo_agent/tcp_gateway_test_support.h"
 #include "korvo_agent/uhp_bridge.h"
 #include "korvo_agent/uhp_bridge_test_support.h"
+#include "korvo_client/threads_test_support.h"
 #include "korvo_p2p/p2p_test_support.h"
 
 namespace {
 
 using korvo_agent::p2p::testing_support::BridgeNet;
 using korvo_agent::p2p::testing_support::TcpGateway;
+using korvo_client::testing::settled_threads_named;
 using korvo_p2p::in;
 using korvo_p2p::kGenerous;
 
 void require(bool holds) {
   if (!holds) __builtin_trap();
 }
+
+// The agent serves each connection on a router thread of this name, and a bridge's threads take
+// the name of the thread that starts them; with both nets idle only the two routers' are left.
+constexpr std::string_view kConnectionThread = "korvo-p2p-conn";
+constexpr int kIdleConnectionThreads = 2;
 
 // One exchange as the input scripts it.
 struct Exchange {
@@ -128,6 +136,8 @@ struct Nets {
   Nets() {
     control.link->mark_up(gateway.address(), {});
     view.link->mark_up(gateway.address(), {});
+    require(settled_threads_named(kConnectionThread, kIdleConnectionThreads) ==
+            kIdleConnectionThreads);
   }
 };
 
@@ -166,9 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto got = stream.recv->read_to_end(1u << 24, in(kGenerous));
   require(got.has_value());
   const std::string received(got->begin(), got->end());
+  const auto settled = [] {
+    return settled_threads_named(kConnectionThread, kIdleConnectionThreads,
+                                 std::chrono::seconds(10)) == kIdleConnectionThreads;
+  };
   if (e.view) {
     require(received == korvo_agent::p2p::error_line(
                             "forbidden", korvo_agent::p2p::kViewCannotOpenTerminals));
+    require(settled());
     std::scoped_lock lock(side.mu);
     require(side.connections == before);
     return 0;
@@ -184,6 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(waited_ms < 10'000);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  require(settled());
   std::scoped_lock lock(side.mu);
   require(side.connections == before + 1);
   if (e.device_resets) {

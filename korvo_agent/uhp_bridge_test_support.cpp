@@ -18,7 +18,7 @@ namespace korvo_agent::p2p::testing_support {
 using korvo_p2p::in;
 using korvo_p2p::kGenerous;
 
-BridgeNet::BridgeNet(std::string_view device_level)
+BridgeNet::BridgeNet(std::string_view device_level, std::chrono::milliseconds silence)
     : link(std::make_shared<supervisor::GatewayLink>()),
       network(korvo_p2p::MemNetwork::create()) {
   const korvo_p2p::SecretKey device_key = korvo_p2p::SecretKey::generate();
@@ -35,7 +35,7 @@ BridgeNet::BridgeNet(std::string_view device_level)
   serve.alpns = {std::string(kUhpAlpn)};
   agent = network->bind(korvo_p2p::SecretKey::generate(), std::move(serve));
   auto spawned = korvo_p2p::RouterBuilder(agent)
-                     .accept(std::string(kUhpAlpn), std::make_shared<Uhp>(link, auth))
+                     .accept(std::string(kUhpAlpn), std::make_shared<Uhp>(link, auth, silence))
                      .spawn();
   EXPECT_TRUE(spawned);
   if (spawned) router = std::move(*spawned);

@@ -7,10 +7,12 @@
 //   auto stream = net.open("line\n");
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "korvo_agent/uhp_bridge.h"
 #include "korvo_p2p/transport.h"
 #include "testing/temp_dir.h"
 
@@ -29,9 +31,10 @@ class GatewayLink;
 namespace korvo_agent::p2p::testing_support {
 
 // The device, enrolled at `device_level`, and the agent on an in-process network, the agent
-// serving Uhp.
+// serving Uhp with `silence` as its bridges' limit on a silent gateway.
 struct BridgeNet {
-  explicit BridgeNet(std::string_view device_level = "control");
+  explicit BridgeNet(std::string_view device_level = "control",
+                     std::chrono::milliseconds silence = kSilentGatewayLimit);
   BridgeNet(const BridgeNet&) = delete;
   BridgeNet& operator=(const BridgeNet&) = delete;
   ~BridgeNet();

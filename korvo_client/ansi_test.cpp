@@ -17,7 +17,7 @@ void PrintTo(const StyledRun& r, std::ostream* os) {
         c);
   };
   const TextStyle& s = r.style;
-  *os << fmt::format("{{{} fg={} bg={}{}{}{}{}}}", testing::PrintToString(r.text), color(s.fg),
+  *os << fmt::format("{{{} fg={} bg={}{}{}{}{}}}", ::testing::PrintToString(r.text), color(s.fg),
                      color(s.bg), s.bold ? " bold" : "", s.italic ? " italic" : "",
                      s.underline ? " underline" : "", s.reverse ? " reverse" : "");
 }
@@ -89,7 +89,7 @@ TEST(AnsiParse, GivesExactlyTheLineCount) {
       {"a\n\nb", 3, {{run("a")}, {}, {run("b")}}},
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(parse(c.text, c.count), c.lines);
   }
 }
@@ -133,7 +133,7 @@ TEST(AnsiParse, AppliesSgrAndDropsOtherSequences) {
       {"\x1b[2;5;9mx", {run("x")}},  // dim, blink, strike-through change nothing
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
     const auto lines = parse(c.text, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], c.line);

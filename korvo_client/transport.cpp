@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -18,6 +20,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -27,6 +30,7 @@
 #include <vector>
 
 #include "korvo_client/discovery.h"
+#include "korvo_client/internal/spawn_tied.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/thread_name.h"
@@ -390,18 +394,21 @@ ExecImage exec_image(const Command& command) {
 
 namespace {
 
-std::expected<pid_t, IoError> spawn(ExecImage image, std::array<int, 3> stdio, bool own_group) {
-  const std::string& program = image.program;
-  std::vector<std::string>& argv = image.argv;
-  std::vector<std::string>& env = image.environment;
-  const bool nul =
-      has_nul(program) || std::ranges::any_of(argv, has_nul) || std::ranges::any_of(env, has_nul);
+// What every way of starting a child checks first: no NUL byte in the image, which exec would
+// cut the words at.
+std::expected<void, IoError> check_image(const ExecImage& image) {
+  const bool nul = has_nul(image.program) || std::ranges::any_of(image.argv, has_nul) ||
+                   std::ranges::any_of(image.environment, has_nul);
   if (nul)
     return std::unexpected(
         IoError::custom(IoError::Kind::Other, "nul byte found in provided data"));
+  return {};
+}
 
-  // A descriptor below 3 would be overwritten by an earlier dup2 before it is copied itself; it
-  // happens only when this process runs with its own stdin, stdout or stderr closed.
+// Copies of the descriptors in `stdio` below 3, put in their place: such a descriptor would be
+// overwritten by an earlier dup2 before it is copied itself. It happens only when this process
+// runs with its own stdin, stdout or stderr closed, or hands a child its own stderr.
+std::expected<std::vector<UniqueFd>, IoError> lift_low_descriptors(std::array<int, 3>& stdio) {
   std::vector<UniqueFd> lifted;
   for (int& fd : stdio) {
     if (fd >= 0 && fd < 3) {
@@ -410,6 +417,16 @@ std::expected<pid_t, IoError> spawn(ExecImage image, std::array<int, 3> stdio, b
       fd = lifted.back().get();
     }
   }
+  return lifted;
+}
+
+std::expected<pid_t, IoError> spawn(ExecImage image, std::array<int, 3> stdio, bool own_group) {
+  const std::string& program = image.program;
+  std::vector<std::string>& argv = image.argv;
+  std::vector<std::string>& env = image.environment;
+  if (auto checked = check_image(image); !checked) return std::unexpected(checked.error());
+  auto lifted = lift_low_descriptors(stdio);
+  if (!lifted) return std::unexpected(lifted.error());
 
   posix_spawn_file_actions_t actions;
   if (int rc = ::posix_spawn_file_actions_init(&actions); rc != 0) {
@@ -464,7 +481,73 @@ std::expected<pid_t, IoError> spawn(ExecImage image, std::array<int, 3> stdio, b
   return pid;
 }
 
+// The file exec runs for `program`: itself when it names a path, else the first executable of
+// that name on this process's PATH (as posix_spawnp looks), else `program` unchanged, for exec
+// to fail on.
+std::string program_on_path(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/bin:/usr/bin";
+  for (;;) {
+    const std::size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    const std::string candidate =
+        (dir.empty() ? std::string(".") : std::string(dir)) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return program;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
 }  // namespace
+
+std::expected<pid_t, IoError> spawn_tied_to_caller(ExecImage image, std::array<int, 3> stdio) {
+  if (auto checked = check_image(image); !checked) return std::unexpected(checked.error());
+  auto lifted = lift_low_descriptors(stdio);
+  if (!lifted) return std::unexpected(lifted.error());
+  const std::string program = program_on_path(image.program);
+  std::vector<char*> argv_c = c_strings(image.argv);
+  std::vector<char*> env_c = c_strings(image.environment);
+  // The child reports a failed exec through this pipe; a successful one closes it.
+  auto report = make_pipe();
+  if (!report) return std::unexpected(report.error());
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0) return std::unexpected(IoError::last_os_error());
+  if (pid == 0) {
+    // The child of a process with threads: only async-signal-safe calls until exec.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The death signal is asked for only now: a parent that ended before that left it unsent.
+    if (::getppid() != parent) ::_exit(127);
+    for (int target = 0; target < 3; ++target) {
+      if (::dup2(stdio[target], target) < 0) ::_exit(127);
+    }
+    // As posix_spawn's closefrom: nothing this process inherited beyond the three reaches the
+    // child. Marked rather than closed, so that the report pipe still tells of a failed exec.
+    ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+    // The child starts as from a shell (see spawn above).
+    ::signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(program.c_str(), argv_c.data(), env_c.data());
+    const int failure = errno;
+    (void)!::write(report->second.get(), &failure, sizeof failure);
+    ::_exit(127);
+  }
+  report->second = UniqueFd();
+  int failure = 0;
+  ssize_t n;
+  do {
+    n = ::read(report->first.get(), &failure, sizeof failure);
+  } while (n < 0 && errno == EINTR);
+  if (n == static_cast<ssize_t>(sizeof failure)) {
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return std::unexpected(IoError::from_errno(failure));
+  }
+  return pid;
+}
 
 std::expected<pid_t, IoError> spawn_process(ExecImage image, std::array<int, 3> stdio) {
   return spawn(std::move(image), stdio, false);

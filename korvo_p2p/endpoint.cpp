@@ -31,15 +31,20 @@ namespace internal {
 EndpointCore::EndpointCore(EndpointConfig config)
     : config_(std::move(config)), key_(config_.key.clone()), strand_(asio::make_strand(io_)) {
   settings_.max_incoming_bidi_streams = config_.serve.max_incoming_bidi_streams;
+  settings_.idle_timeout = config_.idle_timeout;
 }
 
 EndpointCore::~EndpointCore() { close(); }
 
 void EndpointCore::close() {
   std::call_once(close_once_, [this] {
+    // Admitted connections nobody accepted hold the endpoint through their links, as it holds
+    // them: they go with it, or the two would keep each other alive.
+    std::deque<std::shared_ptr<Connection>> unaccepted;
     {
       std::scoped_lock lock(mu_);
       closed_ = true;
+      unaccepted.swap(accepted_);
     }
     cv_.notify_all();
     bool on_own_thread = false;
@@ -95,6 +100,8 @@ void EndpointCore::close() {
       io_.restart();
       io_.poll();
     }
+    // Closed with the rest above; their handles may post their own close, which finds nothing.
+    unaccepted.clear();
   });
 }
 

@@ -6,6 +6,7 @@
 //   auto conn = (*ep)->connect(peer_addr, "x/1", deadline);
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -46,6 +47,9 @@ struct EndpointConfig {
   // The name of the endpoint's network threads.
   std::string thread_name = "korvo-p2p";
   std::size_t threads = 1;
+  // A connection whose peer sends nothing for this long ends. While a stream of it is held,
+  // keep-alives go out, so that a quiet stream lasts as long as both ends are there.
+  std::chrono::milliseconds idle_timeout{30'000};
 };
 
 class Endpoint final : public StreamEndpoint {

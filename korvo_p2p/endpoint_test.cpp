@@ -1,5 +1,6 @@
 // Tests of the QUIC endpoint beyond the shared transport contract (quic_contract_test.cpp): the
-// exact texts of its failures, its address and ticket, and the wait for a home relay.
+// exact texts of its failures, its address and ticket, the keep-alive of a held stream, and the
+// wait for a home relay.
 #include "korvo_p2p/endpoint.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <asio/ip/tcp.hpp>
 #include <chrono>
 #include <future>
+#include <optional>
+#include <thread>
 
 #include "korvo_p2p/p2p_test_support.h"
 #include "korvo_p2p/ticket.h"
@@ -91,6 +94,19 @@ TEST(Endpoint, AConnectionBeyondTheAcceptQueueIsRefusedWithTheTransportsReason) 
   EXPECT_EQ((*taken)->remote_id(), late_client->id());
 }
 
+TEST(Endpoint, ConnectionsNobodyAcceptedCloseWithTheirEndpointAndLetItGo) {
+  auto server = bind_or_fail(loopback({std::string(kAlpn)}));
+  auto client = bind_or_fail(loopback());
+  ASSERT_TRUE(server && client);
+  auto waiting = client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(waiting.has_value()) << waiting.error().message();
+  // The queued connection held the endpoint as the endpoint held it; under the sanitizer builds
+  // a cycle left by the close would be reported as leaked at exit.
+  server->close();
+  server.reset();
+  EXPECT_TRUE(close_seen(waiting).has_value());
+}
+
 TEST(Endpoint, AddressAndTicketNameTheBoundSocket) {
   auto ep = bind_or_fail(loopback());
   ASSERT_TRUE(ep);
@@ -146,6 +162,49 @@ TEST(Endpoint, DialWithNowhereToSendIsRefusedAtOnce) {
   auto conn = client->connect(nowhere, kAlpn, in(kGenerous));
   ASSERT_FALSE(conn.has_value());
   EXPECT_EQ(conn.error().message(), "the address has neither a relay nor a direct address");
+}
+
+// The connection's close reason once it has one, or none after `within`.
+std::optional<CloseReason> close_within(Connection& conn, Clock::duration within) {
+  const auto deadline = Clock::now() + within;
+  while (!conn.close_reason() && Clock::now() < deadline) std::this_thread::sleep_for(5ms);
+  return conn.close_reason();
+}
+
+TEST(Endpoint, AHeldQuietStreamOutlivesTheIdleTimeoutAndAConnectionWithoutStreamsDoesNot) {
+  constexpr auto kIdle = 300ms;
+  EndpointConfig server_config = loopback({std::string(kAlpn)});
+  server_config.idle_timeout = kIdle;
+  EndpointConfig client_config = loopback();
+  client_config.idle_timeout = kIdle;
+  auto server = bind_or_fail(std::move(server_config));
+  auto client = bind_or_fail(std::move(client_config));
+  ASSERT_TRUE(server && client);
+
+  auto held = client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(held.has_value()) << held.error().message();
+  auto served = server->accept(in(kGenerous));
+  ASSERT_TRUE(served.has_value()) << served.error().message();
+  auto stream = (*held)->open_bi(in(kGenerous));
+  ASSERT_TRUE(stream.has_value()) << stream.error().message();
+  ASSERT_TRUE(stream->send->write_all(bytes("a"), in(kGenerous)));
+  auto peer = (*served)->accept_bi(in(kGenerous));
+  ASSERT_TRUE(peer.has_value()) << peer.error().message();
+  std::uint8_t byte = 0;
+  ASSERT_EQ(peer->recv->read_some({&byte, 1}, in(kGenerous)), 1u);
+
+  // Nothing is written for four idle timeouts: the stream is held, so the connection stays.
+  EXPECT_EQ(close_within(**held, 4 * kIdle), std::nullopt);
+  ASSERT_TRUE(stream->send->write_all(bytes("b"), in(kGenerous)));
+  ASSERT_EQ(peer->recv->read_some({&byte, 1}, in(kGenerous)), 1u);
+  EXPECT_EQ(byte, 'b');
+
+  // A connection that carries no stream still ends once it has been idle that long.
+  auto bare = client->connect(server->addr(), kAlpn, in(kGenerous));
+  ASSERT_TRUE(bare.has_value()) << bare.error().message();
+  const auto ended = close_within(**bare, kGenerous);
+  ASSERT_TRUE(ended.has_value());
+  EXPECT_EQ(ended->origin, CloseReason::Origin::TimedOut);
 }
 
 TEST(Endpoint, HomeRelayWaitWithoutRelaysReturnsAtOnceAndAnUnreachableOneTimesOut) {

@@ -2,7 +2,8 @@
 // a relay (the relay server in this process), as one stream or as 16 streams of 4 MiB at once.
 // Reports bytes per second: an iteration runs from opening the streams to the acknowledgement of
 // their last bytes. Through the relay it also reports the relay thread's CPU time per forwarded
-// megabyte and the frames it dropped at full queues.
+// megabyte and the frames it dropped at full queues. Then the cost of a short request: a dial
+// alone, a request on a connection dialled for it, and a request on a connection kept open.
 #include <benchmark/benchmark.h>
 
 #include <asio/ip/address_v4.hpp>
@@ -126,6 +127,72 @@ void BM_Stream64MiBThroughRelay(benchmark::State& state) { stream_64mib(state, t
 void BM_16Streams4MiBDirect(benchmark::State& state) { stream_64mib(state, false, 16); }
 void BM_16Streams4MiBThroughRelay(benchmark::State& state) { stream_64mib(state, true, 16); }
 
+// Answers each stream of each connection with what it read, until the endpoint closes.
+void echo_all(StreamEndpoint& server) {
+  std::vector<std::thread> connections;
+  while (auto conn = server.accept()) {
+    connections.emplace_back([conn = std::move(*conn)] {
+      while (auto bi = conn->accept_bi()) {
+        auto request = bi->recv->read_to_end(1 << 16);
+        if (request) (void)bi->send->write_all(*request);
+        (void)bi->send->finish();
+      }
+    });
+  }
+  for (auto& c : connections) c.join();
+}
+
+// One request line and its echo on a new stream of `conn`.
+bool request(Connection& conn) {
+  static const std::vector<std::uint8_t> kLine(64, 'x');
+  auto bi = conn.open_bi();
+  if (!bi || !bi->send->write_all(kLine) || !bi->send->finish()) return false;
+  auto reply = bi->recv->read_to_end(1 << 16);
+  return reply && reply->size() == kLine.size();
+}
+
+enum class Round { Dial, FirstRequest, RequestOnOpenConnection };
+
+void short_request(benchmark::State& state, Round round) {
+  auto server = Endpoint::bind(config(std::nullopt, {std::string(kAlpn)}));
+  auto client = Endpoint::bind(config(std::nullopt, {}));
+  if (!server || !client) return state.SkipWithError("bind failed");
+  std::thread echo([&] { echo_all(**server); });
+  std::shared_ptr<Connection> kept;
+  for (auto _ : state) {
+    std::shared_ptr<Connection> conn = kept;
+    if (!conn) {
+      auto dialled = (*client)->connect((*server)->addr(), kAlpn);
+      if (!dialled) {
+        state.SkipWithError(dialled.error().message().c_str());
+        break;
+      }
+      conn = *dialled;
+    }
+    if (round != Round::Dial && !request(*conn)) {
+      state.SkipWithError("request failed");
+      break;
+    }
+    if (round == Round::RequestOnOpenConnection) {
+      kept = conn;
+    } else {
+      conn->close(0, "done");
+    }
+  }
+  if (kept) kept->close(0, "done");
+  (*server)->close();
+  (*client)->close();
+  echo.join();
+}
+
+void BM_DialDirect(benchmark::State& state) { short_request(state, Round::Dial); }
+void BM_FirstRequestOnAFreshConnection(benchmark::State& state) {
+  short_request(state, Round::FirstRequest);
+}
+void BM_RequestOnAnOpenConnection(benchmark::State& state) {
+  short_request(state, Round::RequestOnOpenConnection);
+}
+
 // Two seconds a case, for steady figures.
 const double kStreamTime = korvo_testing::bench_min_time(2.0);
 BENCHMARK(BM_Stream64MiBDirect)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kStreamTime);
@@ -139,6 +206,15 @@ BENCHMARK(BM_16Streams4MiBDirect)
     ->MinTime(kStreamTime);
 BENCHMARK(BM_16Streams4MiBThroughRelay)
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(kStreamTime);
+BENCHMARK(BM_DialDirect)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(kStreamTime);
+BENCHMARK(BM_FirstRequestOnAFreshConnection)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->MinTime(kStreamTime);
+BENCHMARK(BM_RequestOnAnOpenConnection)
+    ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
     ->MinTime(kStreamTime);
 

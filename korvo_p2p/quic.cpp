@@ -346,8 +346,12 @@ void fill_settings(ngtcp2_settings& s, ngtcp2_transport_params& p, const QuicSet
 
 }  // namespace
 
-QuicConnection::QuicConnection(QuicEvents& events, bool server)
-    : events_(events), server_(server), train_(kRunPackets * kMaxPacket) {}
+QuicConnection::QuicConnection(QuicEvents& events, bool server,
+                               std::chrono::milliseconds idle_timeout)
+    : events_(events),
+      server_(server),
+      idle_timeout_(idle_timeout),
+      train_(kRunPackets * kMaxPacket) {}
 
 QuicConnection::~QuicConnection() {
   if (conn_ != nullptr) ngtcp2_conn_del(conn_);
@@ -356,7 +360,7 @@ QuicConnection::~QuicConnection() {
 std::expected<std::unique_ptr<QuicConnection>, Error> QuicConnection::client(
     std::shared_ptr<internal::TlsCredentials> creds, const EndpointId& expected,
     std::string_view alpn, QuicEvents& events, const QuicSettings& settings) {
-  std::unique_ptr<QuicConnection> q(new QuicConnection(events, false));
+  std::unique_ptr<QuicConnection> q(new QuicConnection(events, false, settings.idle_timeout));
   auto tls = internal::TlsSession::client(std::move(creds), expected, alpn);
   if (!tls) return std::unexpected(tls.error());
   q->tls_ = std::move(*tls);
@@ -385,7 +389,7 @@ std::expected<std::unique_ptr<QuicConnection>, Error> QuicConnection::server(
   if (ngtcp2_accept(&hd, first.data(), first.size()) != 0) {
     return std::unexpected(Error::invalid("not a QUIC Initial packet"));
   }
-  std::unique_ptr<QuicConnection> q(new QuicConnection(events, true));
+  std::unique_ptr<QuicConnection> q(new QuicConnection(events, true, settings.idle_timeout));
   auto tls = internal::TlsSession::server(std::move(creds), alpns);
   if (!tls) return std::unexpected(tls.error());
   q->tls_ = std::move(*tls);
@@ -595,7 +599,11 @@ bool QuicConnection::write(const PacketSink& sink, std::size_t max_packets) {
     if (size < segment) flush();  // a shorter packet ends its run
   }
   flush();
-  ngtcp2_conn_update_pkt_tx_time(conn_, ts);
+  // Pacing spaces packets by the RTT, and before the first sample ngtcp2 takes RFC 9002's 333 ms
+  // guess: the client's Initial alone then holds its last handshake flight (and the first
+  // request with it) back by some 25 ms on any path. The handshake's few packets go unpaced; the
+  // bytes count towards the first spacing that has a measured RTT.
+  if (has_rtt_sample()) ngtcp2_conn_update_pkt_tx_time(conn_, ts);
   bool reset_now = false;
   for (auto& [sid, sb] : sends_) {
     if (sb.reset_after_first && sb.sent > 0 && !sb.shut) {
@@ -617,6 +625,16 @@ void QuicConnection::handle_expiry() {
   if (close_reason_) return;
   int rc = ngtcp2_conn_handle_expiry(conn_, quic_now());
   if (rc != 0) fail(rc, nullptr);
+}
+
+void QuicConnection::keep_alive(bool on) {
+  if (close_reason_ || on == keep_alive_ || !handshake_done()) return;
+  keep_alive_ = on;
+  auto idle = static_cast<ngtcp2_duration>(idle_timeout_.count()) * NGTCP2_MILLISECONDS;
+  const ngtcp2_transport_params* remote = ngtcp2_conn_get_remote_transport_params(conn_);
+  if (remote != nullptr && remote->max_idle_timeout > 0) idle = std::min(idle, remote->max_idle_timeout);
+  // A third leaves room for one lost PING before the timeout; 0 turns keep-alives off.
+  ngtcp2_conn_set_keep_alive_timeout(conn_, on ? idle / 3 : 0);
 }
 
 std::optional<std::int64_t> QuicConnection::open_bidi() {
@@ -686,6 +704,15 @@ void QuicConnection::refuse(std::string_view reason, const PacketSink& sink) {
   close_reason_ =
       CloseReason{CloseReason::Origin::Local, NGTCP2_CONNECTION_REFUSED, std::string(reason)};
   if (!close_packet_.empty()) sink(close_packet_, close_packet_.size());
+}
+
+bool QuicConnection::has_rtt_sample() {
+  if (!rtt_sampled_) {
+    ngtcp2_conn_stat stat;
+    ngtcp2_conn_get_conn_stat(conn_, &stat);
+    rtt_sampled_ = stat.first_rtt_sample_ts != UINT64_MAX;
+  }
+  return rtt_sampled_;
 }
 
 bool QuicConnection::handshake_done() const {

@@ -58,6 +58,8 @@ struct QuicSettings {
   std::uint32_t max_incoming_bidi_streams = 100;
   std::uint64_t stream_window = 4 << 20;       // initial receive credit per stream
   std::uint64_t connection_window = 16 << 20;  // initial receive credit per connection
+  // A connection whose peer sends nothing for this long ends. While its owner keeps it alive
+  // (QuicConnection::keep_alive), a peer that still answers never meets it.
   std::chrono::milliseconds idle_timeout{30'000};
   std::chrono::milliseconds handshake_timeout{10'000};
 };
@@ -122,6 +124,11 @@ class QuicConnection {
   std::optional<QuicTime> expiry() const;
   void handle_expiry();
 
+  // While on (and the handshake is done), a PING goes out whenever the peer has sent nothing for
+  // a third of the idle timeout that applies (ours or the peer's, the shorter), so that only a
+  // peer that stopped answering lets the connection idle out.
+  void keep_alive(bool on);
+
   // Opens a bidirectional stream; none while the peer's stream limit is reached.
   std::optional<std::int64_t> open_bidi();
   // Queues bytes on a stream; they are sent by `write` and freed once acknowledged.
@@ -176,14 +183,19 @@ class QuicConnection {
     std::optional<std::uint64_t> reset_after_first;
   };
 
-  QuicConnection(QuicEvents& events, bool server);
+  QuicConnection(QuicEvents& events, bool server, std::chrono::milliseconds idle_timeout);
   struct Callbacks;
   friend struct Callbacks;
   void fail(int liberr, const PacketSink* sink);
+  // Whether a packet of this connection has been acknowledged yet, which measures the RTT.
+  bool has_rtt_sample();
   void read_peer_close();
 
   QuicEvents& events_;
   bool server_;
+  std::chrono::milliseconds idle_timeout_;
+  bool keep_alive_ = false;
+  bool rtt_sampled_ = false;  // has_rtt_sample() once it was true
   ngtcp2_conn* conn_ = nullptr;
   std::unique_ptr<internal::TlsSession> tls_;
   std::map<std::int64_t, SendBuffer> sends_;

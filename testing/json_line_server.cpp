@@ -108,14 +108,13 @@ JsonLineServer::~JsonLineServer() {
   ::shutdown(listener_, SHUT_RDWR);
   acceptor_.join();
   ::close(listener_);
-  std::vector<std::thread> workers;
   {
     std::scoped_lock lock(mu_);
     for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
-    workers.swap(workers_);
   }
-  for (auto& t : workers) t.join();
   if (!path_.empty()) std::filesystem::remove(path_);
+  // workers_ waits for the connections still being answered as it goes, before the members
+  // they use.
 }
 
 std::vector<std::string> JsonLineServer::lines() const {
@@ -131,9 +130,15 @@ void JsonLineServer::serve() {
     if (fd < 0) continue;
     // Kept from the accept on, so that closing the server ends a connection whose request has
     // not come yet: its worker waits for that request first.
-    std::scoped_lock lock(mu_);
-    open_fds_.push_back(fd);
-    workers_.emplace_back([this, fd] { answer(fd); });
+    {
+      std::scoped_lock lock(mu_);
+      open_fds_.push_back(fd);
+    }
+    if (!workers_.start([this, fd] { answer(fd); })) {
+      std::scoped_lock lock(mu_);
+      std::erase(open_fds_, fd);
+      ::close(fd);
+    }
   }
 }
 

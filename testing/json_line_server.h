@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "korvo_client/json.h"
+#include "korvo_client/thread_group.h"
 
 namespace korvo_testing {
 
@@ -107,8 +108,10 @@ class JsonLineServer {
   std::atomic<bool> stopping_ = false;
   mutable std::mutex mu_;
   std::vector<std::string> lines_;    // guarded by mu_
-  std::vector<int> open_fds_;         // guarded by mu_: connections kept open
-  std::vector<std::thread> workers_;  // guarded by mu_
+  std::vector<int> open_fds_;  // guarded by mu_: connections kept open
+  // One per connection, gone when its connection is: a fuzzer's long run holds only the open
+  // ones. After every member the answers use, so that it waits for them before those go.
+  korvo_client::ThreadGroup workers_;
   std::thread acceptor_;
 };
 

@@ -5,16 +5,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <atomic>
 #include <span>
-#include <system_error>
-#include <thread>
 
 #include "korvo_agent/auth_state.h"
 #include "korvo_agent/hub/handover.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"
+#include "korvo_client/thread_group.h"
 #include "korvo_protocol/utf8.h"
 
 namespace korvo_agent::hub {
@@ -23,51 +21,6 @@ namespace {
 // A request nests no deeper than a daemon reply may: a device's value is copied and written
 // out again, and both recurse once per level.
 constexpr std::size_t kRequestDepthLimit = 128;
-
-// The stream threads of one connection. Ended ones are joined as new ones start, the rest when
-// the connection is done.
-class StreamThreads {
- public:
-  StreamThreads() = default;
-  StreamThreads(const StreamThreads&) = delete;
-  StreamThreads& operator=(const StreamThreads&) = delete;
-  ~StreamThreads() {
-    for (auto& t : threads_) t.thread.join();
-  }
-
-  // false when no thread could be started.
-  template <class Body>
-  bool start(Body body) {
-    reap();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    try {
-      threads_.push_back({std::thread([done, body = std::move(body)]() mutable {
-                            body();
-                            done->store(true, std::memory_order_release);
-                          }),
-                          done});
-    } catch (const std::system_error&) {
-      return false;
-    }
-    return true;
-  }
-
- private:
-  struct Running {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
-  };
-
-  void reap() {
-    std::erase_if(threads_, [](Running& t) {
-      if (!t.done->load(std::memory_order_acquire)) return false;
-      t.thread.join();
-      return true;
-    });
-  }
-
-  std::vector<Running> threads_;
-};
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -127,7 +80,9 @@ std::optional<std::string> method_of(const Json& request) {
 
 void Hub::serve_connection(korvo_p2p::Connection& connection) const {
   const std::string device = connection.remote_id().to_string();
-  StreamThreads streams;
+  // Every stream's thread is gone the moment its stream is served; the connection's end waits
+  // for the ones still running.
+  korvo_client::ThreadGroup streams;
   while (auto stream = connection.accept_bi()) {
     const auto level = auth_->level_of(device);
     if (!level) {

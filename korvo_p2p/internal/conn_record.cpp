@@ -64,6 +64,7 @@ void ConnRecord::settle() {
     quic_->consumed(-1, std::exchange(late_credit_, 0));
   }
   serve_opens();
+  if (established_) quic_->keep_alive(holds_streams_);
   // A relay link takes only so many datagrams before it would drop some: a full one holds
   // the connection back until the link has room again, like a full socket buffer would.
   const std::size_t budget = std::min(kPacketsPerTurn, core_->paths().room(route_));
@@ -219,6 +220,7 @@ void ConnRecord::serve_opens() {
       } else {
         req->id = *id;
       }
+      holds_streams_ = !shared_->streams.empty();
     }
     shared_->cv.notify_all();
     opens_.pop_front();
@@ -243,6 +245,7 @@ void ConnRecord::check(std::int64_t id) {
         // Keep it while its bytes are in flight; the close event comes back here.
       } else {
         shared_->streams.erase(it);
+        holds_streams_ = !shared_->streams.empty();
       }
     }
   }
@@ -291,6 +294,7 @@ void ConnRecord::on_stream_opened(std::int64_t id) {
     shared_->streams[id] = std::move(st);
     shared_->incoming.push_back(id);
   }
+  holds_streams_ = true;
   wake_pending_ = true;
 }
 

@@ -56,6 +56,10 @@ class ConnRecord final : public QuicEvents, public std::enable_shared_from_this<
   std::vector<std::int64_t> checks_;
   std::uint64_t late_credit_ = 0;  // bytes that arrived for stopped streams
   bool wake_pending_ = false;      // the connection's shared state changed in this turn
+  // Some stream of it is held by a caller or still has bytes in flight: the connection is kept
+  // alive meanwhile, so that a stream held open and quiet (a terminal nobody types in) is not
+  // cut by the idle timeout while both ends are there.
+  bool holds_streams_ = false;
   std::vector<std::shared_ptr<StreamState>> woken_;  // streams that changed in this turn
 
   PacketSink sink();
