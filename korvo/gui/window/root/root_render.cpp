@@ -131,7 +131,8 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   const float right_width = missing ? 0.0f : finite_or_zero(v.layout_motion.occupied_width(now));
   const float main_width = finite_or_zero(content_width - left_width - right_width);
   const float main_height = finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
-  const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width};
+  const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width,
+                          main_height};
   root.child(div()
                  .id("korvo-main")
                  .flex_1()
