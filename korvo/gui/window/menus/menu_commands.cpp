@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/viewport.h"
 #include "korvo/gui/files/files_tab_view.h"
 #include "korvo/gui/github_repos.h"
