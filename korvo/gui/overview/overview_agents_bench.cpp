@@ -40,7 +40,7 @@ std::vector<korvo_client::control::AgentInfo> agents_of(const std::string& machi
   return out;
 }
 
-void fill(KorvoView& v) {
+void fill_agents(KorvoView& v) {
   v.lists.agents = agents_of("local");
   for (const char* id : {"m1", "m2"}) {
     korvo_client::machines::MachineInfo m;
@@ -63,7 +63,7 @@ void fill(KorvoView& v) {
 void BM_OverviewAgentEntries(benchmark::State& state) {
   testing::ShellFixture f;
   auto view = f.open_window();
-  fill(*view);
+  fill_agents(*view);
   for (auto _ : state) {
     auto entries = overview::overview_agent_entries(*view);
     benchmark::DoNotOptimize(entries.data());
@@ -74,7 +74,7 @@ BENCHMARK(BM_OverviewAgentEntries)->Unit(benchmark::kMicrosecond);
 void BM_OverviewAgentSectionsFrame(benchmark::State& state) {
   testing::ShellFixture f;
   auto view = f.open_window();
-  fill(*view);
+  fill_agents(*view);
   korvo_ui::TestWindow t(f.ui(), QSizeF(900, 1600));
   t.set_root_render([&](korvo_ui::Window& window) {
     korvo_ui::Element column = korvo_ui::div().flex().flex_col().w_full();
