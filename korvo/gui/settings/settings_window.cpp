@@ -104,8 +104,9 @@ bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t seconds = std::max<std::int64_t>(
       0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
-  if (seconds == v.seconds_clock) return false;
-  v.seconds_clock = seconds;
+  std::int64_t& shown = v.pages.get<SettingsWindow>().seconds_clock;
+  if (seconds == shown) return false;
+  shown = seconds;
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/entries.h"
 #include "korvo_client/surface.h"
@@ -65,8 +66,8 @@ void on(KorvoView& v, Context& cx, const WorkspaceTarget& w, MenuPick pick) {
     case MenuCommand::NewWorktree:
       return begin_new_worktree(v, cx, NewWorktree{w.endpoint, w.index});
     case MenuCommand::DeleteWorktree: {
-      auto it = v.worktree_status.find(WorktreeKey{w.endpoint, w.workspace_id});
-      if (it == v.worktree_status.end() || !it->second) {
+      auto it = v.core.worktree_status.find(WorktreeKey{w.endpoint, w.workspace_id});
+      if (it == v.core.worktree_status.end() || !it->second) {
         return show_info(v, cx, "worktree status is still being checked");
       }
       return open_dialog(v, cx, DeleteWorktree{*it->second, w.endpoint, w.workspace_id, w.name, std::nullopt, false},

@@ -13,6 +13,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui::palette::session_switcher {
@@ -62,7 +63,7 @@ Element render(KorvoView& v, korvo_ui::Window&) {
   panel.child(new_session_row(v));
 
   const float reveal = std::clamp(v.sidebar_progress, 0.0f, 1.0f);
-  const float sidebar_width = v.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
+  const float sidebar_width = v.core.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
   const float left = menu_left(reveal, sidebar_width, pinned_count(v) > 0);
   Element placed = style::animated_fade("korvo-session-menu-enter", std::move(panel))
                        .absolute()

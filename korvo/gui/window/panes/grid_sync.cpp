@@ -7,6 +7,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/connection.h"
 #include "korvo_ui/window.h"
 
@@ -67,7 +68,7 @@ void sync_grid_size(KorvoView& v, korvo_ui::Window& window) {
   const bool local = !v.endpoint;
   if (local) {
     if (v.resize_batch.started) v.resize_batch.session_size = size;
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
     // A stopped writer drops the resize; the next full-frame request sends the size again.
     if (v.connection) (void)v.connection->send(resize_message(size));
   }

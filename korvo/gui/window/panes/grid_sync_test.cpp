@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/testing/terminal_test_support.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -59,7 +60,7 @@ TEST(GridSync, ALocalWindowResizeSendsOneResizeAtOnce) {
 
   w.window.window().resize(QSizeF(1400, 900));
   w.window.draw();
-  EXPECT_TRUE(w.view->interrupt_predictions);
+  EXPECT_TRUE(w.view->core.interrupt_predictions);
   w.window.draw();
   ASSERT_TRUE(w.wait_for_log("Resize", before + 1));
   w.fixture.tick_for(w.view, 100ms);
@@ -84,8 +85,8 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   auto& clock = f.shell().clock;
   w.view->left_sidebar_open = false;
   w.view->sidebar_reveal_start = clock.now();
-  w.view->sidebar_reveal_from = 1;
-  w.view->sidebar_reveal_to = 0;
+  w.view->core.sidebar_reveal_from = 1;
+  w.view->core.sidebar_reveal_to = 0;
   // The window is resized while the spring runs too: still nothing until it rests.
   for (int i = 1; i <= 5; ++i) {
     clock.advance(50ms);
@@ -117,7 +118,7 @@ TEST(GridSync, AMachinesSizeIsLeftToTheBatch) {
   const std::size_t before = w.logged("Resize");
 
   w.view->endpoint = "box";
-  w.view->interrupt_predictions = false;
+  w.view->core.interrupt_predictions = false;
   w.view->resize_batch = ResizeBatch{};
   const WindowSize previous = w.view->window_size;
   w.window.window().resize(QSizeF(1400, 900));
@@ -126,7 +127,7 @@ TEST(GridSync, AMachinesSizeIsLeftToTheBatch) {
   EXPECT_TRUE(w.view->resize_batch.started);
   EXPECT_TRUE(w.view->resize_batch.session_takes_part);
   EXPECT_EQ(w.view->resize_batch.session_size, previous);
-  EXPECT_FALSE(w.view->interrupt_predictions);
+  EXPECT_FALSE(w.view->core.interrupt_predictions);
   QCoreApplication::processEvents();
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(w.logged("Resize"), before) << "the render sends nothing to a machine";

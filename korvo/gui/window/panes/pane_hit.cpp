@@ -17,6 +17,7 @@
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
 
@@ -109,7 +110,7 @@ std::string terminal_font_family(const settings::Settings& settings) {
 }
 
 float cell_size(KorvoView& view) {
-  if (view.cell_width_cache) return *view.cell_width_cache;
+  if (view.core.cell_width_cache) return *view.core.cell_width_cache;
   // Measured as the rows are drawn: the family resolved, the pixel size rounded, no kerning.
   QFont font(QString::fromStdString(terminal_font_family(view.settings)));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(view.settings.terminal_font_size))));
@@ -117,8 +118,8 @@ float cell_size(KorvoView& view) {
   font.setItalic(false);
   font.setKerning(false);
   const float width = static_cast<float>(QFontMetricsF(font).horizontalAdvance(QStringLiteral("M")));
-  view.cell_width_cache = width > 0 && std::isfinite(width) ? width : 1.0f;
-  return *view.cell_width_cache;
+  view.core.cell_width_cache = width > 0 && std::isfinite(width) ? width : 1.0f;
+  return *view.core.cell_width_cache;
 }
 
 void refresh_pane_frames(KorvoView& view) {
@@ -199,7 +200,7 @@ bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y
   }
   // The toolbar's chips lie over the grid; a press or release on one is the toolbar's own. Its
   // bounds are the last frame's (a lookup by id), asked only while the toolbar can show.
-  if (view.settings.pane_toolbar && view.pane_toolbar_level > 0) {
+  if (view.settings.pane_toolbar && view.core.pane_toolbar_level > 0) {
     if (const auto bar = window.bounds_of(kPaneToolbarId); bar && bar->contains(x, y)) return true;
   }
   if (view.left_sidebar_open) {

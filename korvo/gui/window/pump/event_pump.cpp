@@ -15,6 +15,7 @@
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 
@@ -35,8 +36,8 @@ bool watch_updater(KorvoView& v, korvo_ui::Context&) {
 // 2. Diagrams another window's render finished.
 bool watch_diagram_cache(KorvoView& v, korvo_ui::Context&) {
   const auto generation = v.shell.ports().stores->diagram_generation();
-  if (generation == v.diagram_generation) return false;
-  v.diagram_generation = generation;
+  if (generation == v.core.diagram_generation) return false;
+  v.core.diagram_generation = generation;
   return true;
 }
 
@@ -45,7 +46,7 @@ bool watch_machine_store(KorvoView& v, korvo_ui::Context&) {
   const auto revision = v.shell.ports().stores->machine_revision();
   if (revision == v.machine_revision) return false;
   v.machine_revision = revision;
-  v.machine_refresh_now = true;
+  v.core.machine_refresh_now = true;
   return true;
 }
 

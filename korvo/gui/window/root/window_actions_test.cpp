@@ -18,6 +18,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/connection.h"
 
 namespace korvo::gui {
@@ -57,7 +58,7 @@ TEST(WindowActions, SplitCyclesAWorkPagesSplitOrSplitsThePaneRight) {
   a.w.view->pages.get<tasks::TasksWindow>().open = true;
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::SideBySide);
-  EXPECT_TRUE(a.w.view->split_panes_focused);
+  EXPECT_TRUE(a.w.view->core.split_panes_focused);
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::None);
   a.w.view->pages.get<tasks::TasksWindow>().open = false;

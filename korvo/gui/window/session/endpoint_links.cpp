@@ -8,6 +8,7 @@
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -89,7 +90,7 @@ void EndpointLinks::publish_sidebars(KorvoView& v) {
   sidebar_revision_ = next;
   if (v.connection) {
     (void)v.connection->send(cm::ShellSidebars{*layout});
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   for (auto& [key, parked] : parked_) {
     if (parked.connection) (void)parked.connection->send(cm::ShellSidebars{*layout});

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/shell_sidebars.h"
 
@@ -203,7 +204,7 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
       }
     }
   }
-  if (found.machines_changed) v.machine_refresh_now = true;
+  if (found.machines_changed) v.core.machine_refresh_now = true;
   return found.changed;
 }
 

@@ -16,6 +16,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
@@ -97,8 +98,8 @@ void connect_enabled_machines(KorvoView& v, korvo_ui::Context& cx) {
 
 std::optional<Instant> machine_refresh_due(const KorvoView& v, Instant now) {
   if (v.machine_refresh_in_flight) return std::nullopt;
-  if (v.machine_refresh_now || !v.machine_refreshed_at) return now;
-  return *v.machine_refreshed_at + refresh_interval(v);
+  if (v.core.machine_refresh_now || !v.core.machine_refreshed_at) return now;
+  return *v.core.machine_refreshed_at + refresh_interval(v);
 }
 
 bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
@@ -111,8 +112,8 @@ bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
 
 void spawn_machines_refresh(KorvoView& v, korvo_ui::Context& cx) {
   if (v.machine_refresh_in_flight) return;
-  v.machine_refresh_now = false;
-  v.machine_refreshed_at = cx.app().now();
+  v.core.machine_refresh_now = false;
+  v.core.machine_refreshed_at = cx.app().now();
   auto job = [home = v.daemon_home, session = v.session_name, endpoint = endpoint_key(v.endpoint)] {
     auto message = jobs::machine_refresh(home, session);
     if (auto* list = std::get_if<jobs::MachineList>(&message)) list->endpoint = endpoint;
@@ -129,7 +130,7 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                    [&](jobs::MachineList& list) {
                      if (list.refreshed) v.machine_refresh_in_flight = false;
                      if (list.endpoint != endpoint_key(v.endpoint)) {
-                       if (list.refreshed) v.machine_refresh_now = true;
+                       if (list.refreshed) v.core.machine_refresh_now = true;
                        return;
                      }
                      if (!list.machines) return;

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/arrival.h"
 #include "korvo_client/environment.h"
 #include "korvo_client/overloaded.h"
@@ -139,7 +140,7 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
   const MachineInfo* machine = nullptr;
   if (key != kLocalEndpoint && (machine = find_machine(v.machines, key)) == nullptr) return false;
   if (!v.connecting_endpoints.insert(key).second) return false;
-  const auto [columns, rows] = v.terminal_size;
+  const auto [columns, rows] = v.core.terminal_size;
   // The job reads the environment it is given, never the process's (which may change under it).
   // Sent straight from the result, not through jobs::post: going through a moved copy trips
   // GCC 12's maybe-uninitialized check on the variant. The signal wakes the windows as post does.

@@ -9,13 +9,14 @@
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/session/session_attach_attempts.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
 
 void confirm_session_command(KorvoView& v, korvo_ui::Context& cx, const std::string& name,
                              bool deleted) {
-  if (!v.starting_sessions.insert(name).second) return;
+  if (!v.core.starting_sessions.insert(name).second) return;
   cx.notify();
   const bool current = name == v.session_name.value_or("default");
   if (deleted || !current) {
@@ -25,14 +26,14 @@ void confirm_session_command(KorvoView& v, korvo_ui::Context& cx, const std::str
   const auto other = std::ranges::find_if(
       v.session_infos, [&](const auto& s) { return s.running && s.name != name; });
   if (other == v.session_infos.end()) {
-    v.starting_sessions.erase(name);
+    v.core.starting_sessions.erase(name);
     v.toasts.push(ToastLevel::Info, std::nullopt,
                   fmt::format("{} is the only running session", name), cx.app().now());
     return;
   }
   const auto attempt = connect_session(v, cx, other->name);
   if (!attempt) {
-    v.starting_sessions.erase(name);
+    v.core.starting_sessions.erase(name);
     return;
   }
   v.attaches->stop = StopAfterAttach{name, *attempt, std::nullopt};
@@ -46,7 +47,7 @@ bool start_stop_after_attach(KorvoView& v, korvo_ui::Context& cx) {
   if (*ended.moved) {
     spawn_session_command(v, cx, ended.name, false);
   } else {
-    v.starting_sessions.erase(ended.name);
+    v.core.starting_sessions.erase(ended.name);
   }
   return true;
 }

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 #include "testing/scoped_env.h"
 
@@ -64,7 +65,7 @@ struct ServedWindow {
     }
     return "";
   }
-  bool busy(const std::string& name) { return view().starting_sessions.contains(name); }
+  bool busy(const std::string& name) { return view().core.starting_sessions.contains(name); }
   bool serving(const std::string& name) {
     return std::filesystem::exists(f.session_dir(name) / "fake-dasko.pid");
   }
@@ -113,7 +114,7 @@ TEST(SessionCommands, AMoveThatFailsOrLosesToANewerAttachStopsNothing) {
       s.w->view.update([](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, "c"); });
     }
     ASSERT_TRUE(s.f.tick_until(
-        s.w->view, [](const KorvoView& v) { return !v.starting_sessions.contains("a"); }));
+        s.w->view, [](const KorvoView& v) { return !v.core.starting_sessions.contains("a"); }));
     s.f.tick_for(s.w->view, 300ms);
     EXPECT_EQ(s.view().session_name, newer ? "c" : "a");
     EXPECT_TRUE(s.serving("a"));

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
@@ -64,7 +65,7 @@ void carry_out_requests(KorvoView& v, korvo_ui::Context& cx, Surface& s) {
       v.resize_batch.session_size = v.window_size;
       v.resize_batch.session_takes_part = false;
     }
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   if (s.notice) {
     v.toasts.push(ToastLevel::Info, notice_title(v), *std::move(s.notice), cx.app().now());
@@ -144,7 +145,7 @@ bool apply_session_events(KorvoView& v, korvo_ui::Context& cx,
                },
                event);
   }
-  if (machines_changed) v.machine_refresh_now = true;
+  if (machines_changed) v.core.machine_refresh_now = true;
   return changed;
 }
 
@@ -155,8 +156,8 @@ bool keep_predictions(KorvoView& v, korvo_ui::Context& cx) {
   const korvo_protocol::frame::FrameData* frame =
       v.screen && v.screen->frame ? &*v.screen->frame : nullptr;
   bool changed = false;
-  if (v.interrupt_predictions) {
-    v.interrupt_predictions = false;
+  if (v.core.interrupt_predictions) {
+    v.core.interrupt_predictions = false;
     changed = v.predictor.interrupt(frame, now);
   }
   if (frame != nullptr && v.predictor.observe(frame, now)) changed = true;
@@ -180,7 +181,7 @@ bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
   if (to_session) {
     if (v.connection) (void)v.connection->send(resize_message(size));
     batch.session_size = size;
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   if (to_links) {
     v.links->resize(size);

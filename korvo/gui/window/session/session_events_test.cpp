@@ -13,6 +13,7 @@
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/recording_notices_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui {
@@ -106,7 +107,7 @@ TEST(ResizeBatch, SendsOnlyWhatTheConnectionsLack) {
   f.shell().tick(view);
   EXPECT_FALSE(view->resize_batch.started) << "closed";
   EXPECT_EQ(view->resize_batch.links_size, start) << "the links keep the size they have";
-  EXPECT_FALSE(view->interrupt_predictions);
+  EXPECT_FALSE(view->core.interrupt_predictions);
 
   view->window_size = wide;
   view->resize_batch.note_change(start, clock.now(), true);
@@ -117,7 +118,7 @@ TEST(ResizeBatch, SendsOnlyWhatTheConnectionsLack) {
   f.shell().tick(view);
   EXPECT_EQ(view->resize_batch.links_size, wide);
   EXPECT_EQ(view->resize_batch.session_size, wide);
-  EXPECT_TRUE(view->interrupt_predictions) << "a resize interrupts the local echo";
+  EXPECT_TRUE(view->core.interrupt_predictions) << "a resize interrupts the local echo";
 }
 
 }  // namespace

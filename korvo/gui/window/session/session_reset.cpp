@@ -2,6 +2,7 @@
 
 #include "korvo/gui/window/panes/resize_batch.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/predict.h"
 
@@ -11,7 +12,7 @@ namespace control = korvo_client::control;
 
 void reset_predictions(KorvoView& v) {
   v.predictor = korvo_client::predict::Predictor();
-  v.interrupt_predictions = false;
+  v.core.interrupt_predictions = false;
 }
 
 std::optional<control::Endpoint> feed_endpoint(

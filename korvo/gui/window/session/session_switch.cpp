@@ -18,6 +18,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/shell_sidebars.h"
@@ -50,7 +51,7 @@ void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
 void request_session(KorvoView& v, const std::string& session) {
   if (!v.connection) return;
   send_focus_target(*v.connection, session);
-  v.interrupt_predictions = true;
+  v.core.interrupt_predictions = true;
 }
 
 void focus_pane_via_feed(KorvoView& v, korvo_ui::Context& cx, std::string_view pane) {
@@ -66,9 +67,9 @@ void focus_pane(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> 
     return;
   }
   if (v.pending_focus && v.pending_focus->endpoint != endpoint) settle_pending_focus(v);
-  ++v.focus_generation;
+  ++v.core.focus_generation;
   v.pending_focus = PendingFocus{endpoint,       std::move(session), std::move(pane),
-                                 cx.app().now(), v.focus_generation, false,
+                                 cx.app().now(), v.core.focus_generation, false,
                                  false};
   v.status_text = fmt::format("switching to {}…", endpoint_label(v.machines, endpoint));
 }
@@ -127,7 +128,7 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
   }
   v.status_text = fmt::format("connecting to {}…", machine->display_name());
   v.reconnects.machines.erase(name);
-  v.picked_machines.insert(name);
+  v.core.picked_machines.insert(name);
   (void)spawn_connect_attempt(v, cx, name);
   cx.notify();
 }
@@ -169,7 +170,7 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   reset_predictions(v);
   if (v.connection) bring_to_front(v, *v.connection);
   restart_agent_feed(v);
-  v.pane_zoomed = false;
+  v.core.pane_zoomed = false;
   v.selected_endpoint.reset();
   v.session_attached = true;
   v.status_text = v.connection ? v.connection->label() : std::string();
@@ -189,14 +190,14 @@ void toggle_left_sidebar(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   const float at_rest = v.left_sidebar_open ? 1.0f : 0.0f;
   const float current =
-      LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+      LayoutSpring{v.sidebar_reveal_start, v.core.sidebar_reveal_from, v.core.sidebar_reveal_to}.value(
           at_rest, now);
   if (!v.frozen_screen && v.screen) v.frozen_screen = FrozenScreen{*v.screen, now};
   v.left_sidebar_open = !v.left_sidebar_open;
   if (v.sidebar_layout) v.sidebar_layout->layout.left.visible = v.left_sidebar_open;
   v.links->publish_sidebars(v);
-  v.sidebar_reveal_from = current;
-  v.sidebar_reveal_to = v.left_sidebar_open ? 1.0f : 0.0f;
+  v.core.sidebar_reveal_from = current;
+  v.core.sidebar_reveal_to = v.left_sidebar_open ? 1.0f : 0.0f;
   // With animations off the new state shows at once.
   v.sidebar_reveal_start = cx.app().reduced_motion() ? std::nullopt : std::optional(now);
   cx.notify();

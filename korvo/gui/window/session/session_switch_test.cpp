@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -152,8 +153,8 @@ TEST(LeftSidebar, ASecondToggleReversesTheSpringFromItsValue) {
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_left_sidebar(v, cx); });
   const double t = 0.1 / 0.46;
   const double p = 1 - std::exp(-8 * t) * (std::cos(9 * t) + 0.8888889 * std::sin(9 * t));
-  EXPECT_NEAR(view->sidebar_reveal_from, 1 - p, 1e-4) << "from the first spring's value";
-  EXPECT_EQ(view->sidebar_reveal_to, 1);
+  EXPECT_NEAR(view->core.sidebar_reveal_from, 1 - p, 1e-4) << "from the first spring's value";
+  EXPECT_EQ(view->core.sidebar_reveal_to, 1);
   EXPECT_TRUE(view->left_sidebar_open);
   EXPECT_EQ(view->frozen_screen->taken_at, frozen_at) << "the first toggle's copy stays";
 }

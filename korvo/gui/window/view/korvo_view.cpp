@@ -24,6 +24,7 @@ menubar::WindowKey next_window_key() {
 KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const LaunchTarget& target,
                      korvo_ui::App& app)
     : records_(std::make_unique<ViewRecords>()),
+      core(records_->core),
       shell(shell_in),
       window(window_in),
       window_key(next_window_key()),
@@ -31,7 +32,6 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       shared_theme(shell_in.start().theme),
       window_slot(shell_in.start().window_slot),
       config_dir(shell_in.start().config_dir),
-      settings_changed_at(app.now()),
       daemon_theme(records_->daemon_theme),
       updater(records_->updater),
       desktop(records_->desktop),
@@ -88,6 +88,7 @@ KorvoView::KorvoView(AppShell& shell_in, korvo_ui::Window& window_in, const Laun
       updater_state(records_->updater_state),
       remote_access(records_->remote_access),
       chat_social(records_->chat_social) {
+  core.settings_changed_at = app.now();
   {
     const settings::Settings first = shell_in.start().settings.get();
     const RecordInputs inputs{app, first, style::default_theme(), splitters};

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/splitter_state.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_ui/window.h"
 
@@ -109,8 +110,8 @@ void KorvoView::record_window_geometry(korvo_ui::Window& w, Instant now) {
   if (settings.window == geometry) return;
   settings.window = geometry;
   push_settings();
-  settings_dirty = true;
-  settings_changed_at = now;
+  core.settings_dirty = true;
+  core.settings_changed_at = now;
 }
 
 void KorvoView::on_quit() {

@@ -5,6 +5,7 @@
 // header.
 #pragma once
 
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/gui/window/view/view_page_records.h"
 #include "korvo/gui/window/view/view_pane_records.h"
 #include "korvo/gui/window/view/view_session_records.h"
@@ -14,6 +15,8 @@ namespace korvo::gui {
 // In the order of korvo_view.h, which says what each one is. The record is made of parts, each
 // made and dropped out of line in a file of its own, so that no one file builds every member;
 // the parts keep the members' order, in which they are made and (reversed) dropped.
-struct ViewRecords final : ViewSessionRecords, ViewPaneRecords, ViewPageRecords {};
+struct ViewRecords final : ViewSessionRecords, ViewPaneRecords, ViewPageRecords {
+  ViewCore core;  // plain values: the order it is made and dropped in does not matter
+};
 
 }  // namespace korvo::gui
