@@ -104,7 +104,7 @@ void on(KorvoView& v, Context&, const StatusFilterTarget&, MenuPick pick) {
 void on(KorvoView& v, Context& cx, const AgentTarget& a, MenuPick pick) {
   switch (pick.command) {
     case MenuCommand::Close:
-      v.optimistic_workspace.reset();
+      v.core.optimistic_workspace.reset();
       start_pane_command(v, cx, endpoint_from_key(a.endpoint),
                          [pane = a.pane, name = a.name](jobs::ControlTarget t) {
                            return jobs::close_pane(std::move(t), pane, name);
@@ -184,7 +184,7 @@ void on(KorvoView& v, Context& cx, const TabTarget& t, MenuPick pick) {
   if (pick.command == MenuCommand::RenameTab) return begin_rename_tab(v, cx, it->index);
   if (pick.command != MenuCommand::CloseTab) return;
   // A tab the person just asked for counts as the active one until the daemon catches up.
-  const auto asked = pending_tab_focus(v.tab_strip, cx.app().now());
+  const auto asked = pending_tab_focus(v.core.tab_strip, cx.app().now());
   const bool active = asked ? *asked == it->index : it->active;
   const Tab tab = *it;
   close_listed_tab(v, cx, tab, active);

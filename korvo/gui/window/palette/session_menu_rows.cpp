@@ -69,8 +69,8 @@ void click_row(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent&,
     return;
   }
   close(v);
-  const auto session = std::ranges::find(v.session_infos, name, &SessionInfo::name);
-  if (session == v.session_infos.end()) return;
+  const auto session = std::ranges::find(v.core.session_infos, name, &SessionInfo::name);
+  if (session == v.core.session_infos.end()) return;
   if (session->running) {
     connect_session(v, cx, name);
   } else {

@@ -54,9 +54,9 @@ Element render(KorvoView& v, korvo_ui::Window&) {
                       .on_mouse_down(korvo_ui::MouseButton::Left,
                                      [](const korvo_ui::MouseDownEvent&,
                                         korvo_ui::EventContext& ecx) { ecx.stop_propagation(); });
-  for (const SessionInfo& s : v.session_infos) {
+  for (const SessionInfo& s : v.core.session_infos) {
     const bool other_running = std::ranges::any_of(
-        v.session_infos, [&](const SessionInfo& o) { return o.running && o.name != s.name; });
+        v.core.session_infos, [&](const SessionInfo& o) { return o.running && o.name != s.name; });
     panel.child(session_row(v, s, s.name == current, other_running));
     if (v.overlays.session_icon_menu == s.name) panel.child(icon_choices(v, s.name));
   }

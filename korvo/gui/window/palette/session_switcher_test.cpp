@@ -26,7 +26,7 @@ using testing::ShellFixture;
 // with its session menu open.
 struct MenuWindow {
   MenuWindow(std::vector<SessionInfo> sessions, std::optional<std::string> current) {
-    w.view->session_infos = std::move(sessions);
+    w.view->core.session_infos = std::move(sessions);
     w.view->session_name = std::move(current);
     w.view->overlays.session_menu_open = true;
     w.redraw();

@@ -65,7 +65,7 @@ TEST(GridSync, ALocalWindowResizeSendsOneResizeAtOnce) {
   ASSERT_TRUE(w.wait_for_log("Resize", before + 1));
   w.fixture.tick_for(w.view, 100ms);
   EXPECT_EQ(w.logged("Resize"), before + 1);
-  const WindowSize s = w.view->window_size;
+  const WindowSize s = w.view->core.window_size;
   EXPECT_EQ(w.logged(fmt::format("Resize columns={} rows={}", s.columns, s.rows)), 1u);
 }
 
@@ -80,7 +80,7 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   w.window.draw();
   w.fixture.tick_for(w.view, 100ms);
   const std::size_t before = w.logged("Resize");
-  const WindowSize open = w.view->window_size;
+  const WindowSize open = w.view->core.window_size;
 
   auto& clock = f.shell().clock;
   w.view->left_sidebar_open = false;
@@ -93,7 +93,7 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
     w.window.window().resize(QSizeF(1200 + 40 * i, 800 + 20 * i));
     w.window.draw();
   }
-  EXPECT_EQ(w.view->window_size, open) << "not while the spring runs";
+  EXPECT_EQ(w.view->core.window_size, open) << "not while the spring runs";
   clock.advance(500ms);
   f.shell().tick(w.view);  // the tick puts the spring to rest
   ASSERT_FALSE(w.view->sidebar_reveal_start);
@@ -102,7 +102,7 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   ASSERT_TRUE(w.wait_for_log("Resize", before + 1));
   w.fixture.tick_for(w.view, 100ms);
   EXPECT_EQ(w.logged("Resize"), before + 1);
-  const WindowSize s = w.view->window_size;
+  const WindowSize s = w.view->core.window_size;
   EXPECT_NE(s, open);
   EXPECT_EQ(w.logged(fmt::format("Resize columns={} rows={}", s.columns, s.rows)), 1u);
 }
@@ -119,14 +119,14 @@ TEST(GridSync, AMachinesSizeIsLeftToTheBatch) {
 
   w.view->endpoint = "box";
   w.view->core.interrupt_predictions = false;
-  w.view->resize_batch = ResizeBatch{};
-  const WindowSize previous = w.view->window_size;
+  w.view->core.resize_batch = ResizeBatch{};
+  const WindowSize previous = w.view->core.window_size;
   w.window.window().resize(QSizeF(1400, 900));
   w.window.draw();
-  EXPECT_NE(w.view->window_size, previous);
-  EXPECT_TRUE(w.view->resize_batch.started);
-  EXPECT_TRUE(w.view->resize_batch.session_takes_part);
-  EXPECT_EQ(w.view->resize_batch.session_size, previous);
+  EXPECT_NE(w.view->core.window_size, previous);
+  EXPECT_TRUE(w.view->core.resize_batch.started);
+  EXPECT_TRUE(w.view->core.resize_batch.session_takes_part);
+  EXPECT_EQ(w.view->core.resize_batch.session_size, previous);
   EXPECT_FALSE(w.view->core.interrupt_predictions);
   QCoreApplication::processEvents();
   std::this_thread::sleep_for(100ms);

@@ -90,10 +90,10 @@ Element render_terminal_area(KorvoView& v, korvo_ui::Window& window) {
     in.toolbar_content = render_pane_toolbar(v);
     if (perf::enabled()) {
       const auto start = perf::Clock::now();
-      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+      area.child(render_pane(std::move(in), v.core.pane_surface, window.device_pixel_ratio()));
       perf::count_grid_build(perf::Clock::now() - start);
     } else {
-      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+      area.child(render_pane(std::move(in), v.core.pane_surface, window.device_pixel_ratio()));
     }
   } else {
     area.child(render_pane_placeholder(v));

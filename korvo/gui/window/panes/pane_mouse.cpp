@@ -133,10 +133,10 @@ void on_pane_mouse_move(KorvoView& view, const korvo_ui::MouseMoveEvent& e,
     if (!p.selection) {
       const GridCell at = *p.press_cell;
       const auto bounds =
-          pane_interior_at(view.pane_frames.frames, visible_grid_region(view, window), at.col, at.row);
+          pane_interior_at(view.core.pane_frames.frames, visible_grid_region(view, window), at.col, at.row);
       p.selection = text_input::Selection::start(at.col, at.row, bounds);
       p.selection->extend(cell->col, cell->row);
-      p.selection_frames = view.pane_frames.frames;
+      p.selection_frames = view.core.pane_frames.frames;
     } else if (!p.selection->extend(cell->col, cell->row)) {
       return;
     }

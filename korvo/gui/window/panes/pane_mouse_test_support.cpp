@@ -19,7 +19,7 @@ void PaneMouse::SetUp() {
   }));
   root->view->core.cell_width_cache = 8;
   root->window.draw();
-  ASSERT_EQ(root->view->pane_frames.frames.size(), 2u);
+  ASSERT_EQ(root->view->core.pane_frames.frames.size(), 2u);
 }
 
 KorvoView& PaneMouse::view() { return *root->view; }

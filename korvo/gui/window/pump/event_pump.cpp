@@ -22,10 +22,10 @@ namespace korvo::gui {
 // 1. A failure that starts while no update window is open opens one, so that it is seen.
 bool watch_updater(KorvoView& v, korvo_ui::Context&) {
   UpdaterState state = v.updater->state();
-  if (state == v.updater_state) return false;
+  if (state == v.core.updater_state) return false;
   const bool newly_failed = state.phase == UpdaterState::Phase::Failed &&
-                            v.updater_state.phase != UpdaterState::Phase::Failed;
-  v.updater_state = std::move(state);
+                            v.core.updater_state.phase != UpdaterState::Phase::Failed;
+  v.core.updater_state = std::move(state);
   if (newly_failed) {
     auto& windows = *v.shell.ports().aux_windows;
     if (!windows.update_window_open()) windows.open_update_window(v.updater);

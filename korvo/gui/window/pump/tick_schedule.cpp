@@ -24,21 +24,21 @@ std::optional<Instant> next_due(const KorvoView& v, Instant now, bool blink_allo
     if (at && (!due || *at < *due)) due = at;
   };
   if (v.core.settings_dirty) consider(v.core.settings_changed_at + kSettingsSaveDelay);
-  consider(terminal::blink_changes_at(v.caret_blink, now, blink_allowed));
-  if (v.motion_fade.value != v.motion_fade.target) consider(now);
-  consider(v.resize_batch.due_at());
+  consider(terminal::blink_changes_at(v.core.caret_blink, now, blink_allowed));
+  if (v.core.motion_fade.value != v.core.motion_fade.target) consider(now);
+  consider(v.core.resize_batch.due_at());
   // Only a machine's session is predicted; the flag waits for that pass otherwise.
   if (v.current_machine) {
     if (v.core.interrupt_predictions) consider(now);
-    consider(v.predictor.expires_at());
+    consider(v.core.predictor.expires_at());
   }
   // An attempt in flight reports through its job; the next one waits for that.
   if (!v.local_connecting()) consider(v.local_retry_at);
-  for (const auto& [name, schedule] : v.reconnects.machines) {
+  for (const auto& [name, schedule] : v.core.reconnects.machines) {
     if (!v.connecting_endpoints.contains(name)) consider(schedule.deadline);
   }
   consider(v.links->next_probe_due());
-  if (v.pending_focus && v.pending_focus->sent) consider(v.pending_focus->started + kSwitchWait);
+  if (v.core.pending_focus && v.core.pending_focus->sent) consider(v.core.pending_focus->started + kSwitchWait);
   if (v.core.session_lists_running == 0) consider(session_rescan_due(v));
   consider(machine_refresh_due(v, now));
   consider(daemon_theme_poll_due(v));

@@ -103,27 +103,27 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
 
   // 6.
   bool frozen_dropped = false;
-  if (v.frozen_screen && !v.sidebar_reveal_start) {
+  if (v.core.frozen_screen && !v.sidebar_reveal_start) {
     const auto* shown = v.screen ? &*v.screen : nullptr;
     if (sidebar_layout_agrees(shown, v.left_sidebar_open) ||
-        now - v.frozen_screen->taken_at >= kFrozenScreenLimit) {
-      v.frozen_screen.reset();
+        now - v.core.frozen_screen->taken_at >= kFrozenScreenLimit) {
+      v.core.frozen_screen.reset();
       frozen_dropped = true;
     }
   }
 
   // 7.
   const korvo_client::surface::Surface* on_show =
-      v.frozen_screen ? &v.frozen_screen->screen : (v.screen ? &*v.screen : nullptr);
+      v.core.frozen_screen ? &v.core.frozen_screen->screen : (v.screen ? &*v.screen : nullptr);
   const bool blink_allowed =
       v.settings.cursor_blink && v.window_active && !cx.app().reduced_motion();
   const bool caret_changed =
-      terminal::cursor_blink_step(v.caret_blink, now, visible_cursor(on_show), blink_allowed);
+      terminal::cursor_blink_step(v.core.caret_blink, now, visible_cursor(on_show), blink_allowed);
 
   // 8.
   const bool moving = v.sidebar_reveal_start.has_value() || v.layout_motion.moving();
   const bool fade_changed =
-      terminal::fade_step(v.motion_fade, now, moving, !style::ui_energy_mode());
+      terminal::fade_step(v.core.motion_fade, now, moving, !style::ui_energy_mode());
 
   // 9.
   namespace idle = korvo_client::idle;
@@ -137,8 +137,8 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
     cx.notify();
   } else {
     const bool pumped = v.shell.parts().pump(v, cx);
-    fast = v.frozen_screen.has_value();
-    if (pumped || settings_changed || v.frozen_screen) {
+    fast = v.core.frozen_screen.has_value();
+    if (pumped || settings_changed || v.core.frozen_screen) {
       idle::add(idle::Counter::RepaintState);
       cx.notify();
     }

@@ -197,9 +197,9 @@ void send_terminal_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
         view.screen && view.screen->frame ? &*view.screen->frame : nullptr;
     bool changed = false;
     if (std::exchange(view.core.interrupt_predictions, false)) {
-      changed = view.predictor.interrupt(frame, now);
+      changed = view.core.predictor.interrupt(frame, now);
     }
-    if (view.predictor.key(*input, frame, now)) changed = true;
+    if (view.core.predictor.key(*input, frame, now)) changed = true;
     if (changed) cx.notify();
   }
   // 6.

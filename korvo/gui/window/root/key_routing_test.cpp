@@ -297,13 +297,13 @@ TEST(TerminalKeys, AKeyAfterANonKeySendInterruptsThePredictionFirst) {
   w.window.draw();
 
   w.window.key("a");
-  ASSERT_EQ(w.view->predictor.pending().size(), 1u) << "anchored at the cursor";
+  ASSERT_EQ(w.view->core.predictor.pending().size(), 1u) << "anchored at the cursor";
   w.view->core.interrupt_predictions = true;  // as a click sends
   w.window.key("b");
   EXPECT_FALSE(w.view->core.interrupt_predictions);
   // Interrupted first, "b" waits for its echo; predicted first, the interrupt would drop it.
-  EXPECT_TRUE(w.view->predictor.pending().empty());
-  EXPECT_EQ(w.view->predictor.queued().size(), 1u);
+  EXPECT_TRUE(w.view->core.predictor.pending().empty());
+  EXPECT_EQ(w.view->core.predictor.queued().size(), 1u);
   EXPECT_TRUE(w.wait_for_log("Key code=Char(\"b\")", 1));
 }
 

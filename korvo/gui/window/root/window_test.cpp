@@ -199,11 +199,11 @@ TEST(NewWindow, ListsTheDaemonsSessionsOffTheUiThread) {
   ShellFixture f;
   std::filesystem::create_directories(f.daemon_home() / "sessions" / "work");
   auto view = f.open_window();
-  EXPECT_TRUE(view->session_infos.empty()) << "listed inside the constructor";
+  EXPECT_TRUE(view->core.session_infos.empty()) << "listed inside the constructor";
   korvo_ui::App::wait_for_background();
   QCoreApplication::processEvents();
-  ASSERT_EQ(view->session_infos.size(), 2u);
-  EXPECT_EQ(view->session_infos[1].name, "work");
+  ASSERT_EQ(view->core.session_infos.size(), 2u);
+  EXPECT_EQ(view->core.session_infos[1].name, "work");
 }
 
 TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {

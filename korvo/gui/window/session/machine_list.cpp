@@ -50,7 +50,7 @@ std::chrono::seconds refresh_interval(const KorvoView& v) {
   const bool waiting_machine =
       std::any_of(v.machines.begin(), v.machines.end(), [&](const MachineInfo& m) {
         return m.enabled && m.id != kLocalEndpoint && !endpoint_known(v, m.id) &&
-               !v.reconnects.machines.contains(m.id);
+               !v.core.reconnects.machines.contains(m.id);
       });
   const std::chrono::seconds base = waiting_machine ? kMachineRefreshSoon : kMachineRefreshCalm;
   return v.shell.application_active(v.window_active) ? base : base * kInactiveRefreshFactor;
@@ -73,14 +73,14 @@ bool set_machine_list(KorvoView& v, korvo_ui::Context& cx, std::vector<MachineIn
   }
   std::erase_if(v.connecting_endpoints,
                 [&](const std::string& e) { return e != kLocalEndpoint && !enabled.contains(e); });
-  std::erase_if(v.reconnects.machines,
+  std::erase_if(v.core.reconnects.machines,
                 [&](const auto& entry) { return !enabled.contains(entry.first); });
   ports_tab::apply_ctl_tunnels(v.machines, v.settings.ctl_tunnels,
                                v.config_dir / korvo::ctl::kSocketFile);
   const Instant now = cx.app().now();
   for (const MachineInfo& m : v.machines) {
-    auto retry = v.reconnects.machines.find(m.id);
-    if (m.online == Online::Online && retry != v.reconnects.machines.end() &&
+    auto retry = v.core.reconnects.machines.find(m.id);
+    if (m.online == Online::Online && retry != v.core.reconnects.machines.end() &&
         retry->second.attempts != 0) {
       retry->second = RetrySchedule{now, 0};
     }

@@ -24,8 +24,8 @@ void confirm_session_command(KorvoView& v, korvo_ui::Context& cx, const std::str
     return;
   }
   const auto other = std::ranges::find_if(
-      v.session_infos, [&](const auto& s) { return s.running && s.name != name; });
-  if (other == v.session_infos.end()) {
+      v.core.session_infos, [&](const auto& s) { return s.running && s.name != name; });
+  if (other == v.core.session_infos.end()) {
     v.core.starting_sessions.erase(name);
     v.toasts.push(ToastLevel::Info, std::nullopt,
                   fmt::format("{} is the only running session", name), cx.app().now());
@@ -36,11 +36,11 @@ void confirm_session_command(KorvoView& v, korvo_ui::Context& cx, const std::str
     v.core.starting_sessions.erase(name);
     return;
   }
-  v.attaches->stop = StopAfterAttach{name, *attempt, std::nullopt};
+  v.core.attaches->stop = StopAfterAttach{name, *attempt, std::nullopt};
 }
 
 bool start_stop_after_attach(KorvoView& v, korvo_ui::Context& cx) {
-  auto& stop = v.attaches->stop;
+  auto& stop = v.core.attaches->stop;
   if (!stop || !stop->moved) return false;
   StopAfterAttach ended = *std::move(stop);
   stop.reset();

@@ -42,7 +42,7 @@ struct ServedWindow {
     w = std::make_unique<RootWindow>(f.shell(), QSizeF(1200, 800));
     const std::string first = *running.begin();
     attached = f.tick_until(w->view, [&](const KorvoView& v) {
-      return v.session_attached && v.session_infos.size() > running.size();
+      return v.session_attached && v.core.session_infos.size() > running.size();
     });
     w->view.update([&](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, first); });
     attached = attached && f.tick_until(w->view, [&](const KorvoView& v) {
@@ -60,7 +60,7 @@ struct ServedWindow {
   }
   // The first running session other than `name`, in list order.
   std::string other_than(const std::string& name) {
-    for (const auto& info : view().session_infos) {
+    for (const auto& info : view().core.session_infos) {
       if (info.running && info.name != name) return info.name;
     }
     return "";
@@ -125,7 +125,7 @@ TEST(SessionCommands, AMoveThatFailsOrLosesToANewerAttachStopsNothing) {
 TEST(SessionCommands, TheOnlyRunningSessionIsNotStopped) {
   ServedWindow s({"a"});
   ASSERT_TRUE(s.attached);
-  s.view().session_infos = {{"a", true}, {"default", false}};
+  s.view().core.session_infos = {{"a", true}, {"default", false}};
   s.w->view.update([](KorvoView& v, korvo_ui::Context& cx) {
     confirm_session_command(v, cx, "a", false);  // the menu offers no stop of it
   });
@@ -139,7 +139,7 @@ TEST(SessionCommands, ADeleteRunsOnceAndABusySessionTakesNoStart) {
   ServedWindow s({"a"});
   ASSERT_TRUE(s.attached);
   std::filesystem::create_directories(s.f.session_dir("old"));
-  s.view().session_infos = {{"a", true}, {"default", true}, {"old", false}};
+  s.view().core.session_infos = {{"a", true}, {"default", true}, {"old", false}};
   s.confirm("old", true);
   ASSERT_TRUE(s.busy("old"));
   const std::string status = s.view().status_text;

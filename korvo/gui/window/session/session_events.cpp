@@ -60,10 +60,10 @@ void carry_out_requests(KorvoView& v, korvo_ui::Context& cx, Surface& s) {
   if (s.stale && !s.resync_requested) {
     // Any resize makes the daemon send a full frame.
     s.resync_requested = true;
-    if (v.connection) (void)v.connection->send(resize_message(v.window_size));
-    if (v.resize_batch.started) {
-      v.resize_batch.session_size = v.window_size;
-      v.resize_batch.session_takes_part = false;
+    if (v.connection) (void)v.connection->send(resize_message(v.core.window_size));
+    if (v.core.resize_batch.started) {
+      v.core.resize_batch.session_size = v.core.window_size;
+      v.core.resize_batch.session_takes_part = false;
     }
     v.core.interrupt_predictions = true;
   }
@@ -158,18 +158,18 @@ bool keep_predictions(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
   if (v.core.interrupt_predictions) {
     v.core.interrupt_predictions = false;
-    changed = v.predictor.interrupt(frame, now);
+    changed = v.core.predictor.interrupt(frame, now);
   }
-  if (frame != nullptr && v.predictor.observe(frame, now)) changed = true;
-  if (v.predictor.expire(frame, now)) changed = true;
+  if (frame != nullptr && v.core.predictor.observe(frame, now)) changed = true;
+  if (v.core.predictor.expire(frame, now)) changed = true;
   return changed;
 }
 
 bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
-  ResizeBatch& batch = v.resize_batch;
+  ResizeBatch& batch = v.core.resize_batch;
   if (!batch.due(cx.app().now())) return false;
   batch.started.reset();
-  const WindowSize& size = v.window_size;
+  const WindowSize& size = v.core.window_size;
   const bool to_session = batch.session_takes_part && size != batch.session_size;
   const bool to_links = size != batch.links_size;
   if (!to_session && !to_links) return false;

@@ -25,8 +25,8 @@ namespace {
 
 // Whether an endpoint is still being connected or switched to.
 bool in_progress(const KorvoView& v, const std::optional<std::string>& endpoint) {
-  return (v.pending_focus && v.pending_focus->endpoint == endpoint) ||
-         (v.pending_connect && v.pending_connect->endpoint == endpoint) ||
+  return (v.core.pending_focus && v.core.pending_focus->endpoint == endpoint) ||
+         (v.core.pending_connect && v.core.pending_connect->endpoint == endpoint) ||
          v.connecting_endpoints.contains(endpoint_key(endpoint));
 }
 
@@ -51,10 +51,10 @@ bool settle_pending_selections(KorvoView& v, korvo_ui::Context& cx) {
     changed = *v.selected_endpoint != v.endpoint;
     v.selected_endpoint.reset();
   }
-  if (!v.sidebar_layout && v.screen && v.screen->sidebars) {
+  if (!v.core.sidebar_layout && v.screen && v.screen->sidebars) {
     korvo_client::ShellSidebars own = *v.screen->sidebars;
     own.layout = korvo_client::without_dock(std::move(own.layout), korvo_client::kAgentsDock);
-    v.sidebar_layout = std::move(own);
+    v.core.sidebar_layout = std::move(own);
     v.links->publish_sidebars(v);
     changed = true;
   }
@@ -121,7 +121,7 @@ bool rescan_sessions(KorvoView& v, korvo_ui::Context& cx) {
 bool apply_handover(KorvoView& v, korvo_ui::Context& cx) {
   if (!v.core.pending_handover) return false;
   // Recorded before the first attach, it waits for it; a pick of the person's own wins.
-  if (v.current_machine || v.selected_endpoint || v.pending_connect || v.pending_focus ||
+  if (v.current_machine || v.selected_endpoint || v.core.pending_connect || v.core.pending_focus ||
       *v.core.pending_handover == kLocalEndpoint) {
     v.core.pending_handover.reset();
     return false;

@@ -85,7 +85,7 @@ TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
     const auto wait = active ? kSessionRescanActive : kSessionRescanInactive;
     f.shell().clock.advance(wait - 100ms);
     const auto listed_x = [](const KorvoView& v) {
-      for (const auto& s : v.session_infos) {
+      for (const auto& s : v.core.session_infos) {
         if (s.name == "x") return true;
       }
       return false;
@@ -122,7 +122,7 @@ TEST(MachineList, RefreshesSoonerWhileAnEnabledMachineIsNeitherKnownNorRetried) 
   view->core.machine_refreshed_at = now;
   view->machines = {listed("local", true), listed("m1", true)};
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshSoon);
-  view->reconnects.machines["m1"] = RetrySchedule{now + 5s, 1};
+  view->core.reconnects.machines["m1"] = RetrySchedule{now + 5s, 1};
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshCalm) << "waiting to retry";
   f.shell().activity = 0;
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshCalm * kInactiveRefreshFactor);
@@ -168,10 +168,10 @@ TEST(MachineList, ConnectsTheEnabledMachinesOnce) {
     v.connecting_endpoints.clear();
     EXPECT_FALSE(set_machine_list(v, cx, machines)) << "the same list";
     EXPECT_TRUE(v.connecting_endpoints.empty());
-    v.reconnects.machines["m1"] = RetrySchedule{cx.app().now() + 1s, 3};
+    v.core.reconnects.machines["m1"] = RetrySchedule{cx.app().now() + 1s, 3};
     machines[2].enabled = false;
     EXPECT_TRUE(set_machine_list(v, cx, machines));
-    EXPECT_FALSE(v.reconnects.machines.contains("m1")) << "no longer enabled";
+    EXPECT_FALSE(v.core.reconnects.machines.contains("m1")) << "no longer enabled";
     EXPECT_TRUE(v.connecting_endpoints.empty());
   });
 }

@@ -31,8 +31,8 @@ void spawn_session_list_worker(KorvoView& v, korvo_ui::Context& cx) {
         if (!view) return;
         view->update([&](KorvoView& v, korvo_ui::Context& ucx) {
           --v.core.session_lists_running;
-          if (generation != v.core.session_list_generation || sessions == v.session_infos) return;
-          v.session_infos = std::move(sessions);
+          if (generation != v.core.session_list_generation || sessions == v.core.session_infos) return;
+          v.core.session_infos = std::move(sessions);
           ucx.notify();
         });
       });

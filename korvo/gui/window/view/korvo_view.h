@@ -46,14 +46,8 @@ struct ShellSidebars;
 namespace control {
 class AgentFeed;
 }
-namespace discovery {
-struct SessionInfo;
-}
 namespace machines {
 struct MachineInfo;
-}
-namespace predict {
-class Predictor;
 }
 namespace surface {
 struct Surface;
@@ -73,44 +67,24 @@ struct RemoteAccessSnapshot;
 namespace appearances {
 struct VibrancyState;
 }
-namespace terminal {
-class PaneSurface;
-struct BlinkState;
-struct FadeState;
-}
 namespace text_input {
 struct FolderPicker;
 }
 
 class AppShell;
-struct AttachAttempts;
 struct MenuRequest;
 class EndpointLinks;
-struct DaemonTheme;
 class DesktopRequests;
 class Updater;
 class AgentStatusTracker;
 struct AgentStatusEvent;
 struct ChatSocial;
-struct UpdaterState;
 struct DaemonSetup;
 struct DaemonStatus;
-struct ReconnectSchedules;
-struct PendingConnect;
-struct PendingFocus;
 struct FocusRequest;
-struct OptimisticWorkspace;
-struct RowSettle;
 struct FeedLists;
-struct TabStrip;
 struct SidebarState;
 struct SplitterState;
-struct FrozenScreen;    // korvo/gui/window/panes/screen_copies.h
-struct LocalEchoFrame;  // korvo/gui/window/panes/screen_copies.h
-struct WindowSize;
-struct ResizeBatch;
-struct PaneFrameSet;
-struct PaneFrameInputs;
 struct PanePointer;
 struct OverlayFlags;
 struct GithubState;
@@ -191,7 +165,6 @@ class KorvoView {
   std::filesystem::path config_dir;
   std::filesystem::path daemon_home;
   style::Theme theme = style::default_theme();
-  std::unique_ptr<DaemonTheme>& daemon_theme;  // the daemon's themes for the current endpoint
   std::shared_ptr<Updater>& updater;
   bool window_active = false;
   // What the daemon may ask of the desktop; tests put a recorder here.
@@ -203,7 +176,6 @@ class KorvoView {
   std::optional<korvo_client::Connection>& connection;
   std::unique_ptr<korvo_client::control::AgentFeed>& agent_feed;  // none while stopped
   std::optional<std::string> endpoint;  // none: this machine
-  std::vector<korvo_client::discovery::SessionInfo>& session_infos;
   bool session_attached = false;
   bool daemon_missing = false;  // no daemon binary: the window offers its install
   DaemonSetup& daemon_setup;
@@ -212,10 +184,8 @@ class KorvoView {
   std::set<std::string> connecting_endpoints;
   // When this machine's next reconnect is due; none: none is scheduled.
   std::optional<Instant> local_retry_at;
-  ReconnectSchedules& reconnects;
   // The worker result channels: each worker posts its one message, the event pump drains them.
   std::unique_ptr<jobs::TopicChannels>& results;
-  std::unique_ptr<AttachAttempts>& attaches;  // connect_session's, of which only the newest applies
   std::optional<korvo_client::machines::MachineInfo>& current_machine;  // none: this machine
   std::vector<korvo_client::machines::MachineInfo>& machines;          // in list order
   // The live links to the endpoints not on show.
@@ -228,21 +198,13 @@ class KorvoView {
   // The endpoint the person picked last (none inside: this computer), until a switch or an
   // attach settles it.
   std::optional<std::optional<std::string>> selected_endpoint;
-  std::optional<PendingConnect>& pending_connect;
-  std::optional<PendingFocus>& pending_focus;
   std::optional<FocusRequest>& focus_request;
-  std::optional<OptimisticWorkspace>& optimistic_workspace;
-  RowSettle& session_rows;  // the session list's reorder animation
-  // The window's own sidebar layout, as it publishes it to its daemons: the first one a daemon
-  // sent, without the agents dock the window draws itself.
-  std::optional<korvo_client::ShellSidebars>& sidebar_layout;
   bool machine_refresh_in_flight = false;
   std::map<std::string, std::string> machine_homes;  // by machine name, as ssh found them
   bool home_lookup_in_flight = false;                 // a worker asks machines for their homes
 
   // 3. Tabs and panes.
   FeedLists& lists;  // the shown session's tabs, agents and bars, as its feed last sent them
-  TabStrip& tab_strip;
   std::optional<korvo_client::surface::Surface>& screen;  // the session's screen
   bool left_sidebar_open = true;
   // The daemon's last sidebar layout, kept while the screen has none.
@@ -251,19 +213,8 @@ class KorvoView {
   SidebarState& sidebar;
   SplitAxis split_axis = SplitAxis::None;
   SplitterState& splitters;
-  // The local echo of a machine's session.
-  korvo_client::predict::Predictor& predictor;
-  std::optional<LocalEchoFrame>& echo_frame;  // the echo as last drawn (see local_echo_frame)
-  WindowSize& window_size;  // until the first render measures the pane area
-  ResizeBatch& resize_batch;
-  // The shown screen's frames and dividers, laid out once by each render for its pointer
-  // handlers and painters.
-  PaneFrameSet& pane_frames;
-  PaneFrameInputs& pane_frames_inputs;  // what `pane_frames` was laid out from
   PanePointer& pointer;
   OverlayFlags& overlays;
-  // The rows painted last frame, repainted only where they changed.
-  std::shared_ptr<terminal::PaneSurface>& pane_surface;
 
   // 6. Pages.
   GithubState& github;  // the account and its repositories, kept by the GitHub upkeep
@@ -289,13 +240,9 @@ class KorvoView {
   std::optional<Instant> sidebar_reveal_start;
   LayoutMotion& layout_motion;  // the right sidebar's: `open` is whether it is shown
   RightSidebarNav& right_sidebar;
-  std::optional<FrozenScreen>& frozen_screen;
-  terminal::BlinkState& caret_blink;
-  terminal::FadeState& motion_fade;
   appearances::VibrancyState& vibrancy;  // the blur behind the window while it is translucent
 
   // What the event pump compares against from tick to tick.
-  UpdaterState& updater_state;
   std::uint64_t machine_revision = 0;
   RemoteAccessSnapshot& remote_access;
   std::shared_ptr<const ChatSocial>& chat_social;

@@ -40,8 +40,8 @@ settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
 }  // namespace
 
 void KorvoView::start(const LaunchTarget& target) {
-  daemon_theme = std::make_unique<DaemonTheme>();
-  daemon_theme->system_dark = system_is_dark(shell);
+  core.daemon_theme = std::make_unique<DaemonTheme>();
+  core.daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);
   daemon_home = home.home;
   session_name = home.session;

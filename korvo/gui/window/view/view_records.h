@@ -16,7 +16,29 @@ namespace korvo::gui {
 // made and dropped out of line in a file of its own, so that no one file builds every member;
 // the parts keep the members' order, in which they are made and (reversed) dropped.
 struct ViewRecords final : ViewSessionRecords, ViewPaneRecords, ViewPageRecords {
-  ViewCore core;  // plain values: the order it is made and dropped in does not matter
+  // The core's part: references to the members above, and plain values whose order of making and
+  // dropping does not matter.
+  ViewCore core{.daemon_theme = daemon_theme,
+                .session_infos = session_infos,
+                .reconnects = reconnects,
+                .attaches = attaches,
+                .pending_connect = pending_connect,
+                .pending_focus = pending_focus,
+                .optimistic_workspace = optimistic_workspace,
+                .session_rows = session_rows,
+                .sidebar_layout = sidebar_layout,
+                .tab_strip = tab_strip,
+                .predictor = predictor,
+                .echo_frame = echo_frame,
+                .window_size = window_size,
+                .resize_batch = resize_batch,
+                .pane_frames = pane_frames,
+                .pane_frames_inputs = pane_frames_inputs,
+                .pane_surface = pane_surface,
+                .frozen_screen = frozen_screen,
+                .caret_blink = caret_blink,
+                .motion_fade = motion_fade,
+                .updater_state = updater_state};
 };
 
 }  // namespace korvo::gui
