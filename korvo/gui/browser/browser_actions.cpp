@@ -10,6 +10,7 @@
 #include "korvo/gui/browser/browser_tabs.h"
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/tab_chrome.h"
+#include "korvo/gui/browser/tab_strip.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/text_input/text_input.h"

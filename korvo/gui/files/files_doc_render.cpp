@@ -9,6 +9,7 @@
 
 #include "korvo/gui/files/image_preview.h"
 #include "korvo/gui/files/preview_image.h"
+#include "korvo/gui/line_diff.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/field_frame.h"

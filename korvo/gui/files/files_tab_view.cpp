@@ -114,7 +114,8 @@ Element render_files_tab(KorvoView& v, korvo_ui::Window& window) {
   const FilesTab& tab = files.tab;
   auto in = std::make_shared<TreeInputs>(TreeInputs{
       .look = files_look(v),
-      .files = files,
+      .tab = tab,
+      .list = files.list,
       .machine = endpoint_label(v.machines, v.endpoint),
       .drop_hint = drop_hint(tab, window.has_active_drag(), window.app().now()),
       .root_place = tab.tree ? session_display_name(v, v.endpoint, tab.tree->root) : std::string(),

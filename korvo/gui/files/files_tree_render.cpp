@@ -152,15 +152,14 @@ Element error_line(const std::string& error, const style::Theme& t, float u) {
 }
 
 Element rows_region(const std::shared_ptr<const TreeInputs>& in, const style::Appearance& a) {
-  const FilesView& files = in->files;
   Element region = div().flex().flex_col().flex_grow().flex_shrink().flex_basis(px(0)).min_h(px(0));
-  if (files.tab.tree_error) {
-    region.child(error_line(*files.tab.tree_error, in->look.theme, a.ui_font_size));
+  if (in->tab.tree_error) {
+    region.child(error_line(*in->tab.tree_error, in->look.theme, a.ui_font_size));
   }
   // The list builds its rows while this frame is laid out, from the inputs it holds.
   Element rows =
-      korvo_ui::list(files.list, [in](std::size_t i,
-                                      korvo_ui::Window& w) { return render_tree_row(*in, i, w); })
+      korvo_ui::list(
+          in->list, [in](std::size_t i, korvo_ui::Window& w) { return render_tree_row(*in, i, w); })
           .id("korvo-files-list")
           .size_full();
   return std::move(region).child(div()
@@ -174,7 +173,7 @@ Element rows_region(const std::shared_ptr<const TreeInputs>& in, const style::Ap
 }
 
 Element body(const std::shared_ptr<const TreeInputs>& in, const style::Appearance& a) {
-  const FilesTab& tab = in->files.tab;
+  const FilesTab& tab = in->tab;
   const style::Theme& t = in->look.theme;
   if (!tab.tree) {
     if (tab.tree_error) {
@@ -238,7 +237,7 @@ void attach_row_listeners(Element& e, const FilesCommandSink& on, const TreeRow&
 
 Element entry_row(const TreeInputs& in, const TreeRow& row, const style::Appearance& a,
                   korvo_ui::Window& window) {
-  const FilesTab& tab = in.files.tab;
+  const FilesTab& tab = in.tab;
   const style::Theme& t = in.look.theme;
   style::TreeItem item;
   item.badge = badge_of(row_mark(tab.changes, row), t);
@@ -304,7 +303,7 @@ Element render_tree_panel(std::shared_ptr<const TreeInputs> in) {
 
 Element render_tree_row(const TreeInputs& in, std::size_t index, korvo_ui::Window& window) {
   const style::Appearance a = files_appearance(in.look);
-  const TreeListItem item = in.files.tab.list_item(index);
+  const TreeListItem item = in.tab.list_item(index);
   if (const auto* row = std::get_if<TreeRow>(&item)) return entry_row(in, *row, a, window);
   if (const auto* loading = std::get_if<SkeletonItem>(&item)) {
     return loading_row(*loading, in.look.theme, a);

@@ -17,8 +17,7 @@
 
 #include "korvo/gui/files/doc_view_model.h"
 #include "korvo/gui/files/drop_target.h"
-#include "korvo/gui/files/files_tab_state.h"
-#include "korvo/gui/line_diff.h"
+#include "korvo/gui/files/files_tab.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/input_view.h"
 #include "korvo/gui/style/theme.h"
@@ -27,6 +26,11 @@
 #include "korvo_ui/element.h"
 #include "korvo_ui/events.h"
 #include "korvo_ui/handles.h"
+#include "korvo_ui/list_state.h"
+
+namespace korvo::gui::line_diff {
+struct LineChanges;
+}  // namespace korvo::gui::line_diff
 
 namespace korvo::gui::files {
 
@@ -95,8 +99,9 @@ using FilesCommandSink = std::function<void(FilesCommand, korvo_ui::EventContext
 // returned, so the panel holds its inputs by a shared pointer.
 struct TreeInputs {
   FilesLook look;
-  const FilesView& files;  // the tab, its tree and marks, and the rows' list
-  std::string machine;     // the window's machine, as its label reads
+  const FilesTab& tab;       // the tree, its marks, the selection and the drop target
+  korvo_ui::ListState list;  // the rows on screen
+  std::string machine;       // the window's machine, as its label reads
   // What the folder row says: the drop hint while outside files are over the tab, else the root
   // as the window names it.
   std::optional<std::string> drop_hint;

@@ -14,8 +14,11 @@
 #include "korvo/gui/github/github_blocks.h"
 #include "korvo/gui/github/github_page.h"
 #include "korvo/gui/github_repos.h"
-#include "korvo/gui/markdown/render.h"
 #include "korvo_ui/events.h"
+
+namespace korvo::gui::markdown {
+struct MarkdownLook;
+}  // namespace korvo::gui::markdown
 
 namespace korvo::gui::github {
 
@@ -50,7 +53,7 @@ using GithubCommandSink = std::function<void(GithubCommand, korvo_ui::EventConte
 
 struct GithubInputs {
   GithubLook look;
-  markdown::MarkdownLook markdown;         // the descriptions' and comments' look
+  const markdown::MarkdownLook& markdown;  // the descriptions' and comments' look
   const GithubPage& page;                  // the stack, the tabs' lists and the shown detail
   const GithubState& account;              // the repositories, the login, whether they loaded
   const std::vector<std::string>& pinned;  // the pinned repositories

@@ -7,6 +7,7 @@
 #include "korvo/gui/github/github_page_render.h"
 #include "korvo/gui/github/github_texts.h"
 #include "korvo/gui/github_repos.h"
+#include "korvo/gui/markdown/render.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/window/session/desktop_requests.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -67,9 +68,10 @@ void run_command(KorvoView& v, korvo_ui::Context& cx, const GithubCommand& comma
 korvo_ui::Element render(KorvoView& v, korvo_ui::Window&, const PageLayout& layout) {
   const GithubPage& page = v.pages.get<GithubPage>();
   const PageArea area = page_area(v, layout);
+  const markdown::MarkdownLook bodies = markdown_look(v);
   return render_github({
       .look = {v.theme, v.settings.ui_font_size, page.clock ? page.clock() : unix_now()},
-      .markdown = markdown_look(v),
+      .markdown = bodies,
       .page = page,
       .account = v.github,
       .pinned = v.settings.github_pinned,

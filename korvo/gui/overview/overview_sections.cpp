@@ -14,6 +14,7 @@
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/svg_document.h"
 #include "korvo/gui/text_input/folder_picker.h"
+#include "korvo/settings.h"
 
 namespace korvo::gui::overview {
 namespace {

@@ -74,7 +74,6 @@ struct ComposeViewInputs {
   TaskField focused = TaskField::Title;
   // Machine, Workspace, Runs after and Paths it may touch, in that order.
   std::vector<PickerInputs> pickers;
-  float width = 0;  // the side pane's width
   ComposeCommandSink on;
 };
 

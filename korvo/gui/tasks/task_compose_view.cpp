@@ -11,7 +11,6 @@
 #include "korvo/gui/tasks/compose_logic.h"
 #include "korvo/gui/tasks/compose_state.h"
 #include "korvo/gui/tasks/compose_view.h"
-#include "korvo/gui/tasks/page_render.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/tasks/task_pickers.h"
 #include "korvo/gui/tasks/task_scope.h"
@@ -170,7 +169,6 @@ korvo_ui::Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
       .gate = gate ? &*gate : nullptr,
       .focused = v.pages.get<tasks::ComposeState>().focused,
       .pickers = {},
-      .width = side_pane_width(v.settings.ui_font_size, true),
       .on = on,
   };
   for (TaskField kind :
