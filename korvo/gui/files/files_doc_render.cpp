@@ -30,12 +30,6 @@ using style::sized;
 
 constexpr std::string_view kMinusSign = "\xE2\x88\x92";  // U+2212
 
-auto send(const FilesCommandSink& on, FilesCommand command) {
-  return [on, command = std::move(command)](const korvo_ui::ClickEvent&, EventContext& ecx) {
-    on(command, ecx);
-  };
-}
-
 Element title(const DocInputs& in, float f) {
   const style::Theme& t = in.look.theme;
   const std::string& path = in.doc.path;

@@ -34,12 +34,6 @@ constexpr std::array<float, 3> kSkeletonWidths{0.70f, 0.55f, 0.80f};
 constexpr float kLoadingIndent = 46;
 constexpr float kLoadingWidths[kSkeletonRows] = {0.55f, 0.40f, 0.65f};
 
-auto send(const FilesCommandSink& on, FilesCommand command) {
-  return [on, command = std::move(command)](const korvo_ui::ClickEvent&, EventContext& ecx) {
-    on(command, ecx);
-  };
-}
-
 RowBox box_of(const QRectF& bounds) {
   return {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()};
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -94,6 +95,12 @@ using FilesCommand =
                  FindStepped, FindClosed, ReplaceOnePressed, ReplaceAllPressed>;
 // Runs a command on the UI thread.
 using FilesCommandSink = std::function<void(FilesCommand, korvo_ui::EventContext&)>;
+
+// A click that hands `command` back.
+inline auto send(const FilesCommandSink& on, FilesCommand command) {
+  return [on, command = std::move(command)](const korvo_ui::ClickEvent&,
+                                            korvo_ui::EventContext& ecx) { on(command, ecx); };
+}
 
 // The tree panel. Its rows are built while the frame is laid out, after the panel's render has
 // returned, so the panel holds its inputs by a shared pointer.
