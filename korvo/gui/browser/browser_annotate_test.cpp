@@ -1,6 +1,6 @@
 // The Browser's notes as the person makes them: annotating a picked element, a pick while not
 // picking, the refusals, and the badge with the sidebar toggle.
-#include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/browser_chrome.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/inspect_state.h"
 #include "korvo/gui/browser/page_notes.h"
+#include "korvo/gui/browser/tab_strip.h"
 #include "korvo/gui/browser/web_view_host.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/style/appearance.h"

@@ -4,7 +4,7 @@
 
 #include "korvo/gui/browser/browser_body_pages.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/browser_window.h"
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/right_sidebar/history.h"
@@ -35,7 +35,7 @@ BrowserBodyWindow::BrowserBodyWindow()
     v.right_sidebar.tab = RightSidebarTab::Browser;
   });
   shown.set_root_render([this](korvo_ui::Window& w) {
-    return korvo_ui::div().size_full().child(browser::render_browser(*view, w));
+    return korvo_ui::div().size_full().child(browser::sidebar_content(*view, w, 480));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "korvo/gui/browser/viewport.h"
 #include "korvo/gui/browser/web_view.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/handles.h"
@@ -38,5 +39,21 @@ void browser_select_tab(KorvoView& view, std::size_t index, korvo_ui::Context& c
 void browser_close_tab(KorvoView& view, std::size_t index, korvo_ui::Context& cx);
 // Runs `script` in the active page without waiting; nothing without a web view.
 void browser_run_script(KorvoView& view, std::string_view script);
+
+// The new-tab control (browser_actions.cpp): a tab, unless the strip is full, and the focused
+// address field.
+void browser_new_tab(KorvoView& view, korvo_ui::Context& cx);
+// The Browser buttons of tab headers: hides a sidebar showing the Browser, else shows it there.
+void toggle_browser_sidebar(KorvoView& view, korvo_ui::Context& cx);
+void browser_reload(KorvoView& view);
+// The toolbar's More menu for the active tab: its notes' count and whether they show, its
+// viewport preset and page area, and "Open in {}" with the default browser's name once the
+// web-view host knows it.
+void browser_open_more_menu(KorvoView& view, korvo_ui::Context& cx);
+// Tab `tab`'s page takes `viewport` (the More menu's presets, `korvo ctl browser viewport`).
+void browser_set_viewport(KorvoView& view, korvo_ui::Context& cx, std::size_t tab,
+                          const browser::Viewport& viewport);
+// The active tab's notes area shows, or no longer does.
+void browser_toggle_notes(KorvoView& view, korvo_ui::Context& cx);
 
 }  // namespace korvo::gui::browser

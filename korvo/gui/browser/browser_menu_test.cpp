@@ -1,6 +1,6 @@
 // The Browser's More menu in a window: "Open in" the host's default browser, the notes' count and
 // their toggle, and a viewport preset that `korvo ctl browser viewport` reads back.
-#include "korvo/gui/browser/browser_view.h"
+#include "korvo/gui/browser/browser_chrome.h"
 
 #include <gtest/gtest.h>
 

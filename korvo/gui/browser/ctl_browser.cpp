@@ -11,7 +11,6 @@
 #include "korvo/gui/browser/address.h"
 #include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/browser_window_state.h"
 #include "korvo/gui/browser/ctl_browser_parts.h"
 #include "korvo/gui/browser/inspect_state.h"

@@ -7,9 +7,6 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/text_scale.h"
-#include "korvo/gui/window/session/daemon_status.h"
-#include "korvo/gui/window/session/window_workers.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::daemon_setup {
 namespace {
@@ -18,7 +15,7 @@ using korvo_ui::div;
 using korvo_ui::Element;
 using korvo_ui::px;
 using style::to_hsla;
-using State = DaemonSetup::State;
+using State = SetupPhase;
 
 constexpr float kIconSize = 32;
 constexpr float kButtonHeight = 28;
@@ -47,25 +44,16 @@ Header header_for(State state) {
           "korvo is a client for the Dasko daemon. Install Dasko to start workspaces and agents."};
 }
 
-// Runs `step` on the view from a click, through its handle: the element outlives no frame.
-template <class Step>
-std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_view(
-    korvo_ui::WeakEntity<KorvoView> self, Step step) {
-  return [self, step](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
-    auto view = self.upgrade();
-    if (!view) return;
-    view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-      step(v, cx);
-      cx.notify();
-    });
+auto send(const SetupInputs& in, SetupCommand command) {
+  return [on = in.on, command](const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
+    on(command, ecx);
   };
 }
 
-Element buttons(const KorvoView& v, float size) {
-  const bool failed = v.daemon_setup.state == State::Failed;
-  const bool checking = v.local_connecting();
+Element buttons(const SetupInputs& in, float size) {
+  const bool failed = in.phase == State::Failed;
   auto button = [&](const char* id, const char* label, style::ButtonKind kind) {
-    return style::text_button(id, label, kind, v.theme, true, size, kButtonHeight, kButtonPadding);
+    return style::text_button(id, label, kind, in.theme, true, size, kButtonHeight, kButtonPadding);
   };
   return div()
       .id("korvo-dasko-setup-buttons")
@@ -74,15 +62,10 @@ Element buttons(const KorvoView& v, float size) {
       .gap(px(8))
       .child(button("korvo-install-dasko", failed ? "Try again" : "Install Dasko",
                     style::ButtonKind::Primary)
-                 .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-                   spawn_daemon_update(view, cx);
-                 })))
-      .child(button("korvo-recheck-dasko", checking ? "Checking…" : "Check again",
+                 .on_click(send(in, InstallPressed{})))
+      .child(button("korvo-recheck-dasko", in.checking ? "Checking…" : "Check again",
                     style::ButtonKind::Secondary)
-                 .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-                   view.local_retry_at.reset();
-                   spawn_connect_worker(view, cx);
-                 })))
+                 .on_click(send(in, RecheckPressed{})))
       .child(button("korvo-install-dasko-manually", "Install manually", style::ButtonKind::Ghost)
                  .on_click([](const korvo_ui::ClickEvent&, korvo_ui::EventContext&) {
                    QDesktopServices::openUrl(QUrl(QString::fromUtf8(kDaskoDownloadPage)));
@@ -91,9 +74,10 @@ Element buttons(const KorvoView& v, float size) {
 
 }  // namespace
 
-Element render_daemon_setup_page(const KorvoView& v) {
-  const style::TextScale sizes = style::text_scale_for(v.settings.ui_font_size);
-  const State state = v.daemon_setup.state;
+Element render_daemon_setup_page(const SetupInputs& in) {
+  const style::Theme& t = in.theme;
+  const style::TextScale sizes = style::text_scale_for(in.ui_size);
+  const State state = in.phase;
   const Header header = header_for(state);
   Element page = div()
                      .id("korvo-dasko-setup")
@@ -103,22 +87,20 @@ Element render_daemon_setup_page(const KorvoView& v) {
                      .items_center()
                      .justify_center()
                      .gap(px(16))
-                     .child(style::icon("server")
-                                .size(px(kIconSize))
-                                .text_color(to_hsla(v.theme.muted)))
+                     .child(style::icon("server").size(px(kIconSize)).text_color(to_hsla(t.muted)))
                      .child(div()
                                 .flex()
                                 .flex_col()
                                 .items_center()
                                 .gap(px(6))
                                 .max_w(px(sizes.third * 30))
-                                .child(style::section_title(v.theme, header.title, sizes.first)
+                                .child(style::section_title(t, header.title, sizes.first)
                                            .id("korvo-dasko-setup-title"))
                                 .child(div()
                                            .id("korvo-dasko-setup-subtitle")
                                            .text_center()
                                            .text_size(px(sizes.third))
-                                           .text_color(to_hsla(v.theme.muted))
+                                           .text_color(to_hsla(t.muted))
                                            .child(header.subtitle)));
   if (state == State::Installing || state == State::Starting) {
     page.child(div()
@@ -126,13 +108,13 @@ Element render_daemon_setup_page(const KorvoView& v) {
                    .flex()
                    .items_center()
                    .gap(px(8))
-                   .child(style::status_dot(v.theme.accent, 8))
+                   .child(style::status_dot(t.accent, 8))
                    .child(div()
                               .text_size(px(sizes.third))
                               .child(state == State::Installing ? "Installing Dasko…"
                                                                 : "Starting Dasko…")));
   } else {
-    page.child(buttons(v, sizes.third));
+    page.child(buttons(in, sizes.third));
   }
   return page;
 }

@@ -10,6 +10,7 @@
 #include "korvo/gui/diff/changes_rows.h"
 #include "korvo/gui/diff/changes_view_state.h"
 #include "korvo/gui/diff/changes_window_state.h"
+#include "korvo/gui/diff/diff_actions.h"
 #include "korvo/gui/diff/file_body.h"
 #include "korvo/gui/diff/file_list.h"
 #include "korvo/gui/diff/list_clicks.h"
@@ -20,6 +21,7 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/derived_size.h"
 #include "korvo/gui/style/fill.h"
+#include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/dialogs/dialog_openers.h"
 #include "korvo/gui/window/dialogs/inline_dialog.h"
@@ -29,6 +31,7 @@
 #include "korvo/gui/window/view/notes_surface.h"
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/splitter_state.h"
+#include "korvo_client/overloaded.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::diff {
@@ -39,65 +42,65 @@ using korvo_ui::Element;
 using korvo_ui::px;
 using korvo_ui::rem;
 
-constexpr float kDividerThickness = 7;
-// The divider's hover tint, over the corner class with no rounding.
-constexpr std::uint8_t kSquareCorners = 0;
-
-Element divider(KorvoView& v, bool side_by_side, float list_width) {
-  const style::Theme& theme = v.theme;
-  const auto line = style::to_hsla(theme.border);
-  Element d = korvo_ui::div().flex().flex_shrink_0().items_center().justify_center();
-  if (side_by_side) {
-    d.id("korvo-diff-side-divider")
-        .w(px(kDividerThickness))
-        .h_full()
-        .cursor(korvo_ui::CursorStyle::ResizeLeftRight)
-        .child(korvo_ui::div().w(px(1)).h_full().bg(line));
-  } else {
-    d.id("korvo-diff-divider")
-        .w_full()
-        .h(px(kDividerThickness))
-        .cursor(korvo_ui::CursorStyle::ResizeUpDown)
-        .child(korvo_ui::div().w_full().h(px(1)).bg(line));
-  }
-  d = style::tinted_child(std::move(d), theme.panel_dim.with_alpha_scaled(0), theme.panel_dim,
-                          kSquareCorners);
-  return std::move(d).on_mouse_down(
-      korvo_ui::MouseButton::Left,
-      [self = v.self, side_by_side, list_width](const korvo_ui::MouseDownEvent& down,
-                                                korvo_ui::EventContext& ecx) {
-        ecx.stop_propagation();
-        self.update_if_alive([&](KorvoView& view, korvo_ui::Context&) {
-          SplitterState& s = view.splitters;
-          if (side_by_side) {
-            s.diff_list_width_drag = ListDrag{static_cast<float>(down.position.x()), list_width};
-          } else {
-            s.diff_list_drag =
-                ListDrag{static_cast<float>(down.position.y()), s.diff_list_height};
-          }
-        });
-      });
+PageLook page_look(const KorvoView& v) {
+  return {v.theme, v.settings.ui_font_size, v.settings.ui_font};
 }
 
-Element status_bar(const KorvoView& v) {
-  const float s = v.settings.ui_font_size;
-  return korvo_ui::div()
-      .flex()
-      .flex_row()
-      .items_center()
-      .h(px(style::sized(s, 15)))
-      .flex_shrink_0()
-      .px(rem(1))
-      .border_t(1)
-      .border_color(style::to_hsla(v.theme.border))
-      .text_size(px(style::sized(s, -1)))
-      .text_color(style::to_hsla(v.theme.muted))
-      .child(korvo_ui::text(v.pages.get<diff::ChangesView>().diff.status));
+void run_page_command(KorvoView& v, korvo_ui::Context& cx, const PageCommand& command) {
+  DiffState& state = v.pages.get<ChangesView>().diff;
+  std::visit(
+      korvo_client::Overloaded{
+          [&](const RefreshPressed&) { diff::request_refresh(state); },
+          [&](const DisplayToggled&) {
+            diff::toggle_tree(state);
+            state.header_menu.reset();
+          },
+          [&](const MenuToggled& c) { diff::toggle_menu(state, c.menu, cx.app().now()); },
+          [&](const LayoutChosen& c) {
+            state.layout = c.layout;
+            state.scroll_to_cursor = true;
+            state.header_menu.reset();
+          },
+          [&](const FilterChosen& c) {
+            state.filter = c.filter;
+            state.header_menu.reset();
+          },
+          [&](const MenuDismissed&) { diff::dismiss_menu(state, cx.app().now()); },
+          [&](const SearchPressed&) {
+            state.search_focused = true;
+            state.header_menu.reset();
+            v.overlays.right_sidebar_focused = true;
+          },
+          [&](const SearchCleared&) {
+            v.pages.get<ChangesWindow>().changes_filter.update(
+                [](text_input::TextInput& f, korvo_ui::Context& fcx) { f.set_text("", fcx); });
+            state.search.clear();
+            state.search_focused = false;
+          },
+          [&](const DividerPressed& c) {
+            // The drag follows the pointer from here; nothing is drawn anew until it moves.
+            SplitterState& s = v.splitters;
+            if (c.side_by_side) {
+              s.diff_list_width_drag = ListDrag{c.x, c.list_width};
+            } else {
+              s.diff_list_drag = ListDrag{c.y, s.diff_list_height};
+            }
+          },
+      },
+      command);
+  if (!std::holds_alternative<DividerPressed>(command)) cx.notify();
+}
+
+PageCommandSink page_command_sink(const korvo_ui::WeakEntity<KorvoView>& self) {
+  return [self](PageCommand command, korvo_ui::EventContext&) {
+    self.update_if_alive(
+        [&](KorvoView& v, korvo_ui::Context& cx) { run_page_command(v, cx, command); });
+  };
 }
 
 // The note field and the search field in this frame's theme and interface font.
 void style_changes_fields(KorvoView& v) {
-  const style::Appearance appearance = changes_appearance(v);
+  const style::Appearance appearance = page_appearance(page_look(v));
   const std::string family = style::system_font_name(appearance).family;
   const float size = style::sized(v.settings.ui_font_size, 0);
   for (text_input::TextInput* field : {&*v.pages.get<diff::ChangesWindow>().change_note,
@@ -134,7 +137,7 @@ Element changes_review(KorvoView& v, korvo_ui::Window& window, ChangesView& page
   DiffState& state = page.diff;
   diff_model::PreviewScroll* scroll =
       state.preview && state.preview->content ? &state.preview->content->scroll : nullptr;
-  const style::Appearance a = changes_appearance(v);
+  const style::Appearance a = page_appearance(page_look(v));
   const diff::DiffViewInputs* in = &rows->inputs();
   md_view::ChangesReviewInputs review{
       in,
@@ -163,9 +166,9 @@ Element changes_review(KorvoView& v, korvo_ui::Window& window, ChangesView& page
        selection = page.review_selection,
        blocks = scroll != nullptr ? state.preview->content->parsed : nullptr] {
         if (path.empty()) return std::vector<Element>();
-        return calls::md_notes_bar(v, window,
-                                   {md_notes::NoteSurface::Changes, path, selection, blocks,
-                                    &clear_review_selection});
+        return calls::md_notes_bar(
+            v, window,
+            {md_notes::NoteSurface::Changes, path, selection, blocks, &clear_review_selection});
       }};
   return md_view::render_changes_review(review);
 }
@@ -187,9 +190,8 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
   const diff::DiffViewInputs& in = rows->inputs();
   diff::BodyParts parts{
       [rows, list = page.rows] {
-        return korvo_ui::list(list, [rows](std::size_t i, korvo_ui::Window&) {
-                 return rows->display_row(i);
-               })
+        return korvo_ui::list(
+                   list, [rows](std::size_t i, korvo_ui::Window&) { return rows->display_row(i); })
             .size_full();
       },
       [&v, &window, &page, rows] { return changes_review(v, window, page, rows); },
@@ -201,22 +203,26 @@ Element render_diff(KorvoView& v, korvo_ui::Window& window, float width) {
   } else {
     area.flex_col();
   }
+  const PageLook look = page_look(v);
+  const PageCommandSink on = page_command_sink(v.self);
   area.child(diff::render_file_list(in, page.files, arrangement.side_by_side,
                                     arrangement.list_width, v.splitters.diff_list_height))
-      .child(divider(v, arrangement.side_by_side, arrangement.list_width))
+      .child(changes_divider(look, on, arrangement.side_by_side, arrangement.list_width))
       .child(korvo_ui::div().flex().flex_col().flex_1().min_w_0().min_h_0().child(
           diff::render_file_body(in, parts)));
 
+  text_input::FieldView search(v.pages.get<ChangesWindow>().changes_filter, window);
+  const HeaderInputs header{look, state, &search, on};
   Element root = korvo_ui::div()
                      .id("korvo-diff-page")
                      .relative()
                      .flex()
                      .flex_col()
                      .size_full()
-                     .child(changes_page_header(v));
-  if (state.changes && !state.changes->files.empty()) root.child(changes_search_row(v, window));
+                     .child(changes_page_header(header));
+  if (state.changes && !state.changes->files.empty()) root.child(changes_search_row(header));
   root.child(std::move(area));
-  if (!state.status.empty()) root.child(status_bar(v));
+  if (!state.status.empty()) root.child(changes_status_bar(look, state.status));
   return std::move(root).child(rows->send_panel());
 }
 
@@ -234,11 +240,11 @@ void diff_ask_discard(KorvoView& v, korvo_ui::Context& cx, const diff_model::Lay
   });
   if (it == files.end()) return;
   if (it->layer != diff_model::Layer::Worktree && it->layer != diff_model::Layer::Untracked) return;
-  open_dialog(v, cx,
-              DiscardChanges{state.changes->repo, it->path,
-                             it->layer == diff_model::Layer::Worktree,
-                             v.endpoint.value_or("local")},
-              "Discard changes", "", "");
+  open_dialog(
+      v, cx,
+      DiscardChanges{state.changes->repo, it->path, it->layer == diff_model::Layer::Worktree,
+                     v.endpoint.value_or("local")},
+      "Discard changes", "", "");
 }
 
 }  // namespace korvo::gui::diff

@@ -1,8 +1,6 @@
-// korvo/gui/files/files_document.h — the Files tab's document view: the header (tree toggle,
-// title, the unsaved mark, change counts, the buttons), the cut-short banner, the prompt about a
-// change on disk, the find bar while the source is edited, and the body (a notice, the Markdown
-// review, the editor, both side by side, or the picture), under the "FilesDoc" key context.
-// Rebuilt every frame; it changes only its two caches (the find matches, the line diff). UI thread.
+// korvo/gui/files/files_document.h — the Files tab's document view in the window: drawn from the
+// window's state every frame (files_doc_render.h draws it), after its two caches (the find
+// matches, the line diff) are brought up to date; and what its buttons do. UI thread.
 //   zone.child(render_files_document(view, window));
 #pragma once
 
@@ -21,9 +19,6 @@ namespace korvo::gui::files {
 
 // An empty element while no document is open.
 korvo_ui::Element render_files_document(KorvoView& view, korvo_ui::Window& window);
-
-// The find bar over the document being edited (files_find_bar_view.cpp).
-korvo_ui::Element render_files_find_bar(KorvoView& view, korvo_ui::Window& window);
 
 // The split button: into editing, then the editor alone or beside the preview; going beside
 // the preview without room for it widens the sidebar to its wide state.

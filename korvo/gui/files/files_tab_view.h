@@ -1,11 +1,10 @@
-// korvo/gui/files/files_tab_view.h — the Files tab's tree panel (machine, folder, the New,
-// Upload and Refresh buttons, the body: skeleton, notice, error line and rows), the wrapper of its
-// document view, both drop zones for files dragged in from outside, their arrangement in the right
-// sidebar, and the file panels the tab opens (files to upload, where to save a download).
+// korvo/gui/files/files_tab_view.h — the Files tab in the window: its tree panel and document view
+// drawn from the window's state (files_tree_render.h, files_doc_render.h draw them), both drop
+// zones for files dragged in from outside, their arrangement in the right sidebar, and the file
+// panels the tab opens (files to upload, where to save a download).
 //   content.child(render_files_sidebar(view, window, width));
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,12 +28,10 @@ namespace korvo::gui::files {
 // else the tree in its column ("korvo-files-tree-column", with a right border) beside the
 // document.
 korvo_ui::Element render_files_sidebar(KorvoView& view, korvo_ui::Window& window, float width);
-// The tree panel, filling what it is given.
+// The tree panel drawn from the window's state (files_tree_render.h), filling what it is given.
 korvo_ui::Element render_files_tab(KorvoView& view, korvo_ui::Window& window);
 // The drop zone around the document view ("korvo-files-doc-drop").
 korvo_ui::Element render_files_document_area(KorvoView& view, korvo_ui::Window& window);
-// Item `index` of the tree's list: an entry row, a loading row, or an empty element.
-korvo_ui::Element render_files_row(KorvoView& view, std::size_t index, korvo_ui::Window& window);
 
 // Opens the panel for files to upload ("Upload"; several files, no folders) and returns; the
 // chosen files go to `destination`, else the tree's root. A cancelled panel does nothing.

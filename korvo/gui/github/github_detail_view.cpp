@@ -12,7 +12,6 @@
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/relative_time.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::github {
 namespace {
@@ -23,18 +22,6 @@ using korvo_ui::px;
 using style::to_hsla;
 
 constexpr float kAuthorMaxWidth = 700;
-
-// The renderer's sizes: body at U, code and small text at U − 1. Headings scale from the body.
-markdown::MarkdownLook markdown_look(const KorvoView& v, const GithubLook& look) {
-  style::Appearance appearance;
-  appearance.ui_font_family = v.settings.ui_font;
-  appearance.ui_font_size = look.ui_size;
-  const float body = at_least_8(look.ui_size);
-  const float small = at_least_8(look.ui_size - 1);
-  return {v.theme, markdown::TextSizes{body, small, small},
-          style::system_font_name(appearance).family, v.settings.terminal_font,
-          style::corner_radius()};
-}
 
 struct Bodies {
   const GithubPage& page;
@@ -139,11 +126,11 @@ Element issue_view(const Bodies& bodies, const std::string& repo, const GhIssueD
 
 }  // namespace
 
-Element render_detail_view(KorvoView& v, const GithubLook& look, const GithubNav& route) {
-  const GithubPage& page = v.pages.get<GithubPage>();
+Element render_detail_view(const GithubInputs& in, const GithubNav& route) {
+  const GithubPage& page = in.page;
   const auto* shown = std::get_if<DetailShown>(&page.detail);
   if (!shown) return div();
-  const Bodies bodies{page, look, markdown_look(v, look)};
+  const Bodies bodies{page, in.look, in.markdown};
   const std::string repo = route_repo(route).value_or("");
   if (const auto* pull = std::get_if<GhPullDetail>(&shown->record)) {
     return pull_view(bodies, repo, *pull);

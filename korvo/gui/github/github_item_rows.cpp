@@ -4,14 +4,10 @@
 
 #include <algorithm>
 
-#include "korvo/gui/github/github_page_actions.h"
 #include "korvo/gui/github/github_texts.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/relative_time.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/session/desktop_requests.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::github {
 namespace {
@@ -46,7 +42,8 @@ Element two_lines(const GithubLook& look, Element first, std::string caption,
                  .id(std::move(caption_id)));
 }
 
-Element item_row(KorvoView& v, const GithubLook& look, const ItemSummary& item, bool pull) {
+Element item_row(const GithubInputs& in, const ItemSummary& item, bool pull) {
+  const GithubLook& look = in.look;
   const std::string id = fmt::format("korvo-github-{}-{}", pull ? "pull" : "issue", item.number);
   Element title = div().flex().flex_row().items_center().gap(px(6)).min_w(px(0)).child(
       line_text(item.title, look.ui_size, look.theme.panel_fg));
@@ -59,14 +56,8 @@ Element item_row(KorvoView& v, const GithubLook& look, const ItemSummary& item, 
   return list_row(look, id)
       .child(row_icon(look, item_icon(pull, item.draft), id + "-icon"))
       .child(two_lines(look, std::move(title), caption, id + "-meta"))
-      .on_click(view_click(v.self, [pull, number = item.number, repo = item.repo](
-                                       KorvoView& view, korvo_ui::Context& cx) {
-        GithubNav route =
-            pull ? GithubNav(PullRoute{number, repo}) : GithubNav(IssueRoute{number, repo});
-        open(view.pages.get<GithubPage>(), std::move(route), false);
-        github_refresh(view, cx);
-        cx.notify();
-      }));
+      .on_click(on_press(in, RouteOpened{pull ? GithubNav(PullRoute{item.number, item.repo})
+                                              : GithubNav(IssueRoute{item.number, item.repo})}));
 }
 
 std::string run_caption(const RunSummary& run, std::int64_t now) {
@@ -76,7 +67,8 @@ std::string run_caption(const RunSummary& run, std::int64_t now) {
       now);
 }
 
-Element run_row(KorvoView& v, const GithubLook& look, const RunSummary& run) {
+Element run_row(const GithubInputs& in, const RunSummary& run) {
+  const GithubLook& look = in.look;
   const std::string id = fmt::format("korvo-github-run-row-{}", run.id);
   return list_row(look, id)
       .child(row_icon(look, run_icon(run_status_rank(run)), id + "-icon"))
@@ -84,25 +76,21 @@ Element run_row(KorvoView& v, const GithubLook& look, const RunSummary& run) {
                        line_text(run.title.empty() ? run.workflow : run.title, look.ui_size,
                                  look.theme.panel_fg),
                        run_caption(run, look.now), id + "-meta"))
-      .on_click(view_click(v.self, [url = run.url](KorvoView& view, korvo_ui::Context&) {
-        // The url comes from gh, and the desktop would open other schemes too.
-        if (is_web_link(url)) view.desktop->open_url(url);
-      }));
+      .on_click(on_press(in, RunOpened{run.url}));
 }
 
 }  // namespace
 
-Element render_item_rows(KorvoView& v, const GithubLook& look, std::span<const ItemSummary> items,
-                         bool pulls) {
+Element render_item_rows(const GithubInputs& in, std::span<const ItemSummary> items, bool pulls) {
   Element card =
-      style::section_card(look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
-  for (const ItemSummary& item : items) card.child(item_row(v, look, item, pulls));
+      style::section_card(in.look.theme).id(pulls ? "korvo-github-pulls" : "korvo-github-issues");
+  for (const ItemSummary& item : items) card.child(item_row(in, item, pulls));
   return card;
 }
 
-Element render_run_rows(KorvoView& v, const GithubLook& look, std::span<const RunSummary> runs) {
-  Element card = style::section_card(look.theme).id("korvo-github-runs");
-  for (const RunSummary& run : runs) card.child(run_row(v, look, run));
+Element render_run_rows(const GithubInputs& in, std::span<const RunSummary> runs) {
+  Element card = style::section_card(in.look.theme).id("korvo-github-runs");
+  for (const RunSummary& run : runs) card.child(run_row(in, run));
   return card;
 }
 

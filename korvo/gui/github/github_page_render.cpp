@@ -10,14 +10,11 @@
 #include "korvo/gui/github/github_detail_view.h"
 #include "korvo/gui/github/github_item_rows.h"
 #include "korvo/gui/github/github_page.h"
-#include "korvo/gui/github/github_page_actions.h"
 #include "korvo/gui/github/github_repo_row.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/relative_time.h"
 #include "korvo/gui/style/tabs.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::github {
 namespace {
@@ -32,33 +29,27 @@ constexpr float kColumnExtra = 947;
 
 float small_size(const GithubLook& look) { return std::max(look.ui_size - 2, 8.0f); }
 
-Element header_button(KorvoView& v, const GithubLook& look, std::string id, std::string label,
-                      ButtonKind kind, void (*act)(KorvoView&, korvo_ui::Context&)) {
-  return style::text_button(std::move(id), std::move(label), kind, look.theme, true,
-                            small_size(look), 24, 8)
-      .on_click(
-          view_click(v.self, [act](KorvoView& view, korvo_ui::Context& cx) { act(view, cx); }));
+Element header_button(const GithubInputs& in, std::string id, std::string label, ButtonKind kind,
+                      GithubCommand command) {
+  return style::text_button(std::move(id), std::move(label), kind, in.look.theme, true,
+                            small_size(in.look), 24, 8)
+      .on_click(on_press(in, std::move(command)));
 }
 
-Element render_header(KorvoView& v, const GithubLook& look, const GithubNav& top) {
+Element render_header(const GithubInputs& in, const GithubNav& top) {
   Element actions = div().flex().flex_row().gap(px(6));
   if (auto repo = route_repo(top)) {
-    const bool pinned = is_pinned(v.settings.github_pinned, *repo);
-    actions.child(
-        style::text_button("korvo-github-pin", pinned ? "Unpin" : "Pin", ButtonKind::Secondary,
-                           look.theme, true, small_size(look), 24, 8)
-            .on_click(view_click(v.self, [name = *repo](KorvoView& view, korvo_ui::Context& cx) {
-              toggle_pin(view, name);
-              cx.notify();
-            })));
+    const bool pinned = is_pinned(in.pinned, *repo);
+    actions.child(header_button(in, "korvo-github-pin", pinned ? "Unpin" : "Pin",
+                                ButtonKind::Secondary, PinPressed{*repo}));
   }
-  actions.child(header_button(v, look, "korvo-github-refresh", "Refresh", ButtonKind::Secondary,
-                              &github_reload));
-  if (page_link(top, v.github.repositories)) {
-    actions.child(header_button(v, look, "korvo-github-copy", "Copy Link", ButtonKind::Secondary,
-                                &copy_link));
-    actions.child(header_button(v, look, "korvo-github-open", "Open on GitHub", ButtonKind::Primary,
-                                [](KorvoView& view, korvo_ui::Context&) { open_link(view); }));
+  actions.child(header_button(in, "korvo-github-refresh", "Refresh", ButtonKind::Secondary,
+                              RefreshPressed{}));
+  if (page_link(top, in.account.repositories)) {
+    actions.child(header_button(in, "korvo-github-copy", "Copy Link", ButtonKind::Secondary,
+                                CopyLinkPressed{}));
+    actions.child(header_button(in, "korvo-github-open", "Open on GitHub", ButtonKind::Primary,
+                                OpenLinkPressed{}));
   }
   return div()
       .id("korvo-github-header")
@@ -68,8 +59,7 @@ Element render_header(KorvoView& v, const GithubLook& look, const GithubNav& top
       .justify_between()
       .px(px(16))
       .py(px(8))
-      .child(header_button(v, look, "korvo-github-back", "‹ Back", ButtonKind::Secondary,
-                           &github_back))
+      .child(header_button(in, "korvo-github-back", "‹ Back", ButtonKind::Secondary, BackPressed{}))
       .child(std::move(actions));
 }
 
@@ -80,8 +70,9 @@ std::string repos_subtitle(const GithubState& g) {
                      n == 1 ? "repository" : "repositories");
 }
 
-Element render_repos(KorvoView& v, const GithubLook& look) {
-  const GithubState& g = v.github;
+Element render_repos(const GithubInputs& in) {
+  const GithubLook& look = in.look;
+  const GithubState& g = in.account;
   Element column = div().flex().flex_col();
   column.child(title_block(look, "Repositories", repos_subtitle(g)));
   if (g.error) {
@@ -96,7 +87,7 @@ Element render_repos(KorvoView& v, const GithubLook& look) {
     return column;
   }
   Element card = style::section_card(look.theme).id("korvo-github-list").mt(px(12));
-  for (const RepoSummary& repo : g.repositories) card.child(render_repo_row(v, look, repo));
+  for (const RepoSummary& repo : g.repositories) card.child(render_repo_row(in, repo));
   return std::move(column).child(std::move(card));
 }
 
@@ -131,8 +122,8 @@ std::string_view tab_label(GithubTab tab) {
   return "Actions";
 }
 
-Element render_tabs(KorvoView& v, const GithubLook& look, const RepoRoute& route,
-                    const RepoSummary* found) {
+Element render_tabs(const GithubInputs& in, const RepoRoute& route, const RepoSummary* found) {
+  const GithubLook& look = in.look;
   Element strip = div().id("korvo-github-tabs").flex().flex_row().gap(px(4)).pt(px(12));
   for (GithubTab tab : {GithubTab::Issues, GithubTab::PullRequests, GithubTab::Actions}) {
     Element content = div().flex().flex_row().items_center().gap(px(6)).child(
@@ -148,9 +139,7 @@ Element render_tabs(KorvoView& v, const GithubLook& look, const RepoRoute& route
     strip.child(style::tab_item(fmt::format("korvo-github-tab-{}", tab_label(tab)),
                                 std::move(content), tab == route.tab, look.theme,
                                 std::max(look.ui_size, 8.0f))
-                    .on_click(view_click(v.self, [tab](KorvoView& view, korvo_ui::Context& cx) {
-                      select_tab(view, cx, tab);
-                    })));
+                    .on_click(on_press(in, TabChosen{tab})));
   }
   return strip;
 }
@@ -186,9 +175,10 @@ Element render_slot(const GithubLook& look, const GithubList<Row>& slot, GithubT
   return empty_block(look, "Loading…", "", true);
 }
 
-Element render_repo(KorvoView& v, const GithubLook& look, const RepoRoute& route) {
-  GithubPage& page = v.pages.get<GithubPage>();
-  const RepoSummary* found = find_repo(v.github.repositories, route.name);
+Element render_repo(const GithubInputs& in, const RepoRoute& route) {
+  const GithubLook& look = in.look;
+  const GithubPage& page = in.page;
+  const RepoSummary* found = find_repo(in.account.repositories, route.name);
   Element column = div().flex().flex_col();
   if (!found) {
     column.child(title_block(look, route.name, ""));
@@ -198,27 +188,27 @@ Element render_repo(KorvoView& v, const GithubLook& look, const RepoRoute& route
     if (!found->description.empty()) column.child(secondary_line(look, found->description));
     column.child(secondary_line(look, meta_line(*found, look.now)).id("korvo-github-meta"));
   }
-  column.child(render_tabs(v, look, route, found));
+  column.child(render_tabs(in, route, found));
   Element body = div().id("korvo-github-tab-body").pt(px(12));
   switch (route.tab) {
     case GithubTab::Issues:
       body.child(render_slot(look, page.issues, route.tab,
-                             render_item_rows(v, look, page.issues.items, false)));
+                             render_item_rows(in, page.issues.items, false)));
       break;
     case GithubTab::PullRequests:
-      body.child(render_slot(look, page.pulls, route.tab,
-                             render_item_rows(v, look, page.pulls.items, true)));
+      body.child(
+          render_slot(look, page.pulls, route.tab, render_item_rows(in, page.pulls.items, true)));
       break;
     case GithubTab::Actions:
-      body.child(
-          render_slot(look, page.runs, route.tab, render_run_rows(v, look, page.runs.items)));
+      body.child(render_slot(look, page.runs, route.tab, render_run_rows(in, page.runs.items)));
       break;
   }
   return std::move(column).child(std::move(body));
 }
 
-Element render_detail(KorvoView& v, const GithubLook& look, const GithubNav& route) {
-  const GithubPage& page = v.pages.get<GithubPage>();
+Element render_detail(const GithubInputs& in, const GithubNav& route) {
+  const GithubLook& look = in.look;
+  const GithubPage& page = in.page;
   const std::string repo = route_repo(route).value_or("");
   const std::uint64_t number = std::holds_alternative<PullRoute>(route)
                                    ? std::get<PullRoute>(route).number
@@ -231,38 +221,32 @@ Element render_detail(KorvoView& v, const GithubLook& look, const GithubNav& rou
         .child(empty_block(look, "Couldn't load this", failed->error, false))
         .child(style::text_button("korvo-github-retry", "Try Again", ButtonKind::Secondary,
                                   look.theme, true, std::max(look.ui_size, 8.0f), 28, 12)
-                   .on_click(view_click(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-                     GithubPage& p = view.pages.get<GithubPage>();
-                     if (p.stack.empty()) return;
-                     reset_detail(p);
-                     github_fetch_detail(view, cx, p.stack.back(), true);
-                     cx.notify();
-                   })));
+                   .on_click(on_press(in, RetryPressed{})));
   }
   if (std::holds_alternative<DetailLoading>(page.detail)) {
     return empty_block(look, "Loading…", fmt::format("{}#{}", repo, number), true);
   }
-  return render_detail_view(v, look, route);
+  return render_detail_view(in, route);
 }
 
 }  // namespace
 
-Element render_github(KorvoView& v) {
-  const GithubPage& page = v.pages.get<GithubPage>();
+Element render_github(const GithubInputs& in) {
+  const GithubPage& page = in.page;
+  const GithubLook& look = in.look;
   Element root = div().id("korvo-github-page").size_full().flex().flex_col();
   if (page.stack.empty()) return root;
-  const GithubLook look{v.theme, v.settings.ui_font_size, page.clock ? page.clock() : unix_now()};
   const GithubNav top = page.stack.back();
   Element content;
   if (std::holds_alternative<ReposRoute>(top)) {
-    content = render_repos(v, look);
+    content = render_repos(in);
   } else if (const auto* repo = std::get_if<RepoRoute>(&top)) {
-    content = render_repo(v, look, *repo);
+    content = render_repo(in, *repo);
   } else {
-    content = render_detail(v, look, top);
+    content = render_detail(in, top);
   }
   return std::move(root)
-      .child(render_header(v, look, top))
+      .child(render_header(in, top))
       .child(div()
                  .id("korvo-github-page-scroll")
                  .flex_1()

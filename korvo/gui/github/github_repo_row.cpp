@@ -4,12 +4,10 @@
 
 #include <algorithm>
 
-#include "korvo/gui/github/github_page_actions.h"
+#include "korvo/gui/github/github_page.h"
 #include "korvo/gui/github_repos.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::github {
 namespace {
@@ -38,9 +36,10 @@ Element counter(const GithubLook& look, std::string_view icon, std::uint64_t cou
 
 }  // namespace
 
-Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary& repo) {
+Element render_repo_row(const GithubInputs& in, const RepoSummary& repo) {
+  const GithubLook& look = in.look;
   Element first = div().flex().flex_row().items_center().gap(px(6)).min_w(px(0)).child(
-      line_text(std::string(repo_label(repo.full_name, v.github.login)), look.ui_size,
+      line_text(std::string(repo_label(repo.full_name, in.account.login)), look.ui_size,
                 look.theme.panel_fg)
           .max_w(px(kNameMaxWidth)));
   const float pill = sized(look.ui_size - 2);
@@ -48,7 +47,7 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
   if (repo.fork) first.child(style::outline_tag("Fork", look.theme, pill));
   if (repo.archived) first.child(style::outline_tag("Archived", look.theme, pill));
   std::string second = repo.description.empty() ? branch_caption(repo, look.now) : repo.description;
-  const bool pinned = is_pinned(v.settings.github_pinned, repo.full_name);
+  const bool pinned = is_pinned(in.pinned, repo.full_name);
   Element chip = div()
                      .id("korvo-github-list-pin-" + repo.full_name)
                      .flex_shrink_0()
@@ -57,14 +56,11 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
                      .cursor(korvo_ui::CursorStyle::Pointer)
                      .child(style::icon("pin").size(px(kIcon)).text_color(
                          to_hsla(pinned ? look.theme.accent : look.theme.muted)))
-                     .on_click(view_listener(
-                         v.self, [name = repo.full_name](KorvoView& view, korvo_ui::Context& cx,
-                                                         const korvo_ui::ClickEvent&,
-                                                         korvo_ui::EventContext& ecx) {
-                           ecx.stop_propagation();
-                           toggle_pin(view, name);
-                           cx.notify();
-                         }));
+                     .on_click([on = in.on, pin = PinPressed{repo.full_name}](
+                                   const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
+                       ecx.stop_propagation();
+                       on(pin, ecx);
+                     });
   return list_row(look, "korvo-github-list-" + repo.full_name)
       .child(div()
                  .flex()
@@ -77,11 +73,7 @@ Element render_repo_row(KorvoView& v, const GithubLook& look, const RepoSummary&
       .child(counter(look, "circle-dot", repo.open_issues))
       .child(counter(look, "git-pull-request", repo.open_pull_requests))
       .child(std::move(chip))
-      .on_click(view_click(v.self, [name = repo.full_name](KorvoView& view, korvo_ui::Context& cx) {
-        open(view.pages.get<GithubPage>(), RepoRoute{name, GithubTab::Issues}, false);
-        github_refresh(view, cx);
-        cx.notify();
-      }));
+      .on_click(on_press(in, RouteOpened{RepoRoute{repo.full_name, GithubTab::Issues}}));
 }
 
 }  // namespace korvo::gui::github

@@ -13,7 +13,6 @@
 #include "korvo/gui/history/commit_view.h"
 #include "korvo/gui/history/history_tab_state.h"
 #include "korvo/gui/history/history_texts.h"
-#include "korvo/gui/history/history_upkeep.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/derived_size.h"
@@ -21,9 +20,6 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/skeleton.h"
-#include "korvo/gui/window/panes/pane_hit.h"
-#include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/splitter_state.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_ui/window.h"
 
@@ -44,29 +40,25 @@ constexpr std::array kSkeletonWidths{0.7f, 0.55f, 0.8f};
 // The row's rounding: the appearance's corner radius (corner class 2).
 constexpr std::uint8_t kRowCorners = 2;
 
-template <class Step>
-auto on_view(const korvo_ui::WeakEntity<KorvoView>& self, Step step) {
-  return [self, step = std::move(step)](const korvo_ui::ClickEvent& click,
-                                        korvo_ui::EventContext&) {
+// A left click that hands `command` back.
+auto on_left_click(const HistoryInputs& in, HistoryCommand command) {
+  return [on = in.on, command = std::move(command)](const korvo_ui::ClickEvent& click,
+                                                    korvo_ui::EventContext& ecx) {
     if (click.down.button != korvo_ui::MouseButton::Left) return;
-    self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) { step(v, cx); });
+    on(command, ecx);
   };
 }
 
-style::Appearance history_appearance(const KorvoView& v) {
+style::Appearance history_appearance(const HistoryLook& look) {
   style::Appearance a;
-  a.ui_font_family = v.settings.ui_font;
-  a.ui_font_size = v.settings.ui_font_size;
+  a.ui_font_family = look.ui_family;
+  a.ui_font_size = look.ui_size;
   return a;
 }
 
-std::string code_family(const KorvoView& v) {
-  return diff::code_font(terminal_font_family(v.settings), v.settings.ui_font_size).family;
-}
-
-Element header(KorvoView& v, const HistoryState& state) {
-  const style::Theme& theme = v.theme;
-  const float s = v.settings.ui_font_size;
+Element header(const HistoryInputs& in, const HistoryState& state) {
+  const style::Theme& theme = in.look.theme;
+  const float s = in.look.ui_size;
   Element row = korvo_ui::div()
                     .id("korvo-git-header")
                     .flex()
@@ -87,16 +79,13 @@ Element header(KorvoView& v, const HistoryState& state) {
         .child(korvo_ui::text(status_caption(status)));
   }
   row.child(std::move(caption));
-  row.child(style::toolbar_icon_button(theme, history_appearance(v), "korvo-git-refresh",
+  row.child(style::toolbar_icon_button(theme, history_appearance(in.look), "korvo-git-refresh",
                                        style::icon_bytes("refresh-cw"), "Refresh", true, false)
-                .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-                  view.pages.get<HistoryTab>().state.last_refresh.reset();
-                  cx.notify();
-                })));
+                .on_click(on_left_click(in, RefreshPressed{})));
   return row;
 }
 
-Element centred_message(const KorvoView& v, std::string text) {
+Element centred_message(const HistoryLook& look, std::string text) {
   return korvo_ui::div()
       .flex()
       .flex_1()
@@ -105,22 +94,21 @@ Element centred_message(const KorvoView& v, std::string text) {
       .justify_center()
       .px(rem(1))
       .text_center()
-      .text_size(px(style::sized(v.settings.ui_font_size, 0)))
-      .text_color(to_hsla(v.theme.muted))
+      .text_size(px(style::sized(look.ui_size, 0)))
+      .text_color(to_hsla(look.theme.muted))
       .child(korvo_ui::text(std::move(text)));
 }
 
-Element ref_pill(const KorvoView& v, std::string label, bool head) {
-  const float size = style::sized(v.settings.ui_font_size, -2);
+Element ref_pill(const HistoryLook& look, std::string label, bool head) {
+  const float size = style::sized(look.ui_size, -2);
   Element text = korvo_ui::div().min_w_0().truncate().child(korvo_ui::text(std::move(label)));
-  if (head) text.text_color(to_hsla(v.theme.panel_fg));
-  return style::outline_tag(std::move(text), v.theme, size).max_w(px(kRefPillMaxWidth));
+  if (head) text.text_color(to_hsla(look.theme.panel_fg));
+  return style::outline_tag(std::move(text), look.theme, size).max_w(px(kRefPillMaxWidth));
 }
 
-Element commit_item(KorvoView& v, const GitCommit& commit, bool selected,
-                    const std::string& family) {
-  const style::Theme& theme = v.theme;
-  const float s = v.settings.ui_font_size;
+Element commit_item(const HistoryInputs& in, const GitCommit& commit, bool selected) {
+  const style::Theme& theme = in.look.theme;
+  const float s = in.look.ui_size;
   Element first = korvo_ui::div().flex().flex_row().items_center().gap(px(4)).min_w_0();
   first.child(korvo_ui::div()
                   .flex_1()
@@ -130,10 +118,10 @@ Element commit_item(KorvoView& v, const GitCommit& commit, bool selected,
                   .text_color(to_hsla(theme.panel_fg))
                   .child(korvo_ui::text(commit.subject)));
   for (std::size_t i = 0; i < commit.refs.size() && i < kShownRefs; ++i) {
-    first.child(ref_pill(v, commit.refs[i].name, commit.refs[i].kind == RefKind::Head));
+    first.child(ref_pill(in.look, commit.refs[i].name, commit.refs[i].kind == RefKind::Head));
   }
   if (commit.refs.size() > kShownRefs) {
-    first.child(ref_pill(v, fmt::format("+{}", commit.refs.size() - kShownRefs), false));
+    first.child(ref_pill(in.look, fmt::format("+{}", commit.refs.size() - kShownRefs), false));
   }
   Element second = korvo_ui::div()
                        .flex()
@@ -144,8 +132,11 @@ Element commit_item(KorvoView& v, const GitCommit& commit, bool selected,
                        .text_size(px(style::sized(s, -1)))
                        .text_color(to_hsla(theme.muted));
   // The id as the daemon's log gives it (the commit view's header shortens its own).
-  second.child(korvo_ui::div().min_w_0().truncate().font_family(family).child(
-      korvo_ui::text(commit.sha)));
+  second.child(korvo_ui::div()
+                   .min_w_0()
+                   .truncate()
+                   .font_family(in.look.code_family)
+                   .child(korvo_ui::text(commit.sha)));
   second.child(korvo_ui::div().flex_1().min_w_0().truncate().child(
       korvo_ui::text(joined_caption(commit.author, commit.when))));
 
@@ -165,48 +156,39 @@ Element commit_item(KorvoView& v, const GitCommit& commit, bool selected,
                     .child(std::move(second));
   const style::Rgba fill = selected ? theme.panel : theme.panel_dim;
   row = style::tinted_child(std::move(row), fill, fill, kRowCorners);
-  return std::move(row).on_click(
-      on_view(v.self, [sha = commit.sha](KorvoView& view, korvo_ui::Context& cx) {
-        if (history_load_commit(view, cx, sha)) cx.notify();
-      }));
+  return std::move(row).on_click(on_left_click(in, CommitPicked{commit.sha}));
 }
 
-Element show_more(KorvoView& v) {
-  const float s = v.settings.ui_font_size;
+Element show_more(const HistoryInputs& in) {
+  const float s = in.look.ui_size;
   return korvo_ui::div().flex().flex_row().justify_center().py(px(4)).child(
-      style::text_button("korvo-git-more", "Show more", style::ButtonKind::Ghost, v.theme, true,
-                         style::sized(s, -1), 24, 8)
-          .on_click(on_view(v.self, [](KorvoView& view, korvo_ui::Context& cx) {
-            HistoryState& state = view.pages.get<HistoryTab>().state;
-            const std::uint32_t most = std::numeric_limits<std::uint32_t>::max();
-            state.page_limit =
-                state.page_limit > most - kPageSize ? most : state.page_limit + kPageSize;
-            state.last_refresh.reset();
-            cx.notify();
-          })));
+      style::text_button("korvo-git-more", "Show more", style::ButtonKind::Ghost, in.look.theme,
+                         true, style::sized(s, -1), 24, 8)
+          .on_click(on_left_click(in, MorePressed{})));
 }
 
 // The commit list's contents; `children` counts them, to tell whether its last layout held
 // what it holds now.
-Element commit_list(KorvoView& v, HistoryTab& tab, std::size_t& children) {
+Element commit_list(const HistoryInputs& in, std::size_t& children) {
+  const HistoryTab& tab = in.tab;
   const HistoryState& state = tab.state;
-  const style::Theme& theme = v.theme;
-  const float s = v.settings.ui_font_size;
+  const style::Theme& theme = in.look.theme;
+  const float s = in.look.ui_size;
   Element list = korvo_ui::div()
                      .id("korvo-git-history")
                      .flex()
                      .flex_col()
                      .gap(px(2))
                      .w_full()
-                     .h(px(v.splitters.git_list_height))
+                     .h(px(in.list_height))
                      .max_h(korvo_ui::relative(kListMaxShare))
                      .flex_shrink_0()
                      .overflow_y_scroll()
                      .track_scroll(tab.commits_scroll);
   if (!state.list) {
-    auto bars = style::skeleton_lines(theme, history_appearance(v), "korvo-git-history-skeleton",
-                                      style::sized(s, 0), kSkeletonWidths, 0,
-                                      kSkeletonWidths.size(), 0);
+    auto bars =
+        style::skeleton_lines(theme, history_appearance(in.look), "korvo-git-history-skeleton",
+                              style::sized(s, 0), kSkeletonWidths, 0, kSkeletonWidths.size(), 0);
     children = bars.size();
     for (auto& bar : bars) list.child(std::move(bar));
     return list;
@@ -233,24 +215,26 @@ Element commit_list(KorvoView& v, HistoryTab& tab, std::size_t& children) {
                  .px(rem(0.75))
                  .pt(px(6))
                  .text_size(px(style::sized(s, -2)))
-                 .child(korvo_ui::div().font_bold().text_color(to_hsla(theme.panel_fg)).child(
-                     korvo_ui::text("COMMITS")))
-                 .child(korvo_ui::div().text_color(to_hsla(theme.muted)).child(
-                     korvo_ui::text(std::to_string(commits.size())))));
-  const std::string family = code_family(v);
+                 .child(korvo_ui::div()
+                            .font_bold()
+                            .text_color(to_hsla(theme.panel_fg))
+                            .child(korvo_ui::text("COMMITS")))
+                 .child(korvo_ui::div()
+                            .text_color(to_hsla(theme.muted))
+                            .child(korvo_ui::text(std::to_string(commits.size())))));
   for (const GitCommit& commit : commits) {
-    list.child(commit_item(v, commit, state.selected == commit.sha, family));
+    list.child(commit_item(in, commit, state.selected == commit.sha));
   }
   children = 1 + commits.size();
   if (commits.size() >= state.page_limit) {
-    list.child(show_more(v));
+    list.child(show_more(in));
     ++children;
   }
   return list;
 }
 
-Element divider(KorvoView& v) {
-  const auto line = to_hsla(v.theme.border);
+Element divider(const HistoryInputs& in) {
+  const auto line = to_hsla(in.look.theme.border);
   return korvo_ui::div()
       .id("korvo-git-divider")
       .flex()
@@ -260,21 +244,17 @@ Element divider(KorvoView& v) {
       .h(px(kDividerThickness))
       .cursor(korvo_ui::CursorStyle::ResizeUpDown)
       .child(korvo_ui::div().w_full().h(px(1)).bg(line))
-      .on_mouse_down(korvo_ui::MouseButton::Left,
-                     [self = v.self](const korvo_ui::MouseDownEvent& down,
-                                     korvo_ui::EventContext& ecx) {
-                       ecx.stop_propagation();
-                       self.update_if_alive([&](KorvoView& view, korvo_ui::Context&) {
-                         SplitterState& s = view.splitters;
-                         s.git_list_drag =
-                             ListDrag{static_cast<float>(down.position.y()), s.git_list_height};
-                       });
-                     });
+      .on_mouse_down(korvo_ui::MouseButton::Left, [on = in.on](const korvo_ui::MouseDownEvent& down,
+                                                               korvo_ui::EventContext& ecx) {
+        ecx.stop_propagation();
+        on(DividerPressed{static_cast<float>(down.position.y())}, ecx);
+      });
 }
 
 // The commit view's list over the loaded rows. The inputs live as long as the list's renderer,
 // which runs in this frame's layout.
-Element loaded_pane(KorvoView& v, HistoryTab& tab, const LoadedCommit& loaded) {
+Element loaded_pane(const HistoryInputs& in, const LoadedCommit& loaded) {
+  HistoryTab& tab = in.tab;
   const HistoryState& state = tab.state;
   const std::size_t count = loaded.rows.size();
   if (tab.rows_revision != state.detail_revision) {
@@ -284,40 +264,43 @@ Element loaded_pane(KorvoView& v, HistoryTab& tab, const LoadedCommit& loaded) {
   } else if (tab.rows_list.item_count() != count) {
     tab.rows_list.reset(count);  // a fold: the top row stays where it was
   }
-  auto in = std::make_shared<const CommitViewInputs>(CommitViewInputs{
-      loaded,
-      state.folded,
-      state.focused_file,
-      {v.theme, v.settings.ui_font_size, code_family(v)},
-      [self = v.self](std::size_t index, korvo_ui::EventContext&) {
-        self.update_if_alive([index](KorvoView& view, korvo_ui::Context& cx) {
-          toggle_file(view.pages.get<HistoryTab>().state, index);
-          cx.notify();
-        });
-      }});
-  return korvo_ui::div().id("korvo-git-commit").flex().flex_col().flex_1().min_h_0().child(
-      korvo_ui::list(tab.rows_list,
-                     [in](std::size_t i, korvo_ui::Window&) { return render_commit_row(*in, i); })
-          .size_full());
+  auto rows = std::make_shared<const CommitViewInputs>(
+      CommitViewInputs{loaded,
+                       state.folded,
+                       state.focused_file,
+                       {in.look.theme, in.look.ui_size, in.look.code_family},
+                       [on = in.on](std::size_t index, korvo_ui::EventContext& ecx) {
+                         on(FileToggled{index}, ecx);
+                       }});
+  return korvo_ui::div()
+      .id("korvo-git-commit")
+      .flex()
+      .flex_col()
+      .flex_1()
+      .min_h_0()
+      .child(korvo_ui::list(tab.rows_list, [rows](std::size_t i, korvo_ui::Window&) {
+               return render_commit_row(*rows, i);
+             }).size_full());
 }
 
-Element commit_pane(KorvoView& v, HistoryTab& tab) {
+Element commit_pane(const HistoryInputs& in) {
+  const HistoryLook& look = in.look;
   return std::visit(
       korvo_client::Overloaded{
           [&](const std::monostate&) {
-            return centred_message(v, "Select a commit to see what it changed");
+            return centred_message(look, "Select a commit to see what it changed");
           },
-          [&](const DetailLoading&) { return centred_message(v, "Reading commit\u2026"); },
+          [&](const DetailLoading&) { return centred_message(look, "Reading commit\u2026"); },
           [&](const std::string& error) {
-            return centred_message(v, fmt::format("Could not read commit: {}", error));
+            return centred_message(look, fmt::format("Could not read commit: {}", error));
           },
-          [&](const LoadedCommit& loaded) { return loaded_pane(v, tab, loaded); },
+          [&](const LoadedCommit& loaded) { return loaded_pane(in, loaded); },
       },
-      tab.state.detail);
+      in.tab.state.detail);
 }
 
-Element banner(const KorvoView& v, const std::string& error) {
-  const float s = v.settings.ui_font_size;
+Element banner(const HistoryLook& look, const std::string& error) {
+  const float s = look.ui_size;
   return korvo_ui::div()
       .id("korvo-git-banner")
       .flex()
@@ -327,9 +310,9 @@ Element banner(const KorvoView& v, const std::string& error) {
       .h(px(s + 15))
       .px(rem(0.75))
       .border_t(1)
-      .border_color(to_hsla(v.theme.border))
+      .border_color(to_hsla(look.theme.border))
       .text_size(px(s))
-      .text_color(to_hsla(v.theme.alert))
+      .text_color(to_hsla(look.theme.alert))
       .child(korvo_ui::div().min_w_0().truncate().child(korvo_ui::text(error)));
 }
 
@@ -349,11 +332,11 @@ void record_list_scroll(HistoryTab& tab, std::size_t children, korvo_ui::Window&
 
 }  // namespace
 
-Element render_history_tab(KorvoView& v, korvo_ui::Window& window, float) {
-  HistoryTab& tab = v.pages.get<HistoryTab>();
+Element render_history_tab(const HistoryInputs& in, korvo_ui::Window& window) {
+  HistoryTab& tab = in.tab;
   const HistoryState& state = tab.state;
   Element root =
-      korvo_ui::div().id("korvo-git-tab").flex().flex_col().size_full().child(header(v, state));
+      korvo_ui::div().id("korvo-git-tab").flex().flex_col().size_full().child(header(in, state));
   if (!state.list && state.error) {
     return std::move(root).child(korvo_ui::div()
                                      .flex()
@@ -362,15 +345,15 @@ Element render_history_tab(KorvoView& v, korvo_ui::Window& window, float) {
                                      .justify_center()
                                      .px(rem(1))
                                      .text_center()
-                                     .text_size(px(style::sized(v.settings.ui_font_size, 0)))
-                                     .text_color(to_hsla(v.theme.muted))
+                                     .text_size(px(style::sized(in.look.ui_size, 0)))
+                                     .text_color(to_hsla(in.look.theme.muted))
                                      .child(korvo_ui::text(*state.error)));
   }
   std::size_t children = 0;
-  root.child(commit_list(v, tab, children));
+  root.child(commit_list(in, children));
   record_list_scroll(tab, children, window);
-  root.child(divider(v)).child(commit_pane(v, tab));
-  if (state.list && state.error) root.child(banner(v, *state.error));
+  root.child(divider(in)).child(commit_pane(in));
+  if (state.list && state.error) root.child(banner(in.look, *state.error));
   return root;
 }
 

@@ -1,5 +1,6 @@
-// The home prompt composer: the prompt field, the workspace, model and effort chips with their
-// filterable dropdowns, and the send button.
+// korvo/gui/home/home_composer.cpp — the home page and its prompt composer: the prompt field, the
+// workspace, model and effort chips with their filterable dropdowns, and the send button.
+#include "korvo/gui/home/home_composer.h"
 
 #include <algorithm>
 #include <array>
@@ -9,19 +10,12 @@
 #include <fmt/format.h>
 
 #include "korvo/gui/home/choices.h"
-#include "korvo/gui/home/home_prompt.h"
 #include "korvo/gui/home/home_state.h"
-#include "korvo/gui/home/home_window_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/cards.h"
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/motion.h"
-#include "korvo/gui/text_input/field_render.h"
-#include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_calls.h"
 
 namespace korvo::gui::home {
 namespace {
@@ -44,6 +38,8 @@ constexpr float kMinTextSize = 8;
 constexpr int kDropdownLayer = 1;
 // The kit's corner classes: 2 is the corner radius itself, 3 four thirds of it.
 constexpr std::uint8_t kCornerClass = 2;
+// The word that stands in for the application's logo, which the program does not carry yet.
+constexpr float kLogoWordStep = 17;
 
 struct PickerSpec {
   DropdownKind kind;
@@ -57,34 +53,16 @@ constexpr std::array<PickerSpec, 3> kPickers{{
     {DropdownKind::Effort, "Effort", "gauge", ""},
 }};
 
-float secondary_size(const KorvoView& v) {
-  return std::max(v.settings.ui_font_size - 1, kMinTextSize);
-}
-float tertiary_size(const KorvoView& v) {
-  return std::max(v.settings.ui_font_size - 2, kMinTextSize);
+float secondary_size(const HomeInputs& in) { return std::max(in.ui_size - 1, kMinTextSize); }
+float tertiary_size(const HomeInputs& in) { return std::max(in.ui_size - 2, kMinTextSize); }
+
+template <class E>
+auto send(const HomeInputs& in, HomeCommand command) {
+  return [on = in.on, command](const E&, korvo_ui::EventContext& ecx) { on(command, ecx); };
 }
 
-// A chip click: open, close, or nothing when the press of this click just closed this dropdown.
-void chip_clicked(KorvoView& v, korvo_ui::Context& cx, DropdownKind kind) {
-  HomeState& home = v.pages.get<HomeState>();
-  home.focused = kind;
-  const std::optional<DropdownKind> just_closed =
-      std::exchange(home.dismissed_dropdown, std::nullopt);
-  if (just_closed != kind) {
-    home.query.clear();
-    if (home.open_dropdown == kind) {
-      home.open_dropdown.reset();
-    } else {
-      home.open_dropdown = kind;
-      home::filtered_count(home);
-    }
-  }
-  // The dropdown's keys go to the page, not to the prompt field.
-  v.focus_handle.focus(v.window);
-  cx.notify();
-}
-
-Element option_row(KorvoView& v, const ChoiceList& list, std::size_t index) {
+Element option_row(const HomeInputs& in, const ChoiceList& list, std::size_t index) {
+  const style::Theme& t = in.theme;
   const bool selected = index == list.selected;
   Element row = div()
                     .id(fmt::format("korvo-home-option-{}", index))
@@ -95,8 +73,8 @@ Element option_row(KorvoView& v, const ChoiceList& list, std::size_t index) {
                     .px(rem(0.75))
                     .rounded(px(style::corner_radius()))
                     .cursor_pointer()
-                    .text_color(to_hsla(v.theme.panel_fg))
-                    .text_size(px(v.settings.ui_font_size))
+                    .text_color(to_hsla(t.panel_fg))
+                    .text_size(px(in.ui_size))
                     .font_weight(selected ? 700 : 400)
                     .child(div()
                                .flex_grow()
@@ -107,20 +85,12 @@ Element option_row(KorvoView& v, const ChoiceList& list, std::size_t index) {
                                .whitespace_nowrap()
                                .text_ellipsis()
                                .child(text(list.items[index])))
-                    .on_click(view_click(v.self, [index](KorvoView& v, korvo_ui::Context& cx) {
-                      HomeState& home = v.pages.get<HomeState>();
-                      if (home.open_dropdown) {
-                        ChoiceList& open = home.list(*home.open_dropdown);
-                        if (index < open.items.size()) open.selected = index;
-                      }
-                      home::close_dropdown(home);
-                      cx.notify();
-                    }));
-  return style::tinted_child(std::move(row), selected ? v.theme.panel : v.theme.bg, v.theme.panel,
-                             kCornerClass);
+                    .on_click(send<korvo_ui::ClickEvent>(in, OptionChosen{index}));
+  return style::tinted_child(std::move(row), selected ? t.panel : t.bg, t.panel, kCornerClass);
 }
 
-Element open_workspace_row(KorvoView& v) {
+Element open_workspace_row(const HomeInputs& in) {
+  const style::Theme& t = in.theme;
   Element row = div()
                     .id("korvo-home-open-workspace")
                     .flex()
@@ -130,51 +100,44 @@ Element open_workspace_row(KorvoView& v) {
                     .px(rem(0.75))
                     .rounded(px(style::corner_radius()))
                     .cursor_pointer()
-                    .text_size(px(v.settings.ui_font_size))
-                    .text_color(to_hsla(v.theme.panel_fg))
-                    .child(style::icon("plus").size(px(13)).text_color(to_hsla(v.theme.muted)))
+                    .text_size(px(in.ui_size))
+                    .text_color(to_hsla(t.panel_fg))
+                    .child(style::icon("plus").size(px(13)).text_color(to_hsla(t.muted)))
                     .child(text("Open Workspace…"))
-                    .on_click(view_click_action(v.self, &calls::open_workspace_from_home));
-  return style::tinted_child(std::move(row), v.theme.panel.with_alpha(0), v.theme.panel,
-                             kCornerClass);
+                    .on_click(send<korvo_ui::ClickEvent>(in, OpenWorkspacePressed{}));
+  return style::tinted_child(std::move(row), t.panel.with_alpha(0), t.panel, kCornerClass);
 }
 
-Element dropdown(KorvoView& v, DropdownKind kind) {
-  const HomeState& home = v.pages.get<HomeState>();
+Element dropdown(const HomeInputs& in, DropdownKind kind) {
+  const style::Theme& t = in.theme;
+  const HomeState& home = in.home;
   const ChoiceList& list = home.list(kind);
   const std::vector<std::size_t> matches = home::matching_indices(home);
-  Element panel = style::dropdown_panel("korvo-home-dropdown", v.theme)
+  Element panel = style::dropdown_panel("korvo-home-dropdown", t)
                       .max_h(px(kDropdownMaxHeight))
-                      .on_mouse_down_out(
-                          view_listener(v.self, [](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                            HomeState& home = v.pages.get<HomeState>();
-                            home.dismissed_dropdown =
-                                std::exchange(home.open_dropdown, std::nullopt);
-                            home.query.clear();
-                            cx.notify();
-                          }));
+                      .on_mouse_down_out(send<korvo_ui::MouseDownEvent>(in, DropdownDismissed{}));
   const auto small_line = [&](std::string id, std::string line) {
     return div()
         .id(std::move(id))
         .px(rem(0.75))
-        .text_size(px(tertiary_size(v)))
-        .text_color(to_hsla(v.theme.muted))
+        .text_size(px(tertiary_size(in)))
+        .text_color(to_hsla(t.muted))
         .child(text(std::move(line)));
   };
   if (!home.query.empty()) {
     panel.child(small_line("korvo-home-filter", "Filter: " + home.query).pt(rem(0.25)));
   }
-  if (kind == DropdownKind::Workspace) panel.child(open_workspace_row(v));
+  if (kind == DropdownKind::Workspace) panel.child(open_workspace_row(in));
   if (matches.empty()) {
     panel.child(div()
                     .id("korvo-home-no-matches")
                     .p(rem(0.75))
-                    .text_size(px(v.settings.ui_font_size))
-                    .text_color(to_hsla(v.theme.muted))
+                    .text_size(px(in.ui_size))
+                    .text_color(to_hsla(t.muted))
                     .child(text("No matches")));
   }
   for (std::size_t i = 0; i < std::min(matches.size(), kMaxDropdownRows); ++i) {
-    panel.child(option_row(v, list, matches[i]));
+    panel.child(option_row(in, list, matches[i]));
   }
   if (matches.size() > kMaxDropdownRows) {
     panel.child(small_line("korvo-home-more", fmt::format("…{} more · type to filter",
@@ -184,38 +147,36 @@ Element dropdown(KorvoView& v, DropdownKind kind) {
   return style::animated_fade("korvo-home-dropdown-enter", std::move(panel));
 }
 
-Element render_home_picker(KorvoView& v, const PickerSpec& spec) {
-  const HomeState& home = v.pages.get<HomeState>();
+Element render_home_picker(const HomeInputs& in, const PickerSpec& spec) {
+  const style::Theme& t = in.theme;
+  const HomeState& home = in.home;
   const bool open = home.open_dropdown == spec.kind;
-  const style::Rgba color = open ? v.theme.panel_fg : v.theme.muted;
+  const style::Rgba color = open ? t.panel_fg : t.muted;
   const std::string* selected = home.list(spec.kind).selected_text();
   std::string label = selected ? *selected : std::string();
   if (label.empty()) label = spec.placeholder;
-  Element chip =
-      div()
-          .id(fmt::format("korvo-home-picker-{}", spec.title))
-          .flex()
-          .items_center()
-          .gap(rem(0.5))
-          .px(rem(0.5))
-          .h(px(24))
-          .rounded(px(style::corner_radius()))
-          .cursor_pointer()
-          .text_color(to_hsla(color))
-          .child(style::icon(spec.icon).size(px(14)).text_color(to_hsla(color)))
-          .child(div()
-                     .max_w(px(kChipLabelMaxWidth))
-                     .overflow_hidden()
-                     .whitespace_nowrap()
-                     .text_ellipsis()
-                     .text_size(px(secondary_size(v)))
-                     .child(text(std::move(label))))
-          .child(style::icon("chevron-down").size(px(12)).text_color(to_hsla(v.theme.muted)))
-          .on_click(view_click(v.self, [kind = spec.kind](KorvoView& v, korvo_ui::Context& cx) {
-            chip_clicked(v, cx, kind);
-          }));
-  chip = style::tinted_child(std::move(chip), open ? v.theme.panel : v.theme.panel.with_alpha(0),
-                             v.theme.panel, kCornerClass);
+  Element chip = div()
+                     .id(fmt::format("korvo-home-picker-{}", spec.title))
+                     .flex()
+                     .items_center()
+                     .gap(rem(0.5))
+                     .px(rem(0.5))
+                     .h(px(24))
+                     .rounded(px(style::corner_radius()))
+                     .cursor_pointer()
+                     .text_color(to_hsla(color))
+                     .child(style::icon(spec.icon).size(px(14)).text_color(to_hsla(color)))
+                     .child(div()
+                                .max_w(px(kChipLabelMaxWidth))
+                                .overflow_hidden()
+                                .whitespace_nowrap()
+                                .text_ellipsis()
+                                .text_size(px(secondary_size(in)))
+                                .child(text(std::move(label))))
+                     .child(style::icon("chevron-down").size(px(12)).text_color(to_hsla(t.muted)))
+                     .on_click(send<korvo_ui::ClickEvent>(in, ChipClicked{spec.kind}));
+  chip = style::tinted_child(std::move(chip), open ? t.panel : t.panel.with_alpha(0), t.panel,
+                             kCornerClass);
   if (open) {
     chip.child(div()
                    .absolute()
@@ -223,7 +184,7 @@ Element render_home_picker(KorvoView& v, const PickerSpec& spec) {
                    .left(px(0))
                    .child(korvo_ui::deferred(
                        korvo_ui::anchored(std::nullopt, korvo_ui::Corner::TopLeft, kWindowMargin)
-                           .child(dropdown(v, spec.kind)),
+                           .child(dropdown(in, spec.kind)),
                        kDropdownLayer)));
   }
   return chip;
@@ -231,33 +192,48 @@ Element render_home_picker(KorvoView& v, const PickerSpec& spec) {
 
 }  // namespace
 
-Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
-  text_input::TextInput& field = *v.pages.get<home::HomeWindow>().home_prompt;
-  field.theme = v.theme;
-  style::Appearance appearance;
-  appearance.ui_font_family = v.settings.ui_font;
-  field.font.family = style::system_font_name(appearance).family;
-  field.font_size = std::max(v.settings.ui_font_size, kMinTextSize);
-  field.line_height = field.font_size * text_input::kLineHeightFactor;
+Element render_home_page(const HomeInputs& in) {
+  return div()
+      .id("korvo-home-scroll")
+      .size_full()
+      .overflow_y_scroll()
+      .flex()
+      .flex_col()
+      .items_center()
+      .child(div()
+                 .id("korvo-home-logo")
+                 .text_size(px(std::max(in.ui_size + kLogoWordStep, kMinTextSize)))
+                 .font_weight(700)
+                 .child("korvo"))
+      .child(render_home_prompt(in))
+      .when(!in.home.notice.empty(), [&](Element& e) {
+        e.child(div()
+                    .id("korvo-home-notice")
+                    .pt(px(8))
+                    .text_size(px(std::max(in.ui_size - 1, kMinTextSize)))
+                    .text_color(to_hsla(in.theme.muted))
+                    .child(in.home.notice));
+      });
+}
 
+Element render_home_prompt(const HomeInputs& in) {
+  const style::Theme& t = in.theme;
   Element row = div().flex().flex_row().items_center().gap(rem(0.5)).px(px(8)).pb(px(8));
-  for (const PickerSpec& spec : kPickers) row.child(render_home_picker(v, spec));
-  Element send = div()
-                     .id("korvo-home-send")
-                     .flex()
-                     .items_center()
-                     .justify_center()
-                     .w(px(26))
-                     .h(px(26))
-                     .rounded(px(style::corner_radius()))
-                     .cursor_pointer()
-                     .text_color(to_hsla(v.theme.panel_fg))
-                     .child(style::icon("arrow-up").size(px(14)))
-                     .on_click(view_click(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                       send_home_prompt(v, cx);
-                     }));
+  for (const PickerSpec& spec : kPickers) row.child(render_home_picker(in, spec));
+  Element send_button = div()
+                            .id("korvo-home-send")
+                            .flex()
+                            .items_center()
+                            .justify_center()
+                            .w(px(26))
+                            .h(px(26))
+                            .rounded(px(style::corner_radius()))
+                            .cursor_pointer()
+                            .text_color(to_hsla(t.panel_fg))
+                            .child(style::icon("arrow-up").size(px(14)))
+                            .on_click(send<korvo_ui::ClickEvent>(in, SendPressed{}));
   row.child(div().flex_1())
-      .child(style::tinted_child(std::move(send), v.theme.panel, v.theme.panel_dim, kCornerClass));
+      .child(style::tinted_child(std::move(send_button), t.panel, t.panel_dim, kCornerClass));
 
   return div()
       .id("korvo-home-prompt")
@@ -266,13 +242,11 @@ Element render_home_prompt(KorvoView& v, korvo_ui::Window& window) {
       .w(px(640))
       .rounded(px(style::corner_radius() * 4 / 3))
       .border_1()
-      .border_color(to_hsla(v.theme.border))
-      .bg(to_hsla(v.theme.panel))
+      .border_color(to_hsla(t.border))
+      .bg(to_hsla(t.panel))
       // The field fills the writing area, so a click anywhere in it puts the caret there.
-      .child(div().p(px(12)).child(
-          text_input::render_text_input(v.pages.get<home::HomeWindow>().home_prompt, window)
-              .id("korvo-home-prompt-field")
-              .min_h(px(48))))
+      .child(
+          div().p(px(12)).child(in.prompt->element().id("korvo-home-prompt-field").min_h(px(48))))
       .child(std::move(row));
 }
 

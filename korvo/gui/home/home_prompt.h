@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "korvo_client/messages.h"
-#include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
 
@@ -71,9 +70,6 @@ bool refresh_stale_home_choices(KorvoView& view, korvo_ui::Context& cx);
 // Starts an agent with the prompt: in the selected workspace on its machine, or without one in a
 // new folder under the configuration directory's "sessions". A refusal only sets the status line.
 void send_home_prompt(KorvoView& view, korvo_ui::Context& cx);
-
-// The composer: the prompt field, the three pickers and the send button.
-korvo_ui::Element render_home_prompt(KorvoView& view, korvo_ui::Window& window);
 
 // What the home page's keys need of the pages that open over it or beside it: the agent session
 // opened over the page and the overview's reply box. Their own code gives them their state.

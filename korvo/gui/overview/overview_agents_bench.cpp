@@ -12,6 +12,7 @@
 #include "korvo/gui/overview/overview_agent_section.h"
 #include "korvo/gui/overview/overview_agents.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_inputs.h"
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/session/parked_session.h"
 #include "korvo/gui/window/testing/window_test_support.h"
@@ -23,7 +24,6 @@ namespace korvo::gui {
 namespace {
 
 constexpr int kPerEndpoint = 20;
-constexpr std::int64_t kNow = 1'800'000'000;
 
 std::vector<korvo_client::control::AgentInfo> agents_of(const std::string& machine) {
   std::vector<korvo_client::control::AgentInfo> out;
@@ -40,7 +40,7 @@ std::vector<korvo_client::control::AgentInfo> agents_of(const std::string& machi
   return out;
 }
 
-void fill_agent_sections(KorvoView& v) {
+void fill_agents(KorvoView& v) {
   v.lists.agents = agents_of("local");
   for (const char* id : {"m1", "m2"}) {
     korvo_client::machines::MachineInfo m;
@@ -63,7 +63,7 @@ void fill_agent_sections(KorvoView& v) {
 void BM_OverviewAgentEntries(benchmark::State& state) {
   testing::ShellFixture f;
   auto view = f.open_window();
-  fill_agent_sections(*view);
+  fill_agents(*view);
   for (auto _ : state) {
     auto entries = overview::overview_agent_entries(*view);
     benchmark::DoNotOptimize(entries.data());
@@ -74,12 +74,12 @@ BENCHMARK(BM_OverviewAgentEntries)->Unit(benchmark::kMicrosecond);
 void BM_OverviewAgentSectionsFrame(benchmark::State& state) {
   testing::ShellFixture f;
   auto view = f.open_window();
-  fill_agent_sections(*view);
+  fill_agents(*view);
   korvo_ui::TestWindow t(f.ui(), QSizeF(900, 1600));
-  const overview::OverviewLook look{view->theme, 13};
   t.set_root_render([&](korvo_ui::Window& window) {
     korvo_ui::Element column = korvo_ui::div().flex().flex_col().w_full();
-    for (auto& panel : overview::render_agent_panels(*view, window, look, kNow)) {
+    const overview::OverviewInputs in = overview::overview_inputs(*view, {});
+    for (auto& panel : overview::render_agent_panels(in, overview::reply_field(*view, window))) {
       column.child(std::move(panel));
     }
     return column;

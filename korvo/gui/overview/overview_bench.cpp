@@ -12,8 +12,8 @@
 
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/github_repos.h"
-#include "korvo/gui/overview/overview_page.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_inputs.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -108,7 +108,7 @@ void BM_OverviewTree(benchmark::State& state) {
   korvo_ui::Window& window = b.w.window.window();
   KorvoView& v = *b.w.view;
   for (auto _ : state) {
-    auto tree = overview::render_overview_page(v, window);
+    auto tree = overview::render_overview_page(v, window, {});
     benchmark::DoNotOptimize(&tree);
   }
 }

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "korvo/gui/chat_social.h"
-#include "korvo/gui/overview/overview_actions.h"
 #include "korvo/gui/overview/overview_lists.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_preview.h"
@@ -15,8 +14,6 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/svg_document.h"
 #include "korvo/gui/text_input/folder_picker.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::overview {
 namespace {
@@ -41,8 +38,10 @@ korvo_ui::Hsla dot_color(const style::Theme& theme, std::string_view state) {
   return to_hsla(theme.muted);
 }
 
-Element latest_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  const auto line = latest_line(v.pages.get<OverviewPage>().chats, *v.chat_social);
+Element latest_panel(const OverviewInputs& in) {
+  const OverviewLook& look = in.look;
+  const std::int64_t now = in.now;
+  const auto line = latest_line(in.page.chats, *in.chat);
   if (!line) {
     return section_panel(look, "LATEST FROM TOLKA", std::nullopt,
                          empty_block(look, "No messages yet",
@@ -57,21 +56,26 @@ Element latest_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
   const std::string age =
       line->at != 0 ? relative_age(now, static_cast<std::int64_t>(line->at)) : std::string();
   const std::string unread = line->unread > 0 ? fmt::format("{} unread", line->unread) : "";
-  Element card =
-      render_overview_card(look, CardSpec{"korvo-overview-latest", std::move(icon), line->name,
-                                   join_meta({line->sender, age, unread}), std::nullopt, {}});
-  card.on_click(view_click(v.self, [thread = line->thread](KorvoView& view, korvo_ui::Context& cx) {
-    open_chat(view, cx, thread);
-  }));
+  Element card = render_overview_card(look, CardSpec{"korvo-overview-latest",
+                                                     std::move(icon),
+                                                     line->name,
+                                                     join_meta({line->sender, age, unread}),
+                                                     std::nullopt,
+                                                     {}});
+  card.on_click(on_press(in.on, ChatOpened{line->thread}));
   Element body = card_list()
                      .child(std::move(card))
-                     .child(div().id("korvo-overview-latest-text").pl(px(34)).child(
-                         render_message_preview(look, line->text, "korvo-overview-latest-text")));
+                     .child(div()
+                                .id("korvo-overview-latest-text")
+                                .pl(px(34))
+                                .child(render_message_preview(look, line->text,
+                                                              "korvo-overview-latest-text")));
   return section_panel(look, "LATEST FROM TOLKA", std::nullopt, std::move(body));
 }
 
-Element work_row(KorvoView& v, const OverviewLook& look, std::size_t i, const OpenWorkEntry& entry,
-                 std::int64_t now) {
+Element work_row(const OverviewInputs& in, std::size_t i, const OpenWorkEntry& entry) {
+  const OverviewLook& look = in.look;
+  const std::int64_t now = in.now;
   const std::string age =
       entry.updated_at != 0 ? relative_age(now, static_cast<std::int64_t>(entry.updated_at / 1000))
                             : std::string();
@@ -104,13 +108,12 @@ Element work_row(KorvoView& v, const OverviewLook& look, std::size_t i, const Op
                             .text_color(to_hsla(look.theme.muted))
                             .child(korvo_ui::text(
                                 join_meta({entry.agent, entry.state, entry.detail, age})))))
-      .on_click(view_click(v.self, [thread = entry.thread](KorvoView& view, korvo_ui::Context& cx) {
-        open_chat(view, cx, thread);
-      }));
+      .on_click(on_press(in.on, ChatOpened{entry.thread}));
 }
 
-std::optional<Element> open_work_panel(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  const auto entries = collect_open_work(*v.chat_social);
+std::optional<Element> open_work_panel(const OverviewInputs& in) {
+  const OverviewLook& look = in.look;
+  const auto entries = collect_open_work(*in.chat);
   if (!entries) return std::nullopt;
   if (entries->empty()) {
     return section_panel(look, "OPEN WORK", std::nullopt,
@@ -120,26 +123,23 @@ std::optional<Element> open_work_panel(KorvoView& v, const OverviewLook& look, s
   }
   Element body = card_list();
   const std::size_t shown = std::min(entries->size(), kOpenWorkRows);
-  for (std::size_t i = 0; i < shown; ++i) body.child(work_row(v, look, i, (*entries)[i], now));
+  for (std::size_t i = 0; i < shown; ++i) body.child(work_row(in, i, (*entries)[i]));
   if (entries->size() > shown) {
-    body.child(render_muted_label(look, fmt::format("{} more on the boards", entries->size() - shown))
-                   .id("korvo-overview-work-more")
-                   .px(px(8)));
+    body.child(
+        render_muted_label(look, fmt::format("{} more on the boards", entries->size() - shown))
+            .id("korvo-overview-work-more")
+            .px(px(8)));
   }
   return section_panel(look, "OPEN WORK", std::nullopt, std::move(body));
 }
 
 }  // namespace
 
-std::optional<Element> render_chat_block(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  if (!chat_block_shown(v.chat_social.get())) return std::nullopt;
-  Element block = div()
-                      .id("korvo-overview-chat")
-                      .flex()
-                      .flex_col()
-                      .gap(px(16))
-                      .child(latest_panel(v, look, now));
-  if (auto work = open_work_panel(v, look, now)) block.child(std::move(*work));
+std::optional<Element> render_chat_block(const OverviewInputs& in) {
+  if (!chat_block_shown(in.chat)) return std::nullopt;
+  Element block =
+      div().id("korvo-overview-chat").flex().flex_col().gap(px(16)).child(latest_panel(in));
+  if (auto work = open_work_panel(in)) block.child(std::move(*work));
   return block;
 }
 

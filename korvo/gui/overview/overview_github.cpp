@@ -9,10 +9,6 @@
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/text_input/folder_picker.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_calls.h"
-#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo_client/github/timestamps.h"
 
 namespace korvo::gui::overview {
@@ -26,8 +22,9 @@ using korvo_ui::px;
 constexpr float kItemIcon = 14;
 constexpr std::string_view kFromSidebar = "From the repositories in the sidebar.";
 
-Element item_row(KorvoView& v, const OverviewLook& look, std::string id, const ItemSummary& item,
-                 ItemKind kind, std::int64_t now) {
+Element item_row(const OverviewInputs& in, std::string id, const ItemSummary& item, ItemKind kind) {
+  const OverviewLook& look = in.look;
+  const std::int64_t now = in.now;
   std::optional<Element> age;
   if (auto text = item_age(item, now)) age = render_muted_label(look, std::move(*text));
   Element card = render_overview_card(
@@ -40,20 +37,19 @@ Element item_row(KorvoView& v, const OverviewLook& look, std::string id, const I
   github::GithubRoute route = kind == ItemKind::Pull
                                   ? github::GithubRoute(github::PullRoute{item.number, item.repo})
                                   : github::GithubRoute(github::IssueRoute{item.number, item.repo});
-  return std::move(card).on_click(
-      view_click(v.self, [route = std::move(route)](KorvoView& view, korvo_ui::Context& cx) {
-        open_overview_github_item(view, cx, route);
-      }));
+  return std::move(card).on_click(on_press(in.on, GithubItemOpened{std::move(route)}));
 }
 
-Element section(KorvoView& v, const OverviewLook& look, std::string_view title,
+Element section(const OverviewInputs& in, std::string_view title,
                 const std::optional<Notice>& notice, std::span<const ItemSummary> items,
-                ItemKind kind, std::int64_t now) {
-  const std::string_view prefix = kind == ItemKind::Pull ? "korvo-overview-pull-" : "korvo-overview-issue-";
+                ItemKind kind) {
+  const OverviewLook& look = in.look;
+  const std::string_view prefix =
+      kind == ItemKind::Pull ? "korvo-overview-pull-" : "korvo-overview-issue-";
   Element body = card_list();
   if (notice) body.child(empty_block(look, notice->title, notice->hint));
   for (std::size_t i = 0; i < items.size(); ++i) {
-    body.child(item_row(v, look, fmt::format("{}{}", prefix, i), items[i], kind, now));
+    body.child(item_row(in, fmt::format("{}{}", prefix, i), items[i], kind));
   }
   return section_panel(look, std::string(title), items.size(), std::move(body));
 }
@@ -85,7 +81,8 @@ std::optional<Notice> pulls_notice(const GithubState& state, const OverviewPage&
   if (page.pulls_error) return Notice{"Couldn't read pull requests", *page.pulls_error};
   if (!page.lists_read) return Notice{"Reading pull requests…", std::string(kFromSidebar)};
   if (page.pulls.empty()) {
-    return Notice{"No open pull requests", "Nothing is waiting in the repositories in the sidebar."};
+    return Notice{"No open pull requests",
+                  "Nothing is waiting in the repositories in the sidebar."};
   }
   return std::nullopt;
 }
@@ -118,8 +115,9 @@ std::optional<std::string> item_age(const ItemSummary& item, std::int64_t now) {
   return text_input::relative_age(now, static_cast<std::int64_t>(*then));
 }
 
-Element render_github_column(KorvoView& v, const OverviewLook& look, std::int64_t now) {
-  const OverviewPage& page = v.pages.get<OverviewPage>();
+Element render_github_column(const OverviewInputs& in) {
+  const OverviewLook& look = in.look;
+  const OverviewPage& page = in.page;
   Element column = div()
                        .id("korvo-overview-github")
                        .flex()
@@ -127,20 +125,14 @@ Element render_github_column(KorvoView& v, const OverviewLook& look, std::int64_
                        .flex_shrink_0()
                        .gap(px(16))
                        .w(px(look.ui_size + kGithubColumnExtra))
-                       .child(section(v, look, "PULL REQUESTS", pulls_notice(v.github, page),
-                                      page.pulls, ItemKind::Pull, now)
+                       .child(section(in, "PULL REQUESTS", pulls_notice(in.github, page),
+                                      page.pulls, ItemKind::Pull)
                                   .id("korvo-overview-pulls"));
-  if (gh_phase(v.github) == GhPhase::Ready) {
-    column.child(section(v, look, "ISSUES", issues_notice(page), page.issues, ItemKind::Issue, now)
+  if (gh_phase(in.github) == GhPhase::Ready) {
+    column.child(section(in, "ISSUES", issues_notice(page), page.issues, ItemKind::Issue)
                      .id("korvo-overview-issues"));
   }
   return column;
-}
-
-void open_overview_github_item(KorvoView& v, korvo_ui::Context& cx, github::GithubRoute route) {
-  close_transient_ui(v);
-  calls::github_navigate(v, cx, std::move(route));
-  cx.notify();
 }
 
 }  // namespace korvo::gui::overview

@@ -2,7 +2,7 @@
 // `gh` is ready, ISSUES, each with the one notice that explains its state and then its rows; a
 // row opens its item on the GitHub page. The notices, icons and meta lines are chosen by pure
 // functions the render calls. UI thread, no I/O.
-//   if (github_gate(...)) row.child(render_github_column(view, look, now));
+//   if (in.github_shown) row.child(render_github_column(in));
 #pragma once
 
 #include <cstdint>
@@ -12,13 +12,11 @@
 #include <string_view>
 
 #include "korvo/gui/github_route.h"
-#include "korvo/gui/overview/overview_panels.h"
+#include "korvo/gui/overview/overview_view_inputs.h"
 #include "korvo_client/github/summaries.h"
 #include "korvo_ui/element.h"
-#include "korvo_ui/entity.h"
 
 namespace korvo::gui {
-class KorvoView;
 struct GithubState;
 }  // namespace korvo::gui
 
@@ -55,11 +53,7 @@ std::optional<std::string> item_age(const korvo_client::github::ItemSummary& ite
                                     std::int64_t now_seconds);
 
 // The column, (U + 367) px wide: PULL REQUESTS with its count, then ISSUES while `gh` is ready.
-korvo_ui::Element render_github_column(KorvoView& view, const OverviewLook& look,
-                                       std::int64_t now_seconds);
-
-// A row's click: the transient UI closes and the GitHub page shows `route` alone in its
-// navigation and loads it.
-void open_overview_github_item(KorvoView& view, korvo_ui::Context& cx, github::GithubRoute route);
+// A row's click hands back GithubItemOpened.
+korvo_ui::Element render_github_column(const OverviewInputs& in);
 
 }  // namespace korvo::gui::overview

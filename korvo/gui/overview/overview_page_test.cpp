@@ -20,6 +20,7 @@
 #include "korvo/gui/overview/overview_header.h"
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_sections.h"
+#include "korvo/gui/overview/overview_window_inputs.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/search/index_pages_state.h"
 #include "korvo/gui/session_view/session_view.h"
@@ -158,8 +159,8 @@ TEST(OverviewPage, WorkspaceRowsNameTheirMachineAndHideOtherMachinesPins) {
     korvo_ui::TestWindow t(f.ui(), QSizeF(600, 80));
     const SavedWorkspace entry{std::nullopt, std::move(endpoint), "/srv/db", ""};
     t.set_root_render([&](korvo_ui::Window&) {
-      return overview::render_overview_workspace_row(o.v(), overview::OverviewLook{o.v().theme, 13},
-                                                     "row", entry);
+      return overview::render_overview_workspace_row(overview::OverviewLook{o.v().theme, 13}, {},
+                                                     "row", overview::workspace_row(o.v(), entry));
     });
     t.draw();
     return t.text("row-machine");

@@ -7,17 +7,10 @@
 
 #include "korvo/gui/overview/overview_page_state.h"
 #include "korvo/gui/overview/overview_preview.h"
-#include "korvo/gui/overview/overview_reply_actions.h"
-#include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/style/appearance.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/layout_widgets.h"
-#include "korvo/gui/text_input/form_field.h"
 #include "korvo/gui/text_input/folder_picker.h"
-#include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/window/panes/pane_hit.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::overview {
 namespace {
@@ -55,14 +48,14 @@ Element screen_body(const OverviewLook& look, const std::string& font, std::stri
   return lines;
 }
 
-Element status_body(const KorvoView& v, const OverviewLook& look, const ReplyStatus& status) {
+Element status_body(const OverviewInputs& in, const OverviewLook& look, const ReplyStatus& status) {
   switch (status.kind) {
     case Kind::Reading:
       return muted_body(look, "Reading…");
     case Kind::Failed:
       return muted_body(look, status.text);
     case Kind::OnScreen:
-      return screen_body(look, terminal_font_family(v.settings), status.text);
+      return screen_body(look, in.code_family, status.text);
     case Kind::LatestMessage:
       return div()
           .id("korvo-overview-reply-message")
@@ -71,11 +64,11 @@ Element status_body(const KorvoView& v, const OverviewLook& look, const ReplySta
   return div();
 }
 
-Element button(KorvoView& v, const OverviewLook& look, std::string id, std::string label,
-               ButtonKind kind, void (*act)(KorvoView&, korvo_ui::Context&)) {
-  return style::text_button(std::move(id), std::move(label), kind, look.theme, true, look.size(-1),
-                            kButtonHeight, kButtonPadding)
-      .on_click(view_click_action(v.self, act));
+Element button(const OverviewInputs& in, std::string id, std::string label, ButtonKind kind,
+               OverviewCommand command) {
+  return style::text_button(std::move(id), std::move(label), kind, in.look.theme, true,
+                            in.look.size(-1), kButtonHeight, kButtonPadding)
+      .on_click(on_press(in.on, std::move(command)));
 }
 
 }  // namespace
@@ -101,28 +94,23 @@ std::vector<std::string> screen_lines(std::string_view text) {
   return lines;
 }
 
-Element render_reply_box(KorvoView& v, korvo_ui::Window& window, const OverviewLook& look,
-                         std::int64_t now) {
-  const ReplyWait& wait = v.pages.get<OverviewPage>().reply;
+Element render_reply_box(const OverviewInputs& in, Element field) {
+  const OverviewLook& look = in.look;
+  const ReplyWait& wait = in.page.reply;
   const ReplyStatus& status = wait.target->status;
-  const TextField& field = v.pages.get<OverviewWindow>().overview_reply;
-  style::Appearance appearance;
-  appearance.ui_font_family = v.settings.ui_font;
-  Element input =
-      div()
-          .id("korvo-overview-reply-field")
-          .on_mouse_down(korvo_ui::MouseButton::Left,
-                         view_click(v.self, [](KorvoView& view, korvo_ui::Context&) {
-                           view.pages.get<OverviewPage>().reply.input_focused = true;
-                         }))
-          .child(text_input::render_field(field, window, "korvo-overview-reply", true, look.theme,
-                                          korvo_ui::TextStyle{}, style::system_font_name(appearance),
-                                          look.size(2)));
+  Element input = div()
+                      .id("korvo-overview-reply-field")
+                      .on_mouse_down(korvo_ui::MouseButton::Left,
+                                     [on = in.on](const korvo_ui::MouseDownEvent&,
+                                                  korvo_ui::EventContext& ecx) {
+                                       on(ReplyFieldPressed{}, ecx);
+                                     })
+                      .child(std::move(field));
   const bool armed = wait.stop_armed;
-  Element stop = button(v, look, "korvo-overview-reply-stop", armed ? "Close it?" : "Stop",
-                        armed ? ButtonKind::Danger : ButtonKind::Secondary, &stop_overview_agent)
-                     .tooltip(style::text_tooltip(look.theme, "Close this agent's pane",
-                                                  look.size(-1)));
+  Element stop =
+      button(in, "korvo-overview-reply-stop", armed ? "Close it?" : "Stop",
+             armed ? ButtonKind::Danger : ButtonKind::Secondary, ReplyStopped{})
+          .tooltip(style::text_tooltip(look.theme, "Close this agent's pane", look.size(-1)));
   return div()
       .id("korvo-overview-reply-box")
       .flex()
@@ -133,19 +121,19 @@ Element render_reply_box(KorvoView& v, korvo_ui::Window& window, const OverviewL
       .p(px(10))
       .rounded(px(style::corner_radius()))
       .bg(to_hsla(look.theme.panel_dim))
-      .child(style::muted_label(look.theme, reply_box_label(status, now), look.size(-2))
+      .child(style::muted_label(look.theme, reply_box_label(status, in.now), look.size(-2))
                  .id("korvo-overview-reply-label"))
-      .child(status_body(v, look, status))
+      .child(status_body(in, look, status))
       .child(std::move(input))
       .child(div()
                  .flex()
                  .flex_row()
                  .gap(px(6))
-                 .child(button(v, look, "korvo-overview-reply-send", "Send", ButtonKind::Primary,
-                               &send_overview_reply))
+                 .child(button(in, "korvo-overview-reply-send", "Send", ButtonKind::Primary,
+                               ReplySent{}))
                  .child(std::move(stop))
-                 .child(button(v, look, "korvo-overview-reply-open", "Open",
-                               ButtonKind::Secondary, &open_reply_target)));
+                 .child(button(in, "korvo-overview-reply-open", "Open", ButtonKind::Secondary,
+                               ReplyOpened{})));
 }
 
 }  // namespace korvo::gui::overview

@@ -2,7 +2,7 @@
 // (`korvo-overview-reply`): what it last said or what is on its screen, the reply input, and
 // Send, Stop and Open. The texts are pure functions of the box's state, so they are tested
 // without a window. UI thread.
-//   section.child(render_reply_box(view, window, look, now_seconds));
+//   section.child(render_reply_box(in, std::move(field)));
 #pragma once
 
 #include <cstdint>
@@ -10,17 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "korvo/gui/overview/overview_panels.h"
+#include "korvo/gui/overview/overview_view_inputs.h"
 #include "korvo/gui/overview_reply.h"
 #include "korvo_ui/element.h"
-
-namespace korvo_ui {
-class Window;
-}  // namespace korvo_ui
-
-namespace korvo::gui {
-class KorvoView;
-}  // namespace korvo::gui
 
 namespace korvo::gui::overview {
 
@@ -32,8 +24,8 @@ std::string reply_box_label(const ReplyStatus& status, std::int64_t now_seconds)
 // space, so it keeps its height.
 std::vector<std::string> screen_lines(std::string_view text);
 
-// The box for the view's reply target; the caller draws it only while there is one.
-korvo_ui::Element render_reply_box(KorvoView& view, korvo_ui::Window& window,
-                                   const OverviewLook& look, std::int64_t now_seconds);
+// The box for the page's reply target, with `field` as its input; the caller draws it only while
+// there is one.
+korvo_ui::Element render_reply_box(const OverviewInputs& in, korvo_ui::Element field);
 
 }  // namespace korvo::gui::overview

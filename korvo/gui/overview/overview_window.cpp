@@ -1,7 +1,7 @@
 #include "korvo/gui/overview/overview_window.h"
 
-#include "korvo/gui/overview/overview_page.h"
 #include "korvo/gui/overview/overview_page_state.h"
+#include "korvo/gui/overview/overview_window_inputs.h"
 #include "korvo/gui/overview/overview_window_state.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
@@ -17,8 +17,8 @@ std::string_view open_id(const KorvoView& v) {
   return v.pages.get<OverviewWindow>().open ? "korvo-page-overview" : "";
 }
 
-Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
-  return render_overview_page(v, window);
+Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout& layout) {
+  return render_overview_page(v, window, page_area(v, layout));
 }
 
 }  // namespace

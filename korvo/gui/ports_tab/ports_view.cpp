@@ -1,13 +1,11 @@
 #include "korvo/gui/ports_tab/ports_view.h"
 
-#include <algorithm>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "korvo/gui/ports_tab/ctl_tunnels.h"
 #include "korvo/gui/ports_tab/port_list.h"
-#include "korvo/gui/ports_tab/ports_actions.h"
 #include "korvo/gui/ports_tab/ports_tab_state.h"
 #include "korvo/gui/style/buttons.h"
 #include "korvo/gui/style/checkbox.h"
@@ -15,13 +13,6 @@
 #include "korvo/gui/style/fill.h"
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/notice.h"
-#include "korvo/gui/window/dialogs/dialog_openers.h"
-#include "korvo/gui/window/panes/pane_hit.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/session/endpoints.h"
-#include "korvo/gui/window/view/korvo_view.h"
-#include "korvo/gui/window/view/page_states.h"
-#include "korvo_client/machines.h"
 
 namespace korvo::gui::ports_tab {
 namespace {
@@ -36,48 +27,39 @@ using style::to_hsla;
 constexpr float kRowPadding = 6;
 constexpr float kStartingDot = 8;
 
-float ui_size(const KorvoView& v) { return v.settings.ui_font_size; }
-
-style::Appearance ports_appearance(const KorvoView& v) {
+style::Appearance ports_appearance(const PortsLook& look) {
   style::Appearance a;
-  a.ui_font_family = v.settings.ui_font;
-  a.ui_font_size = v.settings.ui_font_size;
+  a.ui_font_family = look.ui_family;
+  a.ui_font_size = look.ui_size;
   return a;
 }
 
-const korvo_client::machines::MachineInfo* shown_machine(const KorvoView& v) {
-  return v.endpoint ? find_machine(v.machines, *v.endpoint) : nullptr;
-}
-
-std::string endpoint_name(const KorvoView& v) {
-  if (!v.endpoint) return "this computer";
-  const auto* machine = shown_machine(v);
-  return machine != nullptr ? machine->display_name() : *v.endpoint;
+// A click that hands `command` back.
+auto send(const PortsInputs& in, PortsCommand command) {
+  return [on = in.on, command = std::move(command)](
+             const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) { on(command, ecx); };
 }
 
 // A click on a button of a row stops there, so that the row's own click does not follow.
-template <class F>
-auto button_click(const KorvoView& v, F body) {
-  return [self = v.self, body = std::move(body)](const korvo_ui::ClickEvent&,
-                                                 korvo_ui::EventContext& ecx) {
+auto button_click(const PortsInputs& in, PortsCommand command) {
+  return [on = in.on, command = std::move(command)](const korvo_ui::ClickEvent&,
+                                                    korvo_ui::EventContext& ecx) {
     ecx.stop_propagation();
-    if (auto view = self.upgrade()) {
-      view->update([&](KorvoView& v, korvo_ui::Context& cx) { body(v, cx); });
-    }
+    on(command, ecx);
   };
 }
 
 // The kit's small status chip: an icon button of max(U + 11, 8) px with its label as tooltip.
-Element chip(const KorvoView& v, std::string id, std::string_view icon, std::string label) {
-  const float u = ui_size(v);
+Element chip(const PortsLook& look, std::string id, std::string_view icon, std::string label) {
+  const float u = look.ui_size;
   return style::square_icon_button(std::move(id), style::icon_bytes(icon), style::ButtonKind::Ghost,
-                                   v.theme, sized(u, 11))
-      .tooltip(style::text_tooltip(v.theme, std::move(label), u));
+                                   look.theme, sized(u, 11))
+      .tooltip(style::text_tooltip(look.theme, std::move(label), u));
 }
 
-Element header_row(KorvoView& v) {
-  const float u = ui_size(v);
-  const style::Theme& t = v.theme;
+Element header_row(const PortsInputs& in) {
+  const float u = in.look.ui_size;
+  const style::Theme& t = in.look.theme;
   return div()
       .id("korvo-ports-header")
       .flex()
@@ -89,7 +71,7 @@ Element header_row(KorvoView& v) {
       .border_color(to_hsla(t.border))
       .child(
           style::icon("server").size(px(sized(u, 0))).flex_shrink_0().text_color(to_hsla(t.muted)))
-      .child(korvo_ui::text(fmt::format("Listening on {}", endpoint_name(v)))
+      .child(korvo_ui::text(fmt::format("Listening on {}", in.endpoint_name))
                  .id("korvo-ports-title")
                  .flex_grow()
                  .min_w_0()
@@ -99,23 +81,21 @@ Element header_row(KorvoView& v) {
                  .text_size(px(sized(u, -1)))
                  .font_bold()
                  .text_color(to_hsla(t.panel_fg)))
-      .child(style::toolbar_icon_button(t, ports_appearance(v), "korvo-ports-refresh",
+      .child(style::toolbar_icon_button(t, ports_appearance(in.look), "korvo-ports-refresh",
                                         style::icon_bytes("refresh-cw"), "Refresh", false, false)
-                 .on_click(view_click_action(v.self, &refresh_ports)));
+                 .on_click(send(in, RefreshPressed{})));
 }
 
-Element tunnel_row(KorvoView& v) {
-  const auto& ids = v.settings.ctl_tunnels;
-  const bool on = std::find(ids.begin(), ids.end(), *v.endpoint) != ids.end();
+Element tunnel_row(const PortsInputs& in, const TunnelSwitch& tunnel) {
   return div()
       .px(rem(0.75))
       .py(rem(0.5))
       .border_b(1)
-      .border_color(to_hsla(v.theme.border))
-      .child(style::checkbox_row_ports("korvo-ports-ctl-tunnel", on, tunnel_title(endpoint_name(v)),
-                                       tunnel_detail(on, ctl_tunnel::state(*v.endpoint)), v.theme,
-                                       sized(ui_size(v), -1))
-                 .on_click(view_click_action(v.self, &toggle_ctl_tunnel)));
+      .border_color(to_hsla(in.look.theme.border))
+      .child(style::checkbox_row_ports("korvo-ports-ctl-tunnel", tunnel.on,
+                                       tunnel_title(in.endpoint_name), tunnel.detail, in.look.theme,
+                                       sized(in.look.ui_size, -1))
+                 .on_click(send(in, TunnelToggled{})));
 }
 
 style::Rgba tone_color(const style::Theme& t, StatusTone tone) {
@@ -130,35 +110,34 @@ style::Rgba tone_color(const style::Theme& t, StatusTone tone) {
   return t.muted;
 }
 
-Element action_button(KorvoView& v, const PortRow& row, const RowLook& look, PortAction action) {
+Element action_button(const PortsInputs& in, const PortRow& row, const RowLook& look,
+                      PortAction action) {
   const std::uint16_t port = row.port.port;
   switch (action) {
     case PortAction::Open:
-      return render_open_in_browser(v, port, look.open_port);
+      return render_open_in_browser(in, port, look.open_port);
     case PortAction::Forward:
-      return chip(v, fmt::format("korvo-ports-forward-{}", port), "forward",
+      return chip(in.look, fmt::format("korvo-ports-forward-{}", port), "forward",
                   "Forward to this computer")
-          .on_click(button_click(v, [listed = row.port](KorvoView& v, korvo_ui::Context& cx) {
-            forward_port(v, cx, listed);
-          }));
+          .on_click(button_click(in, ForwardPressed{row.port}));
     case PortAction::Stop:
-      return chip(v, fmt::format("korvo-ports-stop-{}", port), "x", "Stop forwarding")
-          .on_click(button_click(
-              v, [port](KorvoView& v, korvo_ui::Context& cx) { stop_port_forward(v, cx, port); }));
+      return chip(in.look, fmt::format("korvo-ports-stop-{}", port), "x", "Stop forwarding")
+          .on_click(button_click(in, StopPressed{port}));
     case PortAction::Dismiss:
-      return chip(v, fmt::format("korvo-ports-dismiss-{}", port), "x", "Dismiss")
-          .on_click(button_click(
-              v, [port](KorvoView& v, korvo_ui::Context& cx) { stop_port_forward(v, cx, port); }));
+      return chip(in.look, fmt::format("korvo-ports-dismiss-{}", port), "x", "Dismiss")
+          .on_click(button_click(in, StopPressed{port}));
     case PortAction::Kill:
       break;
   }
-  return chip(v, fmt::format("korvo-ports-kill-{}", port), "trash-2", "Kill process")
-      .on_click(on_kill_process(v.self, port, row.port.pid.value_or(0), row.port.process,
-                                row.port.command));
+  return chip(in.look, fmt::format("korvo-ports-kill-{}", port), "trash-2", "Kill process")
+      .on_click(button_click(in, KillPressed{.port = port,
+                                             .pid = row.port.pid.value_or(0),
+                                             .process = row.port.process,
+                                             .command_line = row.port.command}));
 }
 
-Element details_block(const KorvoView& v, const PortRow& row) {
-  const float u = ui_size(v);
+Element details_block(const PortsLook& look, const PortRow& row) {
+  const float u = look.ui_size;
   Element block = div()
                       .id(fmt::format("korvo-ports-details-{}", row.port.port))
                       .flex()
@@ -166,14 +145,14 @@ Element details_block(const KorvoView& v, const PortRow& row) {
                       .gap(px(2))
                       .pt(px(4))
                       .text_size(px(sized(u, -1)))
-                      .text_color(to_hsla(v.theme.muted));
+                      .text_color(to_hsla(look.theme.muted));
   for (std::string& line : detail_lines(row)) {
     block.child(korvo_ui::text(std::move(line)).min_w_0().overflow_hidden().text_ellipsis());
   }
   return block;
 }
 
-Element rows_list(KorvoView& v, const std::vector<PortRow>& rows) {
+Element rows_list(const PortsInputs& in, const std::vector<PortRow>& rows) {
   Element list = div()
                      .id("korvo-ports-list")
                      .flex()
@@ -184,39 +163,40 @@ Element rows_list(KorvoView& v, const std::vector<PortRow>& rows) {
                      .px(rem(0.5))
                      .py(rem(0.5))
                      .overflow_y_scroll();
-  for (const PortRow& row : rows) list.child(render_port_row(v, row));
+  for (const PortRow& row : rows) list.child(render_port_row(in, row));
   return list;
 }
 
-Element body(KorvoView& v) {
-  const PortsTab& tab = v.pages.get<PortsTab>();
-  const style::Appearance a = ports_appearance(v);
+Element body(const PortsInputs& in) {
+  const PortsTab& tab = in.tab;
+  const style::Theme& t = in.look.theme;
+  const style::Appearance a = ports_appearance(in.look);
   if (tab.listing.ports) {
-    auto rows = port_rows(*tab.listing.ports, tab.forwards, v.endpoint);
-    if (!rows.empty()) return rows_list(v, rows);
-    return style::centered_notice_static(kNothingListening, v.theme, a).id("korvo-ports-notice");
+    auto rows = port_rows(*tab.listing.ports, tab.forwards, in.endpoint);
+    if (!rows.empty()) return rows_list(in, rows);
+    return style::centered_notice_static(kNothingListening, t, a).id("korvo-ports-notice");
   }
   if (tab.listing.error) {
-    return style::centered_notice(*tab.listing.error, v.theme, a).id("korvo-ports-notice");
+    return style::centered_notice(*tab.listing.error, t, a).id("korvo-ports-notice");
   }
-  return style::centered_notice_static(kLookingForPorts, v.theme, a).id("korvo-ports-notice");
+  return style::centered_notice_static(kLookingForPorts, t, a).id("korvo-ports-notice");
 }
 
 }  // namespace
 
-Element render_ports_tab(KorvoView& v, korvo_ui::Window&, float) {
+Element render_ports_tab(const PortsInputs& in) {
   Element tab = div().id("korvo-ports-tab").flex().flex_col().size_full().min_h_0();
-  tab.child(header_row(v));
-  if (v.endpoint) tab.child(tunnel_row(v));
-  return std::move(tab).child(body(v));
+  tab.child(header_row(in));
+  if (in.tunnel) tab.child(tunnel_row(in, *in.tunnel));
+  return std::move(tab).child(body(in));
 }
 
-Element render_port_row(KorvoView& v, const PortRow& row) {
-  const PortsTab& tab = v.pages.get<PortsTab>();
-  const style::Theme& t = v.theme;
-  const float u = ui_size(v);
+Element render_port_row(const PortsInputs& in, const PortRow& row) {
+  const PortsTab& tab = in.tab;
+  const style::Theme& t = in.look.theme;
+  const float u = in.look.ui_size;
   const std::uint16_t port = row.port.port;
-  const RowLook look = row_look(row, tab.forwards, v.endpoint);
+  const RowLook look = row_look(row, tab.forwards, in.endpoint);
 
   Element first =
       div()
@@ -227,7 +207,7 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
           .child(korvo_ui::text(std::to_string(port))
                      .id(fmt::format("korvo-ports-port-{}", port))
                      .flex_shrink_0()
-                     .font_family(terminal_font_family(v.settings))
+                     .font_family(in.look.code_family)
                      .font_weight(700)
                      .text_size(px(sized(u, 0)))
                      .text_color(to_hsla(t.panel_fg)))
@@ -241,8 +221,9 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
                      .text_color(to_hsla(t.muted)));
   Element left = div().flex().flex_col().gap(px(2)).flex_1().min_w_0().child(std::move(first));
   if (look.status) {
-    Element status = render_port_status(v, look.status->text, tone_color(t, look.status->tone))
-                         .id(fmt::format("korvo-ports-status-{}", port));
+    Element status =
+        render_port_status(in.look, look.status->text, tone_color(t, look.status->tone))
+            .id(fmt::format("korvo-ports-status-{}", port));
     if (look.status->dot) {
       status = div()
                    .flex()
@@ -258,7 +239,7 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
     left.child(std::move(status));
   }
   Element buttons = div().flex().items_center().gap(px(2)).flex_shrink_0();
-  for (const PortAction action : look.actions) buttons.child(action_button(v, row, look, action));
+  for (const PortAction action : look.actions) buttons.child(action_button(in, row, look, action));
 
   Element line = div()
                      .flex()
@@ -268,7 +249,7 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
                      .child(std::move(left))
                      .child(std::move(buttons));
   Element content = div().flex().flex_col().min_w_0().px(rem(0.5)).child(std::move(line));
-  if (tab.expanded && tab.expanded_port == port) content.child(details_block(v, row));
+  if (tab.expanded && tab.expanded_port == port) content.child(details_block(in.look, row));
   return style::tinted_child(div()
                                  .id(fmt::format("korvo-ports-row-{}", port))
                                  .flex()
@@ -277,25 +258,22 @@ Element render_port_row(KorvoView& v, const PortRow& row) {
                                  .cursor_pointer()
                                  .child(std::move(content)),
                              style::Rgba{0, 0, 0, 0}, t.panel_dim, 2)
-      .on_click(view_click(v.self, [port](KorvoView& v, korvo_ui::Context& cx) {
-        toggle_port_details(v, cx, port);
-      }));
+      .on_click(send(in, RowClicked{port}));
 }
 
-Element render_open_in_browser(KorvoView& v, std::uint16_t port, std::uint16_t local_port) {
-  return chip(v, fmt::format("korvo-ports-open-{}", port), "external-link", "Open in browser")
-      .on_click(button_click(v, [local_port](KorvoView& v, korvo_ui::Context& cx) {
-        open_local_port(v, cx, local_port);
-      }));
+Element render_open_in_browser(const PortsInputs& in, std::uint16_t port,
+                               std::uint16_t local_port) {
+  return chip(in.look, fmt::format("korvo-ports-open-{}", port), "external-link", "Open in browser")
+      .on_click(button_click(in, OpenPressed{local_port}));
 }
 
-Element render_port_status(const KorvoView& v, std::string text, style::Rgba color) {
+Element render_port_status(const PortsLook& look, std::string text, style::Rgba color) {
   return korvo_ui::text(std::move(text))
       .min_w_0()
       .overflow_hidden()
       .whitespace_nowrap()
       .text_ellipsis()
-      .text_size(px(sized(ui_size(v), -1)))
+      .text_size(px(sized(look.ui_size, -1)))
       .text_color(to_hsla(color));
 }
 

@@ -1,10 +1,8 @@
 // korvo/gui/right_sidebar/right_sidebar_frame.h — the right sidebar in the root: drawn only while
-// it is open, opening or closing, sliding in from the window's right edge. Its header holds the
-// back and forward steps, the Changes, History and Files tabs behind a gliding highlight, the
-// Browser and Ports buttons, expand and close; under it the content of the tab on show and, when
-// that tab has one, its footer; along its left edge the resize handle. Each tab's content and
-// footer are the tab's own (WindowParts::side_tabs), so the frame names no tool. A left press on
-// it takes the keyboard as the sidebar's navigation says (korvo/gui/window/view/right_sidebar_nav.h).
+// it is open, opening or closing, sliding in from the window's right edge (the frame is
+// right_sidebar_view.h). Each tab's content and footer are the tab's own
+// (WindowParts::side_tabs), so the frame names no tool. A left press on it takes the keyboard as
+// the sidebar's navigation says (korvo/gui/window/view/right_sidebar_nav.h).
 //   if (open) root.child(right_sidebar::render_right_sidebar(view, window));
 #pragma once
 

@@ -14,8 +14,6 @@
 #include "korvo/gui/style/icons.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/switch.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -31,11 +29,11 @@ using style::to_hsla;
 constexpr int kSidebarRepositories = 3;
 constexpr float kMoveCell = 24;
 
-std::string status_text(const KorvoView& v) {
-  const GithubState& github = v.github;
+std::string status_text(const SettingsInputs& in) {
+  const GithubState& github = in.github;
   switch (github.status) {
     case GithubAccountStatus::None:
-      return v.settings.github ? "" : "GitHub is off. Nothing is requested from it.";
+      return in.settings.github ? "" : "GitHub is off. Nothing is requested from it.";
     case GithubAccountStatus::Probing:
       return "Checking the GitHub CLI…";
     case GithubAccountStatus::SignedIn:
@@ -50,12 +48,8 @@ std::string status_text(const KorvoView& v) {
   return {};
 }
 
-void save_and_redraw(KorvoView& v, korvo_ui::Context& cx) {
-  v.save_settings();
-  cx.notify();
-}
-
-Element move_cell(KorvoView& v, const std::string& name, bool up, bool enabled) {
+Element move_cell(const SettingsInputs& in, const std::string& name, bool up, bool enabled) {
+  const SettingsLook& look = in.look;
   Element cell = div().w(px(kMoveCell)).h(px(kMoveCell)).flex_shrink_0();
   if (!enabled) return cell;
   const char* tip = up ? "Move up" : "Move down";
@@ -66,18 +60,16 @@ Element move_cell(KorvoView& v, const std::string& name, bool up, bool enabled) 
       .justify_center()
       .rounded(px(style::corner_radius()))
       .cursor_pointer()
-      .text_color(to_hsla(v.theme.muted))
+      .text_color(to_hsla(look.theme.muted))
       .child(style::icon(up ? "arrow-up" : "arrow-down").size(px(14)))
-      .tooltip(style::text_tooltip(v.theme, tip, text_size(v, 2)))
-      .on_click(view_click(v.self, [name, up](KorvoView& v, korvo_ui::Context& cx) {
-        v.settings.move_github_pinned(name, up);
-        save_and_redraw(v, cx);
-      }));
+      .tooltip(style::text_tooltip(look.theme, tip, text_size(look, 2)))
+      .on_click(on_press(in, GithubPinMoved{name, up}));
 }
 
 // A repository: its name, the move cells of a pinned one, then its Pin or Unpin button.
-Element repo_row(KorvoView& v, const std::string& name, std::optional<std::pair<bool, bool>> moves,
-                 bool pin) {
+Element repo_row(const SettingsInputs& in, const std::string& name,
+                 std::optional<std::pair<bool, bool>> moves, bool pin) {
+  const SettingsLook& look = in.look;
   Element row = div().flex().items_center().gap(rem(0.75)).px(rem(0.75));
   row.child(div()
                 .flex_1()
@@ -85,80 +77,71 @@ Element repo_row(KorvoView& v, const std::string& name, std::optional<std::pair<
                 .overflow_hidden()
                 .whitespace_nowrap()
                 .text_ellipsis()
-                .text_size(px(v.settings.ui_font_size))
-                .text_color(to_hsla(v.theme.panel_fg))
+                .text_size(px(look.ui_size))
+                .text_color(to_hsla(look.theme.panel_fg))
                 .child(text(name)));
   if (moves) {
-    row.child(move_cell(v, name, true, moves->first));
-    row.child(move_cell(v, name, false, moves->second));
+    row.child(move_cell(in, name, true, moves->first));
+    row.child(move_cell(in, name, false, moves->second));
   }
-  row.child(page_button(v, fmt::format("korvo-github-{}-{}", pin ? "pin" : "unpin", name),
-                        pin ? "Pin" : "Unpin", style::ButtonKind::Ghost, text_size(v, 2))
-                .on_click(view_click(v.self, [name, pin](KorvoView& v, korvo_ui::Context& cx) {
-                  v.settings.set_github_pinned(name, pin);
-                  save_and_redraw(v, cx);
-                })));
+  row.child(page_button(look, fmt::format("korvo-github-{}-{}", pin ? "pin" : "unpin", name),
+                        pin ? "Pin" : "Unpin", style::ButtonKind::Ghost, text_size(look, 2))
+                .on_click(on_press(in, GithubPinSet{name, pin})));
   return row;
 }
 
-Element caption(const KorvoView& v, std::string words) {
-  return div().px(rem(0.75)).child(style::muted_label(v.theme, std::move(words), text_size(v, 2)));
+Element caption(const SettingsLook& look, std::string words) {
+  return div().px(rem(0.75)).child(
+      style::muted_label(look.theme, std::move(words), text_size(look, 2)));
 }
 
-Element muted_line(const KorvoView& v, std::string words) {
+Element muted_line(const SettingsLook& look, std::string words) {
   return div()
       .px(rem(0.75))
-      .text_size(px(text_size(v, 1)))
-      .text_color(to_hsla(v.theme.muted))
+      .text_size(px(text_size(look, 1)))
+      .text_color(to_hsla(look.theme.muted))
       .child(text(std::move(words)));
 }
 
 }  // namespace
 
-Element render_github_section(KorvoView& v) {
-  Element card = section_card(v, "GITHUB").id("korvo-settings-github");
+Element render_github_section(const SettingsInputs& in) {
+  const SettingsLook& look = in.look;
+  const settings::Settings& s = in.settings;
+  Element card = section_card(look, "GITHUB").id("korvo-settings-github");
   card.child(setting_row(
-      v, "Show GitHub in the sidebar",
+      look, "Show GitHub in the sidebar",
       "Reads your repositories through the GitHub CLI on this computer. Results are cached for "
       "five minutes, revalidated cheaply after that, and never requested while this is off.",
-      style::switch_control("korvo-github-toggle-master", v.settings.github, v.theme)
-          .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-            v.settings.github = !v.settings.github;
-            save_and_redraw(v, cx);
-          }))));
-  if (std::string status = status_text(v); !status.empty()) {
-    card.child(muted_line(v, std::move(status)).id("korvo-github-status"));
+      style::switch_control("korvo-github-toggle-master", s.github, look.theme)
+          .on_click(on_press(in, SwitchToggled{SettingSwitch::Github}))));
+  if (std::string status = status_text(in); !status.empty()) {
+    card.child(muted_line(look, std::move(status)).id("korvo-github-status"));
   }
   card.child(
       setting_row(
-          v, "Repositories",
+          look, "Repositories",
           fmt::format("The {} repositories shown above Workspaces: your pins first, then the most "
                       "recently pushed to.",
                       kSidebarRepositories),
-          style::switch_control("korvo-github-toggle-repos", v.settings.github_repositories,
-                                v.theme)
-              .on_click(view_click_action(v.self,
-                                          [](KorvoView& v, korvo_ui::Context& cx) {
-                                            v.settings.github_repositories =
-                                                !v.settings.github_repositories;
-                                            save_and_redraw(v, cx);
-                                          })),
-          !v.settings.github)
+          style::switch_control("korvo-github-toggle-repos", s.github_repositories, look.theme)
+              .on_click(on_press(in, SwitchToggled{SettingSwitch::GithubRepositories})),
+          !s.github)
           .id("korvo-github-repos-row"));
 
-  card.child(caption(v, "PINNED"));
-  const std::vector<std::string> pinned = v.settings.github_pinned;
+  card.child(caption(look, "PINNED"));
+  const std::vector<std::string>& pinned = s.github_pinned;
   if (pinned.empty()) {
-    card.child(muted_line(v, "Nothing pinned. Pin a repository to keep it in the sidebar."));
+    card.child(muted_line(look, "Nothing pinned. Pin a repository to keep it in the sidebar."));
   }
   for (std::size_t i = 0; i < pinned.size(); ++i) {
-    card.child(repo_row(v, pinned[i], std::pair(i > 0, i + 1 < pinned.size()), false));
+    card.child(repo_row(in, pinned[i], std::pair(i > 0, i + 1 < pinned.size()), false));
   }
-  const auto recent = recent_unpinned(v.github.repositories, pinned);
+  const auto recent = recent_unpinned(in.github.repositories, pinned);
   if (!recent.empty()) {
-    card.child(caption(v, "RECENT").mt(rem(0.5)));
+    card.child(caption(look, "RECENT").mt(rem(0.5)));
     for (const RepoSummary* repo : recent) {
-      card.child(repo_row(v, repo->full_name, std::nullopt, true));
+      card.child(repo_row(in, repo->full_name, std::nullopt, true));
     }
   }
   return card;

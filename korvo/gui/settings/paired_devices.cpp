@@ -12,10 +12,6 @@
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/style/layout_widgets.h"
 #include "korvo/gui/style/segmented.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/shell/app_shell.h"
-#include "korvo/gui/window/shell/ports.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -39,40 +35,36 @@ std::string device_name(const AgentDevice& device) {
   return "Device " + device.endpoint_id.substr(0, kShortId);
 }
 
-Element level_segments(KorvoView& v, const AgentDevice& device, std::size_t index) {
-  Element track = style::segment_track(v.theme);
+Element level_segments(const SettingsInputs& in, const AgentDevice& device, std::size_t index) {
+  Element track = style::segment_track(in.look.theme);
   for (std::size_t i = 0; i < std::size(kLevels); ++i) {
     const Level level = kLevels[i];
     Element segment = style::segment(fmt::format("korvo-limit-{}-{}", index, kSegmentLabels[i]),
                                      kSegmentLabels[i], level == device.level, level < device.level,
-                                     v.theme, text_size(v, 2));
-    if (level < device.level) {
-      segment.on_click(
-          view_click(v.self, [id = device.endpoint_id, level](KorvoView& v, korvo_ui::Context& cx) {
-            v.shell.ports().remote_access->lower_level(id, level);
-            cx.notify();
-          }));
-    }
+                                     in.look.theme, text_size(in.look, 2));
+    if (level < device.level)
+      segment.on_click(on_press(in, LevelLowered{device.endpoint_id, level}));
     track.child(std::move(segment));
   }
   return track;
 }
 
-Element device_row(KorvoView& v, const AgentDevice& device, std::size_t index, bool strict) {
+Element device_row(const SettingsInputs& in, const AgentDevice& device, std::size_t index,
+                   bool strict) {
+  const style::Theme& t = in.look.theme;
   Element level =
       div()
           .flex()
           .gap(rem(0.25))
-          .text_size(px(text_size(v, 2)))
+          .text_size(px(text_size(in.look, 2)))
           .child(div()
                      .id(fmt::format("korvo-device-level-{}", index))
-                     .text_color(
-                         to_hsla(device.level == Level::Operate ? v.theme.alert : v.theme.muted))
+                     .text_color(to_hsla(device.level == Level::Operate ? t.alert : t.muted))
                      .child(text(level_label(device.level))));
   if (device.enrolled_at != 0) {
     level.child(
         div()
-            .text_color(to_hsla(v.theme.muted))
+            .text_color(to_hsla(t.muted))
             .child(text(fmt::format("· Paired {}", mission::format_date(device.enrolled_at)))));
   }
   Element row = div()
@@ -87,43 +79,39 @@ Element device_row(KorvoView& v, const AgentDevice& device, std::size_t index, b
                                .min_w_0()
                                .child(div()
                                           .id(fmt::format("korvo-device-name-{}", index))
-                                          .text_color(to_hsla(v.theme.panel_fg))
+                                          .text_color(to_hsla(t.panel_fg))
                                           .child(text(device_name(device))))
                                .child(std::move(level)));
   if (!strict) {
-    row.child(level_segments(v, device, index));
-    row.child(page_button(v, fmt::format("korvo-revoke-{}", index), "Unpair",
-                          style::ButtonKind::Secondary, text_size(v, 1))
-                  .on_click(view_click(
-                      v.self, [id = device.endpoint_id](KorvoView& v, korvo_ui::Context& cx) {
-                        v.shell.ports().remote_access->revoke(id);
-                        cx.notify();
-                      })));
+    row.child(level_segments(in, device, index));
+    row.child(page_button(in.look, fmt::format("korvo-revoke-{}", index), "Unpair",
+                          style::ButtonKind::Secondary, text_size(in.look, 1))
+                  .on_click(on_press(in, UnpairPressed{device.endpoint_id})));
   }
   return row;
 }
 
 }  // namespace
 
-Element paired_devices(KorvoView& v, const AgentStatus& status) {
+Element paired_devices(const SettingsInputs& in, const AgentStatus& status) {
+  const style::Theme& t = in.look.theme;
   Element block = div()
                       .id("korvo-paired-devices")
                       .flex()
                       .flex_col()
                       .gap(rem(0.5))
-                      .child(style::muted_label(v.theme, "PAIRED DEVICES", text_size(v, 2)));
+                      .child(style::muted_label(t, "PAIRED DEVICES", text_size(in.look, 2)));
   if (status.devices.empty()) {
-    block.child(div()
-                    .text_color(to_hsla(v.theme.muted))
-                    .child(text("No devices yet. Add one to get a code.")));
+    block.child(
+        div().text_color(to_hsla(t.muted)).child(text("No devices yet. Add one to get a code.")));
   }
   for (std::size_t i = 0; i < status.devices.size(); ++i) {
-    block.child(device_row(v, status.devices[i], i, status.strict));
+    block.child(device_row(in, status.devices[i], i, status.strict));
   }
   if (!status.strict) {
     block.child(div()
                     .id("korvo-devices-note")
-                    .text_color(to_hsla(v.theme.muted))
+                    .text_color(to_hsla(t.muted))
                     .child(text("A device's level can only be lowered. To raise it, unpair the "
                                 "device and pair it again with a new code.")));
   }

@@ -8,17 +8,11 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/remote_access_parts.h"
 #include "korvo/gui/settings/settings_rows.h"
-#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/style/checkbox.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/qr_code.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/shell/app_shell.h"
-#include "korvo/gui/window/shell/ports.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -34,18 +28,9 @@ using style::to_hsla;
 
 constexpr float kQrSide = 176;
 
-// The box asks for a code of the level it now names, so the code on offer always matches it.
-void operate_clicked(KorvoView& v, korvo_ui::Context& cx) {
-  if (v.remote_access.minting) return;
-  SettingsWindow& page = v.pages.get<SettingsWindow>();
-  page.pairing_operate = !page.pairing_operate;
-  v.shell.ports().remote_access->new_code(page.pairing_operate ? Level::Operate : Level::Control);
-  cx.notify();
-}
-
-std::string expires_in(const KorvoView& v, const NewCode& code) {
+std::string expires_in(std::int64_t seconds_clock, const NewCode& code) {
   const std::int64_t left =
-      std::max<std::int64_t>(static_cast<std::int64_t>(code.expires_at) - v.seconds_clock, 0);
+      std::max<std::int64_t>(static_cast<std::int64_t>(code.expires_at) - seconds_clock, 0);
   return fmt::format("Expires in {}:{:02}", left / 60, left % 60);
 }
 
@@ -56,8 +41,8 @@ const char* level_label(Level level) {
   return kLabels[static_cast<int>(level)];
 }
 
-Element pairing_card(KorvoView& v, const NewCode& code) {
-  const SettingsWindow& page = v.pages.get<SettingsWindow>();
+Element pairing_card(const SettingsInputs& in, const NewCode& code) {
+  const style::Theme& t = in.look.theme;
   Element card =
       div()
           .id("korvo-pairing-card")
@@ -67,33 +52,28 @@ Element pairing_card(KorvoView& v, const NewCode& code) {
           .p(rem(0.75))
           .rounded(px(8))
           .border_1()
-          .border_color(to_hsla(v.theme.border))
+          .border_color(to_hsla(t.border))
           .child(div().id("korvo-pairing-qr").child(style::qr_code(code.link, kQrSide)))
           .child(div()
                      .id("korvo-pairing-text")
-                     .text_color(to_hsla(v.theme.panel_fg))
+                     .text_color(to_hsla(t.panel_fg))
                      .child(text(fmt::format("Scan this in the korvo companion app, or paste the "
                                              "link. It works once, for 10 minutes. The device "
                                              "will be: {}.",
                                              level_label(code.level)))))
-          .child(copy_row(v, "code", "code", code.code, "korvo-copy-code"))
-          .child(copy_row(v, "link", "link", code.link, "korvo-copy-link"))
-          .child(style::checkbox("korvo-pairing-operate", page.pairing_operate,
-                                 "Allow this device to start work (tasks, agents, workspaces)",
-                                 v.theme, text_size(v, 1))
-                     .on_click(view_click_action(v.self, &operate_clicked)))
+          .child(copy_row(in, "code", "code", code.code, "korvo-copy-code"))
+          .child(copy_row(in, "link", "link", code.link, "korvo-copy-link"))
+          .child(style::checkbox("korvo-pairing-operate", in.pairing_operate,
+                                 "Allow this device to start work (tasks, agents, workspaces)", t,
+                                 text_size(in.look, 1))
+                     .on_click(on_press(in, OperateToggled{})))
           .child(div()
                      .id("korvo-pairing-expiry")
-                     .text_color(to_hsla(v.theme.muted))
-                     .child(text(expires_in(v, code))))
-          .child(div().flex().child(
-              page_button(v, "korvo-pairing-done", "Done", style::ButtonKind::Secondary,
-                          text_size(v, 1))
-                  .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                    v.pages.get<SettingsWindow>().pairing_operate = false;
-                    v.shell.ports().remote_access->clear_code();
-                    cx.notify();
-                  }))));
+                     .text_color(to_hsla(t.muted))
+                     .child(text(expires_in(in.seconds_clock, code))))
+          .child(div().flex().child(page_button(in.look, "korvo-pairing-done", "Done",
+                                                style::ButtonKind::Secondary, text_size(in.look, 1))
+                                        .on_click(on_press(in, PairingDone{}))));
   return style::animated_fade("korvo-pairing-card", std::move(card));
 }
 

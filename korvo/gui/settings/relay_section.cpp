@@ -5,14 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "korvo/gui/settings/settings_actions.h"
+#include "korvo/gui/settings/settings_editing.h"
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/settings/settings_sections.h"
-#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/style/motion.h"
-#include "korvo/gui/text_input/field_render.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -38,39 +34,36 @@ struct RowText {
   std::string placeholder;
 };
 
-Element relay_row(KorvoView& v, korvo_ui::Window& window, RelayField field, std::string label,
-                  RowText row) {
+Element relay_row(const SettingsInputs& in, RelayField field, std::string label, RowText row) {
+  const style::Theme& t = in.look.theme;
   const bool secret = field == RelayField::Secret;
   const std::string word = secret ? "secret" : "url";
-  const bool editing = v.pages.get<SettingsEditing>().relay == field;
-  Element frame = div()
-                      .id("korvo-relay-" + word)
-                      .flex()
-                      .items_center()
-                      .gap(rem(0.5))
-                      .flex_1()
-                      .min_w_0()
-                      .h(px(kRelayFieldHeight))
-                      .px(rem(0.5))
-                      .rounded(px(8))
-                      .bg(to_hsla(v.theme.panel_dim))
-                      .border_1()
-                      .border_color(to_hsla(editing ? v.theme.border_strong : v.theme.border))
-                      .text_size(px(text_size(v, 2)))
-                      .child(div()
-                                 .flex_shrink_0()
-                                 .text_color(to_hsla(v.theme.muted))
-                                 .child(text(std::move(label))));
+  const bool editing = in.editing.relay == field;
+  Element frame =
+      div()
+          .id("korvo-relay-" + word)
+          .flex()
+          .items_center()
+          .gap(rem(0.5))
+          .flex_1()
+          .min_w_0()
+          .h(px(kRelayFieldHeight))
+          .px(rem(0.5))
+          .rounded(px(8))
+          .bg(to_hsla(t.panel_dim))
+          .border_1()
+          .border_color(to_hsla(editing ? t.border_strong : t.border))
+          .text_size(px(text_size(in.look, 2)))
+          .child(div().flex_shrink_0().text_color(to_hsla(t.muted)).child(text(std::move(label))));
   Element line = div().flex().items_center().gap(rem(0.5));
   if (editing) {
-    SettingsWindow& page = v.pages.get<SettingsWindow>();
-    frame.child(div().flex_1().min_w_0().child(
-        text_input::render_text_input(secret ? page.relay_secret : page.relay_urls, window)));
+    style::InputView* input = secret ? in.relay_secret : in.relay_urls;
+    frame.child(div().flex_1().min_w_0().child(input->element()));
     return std::move(line)
         .child(std::move(frame))
-        .child(page_button(v, "korvo-relay-" + word + "-save", "Save", style::ButtonKind::Ghost,
-                           text_size(v, 2), kRelayFieldHeight, 12)
-                   .on_click(view_click_action(v.self, &save_relay_urls)));
+        .child(page_button(in.look, "korvo-relay-" + word + "-save", "Save",
+                           style::ButtonKind::Ghost, text_size(in.look, 2), kRelayFieldHeight, 12)
+                   .on_click(on_press(in, RelaySaved{})));
   }
   const bool empty = row.shown.empty();
   frame.child(div()
@@ -80,32 +73,32 @@ Element relay_row(KorvoView& v, korvo_ui::Window& window, RelayField field, std:
                   .overflow_hidden()
                   .whitespace_nowrap()
                   .text_ellipsis()
-                  .text_color(to_hsla(empty ? v.theme.muted : v.theme.fg))
+                  .text_color(to_hsla(empty ? t.muted : t.fg))
                   .child(text(empty ? std::move(row.placeholder) : std::move(row.shown))));
   // On the click, not the press: the press ends by focusing the view, after its listeners.
-  frame.cursor_pointer().on_click(view_click(
-      v.self, [field](KorvoView& v, korvo_ui::Context& cx) { edit_relay_field(v, cx, field); }));
+  frame.cursor_pointer().on_click(on_press(in, RelayEditBegun{field}));
   return std::move(line).child(std::move(frame));
 }
 
 }  // namespace
 
-Element render_relay_section(KorvoView& v, korvo_ui::Window& window) {
-  const auto& relay = v.settings.relay;
-  const SettingsEditing& editing = v.pages.get<SettingsEditing>();
+Element render_relay_section(const SettingsInputs& in) {
+  const style::Theme& t = in.look.theme;
+  const auto& relay = in.settings.relay;
+  const SettingsEditing& editing = in.editing;
   Element body =
       div()
           .flex()
           .flex_col()
           .gap(rem(0.5))
           .px(rem(0.75))
-          .child(relay_row(v, window, RelayField::Urls, "Relay URLs",
+          .child(relay_row(in, RelayField::Urls, "Relay URLs",
                            {joined_urls(relay.url), "None (no relay is built in)"}))
-          .child(relay_row(v, window, RelayField::Secret, "API secret",
+          .child(relay_row(in, RelayField::Secret, "API secret",
                            {relay.secret ? bullets() : std::string(), "Not set"}))
           .child(div()
-                     .text_size(px(text_size(v, 1)))
-                     .text_color(to_hsla(v.theme.muted))
+                     .text_size(px(text_size(in.look, 1)))
+                     .text_color(to_hsla(t.muted))
                      .child(text("A relay you run, such as korvo-relay, needs its URL, and "
                                  "the project API secret when it asks for one. A secret alone "
                                  "adds no relay. Remote access reads these when it starts.")));
@@ -113,18 +106,19 @@ Element render_relay_section(KorvoView& v, korvo_ui::Window& window) {
     const bool refused = editing.relay_message.starts_with(kNotSaved);
     body.child(div()
                    .id("korvo-relay-status")
-                   .text_size(px(text_size(v, 1)))
-                   .text_color(to_hsla(refused ? v.theme.alert : v.theme.muted))
+                   .text_size(px(text_size(in.look, 1)))
+                   .text_color(to_hsla(refused ? t.alert : t.muted))
                    .child(text(editing.relay_message)));
   }
   if ((!relay.url.empty() || relay.secret) && editing.relay == RelayField::None) {
-    body.child(div().flex().child(page_button(v, "korvo-relay-clear", "Reset to Public Relays",
-                                              style::ButtonKind::Secondary, text_size(v, 2))
-                                      .on_click(view_click_action(v.self, &reset_relay_settings))));
+    body.child(
+        div().flex().child(page_button(in.look, "korvo-relay-clear", "Reset to Public Relays",
+                                       style::ButtonKind::Secondary, text_size(in.look, 2))
+                               .on_click(on_press(in, RelayReset{}))));
   }
   return style::animated_fade(
       "korvo-settings-relay",
-      section_card(v, "P2P RELAY").id("korvo-settings-relay").child(std::move(body)));
+      section_card(in.look, "P2P RELAY").id("korvo-settings-relay").child(std::move(body)));
 }
 
 }  // namespace korvo::gui::settings_page

@@ -4,10 +4,7 @@
 //   edit_relay_field(view, cx, RelayField::Urls);  ...  save_relay_urls(view, cx);
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
+#include "korvo/gui/settings/settings_editing.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui {
@@ -16,22 +13,10 @@ class KorvoView;
 
 namespace korvo::gui::settings_page {
 
-enum class RelayField : std::uint8_t { Urls = 0, Secret = 1, None = 2 };
-
-// What the settings page's groups hold beside the settings.
-struct SettingsEditing {
-  RelayField relay = RelayField::None;  // the relay field being edited
-  std::string relay_message;            // under the relay group; empty: none
-  bool feed_url = false;                // the feed URL is being edited
-};
-
 // On while remote access runs or starts: stops it; else starts it when korvo-agent is installed
 // beside korvo. `connector` follows, written alone into the shared settings; the page's status
 // line says what happened.
 void toggle_remote_access(KorvoView& view, korvo_ui::Context& cx);
-
-// The relay addresses as their field shows them: joined with ", ".
-std::string joined_urls(const std::vector<std::string>& urls);
 
 // Starts editing `field` in its focused input, committing the other one first; a commit that fails
 // keeps it open.

@@ -7,10 +7,6 @@
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/settings/settings_sections.h"
-#include "korvo/gui/settings/settings_window.h"
-#include "korvo/gui/settings/settings_window_state.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -25,68 +21,66 @@ using style::to_hsla;
 
 constexpr float kSectionGap = 24;
 
-Element header(KorvoView& v) {
+Element header(const SettingsInputs& in) {
   return div().flex().items_center().flex_shrink_0().py(rem(0.75)).px(rem(1)).child(
-      page_button(v, "korvo-settings-back", "‹ Back", style::ButtonKind::Primary, text_size(v, 1))
-          .on_click(view_click_action(
-              v.self, [](KorvoView& v, korvo_ui::Context& cx) { close_page(v, cx); })));
+      page_button(in.look, "korvo-settings-back", "‹ Back", style::ButtonKind::Primary,
+                  text_size(in.look, 1))
+          .on_click(on_press(in, BackPressed{})));
 }
 
-Element status_line(const KorvoView& v, std::string notice) {
+Element status_line(const SettingsLook& look, std::string notice) {
   return div()
       .id("korvo-settings-status")
       .flex_shrink_0()
       .border_t(1)
-      .border_color(to_hsla(v.theme.border))
+      .border_color(to_hsla(look.theme.border))
       .py(rem(0.5))
       .px(rem(1))
-      .text_size(px(text_size(v, 2)))
-      .text_color(to_hsla(v.theme.muted))
+      .text_size(px(text_size(look, 2)))
+      .text_color(to_hsla(look.theme.muted))
       .child(text(std::move(notice)));
 }
 
 // The sections in the page's order.
-Element sections(KorvoView& v, korvo_ui::Window& window) {
-  const ConnectorPhase phase = v.remote_access.phase;
+Element sections(const SettingsInputs& in) {
+  const ConnectorPhase phase = in.access.phase;
   Element column = div().flex().flex_col().gap(px(kSectionGap)).py(rem(0.75)).px(rem(1.5));
-  column.child(render_remote_access_section(v));
-  if (phase != ConnectorPhase::Off && v.remote_access.status) {
-    column.child(render_identity_section(v));
+  column.child(render_remote_access_section(in));
+  if (phase != ConnectorPhase::Off && in.access.status) {
+    column.child(render_identity_section(in));
   }
-  if (phase != ConnectorPhase::Off) column.child(render_relay_section(v, window));
-  column.child(render_menu_bar_section(v));
-  column.child(render_sidebar_section(v));
-  column.child(render_github_section(v));
-  column.child(section_card(v, "REMOTE MACHINES")
+  if (phase != ConnectorPhase::Off) column.child(render_relay_section(in));
+  column.child(render_menu_bar_section(in));
+  column.child(render_sidebar_section(in));
+  column.child(render_github_section(in));
+  column.child(section_card(in.look, "REMOTE MACHINES")
                    .id("korvo-settings-machines")
-                   .child(render_machines_section(v)));
-  column.child(section_card(v, "ABOUT KORVO")
+                   .child(render_machines_section(in)));
+  column.child(section_card(in.look, "ABOUT KORVO")
                    .id("korvo-settings-about-korvo")
-                   .child(render_updates_section(v, window)));
-  column.child(section_card(v, "ABOUT DASKO")
+                   .child(render_updates_section(in)));
+  column.child(section_card(in.look, "ABOUT DASKO")
                    .id("korvo-settings-about-dasko")
-                   .child(render_daemon_section(v)));
+                   .child(render_daemon_section(in)));
   return column;
 }
 
 }  // namespace
 
-Element render_settings(KorvoView& v, korvo_ui::Window& window) {
-  const SettingsWindow& page = v.pages.get<SettingsWindow>();
-  if (!page.open) return div();
+Element render_settings(const SettingsInputs& in) {
   Element frame = div()
                       .size_full()
                       .flex()
                       .flex_col()
-                      .bg(to_hsla(v.theme.bg))
-                      .child(header(v))
+                      .bg(to_hsla(in.look.theme.bg))
+                      .child(header(in))
                       .child(div()
                                  .id("korvo-settings-page")
                                  .flex_1()
                                  .min_h_0()
                                  .overflow_y_scroll()
-                                 .child(sections(v, window)));
-  if (page.notice && !page.notice->empty()) frame.child(status_line(v, *page.notice));
+                                 .child(sections(in)));
+  if (in.notice && !in.notice->empty()) frame.child(status_line(in.look, *in.notice));
   return frame;
 }
 

@@ -6,10 +6,11 @@
 #include "korvo/gui/remote_access/snapshot.h"
 #include "korvo/gui/settings/machines_section_state.h"
 #include "korvo/gui/settings/settings_actions.h"
-#include "korvo/gui/settings/settings_sections.h"
+#include "korvo/gui/settings/settings_commands.h"
 #include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/connector.h"
 
@@ -22,8 +23,8 @@ std::string_view open_id(const KorvoView& v) {
   return v.pages.get<SettingsWindow>().open ? "korvo-page-settings" : "";
 }
 
-korvo_ui::Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout&) {
-  return render_settings(v, window);
+korvo_ui::Element render(KorvoView& v, korvo_ui::Window& window, const PageLayout& layout) {
+  return render_settings_page(v, window, page_area(v, layout));
 }
 
 bool keeps_keys(const KorvoView& v) { return v.pages.get<SettingsWindow>().open; }
@@ -103,8 +104,9 @@ bool tick_seconds_clock(KorvoView& v, korvo_ui::Context&) {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const std::int64_t seconds = std::max<std::int64_t>(
       0, std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
-  if (seconds == v.seconds_clock) return false;
-  v.seconds_clock = seconds;
+  std::int64_t& shown = v.pages.get<SettingsWindow>().seconds_clock;
+  if (seconds == shown) return false;
+  shown = seconds;
   return true;
 }
 

@@ -1,9 +1,10 @@
 // korvo/gui/settings/settings_window_state.h — whether the Settings page is open, its status line
 // (what the last control or machine action said), its text fields: the feed URL and the relay
-// addresses and secret, the pairing card's "start work" choice, and whether korvo-agent was found
-// when the page opened.
+// addresses and secret, the pairing card's "start work" choice, whether korvo-agent was found
+// when the page opened, and the seconds of the pairing card's countdown.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ struct SettingsWindow {
   TextField relay_secret;        // masked: it is a password
   bool pairing_operate = false;  // the next pairing code lets its device start work
   bool agent_found = false;      // korvo-agent is installed beside korvo
+  // The wall clock's seconds as the pairing card's countdown last showed them.
+  std::int64_t seconds_clock = 0;
 };
 
 }  // namespace korvo::gui::settings_page

@@ -4,38 +4,28 @@
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/settings/settings_sections.h"
 #include "korvo/gui/style/switch.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 
-korvo_ui::Element render_menu_bar_section(KorvoView& v) {
-  return section_card(v, "MENU BAR")
+korvo_ui::Element render_menu_bar_section(const SettingsInputs& in) {
+  return section_card(in.look, "MENU BAR")
       .id("korvo-settings-menu-bar")
       .child(setting_row(
-          v, "",
+          in.look, "",
           "Lists your agents in the system tray, with a dot for each one's status. Choosing one "
           "brings it into focus. Quitting korvo leaves the system tray running; choose Quit korvo "
           "from it to exit fully.",
-          style::switch_control("korvo-menu-bar-toggle", v.settings.menu_bar, v.theme)
-              .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                v.settings.menu_bar = !v.settings.menu_bar;
-                v.save_settings();
-                cx.notify();
-              }))));
+          style::switch_control("korvo-menu-bar-toggle", in.settings.menu_bar, in.look.theme)
+              .on_click(on_press(in, SwitchToggled{SettingSwitch::MenuBar}))));
 }
 
-korvo_ui::Element render_sidebar_section(KorvoView& v) {
-  return section_card(v, "SIDEBAR")
+korvo_ui::Element render_sidebar_section(const SettingsInputs& in) {
+  return section_card(in.look, "SIDEBAR")
       .id("korvo-settings-sidebar")
       .child(setting_row(
-          v, "", "Show quick links (Home, Search and Insights) at the top of the sidebar.",
-          style::switch_control("korvo-quick-links-toggle", v.settings.quick_links, v.theme)
-              .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                v.settings.quick_links = !v.settings.quick_links;
-                v.save_settings();
-                cx.notify();
-              }))));
+          in.look, "", "Show quick links (Home, Search and Insights) at the top of the sidebar.",
+          style::switch_control("korvo-quick-links-toggle", in.settings.quick_links, in.look.theme)
+              .on_click(on_press(in, SwitchToggled{SettingSwitch::QuickLinks}))));
 }
 
 }  // namespace korvo::gui::settings_page

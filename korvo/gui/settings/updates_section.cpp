@@ -7,19 +7,12 @@
 
 #include <fmt/format.h>
 
-#include "korvo/gui/settings/settings_actions.h"
 #include "korvo/gui/settings/settings_rows.h"
 #include "korvo/gui/settings/settings_sections.h"
-#include "korvo/gui/settings/settings_window_state.h"
 #include "korvo/gui/style/checkbox.h"
 #include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/segmented.h"
-#include "korvo/gui/text_input/field_render.h"
-#include "korvo/gui/text_input/text_input.h"
 #include "korvo/gui/updater/feed.h"
-#include "korvo/gui/window/root/view_listener.h"
-#include "korvo/gui/window/shell/update_check.h"
-#include "korvo/gui/window/view/korvo_view.h"
 
 namespace korvo::gui::settings_page {
 namespace {
@@ -33,12 +26,12 @@ using style::to_hsla;
 
 constexpr float kFeedFieldHeight = 28;
 
-bool preview_chosen(const KorvoView& v) {
-  return updater::is_preview_channel(v.settings.update_channel);
+bool preview_chosen(const settings::Settings& s) {
+  return updater::is_preview_channel(s.update_channel);
 }
 
-bool override_saved(const KorvoView& v) {
-  const auto& url = v.settings.update_feed_url;
+bool override_saved(const settings::Settings& s) {
+  const auto& url = s.update_feed_url;
   return url && url->find_first_not_of(" \t\n\r\f\v") != std::string::npos;
 }
 
@@ -48,51 +41,46 @@ std::string client_version() {
   return version ? version->to_string() : std::string("0.0.0");
 }
 
-Element channel_option(KorvoView& v, bool preview) {
+Element channel_option(const SettingsInputs& in, bool preview) {
   const char* word = preview ? "preview" : "stable";
   return style::segment(fmt::format("korvo-update-channel-{}", word), word,
-                        preview == preview_chosen(v), true, v.theme, text_size(v, 2))
-      .on_click(view_click(v.self, [preview](KorvoView& v, korvo_ui::Context& cx) {
-        v.settings.update_channel = preview ? "preview" : "stable";
-        if (!preview) {
-          v.settings.update_feed_url.reset();
-          v.pages.get<SettingsEditing>().feed_url = false;
-        }
-        set_update_channel(v, cx);
-      }));
+                        preview == preview_chosen(in.settings), true, in.look.theme,
+                        text_size(in.look, 2))
+      .on_click(on_press(in, ChannelChosen{preview}));
 }
 
-Element channel_row(KorvoView& v) {
+Element channel_row(const SettingsInputs& in) {
   return div()
       .flex()
       .items_center()
       .justify_between()
       .child(div()
-                 .text_size(px(v.settings.ui_font_size))
-                 .text_color(to_hsla(v.theme.panel_fg))
+                 .text_size(px(in.look.ui_size))
+                 .text_color(to_hsla(in.look.theme.panel_fg))
                  .child(text("Update channel")))
-      .child(style::segment_track(v.theme)
-                 .child(channel_option(v, false))
-                 .child(channel_option(v, true)));
+      .child(style::segment_track(in.look.theme)
+                 .child(channel_option(in, false))
+                 .child(channel_option(in, true)));
 }
 
 // What the feed field holds while it is not edited: the saved override, or the feed the updater
 // would read without one.
-Element feed_shown(const KorvoView& v) {
+Element feed_shown(const SettingsInputs& in) {
   Element shown = div().flex_1().min_w_0().overflow_hidden().whitespace_nowrap().text_ellipsis();
-  if (override_saved(v)) {
+  if (override_saved(in.settings)) {
     return std::move(shown)
-        .text_color(to_hsla(v.theme.fg))
-        .child(text(*v.settings.update_feed_url));
+        .text_color(to_hsla(in.look.theme.fg))
+        .child(text(*in.settings.update_feed_url));
   }
-  const auto feed = updater::FeedConfig::resolve(v.settings.update_channel, std::nullopt);
+  const auto feed = updater::FeedConfig::resolve(in.settings.update_channel, std::nullopt);
   return std::move(shown)
-      .text_color(to_hsla(v.theme.muted))
+      .text_color(to_hsla(in.look.theme.muted))
       .child(text(fmt::format("Default · manifest {}", updater::feed_url_for(feed))));
 }
 
-Element feed_field(KorvoView& v, korvo_ui::Window& window) {
-  const bool editing = v.pages.get<SettingsEditing>().feed_url;
+Element feed_field(const SettingsInputs& in) {
+  const style::Theme& t = in.look.theme;
+  const bool editing = in.editing.feed_url;
   Element field = div()
                       .id("korvo-update-feed")
                       .flex()
@@ -102,32 +90,31 @@ Element feed_field(KorvoView& v, korvo_ui::Window& window) {
                       .h(px(kFeedFieldHeight))
                       .px(rem(0.5))
                       .rounded(px(8))
-                      .bg(to_hsla(v.theme.panel_dim))
+                      .bg(to_hsla(t.panel_dim))
                       .border_1()
-                      .border_color(to_hsla(editing ? v.theme.border_strong : v.theme.border))
-                      .text_size(px(text_size(v, 2)));
+                      .border_color(to_hsla(editing ? t.border_strong : t.border))
+                      .text_size(px(text_size(in.look, 2)));
   if (editing) {
-    return std::move(field).child(div().flex_1().min_w_0().child(
-        text_input::render_text_input(v.pages.get<SettingsWindow>().feed_url, window)));
+    return std::move(field).child(div().flex_1().min_w_0().child(in.feed_url->element()));
   }
   return std::move(field)
       .cursor_pointer()
-      .child(feed_shown(v))
+      .child(feed_shown(in))
       // On the click, not the press: the press ends by focusing the view, after its listeners.
-      .on_click(view_click_action(v.self, &begin_feed_url_edit));
+      .on_click(on_press(in, FeedEditBegun{}));
 }
 
-Element feed_block(KorvoView& v, korvo_ui::Window& window) {
-  const bool editing = v.pages.get<SettingsEditing>().feed_url;
-  Element row = div().flex().items_center().gap(rem(0.5)).child(feed_field(v, window));
+Element feed_block(const SettingsInputs& in) {
+  const bool editing = in.editing.feed_url;
+  Element row = div().flex().items_center().gap(rem(0.5)).child(feed_field(in));
   if (editing) {
-    row.child(page_button(v, "korvo-update-feed-save", "Save", style::ButtonKind::Secondary,
-                          text_size(v, 2), kFeedFieldHeight, 12)
-                  .on_click(view_click_action(v.self, &apply_feed_url_input)));
-  } else if (override_saved(v)) {
-    row.child(page_button(v, "korvo-update-feed-reset", "Use Default", style::ButtonKind::Primary,
-                          text_size(v, 2), kFeedFieldHeight, 12)
-                  .on_click(view_click_action(v.self, &reset_feed_url)));
+    row.child(page_button(in.look, "korvo-update-feed-save", "Save", style::ButtonKind::Secondary,
+                          text_size(in.look, 2), kFeedFieldHeight, 12)
+                  .on_click(on_press(in, FeedSaved{})));
+  } else if (override_saved(in.settings)) {
+    row.child(page_button(in.look, "korvo-update-feed-reset", "Use Default",
+                          style::ButtonKind::Primary, text_size(in.look, 2), kFeedFieldHeight, 12)
+                  .on_click(on_press(in, FeedReset{})));
   }
   return style::animated_fade("korvo-update-feed-override",
                               div()
@@ -136,13 +123,14 @@ Element feed_block(KorvoView& v, korvo_ui::Window& window) {
                                   .flex_col()
                                   .gap(rem(0.25))
                                   .child(div()
-                                             .text_size(px(text_size(v, 2)))
-                                             .text_color(to_hsla(v.theme.muted))
+                                             .text_size(px(text_size(in.look, 2)))
+                                             .text_color(to_hsla(in.look.theme.muted))
                                              .child(text("Feed URL override")))
                                   .child(std::move(row)));
 }
 
-Element version_row(KorvoView& v) {
+Element version_row(const SettingsInputs& in) {
+  const style::Theme& t = in.look.theme;
   return div()
       .flex()
       .items_center()
@@ -151,31 +139,25 @@ Element version_row(KorvoView& v) {
                  .flex()
                  .items_center()
                  .gap(rem(0.5))
-                 .child(div().text_color(to_hsla(v.theme.muted)).child(text("Version")))
+                 .child(div().text_color(to_hsla(t.muted)).child(text("Version")))
                  .child(div()
                             .id("korvo-update-version")
-                            .text_color(to_hsla(v.theme.fg))
+                            .text_color(to_hsla(t.fg))
                             .child(text(client_version()))))
-      .child(page_button(v, "korvo-update-check-now", "Check for Updates",
-                         style::ButtonKind::Primary, text_size(v, 2))
-                 .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                   with_updater(v);
-                   cx.notify();
-                 })));
+      .child(page_button(in.look, "korvo-update-check-now", "Check for Updates",
+                         style::ButtonKind::Primary, text_size(in.look, 2))
+                 .on_click(on_press(in, UpdateCheckPressed{})));
 }
 
 }  // namespace
 
-Element render_updates_section(KorvoView& v, korvo_ui::Window& window) {
-  Element body = div().flex().flex_col().gap(rem(0.75)).px(rem(0.75)).child(channel_row(v));
-  if (preview_chosen(v)) body.child(feed_block(v, window));
-  body.child(style::checkbox("korvo-update-auto-check", v.settings.auto_check_updates,
-                             "Check for updates on launch", v.theme, text_size(v, 1))
-                 .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                   v.settings.auto_check_updates = !v.settings.auto_check_updates;
-                   set_update_channel(v, cx);
-                 })));
-  return std::move(body).child(version_row(v));
+Element render_updates_section(const SettingsInputs& in) {
+  Element body = div().flex().flex_col().gap(rem(0.75)).px(rem(0.75)).child(channel_row(in));
+  if (preview_chosen(in.settings)) body.child(feed_block(in));
+  body.child(style::checkbox("korvo-update-auto-check", in.settings.auto_check_updates,
+                             "Check for updates on launch", in.look.theme, text_size(in.look, 1))
+                 .on_click(on_press(in, SwitchToggled{SettingSwitch::AutoCheckUpdates})));
+  return std::move(body).child(version_row(in));
 }
 
 }  // namespace korvo::gui::settings_page

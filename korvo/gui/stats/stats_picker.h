@@ -11,8 +11,8 @@ class KorvoView;
 
 namespace korvo::gui::stats {
 
-// The button, with its menu while open; an empty element while fewer than two machines are
-// indexed.
+// The button, with its menu while open (stats_render.h draws them from the window's machine list
+// and the page's choice); an empty element while fewer than two machines are indexed.
 korvo_ui::Element render_machine_picker(KorvoView& view);
 
 // A chosen machine that names no entry of the machine list (unticked, no longer saved, or the

@@ -3,7 +3,8 @@
 // activity heat map and hour clock, the top agents and models, the estimated cost with its months
 // beside the token kinds and the cost by machine, and the top projects, each in an insight
 // section.
-//   body = state == BodyState::Figures ? render_figures(in) : render_body_state(look, state, error);
+//   body = state == BodyState::Figures ? render_figures(in) : render_body_state(look, state,
+//   error);
 #pragma once
 
 #include <string>
@@ -17,6 +18,10 @@ namespace korvo::gui::stats {
 // its range.
 korvo_ui::Element render_range_selector(const StatsLook& look, UsageRange selected,
                                         const StatsCommandSink& on);
+
+// The machine picker "korvo-stats-machine-picker" with its menu while open; an empty element
+// while fewer than two machines are indexed (stats_picker_render.cpp).
+korvo_ui::Element render_picker(const PickerInputs& in);
 
 // The centred empty-state block with the "activity" icon filling the body; `error` is the failed
 // read's display text.

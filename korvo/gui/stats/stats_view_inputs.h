@@ -1,13 +1,14 @@
 // korvo/gui/stats/stats_view_inputs.h — what the statistics page's renders read of the window, and
-// the command their window selector hands back. The renders never see the window: it fills the
-// inputs each frame and runs the command (stats_window.cpp), so the trees are tested with inputs
-// the test owns.
+// the commands their window selector and machine picker hand back. The renders never see the
+// window: it fills the inputs each frame and runs the commands (stats_window.cpp,
+// stats_picker.cpp), so the trees are tested with inputs the test owns.
 //   FiguresInputs in{look, range, *page.stats, rows...};  body.child(render_figures(in));
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "korvo/gui/stats/breakdown_rows.h"
@@ -36,8 +37,31 @@ enum class BodyState : std::uint8_t {
   Empty,    // no sessions in the window
   Figures,
 };
-BodyState body_state(const std::optional<UsageStats>& stats, bool load_failed,
-                     bool update_running);
+BodyState body_state(const std::optional<UsageStats>& stats, bool load_failed, bool update_running);
+
+// The machine picker: an option of its menu (none: all machines), and a press outside the menu.
+struct MachineChosen {
+  std::optional<std::string> machine;
+};
+struct MachineMenuDismissed {};
+using PickerCommand = std::variant<MachineChosen, MachineMenuDismissed>;
+using PickerCommandSink = std::function<void(PickerCommand, korvo_ui::EventContext&)>;
+
+// An indexed machine the picker offers.
+struct PickerMachine {
+  std::string name;   // "local", or the machine's id
+  std::string label;  // as the menu reads it
+};
+
+struct PickerInputs {
+  StatsLook look;
+  std::vector<PickerMachine> machines;  // the indexed machines, in the index's order
+  std::optional<std::string> chosen;    // none: all machines
+  bool open = false;                    // the menu shows
+  // The button's click, as the window opens and closes the menu.
+  std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_button;
+  PickerCommandSink on;
+};
 
 struct FiguresInputs {
   StatsLook look;

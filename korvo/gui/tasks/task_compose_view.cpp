@@ -7,13 +7,10 @@
 #include <utility>
 
 #include "korvo/gui/style/appearance.h"
-#include "korvo/gui/style/buttons.h"
-#include "korvo/gui/style/field_frame.h"
-#include "korvo/gui/style/layout_widgets.h"
-#include "korvo/gui/style/motion.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/tasks/compose_logic.h"
 #include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/compose_view.h"
 #include "korvo/gui/tasks/page_state.h"
 #include "korvo/gui/tasks/task_pickers.h"
 #include "korvo/gui/tasks/task_scope.h"
@@ -22,27 +19,21 @@
 #include "korvo/gui/text_input/field_render.h"
 #include "korvo/gui/text_input/form_glue.h"
 #include "korvo/gui/text_input/text_input.h"
-#include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/text_fields.h"
 #include "korvo/settings.h"
+#include "korvo_client/overloaded.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui::tasks {
 namespace {
 
-using korvo_ui::div;
-using korvo_ui::Element;
-using korvo_ui::px;
-using korvo_ui::rem;
 using tasks::ComposeKey;
 using tasks::TaskField;
 using text_input::TextInput;
 
 constexpr float kComposeMinText = 8;
 constexpr float kComposePickerWidth = 160;
-constexpr float kSingleLineHeight = 28;
-constexpr float kPromptHeight = 96;
 
 float sized_text(const KorvoView& v, float delta) {
   return std::max(v.settings.ui_font_size + delta, kComposeMinText);
@@ -74,47 +65,40 @@ void close_compose(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-// One labelled input of the form, "korvo-task-field-{label}"; a press on it takes the form's
-// focus and closes an open list.
-std::optional<Element> compose_field(KorvoView& v, korvo_ui::Window& window, TaskField field,
-                                     const char* label, float height) {
-  const korvo_ui::Entity<TextInput>* input = input_of(v, field);
-  if (input == nullptr) return std::nullopt;
-  TextInput& t = **input;
+// The form's input of `field` takes the settings' interface font and the theme; a change
+// redraws it, an unchanged one does not.
+void style_input(const KorvoView& v, const korvo_ui::Entity<TextInput>& input) {
+  TextInput& t = *input;
   t.theme = v.theme;
   style::Appearance appearance;
   appearance.ui_font_family = v.settings.ui_font;
   t.font.family = style::system_font_name(appearance).family;
   t.font_size = sized_text(v, 0);
   t.line_height = t.font_size * text_input::kLineHeightFactor;
-  text_input::FieldView view(*input, window);
-  const bool focused = v.pages.get<tasks::ComposeState>().focused == field;
-  return style::framed_field(fmt::format("korvo-task-field-{}", label), label, focused, v.theme,
-                             view, height, sized_text(v, -2))
-      .on_mouse_down(korvo_ui::MouseButton::Left,
-                     view_listener(v.self, [field](KorvoView& v, korvo_ui::Context& cx, auto&&...) {
-                       tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
-                       s.focused = field;
-                       tasks::close_picker(s);
-                       cx.notify();
-                     }));
 }
 
-Element labelled_picker(KorvoView& v, TaskField kind, const char* label) {
-  return div()
-      .flex()
-      .flex_col()
-      .gap(rem(0.25))
-      .child(div()
-                 .text_size(px(sized_text(v, -2)))
-                 .text_color(style::to_hsla(v.theme.muted))
-                 .child(korvo_ui::text(label)))
-      .child(render_task_picker(v, kind, kComposePickerWidth));
-}
-
-Element quiet_button(const KorvoView& v, const char* id, const char* label) {
-  return style::text_button(id, label, style::ButtonKind::Ghost, v.theme, true, sized_text(v, -1),
-                            24, 8);
+void run_command(KorvoView& v, korvo_ui::Context& cx, const ComposeCommand& command) {
+  tasks::ComposeState& s = v.pages.get<tasks::ComposeState>();
+  std::visit(korvo_client::Overloaded{
+                 [&](const PickerToggled& c) {
+                   tasks::toggle_picker(s, c.kind);
+                   focus_root_view(v);
+                   cx.notify();
+                 },
+                 [&](const OptionPicked& c) { set_task_machine(v, cx, c.kind, c.value); },
+                 [&](const PickerDismissed&) {
+                   tasks::dismiss_picker(s);
+                   cx.notify();
+                 },
+                 [&](const FieldPressed& c) {
+                   s.focused = c.field;
+                   tasks::close_picker(s);
+                   cx.notify();
+                 },
+                 [&](const ComposeClosed&) { close_compose(v, cx); },
+                 [&](const ComposeSubmitted&) { submit_task_compose(v, cx); },
+             },
+             command);
 }
 
 }  // namespace
@@ -155,82 +139,43 @@ void start_task_compose(KorvoView& v, korvo_ui::Context& cx) {
   cx.notify();
 }
 
-Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
+ComposeCommandSink compose_command_sink(const korvo_ui::WeakEntity<KorvoView>& self) {
+  return [self](ComposeCommand command, korvo_ui::EventContext&) {
+    self.update_if_alive([&](KorvoView& v, korvo_ui::Context& cx) { run_command(v, cx, command); });
+  };
+}
+
+korvo_ui::Element render_task_compose(KorvoView& v, korvo_ui::Window& window) {
   if (v.pages.get<tasks::TasksPageState>().compose_open) {
     if (auto self = v.self.upgrade()) {
       korvo_ui::Context cx(window.app(), self->id());
       load_task_folders(v, cx);
     }
   }
-  Element header =
-      div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .justify_between()
-          .px(rem(1))
-          .py(rem(0.5))
-          .flex_shrink_0()
-          .child(style::section_title(v.theme, "New task", sized_text(v, 0)))
-          .child(quiet_button(v, "korvo-task-compose-close", "Close")
-                     .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                       close_compose(v, cx);
-                     })));
-  Element body = div()
-                     .id("korvo-task-compose-scroll")
-                     .flex()
-                     .flex_col()
-                     .gap(rem(0.75))
-                     .flex_1()
-                     .min_h_0()
-                     .overflow_y_scroll()
-                     .px(rem(1))
-                     .py(rem(0.5));
-  for (auto [field, label, height] :
-       {std::tuple{TaskField::Title, "Title", kSingleLineHeight},
-        std::tuple{TaskField::Prompt, "Prompt", kPromptHeight},
-        std::tuple{TaskField::Gate, "Quality gate", kSingleLineHeight}}) {
-    if (auto e = compose_field(v, window, field, label, height)) body.child(std::move(*e));
+  const ComposeCommandSink on = compose_command_sink(v.self);
+  const auto& inputs = v.pages.get<tasks::ComposeState>().inputs;
+  std::optional<text_input::FieldView> title, prompt, gate;
+  if (inputs) {
+    for (const auto* input : {&inputs->title, &inputs->prompt, &inputs->gate})
+      style_input(v, *input);
+    title.emplace(inputs->title, window);
+    prompt.emplace(inputs->prompt, window);
+    gate.emplace(inputs->gate, window);
   }
-  body.child(div()
-                 .flex()
-                 .flex_row()
-                 .flex_wrap()
-                 .gap_x(rem(1))
-                 .gap_y(rem(0.5))
-                 .child(labelled_picker(v, TaskField::Machine, "Machine"))
-                 .child(labelled_picker(v, TaskField::Workspace, "Workspace"))
-                 .child(labelled_picker(v, TaskField::RunsAfter, "Runs after"))
-                 .child(labelled_picker(v, TaskField::Paths, "Paths it may touch")));
-  Element footer =
-      div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .justify_end()
-          .gap(rem(0.5))
-          .px(rem(1))
-          .py(rem(0.5))
-          .flex_shrink_0()
-          .child(
-              quiet_button(v, "korvo-task-compose-cancel", "Cancel")
-                  .on_click(view_click_action(
-                      v.self, [](KorvoView& v, korvo_ui::Context& cx) { close_compose(v, cx); })))
-          .child(style::text_button("korvo-task-compose-create", "Create task",
-                                    style::ButtonKind::Primary, v.theme, true, sized_text(v, -1),
-                                    24, 8)
-                     .on_click(view_click_action(v.self, [](KorvoView& v, korvo_ui::Context& cx) {
-                       submit_task_compose(v, cx);
-                     })));
-  Element pane = div()
-                     .id("korvo-task-compose-pane")
-                     .flex()
-                     .flex_col()
-                     .size_full()
-                     .child(std::move(header))
-                     .child(std::move(body))
-                     .child(std::move(footer));
-  return style::animated_fade("korvo-task-compose-pane-enter", std::move(pane));
+  ComposeViewInputs in{
+      .look = {v.theme, v.settings.ui_font_size},
+      .title = title ? &*title : nullptr,
+      .prompt = prompt ? &*prompt : nullptr,
+      .gate = gate ? &*gate : nullptr,
+      .focused = v.pages.get<tasks::ComposeState>().focused,
+      .pickers = {},
+      .on = on,
+  };
+  for (TaskField kind :
+       {TaskField::Machine, TaskField::Workspace, TaskField::RunsAfter, TaskField::Paths}) {
+    in.pickers.push_back(task_picker_inputs(v, kind, kComposePickerWidth, on));
+  }
+  return render_compose_pane(in);
 }
 
 bool task_compose_key(KorvoView& v, const korvo_ui::KeyDownEvent& e, korvo_ui::Context& cx) {

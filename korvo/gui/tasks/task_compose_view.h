@@ -1,7 +1,8 @@
 // korvo/gui/tasks/task_compose_view.h — the tasks page's compose form inside a main window: its
 // three inputs (made with the window), opening it with the page's machine and workspace, its pane
-// with the labelled fields and the four pickers, its keys and those of an open picker, where the
-// keyboard focus belongs while it shows, and submitting it. UI thread.
+// drawn from the window's state (compose_view.h), the commands of the form and its pickers, its
+// keys and those of an open picker, where the keyboard focus belongs while it shows, and
+// submitting it. UI thread.
 //   if (task_compose_key(view, event, cx)) return;   // from the page's key handler
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/compose_view_inputs.h"
 #include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 #include "korvo_ui/events.h"
@@ -42,6 +44,8 @@ void start_task_compose(KorvoView& view, korvo_ui::Context& cx);
 
 // The pane "korvo-task-compose-pane"; keeps the folder listing in line first.
 korvo_ui::Element render_task_compose(KorvoView& view, korvo_ui::Window& window);
+// Runs the form's and the pickers' commands on the window.
+ComposeCommandSink compose_command_sink(const korvo_ui::WeakEntity<KorvoView>& self);
 
 // The keys of an open picker (the header's too, with the form closed), else of the open form.
 // True when the key was the form's or a picker's, so the page's own keys do not see it.

@@ -1,9 +1,10 @@
 // korvo/gui/tasks/task_pickers.h — the tasks page's six pickers inside a main window: the four
 // of the compose form (machine, workspace, the tasks it runs after, the paths it may touch) and
-// the page header's machine and workspace. Their options come from the window's lists, a pick
-// changes the compose state or the page's scope, and the folder listing of the compose target
-// runs on a worker whose answer the event pump hands back. UI thread.
-//   main.child(render_task_picker(view, tasks::TaskField::Paths, 160));
+// the page header's machine and workspace. Their inputs come from the window's lists
+// (compose_view.h draws them), a pick changes the compose state or the page's scope, and the
+// folder listing of the compose target runs on a worker whose answer the event pump hands back.
+// UI thread.
+//   main.child(render_task_picker(task_picker_inputs(view, TaskField::Paths, 160, on)));
 #pragma once
 
 #include <optional>
@@ -11,9 +12,9 @@
 #include <vector>
 
 #include "korvo/gui/tasks/compose_state.h"
+#include "korvo/gui/tasks/compose_view_inputs.h"
 #include "korvo/gui/tasks/option_rows.h"
 #include "korvo_client/messages.h"
-#include "korvo_ui/element.h"
 #include "korvo_ui/entity.h"
 
 namespace korvo::gui::jobs {
@@ -35,9 +36,9 @@ std::optional<korvo_client::ShellWorkspace> compose_workspace(const KorvoView& v
 // The options of `kind`'s list in display order, after the picker query.
 std::vector<tasks::OptionRow> task_picker_options(const KorvoView& view, tasks::TaskField kind);
 
-// The trigger "korvo-task-picker-{Machine|Workspace|Deps|Paths|ScopeMachine|ScopeWorkspace}",
-// its caption at most `width` wide, and under it the open list "korvo-task-dropdown".
-korvo_ui::Element render_task_picker(KorvoView& view, tasks::TaskField kind, float width);
+// The inputs of `kind`'s picker, its caption at most `width` wide; its commands go to `on`.
+PickerInputs task_picker_inputs(const KorvoView& view, tasks::TaskField kind, float width,
+                                ComposeCommandSink on);
 
 // Applies a pick of option `value` of `kind`: the compose kinds by the form's rules, the header's
 // by the page's (another machine clears the page workspace, the selection and a pending delete;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "korvo/gui/orchestration/board_view.h"
+#include "korvo/gui/tasks/compose_view.h"
 #include "korvo/gui/tasks/page_keys.h"
 #include "korvo/gui/tasks/page_render.h"
 #include "korvo/gui/tasks/page_state.h"
@@ -131,10 +132,12 @@ korvo_ui::Element tasks_page_content(KorvoView& v, korvo_ui::Window& window) {
   bool animating = false;
   // The pickers, the form and the board come with their own code. The form stays drawn while
   // its pane slides out.
+  const ComposeCommandSink on = compose_command_sink(v.self);
   tasks::PageSlots fills{
-      .machine_picker = render_task_picker(v, tasks::TaskField::PageMachine, kHeaderPickerWidth),
-      .workspace_picker =
-          render_task_picker(v, tasks::TaskField::PageWorkspace, kHeaderPickerWidth),
+      .machine_picker = render_task_picker(
+          task_picker_inputs(v, tasks::TaskField::PageMachine, kHeaderPickerWidth, on)),
+      .workspace_picker = render_task_picker(
+          task_picker_inputs(v, tasks::TaskField::PageWorkspace, kHeaderPickerWidth, on)),
       .compose = std::nullopt,
       .board = std::nullopt,
   };

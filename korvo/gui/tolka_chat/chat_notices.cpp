@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "korvo/gui/chat_social.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/tolka_social/peer_events.h"
 #include "korvo/gui/tolka_social/publishers.h"
 #include "korvo/gui/window/shell/app_shell.h"
@@ -33,7 +34,7 @@ bool announce(KorvoView& v, korvo_ui::Context& cx, const ChatMessage& message) {
       message.channel ? fmt::format("#{}: {}", *message.channel, message.sender) : message.sender;
   v.toasts.push(ToastLevel::Info, title, preview, cx.app().now());
   if (!v.window_active) {
-    v.chat_badge_pending = true;
+    v.pages.get<ChatWindow>().badge_pending = true;
     const std::uint64_t badge = std::min<std::uint64_t>(
         std::uint64_t{chat_unread_total(v.chat_social.get())} + 1, kBadgeMax);
     v.shell.ports().notifications->post(NotificationRequest{
@@ -87,8 +88,8 @@ bool show_chat_events(KorvoView& v, korvo_ui::Context& cx) {
       if (announce(v, cx, *message)) changed = true;
     }
   }
-  if (v.chat_badge_pending && v.window_active && chat_unread_total(v.chat_social.get()) == 0) {
-    v.chat_badge_pending = false;
+  if (v.pages.get<ChatWindow>().badge_pending && v.window_active && chat_unread_total(v.chat_social.get()) == 0) {
+    v.pages.get<ChatWindow>().badge_pending = false;
     v.shell.ports().notifications->set_badge(0);
   }
   return changed;

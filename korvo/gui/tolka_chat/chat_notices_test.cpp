@@ -8,6 +8,7 @@
 #include "korvo/gui/chat_events.h"
 #include "korvo/gui/chat_social.h"
 #include "korvo/gui/tolka_social/peer_events.h"
+#include "korvo/gui/tolka_chat/chat_window_state.h"
 #include "korvo/gui/tolka_social/social_state.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/recording_notices_test_support.h"
@@ -63,7 +64,7 @@ TEST(ChatNotices, AMessageIsAToastAndWhileUnfocusedANotificationWithTheUnreadBad
   EXPECT_EQ(posted.body, toast.message);
   EXPECT_EQ(posted.target_scope, "tolka");
   EXPECT_EQ(posted.badge, 6u) << "three on the channel, two from ana, and this one";
-  EXPECT_TRUE(w.view->chat_badge_pending);
+  EXPECT_TRUE(w.view->pages.get<tolka_chat::ChatWindow>().badge_pending);
 }
 
 TEST(ChatNotices, WhatThePeerHeardReachesTheWindowAsToastsAndWhileUnfocusedNotifications) {
@@ -172,11 +173,11 @@ TEST(ChatNotices, TheBadgeIsResetOnlyByAFocusedPendingWindowWithNothingUnread) {
     auto social = social_with_dev(c.unread);
     social->people.clear();
     w.view->chat_social = social;
-    w.view->chat_badge_pending = c.pending;
+    w.view->pages.get<tolka_chat::ChatWindow>().badge_pending = c.pending;
     w.view->window_active = c.focused;
     (void)w.step();
     EXPECT_EQ(w.notices->badges, c.reset ? std::vector<std::uint32_t>{0} : std::vector<std::uint32_t>{});
-    EXPECT_EQ(w.view->chat_badge_pending, c.pending && !c.reset);
+    EXPECT_EQ(w.view->pages.get<tolka_chat::ChatWindow>().badge_pending, c.pending && !c.reset);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/control_layout.h"
 
 namespace korvo::gui {
@@ -34,12 +35,12 @@ TEST(CtlWindow, StateSidebarAndSessionTabs) {
       R"({"ok":true,"data":{"sidebar":{"visible":false,"tab":"files"},"browser":{"tabs":1,"url":"","agent_tabs":0,"held":0}}})");
   EXPECT_EQ(w.send(cmd::Ping{}), R"({"ok":true})");
   EXPECT_EQ(w.send(cmd::TabFocus{.index = 9}), R"({"ok":false,"error":"there is no tab 9"})");
-  EXPECT_FALSE(w.v().tab_strip.pending_tab_focus);
+  EXPECT_FALSE(w.v().core.tab_strip.pending_tab_focus);
   korvo_client::control::Tab session_tab;
   session_tab.index = 2;
   w.v().lists.tabs.push_back(session_tab);
   EXPECT_EQ(w.send(cmd::TabFocus{.index = 2}), R"({"ok":true})");
-  EXPECT_EQ(w.v().tab_strip.pending_tab_focus, 2);
+  EXPECT_EQ(w.v().core.tab_strip.pending_tab_focus, 2);
 
   EXPECT_EQ(w.send(cmd::SidebarOpen{.tab = ctl::SidebarTab::Browser}), R"({"ok":true})");
   EXPECT_TRUE(w.v().layout_motion.open);

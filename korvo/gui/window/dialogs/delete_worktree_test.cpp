@@ -12,6 +12,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/attached_window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/messages.h"
 #include "testing/temp_dir.h"
 
@@ -46,7 +47,7 @@ TEST(DeleteWorktree, APaneInsideBlocksItAndOtherwiseTheFirstPassIsSent) {
   EXPECT_TRUE(has_toast(*a.w.view, "worktree status is still being checked"));
   EXPECT_FALSE(a.w.view->menu_prompt);
 
-  a.w.view->worktree_status[{"local", "w2"}] = tree.string() + "/";
+  a.w.view->core.worktree_status[{"local", "w2"}] = tree.string() + "/";
   AgentInfo other{.pane = "%9", .agent = "claude", .name = "reviewer", .workspace_id = "w1",
                   .cwd = (dir.path() / "link").string()};
   AgentInfo own{.pane = "%2", .agent = "claude", .name = "builder", .workspace_id = "w2",

@@ -54,21 +54,12 @@ void begin_rename_session(KorvoView& v, korvo_ui::Context& cx, std::string sessi
               initial);
 }
 
-std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_kill_process(
-    korvo_ui::WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
-    std::string process, std::string command_line) {
+void begin_kill_process(KorvoView& v, korvo_ui::Context& cx, std::uint16_t port, std::uint32_t pid,
+                        std::string process, std::string_view command_line) {
   std::string detail =
       fmt::format("pid {} · {}", pid, command_line.empty() ? process : command_line);
-  return [self = std::move(self), port, pid, process = std::move(process),
-          detail = std::move(detail)](const korvo_ui::ClickEvent&, korvo_ui::EventContext& ecx) {
-    ecx.stop_propagation();
-    auto view = self.upgrade();
-    if (!view) return;
-    view->update([&](KorvoView& v, korvo_ui::Context& cx) {
-      open_dialog(v, cx, KillProcess{v.endpoint, pid, port, process, detail}, "Kill process", "",
-                  "");
-    });
-  };
+  open_dialog(v, cx, KillProcess{v.endpoint, pid, port, std::move(process), std::move(detail)},
+              "Kill process", "", "");
 }
 
 }  // namespace korvo::gui

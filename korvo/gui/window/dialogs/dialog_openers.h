@@ -5,13 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo_ui/entity.h"
-#include "korvo_ui/events.h"
 
 namespace korvo::gui {
 
@@ -33,11 +31,10 @@ void begin_new_worktree(KorvoView& view, korvo_ui::Context& cx, NewWorktree kind
 // Closes the session menu first; the initial text is the session's label, else its name.
 void begin_rename_session(KorvoView& view, korvo_ui::Context& cx, std::string session);
 
-// A click that asks "Kill process" for `pid` holding `port` on the window's endpoint, and stops
-// there (the row under the button does not act). The prompt shows "pid {} · {}" with the command
-// line, or the process name when it is empty; the toast after the kill names the process.
-std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> on_kill_process(
-    korvo_ui::WeakEntity<KorvoView> self, std::uint16_t port, std::uint32_t pid,
-    std::string process, std::string command_line);
+// "Kill process" for `pid` holding `port` on the window's endpoint. The prompt shows
+// "pid {} · {}" with the command line, or the process name when it is empty; the toast after the
+// kill names the process.
+void begin_kill_process(KorvoView& view, korvo_ui::Context& cx, std::uint16_t port,
+                        std::uint32_t pid, std::string process, std::string_view command_line);
 
 }  // namespace korvo::gui

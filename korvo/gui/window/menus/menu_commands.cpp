@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "korvo/gui/browser/browser_chrome.h"
 #include "korvo/gui/browser/browser_tabs.h"
-#include "korvo/gui/browser/browser_view.h"
 #include "korvo/gui/browser/viewport.h"
 #include "korvo/gui/files/files_tab_view.h"
 #include "korvo/gui/github_repos.h"
@@ -31,6 +31,7 @@
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/sidebar_state.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/entries.h"
 #include "korvo_client/surface.h"
@@ -65,8 +66,8 @@ void on(KorvoView& v, Context& cx, const WorkspaceTarget& w, MenuPick pick) {
     case MenuCommand::NewWorktree:
       return begin_new_worktree(v, cx, NewWorktree{w.endpoint, w.index});
     case MenuCommand::DeleteWorktree: {
-      auto it = v.worktree_status.find(WorktreeKey{w.endpoint, w.workspace_id});
-      if (it == v.worktree_status.end() || !it->second) {
+      auto it = v.core.worktree_status.find(WorktreeKey{w.endpoint, w.workspace_id});
+      if (it == v.core.worktree_status.end() || !it->second) {
         return show_info(v, cx, "worktree status is still being checked");
       }
       return open_dialog(v, cx, DeleteWorktree{*it->second, w.endpoint, w.workspace_id, w.name, std::nullopt, false},
@@ -103,7 +104,7 @@ void on(KorvoView& v, Context&, const StatusFilterTarget&, MenuPick pick) {
 void on(KorvoView& v, Context& cx, const AgentTarget& a, MenuPick pick) {
   switch (pick.command) {
     case MenuCommand::Close:
-      v.optimistic_workspace.reset();
+      v.core.optimistic_workspace.reset();
       start_pane_command(v, cx, endpoint_from_key(a.endpoint),
                          [pane = a.pane, name = a.name](jobs::ControlTarget t) {
                            return jobs::close_pane(std::move(t), pane, name);
@@ -183,7 +184,7 @@ void on(KorvoView& v, Context& cx, const TabTarget& t, MenuPick pick) {
   if (pick.command == MenuCommand::RenameTab) return begin_rename_tab(v, cx, it->index);
   if (pick.command != MenuCommand::CloseTab) return;
   // A tab the person just asked for counts as the active one until the daemon catches up.
-  const auto asked = pending_tab_focus(v.tab_strip, cx.app().now());
+  const auto asked = pending_tab_focus(v.core.tab_strip, cx.app().now());
   const bool active = asked ? *asked == it->index : it->active;
   const Tab tab = *it;
   close_listed_tab(v, cx, tab, active);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "korvo/gui/github_repos.h"
 #include "korvo/gui/jobs/pane_jobs.h"
 #include "korvo/gui/jobs/topics.h"
 #include "korvo/gui/window/dialogs/menu_prompt_drop.h"
@@ -14,9 +15,9 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
-#include "korvo/gui/github_repos.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/sidebar_state.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/gui/window/view/window_parts.h"
 
 namespace korvo::gui {
@@ -25,25 +26,25 @@ namespace {
 // One lookup per workspace for the window's life: a later menu reads what the first found.
 void prefetch_worktrees(KorvoView& v, korvo_ui::Context& cx, const WorkspaceTarget& target) {
   WorktreeKey key{target.endpoint, target.workspace_id};
-  if (v.worktree_status.contains(key) || v.worktree_pending.contains(key)) return;
+  if (v.core.worktree_status.contains(key) || v.core.worktree_pending.contains(key)) return;
   jobs::ControlTarget control = control_target(v, endpoint_from_key(target.endpoint));
   if (!control || !target.branch) return;
   std::string path = expand_path(v, target.endpoint, target.path);
-  v.worktree_pending.insert(key);
+  v.core.worktree_pending.insert(key);
   auto job = [control = std::move(control), key, index = target.index,
               path = std::move(path)]() mutable {
     return jobs::workspace_worktrees(std::move(control), std::move(key), index, std::move(path));
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->panes.tx, std::move(job)))) {
-    v.worktree_pending.erase(key);
+    v.core.worktree_pending.erase(key);
   }
 }
 
 bool in_worktree(const KorvoView& v, const MenuTarget& target) {
   const auto* workspace = std::get_if<WorkspaceTarget>(&target);
   if (workspace == nullptr) return false;
-  auto it = v.worktree_status.find(WorktreeKey{workspace->endpoint, workspace->workspace_id});
-  return it != v.worktree_status.end() && it->second.has_value();
+  auto it = v.core.worktree_status.find(WorktreeKey{workspace->endpoint, workspace->workspace_id});
+  return it != v.core.worktree_status.end() && it->second.has_value();
 }
 
 // Shows `request`'s menu as the window's open one; the pick runs the command on its target.
@@ -52,7 +53,7 @@ bool in_worktree(const KorvoView& v, const MenuTarget& target) {
 void show_menu(KorvoView& v, MenuRequest request) {
   v.open_menu = std::make_unique<MenuRequest>(std::move(request));
   v.overlays.context_menu_open = true;
-  const std::uint64_t shown = ++v.menus_shown;
+  const std::uint64_t shown = ++v.core.menus_shown;
   auto on_pick = [self = v.self,
                   target = std::make_shared<const MenuTarget>(v.open_menu->target)](MenuPick pick) {
     if (auto view = self.upgrade()) {
@@ -65,7 +66,7 @@ void show_menu(KorvoView& v, MenuRequest request) {
   auto on_close = [self = v.self, shown] {
     if (auto view = self.upgrade()) {
       view->update([shown](KorvoView& v, korvo_ui::Context& cx) {
-        if (v.menus_shown != shown) return;
+        if (v.core.menus_shown != shown) return;
         v.open_menu.reset();
         v.overlays.context_menu_open = false;
         cx.notify();
@@ -117,9 +118,9 @@ void open_menu_request(KorvoView& v, korvo_ui::Context& cx, MenuRequest request)
 }
 
 void store_worktree_lookup(KorvoView& v, WorktreeKey key, std::optional<std::string> worktree) {
-  v.worktree_pending.erase(key);
+  v.core.worktree_pending.erase(key);
   const bool found = worktree.has_value();
-  v.worktree_status.insert_or_assign(key, std::move(worktree));
+  v.core.worktree_status.insert_or_assign(key, std::move(worktree));
   // The workspace's menu may still be open: it gains "Delete Worktree" where it belongs.
   if (!found || !v.open_menu || v.open_menu->in_worktree) return;
   const auto* workspace = std::get_if<WorkspaceTarget>(&v.open_menu->target);

@@ -12,6 +12,7 @@
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/recording_menus_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -56,19 +57,19 @@ TEST(WorkspaceMenu, TheWorktreesOfAWorkspaceAreLookedUpOnceAndMarkTheNextMenu) {
   w.right_click(app);
   w.right_click(app);
   const WorktreeKey key{"local", "w1"};
-  EXPECT_TRUE(w.view->worktree_pending.contains(key));
+  EXPECT_TRUE(w.view->core.worktree_pending.contains(key));
 
   WorkspaceTarget plain = app;
   plain.workspace_id = "w2";
   plain.branch.reset();
   w.right_click(plain);
-  EXPECT_FALSE(w.view->worktree_pending.contains(WorktreeKey{"local", "w2"}))
+  EXPECT_FALSE(w.view->core.worktree_pending.contains(WorktreeKey{"local", "w2"}))
       << "not a git checkout: no lookup";
 
   ASSERT_TRUE(
-      w.f.tick_until(w.view, [&](const KorvoView& v) { return v.worktree_status.contains(key); }));
-  EXPECT_FALSE(w.view->worktree_pending.contains(key));
-  EXPECT_EQ(w.view->worktree_status.at(key), w.tree.string());
+      w.f.tick_until(w.view, [&](const KorvoView& v) { return v.core.worktree_status.contains(key); }));
+  EXPECT_FALSE(w.view->core.worktree_pending.contains(key));
+  EXPECT_EQ(w.view->core.worktree_status.at(key), w.tree.string());
   w.right_click(app);
   w.f.tick_for(w.view, 100ms);
   const auto sent = requests_for(w.f, "worktree.list");
@@ -91,8 +92,8 @@ TEST(WorkspaceMenu, AWorkspaceOutsideTheWorktreesIsNotInOne) {
   w.right_click(main_checkout);
   const WorktreeKey key{"local", "w1"};
   ASSERT_TRUE(
-      w.f.tick_until(w.view, [&](const KorvoView& v) { return v.worktree_status.contains(key); }));
-  EXPECT_EQ(w.view->worktree_status.at(key), std::nullopt);
+      w.f.tick_until(w.view, [&](const KorvoView& v) { return v.core.worktree_status.contains(key); }));
+  EXPECT_EQ(w.view->core.worktree_status.at(key), std::nullopt);
   w.right_click(main_checkout);
   EXPECT_FALSE(w.f.menus->requests.back().in_worktree);
 }

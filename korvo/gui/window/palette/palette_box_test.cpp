@@ -17,6 +17,7 @@
 #include "korvo/gui/window/palette/palette_window_test_support.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/machines.h"
 #include "korvo_ui/window.h"
 #include "testing/stub_dasko.h"
@@ -82,7 +83,7 @@ TEST(PaletteBox, FrameFadeRowsPlaceholdersAndNoMatchLines) {
   EXPECT_EQ(w.view->fields.palette->placeholder, "Type a command…");
 
   w.view->settings.pinned_workspaces.clear();
-  w.view->session_infos = {{"default", true}};
+  w.view->core.session_infos = {{"default", true}};
   const struct {
     PaletteMode mode;
     std::string query, placeholder, line;
@@ -118,7 +119,7 @@ TEST(PaletteBox, TheCommandListAndItsGeneratedEntries) {
   v->settings.pane_toolbar = false;
   v->lists.tabs.clear();
   v->lists.agents.clear();
-  v->session_infos.clear();
+  v->core.session_infos.clear();
   v->screen.reset();
   const std::vector<std::string> kFixedRows = {
       "New Tab|Session|Ctrl+Shift+T",
@@ -203,7 +204,7 @@ TEST(PaletteBox, PinnedAndSessionLists) {
   EXPECT_EQ(pinned, (std::vector<std::string>{"app", "app · build", "api · m9"}))
       << "every endpoint's pins of the session, none of another session";
 
-  v->session_infos = {{"default", true}, {"x", false}, {"work", true}};
+  v->core.session_infos = {{"default", true}, {"x", false}, {"work", true}};
   open_palette_in(p, PaletteMode::Sessions);
   EXPECT_EQ(rows_shown(palette_rows(*v).entries),
             (std::vector<std::string>{"default|Current|", "x|Stopped|", "work|Running|",

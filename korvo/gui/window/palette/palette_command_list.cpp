@@ -7,6 +7,7 @@
 #include "korvo/gui/keys/keymap.h"
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/keystroke.h"
 
@@ -118,7 +119,7 @@ std::vector<PaletteEntry> command_entries(const KorvoView& v) {
   for (const auto& tab : v.lists.tabs) {
     out.push_back({"Go to Tab " + tab.label(), "Navigate", "", GoToTab{tab.index}});
   }
-  for (const auto& session : v.session_infos) {
+  for (const auto& session : v.core.session_infos) {
     auto saved = v.settings.session_labels.find(session.name);
     const std::string& label =
         saved != v.settings.session_labels.end() ? saved->second : session.name;
@@ -138,7 +139,7 @@ std::vector<PaletteEntry> command_entries(const KorvoView& v) {
 
 std::vector<PaletteEntry> session_entries(const KorvoView& v) {
   std::vector<PaletteEntry> out;
-  palette::session_entries(v.session_infos, v.settings.session_labels,
+  palette::session_entries(v.core.session_infos, v.settings.session_labels,
                            v.session_name.value_or("default"), out);
   out.push_back({"New session", "Session", "", FixedCommand::NewSession});
   return out;

@@ -22,6 +22,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/messages.h"
 #include "korvo_client/surface.h"
 
@@ -79,9 +80,9 @@ TEST(PaletteCommands, FixedCommands) {
   EXPECT_EQ(v->pages.get<search::SearchPage>().selected, 0u);
 
   // Go to Tab for a tab that has gone does nothing.
-  v->tab_strip.pending_tab_focus.reset();
+  v->core.tab_strip.pending_tab_focus.reset();
   p.run(GoToTab{9});
-  EXPECT_FALSE(v->tab_strip.pending_tab_focus);
+  EXPECT_FALSE(v->core.tab_strip.pending_tab_focus);
   EXPECT_TRUE(v->pages.get<settings_page::SettingsWindow>().open) << "nothing closes";
 
   // Process takes a sample at once.

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/palette/palette_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -41,7 +42,7 @@ TEST(PaletteOverlay, TypingNarrowsTheListAndAClickRunsTheEntry) {
   EXPECT_TRUE(w.view->pages.get<stats::StatsWindow>().open);
 
   // The session list by keys: Up on the first row stays, Enter runs the highlighted row.
-  w.view->session_infos = {{.name = "default", .running = true}};
+  w.view->core.session_infos = {{.name = "default", .running = true}};
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) {
     open_palette(v, cx, PaletteMode::Sessions);
     palette_key(v, palette_press("up"), cx);

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -23,7 +24,7 @@ void BM_PaletteRows(benchmark::State& state, const char* query) {
   KorvoView& v = *w.view;
   v.lists.tabs.clear();
   v.lists.agents.clear();
-  v.session_infos.clear();
+  v.core.session_infos.clear();
   for (std::uint16_t i = 1; v.lists.tabs.size() + 32 < 300; ++i) {
     korvo_client::control::Tab tab;
     tab.index = i;

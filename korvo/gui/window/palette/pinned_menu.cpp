@@ -18,6 +18,7 @@
 #include "korvo/gui/window/root/sidebar_tip.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/settings.h"
 
 namespace korvo::gui::palette {
@@ -128,7 +129,7 @@ Element pinned_menu(KorvoView& v, korvo_ui::Window&, const PinnedMenuListeners& 
                      .max_h(px(kListMaxHeight))
                      .overflow_y_scroll();
   for (std::size_t k = 0; k < pins.size(); ++k) list.child(entry(v, k, pins[k], on));
-  const float sidebar_width = v.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
+  const float sidebar_width = v.core.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
   Element panel = div()
                       .id("korvo-pinned-menu-enter")
                       .flex()

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/session/session_commands.h"
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/settings.h"
 #include "korvo_client/discovery.h"
 
@@ -68,8 +69,8 @@ void click_row(KorvoView& v, korvo_ui::Context& cx, const korvo_ui::ClickEvent&,
     return;
   }
   close(v);
-  const auto session = std::ranges::find(v.session_infos, name, &SessionInfo::name);
-  if (session == v.session_infos.end()) return;
+  const auto session = std::ranges::find(v.core.session_infos, name, &SessionInfo::name);
+  if (session == v.core.session_infos.end()) return;
   if (session->running) {
     connect_session(v, cx, name);
   } else {
@@ -110,7 +111,7 @@ Element row_end(KorvoView& v, const SessionInfo& s, SessionAction action) {
         .text_color(to_hsla(v.theme.muted))
         .child(korvo_ui::text(std::move(text)));
   };
-  if (v.starting_sessions.contains(s.name)) return mark("working…");
+  if (v.core.starting_sessions.contains(s.name)) return mark("working…");
   if (action == SessionAction::None) return mark(s.running ? "running" : "stopped");
   const bool deleting = action == SessionAction::Delete;
   const auto& confirm = v.overlays.session_confirm;

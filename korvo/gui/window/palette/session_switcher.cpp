@@ -13,6 +13,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui::palette::session_switcher {
@@ -53,16 +54,16 @@ Element render(KorvoView& v, korvo_ui::Window&) {
                       .on_mouse_down(korvo_ui::MouseButton::Left,
                                      [](const korvo_ui::MouseDownEvent&,
                                         korvo_ui::EventContext& ecx) { ecx.stop_propagation(); });
-  for (const SessionInfo& s : v.session_infos) {
+  for (const SessionInfo& s : v.core.session_infos) {
     const bool other_running = std::ranges::any_of(
-        v.session_infos, [&](const SessionInfo& o) { return o.running && o.name != s.name; });
+        v.core.session_infos, [&](const SessionInfo& o) { return o.running && o.name != s.name; });
     panel.child(session_row(v, s, s.name == current, other_running));
     if (v.overlays.session_icon_menu == s.name) panel.child(icon_choices(v, s.name));
   }
   panel.child(new_session_row(v));
 
   const float reveal = std::clamp(v.sidebar_progress, 0.0f, 1.0f);
-  const float sidebar_width = v.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
+  const float sidebar_width = v.core.cell_width_cache.value_or(0) * shell_sidebar_columns(v);
   const float left = menu_left(reveal, sidebar_width, pinned_count(v) > 0);
   Element placed = style::animated_fade("korvo-session-menu-enter", std::move(panel))
                        .absolute()

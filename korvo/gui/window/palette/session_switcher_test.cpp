@@ -11,6 +11,7 @@
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -25,7 +26,7 @@ using testing::ShellFixture;
 // with its session menu open.
 struct SwitcherWindow {
   SwitcherWindow(std::vector<SessionInfo> sessions, std::optional<std::string> current) {
-    w.view->session_infos = std::move(sessions);
+    w.view->core.session_infos = std::move(sessions);
     w.view->session_name = std::move(current);
     w.view->overlays.session_menu_open = true;
     w.redraw();
@@ -86,7 +87,7 @@ TEST(SessionMenu, EachRowOffersWhatItsSessionAllows) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     SwitcherWindow m(c.sessions, c.current);
-    m.v().starting_sessions.insert(c.busy.begin(), c.busy.end());
+    m.v().core.starting_sessions.insert(c.busy.begin(), c.busy.end());
     m.w.redraw();
     for (const auto& s : c.sessions) {
       EXPECT_TRUE(m.shows("korvo-menu-session-" + s.name)) << s.name;
@@ -143,8 +144,8 @@ TEST(SessionMenu, RenameAndNewSessionCloseTheMenuAndWhatItUnfolded) {
   m.click("korvo-menu-new-session");
   EXPECT_FALSE(m.v().overlays.session_menu_open);
   EXPECT_FALSE(m.v().overlays.session_icon_menu);
-  ASSERT_EQ(m.v().starting_sessions.size(), 1u) << "a fresh name starts";
-  EXPECT_FALSE(m.v().starting_sessions.contains("a") || m.v().starting_sessions.contains("b"));
+  ASSERT_EQ(m.v().core.starting_sessions.size(), 1u) << "a fresh name starts";
+  EXPECT_FALSE(m.v().core.starting_sessions.contains("a") || m.v().core.starting_sessions.contains("b"));
 }
 
 TEST(SessionMenu, TheIconChoicesFoldAndStoreOnlyAKeyOtherThanTheDefault) {

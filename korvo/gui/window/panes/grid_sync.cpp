@@ -7,6 +7,7 @@
 #include "korvo/gui/layout_springs.h"
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/connection.h"
 #include "korvo_ui/window.h"
 
@@ -60,19 +61,19 @@ void sync_grid_size(KorvoView& v, korvo_ui::Window& window) {
   const PaneMetrics m = pane_layout_metrics(v, window);
   const WindowSize size = grid_size({m.cols, m.rows, m.cell_width, m.line_height, left_band(v),
                                      v.sidebar_progress, top_spacing(v)});
-  if (size == v.window_size) return;
-  const WindowSize previous = v.window_size;
-  v.window_size = size;
+  if (size == v.core.window_size) return;
+  const WindowSize previous = v.core.window_size;
+  v.core.window_size = size;
   const Instant now = window.app().now();
   const bool local = !v.endpoint;
   if (local) {
-    if (v.resize_batch.started) v.resize_batch.session_size = size;
-    v.interrupt_predictions = true;
+    if (v.core.resize_batch.started) v.core.resize_batch.session_size = size;
+    v.core.interrupt_predictions = true;
     // A stopped writer drops the resize; the next full-frame request sends the size again.
     if (v.connection) (void)v.connection->send(resize_message(size));
   }
   // A machine's daemon gets the size from the pump once the window is still.
-  v.resize_batch.note_change(previous, now, /*session_takes_part=*/!local);
+  v.core.resize_batch.note_change(previous, now, /*session_takes_part=*/!local);
 }
 
 }  // namespace korvo::gui

@@ -12,6 +12,7 @@
 #include <QtCore/QCoreApplication>
 
 #include "korvo/gui/window/testing/terminal_test_support.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -59,12 +60,12 @@ TEST(GridSync, ALocalWindowResizeSendsOneResizeAtOnce) {
 
   w.window.window().resize(QSizeF(1400, 900));
   w.window.draw();
-  EXPECT_TRUE(w.view->interrupt_predictions);
+  EXPECT_TRUE(w.view->core.interrupt_predictions);
   w.window.draw();
   ASSERT_TRUE(w.wait_for_log("Resize", before + 1));
   w.fixture.tick_for(w.view, 100ms);
   EXPECT_EQ(w.logged("Resize"), before + 1);
-  const WindowSize s = w.view->window_size;
+  const WindowSize s = w.view->core.window_size;
   EXPECT_EQ(w.logged(fmt::format("Resize columns={} rows={}", s.columns, s.rows)), 1u);
 }
 
@@ -79,20 +80,20 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   w.window.draw();
   w.fixture.tick_for(w.view, 100ms);
   const std::size_t before = w.logged("Resize");
-  const WindowSize open = w.view->window_size;
+  const WindowSize open = w.view->core.window_size;
 
   auto& clock = f.shell().clock;
   w.view->left_sidebar_open = false;
   w.view->sidebar_reveal_start = clock.now();
-  w.view->sidebar_reveal_from = 1;
-  w.view->sidebar_reveal_to = 0;
+  w.view->core.sidebar_reveal_from = 1;
+  w.view->core.sidebar_reveal_to = 0;
   // The window is resized while the spring runs too: still nothing until it rests.
   for (int i = 1; i <= 5; ++i) {
     clock.advance(50ms);
     w.window.window().resize(QSizeF(1200 + 40 * i, 800 + 20 * i));
     w.window.draw();
   }
-  EXPECT_EQ(w.view->window_size, open) << "not while the spring runs";
+  EXPECT_EQ(w.view->core.window_size, open) << "not while the spring runs";
   clock.advance(500ms);
   f.shell().tick(w.view);  // the tick puts the spring to rest
   ASSERT_FALSE(w.view->sidebar_reveal_start);
@@ -101,7 +102,7 @@ TEST(GridSync, NothingIsSentWhileTheLeftSidebarMovesAndOneResizeWhenItSettles) {
   ASSERT_TRUE(w.wait_for_log("Resize", before + 1));
   w.fixture.tick_for(w.view, 100ms);
   EXPECT_EQ(w.logged("Resize"), before + 1);
-  const WindowSize s = w.view->window_size;
+  const WindowSize s = w.view->core.window_size;
   EXPECT_NE(s, open);
   EXPECT_EQ(w.logged(fmt::format("Resize columns={} rows={}", s.columns, s.rows)), 1u);
 }
@@ -117,16 +118,16 @@ TEST(GridSync, AMachinesSizeIsLeftToTheBatch) {
   const std::size_t before = w.logged("Resize");
 
   w.view->endpoint = "box";
-  w.view->interrupt_predictions = false;
-  w.view->resize_batch = ResizeBatch{};
-  const WindowSize previous = w.view->window_size;
+  w.view->core.interrupt_predictions = false;
+  w.view->core.resize_batch = ResizeBatch{};
+  const WindowSize previous = w.view->core.window_size;
   w.window.window().resize(QSizeF(1400, 900));
   w.window.draw();
-  EXPECT_NE(w.view->window_size, previous);
-  EXPECT_TRUE(w.view->resize_batch.started);
-  EXPECT_TRUE(w.view->resize_batch.session_takes_part);
-  EXPECT_EQ(w.view->resize_batch.session_size, previous);
-  EXPECT_FALSE(w.view->interrupt_predictions);
+  EXPECT_NE(w.view->core.window_size, previous);
+  EXPECT_TRUE(w.view->core.resize_batch.started);
+  EXPECT_TRUE(w.view->core.resize_batch.session_takes_part);
+  EXPECT_EQ(w.view->core.resize_batch.session_size, previous);
+  EXPECT_FALSE(w.view->core.interrupt_predictions);
   QCoreApplication::processEvents();
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(w.logged("Resize"), before) << "the render sends nothing to a machine";

@@ -9,6 +9,7 @@
 
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/client_message.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/machines.h"
@@ -64,7 +65,7 @@ void send_pasted_text(KorvoView& v, std::string text) {
     (void)v.connection->send(
         korvo_client::ClientMessage{korvo_client::client_message::Paste{std::move(text)}});
   }
-  v.interrupt_predictions = true;
+  v.core.interrupt_predictions = true;
 }
 
 void paste_clipboard_image(KorvoView& v, korvo_ui::Context& cx) {

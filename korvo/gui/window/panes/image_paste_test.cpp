@@ -12,6 +12,7 @@
 #include "korvo/gui/window/panes/image_paste_test_support.h"
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/terminal_test_support.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 #include "testing/temp_dir.h"
 
@@ -128,7 +129,7 @@ TEST_F(PasteIntoPane, AClipboardImageIsStoredAndItsPathTyped) {
   std::ifstream in(stored, std::ios::binary);
   EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {}), kPng);
   EXPECT_EQ(typed, paste::shell_word(stored.string()) + " ");
-  EXPECT_TRUE(root->view->interrupt_predictions);
+  EXPECT_TRUE(root->view->core.interrupt_predictions);
 }
 
 TEST_F(PasteIntoPane, TheShortcutWithTextAndAnImagePastesTheText) {

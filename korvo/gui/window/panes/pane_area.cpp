@@ -15,6 +15,7 @@
 #include "korvo/gui/window/panes/pane_toolbar.h"
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui {
@@ -33,7 +34,7 @@ void attach_pointer_listeners(Element& area, const korvo_ui::WeakEntity<KorvoVie
   area.on_mouse_down(MouseButton::Left,
                      forward<MouseDownEvent>(self, [](KorvoView& v, const MouseDownEvent& e,
                                                       korvo_ui::Window& w, korvo_ui::Context& cx) {
-                       if (v.split_axis != SplitAxis::None) v.split_panes_focused = true;
+                       if (v.split_axis != SplitAxis::None) v.core.split_panes_focused = true;
                        v.overlays.right_sidebar_focused = false;
                        on_pane_mouse_down(v, e, w, cx);
                      }));
@@ -89,10 +90,10 @@ Element render_terminal_area(KorvoView& v, korvo_ui::Window& window) {
     in.toolbar_content = render_pane_toolbar(v);
     if (perf::enabled()) {
       const auto start = perf::Clock::now();
-      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+      area.child(render_pane(std::move(in), v.core.pane_surface, window.device_pixel_ratio()));
       perf::count_grid_build(perf::Clock::now() - start);
     } else {
-      area.child(render_pane(std::move(in), v.pane_surface, window.device_pixel_ratio()));
+      area.child(render_pane(std::move(in), v.core.pane_surface, window.device_pixel_ratio()));
     }
   } else {
     area.child(render_pane_placeholder(v));

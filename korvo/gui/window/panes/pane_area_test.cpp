@@ -18,6 +18,7 @@
 #include "korvo/gui/window/panes/pane_toolbar.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -68,7 +69,7 @@ TEST(PaneToolbar, TheZoomChipOffersRestoreWhileTheDaemonMarksThePaneZoomed) {
     FrameData frame = blank_frame(120, 40);
     if (c.marker_col >= 0) frame.cells[120 + c.marker_col].symbol = kMarker;
     show(*w.view, std::move(frame));
-    w.view->pane_zoomed = c.pane_zoomed;
+    w.view->core.pane_zoomed = c.pane_zoomed;
     // The toolbar alone, in a window whose clock runs no window tick.
     korvo_ui::TestWindow bar(QSizeF(400, 100));
     bar.set_root_render([&](korvo_ui::Window&) {
@@ -90,7 +91,7 @@ TEST(PaneToolbar, HiddenWhileTheSettingIsOffOrItsLevelIsZero) {
        {std::tuple{false, 1.0f, false}, std::tuple{true, 0.0f, false},
         std::tuple{true, 0.5f, true}}) {
     w.view->settings.pane_toolbar = setting;
-    w.view->pane_toolbar_level = level;
+    w.view->core.pane_toolbar_level = level;
     w.redraw();
     EXPECT_EQ(w.window.bounds("korvo-pane-toolbar-row").has_value(), shown);
   }
@@ -116,10 +117,10 @@ TEST(PaneToolbar, SplitsBesideAWorkPageOnlyRearrangeTheWindow) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << int(c.from) << " + " << int(c.pressed));
     w.view->split_axis = c.from;
-    w.view->split_panes_focused = false;
+    w.view->core.split_panes_focused = false;
     w.view.update([&](KorvoView& v, korvo_ui::Context& cx) { split_pane(v, cx, c.pressed); });
     EXPECT_EQ(w.view->split_axis, c.to);
-    EXPECT_EQ(w.view->split_panes_focused, c.focused_after);
+    EXPECT_EQ(w.view->core.split_panes_focused, c.focused_after);
   }
 
   // Pressed twice from the page alone, the panes go again.

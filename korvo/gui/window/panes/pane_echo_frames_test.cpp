@@ -12,6 +12,7 @@
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
 
@@ -61,11 +62,11 @@ TEST(LocalEcho, DrawnOnlyForAMachineAndNeverWhileTheScreenIsHeld) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(::testing::Message() << c.endpoint.value_or("local") << (c.held ? " held" : ""));
     KorvoView& v = *w.view;
-    v.predictor = drawing_predictor();
+    v.core.predictor = drawing_predictor();
     v.endpoint = c.endpoint;
     show(v, prompt("$ x"));
-    v.frozen_screen.reset();
-    if (c.held) v.frozen_screen = FrozenScreen{*v.screen, f.clock.now()};
+    v.core.frozen_screen.reset();
+    if (c.held) v.core.frozen_screen = FrozenScreen{*v.screen, f.clock.now()};
     const FrameData* echo = local_echo_frame(v);
     ASSERT_EQ(echo != nullptr, c.drawn);
     if (c.drawn) {
@@ -104,18 +105,18 @@ TEST(PaneFrames, KeptUpFromTheChangedRowsTheyMatchAFreshLayout) {
       {"the status line", cell_diff(10 * 40 + 3, "\xE2\x94\x80"), 2},     // ─
   };
   refresh_pane_frames(v);
-  ASSERT_EQ(v.pane_frames.frames.size(), 2u);
+  ASSERT_EQ(v.core.pane_frames.frames.size(), 2u);
   for (const auto& s : kSteps) {
     SCOPED_TRACE(s.step);
     testing::apply_diff(v, s.diff);
     refresh_pane_frames(v);
     const PaneFrameSet fresh =
         pane_frame_set(shown_frame(v), cell_size(v), v.settings.pane_gaps, hidden_left_columns(v));
-    EXPECT_EQ(v.pane_frames.frames.size(), s.frames);
-    EXPECT_EQ(v.pane_frames.frames, fresh.frames);
-    EXPECT_EQ(v.pane_frames.dividers, fresh.dividers);
-    EXPECT_EQ(v.pane_frames.bounds, fresh.bounds);
-    EXPECT_EQ(v.pane_frames.max_occupancy, fresh.max_occupancy);
+    EXPECT_EQ(v.core.pane_frames.frames.size(), s.frames);
+    EXPECT_EQ(v.core.pane_frames.frames, fresh.frames);
+    EXPECT_EQ(v.core.pane_frames.dividers, fresh.dividers);
+    EXPECT_EQ(v.core.pane_frames.bounds, fresh.bounds);
+    EXPECT_EQ(v.core.pane_frames.max_occupancy, fresh.max_occupancy);
   }
 }
 
@@ -146,9 +147,9 @@ TEST(LocalEcho, TheKeptEchoEqualsAFreshOverlayAsPredictionsComeAndGo) {
   for (const auto& s : kSteps) {
     SCOPED_TRACE(s.step);
     if (s.screen) testing::apply_frame(v, *s.screen);
-    v.predictor = *s.predictor;
+    v.core.predictor = *s.predictor;
     const FrameData* echo = local_echo_frame(v);
-    const auto fresh = v.predictor.overlay(*v.screen->frame);
+    const auto fresh = v.core.predictor.overlay(*v.screen->frame);
     ASSERT_TRUE(echo && fresh);
     EXPECT_EQ(*echo, *fresh);
   }

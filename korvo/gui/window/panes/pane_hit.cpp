@@ -17,6 +17,7 @@
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
 
@@ -24,7 +25,7 @@ namespace korvo::gui {
 namespace {
 
 const korvo_client::surface::Surface* shown_surface(const KorvoView& v) {
-  if (v.frozen_screen) return &v.frozen_screen->screen;
+  if (v.core.frozen_screen) return &v.core.frozen_screen->screen;
   return v.screen ? &*v.screen : nullptr;
 }
 
@@ -109,7 +110,7 @@ std::string terminal_font_family(const settings::Settings& settings) {
 }
 
 float cell_size(KorvoView& view) {
-  if (view.cell_width_cache) return *view.cell_width_cache;
+  if (view.core.cell_width_cache) return *view.core.cell_width_cache;
   // Measured as the rows are drawn: the family resolved, the pixel size rounded, no kerning.
   QFont font(QString::fromStdString(terminal_font_family(view.settings)));
   font.setPixelSize(std::max(1, static_cast<int>(std::lround(view.settings.terminal_font_size))));
@@ -117,8 +118,8 @@ float cell_size(KorvoView& view) {
   font.setItalic(false);
   font.setKerning(false);
   const float width = static_cast<float>(QFontMetricsF(font).horizontalAdvance(QStringLiteral("M")));
-  view.cell_width_cache = width > 0 && std::isfinite(width) ? width : 1.0f;
-  return *view.cell_width_cache;
+  view.core.cell_width_cache = width > 0 && std::isfinite(width) ? width : 1.0f;
+  return *view.core.cell_width_cache;
 }
 
 void refresh_pane_frames(KorvoView& view) {
@@ -127,7 +128,7 @@ void refresh_pane_frames(KorvoView& view) {
   const float cw = cell_size(view);
   const bool gaps = view.settings.pane_gaps;
   const std::uint16_t hidden = hidden_left_columns(view);
-  PaneFrameInputs& memo = view.pane_frames_inputs;
+  PaneFrameInputs& memo = view.core.pane_frames_inputs;
   // The cells of the rows above the status line, which the frames are found in.
   const std::size_t framed =
       shown && shown->height > 0 ? std::size_t{shown->width} * (shown->height - 1u) : 0;
@@ -152,13 +153,13 @@ void refresh_pane_frames(KorvoView& view) {
       }
     }
     if (arms_changed) {
-      view.pane_frames = pane_frame_set(terminal::layout(memo.arms, w), cw, gaps, hidden);
+      view.core.pane_frames = pane_frame_set(terminal::layout(memo.arms, w), cw, gaps, hidden);
     }
     return;
   }
   memo = PaneFrameInputs{{revisions.begin(), revisions.end()}, {}, 0, cw, gaps, hidden};
   if (!shown || shown->width == 0 || shown->height == 0) {
-    view.pane_frames = PaneFrameSet{};
+    view.core.pane_frames = PaneFrameSet{};
     return;
   }
   memo.width = shown->width;
@@ -166,7 +167,7 @@ void refresh_pane_frames(KorvoView& view) {
   if (shown->cells.size() >= framed) {
     terminal::glyph_segments(std::span(shown->cells.data(), framed), memo.arms);
   }
-  view.pane_frames = pane_frame_set(terminal::layout(memo.arms, shown->width), cw, gaps, hidden);
+  view.core.pane_frames = pane_frame_set(terminal::layout(memo.arms, shown->width), cw, gaps, hidden);
 }
 
 PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {
@@ -185,7 +186,7 @@ PaneMetrics pane_layout_metrics(KorvoView& view, korvo_ui::Window& window) {
   in.split = view.split_axis;
   in.sharing_page_open = work_page_open(view);
   in.first_visible_row = first_visible_row(view);
-  in.frames = shown_frame(view) ? &view.pane_frames : nullptr;
+  in.frames = shown_frame(view) ? &view.core.pane_frames : nullptr;
   return gui::pane_layout_metrics(in);
 }
 
@@ -199,7 +200,7 @@ bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y
   }
   // The toolbar's chips lie over the grid; a press or release on one is the toolbar's own. Its
   // bounds are the last frame's (a lookup by id), asked only while the toolbar can show.
-  if (view.settings.pane_toolbar && view.pane_toolbar_level > 0) {
+  if (view.settings.pane_toolbar && view.core.pane_toolbar_level > 0) {
     if (const auto bar = window.bounds_of(kPaneToolbarId); bar && bar->contains(x, y)) return true;
   }
   if (view.left_sidebar_open) {
@@ -213,8 +214,8 @@ bool grid_blocked_at(KorvoView& view, korvo_ui::Window& window, float x, float y
 }
 
 std::optional<DividerHit> divider_at(KorvoView& view, korvo_ui::Window& window, float x, float y) {
-  if (view.pane_frames.dividers.empty()) return std::nullopt;
-  return gui::divider_at(pane_layout_metrics(view, window), view.pane_frames, shown_grid(view), x,
+  if (view.core.pane_frames.dividers.empty()) return std::nullopt;
+  return gui::divider_at(pane_layout_metrics(view, window), view.core.pane_frames, shown_grid(view), x,
                          y);
 }
 
@@ -223,7 +224,7 @@ GridRect visible_grid_region(KorvoView& view, korvo_ui::Window& window) {
 }
 
 std::optional<GridCell> pixel_to_cell(KorvoView& view, korvo_ui::Window& window, float x, float y) {
-  return gui::pixel_to_cell(pane_layout_metrics(view, window), view.pane_frames, shown_grid(view),
+  return gui::pixel_to_cell(pane_layout_metrics(view, window), view.core.pane_frames, shown_grid(view),
                             x, y);
 }
 

@@ -8,6 +8,7 @@
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/pane_state.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/client_message.h"
 #include "korvo_client/connection.h"
 
@@ -91,7 +92,7 @@ void send_mouse_report(KorvoView& view, korvo_client::MouseKind kind, bool contr
     bits |= korvo_client::kModControl;
   }
   // Anything but motion owes the local echo an interrupt at the next key.
-  if (kind.kind != Kind::Move) view.interrupt_predictions = true;
+  if (kind.kind != Kind::Move) view.core.interrupt_predictions = true;
   if (!view.connection) return;
   // A stopped writer means the session is going; its own event reports that.
   (void)view.connection->send(korvo_client::ClientMessage{
@@ -132,10 +133,10 @@ void on_pane_mouse_move(KorvoView& view, const korvo_ui::MouseMoveEvent& e,
     if (!p.selection) {
       const GridCell at = *p.press_cell;
       const auto bounds =
-          pane_interior_at(view.pane_frames.frames, visible_grid_region(view, window), at.col, at.row);
+          pane_interior_at(view.core.pane_frames.frames, visible_grid_region(view, window), at.col, at.row);
       p.selection = text_input::Selection::start(at.col, at.row, bounds);
       p.selection->extend(cell->col, cell->row);
-      p.selection_frames = view.pane_frames.frames;
+      p.selection_frames = view.core.pane_frames.frames;
     } else if (!p.selection->extend(cell->col, cell->row)) {
       return;
     }

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "testing/temp_dir.h"
 
 namespace korvo::gui {
@@ -34,7 +35,7 @@ TEST_F(PaneMouse, AClickClearsTheSelectionAndReachesTheDaemonAsPressThenRelease)
   view().pointer.selection->extend(9, 3);
   click(at(10, 5));
   EXPECT_FALSE(view().pointer.selection);
-  EXPECT_TRUE(view().interrupt_predictions);
+  EXPECT_TRUE(view().core.interrupt_predictions);
   EXPECT_EQ(reports(), (Lines{"Down(Left) column=10 row=5 modifiers=0",
                               "Up(Left) column=10 row=5 modifiers=0"}));
 }
@@ -135,9 +136,9 @@ TEST_F(PaneMouse, ModifiedClicksOpenHttpLinksOnlyAndOtherwiseReachTheDaemon) {
 
 TEST_F(PaneMouse, APathUnderAControlClickIsLookedUpAndARefusedThreadOnlyToasts) {
   // The lookup runs on a worker; the click reaches the pane only once it found no file there.
-  view().interrupt_predictions = false;
+  view().core.interrupt_predictions = false;
   click(at(4, 10), ctrl());
-  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.interrupt_predictions; }));
+  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.core.interrupt_predictions; }));
   EXPECT_EQ(reports(), (Lines{"Down(Left) column=4 row=10 modifiers=2",
                               "Up(Left) column=4 row=10 modifiers=2"}));
   EXPECT_TRUE(view().toasts.entries().empty());
@@ -166,9 +167,9 @@ TEST_F(PaneMouse, AControlClickedFileOpensInTheFilesTabAndAnythingElseReachesThe
 
   // Not a file: the click was the pane's after all, with its modifiers.
   std::filesystem::remove(tree.path() / "docs" / "notes.md");
-  view().interrupt_predictions = false;
+  view().core.interrupt_predictions = false;
   click(at(4, 11), ctrl());
-  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.interrupt_predictions; }));
+  ASSERT_TRUE(f.tick_until(root->view, [](const KorvoView& v) { return v.core.interrupt_predictions; }));
   EXPECT_EQ(reports(), (Lines{"Down(Left) column=4 row=11 modifiers=2",
                               "Up(Left) column=4 row=11 modifiers=2"}));
   EXPECT_EQ(opened.size(), 1u);
@@ -215,10 +216,10 @@ TEST_F(PaneMouse, TheWheelSendsOneToTenStepsAndNothingWithoutAVerticalDelta) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    view().interrupt_predictions = false;
+    view().core.interrupt_predictions = false;
     const korvo_ui::ScrollWheelEvent e{at(10, 5), c.delta, c.precise, c.mods};
     act([&](auto& v, auto& w, auto& cx) { on_pane_scroll(v, e, w, cx); });
-    EXPECT_EQ(view().interrupt_predictions, c.count > 0);
+    EXPECT_EQ(view().core.interrupt_predictions, c.count > 0);
     EXPECT_EQ(reports(), Lines(c.count, c.report));
   }
 }

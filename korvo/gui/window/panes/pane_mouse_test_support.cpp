@@ -7,6 +7,7 @@
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/pane_mouse.h"
 #include "korvo/gui/window/panes/pane_mouse_script.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui::testing {
 void PaneMouse::SetUp() {
@@ -16,9 +17,9 @@ void PaneMouse::SetUp() {
   ASSERT_TRUE(root->fixture.tick_until(root->view, [](const KorvoView& v) {
     return v.screen && v.screen->frame && v.screen->frame->cells[pane_mouse_link_cell()].mods == 8;
   }));
-  root->view->cell_width_cache = 8;
+  root->view->core.cell_width_cache = 8;
   root->window.draw();
-  ASSERT_EQ(root->view->pane_frames.frames.size(), 2u);
+  ASSERT_EQ(root->view->core.pane_frames.frames.size(), 2u);
 }
 
 KorvoView& PaneMouse::view() { return *root->view; }

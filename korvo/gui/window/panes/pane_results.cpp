@@ -10,6 +10,7 @@
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/menus/workspace_menu.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 
@@ -19,7 +20,7 @@ bool show_pane_results(KorvoView& v, korvo_ui::Context& cx) {
     changed = true;
     if (auto* lookup = std::get_if<jobs::WorktreeListOutcome>(&*message)) {
       if (!lookup->worktrees) {
-        v.worktree_pending.erase(lookup->key);
+        v.core.worktree_pending.erase(lookup->key);
         v.toasts.push(ToastLevel::Error, std::nullopt,
                       fmt::format("couldn't check worktree: {}", lookup->worktrees.error()),
                       cx.app().now());

@@ -6,19 +6,20 @@
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/panes/screen_copies.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui {
 
 const korvo_protocol::frame::FrameData* local_echo_frame(KorvoView& v) {
-  if (v.frozen_screen || !v.endpoint || !v.screen || !v.screen->frame ||
-      !v.predictor.has_visible_predictions()) {
+  if (v.core.frozen_screen || !v.endpoint || !v.screen || !v.screen->frame ||
+      !v.core.predictor.has_visible_predictions()) {
     return nullptr;
   }
   const korvo_protocol::frame::FrameData& screen = *v.screen->frame;
   const std::vector<std::uint64_t>& revisions = v.screen->row_revisions;
-  LocalEchoFrame& echo = v.echo_frame ? *v.echo_frame : v.echo_frame.emplace();
+  LocalEchoFrame& echo = v.core.echo_frame ? *v.core.echo_frame : v.core.echo_frame.emplace();
   if (!revisions.empty() && echo.source_revisions == revisions &&
       echo.frame.width == screen.width && echo.frame.height == screen.height &&
       echo.frame.cells.size() == screen.cells.size()) {
@@ -30,13 +31,13 @@ const korvo_protocol::frame::FrameData* local_echo_frame(KorvoView& v) {
     echo.source_revisions = revisions;
   }
   echo.drawn.clear();
-  return v.predictor.draw_over(echo.frame, echo.drawn) ? &echo.frame : nullptr;
+  return v.core.predictor.draw_over(echo.frame, echo.drawn) ? &echo.frame : nullptr;
 }
 
 std::vector<std::uint64_t> local_echo_revisions(const KorvoView& v) {
   const std::span<const std::uint64_t> shown = shown_row_revisions(v);
   std::vector<std::uint64_t> out(shown.begin(), shown.end());
-  for (const auto& p : v.predictor.pending()) {
+  for (const auto& p : v.core.predictor.pending()) {
     if (p.row < out.size()) out[p.row] = 0;
   }
   return out;
@@ -64,10 +65,10 @@ PaneRenderInputs pane_render_inputs(const KorvoView& v, const PaneMetrics& m,
   in.right_pad = m.inner_pad;
   in.top_inset = std::max(m.top_shift, 0.0f);
   in.bottom_inset = m.bottom_margin;
-  in.activity = v.motion_fade.value;
-  in.cursor_phase = v.caret_blink.opacity;
+  in.activity = v.core.motion_fade.value;
+  in.cursor_phase = v.core.caret_blink.opacity;
   in.corner_radius = style::corner_radius();
-  in.frames = &v.pane_frames;
+  in.frames = &v.core.pane_frames;
   in.pane_gaps = v.settings.pane_gaps;
   return in;
 }

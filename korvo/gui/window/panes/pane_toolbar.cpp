@@ -12,6 +12,7 @@
 #include "korvo/gui/window/panes/pane_hit.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
@@ -57,10 +58,10 @@ bool zoom_marker_shown(const korvo_protocol::frame::FrameData* f) {
   return false;
 }
 
-bool pane_shows_zoomed(const KorvoView& v) { return v.pane_zoomed || zoom_marker_shown(shown_frame(v)); }
+bool pane_shows_zoomed(const KorvoView& v) { return v.core.pane_zoomed || zoom_marker_shown(shown_frame(v)); }
 
 std::optional<Element> render_pane_toolbar(KorvoView& v) {
-  if (!v.settings.pane_toolbar || !(v.pane_toolbar_level > 0)) return std::nullopt;
+  if (!v.settings.pane_toolbar || !(v.core.pane_toolbar_level > 0)) return std::nullopt;
   const bool zoomed = pane_shows_zoomed(v);
   const Chip chips[] = {
       {"korvo-pane-split-right", "columns-2", "Split right", ButtonKind::Ghost,
@@ -79,7 +80,7 @@ std::optional<Element> render_pane_toolbar(KorvoView& v) {
                     .items_center()
                     .p(px(4))
                     .gap(px(4))
-                    .opacity(std::min(v.pane_toolbar_level, 1.0f));
+                    .opacity(std::min(v.core.pane_toolbar_level, 1.0f));
   for (const Chip& c : chips) row.child(chip(v, c, size));
   return row;
 }
@@ -91,7 +92,7 @@ void split_pane(KorvoView& v, korvo_ui::Context& cx, SplitAxis axis) {
   }
   if (v.split_axis == SplitAxis::None) {
     v.split_axis = axis;
-    v.split_panes_focused = true;
+    v.core.split_panes_focused = true;
   } else {
     v.split_axis = v.split_axis == axis ? SplitAxis::None : axis;
   }

@@ -26,6 +26,7 @@
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/codec.h"
 #include "korvo_client/connection.h"
 #include "korvo_client/screen_checks.h"
@@ -64,11 +65,11 @@ void check_screen(const korvo_protocol::frame::FrameData& f) {
 
 // The pane frames and metrics the render kept equal a layout without the memo of the last one.
 void check_layout(gui::KorvoView& v, korvo_ui::Window& window) {
-  const gui::PaneFrameSet kept = v.pane_frames;
+  const gui::PaneFrameSet kept = v.core.pane_frames;
   const gui::PaneMetrics kept_metrics = gui::pane_layout_metrics(v, window);
-  v.pane_frames_inputs = {};
+  v.core.pane_frames_inputs = {};
   gui::refresh_pane_frames(v);
-  require(v.pane_frames == kept);
+  require(v.core.pane_frames == kept);
   require(gui::pane_layout_metrics(v, window) == kept_metrics);
 }
 
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A fresh attach: nothing of the last input's session is left.
   view.update([](gui::KorvoView& v, korvo_ui::Context&) {
     v.screen.reset();
-    v.frozen_screen.reset();
+    v.core.frozen_screen.reset();
   });
   h.root.redraw();
   std::span<const std::uint8_t> in(data, size);

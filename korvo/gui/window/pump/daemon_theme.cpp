@@ -12,6 +12,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -40,7 +41,7 @@ std::chrono::seconds poll_interval(const KorvoView& v) {
 // Starts `job` for the current endpoint; the in-flight flag holds until its result arrives.
 template <class Job>
 bool start_request(KorvoView& v, korvo_ui::Context& cx, Job job) {
-  DaemonTheme& t = *v.daemon_theme;
+  DaemonTheme& t = *v.core.daemon_theme;
   t.in_flight = true;
   t.last_poll = cx.app().now();
   auto started = jobs::start_job(
@@ -58,7 +59,7 @@ bool start_request(KorvoView& v, korvo_ui::Context& cx, Job job) {
 }
 
 void poll(KorvoView& v, korvo_ui::Context& cx) {
-  DaemonTheme& t = *v.daemon_theme;
+  DaemonTheme& t = *v.core.daemon_theme;
   const auto now = cx.app().now();
   if (!is_endpoint(t.polled_endpoint, v.endpoint)) {
     t.polled_endpoint = v.endpoint;
@@ -73,7 +74,7 @@ void poll(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool take_results(KorvoView& v) {
-  DaemonTheme& t = *v.daemon_theme;
+  DaemonTheme& t = *v.core.daemon_theme;
   bool changed = false;
   while (auto message = v.results->themes.rx.try_recv()) {
     t.in_flight = false;
@@ -90,7 +91,7 @@ bool take_results(KorvoView& v) {
 }
 
 void select(KorvoView& v, korvo_ui::Context& cx) {
-  DaemonTheme& t = *v.daemon_theme;
+  DaemonTheme& t = *v.core.daemon_theme;
   if (t.in_flight || !is_endpoint(t.listed_endpoint, v.endpoint)) return;
   using settings::ColorScheme;
   const ColorScheme scheme = v.settings.color_scheme;
@@ -137,7 +138,7 @@ bool keep_daemon_theme(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 std::optional<steady_clock::time_point> daemon_theme_poll_due(const KorvoView& v) {
-  const DaemonTheme& t = *v.daemon_theme;
+  const DaemonTheme& t = *v.core.daemon_theme;
   if (t.in_flight) return std::nullopt;
   if (!is_endpoint(t.polled_endpoint, v.endpoint)) return steady_clock::time_point{};
   return t.last_poll + poll_interval(v);

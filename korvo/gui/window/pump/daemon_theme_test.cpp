@@ -14,6 +14,7 @@
 #include "korvo/gui/window/testing/pump_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -48,15 +49,15 @@ TEST(DaemonTheme, AMachineIsPolledEveryFiveSecondsAndASwitchPollsAtOnce) {
   w.view->endpoint = "far";
   w.settle();
   const auto switched = w.f.clock.now();
-  EXPECT_EQ(w.view->daemon_theme->last_poll, switched) << "polled at once after the switch";
+  EXPECT_EQ(w.view->core.daemon_theme->last_poll, switched) << "polled at once after the switch";
   for (const auto& [active, step, polled] :
        std::vector<std::tuple<bool, std::chrono::seconds, bool>>{
            {true, 4s, false}, {true, 1s, true}, {false, 20s, false}, {false, 5s, true}}) {
     w.f.activity = active;
-    const auto before = w.view->daemon_theme->last_poll;
+    const auto before = w.view->core.daemon_theme->last_poll;
     w.f.clock.advance(step);
     w.settle();
-    EXPECT_EQ(w.view->daemon_theme->last_poll != before, polled) << step.count();
+    EXPECT_EQ(w.view->core.daemon_theme->last_poll != before, polled) << step.count();
   }
   w.f.activity = true;
   w.view->endpoint.reset();
@@ -127,7 +128,7 @@ TEST(DaemonTheme, FollowsTheSystemBothWaysAndARefusalIsNotRepeated) {
   w.settle();
   w.settle();
   EXPECT_EQ(w.daemon.count("theme.use noir"), 1u);
-  EXPECT_EQ(w.view->daemon_theme->listing.current, "noir");
+  EXPECT_EQ(w.view->core.daemon_theme->listing.current, "noir");
   w.dark = false;
   for (int i = 0; i < 3; ++i) {
     w.f.clock.advance(2s);
@@ -196,7 +197,7 @@ TEST(DaemonTheme, ABlankCellIsPaintedInTheRebuiltThemesBackground) {
     f.activity = true;
     testing::RootWindow w(f, QSizeF(900, 600));
     ThemeDaemon daemon(w.view->api_socket(), {"mocha", "daemon-own"}, c.active);
-    w.view->daemon_theme->system_dark = [] { return false; };  // its light theme is not listed
+    w.view->core.daemon_theme->system_dark = [] { return false; };  // its light theme is not listed
     // The screen is painted before the list comes: its cached rows must not keep the old colours.
     w.view->session_attached = true;
     w.view->lists.tabs_received = true;
@@ -205,7 +206,7 @@ TEST(DaemonTheme, ABlankCellIsPaintedInTheRebuiltThemesBackground) {
     w.redraw();
     ASSERT_TRUE(w.window.bounds("korvo-pane-grid"));
     ASSERT_NE(w.view->theme, c.theme) << "the window opens in another theme";
-    for (int i = 0; i < 500 && w.view->daemon_theme->listing.current != c.active; ++i) {
+    for (int i = 0; i < 500 && w.view->core.daemon_theme->listing.current != c.active; ++i) {
       f.tick(w.view);
       std::this_thread::sleep_for(5ms);
     }
@@ -233,7 +234,7 @@ TEST(DaemonTheme, AListForAnEndpointLeftMeanwhileIsDropped) {
   w.f.tick(w.view);  // the list starts for this computer
   w.view->endpoint = "far";
   w.settle();
-  EXPECT_EQ(w.view->daemon_theme->listing, korvo_client::control::Appearance{});
+  EXPECT_EQ(w.view->core.daemon_theme->listing, korvo_client::control::Appearance{});
   EXPECT_EQ(w.view->theme, style::default_theme());
 }
 

@@ -15,16 +15,17 @@
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 
 // 1. A failure that starts while no update window is open opens one, so that it is seen.
 bool watch_updater(KorvoView& v, korvo_ui::Context&) {
   UpdaterState state = v.updater->state();
-  if (state == v.updater_state) return false;
+  if (state == v.core.updater_state) return false;
   const bool newly_failed = state.phase == UpdaterState::Phase::Failed &&
-                            v.updater_state.phase != UpdaterState::Phase::Failed;
-  v.updater_state = std::move(state);
+                            v.core.updater_state.phase != UpdaterState::Phase::Failed;
+  v.core.updater_state = std::move(state);
   if (newly_failed) {
     auto& windows = *v.shell.ports().aux_windows;
     if (!windows.update_window_open()) windows.open_update_window(v.updater);
@@ -35,8 +36,8 @@ bool watch_updater(KorvoView& v, korvo_ui::Context&) {
 // 2. Diagrams another window's render finished.
 bool watch_diagram_cache(KorvoView& v, korvo_ui::Context&) {
   const auto generation = v.shell.ports().stores->diagram_generation();
-  if (generation == v.diagram_generation) return false;
-  v.diagram_generation = generation;
+  if (generation == v.core.diagram_generation) return false;
+  v.core.diagram_generation = generation;
   return true;
 }
 
@@ -45,7 +46,7 @@ bool watch_machine_store(KorvoView& v, korvo_ui::Context&) {
   const auto revision = v.shell.ports().stores->machine_revision();
   if (revision == v.machine_revision) return false;
   v.machine_revision = revision;
-  v.machine_refresh_now = true;
+  v.core.machine_refresh_now = true;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "korvo/gui/updater/feed.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 
@@ -11,7 +12,7 @@ bool adopt_settings(KorvoView& view, settings::Settings next) {
   if (view.settings == next) return false;
   settings::Settings old = std::move(view.settings);
   view.settings = std::move(next);
-  view.cell_width_cache.reset();
+  view.core.cell_width_cache.reset();
   const auto& now = view.settings;
   if (now.update_channel != old.update_channel || now.update_feed_url != old.update_feed_url) {
     view.updater->reload(updater::FeedConfig::resolve(now.update_channel, now.update_feed_url));

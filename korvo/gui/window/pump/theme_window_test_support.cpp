@@ -10,6 +10,7 @@
 
 #include "korvo/gui/window/pump/daemon_theme.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/json.h"
 #include "testing/json_line_server.h"
 
@@ -71,7 +72,7 @@ std::size_t ThemeDaemon::count(std::string_view entry) const {
 ThemeWindow::ThemeWindow(std::vector<std::string> ids, std::string active)
     : view(f.open_window()), daemon(view->api_socket(), std::move(ids), std::move(active)) {
   f.activity = true;
-  view->daemon_theme->system_dark = [this] { return dark.load(); };
+  view->core.daemon_theme->system_dark = [this] { return dark.load(); };
 }
 
 ThemeWindow::~ThemeWindow() {
@@ -84,7 +85,7 @@ ThemeWindow::~ThemeWindow() {
 void ThemeWindow::settle() {
   for (int i = 0; i < 500; ++i) {
     f.tick(view);
-    if (!view->daemon_theme->in_flight) return;
+    if (!view->core.daemon_theme->in_flight) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ADD_FAILURE() << "a theme request never ended";

@@ -11,6 +11,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/shell/process_values.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
@@ -37,7 +38,7 @@ std::optional<terminal::CursorKey> visible_cursor(const korvo_client::surface::S
 // Step 4: publishes energy mode to the process and stops running animations at once.
 void apply_energy_mode(KorvoView& v, korvo_ui::Context& cx) {
   const bool energy = v.settings.energy_mode;
-  v.energy_applied = energy;
+  v.core.energy_applied = energy;
   if (cx.app().reduced_motion() != energy) {
     cx.app().set_reduced_motion(energy);
     cx.app().refresh_windows();
@@ -62,8 +63,8 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
 
   // 1. The shared copy already holds the change; only the file waits.
-  if (v.settings_dirty && now - v.settings_changed_at >= kSettingsSaveDelay) {
-    v.settings_dirty = false;
+  if (v.core.settings_dirty && now - v.core.settings_changed_at >= kSettingsSaveDelay) {
+    v.core.settings_dirty = false;
     settings::Settings::save(v.shared_settings.get(), v.config_dir);
   }
 
@@ -77,13 +78,13 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   if (newer) settings_changed = adopt_settings(v, std::move(*newer));
 
   // 3.
-  if (v.menu_energy != v.settings.energy_mode) {
-    v.menu_energy = v.settings.energy_mode;
-    v.shell.install_menus(v.menu_energy);
+  if (v.core.menu_energy != v.settings.energy_mode) {
+    v.core.menu_energy = v.settings.energy_mode;
+    v.shell.install_menus(v.core.menu_energy);
   }
 
   // 4.
-  if (v.energy_applied != v.settings.energy_mode) apply_energy_mode(v, cx);
+  if (v.core.energy_applied != v.settings.energy_mode) apply_energy_mode(v, cx);
 
   // 5.
   bool keep_fast = false;
@@ -102,27 +103,27 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
 
   // 6.
   bool frozen_dropped = false;
-  if (v.frozen_screen && !v.sidebar_reveal_start) {
+  if (v.core.frozen_screen && !v.sidebar_reveal_start) {
     const auto* shown = v.screen ? &*v.screen : nullptr;
     if (sidebar_layout_agrees(shown, v.left_sidebar_open) ||
-        now - v.frozen_screen->taken_at >= kFrozenScreenLimit) {
-      v.frozen_screen.reset();
+        now - v.core.frozen_screen->taken_at >= kFrozenScreenLimit) {
+      v.core.frozen_screen.reset();
       frozen_dropped = true;
     }
   }
 
   // 7.
   const korvo_client::surface::Surface* on_show =
-      v.frozen_screen ? &v.frozen_screen->screen : (v.screen ? &*v.screen : nullptr);
+      v.core.frozen_screen ? &v.core.frozen_screen->screen : (v.screen ? &*v.screen : nullptr);
   const bool blink_allowed =
       v.settings.cursor_blink && v.window_active && !cx.app().reduced_motion();
   const bool caret_changed =
-      terminal::cursor_blink_step(v.caret_blink, now, visible_cursor(on_show), blink_allowed);
+      terminal::cursor_blink_step(v.core.caret_blink, now, visible_cursor(on_show), blink_allowed);
 
   // 8.
   const bool moving = v.sidebar_reveal_start.has_value() || v.layout_motion.moving();
   const bool fade_changed =
-      terminal::fade_step(v.motion_fade, now, moving, !style::ui_energy_mode());
+      terminal::fade_step(v.core.motion_fade, now, moving, !style::ui_energy_mode());
 
   // 9.
   namespace idle = korvo_client::idle;
@@ -136,8 +137,8 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
     cx.notify();
   } else {
     const bool pumped = v.shell.parts().pump(v, cx);
-    fast = v.frozen_screen.has_value();
-    if (pumped || settings_changed || v.frozen_screen) {
+    fast = v.core.frozen_screen.has_value();
+    if (pumped || settings_changed || v.core.frozen_screen) {
       idle::add(idle::Counter::RepaintState);
       cx.notify();
     }
@@ -157,7 +158,7 @@ namespace {
 
 void arm_pass(KorvoView& v, korvo_ui::Duration delay) {
   korvo_ui::App& app = v.shell.ui();
-  v.tick_due = app.now() + delay;
+  v.core.tick_due = app.now() + delay;
   v.tick_task = app.run_after(delay, [weak = v.self] {
     if (auto strong = weak.upgrade()) {
       strong->update([](KorvoView& v, korvo_ui::Context& cx) { arm_pass(v, window_tick(v, cx)); });
@@ -173,7 +174,7 @@ void start_tick_task(const korvo_ui::Entity<KorvoView>& view) {
 
 void wake_tick(KorvoView& v) {
   // A pass in progress has its due time behind it: it schedules the next itself.
-  if (v.tick_due <= v.shell.ui().now() + kFastTick) return;
+  if (v.core.tick_due <= v.shell.ui().now() + kFastTick) return;
   arm_pass(v, korvo_ui::Duration::zero());
 }
 

@@ -7,6 +7,7 @@
 #include "korvo/gui/window/root/view_listener.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui {
@@ -15,10 +16,10 @@ bool header_moves_window(const KorvoView& v) { return !v.menu_prompt && !popover
 
 void on_header_mouse_down(KorvoView& v, const korvo_ui::MouseDownEvent& e,
                           korvo_ui::Window& window, korvo_ui::Context&) {
-  v.header_press.reset();
+  v.core.header_press.reset();
   if (!header_moves_window(v)) return;
   if (e.click_count <= 1) {
-    v.header_press.emplace(static_cast<float>(e.position.x()), static_cast<float>(e.position.y()));
+    v.core.header_press.emplace(static_cast<float>(e.position.x()), static_cast<float>(e.position.y()));
   } else {
     window.toggle_zoom();
   }
@@ -26,15 +27,15 @@ void on_header_mouse_down(KorvoView& v, const korvo_ui::MouseDownEvent& e,
 
 void on_header_mouse_move(KorvoView& v, const korvo_ui::MouseMoveEvent& e,
                           korvo_ui::Window& window, korvo_ui::Context&) {
-  if (!v.header_press) return;
+  if (!v.core.header_press) return;
   if (!e.dragging()) {
-    v.header_press.reset();  // the button came up where no release reached us
+    v.core.header_press.reset();  // the button came up where no release reached us
     return;
   }
-  const auto [x, y] = *v.header_press;
+  const auto [x, y] = *v.core.header_press;
   const double moved = std::hypot(e.position.x() - x, e.position.y() - y);
   if (moved <= korvo_ui::kMultiClickDistance) return;
-  v.header_press.reset();
+  v.core.header_press.reset();
   if (header_moves_window(v)) window.start_window_move();
 }
 
@@ -53,7 +54,7 @@ korvo_ui::Element header_strip(const KorvoView& v) {
       .on_window_mouse_move(forward<korvo_ui::MouseMoveEvent>(v.self, &on_header_mouse_move))
       .on_window_mouse_up(
           view_listener(v.self, [](KorvoView& view, korvo_ui::Context&, auto&&...) {
-            view.header_press.reset();
+            view.core.header_press.reset();
           }));
 }
 

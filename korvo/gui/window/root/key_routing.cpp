@@ -22,6 +22,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/client_message.h"
 #include "korvo_client/connection.h"
@@ -116,7 +117,7 @@ KeyFocusInputs key_focus_inputs(const KorvoView& view) {
     in.page_has_keys = page->keys != nullptr;
     in.page_shares_main_area = page->shares_main_area;
   }
-  in.split_panes_focused = view.split_axis != SplitAxis::None && view.split_panes_focused;
+  in.split_panes_focused = view.split_axis != SplitAxis::None && view.core.split_panes_focused;
   return in;
 }
 
@@ -195,10 +196,10 @@ void send_terminal_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
     const korvo_protocol::frame::FrameData* frame =
         view.screen && view.screen->frame ? &*view.screen->frame : nullptr;
     bool changed = false;
-    if (std::exchange(view.interrupt_predictions, false)) {
-      changed = view.predictor.interrupt(frame, now);
+    if (std::exchange(view.core.interrupt_predictions, false)) {
+      changed = view.core.predictor.interrupt(frame, now);
     }
-    if (view.predictor.key(*input, frame, now)) changed = true;
+    if (view.core.predictor.key(*input, frame, now)) changed = true;
     if (changed) cx.notify();
   }
   // 6.

@@ -28,6 +28,7 @@
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/predict.h"
 #include "korvo_client/surface.h"
 
@@ -225,7 +226,7 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
        [](KorvoView& v) {
          v.pages.get<mission::MissionWindow>().open = true;
          v.split_axis = SplitAxis::SideBySide;
-         v.split_panes_focused = true;
+         v.core.split_panes_focused = true;
        },
        {K::Terminal},
        "korvo-page-mission"},
@@ -233,7 +234,7 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
        [](KorvoView& v) {
          v.pages.get<database::DatabaseWindow>().open = true;
          v.split_axis = SplitAxis::SideBySide;
-         v.split_panes_focused = true;
+         v.core.split_panes_focused = true;
        },
        {K::Page},
        "korvo-page-database"},
@@ -252,7 +253,7 @@ TEST(KeyFocus, ThePagesAndTabsOfTheWindowTakeTheKeysTheirWay) {
       close_transient_ui(v);
       v.layout_motion.open = v.overlays.right_sidebar_focused = false;
       v.split_axis = SplitAxis::None;
-      v.split_panes_focused = false;
+      v.core.split_panes_focused = false;
       v.lists.tabs.clear();
       v.screen.reset();
       v.pages.get<browser::BrowserTabs>().editing_address = false;
@@ -296,13 +297,13 @@ TEST(TerminalKeys, AKeyAfterANonKeySendInterruptsThePredictionFirst) {
   w.window.draw();
 
   w.window.key("a");
-  ASSERT_EQ(w.view->predictor.pending().size(), 1u) << "anchored at the cursor";
-  w.view->interrupt_predictions = true;  // as a click sends
+  ASSERT_EQ(w.view->core.predictor.pending().size(), 1u) << "anchored at the cursor";
+  w.view->core.interrupt_predictions = true;  // as a click sends
   w.window.key("b");
-  EXPECT_FALSE(w.view->interrupt_predictions);
+  EXPECT_FALSE(w.view->core.interrupt_predictions);
   // Interrupted first, "b" waits for its echo; predicted first, the interrupt would drop it.
-  EXPECT_TRUE(w.view->predictor.pending().empty());
-  EXPECT_EQ(w.view->predictor.queued().size(), 1u);
+  EXPECT_TRUE(w.view->core.predictor.pending().empty());
+  EXPECT_EQ(w.view->core.predictor.queued().size(), 1u);
   EXPECT_TRUE(w.wait_for_log("Key code=Char(\"b\")", 1));
 }
 

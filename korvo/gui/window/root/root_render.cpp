@@ -33,6 +33,7 @@
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/page_router.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
@@ -49,7 +50,7 @@ float finite_or_zero(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.
 // The left sidebar's spring, from where a toggle found it to where the flag now says.
 float sidebar_progress_at(const KorvoView& v, Instant now) {
   const float rest = v.left_sidebar_open ? 1.0f : 0.0f;
-  return LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+  return LayoutSpring{v.sidebar_reveal_start, v.core.sidebar_reveal_from, v.core.sidebar_reveal_to}.value(
       rest, now);
 }
 
@@ -76,7 +77,7 @@ void keep_focus(KorvoView& v, korvo_ui::Window& window) {
   korvo_ui::FocusHandle target =
       v.menu_prompt ? (v.menu_prompt->confirms() ? v.focus_handle : v.fields.dialog->focus)
                     : focus_area_target(v);
-  const bool new_holder = std::exchange(v.keys_holder, target.id()) != target.id();
+  const bool new_holder = std::exchange(v.core.keys_holder, target.id()) != target.id();
   if (new_holder || !target.contains_focused(window)) window.focus(target);
 }
 
@@ -98,7 +99,7 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   if (v.split_axis != SplitAxis::None && !work_page_open(v)) v.split_axis = SplitAxis::None;
   const float content_width = static_cast<float>(w.size().width());
   const float left_width = missing ? 0.0f
-                                   : finite_or_zero(v.cell_width_cache.value_or(0) *
+                                   : finite_or_zero(v.core.cell_width_cache.value_or(0) *
                                                     shell_sidebar_columns(v) * v.sidebar_progress);
   v.layout_motion.expanded_width = finite_or_zero(content_width - left_width);
   v.layout_motion.window_width = finite_or_zero(content_width);
@@ -109,7 +110,7 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   browser::host_browser_tabs(v, w);
   keep_focus(v, w);
   md_notes_view::start_frame(v);
-  const WindowBackground background = window_background(v.theme, v.settings, v.composited);
+  const WindowBackground background = window_background(v.theme, v.settings, v.core.composited);
   appearances::apply_vibrancy(v.vibrancy, w, background.translucent ? background.blur : 0);
   Element pane_area = render_terminal_area(v, w);
 
@@ -131,7 +132,8 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   const float right_width = missing ? 0.0f : finite_or_zero(v.layout_motion.occupied_width(now));
   const float main_width = finite_or_zero(content_width - left_width - right_width);
   const float main_height = finite_or_zero(static_cast<float>(w.size().height()) - kHeaderHeight);
-  const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width};
+  const PageLayout layout{main_width * kWorkPageShare, main_height * kWorkPageShare, main_width,
+                          main_height};
   root.child(div()
                  .id("korvo-main")
                  .flex_1()

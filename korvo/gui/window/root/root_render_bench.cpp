@@ -12,6 +12,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -62,8 +63,8 @@ void BM_TabStripFrame(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     if (frame++ % 20 == 0) {
-      v.tab_strip.tab_slide_started = f.clock.now();
-      v.tab_strip.tab_slide_offsets["tab-3"] = 240;
+      v.core.tab_strip.tab_slide_started = f.clock.now();
+      v.core.tab_strip.tab_slide_offsets["tab-3"] = 240;
     }
     f.clock.advance(std::chrono::milliseconds(16));
     w.window.window().request_frame();

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/attached_window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/surface.h"
 #include "testing/scoped_env.h"
@@ -42,7 +43,7 @@ TEST(SharedHandlers, FocusTabTwoNeedsATabNumberedTwo) {
   tabs[1].tab_id = "c";
   a.w.view->lists.tabs = tabs;
   a.run([](KorvoView& v, korvo_ui::Context& cx) { on_focus_tab_2(v, cx); });
-  EXPECT_FALSE(a.w.view->tab_strip.pending_tab_focus);
+  EXPECT_FALSE(a.w.view->core.tab_strip.pending_tab_focus);
   EXPECT_TRUE(a.never_logged("tab.focus"));
 }
 

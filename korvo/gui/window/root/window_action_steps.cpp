@@ -21,6 +21,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 
@@ -33,7 +34,7 @@ void select_all_grid(KorvoView& v, Context& cx) {
   GridRect chosen = region;
   if (frame->cursor) {
     const auto [col, row] = *frame->cursor;
-    const auto inside = pane_interior_at(v.pane_frames.frames, region, col, row);
+    const auto inside = pane_interior_at(v.core.pane_frames.frames, region, col, row);
     if (inside && inside->min_col <= inside->max_col && inside->min_row <= inside->max_row) {
       chosen = *inside;
     }

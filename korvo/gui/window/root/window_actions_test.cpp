@@ -18,6 +18,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/connection.h"
 
 namespace korvo::gui {
@@ -30,9 +31,9 @@ TEST(WindowActions, FocusTabTakesTheTabNumbersAndNineTheLastTab) {
   ActionWindow a({1, 2, 4});
   ASSERT_TRUE(a.attached);
   EXPECT_TRUE(a.act<keys::FocusTab3>());
-  EXPECT_FALSE(a.w.view->tab_strip.pending_tab_focus) << "no tab numbered 3";
+  EXPECT_FALSE(a.w.view->core.tab_strip.pending_tab_focus) << "no tab numbered 3";
   a.act<keys::FocusTab9>();
-  EXPECT_EQ(a.w.view->tab_strip.pending_tab_focus, 4);
+  EXPECT_EQ(a.w.view->core.tab_strip.pending_tab_focus, 4);
   ASSERT_TRUE(a.f.tick_until(a.w.view, [&](const KorvoView&) {
     return !a.requests("tab.focus").empty();
   }));
@@ -57,7 +58,7 @@ TEST(WindowActions, SplitCyclesAWorkPagesSplitOrSplitsThePaneRight) {
   a.w.view->pages.get<tasks::TasksWindow>().open = true;
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::SideBySide);
-  EXPECT_TRUE(a.w.view->split_panes_focused);
+  EXPECT_TRUE(a.w.view->core.split_panes_focused);
   a.act<keys::SplitVertical>();
   EXPECT_EQ(a.w.view->split_axis, SplitAxis::None);
   a.w.view->pages.get<tasks::TasksWindow>().open = false;
@@ -121,7 +122,7 @@ TEST(WindowActions, NoneActsWhileOnlyTheInstallPageShows) {
   ASSERT_TRUE(a.w.view->reduced());
   a.act<keys::FocusTab9>();
   a.act<keys::OpenCommandPalette>();
-  EXPECT_FALSE(a.w.view->tab_strip.pending_tab_focus);
+  EXPECT_FALSE(a.w.view->core.tab_strip.pending_tab_focus);
   EXPECT_FALSE(palette_is_open(*a.w.view));
 }
 

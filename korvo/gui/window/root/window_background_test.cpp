@@ -9,6 +9,7 @@
 
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -93,7 +94,7 @@ TEST(WindowBackground, TheRenderedWindowShowsTheLayersTheDecisionAsksFor) {
   EXPECT_EQ(top_pixel(w).alpha(), 255) << "solid";
   EXPECT_NEAR(top_pixel(w).redF(), theme.window_bg.r, 1.0 / 255);
 
-  w.view->composited = true;
+  w.view->core.composited = true;
   w.view->settings.opacity = 0.5f;
   w.view->settings.blur = 2;
   const WindowBackground bg = window_background(theme, w.view->settings, true);

@@ -19,6 +19,7 @@
 #include "korvo/gui/window/panes/four_panes_bench_support.h"
 #include "korvo/gui/window/testing/pump_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/predict.h"
 
@@ -39,7 +40,7 @@ class FourPaneWindow {
     w_.window.set_device_pixel_ratio(kDpr);
     KorvoView& v = *w_.view;
     v.settings.terminal_font_size = kFontPixels;
-    v.cell_width_cache.reset();  // measured at the default size by the first frame
+    v.core.cell_width_cache.reset();  // measured at the default size by the first frame
     v.session_attached = true;
     arrive(sm::FrameData{frame_});
     backing_.setDevicePixelRatio(kDpr);
@@ -78,7 +79,7 @@ class FourPaneWindow {
   korvo_ui::TestWindow& window() { return w_.window; }
   const FrameData& frame() const { return frame_; }
   QSize pane_image_size() const {
-    const auto* s = w_.view->pane_surface.get();
+    const auto* s = w_.view->core.pane_surface.get();
     return s ? s->image().size() : QSize();
   }
 
@@ -228,7 +229,7 @@ void BM_WindowFirstFrameOfFourPanes(benchmark::State& state) {
   QRegion damage;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
-    w.view().pane_surface = std::make_shared<terminal::PaneSurface>();
+    w.view().core.pane_surface = std::make_shared<terminal::PaneSurface>();
     w.window().window().damage_all();
     w.arrive(sm::FrameData{w.frame()});
     damage = w.paint();
@@ -258,11 +259,11 @@ void BM_WindowTypedKeyWithLocalEcho(benchmark::State& state) {
   echo.cursor = korvo_protocol::frame::Cursor{4, prompt_row};
   w.arrive(sm::FrameDiff{std::move(echo)});
   w.paint();
-  const korvo_client::predict::Predictor confirmed = w.view().predictor;
+  const korvo_client::predict::Predictor confirmed = w.view().core.predictor;
   QRegion damage;
   for (auto _ : state) {
     state.PauseTiming();
-    w.view().predictor = confirmed;
+    w.view().core.predictor = confirmed;
     w.window().window().request_frame();
     w.paint();
     state.ResumeTiming();

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/session/feed_lists.h"
 #include "korvo/gui/window/testing/pump_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -162,7 +163,7 @@ TEST(WindowDamage, ANewFontSizeDrawsThePanesAsAWindowStartedAtIt) {
   testing::ShellFixture g;
   testing::RootWindow fresh(g, QSizeF(960, 620));
   fresh.view->settings.terminal_font_size = 17;
-  fresh.view->cell_width_cache.reset();  // else measured at the default size by the first frame
+  fresh.view->core.cell_width_cache.reset();  // else measured at the default size by the first frame
   start(fresh);
   const QImage expected = fresh.window.render_image(kDpr);
   ASSERT_EQ(kept, expected) << "first different pixel at "

@@ -32,10 +32,11 @@
 #include "korvo/gui/window/testing/recording_ports_test_support.h"
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/arrival.h"
-#include "korvo_client/machines.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/machines.h"
 #include "korvo_client/surface.h"
 #include "korvo_db/db.h"
 #include "korvo_protocol/frame.h"
@@ -71,7 +72,7 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
       return std::chrono::duration_cast<std::chrono::milliseconds>(due - f.clock.now());
     };
     std::chrono::milliseconds wait = kRestingPassLimit;
-    if (view->session_lists_running == 0) wait = std::min(wait, until(session_rescan_due(*view)));
+    if (view->core.session_lists_running == 0) wait = std::min(wait, until(session_rescan_due(*view)));
     if (const auto theme_due = daemon_theme_poll_due(*view)) {
       wait = std::min(wait, std::max(std::chrono::milliseconds(0), until(*theme_due)));
     }
@@ -110,7 +111,7 @@ TEST(WindowTick, RestsUntilTheNextDueInstantAndRunsFastWhileSomethingMoves) {
   EXPECT_LE(wait, 200ms) << "a geometry save waits";
   f.clock.advance(200ms);
   f.tick(view);
-  EXPECT_FALSE(view->settings_dirty) << "saved when due";
+  EXPECT_FALSE(view->core.settings_dirty) << "saved when due";
   EXPECT_EQ(f.tick(view), resting());
 
   // A blinking cursor: the pass sleeps through the shown phase and runs fast through the fade.
@@ -145,20 +146,20 @@ TEST(WindowTick, ARestingWindowWakesOnAnArrivalAndOnAnotherWindowsSettings) {
     f.clock.advance(300ms);  // past every geometry save
     f.ui().run_due_tasks();
     f.ui().run_due_tasks();
-    for (const auto* v : {&a.get(), &b.get()}) ASSERT_GT(v->tick_due, f.clock.now() + 100ms);
+    for (const auto* v : {&a.get(), &b.get()}) ASSERT_GT(v->core.tick_due, f.clock.now() + 100ms);
   };
   rest();
   korvo_client::arrival::process_wide().signal();
   QCoreApplication::processEvents();
-  EXPECT_EQ(a->tick_due, f.clock.now());
-  EXPECT_EQ(b->tick_due, f.clock.now());
+  EXPECT_EQ(a->core.tick_due, f.clock.now());
+  EXPECT_EQ(b->core.tick_due, f.clock.now());
 
   rest();
   a.update([](KorvoView& v, korvo_ui::Context&) {
     v.settings.pane_gaps = true;
     v.save_settings();
   });
-  EXPECT_EQ(b->tick_due, f.clock.now());
+  EXPECT_EQ(b->core.tick_due, f.clock.now());
 }
 
 // Listing the daemon's sessions reads its home folder, which a hung file system can hold: the
@@ -198,11 +199,11 @@ TEST(NewWindow, ListsTheDaemonsSessionsOffTheUiThread) {
   ShellFixture f;
   std::filesystem::create_directories(f.daemon_home() / "sessions" / "work");
   auto view = f.open_window();
-  EXPECT_TRUE(view->session_infos.empty()) << "listed inside the constructor";
+  EXPECT_TRUE(view->core.session_infos.empty()) << "listed inside the constructor";
   korvo_ui::App::wait_for_background();
   QCoreApplication::processEvents();
-  ASSERT_EQ(view->session_infos.size(), 2u);
-  EXPECT_EQ(view->session_infos[1].name, "work");
+  ASSERT_EQ(view->core.session_infos.size(), 2u);
+  EXPECT_EQ(view->core.session_infos[1].name, "work");
 }
 
 TEST(KorvoViewFields, TheRelaySecretIsMaskedAndSizesHaveAFloor) {

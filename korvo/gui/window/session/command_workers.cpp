@@ -21,6 +21,7 @@
 #include "korvo/gui/window/tab_bar/pinned_workspaces.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/autostart.h"
 
 namespace korvo::gui {
@@ -34,7 +35,7 @@ void toast_error(KorvoView& v, korvo_ui::Context& cx, std::string message) {
 }  // namespace
 
 void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string& name) {
-  if (!v.starting_sessions.insert(name).second) return;
+  if (!v.core.starting_sessions.insert(name).second) return;
   v.status_text = fmt::format("starting {}…", name);
   auto job = [home = v.daemon_home, name,
               env = korvo_client::Environment::current()]() -> jobs::SessionCommandMessage {
@@ -46,7 +47,7 @@ void spawn_session_start(KorvoView& v, korvo_ui::Context& cx, const std::string&
     return jobs::SessionCommandFailed{std::move(text), name, jobs::SessionOperation::Start};
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->session_commands.tx, std::move(job)))) {
-    v.starting_sessions.erase(name);
+    v.core.starting_sessions.erase(name);
   }
   cx.notify();
 }
@@ -99,15 +100,15 @@ void open_saved_workspace(KorvoView& v, korvo_ui::Context& cx,
 }
 
 void spawn_github_probe(KorvoView& v, korvo_ui::Context& cx) {
-  v.github_probe_started = cx.app().now();
+  v.core.github_probe_started = cx.app().now();
   v.github.status = GithubAccountStatus::Probing;
-  v.github.last_probe = v.github_probe_started;
+  v.github.last_probe = v.core.github_probe_started;
   auto job = [github = v.shell.ports().github] {
     return jobs::GithubMessage(github::AccountProbed{github->probe()});
   };
   if (!started_or_toast(v, cx, jobs::start_job(v.results->github.tx, std::move(job)))) {
     // Tried again by the 120 s cycle rather than on every tick.
-    v.github_probe_started.reset();
+    v.core.github_probe_started.reset();
     v.github.status = GithubAccountStatus::Advice;
   }
 }

@@ -8,6 +8,7 @@
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -18,8 +19,8 @@ namespace control = korvo_client::control;
 // The window's layout as it publishes it: its own, with the sidebar's state and the path setting.
 std::optional<korvo_client::ShellSidebars> window_layout(const KorvoView& v,
                                                          std::uint64_t revision) {
-  if (!v.sidebar_layout) return std::nullopt;
-  korvo_client::ShellSidebars layout = *v.sidebar_layout;
+  if (!v.core.sidebar_layout) return std::nullopt;
+  korvo_client::ShellSidebars layout = *v.core.sidebar_layout;
   layout.revision = revision;
   layout.layout.left.visible = v.left_sidebar_open;
   layout.workspace_paths = v.settings.sidebar_workspace_paths;
@@ -46,7 +47,7 @@ bool EndpointLinks::install(KorvoView& v, std::optional<std::string> endpoint,
                             ParkedSession::Instant now) {
   if (!connection.request_workspace_dock() ||
       !connection.send(cm::PeekMode{korvo_client::PeekKind::Background}) ||
-      !connection.send(resize_message(v.window_size))) {
+      !connection.send(resize_message(v.core.window_size))) {
     return false;
   }
   if (auto layout = window_layout(v, sidebar_revision_)) {
@@ -89,7 +90,7 @@ void EndpointLinks::publish_sidebars(KorvoView& v) {
   sidebar_revision_ = next;
   if (v.connection) {
     (void)v.connection->send(cm::ShellSidebars{*layout});
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   for (auto& [key, parked] : parked_) {
     if (parked.connection) (void)parked.connection->send(cm::ShellSidebars{*layout});

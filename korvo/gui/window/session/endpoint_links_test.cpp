@@ -11,6 +11,7 @@
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -82,7 +83,7 @@ TEST(EndpointLinks, ParkingSendsTheDockRequestBackgroundSizeAndLayoutInOrder) {
   f.script(testing::kOneFrame);
   f.start_server("m1");
   auto view = linkless_window(f);
-  view->sidebar_layout = layout(3, {"files"});
+  view->core.sidebar_layout = layout(3, {"files"});
   ASSERT_TRUE(
       view->links->install(*view, "m1", connect_to(f, "m1"), machine("m1"), f.shell().clock.now()));
   ASSERT_TRUE(f.tick_until(view, [&](const KorvoView&) { return message_kinds(f).size() >= 5; }));
@@ -150,7 +151,7 @@ TEST(EndpointLinks, ASilentDaemonThatAnsweredOnceIsDroppedAndRetried) {
   clock.advance(1s);
   f.shell().tick(view);
   EXPECT_FALSE(view->links->contains("m1"));
-  EXPECT_TRUE(view->reconnects.machines.contains("m1"));
+  EXPECT_TRUE(view->core.reconnects.machines.contains("m1"));
 }
 
 TEST(EndpointLinks, PublishingTakesOneAboveEveryRevisionSeenOnAnyConnection) {
@@ -170,7 +171,7 @@ TEST(EndpointLinks, PublishingTakesOneAboveEveryRevisionSeenOnAnyConnection) {
       f.start_server(session);
     }
     auto view = linkless_window(f, {"a", "b"});
-    view->sidebar_layout = layout(1, {"files"});
+    view->core.sidebar_layout = layout(1, {"files"});
     const auto now = f.shell().clock.now();
     ASSERT_TRUE(view->links->install(*view, "a", connect_to(f, "a"), machine("a"), now));
     ASSERT_TRUE(view->links->install(*view, "b", connect_to(f, "b"), machine("b"), now));
@@ -208,7 +209,7 @@ TEST(EndpointLinks, ADaemonLayoutDifferingOnlyByTheAgentsDockIsNotAnswered) {
              c.daemon_left + "}}]}");
     f.start_server("m1");
     auto view = linkless_window(f);
-    view->sidebar_layout = layout(1, {"files"});
+    view->core.sidebar_layout = layout(1, {"files"});
     ASSERT_TRUE(view->links->install(*view, "m1", connect_to(f, "m1"), machine("m1"),
                                      f.shell().clock.now()));
     ASSERT_TRUE(f.tick_until(

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
@@ -40,8 +41,8 @@ bool take_feed_snapshots(KorvoView& v, korvo_ui::Context& cx) {
     v.lists.bars = std::move(snapshot->bar_widgets);
     v.lists.tasks = std::move(snapshot->tasks);
     v.lists.tasks_received = true;
-    if (held_against(v.tab_strip.held_tab_order, snapshot->tabs, now)) continue;
-    v.tab_strip.held_tab_order.reset();
+    if (held_against(v.core.tab_strip.held_tab_order, snapshot->tabs, now)) continue;
+    v.core.tab_strip.held_tab_order.reset();
     v.lists.tabs = std::move(snapshot->tabs);
     v.lists.tabs_received = true;
   }

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/session/session_switch.h"
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/shell_sidebars.h"
 
@@ -141,12 +142,12 @@ std::optional<Instant> EndpointLinks::next_probe_due() const {
 
 bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
-  const korvo_client::ShellSidebars* own = v.sidebar_layout ? &*v.sidebar_layout : nullptr;
+  const korvo_client::ShellSidebars* own = v.core.sidebar_layout ? &*v.core.sidebar_layout : nullptr;
   Findings found;
   std::vector<Failure> failed;
   std::optional<AwaitedScreen> target;
-  if (v.pending_focus && v.pending_focus->sent) {
-    target = AwaitedScreen{endpoint_key(v.pending_focus->endpoint), v.pending_focus->generation};
+  if (v.core.pending_focus && v.core.pending_focus->sent) {
+    target = AwaitedScreen{endpoint_key(v.core.pending_focus->endpoint), v.core.pending_focus->generation};
   }
   for (const std::string& key : keys()) {
     ParkedSession* p = find(key);
@@ -175,11 +176,11 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
     }
   }
   if (own != nullptr && found.republish) publish_sidebars(v);
-  if (found.switch_ready && v.pending_focus) v.pending_focus->ready = true;
+  if (found.switch_ready && v.core.pending_focus) v.core.pending_focus->ready = true;
   for (const Failure& failure : failed) {
     const auto endpoint = endpoint_from_key(failure.key);
-    if (v.pending_focus && endpoint_key(v.pending_focus->endpoint) == failure.key) {
-      v.pending_focus.reset();
+    if (v.core.pending_focus && endpoint_key(v.core.pending_focus->endpoint) == failure.key) {
+      v.core.pending_focus.reset();
       v.toasts.push(ToastLevel::Error, std::nullopt,
                     fmt::format("lost connection to {}", endpoint_label(v.machines, endpoint)),
                     now);
@@ -203,7 +204,7 @@ bool EndpointLinks::drain(KorvoView& v, korvo_ui::Context& cx) {
       }
     }
   }
-  if (found.machines_changed) v.machine_refresh_now = true;
+  if (found.machines_changed) v.core.machine_refresh_now = true;
   return found.changed;
 }
 

@@ -16,6 +16,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/overloaded.h"
 
 namespace korvo::gui {
@@ -49,7 +50,7 @@ std::chrono::seconds refresh_interval(const KorvoView& v) {
   const bool waiting_machine =
       std::any_of(v.machines.begin(), v.machines.end(), [&](const MachineInfo& m) {
         return m.enabled && m.id != kLocalEndpoint && !endpoint_known(v, m.id) &&
-               !v.reconnects.machines.contains(m.id);
+               !v.core.reconnects.machines.contains(m.id);
       });
   const std::chrono::seconds base = waiting_machine ? kMachineRefreshSoon : kMachineRefreshCalm;
   return v.shell.application_active(v.window_active) ? base : base * kInactiveRefreshFactor;
@@ -72,14 +73,14 @@ bool set_machine_list(KorvoView& v, korvo_ui::Context& cx, std::vector<MachineIn
   }
   std::erase_if(v.connecting_endpoints,
                 [&](const std::string& e) { return e != kLocalEndpoint && !enabled.contains(e); });
-  std::erase_if(v.reconnects.machines,
+  std::erase_if(v.core.reconnects.machines,
                 [&](const auto& entry) { return !enabled.contains(entry.first); });
   ports_tab::apply_ctl_tunnels(v.machines, v.settings.ctl_tunnels,
                                v.config_dir / korvo::ctl::kSocketFile);
   const Instant now = cx.app().now();
   for (const MachineInfo& m : v.machines) {
-    auto retry = v.reconnects.machines.find(m.id);
-    if (m.online == Online::Online && retry != v.reconnects.machines.end() &&
+    auto retry = v.core.reconnects.machines.find(m.id);
+    if (m.online == Online::Online && retry != v.core.reconnects.machines.end() &&
         retry->second.attempts != 0) {
       retry->second = RetrySchedule{now, 0};
     }
@@ -97,8 +98,8 @@ void connect_enabled_machines(KorvoView& v, korvo_ui::Context& cx) {
 
 std::optional<Instant> machine_refresh_due(const KorvoView& v, Instant now) {
   if (v.machine_refresh_in_flight) return std::nullopt;
-  if (v.machine_refresh_now || !v.machine_refreshed_at) return now;
-  return *v.machine_refreshed_at + refresh_interval(v);
+  if (v.core.machine_refresh_now || !v.core.machine_refreshed_at) return now;
+  return *v.core.machine_refreshed_at + refresh_interval(v);
 }
 
 bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
@@ -111,8 +112,8 @@ bool refresh_machine_list(KorvoView& v, korvo_ui::Context& cx) {
 
 void spawn_machines_refresh(KorvoView& v, korvo_ui::Context& cx) {
   if (v.machine_refresh_in_flight) return;
-  v.machine_refresh_now = false;
-  v.machine_refreshed_at = cx.app().now();
+  v.core.machine_refresh_now = false;
+  v.core.machine_refreshed_at = cx.app().now();
   auto job = [home = v.daemon_home, session = v.session_name, endpoint = endpoint_key(v.endpoint)] {
     auto message = jobs::machine_refresh(home, session);
     if (auto* list = std::get_if<jobs::MachineList>(&message)) list->endpoint = endpoint;
@@ -129,7 +130,7 @@ bool apply_machine_results(KorvoView& v, korvo_ui::Context& cx) {
                    [&](jobs::MachineList& list) {
                      if (list.refreshed) v.machine_refresh_in_flight = false;
                      if (list.endpoint != endpoint_key(v.endpoint)) {
-                       if (list.refreshed) v.machine_refresh_now = true;
+                       if (list.refreshed) v.core.machine_refresh_now = true;
                        return;
                      }
                      if (!list.machines) return;

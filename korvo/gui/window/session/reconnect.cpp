@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/arrival.h"
 #include "korvo_client/environment.h"
 #include "korvo_client/overloaded.h"
@@ -55,7 +56,7 @@ void take_session(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connection 
 }
 
 void local_failed(KorvoView& v, const jobs::ConnectFailed& failure, Instant now) {
-  std::uint32_t& attempts = v.reconnects.local_attempts;
+  std::uint32_t& attempts = v.core.reconnects.local_attempts;
   if (v.local_retry_at) {
     count_failure(attempts);
   } else {
@@ -85,7 +86,7 @@ void local_connected(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connecti
 }
 
 void machine_failed(KorvoView& v, const jobs::MachineConnectFailed& failure, Instant now) {
-  RetrySchedule& schedule = v.reconnects.machines[failure.machine];
+  RetrySchedule& schedule = v.core.reconnects.machines[failure.machine];
   count_failure(schedule.attempts);
   back_off(schedule, now);
   const std::string_view hint =
@@ -96,7 +97,7 @@ void machine_failed(KorvoView& v, const jobs::MachineConnectFailed& failure, Ins
 
 void machine_connected(KorvoView& v, korvo_ui::Context& cx, korvo_client::Connection connection,
                        MachineInfo machine) {
-  v.reconnects.machines.erase(machine.id);
+  v.core.reconnects.machines.erase(machine.id);
   if (!v.current_machine || v.current_machine->id != machine.id) {
     std::string name = machine.id;
     if (!v.links->install(v, name, std::move(connection), std::move(machine), cx.app().now())) {
@@ -126,12 +127,12 @@ std::string endpoint_of(const jobs::ConnectionMessage& message) {
 }  // namespace
 
 void schedule_local_reconnect(KorvoView& v, Instant now) {
-  if (!v.local_retry_at) v.reconnects.local_attempts = 0;
-  v.local_retry_at = backed_off(v.reconnects.local_attempts, now);
+  if (!v.local_retry_at) v.core.reconnects.local_attempts = 0;
+  v.local_retry_at = backed_off(v.core.reconnects.local_attempts, now);
 }
 
 void schedule_machine_reconnect(KorvoView& v, const std::string& machine, Instant now) {
-  back_off(v.reconnects.machines[machine], now);
+  back_off(v.core.reconnects.machines[machine], now);
 }
 
 bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view endpoint) {
@@ -139,7 +140,7 @@ bool spawn_connect_attempt(KorvoView& v, korvo_ui::Context& cx, std::string_view
   const MachineInfo* machine = nullptr;
   if (key != kLocalEndpoint && (machine = find_machine(v.machines, key)) == nullptr) return false;
   if (!v.connecting_endpoints.insert(key).second) return false;
-  const auto [columns, rows] = v.terminal_size;
+  const auto [columns, rows] = v.core.terminal_size;
   // The job reads the environment it is given, never the process's (which may change under it).
   // Sent straight from the result, not through jobs::post: going through a moved copy trips
   // GCC 12's maybe-uninitialized check on the variant. The signal wakes the windows as post does.
@@ -191,11 +192,11 @@ bool start_due_reconnects(KorvoView& v, korvo_ui::Context& cx) {
   bool started = false;
   if (v.local_retry_at && *v.local_retry_at <= now && !v.local_connecting()) {
     // Moved on first, so that an attempt that hangs is followed by another in time.
-    v.local_retry_at = backed_off(v.reconnects.local_attempts, now);
+    v.local_retry_at = backed_off(v.core.reconnects.local_attempts, now);
     started = spawn_connect_attempt(v, cx, kLocalEndpoint) || started;
   }
   std::vector<std::string> due;
-  for (const auto& [name, schedule] : v.reconnects.machines) {
+  for (const auto& [name, schedule] : v.core.reconnects.machines) {
     if (schedule.deadline && *schedule.deadline <= now && !v.connecting_endpoints.contains(name)) {
       due.push_back(name);
     }
@@ -203,10 +204,10 @@ bool start_due_reconnects(KorvoView& v, korvo_ui::Context& cx) {
   for (const std::string& name : due) {
     const MachineInfo* machine = find_machine(v.machines, name);
     if (machine == nullptr || !machine->enabled) {
-      v.reconnects.machines.erase(name);
+      v.core.reconnects.machines.erase(name);
       continue;
     }
-    back_off(v.reconnects.machines[name], now);
+    back_off(v.core.reconnects.machines[name], now);
     started = spawn_connect_attempt(v, cx, name) || started;
   }
   return started;

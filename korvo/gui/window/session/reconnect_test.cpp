@@ -11,6 +11,7 @@
 #include "korvo/gui/window/session/window_workers.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -131,8 +132,8 @@ TEST(Reconnect, ALostDaemonIsRetriedAndTheReturnSendsFrontAndSize) {
   ASSERT_GE(received.size(), 2u);
   EXPECT_NE(received[received.size() - 2].find("PeekMode kind=Foreground"), std::string::npos);
   // The size the render last measured for the pane area.
-  const std::string size = "Resize columns=" + std::to_string(view->window_size.columns) +
-                           " rows=" + std::to_string(view->window_size.rows);
+  const std::string size = "Resize columns=" + std::to_string(view->core.window_size.columns) +
+                           " rows=" + std::to_string(view->core.window_size.rows);
   EXPECT_NE(received.back().find(size), std::string::npos) << received.back();
 }
 
@@ -163,13 +164,13 @@ TEST(Reconnect, MachineResultsShowHintsRetriesAndLinks) {
     EXPECT_TRUE(pump_results(view));
     EXPECT_EQ(view->status_text, c.status);
   }
-  EXPECT_EQ(view->reconnects.machines.at("box").attempts, 4u);
+  EXPECT_EQ(view->core.reconnects.machines.at("box").attempts, 4u);
 
   // A disabled machine's schedule goes at its next due tick, without an attempt.
   view->machines[0].enabled = false;
   clock.advance(40s);
   f.shell().tick(view);
-  EXPECT_FALSE(view->reconnects.machines.contains("box"));
+  EXPECT_FALSE(view->core.reconnects.machines.contains("box"));
   EXPECT_FALSE(view->connecting_endpoints.contains("box"));
 }
 
@@ -184,12 +185,12 @@ TEST(Reconnect, AMachineThatComesBackWhileThisComputerIsShownBecomesALink) {
   ASSERT_TRUE(machine_connection.has_value());
   korvo_client::machines::MachineInfo box;
   box.id = "box";
-  view->reconnects.machines["box"] = RetrySchedule{f.shell().clock.now(), 2};
+  view->core.reconnects.machines["box"] = RetrySchedule{f.shell().clock.now(), 2};
   view->connecting_endpoints.insert("box");
   post(*view, jobs::Connected{*std::move(machine_connection), box});
   EXPECT_TRUE(pump_results(view));
   EXPECT_EQ(view->links->keys(), std::vector<std::string>{"box"});
-  EXPECT_FALSE(view->reconnects.machines.contains("box"));
+  EXPECT_FALSE(view->core.reconnects.machines.contains("box"));
   EXPECT_TRUE(view->toasts.entries().empty());
 }
 

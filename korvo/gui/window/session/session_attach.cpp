@@ -16,6 +16,7 @@
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/environment.h"
 
@@ -36,8 +37,8 @@ void refuse(KorvoView& v, korvo_ui::Context& cx, std::string_view name, std::str
 void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.session_name = std::move(outcome.session);
   v.connect_target = std::move(outcome.target);
-  v.worktree_status.clear();
-  v.worktree_pending.clear();
+  v.core.worktree_status.clear();
+  v.core.worktree_pending.clear();
   drop_quick_open_listing(v);
   for (const std::string& id : v.agent_notices->reset()) {
     v.shell.ports().notifications->withdraw(id);
@@ -47,26 +48,26 @@ void attach(KorvoView& v, korvo_ui::Context& cx, AttachOutcome outcome) {
   v.connection = *std::move(outcome.connection);
   v.connecting_endpoints.clear();
   v.links->drop_all();
-  v.pending_connect.reset();
-  v.pending_focus.reset();
+  v.core.pending_connect.reset();
+  v.core.pending_focus.reset();
   v.selected_endpoint.reset();
-  v.optimistic_workspace.reset();
-  v.picked_machines.clear();
+  v.core.optimistic_workspace.reset();
+  v.core.picked_machines.clear();
   v.endpoint.reset();
   v.current_machine.reset();
   v.screen.reset();
   v.lists = {};
-  v.tab_strip = TabStrip{};
+  v.core.tab_strip = TabStrip{};
   reset_predictions(v);
   restart_agent_feed(v);
   v.machines.clear();
-  v.reconnects = {};
+  v.core.reconnects = {};
   v.local_retry_at.reset();
   v.session_attached = true;
   spawn_machine_list_worker(v, cx);
   spawn_session_list_worker(v, cx);
   v.status_text = fmt::format("connecting to {}…", outcome.name);
-  v.pending_handover.reset();
+  v.core.pending_handover.reset();
   remember_last_session(v);
 }
 
@@ -83,10 +84,10 @@ std::optional<std::uint64_t> connect_session(KorvoView& v, korvo_ui::Context& cx
   korvo_client::ConnectTarget target;
   // Discovery's path, so that a home too long for a socket address gets the daemon's short one.
   target.socket = discovery::client_socket_path_under(v.daemon_home, session);
-  const std::uint64_t attempt = ++v.attaches->latest;
-  const auto [columns, rows] = v.terminal_size;
+  const std::uint64_t attempt = ++v.core.attaches->latest;
+  const auto [columns, rows] = v.core.terminal_size;
   // The job reads the environment it is given, never the process's (which may change under it).
-  auto started = jobs::spawn_job([tx = v.attaches->results.tx, attempt, name = std::string(name),
+  auto started = jobs::spawn_job([tx = v.core.attaches->results.tx, attempt, name = std::string(name),
                                   session = std::move(session), target, columns, rows,
                                   env = korvo_client::Environment::current()]() mutable {
     auto connection = korvo_client::connection::connect(target, columns, rows, env);
@@ -108,10 +109,10 @@ std::optional<std::uint64_t> connect_session(KorvoView& v, korvo_ui::Context& cx
 
 bool apply_attach_results(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  while (auto outcome = v.attaches->results.rx.try_recv()) {
-    auto& stop = v.attaches->stop;
+  while (auto outcome = v.core.attaches->results.rx.try_recv()) {
+    auto& stop = v.core.attaches->stop;
     const bool awaited = stop && stop->attempt == outcome->attempt;
-    if (outcome->attempt != v.attaches->latest) {
+    if (outcome->attempt != v.core.attaches->latest) {
       if (awaited) stop->moved = false;  // a newer attach won
       continue;
     }
@@ -150,7 +151,7 @@ void remember_last_session(KorvoView& v) {
   const std::optional<std::string>& session = v.session_name;
   // While a hand-over is pending the endpoint on show is not the person's choice yet.
   const std::optional<std::string> endpoint =
-      v.pending_handover ? v.settings.last_endpoint
+      v.core.pending_handover ? v.settings.last_endpoint
                          : std::optional<std::string>(v.endpoint.value_or(kLocalEndpoint));
   if (session == v.settings.last_session && endpoint == v.settings.last_endpoint) return;
   v.settings.last_session = session;

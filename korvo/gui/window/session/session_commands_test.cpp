@@ -17,6 +17,7 @@
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 #include "testing/scoped_env.h"
 
@@ -41,7 +42,7 @@ struct ServedWindow {
     w = std::make_unique<RootWindow>(f.shell(), QSizeF(1200, 800));
     const std::string first = *running.begin();
     attached = f.tick_until(w->view, [&](const KorvoView& v) {
-      return v.session_attached && v.session_infos.size() > running.size();
+      return v.session_attached && v.core.session_infos.size() > running.size();
     });
     w->view.update([&](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, first); });
     attached = attached && f.tick_until(w->view, [&](const KorvoView& v) {
@@ -59,12 +60,12 @@ struct ServedWindow {
   }
   // The first running session other than `name`, in list order.
   std::string other_than(const std::string& name) {
-    for (const auto& info : view().session_infos) {
+    for (const auto& info : view().core.session_infos) {
       if (info.running && info.name != name) return info.name;
     }
     return "";
   }
-  bool busy(const std::string& name) { return view().starting_sessions.contains(name); }
+  bool busy(const std::string& name) { return view().core.starting_sessions.contains(name); }
   bool serving(const std::string& name) {
     return std::filesystem::exists(f.session_dir(name) / "fake-dasko.pid");
   }
@@ -113,7 +114,7 @@ TEST(SessionCommands, AMoveThatFailsOrLosesToANewerAttachStopsNothing) {
       s.w->view.update([](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, "c"); });
     }
     ASSERT_TRUE(s.f.tick_until(
-        s.w->view, [](const KorvoView& v) { return !v.starting_sessions.contains("a"); }));
+        s.w->view, [](const KorvoView& v) { return !v.core.starting_sessions.contains("a"); }));
     s.f.tick_for(s.w->view, 300ms);
     EXPECT_EQ(s.view().session_name, newer ? "c" : "a");
     EXPECT_TRUE(s.serving("a"));
@@ -124,7 +125,7 @@ TEST(SessionCommands, AMoveThatFailsOrLosesToANewerAttachStopsNothing) {
 TEST(SessionCommands, TheOnlyRunningSessionIsNotStopped) {
   ServedWindow s({"a"});
   ASSERT_TRUE(s.attached);
-  s.view().session_infos = {{"a", true}, {"default", false}};
+  s.view().core.session_infos = {{"a", true}, {"default", false}};
   s.w->view.update([](KorvoView& v, korvo_ui::Context& cx) {
     confirm_session_command(v, cx, "a", false);  // the menu offers no stop of it
   });
@@ -138,7 +139,7 @@ TEST(SessionCommands, ADeleteRunsOnceAndABusySessionTakesNoStart) {
   ServedWindow s({"a"});
   ASSERT_TRUE(s.attached);
   std::filesystem::create_directories(s.f.session_dir("old"));
-  s.view().session_infos = {{"a", true}, {"default", true}, {"old", false}};
+  s.view().core.session_infos = {{"a", true}, {"default", true}, {"old", false}};
   s.confirm("old", true);
   ASSERT_TRUE(s.busy("old"));
   const std::string status = s.view().status_text;

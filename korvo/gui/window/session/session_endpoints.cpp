@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/endpoint_links.h"
 #include "korvo/gui/window/session/endpoints.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/machines.h"
 
 namespace korvo::gui {
@@ -38,8 +39,8 @@ std::optional<std::optional<std::string>> endpoint_for_key(const KorvoView& v,
 }
 
 bool endpoint_matches_selection(const KorvoView& v, const std::optional<std::string>& endpoint) {
-  return (v.pending_focus && v.pending_focus->endpoint == endpoint) ||
-         (v.pending_connect && v.pending_connect->endpoint == endpoint) ||
+  return (v.core.pending_focus && v.core.pending_focus->endpoint == endpoint) ||
+         (v.core.pending_connect && v.core.pending_connect->endpoint == endpoint) ||
          v.connecting_endpoints.contains(endpoint_key(endpoint));
 }
 
@@ -67,7 +68,7 @@ float row_settle_offset(const RowSettle& settle, std::string_view name, Instant 
 
 bool is_selected_workspace(const KorvoView& v, const std::optional<std::string>& endpoint,
                            const std::string& path, bool selected, Instant now) {
-  if (const auto& pick = v.optimistic_workspace;
+  if (const auto& pick = v.core.optimistic_workspace;
       pick && (now < pick->at || now - pick->at < kOptimisticSelection)) {
     return pick->endpoint == endpoint && pick->path == path;
   }

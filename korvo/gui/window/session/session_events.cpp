@@ -15,6 +15,7 @@
 #include "korvo/gui/window/session/session_reset.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/idle_counters.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
@@ -59,12 +60,12 @@ void carry_out_requests(KorvoView& v, korvo_ui::Context& cx, Surface& s) {
   if (s.stale && !s.resync_requested) {
     // Any resize makes the daemon send a full frame.
     s.resync_requested = true;
-    if (v.connection) (void)v.connection->send(resize_message(v.window_size));
-    if (v.resize_batch.started) {
-      v.resize_batch.session_size = v.window_size;
-      v.resize_batch.session_takes_part = false;
+    if (v.connection) (void)v.connection->send(resize_message(v.core.window_size));
+    if (v.core.resize_batch.started) {
+      v.core.resize_batch.session_size = v.core.window_size;
+      v.core.resize_batch.session_takes_part = false;
     }
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   if (s.notice) {
     v.toasts.push(ToastLevel::Info, notice_title(v), *std::move(s.notice), cx.app().now());
@@ -144,7 +145,7 @@ bool apply_session_events(KorvoView& v, korvo_ui::Context& cx,
                },
                event);
   }
-  if (machines_changed) v.machine_refresh_now = true;
+  if (machines_changed) v.core.machine_refresh_now = true;
   return changed;
 }
 
@@ -155,20 +156,20 @@ bool keep_predictions(KorvoView& v, korvo_ui::Context& cx) {
   const korvo_protocol::frame::FrameData* frame =
       v.screen && v.screen->frame ? &*v.screen->frame : nullptr;
   bool changed = false;
-  if (v.interrupt_predictions) {
-    v.interrupt_predictions = false;
-    changed = v.predictor.interrupt(frame, now);
+  if (v.core.interrupt_predictions) {
+    v.core.interrupt_predictions = false;
+    changed = v.core.predictor.interrupt(frame, now);
   }
-  if (frame != nullptr && v.predictor.observe(frame, now)) changed = true;
-  if (v.predictor.expire(frame, now)) changed = true;
+  if (frame != nullptr && v.core.predictor.observe(frame, now)) changed = true;
+  if (v.core.predictor.expire(frame, now)) changed = true;
   return changed;
 }
 
 bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
-  ResizeBatch& batch = v.resize_batch;
+  ResizeBatch& batch = v.core.resize_batch;
   if (!batch.due(cx.app().now())) return false;
   batch.started.reset();
-  const WindowSize& size = v.window_size;
+  const WindowSize& size = v.core.window_size;
   const bool to_session = batch.session_takes_part && size != batch.session_size;
   const bool to_links = size != batch.links_size;
   if (!to_session && !to_links) return false;
@@ -180,7 +181,7 @@ bool send_batched_resize(KorvoView& v, korvo_ui::Context& cx) {
   if (to_session) {
     if (v.connection) (void)v.connection->send(resize_message(size));
     batch.session_size = size;
-    v.interrupt_predictions = true;
+    v.core.interrupt_predictions = true;
   }
   if (to_links) {
     v.links->resize(size);

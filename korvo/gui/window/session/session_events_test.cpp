@@ -13,6 +13,7 @@
 #include "korvo/gui/window/testing/recording_desktop_test_support.h"
 #include "korvo/gui/window/testing/recording_notices_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui {
@@ -95,29 +96,29 @@ TEST(ResizeBatch, SendsOnlyWhatTheConnectionsLack) {
   AttachFixture f;
   auto view = f.open_window();
   auto& clock = f.shell().clock;
-  const WindowSize start = view->window_size;
+  const WindowSize start = view->core.window_size;
   const WindowSize wide{150, 40, 8, 16};
 
-  view->window_size = wide;
-  view->resize_batch.note_change(start, clock.now(), true);
-  view->window_size = start;  // the drag ends where it began
-  view->resize_batch.note_change(start, clock.now() + 50ms, true);
+  view->core.window_size = wide;
+  view->core.resize_batch.note_change(start, clock.now(), true);
+  view->core.window_size = start;  // the drag ends where it began
+  view->core.resize_batch.note_change(start, clock.now() + 50ms, true);
   clock.advance(200ms);
   f.shell().tick(view);
-  EXPECT_FALSE(view->resize_batch.started) << "closed";
-  EXPECT_EQ(view->resize_batch.links_size, start) << "the links keep the size they have";
-  EXPECT_FALSE(view->interrupt_predictions);
+  EXPECT_FALSE(view->core.resize_batch.started) << "closed";
+  EXPECT_EQ(view->core.resize_batch.links_size, start) << "the links keep the size they have";
+  EXPECT_FALSE(view->core.interrupt_predictions);
 
-  view->window_size = wide;
-  view->resize_batch.note_change(start, clock.now(), true);
+  view->core.window_size = wide;
+  view->core.resize_batch.note_change(start, clock.now(), true);
   clock.advance(100ms);
   f.shell().tick(view);
-  EXPECT_EQ(view->resize_batch.links_size, start) << "not quiet for 120 ms yet";
+  EXPECT_EQ(view->core.resize_batch.links_size, start) << "not quiet for 120 ms yet";
   clock.advance(20ms);
   f.shell().tick(view);
-  EXPECT_EQ(view->resize_batch.links_size, wide);
-  EXPECT_EQ(view->resize_batch.session_size, wide);
-  EXPECT_TRUE(view->interrupt_predictions) << "a resize interrupts the local echo";
+  EXPECT_EQ(view->core.resize_batch.links_size, wide);
+  EXPECT_EQ(view->core.resize_batch.session_size, wide);
+  EXPECT_TRUE(view->core.interrupt_predictions) << "a resize interrupts the local echo";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/reconnect.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -49,7 +50,7 @@ TEST(SessionCommands, AStopKeepsTheLabelADeleteDropsItAndFailuresSayWhatFailed) 
     view->settings.session_icons[name] = "cloud";
   }
   view->save_settings();
-  view->starting_sessions = {"x", "w", "y"};
+  view->core.starting_sessions = {"x", "w", "y"};
   (void)view->results->session_commands.tx.try_send(jobs::SessionStopped{"x", false});
   (void)view->results->session_commands.tx.try_send(jobs::SessionStopped{"w", true});
   (void)view->results->session_commands.tx.try_send(
@@ -65,7 +66,7 @@ TEST(SessionCommands, AStopKeepsTheLabelADeleteDropsItAndFailuresSayWhatFailed) 
   EXPECT_TRUE(has_toast(*view, "deleted w"));
   EXPECT_TRUE(has_toast(*view, "couldn't start y: dasko not found"));
   EXPECT_TRUE(has_toast(*view, "couldn't delete z: busy"));
-  EXPECT_TRUE(view->starting_sessions.empty());
+  EXPECT_TRUE(view->core.starting_sessions.empty());
 }
 
 TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
@@ -74,17 +75,17 @@ TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
     AttachFixture f;
     auto view = settled_window(f);
     f.shell().activity = active ? 1 : 0;  // the application's
-    const auto before = view->session_list_generation;
+    const auto before = view->core.session_list_generation;
     f.shell().clock.advance(10s);
     // A scan, listed on a worker, that has reported before the session appears.
     ASSERT_TRUE(f.tick_until(view, [before](const KorvoView& v) {
-      return v.session_list_generation != before && v.session_lists_running == 0;
+      return v.core.session_list_generation != before && v.core.session_lists_running == 0;
     }));
     std::filesystem::create_directories(f.shell().daemon_home() / "sessions" / "x");
     const auto wait = active ? kSessionRescanActive : kSessionRescanInactive;
     f.shell().clock.advance(wait - 100ms);
     const auto listed_x = [](const KorvoView& v) {
-      for (const auto& s : v.session_infos) {
+      for (const auto& s : v.core.session_infos) {
         if (s.name == "x") return true;
       }
       return false;
@@ -100,16 +101,16 @@ TEST(SessionList, ANewSessionIsListedAtTheNextRescan) {
 TEST(SessionList, NoRescanStartsWhileAListingRuns) {
   AttachFixture f;
   auto view = settled_window(f);
-  view->session_lists_running = 1;
-  const auto generation = view->session_list_generation;
+  view->core.session_lists_running = 1;
+  const auto generation = view->core.session_list_generation;
   f.shell().clock.advance(30s);
   f.shell().tick(view);
   f.shell().clock.advance(30s);
   f.shell().tick(view);
-  EXPECT_EQ(view->session_list_generation, generation);
-  view->session_lists_running = 0;
+  EXPECT_EQ(view->core.session_list_generation, generation);
+  view->core.session_lists_running = 0;
   f.shell().tick(view);
-  EXPECT_EQ(view->session_list_generation, generation + 1);
+  EXPECT_EQ(view->core.session_list_generation, generation + 1);
 }
 
 TEST(MachineList, RefreshesSoonerWhileAnEnabledMachineIsNeitherKnownNorRetried) {
@@ -118,14 +119,14 @@ TEST(MachineList, RefreshesSoonerWhileAnEnabledMachineIsNeitherKnownNorRetried) 
   auto& clock = f.shell().clock;
   f.shell().activity = 1;
   const auto now = clock.now();
-  view->machine_refreshed_at = now;
+  view->core.machine_refreshed_at = now;
   view->machines = {listed("local", true), listed("m1", true)};
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshSoon);
-  view->reconnects.machines["m1"] = RetrySchedule{now + 5s, 1};
+  view->core.reconnects.machines["m1"] = RetrySchedule{now + 5s, 1};
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshCalm) << "waiting to retry";
   f.shell().activity = 0;
   EXPECT_EQ(machine_refresh_due(*view, now), now + kMachineRefreshCalm * kInactiveRefreshFactor);
-  view->machine_refresh_now = true;
+  view->core.machine_refresh_now = true;
   EXPECT_EQ(machine_refresh_due(*view, now), now);
   view->machine_refresh_in_flight = true;
   EXPECT_FALSE(machine_refresh_due(*view, now)) << "one runs";
@@ -151,7 +152,7 @@ TEST(MachineList, StatusListsKeepWhatTheyLeaveUnknown) {
       jobs::MachineList{std::vector<MachineInfo>{}, true, "elsewhere"});
   f.shell().tick(view);
   EXPECT_EQ(view->machines.size(), 3u);
-  EXPECT_TRUE(view->machine_refresh_now || view->machine_refresh_in_flight);
+  EXPECT_TRUE(view->core.machine_refresh_now || view->machine_refresh_in_flight);
 }
 
 // Only enabled machines but "local" are connected, a list seen before starts nothing, and a
@@ -167,10 +168,10 @@ TEST(MachineList, ConnectsTheEnabledMachinesOnce) {
     v.connecting_endpoints.clear();
     EXPECT_FALSE(set_machine_list(v, cx, machines)) << "the same list";
     EXPECT_TRUE(v.connecting_endpoints.empty());
-    v.reconnects.machines["m1"] = RetrySchedule{cx.app().now() + 1s, 3};
+    v.core.reconnects.machines["m1"] = RetrySchedule{cx.app().now() + 1s, 3};
     machines[2].enabled = false;
     EXPECT_TRUE(set_machine_list(v, cx, machines));
-    EXPECT_FALSE(v.reconnects.machines.contains("m1")) << "no longer enabled";
+    EXPECT_FALSE(v.core.reconnects.machines.contains("m1")) << "no longer enabled";
     EXPECT_TRUE(v.connecting_endpoints.empty());
   });
 }

@@ -2,6 +2,7 @@
 
 #include "korvo/gui/window/panes/resize_batch.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/predict.h"
 
@@ -10,8 +11,8 @@ namespace korvo::gui {
 namespace control = korvo_client::control;
 
 void reset_predictions(KorvoView& v) {
-  v.predictor = korvo_client::predict::Predictor();
-  v.interrupt_predictions = false;
+  v.core.predictor = korvo_client::predict::Predictor();
+  v.core.interrupt_predictions = false;
 }
 
 std::optional<control::Endpoint> feed_endpoint(
@@ -34,8 +35,8 @@ void stop_agent_feed(KorvoView& v) { v.agent_feed.reset(); }
 
 void bring_to_front(KorvoView& v, const korvo_client::Connection& connection) {
   (void)connection.send(korvo_client::client_message::PeekMode{korvo_client::PeekKind::Foreground});
-  (void)connection.send(resize_message(v.window_size));
-  if (v.resize_batch.started) v.resize_batch.session_size = v.window_size;
+  (void)connection.send(resize_message(v.core.window_size));
+  if (v.core.resize_batch.started) v.core.resize_batch.session_size = v.core.window_size;
 }
 
 }  // namespace korvo::gui

@@ -18,6 +18,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/shell_sidebars.h"
@@ -39,7 +40,7 @@ void apply_request(KorvoView& v, korvo_ui::Context& cx, const std::optional<std:
 
 // Cancels the pending switch after its wait: the target goes back to the background.
 void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
-  const std::string label = endpoint_label(v.machines, v.pending_focus->endpoint);
+  const std::string label = endpoint_label(v.machines, v.core.pending_focus->endpoint);
   settle_pending_focus(v);
   v.toasts.push(ToastLevel::Error, std::nullopt, fmt::format("timed out switching to {}", label),
                 cx.app().now());
@@ -50,7 +51,7 @@ void cancel_switch(KorvoView& v, korvo_ui::Context& cx) {
 void request_session(KorvoView& v, const std::string& session) {
   if (!v.connection) return;
   send_focus_target(*v.connection, session);
-  v.interrupt_predictions = true;
+  v.core.interrupt_predictions = true;
 }
 
 void focus_pane_via_feed(KorvoView& v, korvo_ui::Context& cx, std::string_view pane) {
@@ -65,18 +66,18 @@ void focus_pane(KorvoView& v, korvo_ui::Context& cx, std::optional<std::string> 
     apply_request(v, cx, session, pane);
     return;
   }
-  if (v.pending_focus && v.pending_focus->endpoint != endpoint) settle_pending_focus(v);
-  ++v.focus_generation;
-  v.pending_focus = PendingFocus{endpoint,       std::move(session), std::move(pane),
-                                 cx.app().now(), v.focus_generation, false,
+  if (v.core.pending_focus && v.core.pending_focus->endpoint != endpoint) settle_pending_focus(v);
+  ++v.core.focus_generation;
+  v.core.pending_focus = PendingFocus{endpoint,       std::move(session), std::move(pane),
+                                 cx.app().now(), v.core.focus_generation, false,
                                  false};
   v.status_text = fmt::format("switching to {}…", endpoint_label(v.machines, endpoint));
 }
 
 void settle_pending_focus(KorvoView& v) {
-  if (!v.pending_focus) return;
-  const PendingFocus focus = *std::move(v.pending_focus);
-  v.pending_focus.reset();
+  if (!v.core.pending_focus) return;
+  const PendingFocus focus = *std::move(v.core.pending_focus);
+  v.core.pending_focus.reset();
   if (ParkedSession* target = v.links->find(endpoint_key(focus.endpoint))) {
     if (target->connection) {
       send_peek_mode(*target->connection, korvo_client::PeekKind::Background);
@@ -90,14 +91,14 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
   v.selected_endpoint.emplace(endpoint);
   const Instant now = cx.app().now();
   if (endpoint == v.endpoint) {
-    if (v.pending_focus && v.pending_focus->endpoint != endpoint) settle_pending_focus(v);
+    if (v.core.pending_focus && v.core.pending_focus->endpoint != endpoint) settle_pending_focus(v);
     if (v.session_attached) {
       apply_request(v, cx, session, pane);
     } else if (!endpoint) {
       v.local_retry_at.reset();
       (void)spawn_connect_attempt(v, cx, kLocalEndpoint);
     } else {
-      v.reconnects.machines.erase(*endpoint);
+      v.core.reconnects.machines.erase(*endpoint);
       (void)spawn_connect_attempt(v, cx, *endpoint);
     }
     cx.notify();
@@ -110,7 +111,7 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
     return;
   }
   if (!endpoint) {
-    v.pending_connect = PendingConnect{std::nullopt, std::move(session), std::move(pane)};
+    v.core.pending_connect = PendingConnect{std::nullopt, std::move(session), std::move(pane)};
     v.local_retry_at.reset();
     v.status_text = "connecting to local…";
     (void)spawn_connect_attempt(v, cx, kLocalEndpoint);
@@ -118,7 +119,7 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
     return;
   }
   const std::string name = *endpoint;
-  v.pending_connect = PendingConnect{std::move(endpoint), std::move(session), std::move(pane)};
+  v.core.pending_connect = PendingConnect{std::move(endpoint), std::move(session), std::move(pane)};
   const auto* machine = find_machine(v.machines, name);
   if (machine == nullptr) {
     v.toasts.push(ToastLevel::Error, std::nullopt, fmt::format("unknown machine `{}`", name), now);
@@ -126,16 +127,16 @@ void select_session(KorvoView& v, korvo_ui::Context& cx, std::optional<std::stri
     return;
   }
   v.status_text = fmt::format("connecting to {}…", machine->display_name());
-  v.reconnects.machines.erase(name);
-  v.picked_machines.insert(name);
+  v.core.reconnects.machines.erase(name);
+  v.core.picked_machines.insert(name);
   (void)spawn_connect_attempt(v, cx, name);
   cx.notify();
 }
 
 void switch_session(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.pending_focus) return;
-  PendingFocus focus = *std::move(v.pending_focus);
-  v.pending_focus.reset();
+  if (!v.core.pending_focus) return;
+  PendingFocus focus = *std::move(v.core.pending_focus);
+  v.core.pending_focus.reset();
   if (focus.endpoint == v.endpoint) return;
   // The target first: a switch whose target has gone leaves the shown session in front.
   std::optional<ParkedSession> target = v.links->take(endpoint_key(focus.endpoint));
@@ -162,20 +163,20 @@ void switch_session(KorvoView& v, korvo_ui::Context& cx) {
   v.connection = std::move(target->connection);
   v.screen = std::move(target->screen);
   v.lists = std::move(target->lists);
-  v.tab_strip = TabStrip{};
+  v.core.tab_strip = TabStrip{};
   v.pointer = PanePointer{};
-  v.frozen_screen.reset();
-  v.echo_frame.reset();
+  v.core.frozen_screen.reset();
+  v.core.echo_frame.reset();
   reset_predictions(v);
   if (v.connection) bring_to_front(v, *v.connection);
   restart_agent_feed(v);
-  v.pane_zoomed = false;
+  v.core.pane_zoomed = false;
   v.selected_endpoint.reset();
   v.session_attached = true;
   v.status_text = v.connection ? v.connection->label() : std::string();
   const korvo_client::ShellSidebars* restored =
       v.screen ? (v.screen->sidebars ? &*v.screen->sidebars : nullptr) : nullptr;
-  const korvo_client::ShellSidebars* mine = v.sidebar_layout ? &*v.sidebar_layout : nullptr;
+  const korvo_client::ShellSidebars* mine = v.core.sidebar_layout ? &*v.core.sidebar_layout : nullptr;
   if (restored == nullptr || mine == nullptr ||
       !korvo_client::same_layout_but_agents(*mine, *restored)) {
     v.links->publish_sidebars(v);
@@ -189,14 +190,14 @@ void toggle_left_sidebar(KorvoView& v, korvo_ui::Context& cx) {
   const Instant now = cx.app().now();
   const float at_rest = v.left_sidebar_open ? 1.0f : 0.0f;
   const float current =
-      LayoutSpring{v.sidebar_reveal_start, v.sidebar_reveal_from, v.sidebar_reveal_to}.value(
+      LayoutSpring{v.sidebar_reveal_start, v.core.sidebar_reveal_from, v.core.sidebar_reveal_to}.value(
           at_rest, now);
-  if (!v.frozen_screen && v.screen) v.frozen_screen = FrozenScreen{*v.screen, now};
+  if (!v.core.frozen_screen && v.screen) v.core.frozen_screen = FrozenScreen{*v.screen, now};
   v.left_sidebar_open = !v.left_sidebar_open;
-  if (v.sidebar_layout) v.sidebar_layout->layout.left.visible = v.left_sidebar_open;
+  if (v.core.sidebar_layout) v.core.sidebar_layout->layout.left.visible = v.left_sidebar_open;
   v.links->publish_sidebars(v);
-  v.sidebar_reveal_from = current;
-  v.sidebar_reveal_to = v.left_sidebar_open ? 1.0f : 0.0f;
+  v.core.sidebar_reveal_from = current;
+  v.core.sidebar_reveal_to = v.left_sidebar_open ? 1.0f : 0.0f;
   // With animations off the new state shows at once.
   v.sidebar_reveal_start = cx.app().reduced_motion() ? std::nullopt : std::optional(now);
   cx.notify();
@@ -204,23 +205,23 @@ void toggle_left_sidebar(KorvoView& v, korvo_ui::Context& cx) {
 
 void new_session(KorvoView& v, korvo_ui::Context& cx) {
   std::vector<std::string> names;
-  names.reserve(v.session_infos.size());
-  for (const auto& info : v.session_infos) names.push_back(info.name);
+  names.reserve(v.core.session_infos.size());
+  for (const auto& info : v.core.session_infos) names.push_back(info.name);
   close_transient_ui(v);
   spawn_session_start(v, cx, korvo_client::discovery::generate_session_name(names));
 }
 
 bool complete_ready_switch(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.pending_focus || !v.pending_focus->ready) return false;
+  if (!v.core.pending_focus || !v.core.pending_focus->ready) return false;
   switch_session(v, cx);
   return true;
 }
 
 bool apply_pending_connect(KorvoView& v, korvo_ui::Context& cx) {
   bool changed = false;
-  if (v.pending_connect && v.links->contains(endpoint_key(v.pending_connect->endpoint))) {
-    PendingConnect connect = *std::move(v.pending_connect);
-    v.pending_connect.reset();
+  if (v.core.pending_connect && v.links->contains(endpoint_key(v.core.pending_connect->endpoint))) {
+    PendingConnect connect = *std::move(v.core.pending_connect);
+    v.core.pending_connect.reset();
     focus_pane(v, cx, std::move(connect.endpoint), std::move(connect.session),
                std::move(connect.pane));
     changed = true;
@@ -246,15 +247,15 @@ bool apply_pending_connect(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 bool drive_pending_switch(KorvoView& v, korvo_ui::Context& cx) {
-  if (!v.pending_focus) return false;
-  PendingFocus& focus = *v.pending_focus;
+  if (!v.core.pending_focus) return false;
+  PendingFocus& focus = *v.core.pending_focus;
   ParkedSession* target = v.links->find(endpoint_key(focus.endpoint));
   if (!focus.sent) {
     if (target == nullptr || !target->connection) return false;
     if (focus.session) send_focus_target(*target->connection, *focus.session);
     send_peek_mode(*target->connection, korvo_client::PeekKind::Preview);
-    send_peek_geometry(*target->connection, focus.generation, v.window_size.columns,
-                       v.window_size.rows);
+    send_peek_geometry(*target->connection, focus.generation, v.core.window_size.columns,
+                       v.core.window_size.rows);
     focus.sent = true;
     return false;
   }

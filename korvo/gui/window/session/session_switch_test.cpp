@@ -14,6 +14,7 @@
 #include "korvo/gui/window/session/session_attach.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -96,8 +97,8 @@ TEST(SessionSwitch, AScreenForAnotherRequestDoesNotCompleteItEarly) {
   TwoEndpoints t(R"([{"frame": {}}, {"wait_client_frames": 5}, {"frame": {"sequenced": 7}}])");
   t.select_m1(std::nullopt);
   ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) {
-    return v.links->find("m1") != nullptr && v.links->find("m1")->screen.frame && v.pending_focus &&
-           v.pending_focus->sent;
+    return v.links->find("m1") != nullptr && v.links->find("m1")->screen.frame && v.core.pending_focus &&
+           v.core.pending_focus->sent;
   }));
   t.f.tick_for(t.view, 300ms);
   EXPECT_FALSE(t.view->endpoint) << "not before its own screen or the wait";
@@ -110,13 +111,13 @@ TEST(SessionSwitch, ATargetWithoutAScreenTimesOutAndGoesBackToTheBackground) {
   TwoEndpoints t("[]");
   t.select_m1(std::nullopt);
   ASSERT_TRUE(t.f.tick_until(
-      t.view, [](const KorvoView& v) { return v.pending_focus && v.pending_focus->sent; }));
+      t.view, [](const KorvoView& v) { return v.core.pending_focus && v.core.pending_focus->sent; }));
   t.f.shell().clock.advance(7s);
   t.f.shell().tick(t.view);
-  EXPECT_TRUE(t.view->pending_focus) << "still waiting at 7 s";
+  EXPECT_TRUE(t.view->core.pending_focus) << "still waiting at 7 s";
   t.f.shell().clock.advance(1s);
   t.f.shell().tick(t.view);
-  EXPECT_FALSE(t.view->pending_focus);
+  EXPECT_FALSE(t.view->core.pending_focus);
   EXPECT_FALSE(t.view->endpoint);
   EXPECT_TRUE(has_toast(*t.view, "timed out switching to m1"));
   ASSERT_TRUE(t.f.tick_until(t.view, [&](const KorvoView&) {
@@ -131,10 +132,10 @@ TEST(SessionSwitch, AnUnknownMachineIsNamedAndAnAttachDropsEveryParkedSession) {
     select_session(v, cx, "nowhere", std::nullopt, std::nullopt);
   });
   EXPECT_TRUE(has_toast(*t.view, "unknown machine `nowhere`"));
-  EXPECT_TRUE(t.view->pending_connect);
+  EXPECT_TRUE(t.view->core.pending_connect);
   t.view.update([](KorvoView& v, korvo_ui::Context& cx) { connect_session(v, cx, "default"); });
   ASSERT_TRUE(t.f.tick_until(t.view, [](const KorvoView& v) { return v.links->keys().empty(); }));
-  EXPECT_FALSE(t.view->pending_connect);
+  EXPECT_FALSE(t.view->core.pending_connect);
   EXPECT_FALSE(t.view->selected_endpoint);
 }
 
@@ -146,16 +147,16 @@ TEST(LeftSidebar, ASecondToggleReversesTheSpringFromItsValue) {
   view->screen.emplace();
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_left_sidebar(v, cx); });
   EXPECT_FALSE(view->left_sidebar_open);
-  ASSERT_TRUE(view->frozen_screen);
-  const auto frozen_at = view->frozen_screen->taken_at;
+  ASSERT_TRUE(view->core.frozen_screen);
+  const auto frozen_at = view->core.frozen_screen->taken_at;
   clock.advance(100ms);
   view.update([](KorvoView& v, korvo_ui::Context& cx) { toggle_left_sidebar(v, cx); });
   const double t = 0.1 / 0.46;
   const double p = 1 - std::exp(-8 * t) * (std::cos(9 * t) + 0.8888889 * std::sin(9 * t));
-  EXPECT_NEAR(view->sidebar_reveal_from, 1 - p, 1e-4) << "from the first spring's value";
-  EXPECT_EQ(view->sidebar_reveal_to, 1);
+  EXPECT_NEAR(view->core.sidebar_reveal_from, 1 - p, 1e-4) << "from the first spring's value";
+  EXPECT_EQ(view->core.sidebar_reveal_to, 1);
   EXPECT_TRUE(view->left_sidebar_open);
-  EXPECT_EQ(view->frozen_screen->taken_at, frozen_at) << "the first toggle's copy stays";
+  EXPECT_EQ(view->core.frozen_screen->taken_at, frozen_at) << "the first toggle's copy stays";
 }
 
 TEST(SessionSwitch, RepeatedPicksOfTheDetachedEndpointStartOneConnect) {
@@ -188,7 +189,7 @@ TEST(SessionSwitch, AWorkspacePickWinsForFourSecondsThenTheDaemonDecides) {
   AttachFixture f;
   auto view = f.open_window();
   const auto t0 = f.shell().clock.now();
-  view->optimistic_workspace = OptimisticWorkspace{std::nullopt, "/srv/app", t0};
+  view->core.optimistic_workspace = OptimisticWorkspace{std::nullopt, "/srv/app", t0};
   EXPECT_TRUE(is_selected_workspace(*view, std::nullopt, "/srv/app", false, t0 + 3s));
   EXPECT_FALSE(is_selected_workspace(*view, std::nullopt, "/srv/web", true, t0 + 3s));
   EXPECT_FALSE(is_selected_workspace(*view, std::nullopt, "/srv/app", false, t0 + 4s));

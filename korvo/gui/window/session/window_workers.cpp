@@ -10,6 +10,7 @@
 #include "korvo/gui/window/session/worker_start.h"
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/discovery.h"
 
 namespace korvo::gui {
@@ -21,17 +22,17 @@ void start_first_workers(KorvoView& v, korvo_ui::Context& cx) {
 }
 
 void spawn_session_list_worker(KorvoView& v, korvo_ui::Context& cx) {
-  const std::uint64_t generation = ++v.session_list_generation;
-  ++v.session_lists_running;
+  const std::uint64_t generation = ++v.core.session_list_generation;
+  ++v.core.session_lists_running;
   cx.app().spawn(
       [home = v.daemon_home] { return korvo_client::discovery::list_session_infos(home); },
       [weak = v.self, generation](std::vector<korvo_client::discovery::SessionInfo> sessions) {
         auto view = weak.upgrade();
         if (!view) return;
         view->update([&](KorvoView& v, korvo_ui::Context& ucx) {
-          --v.session_lists_running;
-          if (generation != v.session_list_generation || sessions == v.session_infos) return;
-          v.session_infos = std::move(sessions);
+          --v.core.session_lists_running;
+          if (generation != v.core.session_list_generation || sessions == v.core.session_infos) return;
+          v.core.session_infos = std::move(sessions);
           ucx.notify();
         });
       });

@@ -18,6 +18,7 @@
 #include "korvo/gui/window/dialogs/inline_dialog.h"
 #include "korvo/gui/window/session/workspace_results.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo/settings.h"
 #include "testing/temp_dir.h"
 
@@ -58,12 +59,12 @@ TEST(WorkspaceResults, AWorkspaceOpenedOnItsEndpointLeadsTheRecentListOfEight) {
 
 TEST(WorkspaceResults, AWorktreeCheckThatFailedSaysSo) {
   HomePage page({});
-  page.w.view->worktree_pending.insert({"local", "w1"});
+  page.w.view->core.worktree_pending.insert({"local", "w1"});
   jobs::post(page.w.view->results->panes.tx,
              jobs::WorktreeListOutcome{{"local", "w1"}, std::unexpected("timed out"), {}});
   page.w.view.update([](KorvoView& v, korvo_ui::Context& cx) { apply_workspace_results(v, cx); });
   EXPECT_TRUE(testing::has_toast(*page.w.view, "couldn't check worktree: timed out"));
-  EXPECT_TRUE(page.w.view->worktree_pending.empty());
+  EXPECT_TRUE(page.w.view->core.worktree_pending.empty());
 }
 
 TEST(WorkspaceResults, DeleteWorktreeAnywaySendsTheConfirmedRemoval) {

@@ -10,6 +10,7 @@
 #include "korvo/gui/window/shell/arrival_watch.h"
 #include "korvo/gui/window/shell/startup_tasks.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_ui/window.h"
 
 namespace korvo::gui {
@@ -35,7 +36,7 @@ void on_app_launched(AppShell& shell, const LaunchContext& launch) {
 
   const WindowBounds bounds = main_window_bounds(settings.window, korvo_ui::App::screens());
   auto view = shell.open_main_window(bounds, launch.target);
-  view.update([&](KorvoView& v, korvo_ui::Context&) { v.pending_handover = launch.last_endpoint; });
+  view.update([&](KorvoView& v, korvo_ui::Context&) { v.core.pending_handover = launch.last_endpoint; });
   view->window.activate();
 }
 

@@ -31,6 +31,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_calls.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/connection.h"
 
 namespace korvo::gui {
@@ -101,7 +102,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   const Instant now = w.frame_time();
   const std::uint16_t number = tab.index;
   const bool several = v.lists.tabs.size() > 1;
-  const std::optional<std::uint16_t> pending = pending_tab_focus(v.tab_strip, now);
+  const std::optional<std::uint16_t> pending = pending_tab_focus(v.core.tab_strip, now);
   const bool active = pending ? *pending == number : tab.active;
   const bool highlighted = active && several;
   const style::Rgba text_color = active || !several ? v.theme.panel_fg : v.theme.muted;
@@ -115,7 +116,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
   const std::string folder = directory_label(v, tab, workspace);
   std::string title = tab_title(tab, agent, folder, several);
   const float offset =
-      w.app().reduced_motion() ? 0.0f : tab_slide_offset(v.tab_strip, tab.tab_id, now);
+      w.app().reduced_motion() ? 0.0f : tab_slide_offset(v.core.tab_strip, tab.tab_id, now);
 
   const std::string id = fmt::format("korvo-tab-{}", number);
   const korvo_ui::Hsla hover_fill = to_hsla(v.theme.panel_fg.with_alpha(0.08f));
@@ -152,7 +153,7 @@ Element render_session_tab(KorvoView& v, korvo_ui::Window& w, const Tab& tab,
         [glide, offset](QRectF b) { *glide = b.adjusted(-1, -1, 1, 1).translated(-offset, 0); }));
   }
   element.child(style::bounds_reporter(
-      [positions = v.tab_strip.tab_positions, tab_id = tab.tab_id, offset](QRectF b) {
+      [positions = v.core.tab_strip.tab_positions, tab_id = tab.tab_id, offset](QRectF b) {
         const QRectF outer = b.adjusted(-1, -1, 1, 1);
         (*positions)[tab_id] =
             TabPlace{static_cast<float>(outer.left()), offset, static_cast<float>(outer.width())};

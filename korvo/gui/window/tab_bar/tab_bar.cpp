@@ -29,6 +29,7 @@
 #include "korvo/gui/window/view/page_calls.h"
 #include "korvo/gui/window/view/page_navigation.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 
 namespace korvo::gui {
@@ -114,12 +115,12 @@ Element tab_list(KorvoView& v, korvo_ui::Window& w, Instant now) {
           .overflow_x_scroll()
           .flex_shrink()
           .min_w_0()
-          .track_scroll(v.tab_strip.tab_scroll)
+          .track_scroll(v.core.tab_strip.tab_scroll)
           .pointer_through()
           .child(style::glide_highlight("korvo-tab-glide", v.theme.panel_fg.with_alpha(0.08f),
                                         glide, 0, v.theme.border, 4, false));
   for (const auto& tab : v.lists.tabs) list.child(render_session_tab(v, w, tab, glide));
-  if (const auto& started = v.tab_strip.tab_slide_started;
+  if (const auto& started = v.core.tab_strip.tab_slide_started;
       started && (now < *started || now - *started < kTabSlideTime)) {
     // Keeps frames coming while the displaced tabs slide.
     list.child(
@@ -201,7 +202,7 @@ Element render_sidebar_toggle(KorvoView& v, std::string id) {
 
 Element render_tab_bar(KorvoView& v, korvo_ui::Window& w, float left_inset, float right_inset) {
   const Instant now = w.frame_time();
-  reveal_tab(v.tab_strip, v.lists.tabs, now);
+  reveal_tab(v.core.tab_strip, v.lists.tabs, now);
   // The right sidebar covers the whole window.
   if (v.layout_motion.expanded && v.layout_motion.expand_progress(now) >= 1) {
     return div().id("korvo-tab-bar").pointer_through();

@@ -15,6 +15,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/root_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 
 namespace korvo::gui {
 namespace {
@@ -82,7 +83,7 @@ TEST(TabBar, AClickedTabStaysHighlightedForFourWholeSecondsAgainstTheDaemon) {
 
   w.window.click("korvo-tab-3");
   w.window.hover("korvo-session-button");  // the hover look is the active one
-  EXPECT_EQ(w.view->tab_strip.pending_tab_focus, 3);
+  EXPECT_EQ(w.view->core.tab_strip.pending_tab_focus, 3);
   EXPECT_EQ(color_of("korvo-tab-3"), active) << "at once";
   EXPECT_EQ(color_of("korvo-tab-1"), inactive);
   f.clock.advance(3900ms);
@@ -109,7 +110,7 @@ TEST(TabBar, DroppingATabOnAnotherReordersAtOnceAndSlidesTheDisplacedTabs) {
     w.redraw();
   };
   drag("korvo-tab-1", "korvo-tab-1");
-  EXPECT_FALSE(w.view->tab_strip.held_tab_order) << "a drop on itself moves nothing";
+  EXPECT_FALSE(w.view->core.tab_strip.held_tab_order) << "a drop on itself moves nothing";
 
   drag("korvo-tab-1", "korvo-tab-3");
   std::vector<std::string> order;
@@ -117,9 +118,9 @@ TEST(TabBar, DroppingATabOnAnotherReordersAtOnceAndSlidesTheDisplacedTabs) {
   EXPECT_EQ(order, (std::vector<std::string>{"t2", "t3", "t1"}));
   // The tab that was first is now drawn third, starting from where it stood.
   EXPECT_NEAR(w.window.bounds("korvo-tab-3")->left(), first_left, 1.0)
-      << w.view->tab_strip.tab_slide_offsets.size() << " offsets, started "
-      << w.view->tab_strip.tab_slide_started.has_value() << " positions "
-      << w.view->tab_strip.tab_positions->size();
+      << w.view->core.tab_strip.tab_slide_offsets.size() << " offsets, started "
+      << w.view->core.tab_strip.tab_slide_started.has_value() << " positions "
+      << w.view->core.tab_strip.tab_positions->size();
   f.clock.advance(340ms);
   w.redraw();
   EXPECT_GT(w.window.bounds("korvo-tab-3")->left(), first_left + 400) << "settled by 0.34 s";
@@ -178,7 +179,7 @@ TEST(TabBar, TheLastTabsCloseButtonRefusesAndTheParkedAreaFollowsThePinnedButton
   w.window.click("korvo-tab-close-1");
   ASSERT_FALSE(w.view->toasts.entries().empty());
   EXPECT_EQ(w.view->toasts.entries().back().message, "Can't close the last tab");
-  EXPECT_EQ(w.view->tab_strip.pending_tab_focus, std::nullopt) << "the tab's click did not run";
+  EXPECT_EQ(w.view->core.tab_strip.pending_tab_focus, std::nullopt) << "the tab's click did not run";
 
   // The left sidebar hidden: the parked area holds its toggle, and the pinned button once this
   // session has a pinned workspace.

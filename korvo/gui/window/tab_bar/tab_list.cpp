@@ -14,6 +14,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/page_navigation.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_client/surface.h"
 
@@ -43,7 +44,7 @@ void sort_by_number(std::vector<Tab>& tabs) {
 // The slide of a move: every tab's drawn place in the old order, laid out again in the new one.
 // No slide when a tab has not been drawn yet.
 void start_slide(KorvoView& v, const std::vector<std::string>& old_ids, Instant now) {
-  TabStrip& strip = v.tab_strip;
+  TabStrip& strip = v.core.tab_strip;
   std::vector<TabPlace> before;
   before.reserve(old_ids.size());
   for (const std::string& id : old_ids) {
@@ -122,8 +123,8 @@ void reveal_tab(TabStrip& strip, std::span<const Tab> tabs, Instant now) {
 void focus_tab(KorvoView& v, korvo_ui::Context& cx, std::uint16_t tab) {
   if (!has_tab(v.lists.tabs, tab)) return;
   close_transient_ui(v);
-  v.tab_strip.pending_tab_focus = tab;
-  v.tab_strip.pending_tab_focus_at = cx.app().now();
+  v.core.tab_strip.pending_tab_focus = tab;
+  v.core.tab_strip.pending_tab_focus_at = cx.app().now();
   if (v.agent_feed) v.agent_feed->focus_tab(tab);
   cx.notify();
 }
@@ -135,12 +136,12 @@ void move_tab(KorvoView& v, korvo_ui::Context& cx, std::uint16_t from, std::uint
   std::vector<std::string> old_ids;
   old_ids.reserve(tabs.size());
   for (const Tab& tab : tabs) old_ids.push_back(tab.tab_id);
-  v.tab_strip.held_tab_order = HeldTabOrder{old_ids, now};
+  v.core.tab_strip.held_tab_order = HeldTabOrder{old_ids, now};
 
   for (Tab& tab : tabs) tab.index = renumber_tab(tab.index, from, to);
   sort_by_number(tabs);
   start_slide(v, old_ids, now);
-  if (auto& pending = v.tab_strip.pending_tab_focus) *pending = renumber_tab(*pending, from, to);
+  if (auto& pending = v.core.tab_strip.pending_tab_focus) *pending = renumber_tab(*pending, from, to);
   if (const auto* workspace = active_workspace(v)) {
     for (auto& agent : v.lists.agents) {
       if (agent.workspace_id == workspace->id) agent.tab = renumber_tab(agent.tab, from, to);

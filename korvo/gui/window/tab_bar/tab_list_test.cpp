@@ -15,6 +15,7 @@
 #include "korvo/gui/window/tab_bar/tab_strip.h"
 #include "korvo/gui/window/testing/attach_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/surface.h"
 
 namespace korvo::gui {
@@ -94,12 +95,12 @@ TEST(TabList, AMoveRenumbersTheTabsThePendingFocusAndTheActiveWorkspacesAgents) 
   for (const auto& c : kCases) {
     SCOPED_TRACE(fmt::format("{} to {}, focus on {}", c.from, c.to, c.focus_before));
     view->lists.tabs = tabs_named("abcd");
-    view->tab_strip = TabStrip{};
-    view->tab_strip.pending_tab_focus = c.focus_before;
+    view->core.tab_strip = TabStrip{};
+    view->core.tab_strip.pending_tab_focus = c.focus_before;
     show_two_workspaces(*view);
     view.update([&](KorvoView& v, korvo_ui::Context& cx) { move_tab(v, cx, c.from, c.to); });
     EXPECT_EQ(shown_tabs(*view), c.shown);
-    EXPECT_EQ(view->tab_strip.pending_tab_focus, c.focus_after);
+    EXPECT_EQ(view->core.tab_strip.pending_tab_focus, c.focus_after);
     const auto& agents = view->lists.agents;
     ASSERT_EQ(agents.size(), 6u);
     for (std::size_t old = 0; old < 4; ++old) {
@@ -107,10 +108,10 @@ TEST(TabList, AMoveRenumbersTheTabsThePendingFocusAndTheActiveWorkspacesAgents) 
     }
     EXPECT_EQ(agents[4].tab, 1) << "another workspace's agents keep their tabs";
     EXPECT_EQ(agents[5].tab, 3);
-    ASSERT_TRUE(view->tab_strip.held_tab_order);
-    EXPECT_EQ(view->tab_strip.held_tab_order->ids, (std::vector<std::string>{"a", "b", "c", "d"}))
+    ASSERT_TRUE(view->core.tab_strip.held_tab_order);
+    EXPECT_EQ(view->core.tab_strip.held_tab_order->ids, (std::vector<std::string>{"a", "b", "c", "d"}))
         << "the order before the move is held";
-    EXPECT_EQ(view->tab_strip.held_tab_order->at, f.shell().clock.now());
+    EXPECT_EQ(view->core.tab_strip.held_tab_order->at, f.shell().clock.now());
   }
 }
 
@@ -142,10 +143,10 @@ TEST(TabList, TheTabsWhosePlaceChangedSlideFromWhereTheyWereDrawn) {
   AttachFixture f;
   auto view = f.open_window();
   view->lists.tabs = tabs_named("abcd");
-  draw_four_tabs(view->tab_strip);
+  draw_four_tabs(view->core.tab_strip);
   const Instant t0 = f.shell().clock.now();
   view.update([](KorvoView& v, korvo_ui::Context& cx) { move_tab(v, cx, 1, 3); });
-  const TabStrip& strip = view->tab_strip;
+  const TabStrip& strip = view->core.tab_strip;
   EXPECT_EQ(strip.tab_slide_started, t0);
   // The new order b, c, a, d lays out from x = 0: b at 0, c at 104, a at 208, d at 312.
   const std::map<std::string, float, std::less<>> expected{{"a", -208}, {"b", 104}, {"c", 104}};
@@ -178,19 +179,19 @@ TEST(TabList, NoSlideUnlessEveryTabWasDrawn) {
   for (const bool partly : {false, true}) {
     SCOPED_TRACE(partly ? "one tab never drawn" : "no tab drawn");
     view->lists.tabs = tabs_named("abcd");
-    view->tab_strip = TabStrip{};
+    view->core.tab_strip = TabStrip{};
     if (partly) {
-      draw_four_tabs(view->tab_strip);
-      view->tab_strip.tab_positions->erase("c");
+      draw_four_tabs(view->core.tab_strip);
+      view->core.tab_strip.tab_positions->erase("c");
     }
     // A slide still running from an earlier move does not carry over.
-    view->tab_strip.tab_slide_offsets = {{"a", 40}};
-    view->tab_strip.tab_slide_started = f.shell().clock.now();
+    view->core.tab_strip.tab_slide_offsets = {{"a", 40}};
+    view->core.tab_strip.tab_slide_started = f.shell().clock.now();
     view.update([](KorvoView& v, korvo_ui::Context& cx) { move_tab(v, cx, 1, 3); });
     EXPECT_EQ(shown_tabs(*view), (std::vector<std::string>{"b:1", "c:2", "a:3", "d:4"}));
-    EXPECT_TRUE(view->tab_strip.tab_slide_offsets.empty());
-    EXPECT_FALSE(view->tab_strip.tab_slide_started);
-    EXPECT_EQ(tab_slide_offset(view->tab_strip, "a", f.shell().clock.now()), 0);
+    EXPECT_TRUE(view->core.tab_strip.tab_slide_offsets.empty());
+    EXPECT_FALSE(view->core.tab_strip.tab_slide_started);
+    EXPECT_EQ(tab_slide_offset(view->core.tab_strip, "a", f.shell().clock.now()), 0);
   }
 }
 
@@ -304,13 +305,13 @@ TEST(TabList, AMoveGoesToTheDaemonOnceAndItsOrderHoldsAgainstTheOldListForThreeS
   // The daemon still lists the old order: within three seconds that list is stale.
   ASSERT_TRUE(w.take_a_snapshot());
   EXPECT_EQ(shown_tabs(*w.view), moved);
-  EXPECT_TRUE(w.view->tab_strip.held_tab_order);
+  EXPECT_TRUE(w.view->core.tab_strip.held_tab_order);
 
   w.f.shell().clock.advance(4s);
   ASSERT_TRUE(w.take_a_snapshot());
   EXPECT_EQ(shown_tabs(*w.view), (std::vector<std::string>{"a:1", "b:2", "c:3", "d:4"}))
       << "after three whole seconds the daemon's order wins";
-  EXPECT_FALSE(w.view->tab_strip.held_tab_order);
+  EXPECT_FALSE(w.view->core.tab_strip.held_tab_order);
 
   const auto sent = api_requests(w.f, "tab.move");
   ASSERT_EQ(sent.size(), 1u);
@@ -324,20 +325,20 @@ TEST(TabList, ADifferentListEndsTheHoldAtOnce) {
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { move_tab(v, cx, 1, 3); });
   ASSERT_TRUE(w.take_a_snapshot());
   EXPECT_EQ(shown_tabs(*w.view), (std::vector<std::string>{"a:1", "b:2", "c:3", "d:4"}));
-  EXPECT_FALSE(w.view->tab_strip.held_tab_order);
+  EXPECT_FALSE(w.view->core.tab_strip.held_tab_order);
 }
 
 TEST(TabList, FocusingAKnownTabShowsItAtOnceAndAsksTheDaemon) {
   FeedWindow w("ab");
   w.view->pages.get<settings_page::SettingsWindow>().open = true;
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { focus_tab(v, cx, 7); });
-  EXPECT_FALSE(w.view->tab_strip.pending_tab_focus) << "a tab the window does not have";
+  EXPECT_FALSE(w.view->core.tab_strip.pending_tab_focus) << "a tab the window does not have";
   EXPECT_TRUE(w.view->pages.get<settings_page::SettingsWindow>().open) << "nothing closes for it";
 
   w.f.shell().clock.advance(1s);
   w.view.update([](KorvoView& v, korvo_ui::Context& cx) { focus_tab(v, cx, 2); });
-  EXPECT_EQ(w.view->tab_strip.pending_tab_focus, 2);
-  EXPECT_EQ(w.view->tab_strip.pending_tab_focus_at, w.f.shell().clock.now());
+  EXPECT_EQ(w.view->core.tab_strip.pending_tab_focus, 2);
+  EXPECT_EQ(w.view->core.tab_strip.pending_tab_focus_at, w.f.shell().clock.now());
   EXPECT_FALSE(w.view->pages.get<settings_page::SettingsWindow>().open)
       << "the transient pages close";
   ASSERT_TRUE(w.f.tick_until(

@@ -17,11 +17,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "korvo/gui/jobs/worktree_key.h"
 #include "korvo/gui/style/theme.h"
 #include "korvo/gui/toasts.h"
 #include "korvo/gui/window/shell/start_context.h"
@@ -48,14 +46,8 @@ struct ShellSidebars;
 namespace control {
 class AgentFeed;
 }
-namespace discovery {
-struct SessionInfo;
-}
 namespace machines {
 struct MachineInfo;
-}
-namespace predict {
-class Predictor;
 }
 namespace surface {
 struct Surface;
@@ -75,44 +67,24 @@ struct RemoteAccessSnapshot;
 namespace appearances {
 struct VibrancyState;
 }
-namespace terminal {
-class PaneSurface;
-struct BlinkState;
-struct FadeState;
-}
 namespace text_input {
 struct FolderPicker;
 }
 
 class AppShell;
-struct AttachAttempts;
 struct MenuRequest;
 class EndpointLinks;
-struct DaemonTheme;
 class DesktopRequests;
 class Updater;
 class AgentStatusTracker;
 struct AgentStatusEvent;
 struct ChatSocial;
-struct UpdaterState;
 struct DaemonSetup;
 struct DaemonStatus;
-struct ReconnectSchedules;
-struct PendingConnect;
-struct PendingFocus;
 struct FocusRequest;
-struct OptimisticWorkspace;
-struct RowSettle;
 struct FeedLists;
-struct TabStrip;
 struct SidebarState;
 struct SplitterState;
-struct FrozenScreen;    // korvo/gui/window/panes/screen_copies.h
-struct LocalEchoFrame;  // korvo/gui/window/panes/screen_copies.h
-struct WindowSize;
-struct ResizeBatch;
-struct PaneFrameSet;
-struct PaneFrameInputs;
 struct PanePointer;
 struct OverlayFlags;
 struct GithubState;
@@ -120,6 +92,7 @@ struct PaletteState;
 struct InlineDialog;
 struct LayoutMotion;
 struct RightSidebarNav;
+struct ViewCore;
 struct ViewRecords;
 using remote_access::RemoteAccessSnapshot;
 
@@ -170,6 +143,11 @@ class KorvoView {
   std::unique_ptr<ViewRecords> records_;
 
  public:
+  // What only the window's core reads and writes: the keys' holder, the sync of the settings,
+  // the session listings, the panes' pointer and echo state, the reveal and tick bookkeeping
+  // (view_core.h, which no page includes).
+  ViewCore& core;
+
   // 1. Shared handles and settings.
   AppShell& shell;
   korvo_ui::Window& window;
@@ -177,9 +155,6 @@ class KorvoView {
   // This window's identity for owning the status item; no two windows of the process share one.
   const menubar::WindowKey window_key;
   korvo_ui::FocusHandle focus_handle;    // the root's: keys no input takes reach the view
-  // What held the keys at the last frame (a prompt's input, a page's field, or the root's
-  // handle): when it changes, the focus moves to the new holder.
-  std::uint64_t keys_holder = 0;
   SharedSettings shared_settings;
   SharedTheme shared_theme;
   WindowSlot window_slot;
@@ -189,17 +164,9 @@ class KorvoView {
   settings::Settings synced;
   std::filesystem::path config_dir;
   std::filesystem::path daemon_home;
-  bool settings_dirty = false;
-  Instant settings_changed_at;
   style::Theme theme = style::default_theme();
-  std::unique_ptr<DaemonTheme>& daemon_theme;  // the daemon's themes for the current endpoint
   std::shared_ptr<Updater>& updater;
-  bool energy_applied = false;
-  bool menu_energy = false;
   bool window_active = false;
-  // The window's surface shows the desktop behind it (a compositor runs): only then can it be
-  // translucent.
-  bool composited = false;
   // What the daemon may ask of the desktop; tests put a recorder here.
   std::shared_ptr<DesktopRequests>& desktop;
 
@@ -209,9 +176,6 @@ class KorvoView {
   std::optional<korvo_client::Connection>& connection;
   std::unique_ptr<korvo_client::control::AgentFeed>& agent_feed;  // none while stopped
   std::optional<std::string> endpoint;  // none: this machine
-  std::vector<korvo_client::discovery::SessionInfo>& session_infos;
-  std::uint64_t session_list_generation = 0;  // of the latest list started
-  int session_lists_running = 0;               // listings whose worker has not reported yet
   bool session_attached = false;
   bool daemon_missing = false;  // no daemon binary: the window offers its install
   DaemonSetup& daemon_setup;
@@ -220,52 +184,28 @@ class KorvoView {
   std::set<std::string> connecting_endpoints;
   // When this machine's next reconnect is due; none: none is scheduled.
   std::optional<Instant> local_retry_at;
-  ReconnectSchedules& reconnects;
   // The worker result channels: each worker posts its one message, the event pump drains them.
   std::unique_ptr<jobs::TopicChannels>& results;
-  std::unique_ptr<AttachAttempts>& attaches;  // connect_session's, of which only the newest applies
   std::optional<korvo_client::machines::MachineInfo>& current_machine;  // none: this machine
   std::vector<korvo_client::machines::MachineInfo>& machines;          // in list order
-  std::unordered_set<std::string> starting_sessions;  // whose server start runs
-  std::optional<Instant> github_probe_started;         // while a GitHub probe runs
   // The live links to the endpoints not on show.
   std::unique_ptr<EndpointLinks>& links;
   std::string status_text = "connecting…";
-  std::pair<std::uint16_t, std::uint16_t> terminal_size{120, 40};
   // The endpoint to switch to once the window is visible, with the instant it was asked for.
   std::optional<std::pair<EndpointPick, Instant>> pending_pick;
   // A pinned workspace picked in the status menu, opened once its machine is known (or at 20 s).
   std::optional<std::pair<settings::SavedWorkspace, Instant>> pending_workspace_open;
-  // The endpoint the window showed when the application last quit (the first window only).
-  std::optional<std::string> pending_handover;
   // The endpoint the person picked last (none inside: this computer), until a switch or an
   // attach settles it.
   std::optional<std::optional<std::string>> selected_endpoint;
-  std::optional<PendingConnect>& pending_connect;
-  std::optional<PendingFocus>& pending_focus;
-  std::uint64_t focus_generation = 0;
   std::optional<FocusRequest>& focus_request;
-  std::optional<OptimisticWorkspace>& optimistic_workspace;
-  RowSettle& session_rows;  // the session list's reorder animation
-  std::set<std::string> picked_machines;  // picked while not connected: shown once they are
-  // The window's own sidebar layout, as it publishes it to its daemons: the first one a daemon
-  // sent, without the agents dock the window draws itself.
-  std::optional<korvo_client::ShellSidebars>& sidebar_layout;
-  Instant session_scan_at{};  // the last listing of this computer's sessions
-  std::optional<Instant> machine_refreshed_at;
   bool machine_refresh_in_flight = false;
   std::map<std::string, std::string> machine_homes;  // by machine name, as ssh found them
   bool home_lookup_in_flight = false;                 // a worker asks machines for their homes
 
   // 3. Tabs and panes.
   FeedLists& lists;  // the shown session's tabs, agents and bars, as its feed last sent them
-  TabStrip& tab_strip;
-  // Worktree lookups of the workspace menu: the worktree each workspace is in (none: not in one),
-  // and the lookups still running, by (endpoint key, workspace id).
-  std::map<WorktreeKey, std::optional<std::string>> worktree_status;
-  std::set<WorktreeKey> worktree_pending;
   std::optional<korvo_client::surface::Surface>& screen;  // the session's screen
-  std::optional<float> cell_width_cache;
   bool left_sidebar_open = true;
   // The daemon's last sidebar layout, kept while the screen has none.
   std::optional<korvo_client::ShellSidebars>& last_shell_layout;
@@ -273,27 +213,8 @@ class KorvoView {
   SidebarState& sidebar;
   SplitAxis split_axis = SplitAxis::None;
   SplitterState& splitters;
-  // The local echo of a machine's session, and whether it owes an interrupt for a non-key send.
-  korvo_client::predict::Predictor& predictor;
-  std::optional<LocalEchoFrame>& echo_frame;  // the echo as last drawn (see local_echo_frame)
-  bool interrupt_predictions = false;
-  WindowSize& window_size;  // until the first render measures the pane area
-  ResizeBatch& resize_batch;
-  // The shown screen's frames and dividers, laid out once by each render for its pointer
-  // handlers and painters.
-  PaneFrameSet& pane_frames;
-  PaneFrameInputs& pane_frames_inputs;  // what `pane_frames` was laid out from
   PanePointer& pointer;
   OverlayFlags& overlays;
-  bool pane_zoomed = false;
-  float pane_toolbar_level = 1;  // the pane toolbar's opacity
-  // Where a single left press on the header strip landed, until the pointer drags it away (the
-  // window then moves) or the button comes up.
-  std::optional<std::pair<float, float>> header_press;
-  // While a work page shares the main area: the keys belong to the panes, not the page.
-  bool split_panes_focused = false;
-  // The rows painted last frame, repainted only where they changed.
-  std::shared_ptr<terminal::PaneSurface>& pane_surface;
 
   // 6. Pages.
   GithubState& github;  // the account and its repositories, kept by the GitHub upkeep
@@ -310,7 +231,6 @@ class KorvoView {
   std::optional<InlineDialog>& menu_prompt;  // answered by keys, dropped by a backdrop press
   // The context menu on show (or about to pop up), as it was asked for; none while none is.
   std::unique_ptr<MenuRequest>& open_menu;
-  std::uint64_t menus_shown = 0;  // tells a late close of an older menu from the open one's
   std::unique_ptr<text_input::FolderPicker>& folder_picker;  // the keyboard folder browser
   std::unique_ptr<AgentStatusTracker>& agent_notices;
   // What the tracker made due since the notice step last ran, in order.
@@ -318,30 +238,18 @@ class KorvoView {
 
   // 9. Tick and animation state.
   std::optional<Instant> sidebar_reveal_start;
-  float sidebar_reveal_from = 1;  // the reveal spring's ends: 0 closed, 1 open
-  float sidebar_reveal_to = 1;
   LayoutMotion& layout_motion;  // the right sidebar's: `open` is whether it is shown
   RightSidebarNav& right_sidebar;
-  std::optional<FrozenScreen>& frozen_screen;
-  terminal::BlinkState& caret_blink;
-  terminal::FadeState& motion_fade;
   appearances::VibrancyState& vibrancy;  // the blur behind the window while it is translucent
 
   // What the event pump compares against from tick to tick.
-  UpdaterState& updater_state;
-  std::uint64_t diagram_generation = 0;
   std::uint64_t machine_revision = 0;
-  bool machine_refresh_now = false;
   RemoteAccessSnapshot& remote_access;
   std::shared_ptr<const ChatSocial>& chat_social;
-  // A chat notification went out while unfocused: the badge is reset once nothing is unread.
-  bool chat_badge_pending = false;
-  std::int64_t seconds_clock = 0;
 
   // The window observers and the tick's timer: dropped with the view.
   std::vector<korvo_ui::Subscription> observers;
   korvo_ui::Task tick_task;
-  Instant tick_due{};  // when tick_task runs
 
   // Only the daemon's install page is on show, with no session to act on.
   bool reduced() const;

@@ -21,6 +21,7 @@
 #include "korvo/gui/window/shell/ports.h"
 #include "korvo/gui/window/view/right_sidebar_nav.h"
 #include "korvo/gui/window/view/splitter_state.h"
+#include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/agent_feed.h"
 #include "korvo_ui/window.h"
 
@@ -39,8 +40,8 @@ settings::WindowGeometry geometry_of(const korvo_ui::Placement& p) {
 }  // namespace
 
 void KorvoView::start(const LaunchTarget& target) {
-  daemon_theme = std::make_unique<DaemonTheme>();
-  daemon_theme->system_dark = system_is_dark(shell);
+  core.daemon_theme = std::make_unique<DaemonTheme>();
+  core.daemon_theme->system_dark = system_is_dark(shell);
   const TargetHome home = target_home(target, shell.start().daemon_home);
   daemon_home = home.home;
   session_name = home.session;
@@ -109,8 +110,8 @@ void KorvoView::record_window_geometry(korvo_ui::Window& w, Instant now) {
   if (settings.window == geometry) return;
   settings.window = geometry;
   push_settings();
-  settings_dirty = true;
-  settings_changed_at = now;
+  core.settings_dirty = true;
+  core.settings_changed_at = now;
 }
 
 void KorvoView::on_quit() {

@@ -25,6 +25,14 @@ bool work_page_open(const KorvoView& v) {
   return false;
 }
 
+PageArea page_area(const KorvoView& v, const PageLayout& layout) {
+  if (v.split_axis == SplitAxis::None || !work_page_open(v)) {
+    return {layout.full_width, layout.full_height};
+  }
+  if (v.split_axis == SplitAxis::SideBySide) return {layout.side_width, layout.full_height};
+  return {layout.full_width, layout.stacked_height};
+}
+
 void close_transient_ui(KorvoView& v) {
   for (auto reset : v.shell.parts().resets) reset(v);
 }

@@ -75,11 +75,18 @@ struct RecordInputs {
 using KeyHandler = void (*)(KorvoView& view, const korvo_ui::KeyDownEvent& e,
                             korvo_ui::Context& cx);
 
-// The sizes a work page takes beside or above the panes, and the main area's width.
+// The sizes a work page takes beside or above the panes, and the main area's width and height.
 struct PageLayout {
   float side_width = 0;
   float stacked_height = 0;
   float full_width = 0;
+  float full_height = 0;
+};
+
+// The area a page is given, before its frame (page_area in page_router.h).
+struct PageArea {
+  float width = 0;
+  float height = 0;
 };
 
 // How the router places a page: in a bordered card, as it is, or sliding in on its own.
@@ -193,8 +200,8 @@ struct PageCalls {
                            const tolka_chat::ChatThread& thread) = nullptr;
   bool (*chat_thread_shown)(const KorvoView& view, const tolka_chat::ChatThread& thread) = nullptr;
   // The two-click removal of a chat contact, for the chat's contact pane.
-  std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> (
-      *chat_contact_remove)(korvo_ui::WeakEntity<KorvoView> self, std::string contact) = nullptr;
+  std::function<void(const korvo_ui::ClickEvent&, korvo_ui::EventContext&)> (*chat_contact_remove)(
+      korvo_ui::WeakEntity<KorvoView> self, std::string contact) = nullptr;
   // A chat text as the chat draws it (Markdown when it looks like Markdown, parsed once in the
   // chat page's cache), in `color` with five text sizes, largest first (none: plain text).
   korvo_ui::Element (*chat_rich_text)(KorvoView& view, std::string_view text,
