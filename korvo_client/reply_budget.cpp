@@ -1,6 +1,8 @@
 // korvo_client/reply_budget.cpp — the shared count and the waiting rule of reply_budget.h.
 #include "korvo_client/reply_budget.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -35,6 +37,11 @@ bool Budget::take(std::uint64_t ticket, std::size_t own, std::size_t bytes) {
 
 void Budget::give(std::size_t bytes) {
   if (bytes == 0) return;
+  // A large value is millions of small blocks, which the allocator keeps once they are free (in
+  // the heap of the thread that parsed it): they would stay resident, and the next reply's on
+  // another thread would add up with them past the budget. So they go back to the system before
+  // the room is given to another reply.
+  if (bytes >= kGiveBackFrom) ::malloc_trim(0);
   {
     std::scoped_lock lock(mu_);
     used_ -= bytes;

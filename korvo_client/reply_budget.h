@@ -28,6 +28,10 @@ inline constexpr std::size_t kSharedLimit = std::size_t{512} << 20;
 // per step and not once per value it parses.
 inline constexpr std::size_t kStep = std::size_t{64} << 10;
 
+// A reply that gives back this much at once has the allocator return its free memory to the
+// system.
+inline constexpr std::size_t kGiveBackFrom = std::size_t{8} << 20;
+
 // How long the first growing reply waits for room before it is refused too: the others finish
 // within it unless they are stuck on a peer.
 inline constexpr std::chrono::seconds kFirstWait{10};

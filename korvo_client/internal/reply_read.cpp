@@ -50,9 +50,10 @@ std::optional<LineRefusal> append_within(std::string& line, std::span<const std:
   if (piece.size() > limit - std::min(limit, line.size())) return LineRefusal::PastTheLimit;
   const std::size_t needed = line.size() + piece.size();
   if (needed > line.capacity()) {
-    // Grown as the string would grow itself, but charged before the memory is taken.
+    // Grown as the string would grow itself, but charged before the memory is taken: while the
+    // text moves, the old buffer and the new one are both held.
     const std::size_t capacity = std::min(limit, std::max(needed, 2 * line.capacity()));
-    if (!hold.resize(capacity)) return LineRefusal::PastTheBudget;
+    if (!hold.resize(line.capacity() + capacity)) return LineRefusal::PastTheBudget;
     line.reserve(capacity);
   }
   line.append(piece.begin(), piece.end());
