@@ -71,7 +71,6 @@ class Scan {
           }
           [[fallthrough]];
         case Next::Value:
-          break;
         case Next::End:
           break;
       }
@@ -87,12 +86,7 @@ class Scan {
         next = c == '[' ? Next::FirstItem : Next::FirstMember;
         continue;
       }
-      const bool read = c == '"'                    ? string()
-                        : (c == '-' || is_digit(c)) ? number()
-                        : c == 't'                  ? literal("true")
-                        : c == 'f'                  ? literal("false")
-                        : c == 'n'                  ? literal("null")
-                                                    : (stop("expected a value"), false);
+      const bool read = scalar(c);
       if (!read) return std::move(shape_);
       next = open.empty() ? Next::End : Next::AfterItem;
     }
@@ -128,6 +122,16 @@ class Scan {
   }
   void token_from(std::size_t from) {
     shape_.longest_token = std::max(shape_.longest_token, at_ - from);
+  }
+
+  // A text, a number or a literal at `at_`; false, with the fault, when it is none.
+  bool scalar(char c) {
+    if (c == '"') return string();
+    if (c == '-' || is_digit(c)) return number();
+    if (c == 't') return literal("true");
+    if (c == 'f') return literal("false");
+    if (c == 'n') return literal("null");
+    return fail("expected a value");
   }
 
   bool string() {

@@ -42,8 +42,8 @@ struct JsonTextShape {
   std::optional<JsonFault> fault;
 };
 
-// One pass, no allocation. The scan stops at the first fault, or at the first array or object
-// nested deeper than `max_depth`.
+// One pass, holding a byte per open array or object. The scan stops at the first fault, or at
+// the first array or object nested deeper than `max_depth`.
 JsonTextShape json_text_shape(std::string_view text,
                               std::size_t max_depth = std::numeric_limits<std::size_t>::max());
 

@@ -3,10 +3,6 @@
 // hold for the parses that must stay within a bound.
 #include "korvo_client/json.h"
 
-#include <fmt/format.h>
-
-#include "korvo_client/json_depth.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -14,6 +10,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
+
+#include "korvo_client/json_depth.h"
 
 namespace korvo_client {
 namespace {

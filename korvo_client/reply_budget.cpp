@@ -66,8 +66,10 @@ void Budget::stop_growing(std::uint64_t ticket) {
 }
 
 Budget& shared() {
-  static Budget budget(kSharedLimit);
-  return budget;
+  // Never destroyed: detached threads (the agent feed's) may still read a reply as the process
+  // exits.
+  static Budget* const budget = new Budget(kSharedLimit);
+  return *budget;
 }
 
 Hold::Hold(Hold&& other) noexcept

@@ -17,6 +17,7 @@
 #include "korvo_client/json.h"
 #include "korvo_client/json_depth.h"
 #include "korvo_client/reply_budget.h"
+#include "testing/instrumented.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
 
@@ -105,14 +106,16 @@ Measured measure(std::string text, reply_budget::Budget& budget) {
 constexpr double kValidPeakPerByte = 8.0;
 
 TEST(ReplyMemory, TheLargestValidRepliesPeakWithinAFewTimesTheirSize) {
+  // Tens of MiB each; a tenth of that in an instrumented build, which is ten times slower.
+  constexpr std::size_t kScale = korvo_testing::kInstrumentedSlowdown;
   const struct {
     const char* name;
     std::string text;
   } kCases[] = {
-      {"a whole file's diff", big_diff(300'000)},
-      {"a file's text", big_file(400'000)},
-      {"a long agent list", long_agent_list(50'000)},
-      {"a large files tree", big_tree(150'000)},
+      {"a whole file's diff", big_diff(300'000 / kScale)},
+      {"a file's text", big_file(400'000 / kScale)},
+      {"a long agent list", long_agent_list(50'000 / kScale)},
+      {"a large files tree", big_tree(150'000 / kScale)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

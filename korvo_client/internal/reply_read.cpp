@@ -36,11 +36,13 @@ class HoldAllowance final : public ParseAllowance {
   bool past_its_size_ = false;
 };
 
-void log_past_the_budget(std::string_view target, const reply_budget::Hold& hold) {
+// `held`: what the refused reply held when it was refused.
+void log_past_the_budget(std::string_view target, std::size_t held,
+                         const reply_budget::Budget& budget) {
   log::warn(target, "refused a reply: the replies being read would pass their memory budget",
-            {{"held", std::to_string(hold.bytes())},
-             {"in_use", std::to_string(hold.budget().in_use())},
-             {"budget", std::to_string(hold.budget().limit())}});
+            {{"held", std::to_string(held)},
+             {"in_use", std::to_string(budget.in_use())},
+             {"budget", std::to_string(budget.limit())}});
 }
 
 }  // namespace
@@ -66,7 +68,7 @@ Error refuse_line(LineRefusal why, std::string_view target, std::size_t limit,
     log::warn(target, "refused a reply line past the length limit",
               {{"limit", std::to_string(limit)}});
   } else {
-    log_past_the_budget(target, hold);
+    log_past_the_budget(target, hold.bytes(), hold.budget());
   }
   return Error(error::Control{"reply too large"});
 }
@@ -76,6 +78,7 @@ std::expected<Json, ReplyFault> parse_reply_line(std::string line, reply_budget:
   const std::size_t size = line.size();
   HoldAllowance allowance(hold, size, line.capacity());
   BoundedParse parse = parse_json(line, control::kReplyDepthLimit, allowance);
+  const std::size_t held = hold.bytes();
   std::string().swap(line);
   hold.resize(parse.value ? parse.heap : 0);
   hold.settle();
@@ -86,7 +89,7 @@ std::expected<Json, ReplyFault> parse_reply_line(std::string line, reply_budget:
     return std::unexpected(ReplyFault{true, {}});
   }
   if (parse.refused) {
-    log_past_the_budget(target, hold);
+    log_past_the_budget(target, held, hold.budget());
     return std::unexpected(ReplyFault{true, {}});
   }
   if (!parse.value) return std::unexpected(ReplyFault{false, std::move(parse.value.error())});
