@@ -124,6 +124,44 @@ TEST(ControlClient, ADeeplyNestedReplyIsAnErrorNotACrash) {
   EXPECT_FALSE(read_reply(nested(1000000)));
 }
 
+// What a hostile daemon answers is a clear error or a lenient reading, whatever its size.
+TEST(ControlClient, HostileRepliesAreClearErrors) {
+  const std::string kBad = "control API error: bad control response: ";
+  const struct {
+    const char* name;
+    std::string reply;
+    std::string error;  // empty: read, and `result` holds
+    Json result;
+  } kCases[] = {
+      {"a cut line", R"({"result":{"rows":[{},{"name":"cu)",
+       kBad + "unexpected end of input at byte 33", Json()},
+      {"out-of-range numbers", R"({"result":1e400})",
+       kBad + "[json.exception.out_of_range.406] number overflow parsing '1e400'", Json()},
+      {"a number past any peer's", "{\"result\":" + std::string(2000, '9') + "}",
+       kBad + "number too long at byte 10", Json()},
+      {"a wide unsigned number", R"({"result":18446744073709551616})", "",
+       Json(18446744073709551616.0)},
+      {"duplicate keys", R"({"result":{"a":1,"a":{"b":2}},"result":[3]})", "", Json::array({3})},
+      {"a foreign id", R"({"id":"not-1","result":{"rows":[]}})", "", Json{{"rows", Json::array()}}},
+      {"a raw control character", "{\"result\":\"a\tb\"}",
+       kBad + "control character in a text at byte 12", Json()},
+      {"a lone surrogate", R"({"result":"\udc00"})", kBad + "unpaired surrogate at byte 11",
+       Json()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LocalApi api([&](const korvo_testing::Request&) { return Reply::raw(c.reply + "\n"); });
+    auto result = api.client.request("tab.list", Json::object());
+    if (c.error.empty()) {
+      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_EQ(*result, c.result);
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), c.error);
+    }
+  }
+}
+
 TEST(ControlClient, MissingSocketIsNotFoundBeforeAnythingIsWritten) {
   TempDir dir;
   ControlClient client = ControlClient::connect(dir.path() / "dasko.sock");
