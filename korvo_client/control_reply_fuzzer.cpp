@@ -80,8 +80,9 @@ void read_member(const Json& v, const std::string& key) {
 }
 
 // The scan that checks a reply before the library's parser sees it accepts what the library
-// accepts, and the same value comes out; it refuses on purpose only nesting past the limit and
-// numbers longer than any peer writes.
+// accepts, and the same value comes out; it refuses on purpose only nesting past the limit,
+// numbers longer than any peer writes, and a NUL byte, which the library takes for the end of
+// its input.
 struct AllowAll final : korvo_client::ParseAllowance {
   bool allow(std::size_t) override { return true; }
 };
@@ -95,7 +96,7 @@ void check_the_scan(std::string_view text) {
     require(library && library->dump() == bounded.value->dump());
     return;
   }
-  if (!library) return;
+  if (!library || text.find('\0') != std::string_view::npos) return;
   const auto shape = korvo_client::json_text_shape(text, kDepth);
   require(shape.depth > kDepth || (shape.fault && shape.fault->what == "number too long"));
 }
