@@ -197,24 +197,30 @@ function(korvo_add_ui_benchmark name)
   endif()
 endfunction()
 
-# korvo_add_fuzzer(NAME SOURCES a_fuzzer.cpp ... LIBS lib ... CORPUS folder)
+# korvo_add_fuzzer(NAME SOURCES a_fuzzer.cpp ... LIBS lib ... CORPUS folder [RSS_LIMIT_MB n])
 # With -DKORVO_FUZZ=ON (clang only) NAME is a libFuzzer program of SOURCES linked with LIBS; the
 # whole fuzzing build carries libFuzzer's coverage instrumentation (above), so it reaches the
 # libraries under test as they are, with no second copy of their sources in the fuzzer. Every
 # build also gets NAME_replay, a ctest case (label "fuzz") that hands each file of CORPUS
 # (relative to the calling folder) to the target once: in the fuzzing build that is the fuzzer
 # itself with -runs=0; elsewhere it is a plain program of SOURCES and the shared replay main.
+# RSS_LIMIT_MB fails the replay, and a fuzzing run given the same -rss_limit_mb, once the
+# process's resident memory passes n MiB: for the readers of a daemon's input, the window's bound.
 function(korvo_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS;RSS_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_CORPUS)
     message(FATAL_ERROR "korvo_add_fuzzer(${name}): CORPUS is required")
   endif()
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+  set(limit)
+  if(ARG_RSS_LIMIT_MB)
+    set(limit -rss_limit_mb=${ARG_RSS_LIMIT_MB})
+  endif()
   if(KORVO_FUZZ)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${corpus})
+    add_test(NAME ${name}_replay COMMAND ${name} -runs=0 ${limit} ${corpus})
     # korvo_fuzzers builds them all: the fuzzing build makes only these and what they link.
     if(NOT TARGET korvo_fuzzers)
       add_custom_target(korvo_fuzzers)
@@ -224,7 +230,7 @@ function(korvo_add_fuzzer name)
     add_executable(${name}_replay ${ARG_SOURCES})
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} korvo_fuzz_replay_main)
     korvo_use_pch(${name}_replay core)
-    add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${limit} ${corpus})
   endif()
   set_tests_properties(${name}_replay PROPERTIES LABELS fuzz)
 endfunction()

@@ -1,5 +1,7 @@
 // korvo/main.cpp — the korvo program: hands its arguments to the command line, with the windows
 // as its GUI, and exits with its status.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +14,12 @@
 #include "korvo_client/discovery.h"
 
 int main(int argc, char** argv) {
+  // The allocator gives each thread a heap of its own, up to eight per core, and a heap keeps
+  // what was freed in it. The window parses a daemon's large replies on its worker threads: with
+  // a heap each, what they had freed added up to gigabytes past what the replies held at once
+  // (korvo_client/reply_budget.h). Four heaps, shared by every thread, keep it within the budget.
+  // Set before any other thread allocates.
+  ::mallopt(M_ARENA_MAX, 4);
   const std::vector<std::string> args(argv, argv + argc);
   return korvo::cli::entry(
       args, stdout, stderr,

@@ -60,7 +60,8 @@ std::expected<transport::Stream, Error> open_tcp(const std::string& address) {
 
 // Reads the reply under a watchdog: after kReplyWait the watchdog ends the read (kills the ssh
 // child, shuts the TCP socket) and the request reports a time-out whatever the read returned.
-std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::Stream> stream) {
+std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::Stream> stream,
+                                                     reply_budget::Hold& hold) {
   auto [release, released] = channel::bounded<int>(0);
   auto timed_out = std::make_shared<std::atomic<bool>>(false);
   try {
@@ -74,7 +75,7 @@ std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::
   } catch (const std::system_error& e) {
     return std::unexpected(Error(IoError::from_errno(e.code().value())));
   }
-  auto line = read_reply_line(*stream, kMaxRemoteLine);
+  auto line = read_reply_line(*stream, kMaxReplyLine, hold);
   { auto done = std::move(release); }  // frees the watchdog
   if (timed_out->load(std::memory_order_acquire)) {
     // The read ends as the killed child dies, while the watchdog may still be reaping it: ending
@@ -86,14 +87,19 @@ std::expected<std::string, Error> read_with_watchdog(std::shared_ptr<transport::
   return line;
 }
 
+// A time-out and a reply too large name the request whose reply they were.
+std::optional<Error> named_failure(std::string_view method, const Error& failure) {
+  const auto* c = failure.get_if<error::Control>();
+  if (c && (c->text == "timed out" || c->text == "reply too large")) {
+    return control_error(fmt::format("{}: {}", method, c->text));
+  }
+  return std::nullopt;
+}
+
 // The daemon's own words beat a bare read failure: a remote proxy that could not reach its
 // session explains why on stderr.
 Error fold_read_error(std::string_view method, Error failure, const transport::Stream& stream) {
-  if (const auto* c = failure.get_if<error::Control>()) {
-    if (c->text == "timed out") return control_error(fmt::format("{}: timed out", method));
-    if (c->text == "reply too large")
-      return control_error(fmt::format("{}: reply too large", method));
-  }
+  if (auto named = named_failure(method, failure)) return *named;
   if (auto complaint = stream.final_stderr(kStderrWait)) {
     return control_error(fmt::format("{}: {}", method, *complaint));
   }
@@ -123,6 +129,7 @@ ControlClient ControlClient::connect(std::filesystem::path path) {
 
 std::expected<Json, Error> ControlClient::request(std::string_view method, const Json& params) {
   std::scoped_lock lock(mu_);
+  last_reply_ = reply_budget::Hold(*budget_);  // the caller is done with the last result
   const std::string line = request_line(++next_id_, method, params);
 
   auto opened = endpoint_.open();
@@ -143,8 +150,10 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
     return std::unexpected(Error(sent.error()));
   }
 
+  reply_budget::Hold hold(*budget_);
   const bool local = std::holds_alternative<UnixEndpoint>(endpoint_.kind());
-  auto reply = local ? read_reply_line(*stream, std::nullopt) : read_with_watchdog(stream);
+  auto reply =
+      local ? read_reply_line(*stream, kMaxReplyLine, hold) : read_with_watchdog(stream, hold);
   if (!reply) return std::unexpected(fold_read_error(method, reply.error(), *stream));
   if (reply->empty()) {
     // An ssh child that gave up (unknown host, refused key) closes its output without a word on
@@ -155,7 +164,12 @@ std::expected<Json, Error> ControlClient::request(std::string_view method, const
     return std::unexpected(control_error("control socket closed"));
   }
 
-  return read_reply(*reply);
+  auto result = read_reply(std::move(*reply), hold);
+  last_reply_ = std::move(hold);
+  if (!result) {
+    if (auto named = named_failure(method, result.error())) return std::unexpected(*named);
+  }
+  return result;
 }
 
 std::expected<void, Error> ControlClient::call(std::string_view method, const Json& params) {

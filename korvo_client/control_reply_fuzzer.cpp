@@ -1,6 +1,7 @@
 // korvo_client/control_reply_fuzzer.cpp — libFuzzer target for the readers of the daemon's request
-// API replies: the reply envelope, then the lenient readers (internal/json_read.h) and the
-// records built on them, fed the reply's result and each of its items, as the list methods do.
+// API replies: the check of a reply's text against the library's parser, the reply envelope,
+// then the lenient readers (internal/json_read.h) and the records built on them, fed the reply's
+// result and each of its items, as the list methods do.
 // A daemon of another version, or a hostile peer behind a TCP or SSH endpoint, sends what it
 // likes: every reader must give a record or nothing, never a crash or a throw, and the records
 // must keep the promises their headers make (a task's attempt is at least 1, optional texts
@@ -19,6 +20,7 @@
 #include "korvo_client/internal/json_read.h"
 #include "korvo_client/internal/utf8.h"
 #include "korvo_client/json.h"
+#include "korvo_client/json_depth.h"
 #include "korvo_client/machines.h"
 #include "korvo_client/mission.h"
 #include "korvo_client/model_discovery.h"
@@ -77,6 +79,28 @@ void read_member(const Json& v, const std::string& key) {
   (void)json_read::object_rows(v, key, korvo_client::tasks::Task::from_json);
 }
 
+// The scan that checks a reply before the library's parser sees it accepts what the library
+// accepts, and the same value comes out; it refuses on purpose only nesting past the limit,
+// numbers longer than any peer writes, and a NUL byte, which the library takes for the end of
+// its input.
+struct AllowAll final : korvo_client::ParseAllowance {
+  bool allow(std::size_t) override { return true; }
+};
+
+void check_the_scan(std::string_view text) {
+  constexpr std::size_t kDepth = korvo_client::control::kReplyDepthLimit;
+  auto library = korvo_client::parse_json(text);
+  AllowAll allow;
+  auto bounded = korvo_client::parse_json(text, kDepth, allow);
+  if (bounded.value) {
+    require(library && library->dump() == bounded.value->dump());
+    return;
+  }
+  if (!library || text.find('\0') != std::string_view::npos) return;
+  const auto shape = korvo_client::json_text_shape(text, kDepth);
+  require(shape.depth > kDepth || (shape.fault && shape.fault->what == "number too long"));
+}
+
 void read_value(const Json& v) {
   read_task(v);
   read_machine(v);
@@ -92,6 +116,7 @@ void read_value(const Json& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  check_the_scan(text);
   // OpenCode's model listing comes from a process on a possibly remote machine.
   (void)korvo_client::agents::parse_opencode_models(text);
   auto result = korvo_client::control::read_reply(text);

@@ -3,12 +3,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
-#include <tuple>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "testing/captured_log.h"
 #include "testing/json_line_server.h"
 #include "testing/scoped_env.h"
 #include "testing/temp_dir.h"
@@ -121,6 +124,44 @@ TEST(ControlClient, ADeeplyNestedReplyIsAnErrorNotACrash) {
   EXPECT_FALSE(read_reply(nested(1000000)));
 }
 
+// What a hostile daemon answers is a clear error or a lenient reading, whatever its size.
+TEST(ControlClient, HostileRepliesAreClearErrors) {
+  const std::string kBad = "control API error: bad control response: ";
+  const struct {
+    const char* name;
+    std::string reply;
+    std::string error;  // empty: read, and `result` holds
+    Json result;
+  } kCases[] = {
+      {"a cut line", R"({"result":{"rows":[{},{"name":"cu)",
+       kBad + "unexpected end of input at byte 33", Json()},
+      {"out-of-range numbers", R"({"result":1e400})",
+       kBad + "[json.exception.out_of_range.406] number overflow parsing '1e400'", Json()},
+      {"a number past any peer's", "{\"result\":" + std::string(2000, '9') + "}",
+       kBad + "number too long at byte 10", Json()},
+      {"a wide unsigned number", R"({"result":18446744073709551616})", "",
+       Json(18446744073709551616.0)},
+      {"duplicate keys", R"({"result":{"a":1,"a":{"b":2}},"result":[3]})", "", Json::array({3})},
+      {"a foreign id", R"({"id":"not-1","result":{"rows":[]}})", "", Json{{"rows", Json::array()}}},
+      {"a raw control character", "{\"result\":\"a\tb\"}",
+       kBad + "control character in a text at byte 12", Json()},
+      {"a lone surrogate", R"({"result":"\udc00"})", kBad + "unpaired surrogate at byte 11",
+       Json()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LocalApi api([&](const korvo_testing::Request&) { return Reply::raw(c.reply + "\n"); });
+    auto result = api.client.request("tab.list", Json::object());
+    if (c.error.empty()) {
+      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_EQ(*result, c.result);
+    } else {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), c.error);
+    }
+  }
+}
+
 TEST(ControlClient, MissingSocketIsNotFoundBeforeAnythingIsWritten) {
   TempDir dir;
   ControlClient client = ControlClient::connect(dir.path() / "dasko.sock");
@@ -191,20 +232,93 @@ TEST(ControlClient, SshChildThatNeverAnswersIsKilledAfterTheWait) {
   EXPECT_TRUE(::kill(pid, 0) != 0 && errno == ESRCH) << "child " << pid << " is not reaped";
 }
 
-TEST(ReadReplyLine, StopsAtTheLimit) {
-  // The remote limit is 64 MiB; the rule is the same at any size.
-  for (const auto& [limit, text, ok] : {std::tuple{std::size_t{5}, "hello\n", true},
-                                        std::tuple{std::size_t{5}, "hello!\n", false}}) {
-    SCOPED_TRACE(text);
-    auto stream = transport::Stream::spawn(
-        Command("/bin/sh").arg("-c").arg(std::string("printf '") + text + "'"));
-    ASSERT_TRUE(stream);
-    auto line = read_reply_line(*stream, limit);
-    if (ok) {
-      EXPECT_EQ(line.value(), "hello");
+// The three kinds of stream an endpoint opens, each serving `bytes` after the request line.
+struct ServedStream {
+  std::string name;
+  std::optional<JsonLineServer> server;
+  std::optional<transport::Stream> stream;
+};
+
+std::vector<ServedStream> served_streams(const TempDir& dir, const std::string& bytes) {
+  const auto serve = [bytes](const korvo_testing::Request&) { return Reply::raw(bytes); };
+  std::vector<ServedStream> out(3);
+  out[0].name = "unix socket";
+  out[0].server.emplace(dir.path() / "dasko.sock", serve);
+  out[1].name = "tcp socket";
+  out[1].server.emplace(serve);
+  out[2].name = "child process";
+  const Endpoint endpoints[] = {
+      Endpoint(UnixEndpoint{dir.path() / "dasko.sock"}),
+      Endpoint(TcpEndpoint{"127.0.0.1:" + std::to_string(out[1].server->port())})};
+  const std::uint8_t request[] = {'{', '}', '\n'};
+  for (int i = 0; i < 2; ++i) {
+    auto stream = endpoints[i].open();
+    EXPECT_TRUE(stream && stream->write_all(request));
+    out[i].stream.emplace(std::move(*stream));
+  }
+  korvo_testing::write_file(dir.path() / "reply", bytes);
+  auto child = transport::Stream::spawn(Command("cat").arg((dir.path() / "reply").string()));
+  EXPECT_TRUE(child);
+  out[2].stream.emplace(std::move(*child));
+  return out;
+}
+
+std::size_t bytes_left(const transport::Stream& stream) {
+  std::size_t left = 0;
+  std::array<std::uint8_t, 4096> block;
+  while (auto n = stream.read(block)) {
+    if (*n == 0) break;
+    left += *n;
+  }
+  return left;
+}
+
+// A limit of a few blocks stands in for kMaxReplyLine (below, at its full size, on the local
+// socket): the rule is the same at any size, on every kind of stream.
+TEST(ReadReplyLine, ALineAtTheLimitIsReadAndOneBytePastItIsRefusedUnread) {
+  constexpr std::size_t kLimit = 200'000;
+  const std::string kTail = "{\"after\":1}\n";
+  for (const std::size_t size : {kLimit, kLimit + 1}) {
+    SCOPED_TRACE(size);
+    TempDir dir;
+    const std::string line(size, 'x');
+    for (auto& served : served_streams(dir, line + "\n" + kTail)) {
+      SCOPED_TRACE(served.name);
+      korvo_testing::CapturedLog log;
+      reply_budget::Hold hold(reply_budget::shared());
+      auto read = read_reply_line(*served.stream, kLimit, hold);
+      if (size == kLimit) {
+        EXPECT_EQ(read.value(), line);
+        EXPECT_GE(hold.bytes(), kLimit);
+        continue;
+      }
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().message(), "control API error: reply too large");
+      EXPECT_EQ(log.count("refused a reply line past the length limit limit=200000"), 1u);
+      // Not one byte past the one that broke the limit was taken from the stream.
+      EXPECT_EQ(bytes_left(*served.stream), 1 + kTail.size());
+    }
+  }
+}
+
+TEST(ControlClient, TheLocalSocketCapsItsReplyLinesAsRemoteEndpointsDo) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a 64 MiB text parses for minutes under ThreadSanitizer";
+#endif
+  const std::string kEnvelope = R"({"result":""})";
+  for (const std::size_t size : {kMaxReplyLine, kMaxReplyLine + 1}) {
+    SCOPED_TRACE(size);
+    const std::string text(size - kEnvelope.size(), 'x');
+    LocalApi api([&](const korvo_testing::Request&) {
+      return Reply::line(R"({"result":")" + text + "\"}");
+    });
+    auto result = api.client.request("pane.current", Json::object());
+    if (size == kMaxReplyLine) {
+      ASSERT_TRUE(result) << result.error().message();
+      EXPECT_EQ(result->get_ref<const std::string&>().size(), text.size());
     } else {
-      ASSERT_FALSE(line);
-      EXPECT_EQ(line.error().message(), "control API error: reply too large");
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), "control API error: pane.current: reply too large");
     }
   }
 }
@@ -225,7 +339,8 @@ TEST(ReadReplyLine, TakesTheLineWholeAcrossReadsAndNothingAfterIt) {
     SCOPED_TRACE(c.name);
     auto stream = transport::Stream::spawn(Command("/bin/sh").arg("-c").arg(c.script));
     ASSERT_TRUE(stream);
-    auto line = read_reply_line(*stream, std::nullopt);
+    reply_budget::Hold hold(reply_budget::shared());
+    auto line = read_reply_line(*stream, kMaxReplyLine, hold);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line, c.line);
   }

@@ -14,10 +14,10 @@
 #include "korvo_client/control.h"
 #include "korvo_client/internal/feed_state.h"
 #include "korvo_client/internal/json_read.h"
+#include "korvo_client/internal/reply_read.h"
 #include "korvo_client/json.h"
 #include "korvo_client/thread_name.h"
 #include "korvo_client/uhp.h"
-#include "korvo_protocol/utf8.h"
 
 namespace korvo_client::control {
 
@@ -25,6 +25,8 @@ namespace {
 
 namespace json_read = korvo_client::internal::json_read;
 using internal::Feed;
+
+constexpr std::string_view kEventLogTarget = "korvo_client::control";
 using internal::FeedLife;
 
 struct FeedEvent {
@@ -37,59 +39,33 @@ struct FeedEvent {
 class EventLines {
  public:
   explicit EventLines(std::shared_ptr<const transport::Stream> stream)
-      : stream_(std::move(stream)), buffer_(uhp::kReadBuffer) {}
+      : lines_(std::move(stream)) {}
 
   // The next line with a text `event`. Nothing at the end of the stream and on every failure: a
-  // read error, a line that is not UTF-8, not JSON or too long, or a line with `error`. Lines that
-  // are JSON but no event are skipped.
+  // read error, a line that is not UTF-8, not JSON, too long or past the reply budget, or a line
+  // with `error`. Lines that are JSON but no event are skipped. The event stays counted in the
+  // reply budget until the next call.
   std::optional<FeedEvent> next() {
     for (;;) {
-      auto line = read_line();
-      if (!line) return std::nullopt;
-      Json value = parse_json_or_discarded(*line);
-      if (value.is_discarded()) return std::nullopt;
-      if (!value.is_object()) continue;
-      if (json_read::member(value, "error") != nullptr) return std::nullopt;
-      auto name = json_read::optional_text(value, "event");
+      held_ = reply_budget::Hold(reply_budget::shared());
+      auto line = lines_.read_line(held_);
+      if (!line || line->empty()) return std::nullopt;
+      auto value =
+          korvo_client::internal::parse_reply_line(std::move(*line), held_, kEventLogTarget);
+      if (!value) return std::nullopt;
+      if (!value->is_object()) continue;
+      if (json_read::member(*value, "error") != nullptr) return std::nullopt;
+      auto name = json_read::optional_text(*value, "event");
       if (!name) continue;
       FeedEvent event{.name = std::move(*name), .data = Json()};
-      if (auto data = value.find("data"); data != value.end()) event.data = std::move(*data);
+      if (auto data = value->find("data"); data != value->end()) event.data = std::move(*data);
       return event;
     }
   }
 
  private:
-  // The next line without its line feed (or up to the end of the stream); nothing at the end.
-  std::optional<std::string> read_line() {
-    std::string line;
-    for (;;) {
-      if (begin_ == end_) {
-        auto n = stream_->read(buffer_);
-        if (!n || *n == 0) {
-          if (!n || line.empty()) return std::nullopt;
-          break;
-        }
-        begin_ = 0;
-        end_ = *n;
-      }
-      const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(begin_);
-      const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
-      const auto feed = std::find(first, last, std::uint8_t{'\n'});
-      // A peer must not make us hold an endless line.
-      if (line.size() + static_cast<std::size_t>(feed - first) > kMaxRemoteLine)
-        return std::nullopt;
-      line.append(first, feed);
-      begin_ = static_cast<std::size_t>((feed == last ? last : feed + 1) - buffer_.begin());
-      if (feed != last) break;
-    }
-    if (!korvo_protocol::is_valid_utf8(line)) return std::nullopt;
-    return line;
-  }
-
-  std::shared_ptr<const transport::Stream> stream_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
-  std::size_t end_ = 0;
+  uhp::LineReader lines_;
+  reply_budget::Hold held_{reply_budget::shared()};
 };
 
 // Opens the API socket and writes the subscription request, as a fresh UHP client would (no auth

@@ -7,6 +7,7 @@
 // declarations) includes korvo_client/json_fwd.h instead.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -226,5 +227,31 @@ Json parse_json_or_discarded(std::string_view text);
 // The text's JSON value, or the parser's description of the first fault ("[json.exception.
 // parse_error.101] parse error at line 1, column 2: ...").
 std::expected<Json, std::string> parse_json(std::string_view text);
+
+// What a bounded parse may hold. Asked before each step that makes the parse hold more, with the
+// estimated bytes it would then hold in all (its value so far and the reader's buffers, each heap
+// block as the allocator takes it); refusing ends the parse. Asked once more at the end, with
+// what the finished value holds alone.
+class ParseAllowance {
+ public:
+  virtual bool allow(std::size_t bytes) = 0;
+
+ protected:
+  ~ParseAllowance() = default;
+};
+
+struct BoundedParse {
+  std::expected<Json, std::string> value;
+  bool refused = false;  // the allowance refused a step; `value` is then an error
+  std::size_t heap = 0;  // the estimated heap of the value
+};
+
+// The text's JSON value within `allowance`, for text from a peer. Text that is not JSON, or that
+// nests deeper than `max_depth`, is refused before the library's parser sees it, with a short
+// fault ("expected a value at byte 12", "nested more than 128 levels deep"); the parser's own
+// texts remain only for what the scan cannot tell (a number too large for a double). The
+// estimate counts what the allocator takes, so the value costs at most what the allowance
+// allowed, give or take the allocator's own pages.
+BoundedParse parse_json(std::string_view text, std::size_t max_depth, ParseAllowance& allowance);
 
 }  // namespace korvo_client

@@ -1,11 +1,14 @@
-// Tests of the shared JSON parser: the library's values and error texts, repeated keys, and the
-// time and stack it takes on large and deep texts from a peer.
+// Tests of the shared JSON parser: the library's values and error texts, repeated keys, the time
+// and stack it takes on large and deep texts from a peer, and the check of a peer's text before
+// a bounded parse.
 #include "korvo_client/json.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+
+#include "korvo_client/json_depth.h"
 
 namespace korvo_client {
 namespace {
@@ -71,6 +74,65 @@ TEST(ParseJson, ADeeplyNestedMemberFollowedByOthersIsReadNotACrash) {
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->size(), 21u);
   EXPECT_FALSE(parse_json_or_discarded("{\"a\":{\"b\":" + deep + ",\"c\":1}}").is_discarded());
+}
+
+struct AllowAll final : ParseAllowance {
+  bool allow(std::size_t) override { return true; }
+};
+
+// A peer's text is checked before the library's parser sees it: what the library reads is read
+// alike, and what it refuses is refused with a short text of our own instead of the library's,
+// which copies what it read (up to the whole text) into its message.
+TEST(ParseJsonBounded, ReadsWhatTheLibraryReadsAndRefusesTheRestWithAShortText) {
+  const std::string kTexts[] = {
+      // Read.
+      "{}", " [ ] ", "null", "true", "false", "-1", "-0", "0e0", "1.5E+2", "2.5e-3",
+      "18446744073709551615", "18446744073709551616", R"("a\u00e9\"\\\/\b\f\n\r\t")",
+      R"("\ud83d\ude00")", "\xEF\xBB\xBF{\"bom\":1}", R"({"a":1,"b":[1,{"c":null}],"a":3})",
+      "\"caf\xc3\xa9\"", "[1]\n",
+      // Refused, by the scan.
+      "", "  ", "{", "[1,", "[1,]", "{,}", R"({"a":1,})", R"({"a" 1})", R"({1:2})", "[1] x",
+      "01", "1.", ".5", "+1", "-", "1e", "tru", "nul", "nope", "/*c*/1", "\"a\tb\"",
+      R"("\x")", R"("\u12G4")", R"("\ud800")", R"("\ud800\u0041")", R"("\udc00")", "\"\xff\"",
+      "\"open", std::string(kMaxJsonNumber + 1, '7'),
+      // Refused by the library itself: the scan cannot tell that a number is too large.
+      "1e400"};
+  for (const auto& text : kTexts) {
+    SCOPED_TRACE(text.substr(0, 40));
+    auto library = parse_json(text);
+    AllowAll allow;
+    BoundedParse bounded = parse_json(text, 128, allow);
+    EXPECT_FALSE(bounded.refused);
+    if (library) {
+      ASSERT_TRUE(bounded.value) << bounded.value.error();
+      EXPECT_EQ(bounded.value->dump(), library->dump());
+    } else {
+      ASSERT_FALSE(bounded.value);
+      EXPECT_LT(bounded.value.error().size(), 120u) << bounded.value.error();
+      EXPECT_EQ(bounded.value.error().starts_with("[json.exception"), text == "1e400")
+          << bounded.value.error();
+    }
+  }
+}
+
+TEST(ParseJsonBounded, FaultsSayWhatAndWhere) {
+  const struct {
+    std::string text;
+    std::string error;
+  } kCases[] = {
+      {"", "unexpected end of input at byte 0"},
+      {"[1,]", "expected a value at byte 3"},
+      {R"({"a":1 "b":2})", "expected ',' or '}' at byte 7"},
+      {"[1] x", "unexpected characters after the value at byte 4"},
+      {"\"\x01\"", "control character in a text at byte 1"},
+      {"[\"\xc3\"]", "invalid UTF-8 at byte 2"},
+      {std::string(200, '[') + std::string(200, ']'), "nested more than 128 levels deep"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text.substr(0, 40));
+    AllowAll allow;
+    EXPECT_EQ(parse_json(c.text, 128, allow).value.error(), c.error);
+  }
 }
 
 }  // namespace

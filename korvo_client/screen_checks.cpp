@@ -15,20 +15,26 @@ std::size_t cell_count(const FrameData& frame) {
   return std::size_t{frame.width} * frame.height;
 }
 
+// How many bytes of `text` hold its whole characters within `limit`.
+std::size_t whole_characters(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text.size();
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = begin + text.size();
+  std::size_t kept = 0;
+  while (kept < limit) {
+    // A byte that starts no sequence counts alone, as the width rules count it.
+    const std::size_t length = std::max(1, korvo_protocol::utf8_sequence_at(begin + kept, end));
+    if (kept + length > limit) break;
+    kept += length;
+  }
+  return kept;
+}
+
 // Cuts `symbol` after its last whole character within kMaxSymbolBytes; false when it fits.
 bool clip_symbol(Symbol& symbol) {
   if (symbol.size() <= kMaxSymbolBytes) return false;
-  const auto* begin = reinterpret_cast<const unsigned char*>(symbol.data());
-  const auto* end = begin + symbol.size();
-  std::size_t kept = 0;
-  while (kept < kMaxSymbolBytes) {
-    // A byte that starts no sequence counts alone, as the width rules count it.
-    const std::size_t length =
-        std::max(1, korvo_protocol::utf8_sequence_at(begin + kept, end));
-    if (kept + length > kMaxSymbolBytes) break;
-    kept += length;
-  }
-  symbol.assign(symbol.data(), kept);
+  symbol.assign(symbol.data(),
+                whole_characters(std::string_view(symbol.data(), symbol.size()), kMaxSymbolBytes));
   return true;
 }
 
@@ -86,6 +92,10 @@ Faults clip_after_diff(FrameData& frame, const korvo_protocol::frame::FrameDiff&
   return clipped;
 }
 
+std::size_t notice_length(std::string_view text) {
+  return whole_characters(text, kMaxNoticeBytes);
+}
+
 const char* message(Fault fault) {
   switch (fault) {
     case Fault::ScreenTooLarge:
@@ -100,6 +110,8 @@ const char* message(Fault fault) {
       return "cut hyperlinks to the screen's cells";
     case Fault::SymbolTooLong:
       return "cut symbols longer than 64 bytes";
+    case Fault::NoticeTooLong:
+      return "cut a notice longer than 4096 bytes";
   }
   return "";
 }

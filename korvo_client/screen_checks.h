@@ -3,7 +3,7 @@
 // before anything is sized by it; a cursor outside the screen, hyperlinks past its cells and
 // symbols longer than a cell keeps are clipped. The window's readers of a screen (the pane
 // frames, the grid, the renderer, the pointer's checks) then index a screen that holds exactly
-// width × height cells. Pure: no I/O.
+// width × height cells. A notice is cut to what a toast shows. Pure: no I/O.
 //   if (auto refused = screen_checks::refusal(frame)) { report(*refused); return; }
 //   const Faults clipped = screen_checks::clip(frame);
 #pragma once
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "korvo_protocol/frame.h"
 
@@ -24,6 +25,10 @@ inline constexpr std::uint16_t kMaxScreenSide = 4096;
 // emoji sequences (a kissing couple with two skin tones takes 35). A longer one is cut after its
 // last whole character that fits.
 inline constexpr std::size_t kMaxSymbolBytes = 64;
+// The longest notice the window takes, in bytes: a toast shows a few lines of it, and laying out
+// a frame's worth of text (64 MiB) in one took gigabytes. A longer one is cut after its last
+// whole character that fits.
+inline constexpr std::size_t kMaxNoticeBytes = 4096;
 
 // What the surface refused or clipped of a screen; each is logged once per connection.
 enum class Fault : std::uint8_t {
@@ -33,8 +38,9 @@ enum class Fault : std::uint8_t {
   CursorOutside,     // clipped: the cursor is dropped
   HyperlinkOutside,  // clipped: a link is cut to the cells, or dropped when none is left
   SymbolTooLong,     // clipped: cut to kMaxSymbolBytes
+  NoticeTooLong,     // clipped: cut to kMaxNoticeBytes
 };
-inline constexpr std::size_t kFaults = 6;
+inline constexpr std::size_t kFaults = 7;
 
 // A set of faults, one bit each.
 class Faults {
@@ -59,6 +65,10 @@ Faults clip(korvo_protocol::frame::FrameData& frame);
 // After a diff was applied to `frame`: clips the cursor it set and the symbols its runs wrote.
 Faults clip_after_diff(korvo_protocol::frame::FrameData& frame,
                        const korvo_protocol::frame::FrameDiff& diff);
+
+// How much of a daemon's notice the window takes: all of it, or its first kMaxNoticeBytes cut
+// after a whole character.
+std::size_t notice_length(std::string_view text);
 
 // The message a fault is logged with.
 const char* message(Fault fault);

@@ -202,7 +202,9 @@ std::uint8_t Surface::apply(const ServerMessage& message) {
             return kChanged;
           },
           [&](const sm::Notice& m) -> std::uint8_t {
-            notice = m.text;
+            const std::size_t kept = screen_checks::notice_length(m.text);
+            notice = m.text.substr(0, kept);
+            if (kept < m.text.size()) report(*this, screen_checks::Fault::NoticeTooLong, {});
             return kNoRedraw;
           },
           [&](const sm::SoundSignal& m) -> std::uint8_t {

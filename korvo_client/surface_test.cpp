@@ -390,6 +390,20 @@ TEST(Surface, ClipsACursorHyperlinksAndSymbolsOutsideTheScreen) {
   EXPECT_EQ(log.text(), logged);
 }
 
+// A daemon's notice of a frame's size, laid out in a toast, took the window past a gigabyte.
+TEST(Surface, ALongNoticeIsCutAfterAWholeCharacterAndLoggedOnce) {
+  std::string wide;  // three bytes a character: 4096 is not a whole number of them
+  for (int i = 0; i < 100'000; ++i) wide += "中";
+  CapturedWarnings log;
+  Surface s;
+  s.apply(sm::Notice{wide});
+  EXPECT_EQ(s.notice, wide.substr(0, 4095));
+  s.apply(sm::Notice{wide});
+  s.apply(sm::Notice{std::string(screen_checks::kMaxNoticeBytes, 'n')});
+  EXPECT_EQ(s.notice, std::string(screen_checks::kMaxNoticeBytes, 'n'));
+  EXPECT_EQ(log.text(), "warning korvo_client::surface: cut a notice longer than 4096 bytes\n");
+}
+
 TEST(Surface, ARefusedDiffIsLoggedOncePerConnection) {
   CapturedWarnings log;
   FakeWindow w;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "korvo_client/internal/json_read.h"
+#include "korvo_client/internal/reply_read.h"
 #include "korvo_protocol/utf8.h"
 
 namespace korvo_client::uhp {
@@ -35,11 +36,7 @@ std::string request_line(std::uint64_t id, std::string_view method, const Json& 
   return line;
 }
 
-// A local daemon is trusted with any line length; a TCP or SSH peer is not.
-std::optional<std::size_t> line_limit(const control::Endpoint& endpoint) {
-  if (std::holds_alternative<control::UnixEndpoint>(endpoint.kind())) return std::nullopt;
-  return control::kMaxRemoteLine;
-}
+constexpr std::string_view kUhpLogTarget = "korvo_client::uhp";
 
 // Opens the endpoint and writes the request line, then its line feed, then flushes.
 std::expected<LineReader, Error> send(UhpClient& client, std::string_view method,
@@ -53,7 +50,7 @@ std::expected<LineReader, Error> send(UhpClient& client, std::string_view method
   if (auto r = stream->write_all(std::span(&newline, 1)); !r)
     return std::unexpected(Error(r.error()));
   if (auto r = stream->flush(); !r) return std::unexpected(Error(r.error()));
-  return LineReader(std::move(*stream), line_limit(client.endpoint));
+  return LineReader(std::make_shared<const transport::Stream>(std::move(*stream)));
 }
 
 // A read failure of `method`'s connection; a line past the limit names the method.
@@ -65,9 +62,14 @@ Error read_failure(std::string_view method, Error failure) {
   return failure;
 }
 
-std::expected<Json, Error> parse(const std::string& line) {
-  auto value = parse_json(line);
-  if (!value) return std::unexpected(control_error(value.error()));
+// The line's value; the hold covers the line on entry and the value on return. A value past the
+// budget is too large, as a line past the limit is.
+std::expected<Json, Error> parse(std::string line, reply_budget::Hold& hold,
+                                 std::string_view method) {
+  auto value = internal::parse_reply_line(std::move(line), hold, kUhpLogTarget);
+  if (!value && value.error().too_large)
+    return std::unexpected(control_error(fmt::format("{}: reply too large", method)));
+  if (!value) return std::unexpected(control_error(std::move(value.error().text)));
   return std::move(*value);
 }
 
@@ -78,13 +80,15 @@ std::string error_message(const Json& error) {
 
 // The steps both readers share: the next object with a text `event`, nothing at the end of the
 // stream, or the line's error. Lines that are not objects, or have no text `event`, are skipped.
+// `hold` covers the object on return.
 std::expected<std::optional<Json>, Error> next_event_object(LineReader& reader,
-                                                            std::string_view method) {
+                                                            std::string_view method,
+                                                            reply_budget::Hold& hold) {
   for (;;) {
-    auto line = reader.read_line();
+    auto line = reader.read_line(hold);
     if (!line) return std::unexpected(read_failure(method, line.error()));
     if (line->empty()) return std::nullopt;
-    auto value = parse(*line);
+    auto value = parse(std::move(*line), hold, method);
     if (!value) return std::unexpected(value.error());
     if (!value->is_object()) continue;
     if (const Json* error = json_read::member(*value, "error")) {
@@ -109,37 +113,37 @@ TerminalFrame read_frame(const Json& data) {
 
 }  // namespace
 
-LineReader::LineReader(transport::Stream stream, std::optional<std::size_t> limit)
+LineReader::LineReader(std::shared_ptr<const transport::Stream> stream, std::size_t limit)
     : stream_(std::move(stream)), limit_(limit), buffer_(kReadBuffer) {}
 
 std::expected<std::string, Error> LineReader::read_line(
-    std::optional<std::chrono::steady_clock::time_point> deadline) {
+    reply_budget::Hold& hold, std::optional<std::chrono::steady_clock::time_point> deadline) {
   std::string line;
   for (;;) {
     if (begin_ == end_) {
       if (deadline) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(
             *deadline - std::chrono::steady_clock::now());
-        auto readable = left.count() > 0 ? stream_.wait_readable(left) : false;
+        auto readable = left.count() > 0 ? stream_->wait_readable(left) : false;
         if (!readable) return std::unexpected(Error(readable.error()));
         if (!*readable) return std::unexpected(control_error("timed out"));
       }
-      auto n = stream_.read(buffer_);
+      auto n = stream_->read(buffer_);
       if (!n) return std::unexpected(Error(n.error()));
       if (*n == 0) break;
       begin_ = 0;
       end_ = *n;
     }
-    const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(begin_);
-    const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
-    const auto feed = std::find(first, last, std::uint8_t{'\n'});
-    const bool ends = feed != last;
-    const std::size_t content = static_cast<std::size_t>(feed - first);
-    if (limit_ && line.size() + content > *limit_)
-      return std::unexpected(control_error("reply too large"));
-    const auto take = ends ? feed + 1 : last;
-    line.append(first, take);
-    begin_ += static_cast<std::size_t>(take - first);
+    const auto unread = std::span(buffer_).subspan(begin_, end_ - begin_);
+    const auto feed = std::ranges::find(unread, std::uint8_t{'\n'});
+    const bool ends = feed != unread.end();
+    // The line feed is kept but not counted against the limit.
+    const std::size_t taken = static_cast<std::size_t>(feed - unread.begin()) + (ends ? 1 : 0);
+    if (auto refused =
+            internal::append_within(line, unread.first(taken), limit_ + (ends ? 1 : 0), hold)) {
+      return std::unexpected(internal::refuse_line(*refused, kUhpLogTarget, limit_, hold));
+    }
+    begin_ += taken;
     if (ends) break;
   }
   if (korvo_protocol::first_invalid_utf8(line)) {
@@ -151,7 +155,8 @@ std::expected<std::string, Error> LineReader::read_line(
 
 std::expected<std::optional<TerminalFrame>, Error> Observer::next_frame() {
   while (reader_) {
-    auto object = next_event_object(*reader_, kObserveMethod);
+    reply_budget::Hold hold(reply_budget::shared());  // outlives the object below
+    auto object = next_event_object(*reader_, kObserveMethod, hold);
     if (!object || !*object) {
       reader_.reset();
       if (!object) return std::unexpected(object.error());
@@ -173,7 +178,8 @@ std::expected<std::optional<TerminalFrame>, Error> Observer::next_frame() {
 
 std::expected<std::optional<UhpEvent>, Error> EventStream::next_event() {
   if (!reader_) return std::nullopt;
-  auto object = next_event_object(*reader_, kSubscribeMethod);
+  reply_budget::Hold hold(reply_budget::shared());  // outlives the object below
+  auto object = next_event_object(*reader_, kSubscribeMethod, hold);
   if (!object || !*object) {
     reader_.reset();
     if (!object) return std::unexpected(object.error());
@@ -191,11 +197,12 @@ std::expected<Json, Error> UhpClient::request(std::string_view method, const Jso
   const bool remote = !std::holds_alternative<control::UnixEndpoint>(endpoint.kind());
   auto reader = send(*this, method, params);
   if (!reader) return std::unexpected(reader.error());
+  reply_budget::Hold hold(reply_budget::shared());
   auto line = reader->read_line(
-      remote ? std::optional(std::chrono::steady_clock::now() + control::kReplyWait)
-             : std::nullopt);
+      hold, remote ? std::optional(std::chrono::steady_clock::now() + control::kReplyWait)
+                   : std::nullopt);
   if (!line) return std::unexpected(read_failure(method, line.error()));
-  auto reply = parse(*line);
+  auto reply = parse(std::move(*line), hold, method);
   if (!reply) return std::unexpected(reply.error());
   if (!reply->is_object()) return Json();
   if (const Json* error = json_read::member(*reply, "error")) {

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "korvo_client/control.h"
 #include "korvo_client/error.h"
 #include "korvo_client/json.h"
+#include "korvo_client/reply_budget.h"
 #include "korvo_client/transport.h"
 
 namespace korvo_client::uhp {
@@ -66,23 +68,27 @@ struct UhpEvent {
   friend bool operator==(const UhpEvent&, const UhpEvent&) = default;
 };
 
-// Reads lines from an owned stream through a kReadBuffer-byte buffer. Move-only; dropping it
-// closes the stream (and kills and reaps an ssh child).
+// Reads lines from a stream through a kReadBuffer-byte buffer, each line charged to a hold of a
+// reply budget as it grows. Move-only; the stream closes (and an ssh child is killed and reaped)
+// when the last owner lets go of it.
 class LineReader {
  public:
-  // `limit`: the most bytes a line may hold before its line feed; nullopt for no limit.
-  LineReader(transport::Stream stream, std::optional<std::size_t> limit);
+  // `limit`: the most bytes a line may hold before its line feed.
+  LineReader(std::shared_ptr<const transport::Stream> stream,
+             std::size_t limit = control::kMaxReplyLine);
 
   // The next line with its line feed (without one when the stream ends first); empty at the end
-  // of the stream. Io for a read failure or a line that is not UTF-8; Control "reply too large"
-  // when the line grows past the limit (the bytes read so far are dropped, so a hostile peer
-  // costs at most the limit); Control "timed out" when no line is complete by `deadline`.
+  // of the stream. `hold` covers the line on return. Io for a read failure or a line that is not
+  // UTF-8; Control "reply too large", logged once, when the line grows past the limit or past
+  // what the hold may take (the bytes read so far are dropped, so a hostile peer costs at most
+  // the limit); Control "timed out" when no line is complete by `deadline`.
   std::expected<std::string, Error> read_line(
+      reply_budget::Hold& hold,
       std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
 
  private:
-  transport::Stream stream_;
-  std::optional<std::size_t> limit_;
+  std::shared_ptr<const transport::Stream> stream_;
+  std::size_t limit_;
   std::vector<std::uint8_t> buffer_;
   std::size_t begin_ = 0;  // unread bytes are buffer_[begin_, end_)
   std::size_t end_ = 0;
@@ -96,8 +102,10 @@ class Observer {
   // Control "terminal stream fell behind and must resync" when the daemon says so; Control with
   // the daemon's message (or "uhp error") for a line with `error`; Control with the JSON reader's
   // text for a line that is not JSON; Io for a read failure or bad UTF-8. Other events and lines
-  // without an `event` text are skipped. After nothing or an error the stream is closed and every
-  // later call gives nothing: subscribe again to continue.
+  // without an `event` text are skipped. A line past control::kMaxReplyLine, or one the shared
+  // reply budget cannot take, fails with Control "terminal.backend.observe: reply too large".
+  // After nothing or an error the stream is closed and every later call gives nothing: subscribe
+  // again to continue.
   std::expected<std::optional<TerminalFrame>, Error> next_frame();
 
  private:
@@ -152,8 +160,8 @@ struct UhpClient {
   // reader's text for a reply that is not JSON, an empty one included; Io for a read failure or
   // bad UTF-8; the endpoint's own error when it cannot be opened. A TCP or SSH reply is awaited
   // at most control::kReplyWait (Control "<method>: timed out": a silent gateway must not hold
-  // the caller), and one longer than control::kMaxRemoteLine fails with Control "<method>: reply
-  // too large".
+  // the caller); a reply longer than control::kMaxReplyLine, from any endpoint, or one the shared
+  // reply budget cannot take, fails with Control "<method>: reply too large".
   std::expected<Json, Error> request(std::string_view method, const Json& params);
 
   // "terminal.backend.inventory": the live terminals; items without a text `terminal_id` and

@@ -46,7 +46,7 @@ TEST(UhpClient, RemoteLinePastTheCapFailsAndClosesTheStream) {
   // on the fly so that only the client's side of the cap costs memory.
   korvo_testing::ScopedEnv env(
       {{"DASKO_SSH",
-        fake_ssh(dir, fmt::format("head -c {} /dev/zero | tr '\\0' x", control::kMaxRemoteLine + 1))
+        fake_ssh(dir, fmt::format("head -c {} /dev/zero | tr '\\0' x", control::kMaxReplyLine + 1))
             .string()}});
   UhpClient client{
       std::nullopt,

@@ -91,15 +91,8 @@ TEST(StreamReaders, ErrorLinesEndTheReader) {
        "control API error: terminal gone", false},
       {"error as a string", R"({"event":"terminal.frame","error":"x"})",
        "control API error: uhp error", false},
-      {"not JSON", "nope",
-       "control API error: [json.exception.parse_error.101] parse error at line 1, column 2: "
-       "syntax error while parsing value - invalid literal; last read: 'no'",
-       false},
-      {"bare line feed", "",
-       "control API error: [json.exception.parse_error.101] parse error at line 2, column 1: "
-       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a "
-       "literal",
-       false},
+      {"not JSON", "nope", "control API error: invalid literal at byte 0", false},
+      {"bare line feed", "", "control API error: unexpected end of input at byte 1", false},
       {"not UTF-8", "{\"event\":\"\xc3\"}", "transport error: stream did not contain valid UTF-8",
        false},
       {"resync", R"({"event":"terminal.resync_required","data":{}})",
@@ -131,12 +124,12 @@ TEST(StreamReaders, ErrorLinesEndTheReader) {
 }
 
 // A reader over the bytes that a local stand-in server writes after the request line.
-LineReader reader_of(const LocalApi& api, std::optional<std::size_t> limit) {
+LineReader reader_of(const LocalApi& api, std::size_t limit) {
   auto stream = control::Endpoint(control::UnixEndpoint{api.dir.path() / "dasko.sock"}).open();
   EXPECT_TRUE(stream);
   const std::uint8_t request[] = {'{', '}', '\n'};
   EXPECT_TRUE(stream->write_all(request));
-  return LineReader(std::move(*stream), limit);
+  return LineReader(std::make_shared<const transport::Stream>(std::move(*stream)), limit);
 }
 
 TEST(LineReader, ReassemblesLinesAcrossBuffersAndStopsPastTheLimit) {
@@ -144,14 +137,18 @@ TEST(LineReader, ReassemblesLinesAcrossBuffersAndStopsPastTheLimit) {
   const struct {
     std::string_view name;
     std::string bytes;
-    std::optional<std::size_t> limit;
+    std::size_t limit;
     std::vector<std::string> lines;  // before the end of the stream or the failure
     bool too_large;
   } kCases[] = {
-      {"short lines", "a\nbc\n\nlast", std::nullopt, {"a\n", "bc\n", "\n", "last"}, false},
-      {"long line unlimited",
+      {"short lines",
+       "a\nbc\n\nlast",
+       control::kMaxReplyLine,
+       {"a\n", "bc\n", "\n", "last"},
+       false},
+      {"long line under the limit",
        "a\n" + big + "\nb\n",
-       std::nullopt,
+       control::kMaxReplyLine,
        {"a\n", big + "\n", "b\n"},
        false},
       {"long line at the limit", big + "\nb", big.size(), {big + "\n", "b"}, false},
@@ -164,7 +161,8 @@ TEST(LineReader, ReassemblesLinesAcrossBuffersAndStopsPastTheLimit) {
     LineReader reader = reader_of(api, c.limit);
     std::vector<std::string> lines;
     for (;;) {
-      auto line = reader.read_line();
+      reply_budget::Hold hold(reply_budget::shared());
+      auto line = reader.read_line(hold);
       if (!line) {
         EXPECT_TRUE(c.too_large);
         EXPECT_EQ(line.error().message(), "control API error: reply too large");

@@ -23,9 +23,7 @@ using korvo_testing::TempDir;
 using uhp_test::drain;
 using uhp_test::LocalApi;
 
-constexpr std::string_view kEmptyInputText =
-    "control API error: [json.exception.parse_error.101] parse error at line 1, column 1: "
-    "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal";
+constexpr std::string_view kEmptyInputText = "control API error: unexpected end of input at byte 0";
 
 TEST(UhpClient, RequestLinesCarryIdParamsAndAuthInOrder) {
   LocalApi api([](const korvo_testing::Request&) { return Reply::result(nullptr); });
@@ -78,9 +76,7 @@ TEST(UhpClient, RequestReadsResultOrFailsWithTheMethodAndMessage) {
       {"error message not text", "{\"error\":{\"message\":7}}\n", Json(),
        "control API error: terminal.backend.inventory: uhp error"},
       {"closed at once", "", Json(), std::string(kEmptyInputText)},
-      {"not JSON", "nope\n", Json(),
-       "control API error: [json.exception.parse_error.101] parse error at line 1, column 2: "
-       "syntax error while parsing value - invalid literal; last read: 'no'"},
+      {"not JSON", "nope\n", Json(), "control API error: invalid literal at byte 0"},
       {"not UTF-8", "{\"result\":\"\xff\"}\n", Json(),
        "transport error: stream did not contain valid UTF-8"},
   };

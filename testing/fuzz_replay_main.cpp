@@ -2,18 +2,23 @@
 // cmake/korvo.cmake): each file of the folders named on the command line is handed once to the
 // target's LLVMFuzzerTestOneInput, so that a build without libFuzzer still runs the committed
 // corpora. A crash or a trap in the target fails the run; so does a folder with no inputs, which
-// means the corpus path went wrong and nothing would have been checked. A target that sets
-// itself up in LLVMFuzzerInitialize (once, before the first input) gets that call first, as
-// libFuzzer makes it.
-//   korvo_client/strict_json_fuzzer_replay korvo_client/fuzz_corpus/strict_json
+// means the corpus path went wrong and nothing would have been checked, and, with
+// -rss_limit_mb=N as libFuzzer takes it, an input after which the process's resident memory has
+// passed N MiB. A target that sets itself up in LLVMFuzzerInitialize (once, before the first
+// input) gets that call first, as libFuzzer makes it.
+//   korvo_client/strict_json_fuzzer_replay [-rss_limit_mb=1024] korvo_client/fuzz_corpus/strict_json
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -45,11 +50,25 @@ std::vector<fs::path> inputs_of(const fs::path& root, std::error_code& ec) {
   return files;
 }
 
+// The most this process has held resident so far, in MiB.
+long peak_resident_mb() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr std::string_view kLimitFlag = "-rss_limit_mb=";
+  long limit_mb = 0;
+  if (argc > 1 && std::string_view(argv[1]).starts_with(kLimitFlag)) {
+    limit_mb = std::atol(argv[1] + kLimitFlag.size());
+    std::copy(argv + 2, argv + argc + 1, argv + 1);  // the null pointer that ends argv too
+    --argc;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [-rss_limit_mb=N] CORPUS_DIR...\n", argv[0]);
     return 2;
   }
   if (LLVMFuzzerInitialize != nullptr) LLVMFuzzerInitialize(&argc, &argv);
@@ -76,6 +95,11 @@ int main(int argc, char** argv) {
       std::copy(bytes.begin(), bytes.end(), exact.get());
       LLVMFuzzerTestOneInput(exact.get(), bytes.size());
       ++total;
+      if (limit_mb > 0 && peak_resident_mb() > limit_mb) {
+        std::fprintf(stderr, "%s: resident memory passed %ld MiB (%ld MiB)\n", file.c_str(),
+                     limit_mb, peak_resident_mb());
+        return 1;
+      }
     }
   }
   std::printf("replayed %zu inputs\n", total);

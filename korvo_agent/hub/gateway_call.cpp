@@ -47,7 +47,7 @@ std::expected<Json, std::string> call_gateway(std::string_view address, std::str
     return std::unexpected(sent.error().message());
   }
   // One byte past the limit tells a line of exactly the limit from a longer one.
-  constexpr std::size_t kLimit = korvo_client::control::kMaxRemoteLine;
+  constexpr std::size_t kLimit = korvo_client::control::kMaxReplyLine;
   auto line = internal::read_line(fd.get(), kLimit + 1);
   if (!line) return std::unexpected(line.error().message());
   if (line->size() > kLimit && line->back() != '\n')

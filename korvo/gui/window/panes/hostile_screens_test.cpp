@@ -1,6 +1,7 @@
 // A daemon that misbehaves: a screen too large to show, a diff past the screen and a screen whose
 // cells do not match its size, each on a connection of its own with the window reconnecting in
-// between. The window survives them all, shows the last good screen and logs each once.
+// between. The window survives them all, shows the last good screen and logs each once. A notice
+// as long as a frame shows cut in its toast.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -117,6 +118,22 @@ TEST(HostileScreens, ThreeBadScreensOnThreeConnectionsLeaveTheLastGoodScreen) {
     EXPECT_EQ(log.count(c.logged), 1u);
   }
   EXPECT_LT(after_oversized - before, 8 * 1024) << "KiB resident before " << before;
+}
+
+// A notice as long as a frame may be, laid out whole in its toast, took the window past a gigabyte.
+TEST(HostileScreens, ANoticeAsLongAsAFrameIsShownCutInItsToast) {
+  AttachFixture f;
+  korvo_testing::CapturedLog log(spdlog::level::warn);
+  const Json good = {{"frame", {{"width", 20}, {"height", 3}, {"rows", {"hello"}}}}};
+  f.script(Json{{"steps", {good, raw_step(sm::Notice{std::string(8 << 20, 'n')})}}}.dump());
+  f.start_server("default");
+  RootWindow w(f.shell(), QSizeF(1200, 800));
+  const long before = resident_kib();
+  ASSERT_TRUE(f.tick_until(w.view, [](const KorvoView& v) { return !v.toasts.entries().empty(); }));
+  w.redraw();
+  EXPECT_EQ(w.view->toasts.entries().back().message, std::string(4096, 'n'));
+  EXPECT_EQ(log.count("cut a notice longer than 4096 bytes"), 1u);
+  EXPECT_LT(resident_kib() - before, 64 * 1024) << "KiB resident before " << before;
 }
 
 }  // namespace
