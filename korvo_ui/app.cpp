@@ -40,6 +40,7 @@ App::App(const Clock* clock)
   poster_->target = context_.get();
   qtimer_ = new QTimer(context_.get());  // owned by context_
   qtimer_->setSingleShot(true);
+  qtimer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(qtimer_, &QTimer::timeout, context_.get(), [this] { run_due_tasks(); });
 }
 
@@ -97,8 +98,10 @@ void App::arm_timer() {
     qtimer_->stop();
     return;
   }
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timers_.begin()->first - now());
-  qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1 << 30)));
+  // A precise timer never fires before its time, so a timer due now runs at the next turn of the
+  // event loop and one due later at its millisecond, not a millisecond after.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(timers_.begin()->first - now());
+  qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count(), 0, 1 << 30)));
 }
 
 namespace {
@@ -151,6 +154,16 @@ void App::unregister_window(Window* w) {
 void App::notify_entity(std::uint64_t entity_id) {
   for (Window* w : windows_) {
     if (w->renders_entity(entity_id)) w->request_frame();
+  }
+}
+
+void App::draw_entity_now(std::uint64_t entity_id) {
+  // A copy: a window's build may open or close windows.
+  const std::vector<Window*> windows = windows_;
+  for (Window* w : windows) {
+    if (std::ranges::find(windows_, w) != windows_.end() && w->renders_entity(entity_id)) {
+      w->draw_now();
+    }
   }
 }
 

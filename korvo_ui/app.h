@@ -131,6 +131,8 @@ class App {
   void register_window(Window* w);
   void unregister_window(Window* w);
   void notify_entity(std::uint64_t entity_id);
+  // notify_entity, each window drawing at once (Window::draw_now). UI thread, never in a paint.
+  void draw_entity_now(std::uint64_t entity_id);
   // The registered windows, in the order they opened.
   const std::vector<Window*>& windows() const { return windows_; }
   // The window whose platform reports it active, or null.

@@ -341,7 +341,8 @@ class KorvoView {
   // The window observers and the tick's timer: dropped with the view.
   std::vector<korvo_ui::Subscription> observers;
   korvo_ui::Task tick_task;
-  Instant tick_due{};  // when tick_task runs
+  Instant tick_due{};    // when tick_task runs
+  Instant drawn_at{};    // when a pass last drew the window
 
   // Only the daemon's install page is on show, with no session to act on.
   bool reduced() const;
