@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "korvo_client/key_trace.h"
+
 namespace korvo_client::coalesce {
 namespace {
 
@@ -33,6 +35,7 @@ void read_frames(framing::FrameReader& frames, std::uint32_t version,
       send_closed(to_coalescer, message.error());
       return;
     }
+    key_trace::mark(key_trace::Stage::Read);
     if (!to_coalescer.send(std::move(*message))) return;
   }
 }

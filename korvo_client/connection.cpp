@@ -12,6 +12,7 @@
 #include "korvo_client/codec.h"
 #include "korvo_client/coalesce.h"
 #include "korvo_client/framing.h"
+#include "korvo_client/key_trace.h"
 #include "korvo_client/log.h"
 #include "korvo_client/thread_name.h"
 
@@ -139,6 +140,7 @@ void Connection::Shared::run_writer(Receiver<ClientMessage> queue) {
                  {{"error", sent.error().message()}});
       return;  // the queue goes with this thread: send() then reports "writer stopped"
     }
+    key_trace::mark(key_trace::Stage::Sent);
   }
 }
 
@@ -180,6 +182,7 @@ void Connection::Shared::run_coalescer(Receiver<SessionEvent> from_reader,
         if (!to_window.send(std::move(event))) return;
       }
     }
+    key_trace::mark(key_trace::Stage::Handed);
     arrival::process_wide().signal();
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/perf.h"
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/panes/screen_copies.h"
@@ -148,6 +149,7 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   if (redraw) {
     v.drawn_at = now;
     cx.draw_now();
+    if (perf::enabled()) perf::note_painted();
   }
 
   // 10.
