@@ -75,8 +75,8 @@ int run(const LaunchTarget& launch, bool menubar_only,
   static int argc = 1;
   static char name[] = "korvo";
   static char* argv[] = {name, nullptr};
-  // Qt WebEngine's views share the window's GL contexts; set before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No OpenGL context is shared from the start: the web engine's loader makes the one its views
+  // share with the window when the first page needs it (web_engine_loader.h).
   QApplication app(argc, argv);
   platform::set_app_identity(menubar::product_mark_icon());
   platform::load_embedded_fonts();
