@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace korvo_ui {
 
@@ -174,6 +175,20 @@ Window* App::active_window() const {
 
 void App::refresh_windows() {
   for (Window* w : windows_) w->request_frame();
+}
+
+void App::after_first_frame(std::function<void()> f) {
+  if (frame_shown_) {
+    post(std::move(f));
+  } else {
+    after_first_frame_.push_back(std::move(f));
+  }
+}
+
+void App::frame_shown() {
+  if (std::exchange(frame_shown_, true)) return;
+  // Posted: they run once the paint that showed the frame has been flushed.
+  for (auto& f : std::exchange(after_first_frame_, {})) post(std::move(f));
 }
 
 void App::set_menus(std::vector<Menu> menus) {

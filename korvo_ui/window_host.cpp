@@ -392,6 +392,7 @@ void WindowHost::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(region.boundingRect(), Qt::black);
   window_->paint(p, region);
+  if (window_->frame_number() > 0) window_->app().frame_shown();
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) { window_->resize(QSizeF(size())); }

@@ -4,7 +4,7 @@
 // switches the top level to GPU composition and replaces the backing store the paint draws into,
 // and the host's painter began on the freed store (`korvo ctl`'s browser check crashed in
 // QPainter::begin about once in fourteen runs on a loaded machine). A frame drawn at once is
-// built and painted before the call returns.
+// built and painted before the call returns. Work that no first frame needs waits for one.
 #include "korvo_ui/window_host.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +112,26 @@ TEST(HostPaint, AViewDrawnNowIsBuiltAndPaintedBeforeTheCallReturns) {
   QCoreApplication::processEvents();
   EXPECT_EQ(host.window().frame_number(), frames + 1) << "the redraw it asked for finds it done";
   EXPECT_EQ(count.paints, 1);
+}
+
+// Work the first frame does not need waits until a window has painted a frame it built; asked
+// for later, it runs at once.
+TEST(HostPaint, WorkAfterTheFirstFrameRunsOnceAFrameIsShown) {
+  App app;
+  int ran = 0;
+  app.after_first_frame([&] { ++ran; });
+  WindowHost host(app, QSize(320, 200));
+  host.window().set_root_render([](Window&) { return div().size_full(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 0) << "no frame painted yet";
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran == 1; }, 5000));
+  EXPECT_GT(host.window().frame_number(), 0u);
+
+  app.after_first_frame([&] { ++ran; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 2);
 }
 
 }  // namespace
