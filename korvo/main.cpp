@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "korvo/cli.h"
-#include "korvo/gui/browser_web/web_engine_host.h"
+#include "korvo/gui/browser_web/lazy_web_view_host.h"
 #include "korvo/gui/mermaid/layout.h"
-#include "korvo/gui/mermaid/web/page_layout.h"
+#include "korvo/gui/mermaid/web/lazy_page_layout.h"
 #include "korvo/gui/window/shell/run.h"
 #include "korvo_client/discovery.h"
 
@@ -27,11 +27,12 @@ int main(int argc, char** argv) {
          bool menubar_only) -> std::expected<void, korvo::cli::Failure> {
         korvo::gui::LaunchTarget launch{target.session, std::nullopt};
         if (target.socket) launch.socket = target.socket->string();
-        // Mermaid diagrams draw in a hidden page of the same engine as the browser tabs.
-        korvo::gui::mermaid::set_diagram_layout(korvo::gui::mermaid::install_page_layout());
+        // Mermaid diagrams draw in a hidden page of the same engine as the browser tabs, which
+        // the first page or diagram loads.
+        korvo::gui::mermaid::set_diagram_layout(korvo::gui::mermaid::page_layout_on_first_use());
         const int status =
             korvo::gui::run(launch, menubar_only,
-                            korvo::gui::browser_web::web_engine_host(
+                            korvo::gui::browser_web::web_engine_host_on_first_use(
                                 korvo_client::discovery::korvo_config_dir()));
         if (status == 0) return {};
         return std::unexpected(korvo::cli::Failure{{"the window ended with status " +

@@ -10,7 +10,9 @@
 #include "korvo_client/autostart.h"
 #include "korvo_client/channel.h"
 #include "korvo_client/codec.h"
+#include "korvo_client/coalesce.h"
 #include "korvo_client/framing.h"
+#include "korvo_client/key_trace.h"
 #include "korvo_client/log.h"
 #include "korvo_client/thread_name.h"
 
@@ -22,8 +24,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long a failed handshake waits for a remote bridge's last words on stderr.
 constexpr std::chrono::milliseconds kStderrWait{200};
-
-bool is_closed(const SessionEvent& event) { return std::holds_alternative<Closed>(event); }
 
 // Reads one handshake frame, at most kHandshakeFrameWait after it was asked for.
 std::expected<ServerMessage, Error> read_handshake_frame(const transport::Stream& stream,
@@ -118,7 +118,7 @@ struct Connection::Shared {
   // Held by the coalescer while it queues a batch and by drain while it empties the queue.
   mutable std::mutex drain_lock;
   mutable std::optional<std::string> closed_reason;  // guarded by drain_lock; once Closed went out
-  // Written by the reader, read by the coalescer: a further frame is already buffered.
+  // Written by the reader, read by the coalescer: bytes of a further frame are in hand.
   std::atomic<bool> more_pending = false;
 
   std::thread writer;
@@ -140,60 +140,49 @@ void Connection::Shared::run_writer(Receiver<ClientMessage> queue) {
                  {{"error", sent.error().message()}});
       return;  // the queue goes with this thread: send() then reports "writer stopped"
     }
+    key_trace::mark(key_trace::Stage::Sent);
   }
 }
 
 void Connection::Shared::run_reader(Sender<SessionEvent> to_coalescer) {
   thread_name::set_current("korvo-reader");
   framing::FrameReader frames(stream);
-  for (;;) {
-    more_pending.store(true, std::memory_order_release);
-    auto message = frames.next(version);
-    if (!message) {
-      to_coalescer.send(Closed{message.error().message()});
-      return;
-    }
-    more_pending.store(frames.buffered(), std::memory_order_release);
-    if (!to_coalescer.send(std::move(*message))) return;
-  }
+  coalesce::read_frames(frames, version, more_pending, to_coalescer);
 }
+
+namespace {
+
+// The coalescer's view of the reader: its queue, its hint and the monotonic clock.
+class ReaderQueue final : public coalesce::BatchSource {
+ public:
+  ReaderQueue(const Receiver<SessionEvent>& queue, const std::atomic<bool>& more_pending)
+      : queue_(queue), more_pending_(more_pending) {}
+  Clock::time_point now() const override { return Clock::now(); }
+  std::expected<SessionEvent, ChannelError> next_within(Clock::duration wait) override {
+    return queue_.recv_timeout(wait);
+  }
+  bool more_pending() const override { return more_pending_.load(std::memory_order_acquire); }
+
+ private:
+  const Receiver<SessionEvent>& queue_;
+  const std::atomic<bool>& more_pending_;
+};
+
+}  // namespace
 
 void Connection::Shared::run_coalescer(Receiver<SessionEvent> from_reader,
                                        Sender<SessionEvent> to_window) {
   thread_name::set_current("korvo-coalesce");
+  ReaderQueue source(from_reader, more_pending);
   while (auto first = from_reader.recv()) {
-    std::vector<SessionEvent> batch;
-    batch.push_back(std::move(*first));
-    const auto deadline = Clock::now() + kBatchWindow;
-    while (!is_closed(batch.back())) {
-      const auto now = Clock::now();
-      const bool more = more_pending.load(std::memory_order_acquire);
-      if (now >= deadline) {
-        // A frame already being read joins the batch, but a stalled one may not hold it back.
-        if (more) {
-          if (auto event = from_reader.recv_timeout(kBatchWindow))
-            batch.push_back(std::move(*event));
-        }
-        break;
-      }
-      const auto wait =
-          more ? deadline - now : std::min<Clock::duration>(deadline - now, kBatchIdleGap);
-      auto event = from_reader.recv_timeout(wait);
-      if (event) {
-        batch.push_back(std::move(*event));
-        continue;
-      }
-      if (event.error() == ChannelError::Disconnected ||
-          !more_pending.load(std::memory_order_acquire)) {
-        break;
-      }
-    }
+    std::vector<SessionEvent> batch = coalesce::gather_batch(std::move(*first), source);
     {
       std::scoped_lock lock(drain_lock);
       for (auto& event : batch) {
         if (!to_window.send(std::move(event))) return;
       }
     }
+    key_trace::mark(key_trace::Stage::Handed);
     arrival::process_wide().signal();
   }
 }

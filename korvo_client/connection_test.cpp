@@ -218,13 +218,12 @@ TEST(Connection, FramesCloseTogetherArriveInOneBatchAndWakeOnce) {
   }
   EXPECT_FALSE(wait.poll([] {}));  // one wake for the whole batch
 
+  // A lone frame comes in a batch of its own; how soon is the batching's own rule, which
+  // coalesce_test.cpp checks on a clock of its own.
   ASSERT_TRUE(connection->send(ClientMessage{client_message::Paste{"again"}}));
-  const auto sent = std::chrono::steady_clock::now();
   auto lone = connection->recv_timeout(2s);
   ASSERT_TRUE(lone);
   ASSERT_EQ(lone->size(), 1u);
-  // The daemon needs a moment to answer; the batch itself adds only its idle gap.
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, 200ms);
 }
 
 TEST(Connection, HandshakeThatNeverAnswersFailsAfterTenSeconds) {

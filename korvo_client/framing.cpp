@@ -89,16 +89,22 @@ std::expected<ServerMessage, error::ProtocolError> FrameReader::next(std::uint32
   return std::move(*message);
 }
 
+std::expected<void, IoError> FrameReader::fill() {
+  if (begin_ < end_) return {};
+  auto n = stream_.read(buffer_);
+  if (!n) return std::unexpected(n.error());
+  if (*n == 0) return std::unexpected(unexpected_eof());
+  begin_ = 0;
+  end_ = *n;
+  return {};
+}
+
 std::expected<void, IoError> FrameReader::take(std::span<std::uint8_t> out) {
   while (!out.empty()) {
     if (begin_ == end_) {
       // A large payload skips the buffer: it is read straight into its own storage.
       if (out.size() >= buffer_.size()) return read_exact(stream_, out, std::nullopt);
-      auto n = stream_.read(buffer_);
-      if (!n) return std::unexpected(n.error());
-      if (*n == 0) return std::unexpected(unexpected_eof());
-      begin_ = 0;
-      end_ = *n;
+      if (auto filled = fill(); !filled) return filled;
     }
     const std::size_t count = std::min(out.size(), end_ - begin_);
     std::memcpy(out.data(), buffer_.data() + begin_, count);

@@ -50,6 +50,9 @@ class FrameReader {
   std::expected<ServerMessage, error::ProtocolError> next(std::uint32_t version);
   // Whether bytes of a further frame are already buffered.
   bool buffered() const { return begin_ < end_; }
+  // Blocks until at least one byte is buffered: at once when one is, else a read of the stream.
+  // The stream's end gives UnexpectedEof "failed to fill whole buffer", as next() would.
+  std::expected<void, IoError> fill();
 
  private:
   // Fills `out` from the buffer, refilling it from the stream as needed.

@@ -16,6 +16,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace korvo_ui {
 
@@ -40,6 +41,7 @@ App::App(const Clock* clock)
   poster_->target = context_.get();
   qtimer_ = new QTimer(context_.get());  // owned by context_
   qtimer_->setSingleShot(true);
+  qtimer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(qtimer_, &QTimer::timeout, context_.get(), [this] { run_due_tasks(); });
 }
 
@@ -97,8 +99,10 @@ void App::arm_timer() {
     qtimer_->stop();
     return;
   }
-  auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(timers_.begin()->first - now());
-  qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count() + 1, 0, 1 << 30)));
+  // A precise timer never fires before its time, so a timer due now runs at the next turn of the
+  // event loop and one due later at its millisecond, not a millisecond after.
+  auto wait = std::chrono::ceil<std::chrono::milliseconds>(timers_.begin()->first - now());
+  qtimer_->start(static_cast<int>(std::clamp<long long>(wait.count(), 0, 1 << 30)));
 }
 
 namespace {
@@ -154,6 +158,16 @@ void App::notify_entity(std::uint64_t entity_id) {
   }
 }
 
+void App::draw_entity_now(std::uint64_t entity_id) {
+  // A copy: a window's build may open or close windows.
+  const std::vector<Window*> windows = windows_;
+  for (Window* w : windows) {
+    if (std::ranges::find(windows_, w) != windows_.end() && w->renders_entity(entity_id)) {
+      w->draw_now();
+    }
+  }
+}
+
 Window* App::active_window() const {
   auto it = std::ranges::find_if(windows_, [](Window* w) { return w->is_active(); });
   return it == windows_.end() ? nullptr : *it;
@@ -161,6 +175,20 @@ Window* App::active_window() const {
 
 void App::refresh_windows() {
   for (Window* w : windows_) w->request_frame();
+}
+
+void App::after_first_frame(std::function<void()> f) {
+  if (frame_shown_) {
+    post(std::move(f));
+  } else {
+    after_first_frame_.push_back(std::move(f));
+  }
+}
+
+void App::frame_shown() {
+  if (std::exchange(frame_shown_, true)) return;
+  // Posted: they run once the paint that showed the frame has been flushed.
+  for (auto& f : std::exchange(after_first_frame_, {})) post(std::move(f));
 }
 
 void App::set_menus(std::vector<Menu> menus) {

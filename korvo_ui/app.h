@@ -131,12 +131,19 @@ class App {
   void register_window(Window* w);
   void unregister_window(Window* w);
   void notify_entity(std::uint64_t entity_id);
+  // notify_entity, each window drawing at once (Window::draw_now). UI thread, never in a paint.
+  void draw_entity_now(std::uint64_t entity_id);
   // The registered windows, in the order they opened.
   const std::vector<Window*>& windows() const { return windows_; }
   // The window whose platform reports it active, or null.
   Window* active_window() const;
   // Asks every window for a frame (after a change that all of them show).
   void refresh_windows();
+  // Runs `f` on the UI thread once some window has painted a frame it built, at once (posted)
+  // when one has: for start-up work that no first frame needs.
+  void after_first_frame(std::function<void()> f);
+  // A window's surface painted a frame the window built.
+  void frame_shown();
 
   // The application's one menu model, handed to every window's platform now and to each window
   // that registers later.
@@ -178,6 +185,8 @@ class App {
   std::vector<Menu> menus_;
   std::uint64_t last_entity_id_ = 0;
   bool reduced_motion_ = false;
+  bool frame_shown_ = false;
+  std::vector<std::function<void()>> after_first_frame_;  // until frame_shown_
 };
 
 }  // namespace korvo_ui

@@ -22,6 +22,8 @@ class Context {
   App& app() { return app_; }
   // Redraw the windows that render this entity.
   void notify() { app_.notify_entity(entity_id_); }
+  // The same, drawn before this returns (Window::draw_now).
+  void draw_now() { app_.draw_entity_now(entity_id_); }
   std::uint64_t entity_id() const { return entity_id_; }
 
  private:

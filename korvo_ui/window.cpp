@@ -165,6 +165,11 @@ void Window::request_frame() {
   platform_->request_redraw();
 }
 
+void Window::draw_now() {
+  request_frame();
+  platform_->draw_requested_now();
+}
+
 int Window::find_node(std::string_view id) const {
   bool is_path = id.find('/') != std::string_view::npos;
   // An id may hold "/" itself (a row keyed by "owner/name"): a whole match wins over a path.

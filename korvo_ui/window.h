@@ -72,6 +72,9 @@ class WindowPlatform {
  public:
   virtual ~WindowPlatform() = default;
   virtual void request_redraw() {}
+  // Builds the requested frame and shows what changed before returning. A surface that cannot
+  // shows it when the redraw it was asked for comes.
+  virtual void draw_requested_now() {}
   virtual void set_cursor(CursorStyle) {}
   virtual void set_title(const std::string&) {}
   virtual void set_minimum_size(QSizeF) {}
@@ -186,6 +189,10 @@ class Window {
   const std::vector<QRect>& frame_damage() const { return frame_damage_; }
   void request_frame();
   bool frame_requested() const { return frame_requested_; }
+  // request_frame(), and where the surface can, the frame is built and shown before this
+  // returns instead of after the events queued before it: for a change that must reach the
+  // screen at once. Never from inside a paint.
+  void draw_now();
   // True while an animation runs: the next frame must follow soon.
   bool animating() const { return animating_; }
   // Called during a frame's prepaint or paint by a custom element that is still moving: the next

@@ -167,17 +167,31 @@ void WindowHost::request_redraw() {
       Qt::QueuedConnection);
 }
 
-void WindowHost::build_frame() {
+void WindowHost::draw_requested_now() {
+  // A request made while a frame is built is that frame's own (an animation asking for the
+  // next): it comes after the animation interval.
+  if (building_) return;
+  build_frame(true);
+}
+
+void WindowHost::build_frame(bool paint_now) {
   if (!window_->frame_requested()) return;  // built meanwhile (a direct draw)
   building_ = true;
   window_->build();
   building_ = false;
-  flush_damage();
+  flush_damage(paint_now);
 }
 
-void WindowHost::flush_damage() {
+void WindowHost::flush_damage(bool paint_now) {
   const QRegion damage = window_->take_damage();
-  if (!damage.isEmpty()) update(damage);
+  // repaint() paints and flushes before it returns; update() waits for Qt's next update request.
+  if (!damage.isEmpty()) {
+    if (paint_now) {
+      repaint(damage);
+    } else {
+      update(damage);
+    }
+  }
   if (window_->frame_requested() && !animation_tick_pending_) {
     animation_tick_pending_ = true;
     QTimer::singleShot(kAnimationFrameMs, this, [this] {
@@ -378,6 +392,7 @@ void WindowHost::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(region.boundingRect(), Qt::black);
   window_->paint(p, region);
+  if (window_->frame_number() > 0) window_->app().frame_shown();
 }
 
 void WindowHost::resizeEvent(QResizeEvent*) { window_->resize(QSizeF(size())); }

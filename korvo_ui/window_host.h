@@ -27,6 +27,7 @@ class WindowHost final : public QWidget, public WindowPlatform {
 
   // WindowPlatform.
   void request_redraw() override;
+  void draw_requested_now() override;
   void set_cursor(CursorStyle c) override;
   void set_title(const std::string& title) override;
   void set_minimum_size(QSizeF s) override;
@@ -74,9 +75,11 @@ class WindowHost final : public QWidget, public WindowPlatform {
   class TooltipPopup;
   struct OpenContextMenu;
   // Builds the frame that was asked for and asks Qt to repaint its damage.
-  void build_frame();
+  // Builds a requested frame, then paints its damage at once (`paint_now`) or in Qt's next
+  // update.
+  void build_frame(bool paint_now = false);
   // Asks Qt to repaint what the window reports damaged, and paces a running animation.
-  void flush_damage();
+  void flush_damage(bool paint_now);
   // Follows the top-level widget, which changes when the host is put into another window.
   void watch_top_level();
   void on_top_level_event(const QEvent& e);

@@ -3,14 +3,19 @@
 // its QWebEngineView as a child of the host); a texture-based child that arrives while Qt paints
 // switches the top level to GPU composition and replaces the backing store the paint draws into,
 // and the host's painter began on the freed store (`korvo ctl`'s browser check crashed in
-// QPainter::begin about once in fourteen runs on a loaded machine).
+// QPainter::begin about once in fourteen runs on a loaded machine). A frame drawn at once is
+// built and painted before the call returns. Work that no first frame needs waits for one.
 #include "korvo_ui/window_host.h"
 
 #include <gtest/gtest.h>
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
 
+#include <QtGui/QPaintEvent>
+
 #include <memory>
+
+#include "korvo_ui/entity.h"
 
 namespace korvo_ui {
 namespace {
@@ -60,6 +65,73 @@ TEST(HostPaint, TheFirstPaintOfAWindowWithNoFrameAsksForOne) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
   QCoreApplication::processEvents();
   EXPECT_EQ(host.window().frame_number(), 1u);
+}
+
+// A view whose colour a test changes, and a count of the host's paints with their regions.
+struct Swatch {
+  Hsla colour = rgb(0x202020);
+  Element render(Window&, Context&) {
+    return div().size_full().child(div().w(px(40)).h(px(30)).bg(colour));
+  }
+};
+class PaintCount final : public QObject {
+ public:
+  int paints = 0;
+  QRegion painted;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      ++paints;
+      painted = static_cast<QPaintEvent*>(e)->region();
+    }
+    return false;
+  }
+};
+
+// A change drawn at once is built and painted before the call returns, with no turn of the event
+// loop: the paint covers the changed element only.
+TEST(HostPaint, AViewDrawnNowIsBuiltAndPaintedBeforeTheCallReturns) {
+  App app;
+  WindowHost host(app, QSize(320, 200));
+  auto swatch = Entity<Swatch>::create(app);
+  host.window().set_root(swatch);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QCoreApplication::processEvents();
+  PaintCount count;
+  host.installEventFilter(&count);
+
+  const auto frames = host.window().frame_number();
+  swatch.update([](Swatch& s, Context& cx) {
+    s.colour = rgb(0xe04040);
+    cx.draw_now();
+  });
+  EXPECT_EQ(host.window().frame_number(), frames + 1);
+  EXPECT_EQ(count.paints, 1);
+  EXPECT_EQ(count.painted.boundingRect(), QRect(0, 0, 40, 30));
+
+  QCoreApplication::processEvents();
+  EXPECT_EQ(host.window().frame_number(), frames + 1) << "the redraw it asked for finds it done";
+  EXPECT_EQ(count.paints, 1);
+}
+
+// Work the first frame does not need waits until a window has painted a frame it built; asked
+// for later, it runs at once.
+TEST(HostPaint, WorkAfterTheFirstFrameRunsOnceAFrameIsShown) {
+  App app;
+  int ran = 0;
+  app.after_first_frame([&] { ++ran; });
+  WindowHost host(app, QSize(320, 200));
+  host.window().set_root_render([](Window&) { return div().size_full(); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 0) << "no frame painted yet";
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran == 1; }, 5000));
+  EXPECT_GT(host.window().frame_number(), 0u);
+
+  app.after_first_frame([&] { ++ran; });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, 2);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ fi
 for program in korvo korvo-agent korvo-relay korvo-update-tool; do
   check "bin/$program is installed" test -x "$prefix/bin/$program"
 done
+check "the web engine module is installed where the program looks" \
+  test -f "$prefix/lib/korvo/korvo-web-engine.so"
 check "the desktop entry is installed" test -f "$entry"
 check "the AppStream record is installed" test -f "$record"
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "korvo_client/key_trace.h"
 #include "korvo_client/once.h"
 
 namespace korvo::gui::perf {
@@ -88,6 +89,13 @@ std::optional<std::string> count_at(PerfStats& s, Clock::time_point now, Timed w
       s.frames / t);
   s = PerfStats{};
   return line;
+}
+
+void start_key_trace() { korvo_client::key_trace::start(); }
+
+void note_painted() {
+  korvo_client::key_trace::mark(korvo_client::key_trace::Stage::Painted);
+  if (auto line = korvo_client::key_trace::finish()) std::fputs(line->c_str(), stderr);
 }
 
 void count_update() { count_now(Timed::Update, {}); }

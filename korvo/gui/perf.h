@@ -52,6 +52,14 @@ void count_update();
 void count_render();
 void count_grid_build(Clock::duration took);
 
+// A typed key's trace (korvo_client/key_trace.h) from the key event to the paint: start() where
+// the key is sent; note_painted() after a pass drew the window, which ends a trace whose frame
+// was drained and writes its line, e.g.
+//   korvo-key: sent +0.1ms, read +1.2ms, handed +4.3ms, woken +4.4ms, drained +4.5ms, …
+// Call only with the switch on. UI thread.
+void start_key_trace();
+void note_painted();
+
 // A duration in the largest of the units s, ms, µs and ns in which it is at least 1, with the
 // decimals it needs: "1.25ms", "840µs", "0ns".
 std::string compact_duration(Clock::duration d);

@@ -1,8 +1,9 @@
 // korvo/platform/app_identity.h — who the program is to the desktop: the application name, the
 // desktop file name (our reverse-DNS application id, which also names us to the notification
 // server) and the product mark as the window icon. Called once the QApplication exists and
-// before the first window opens. UI thread, except bundle_id.
-//   QApplication app(argc, argv);  set_app_identity();
+// before the first window opens, and again with the icon once a first frame is shown. UI
+// thread, except bundle_id.
+//   QApplication app(argc, argv);  set_app_identity(QIcon());
 #pragma once
 
 #include <string>

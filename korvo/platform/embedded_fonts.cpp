@@ -1,6 +1,6 @@
 #include "korvo/platform/embedded_fonts.h"
 
-#include <QtCore/QFile>
+#include <QtCore/QResource>
 #include <QtGui/QFont>
 #include <QtGui/QFontDatabase>
 
@@ -35,9 +35,17 @@ std::vector<EmbeddedFont> embedded_font_files() {
   internal::ensure_app_assets();
   std::vector<EmbeddedFont> fonts;
   for (const char* name : kEmbeddedFontFiles) {
-    QFile file(QString(kFontResourcePrefix) + name);
-    // A resource that cannot be opened registers as an empty font and is reported as such.
-    QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const QResource resource(QString(kFontResourcePrefix) + name);
+    // The glyph tables are stored as they are: the font database reads them where the program
+    // holds them, instead of from a copy of several megabytes made while the first window waits.
+    // A resource that is missing registers as an empty font and is reported as such.
+    QByteArray data;
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+      data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                     static_cast<qsizetype>(resource.size()));
+    } else if (resource.isValid()) {
+      data = resource.uncompressedData();
+    }
     fonts.push_back({name, std::move(data)});
   }
   return fonts;

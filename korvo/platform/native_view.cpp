@@ -3,25 +3,11 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
-#include <QtWebEngineCore/QWebEnginePage>
-#include <QtWebEngineWidgets/QWebEngineView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 namespace korvo::platform {
 namespace {
-
-QWebEnginePage::WebAction web_action_of(EditAction action) {
-  switch (action) {
-    case EditAction::Copy:
-      return QWebEnginePage::Copy;
-    case EditAction::Paste:
-      return QWebEnginePage::Paste;
-    case EditAction::SelectAll:
-      return QWebEnginePage::SelectAll;
-  }
-  return QWebEnginePage::NoWebAction;
-}
 
 QWidget* focused_in_window_of(const QWidget* view) {
   if (view == nullptr || view->window() == nullptr) return nullptr;
@@ -32,16 +18,6 @@ QWidget* focused_in_window_of(const QWidget* view) {
 bool forwarding_key = false;
 
 }  // namespace
-
-void send_edit_action(EditAction action) {
-  // The page's focus sits in a child of the view: look up the ancestors.
-  for (QWidget* w = QApplication::focusWidget(); w != nullptr; w = w->parentWidget()) {
-    if (auto* web = qobject_cast<QWebEngineView*>(w)) {
-      web->page()->triggerAction(web_action_of(action));
-      return;
-    }
-  }
-}
 
 bool forward_key_to_first_responder(QWidget* view, const QKeyEvent& key) {
   QWidget* responder = focused_in_window_of(view);

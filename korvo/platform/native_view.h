@@ -1,21 +1,15 @@
 // korvo/platform/native_view.h — what the window asks of a native child it hosts (the embedded
-// web view): the standard editing commands sent to the web view that holds the keyboard, a key
-// the element layer left unhandled passed on to the focused native widget, whether the keyboard
-// is inside a native view, and the view's rounded corners. UI thread; every call answers no or
-// does nothing when there is no window or no focused widget.
-//   if (native_view_has_focus(view)) send_edit_action(EditAction::Copy);
+// web view), on any widget: a key the element layer left unhandled passed on to the focused
+// native widget, whether the keyboard is inside a native view, and the view's rounded corners.
+// The editing commands of a web view are web_edit_action.h's. UI thread; every call answers no
+// or does nothing when there is no window or no focused widget.
+//   if (native_view_has_focus(view)) forward_key_to_first_responder(view, key);
 #pragma once
 
 class QKeyEvent;
 class QWidget;
 
 namespace korvo::platform {
-
-enum class EditAction { Copy, Paste, SelectAll };
-
-// Triggers the command on the page of the web view that holds the application's focus (the
-// focused widget or one of its ancestors); nothing when no web view does.
-void send_edit_action(EditAction action);
 
 // Sends a copy of `key` to the focused widget of `view`'s window and answers yes; no without a
 // window or a focused widget, and no while a forwarded key is being delivered (the focused

@@ -1,6 +1,7 @@
 // The glue for native web views on an X server (xvfb-run, QTWEBENGINE_DISABLE_SANDBOX=1): a page
 // served from 127.0.0.1 in a QWebEngineView inside a host widget.
 #include "korvo/platform/native_view.h"
+#include "korvo/platform/web_edit_action.h"
 
 #include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>

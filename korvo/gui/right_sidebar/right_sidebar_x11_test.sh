@@ -6,7 +6,8 @@
 # the modified file; History and Ports are saved as the sidebar's tab; the handle widens the
 # sidebar; on Files a click opens the new file, a double click on the modified one shows its
 # diff in Changes and Back returns to the document; the Browser loads a page typed into its
-# address field and shows it; close hides the sidebar and the terminal gets the keys again.
+# address field and shows it, the web engine loaded for that first page and not before; close
+# hides the sidebar and the terminal gets the keys again.
 #   xvfb-run -a -s "-screen 0 1920x1080x24" right_sidebar_x11_test.sh KORVO FAKE_DASKO
 set -u
 korvo=$1
@@ -87,6 +88,9 @@ if open_window korvo-right-sidebar-toggle; then
   click korvo-right-back
   check "back returns to the document" wait_for has_id korvo-files-doc
 
+  # The window starts without the web engine: the first page loads it.
+  engine_mapped() { grep -q libQt6WebEngineCore "/proc/$pid/maps"; }
+  check "no web engine before a page is asked for" bash -c "! grep -q libQt6WebEngineCore /proc/$pid/maps"
   click korvo-right-sidebar-browser
   check "the Browser shows" wait_for has_id korvo-browser-address
   xdotool type --delay 20 "http://127.0.0.1:$http_port/a.html"
@@ -95,6 +99,7 @@ if open_window korvo-right-sidebar-toggle; then
   # The window's X window is made anew when the first web view joins it.
   id=$(main_window $pid)
   check "the page is drawn in its place" wait_for page_shows
+  check "by the web engine loaded for it" engine_mapped
 
   click korvo-right-sidebar-close
   check "close removes the sidebar" wait_for gone korvo-right-sidebar

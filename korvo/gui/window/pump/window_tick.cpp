@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/perf.h"
 #include "korvo/gui/style/process_appearance.h"
 #include "korvo/gui/terminal/blink.h"
 #include "korvo/gui/window/panes/screen_copies.h"
@@ -129,19 +130,27 @@ milliseconds window_tick(KorvoView& v, korvo_ui::Context& cx) {
   namespace idle = korvo_client::idle;
   idle::add(idle::Counter::Ticks);
   bool fast = false;
+  bool redraw = false;
   if (caret_changed || keep_fast || frozen_dropped || fade_changed || !(reveal_done && settled) ||
       !v.toasts.entries().empty()) {
     v.shell.parts().pump(v, cx);
     fast = true;
+    redraw = true;
     idle::add(idle::Counter::RepaintMotion);
-    cx.notify();
   } else {
     const bool pumped = v.shell.parts().pump(v, cx);
     fast = v.core.frozen_screen.has_value();
     if (pumped || settings_changed || v.core.frozen_screen) {
+      redraw = true;
       idle::add(idle::Counter::RepaintState);
-      cx.notify();
     }
+  }
+  // Drawn before the pass ends: the echo of a typed key reaches the screen in the pass that took
+  // it, not after the events queued behind it.
+  if (redraw) {
+    v.core.drawn_at = now;
+    cx.draw_now();
+    if (perf::enabled()) perf::note_painted();
   }
 
   // 10.
@@ -173,9 +182,13 @@ void start_tick_task(const korvo_ui::Entity<KorvoView>& view) {
 }
 
 void wake_tick(KorvoView& v) {
+  const Instant now = v.shell.ui().now();
+  // At once, but a frame after the last pass that drew at the soonest: a burst of output wakes
+  // the window more often than the display shows frames.
+  const Instant at = std::max(now, v.core.drawn_at + kFastTick);
   // A pass in progress has its due time behind it: it schedules the next itself.
-  if (v.core.tick_due <= v.shell.ui().now() + kFastTick) return;
-  arm_pass(v, korvo_ui::Duration::zero());
+  if (v.core.tick_due <= at) return;
+  arm_pass(v, at - now);
 }
 
 }  // namespace korvo::gui

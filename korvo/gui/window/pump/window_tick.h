@@ -3,7 +3,7 @@
 // animations and the caret, runs the event pump and says how long to wait: 16 ms while something
 // moves, otherwise until the earliest instant the window's state waits for (tick_schedule.h).
 // Whatever else gives the window work wakes the tick at once (wake_tick), so a window with
-// nothing to do sleeps instead of polling. Runs on the UI thread from the view's tick task until
+// nothing to do sleeps instead of polling, and what a pass changes is drawn in that pass. Runs on the UI thread from the view's tick task until
 // the view is released.
 //   auto delay = window_tick(view, cx);
 #pragma once
@@ -35,8 +35,10 @@ std::chrono::milliseconds window_tick(KorvoView& view, korvo_ui::Context& cx);
 // Runs the first pass at once and then every returned delay, while the view lives.
 void start_tick_task(const korvo_ui::Entity<KorvoView>& view);
 
-// Something gave the window work: its next pass runs at once, unless one is due within a frame
-// anyway. A pass that finds nothing to do asks for no redraw and rests again.
+// Something gave the window work: its next pass runs at once, or a frame after the last pass
+// that drew when that was less than a frame ago, so that a burst of output is drawn at most once
+// a display frame. A pass that finds nothing to do asks for no redraw and rests again; one that
+// changes what is shown draws it before it ends.
 void wake_tick(KorvoView& view);
 
 }  // namespace korvo::gui

@@ -11,6 +11,7 @@
 #include "korvo/gui/files/find_bar.h"
 #include "korvo/gui/keys/key_event.h"
 #include "korvo/gui/layout_springs.h"
+#include "korvo/gui/perf.h"
 #include "korvo/gui/window/dialogs/dialogs.h"
 #include "korvo/gui/window/palette/palette_box.h"
 #include "korvo/gui/window/palette/quick_open.h"
@@ -204,6 +205,7 @@ void send_terminal_key(KorvoView& view, const KeyDownEvent& e, Context& cx) {
   }
   // 6.
   if (view.connection) {
+    if (perf::enabled()) perf::start_key_trace();
     (void)view.connection->send(
         korvo_client::ClientMessage{korvo_client::client_message::Key{*input}});
   }

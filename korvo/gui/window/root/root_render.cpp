@@ -35,6 +35,7 @@
 #include "korvo/gui/window/view/page_router.h"
 #include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/key_trace.h"
 #include "korvo_client/surface.h"
 #include "korvo_ui/window.h"
 
@@ -93,7 +94,10 @@ Element render_root(KorvoView& v, korvo_ui::Window& w, korvo_ui::Context&) {
   wake_tick(v);
   korvo_client::idle::add(korvo_client::idle::Counter::Renders);
   korvo_client::idle::set_active(v.window_active);
-  if (perf::enabled()) perf::count_render();
+  if (perf::enabled()) {
+    perf::count_render();
+    korvo_client::key_trace::mark(korvo_client::key_trace::Stage::Rendered);
+  }
   if (v.screen && v.screen->sidebars) v.last_shell_layout = v.screen->sidebars;
   v.sidebar_progress = sidebar_progress_at(v, now);
   if (v.split_axis != SplitAxis::None && !work_page_open(v)) v.split_axis = SplitAxis::None;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include "korvo/gui/window/testing/window_test_support.h"
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/view_core.h"
+#include "korvo/gui/window/view/window_parts.h"
 #include "korvo_client/arrival.h"
 #include "korvo_client/discovery.h"
 #include "korvo_client/idle_counters.h"
@@ -146,6 +148,7 @@ TEST(WindowTick, ARestingWindowWakesOnAnArrivalAndOnAnotherWindowsSettings) {
     f.clock.advance(300ms);  // past every geometry save
     f.ui().run_due_tasks();
     f.ui().run_due_tasks();
+    f.clock.advance(kFastTick);  // a frame after the passes that drew
     for (const auto* v : {&a.get(), &b.get()}) ASSERT_GT(v->core.tick_due, f.clock.now() + 100ms);
   };
   rest();
@@ -160,6 +163,53 @@ TEST(WindowTick, ARestingWindowWakesOnAnArrivalAndOnAnotherWindowsSettings) {
     v.save_settings();
   });
   EXPECT_EQ(b->core.tick_due, f.clock.now());
+}
+
+// The window's own pump, and a frame from the daemon that the next run of it applies.
+bool (*g_window_pump)(KorvoView&, korvo_ui::Context&) = nullptr;
+bool g_frame_waits = false;
+bool pump_with_a_frame(KorvoView& v, korvo_ui::Context& cx) {
+  const bool changed = g_window_pump(v, cx);
+  return std::exchange(g_frame_waits, false) || changed;
+}
+
+// A frame that arrives is drawn in the pass it wakes, at once, even when a pass was due within a
+// frame anyway; a burst of them is drawn at most once a display frame.
+TEST(WindowTick, AFrameThatArrivesIsDrawnInThePassItWakesAndABurstOnceAFrame) {
+  ShellFixture f({}, [](WindowParts& parts) {
+    g_window_pump = parts.pump;
+    parts.pump = &pump_with_a_frame;
+  });
+  auto view = f.open_window();
+  settle_first_connect(f, view);
+  watch_arrivals(*f.shell);
+  const auto arrive = [&] {
+    g_frame_waits = true;
+    korvo_client::arrival::process_wide().signal();
+    QCoreApplication::processEvents();  // the arrival's wake-up, and nothing the pass queues
+  };
+  // A pass due 10 ms from now: the geometry save of a move 290 ms ago.
+  view->window.set_geometry(QRectF(130, 90, 1240, 780), korvo_ui::WindowState::Windowed);
+  QCoreApplication::processEvents();
+  f.ui().run_due_tasks();
+  f.clock.advance(290ms);
+  korvo_client::arrival::process_wide().signal();
+  QCoreApplication::processEvents();
+  f.ui().run_due_tasks();
+  ASSERT_EQ(view->core.tick_due, f.clock.now() + kFastTick);
+
+  arrive();
+  EXPECT_EQ(view->core.tick_due, f.clock.now()) << "the wake-up waits for no pass due soon";
+  const auto frames = view->window.frame_number();
+  f.ui().run_due_tasks();
+  EXPECT_EQ(view->window.frame_number(), frames + 1) << "drawn in the pass, not queued after it";
+
+  f.clock.advance(5ms);
+  arrive();
+  EXPECT_EQ(view->core.tick_due, f.clock.now() + 11ms) << "the next frame of a burst: a frame later";
+  f.clock.advance(11ms);
+  f.ui().run_due_tasks();
+  EXPECT_EQ(view->window.frame_number(), frames + 2);
 }
 
 // Listing the daemon's sessions reads its home folder, which a hung file system can hold: the

@@ -17,6 +17,7 @@
 #include "korvo/gui/window/view/korvo_view.h"
 #include "korvo/gui/window/view/view_core.h"
 #include "korvo_client/idle_counters.h"
+#include "korvo_client/key_trace.h"
 #include "korvo_client/log.h"
 #include "korvo_client/overloaded.h"
 #include "korvo_client/predict.h"
@@ -102,7 +103,10 @@ bool on_message(KorvoView& v, korvo_ui::Context& cx, korvo_client::ServerMessage
   if (std::holds_alternative<sm::FrameData>(message) ||
       std::holds_alternative<sm::FrameDiff>(message)) {
     korvo_client::idle::add(korvo_client::idle::Counter::Frames);
-    if (perf::enabled()) perf::count_update();
+    if (perf::enabled()) {
+      perf::count_update();
+      korvo_client::key_trace::mark(korvo_client::key_trace::Stage::Drained);
+    }
   }
   if (!v.screen) v.screen.emplace();
   Surface& s = *v.screen;

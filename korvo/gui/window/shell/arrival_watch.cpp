@@ -5,6 +5,7 @@
 
 #include "korvo/gui/window/shell/app_shell.h"
 #include "korvo_client/arrival.h"
+#include "korvo_client/key_trace.h"
 
 namespace korvo::gui {
 namespace {
@@ -27,7 +28,10 @@ void watch_arrivals(AppShell& shell) {
         if (auto w = weak.lock()) w->look();
       });
     };
-    while (raw->wait.poll(waker)) shell.wake_main_windows();
+    while (raw->wait.poll(waker)) {
+      korvo_client::key_trace::mark(korvo_client::key_trace::Stage::Woken);
+      shell.wake_main_windows();
+    }
   };
   raw->look();
   shell.keep(std::move(watch));

@@ -1,6 +1,7 @@
 #include "korvo/gui/window/shell/run.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QIcon>
 #include <QtWidgets/QApplication>
 
 #include "korvo/gui/daemon_setup/daemon_installer.h"
@@ -75,10 +76,10 @@ int run(const LaunchTarget& launch, bool menubar_only,
   static int argc = 1;
   static char name[] = "korvo";
   static char* argv[] = {name, nullptr};
-  // Qt WebEngine's views share the window's GL contexts; set before the application exists.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // No OpenGL context is shared from the start: the web engine's loader makes the one its views
+  // share with the window when the first page needs it (web_engine_loader.h).
   QApplication app(argc, argv);
-  platform::set_app_identity(menubar::product_mark_icon());
+  platform::set_app_identity(QIcon());
   platform::load_embedded_fonts();
   QApplication::setQuitOnLastWindowClosed(false);
   // The notification client needs the application; the badge needs the shell.
@@ -86,6 +87,9 @@ int run(const LaunchTarget& launch, bool menubar_only,
   ports.notifications = notifications;
 
   korvo_ui::App ui;
+  // The window icon, the product mark drawn at seven sizes and handed to the window manager,
+  // shows nothing in a window's first frame: it follows that frame.
+  ui.after_first_frame([] { platform::set_app_identity(menubar::product_mark_icon()); });
   updater::note_startup_program();
   ports.updaters = updater::engine_updater_factory(ui);
   ports.aux_windows =

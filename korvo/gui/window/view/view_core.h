@@ -137,7 +137,8 @@ struct ViewCore {
   // What the event pump compares against from tick to tick.
   std::uint64_t diagram_generation = 0;
   bool machine_refresh_now = false;
-  Instant tick_due{};  // when the view's tick task runs
+  Instant tick_due{};   // when the view's tick task runs
+  Instant drawn_at{};   // when a pass last drew the window
 };
 
 }  // namespace korvo::gui
